@@ -1,0 +1,27 @@
+#include "foundation/NimLog.h"
+#include "foundation/ZqBundleInfo.h"
+#include "foundation/ZqLogger.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("dorvane-kestrum"));
+    QApplication::setApplicationDisplayName(zqBundleName());
+    QApplication::setApplicationVersion(zqBundleShortVersion());
+
+    zqLogInfo(
+        QStringLiteral("#startup %1 %2 (%3)").arg(zqBundleName(), zqBundleShortVersion(), zqBundleVersion()));
+
+    QMainWindow window;
+    window.setWindowTitle(zqBundleName());
+    window.resize(1100, 720);
+    window.show();
+
+    const int status = QApplication::exec();
+    zqLogInfo(QStringLiteral("#startup quit with status %1").arg(status));
+    NimLog::sharedObject().flush();
+    return status;
+}

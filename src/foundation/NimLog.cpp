@@ -1,0 +1,178 @@
+#include "foundation/NimLog.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+namespace
+{
+
+QByteArray levelName(ZqLogLevel level)
+{
+    switch (level) {
+    case ZqLogLevel_error:
+        return "ERROR";
+    case ZqLogLevel_warning:
+        return "WARN";
+    case ZqLogLevel_userWarn:
+        return "UWARN";
+    case ZqLogLevel_user:
+        return "USER";
+    case ZqLogLevel_info:
+        return "INFO";
+    case ZqLogLevel_timer:
+        return "TIMER";
+    case ZqLogLevel_debug:
+        return "DEBUG";
+    default:
+        return QByteArray::number(level);
+    }
+}
+
+const char *baseFileName(const char *path)
+{
+    const char *name = path;
+    for (const char *p = path; *p; ++p) {
+        if (*p == '/')
+            name = p + 1;
+    }
+    return name;
+}
+
+} // namespace
+
+NimLog::NimLog(Options options)
+    : m_options(std::move(options))
+{
+    m_sinceWrite.start();
+}
+
+NimLog::~NimLog()
+{
+    flush();
+}
+
+QString NimLog::defaultFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/dorvane-kestrum/logs");
+}
+
+NimLog &NimLog::sharedObject()
+{
+    // Never destroyed, so that threads still logging during exit find it; atexit writes what is buffered.
+    static NimLog *const logger = [] {
+        Options options;
+        options.folder = defaultFolder();
+        auto *created = new NimLog(options);
+        std::atexit([] { sharedObject().flush(); });
+        return created;
+    }();
+    return *logger;
+}
+
+void NimLog::setMaxLevel(ZqLogLevel level)
+{
+    std::lock_guard guard(m_lock);
+    m_options.maxLevel = level;
+}
+
+QString NimLog::currentFilePath() const
+{
+    return m_options.folder + QLatin1Char('/') + m_options.baseName + QStringLiteral(".log");
+}
+
+void NimLog::logLevel(ZqLogLevel level,
+                      const char *file,
+                      const char *function,
+                      int line,
+                      const std::optional<QString> &context,
+                      const QString &message)
+{
+    QByteArray text;
+    text.reserve(96 + message.size());
+    text += QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8();
+    text += ' ';
+    text += levelName(level);
+    text += ' ';
+    text += baseFileName(file ? file : "");
+    text += ':';
+    text += QByteArray::number(line);
+    text += ' ';
+    text += function ? function : "";
+    if (context) {
+        text += " [";
+        text += context->toUtf8();
+        text += ']';
+    }
+    text += " | ";
+    // One line per entry: embedded line breaks would make the file ambiguous to read back.
+    QByteArray body = message.toUtf8();
+    body.replace('\n', "\\n");
+    text += body;
+    text += '\n';
+
+    std::lock_guard guard(m_lock);
+    if (level > m_options.maxLevel && level != ZqLogLevel_off)
+        return;
+    m_buffer += text;
+    const bool urgent = level != ZqLogLevel_off && level <= ZqLogLevel_warning;
+    if (urgent || m_buffer.size() >= m_options.bufferBytes
+        || m_sinceWrite.elapsed() >= m_options.bufferMilliseconds)
+        writeBufferLocked();
+}
+
+void NimLog::flush()
+{
+    std::lock_guard guard(m_lock);
+    writeBufferLocked();
+}
+
+bool NimLog::openLocked()
+{
+    if (m_file.isOpen())
+        return true;
+    if (m_openFailed)
+        return false;
+    QDir().mkpath(m_options.folder);
+    QFile::setPermissions(m_options.folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_file.setFileName(currentFilePath());
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        // Nowhere to report it: the log itself is what failed. Keep the lines in memory until the limit.
+        m_openFailed = true;
+        return false;
+    }
+    return true;
+}
+
+void NimLog::writeBufferLocked()
+{
+    m_sinceWrite.restart();
+    if (m_buffer.isEmpty() || !openLocked()) {
+        if (m_buffer.size() > 4 * m_options.bufferBytes)
+            m_buffer.clear();
+        return;
+    }
+    m_file.write(m_buffer);
+    m_file.flush();
+    m_buffer.clear();
+    if (m_file.size() >= m_options.rotateAtBytes)
+        rotateLocked();
+}
+
+void NimLog::rotateLocked()
+{
+    m_file.close();
+    const QString base = m_options.folder + QLatin1Char('/') + m_options.baseName;
+    QFile::remove(base + QStringLiteral(".%1.log").arg(m_options.keptFiles));
+    for (int index = m_options.keptFiles - 1; index >= 1; --index)
+        QFile::rename(base + QStringLiteral(".%1.log").arg(index),
+                      base + QStringLiteral(".%1.log").arg(index + 1));
+    QFile::rename(currentFilePath(), base + QStringLiteral(".1.log"));
+}

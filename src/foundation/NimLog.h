@@ -1,0 +1,60 @@
+#pragma once
+
+#include "foundation/ZqLogLevel.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+
+#include <mutex>
+#include <optional>
+
+// The process's log file: lines are buffered and written in batches, at once for errors and warnings,
+// and at exit. The file is rotated when it grows past its limit, keeping a few older files beside it.
+// Thread-safe; the log folder and files are private to the user because lines name local paths.
+class NimLog
+{
+public:
+    struct Options {
+        QString folder;
+        QString baseName = QStringLiteral("dorvane-kestrum");
+        qint64 rotateAtBytes = 5 * 1024 * 1024;
+        int keptFiles = 3;
+        ZqLogLevel maxLevel = ZqLogLevel_info; // lines above it (timer, debug) are not written
+        qint64 bufferBytes = 16 * 1024;
+        qint64 bufferMilliseconds = 2000;
+    };
+
+    explicit NimLog(Options options);
+    ~NimLog();
+    NimLog(const NimLog &) = delete;
+    NimLog &operator=(const NimLog &) = delete;
+
+    // The process's file logger in "<XDG state folder>/dorvane-kestrum/logs", flushed at exit.
+    static NimLog &sharedObject();
+    static QString defaultFolder();
+
+    void logLevel(ZqLogLevel level,
+                  const char *file,
+                  const char *function,
+                  int line,
+                  const std::optional<QString> &context,
+                  const QString &message);
+    void flush();
+
+    void setMaxLevel(ZqLogLevel level);
+    QString currentFilePath() const;
+
+private:
+    void writeBufferLocked();
+    void rotateLocked();
+    bool openLocked();
+
+    Options m_options;
+    std::mutex m_lock;
+    QByteArray m_buffer;
+    QFile m_file;
+    QElapsedTimer m_sinceWrite;
+    bool m_openFailed = false;
+};

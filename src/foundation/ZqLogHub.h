@@ -1,0 +1,43 @@
+#pragma once
+
+#include "foundation/ZqLogHandler.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The one process-wide log hub: hands every line to each registered handler, in registration order,
+// on the calling thread. Dispatch reads an immutable snapshot of the handler list and takes no lock;
+// adding or removing a handler publishes a new snapshot.
+class ZqLogHub : public ZqLogHandler
+{
+public:
+    using HandlerList = std::vector<std::shared_ptr<ZqLogHandler>>;
+
+    ZqLogHub();
+
+    // Created on first use, never destroyed.
+    static ZqLogHub &shared();
+
+    // Adds the handler once: a second add of the same object changes nothing.
+    void addHandler(const std::shared_ptr<ZqLogHandler> &handler);
+    // Removes every entry of that object; removing an unknown handler changes nothing. A line being
+    // dispatched at the same time may still reach it.
+    void removeHandler(const ZqLogHandler *handler);
+
+    void log(ZqLogLevel level,
+             const char *file,
+             const char *function,
+             int line,
+             const std::optional<QString> &context,
+             const QString &message,
+             const QVariant &userInfo) override;
+    void flush() override;
+
+    std::shared_ptr<const HandlerList> handlers() const;
+
+private:
+    std::mutex m_writeLock; // serialises add and remove; readers never take it
+    std::atomic<std::shared_ptr<const HandlerList>> m_handlers;
+};

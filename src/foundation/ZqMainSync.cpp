@@ -1,0 +1,7 @@
+#include "foundation/ZqMainSync.h"
+
+bool zqIsMainThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return !application || QThread::currentThread() == application->thread();
+}

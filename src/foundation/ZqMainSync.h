@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+// Runs a closure on the main (Qt event-loop) thread and returns its result. On the main thread it runs
+// inline, with no queueing; elsewhere the caller blocks until the main thread has run it. The main thread
+// must never wait for a thread that calls this: that deadlocks.
+bool zqIsMainThread();
+
+template <typename Closure> auto zqMainSync(Closure &&closure) -> std::invoke_result_t<Closure>
+{
+    using Result = std::invoke_result_t<Closure>;
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || zqIsMainThread())
+        return std::forward<Closure>(closure)();
+    if constexpr (std::is_void_v<Result>) {
+        QMetaObject::invokeMethod(application, std::forward<Closure>(closure), Qt::BlockingQueuedConnection);
+    } else {
+        std::optional<Result> slot;
+        QMetaObject::invokeMethod(
+            application,
+            [&slot, &closure] { slot.emplace(closure()); },
+            Qt::BlockingQueuedConnection);
+        return std::move(*slot);
+    }
+}
+
+// The yes-or-no form: asks on the main thread and hands the answer back.
+inline bool zqMainSyncResult(const std::function<bool()> &question)
+{
+    return zqMainSync(question);
+}
+
+// Same as zqMainSync; the closure has run to completion when the call returns.
+template <typename Closure> auto zqMainSyncAssumed(Closure &&closure)
+{
+    return zqMainSync(std::forward<Closure>(closure));
+}

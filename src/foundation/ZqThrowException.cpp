@@ -1,0 +1,6 @@
+#include "foundation/ZqThrowException.h"
+
+ZqThrowException::ZqThrowException(const QString &message)
+    : UserFacingError(QStringLiteral("Error"), message)
+{
+}

@@ -1,0 +1,87 @@
+#include "foundation/ZqUid.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct EncodeCase {
+    const char *name;
+    QByteArray bytes;
+    const char *expected;
+};
+
+void PrintTo(const EncodeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ZqBase32EncodeTest : public testing::TestWithParam<EncodeCase>
+{
+};
+
+QByteArray counting(int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes.append(static_cast<char>(i));
+    return bytes;
+}
+
+} // namespace
+
+TEST_P(ZqBase32EncodeTest, EncodesKnownBytes)
+{
+    const EncodeCase &c = GetParam();
+    EXPECT_EQ(zqBase32Encode(c.bytes), QString::fromLatin1(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vectors,
+    ZqBase32EncodeTest,
+    testing::Values(EncodeCase{"Empty", QByteArray(), ""},
+                    EncodeCase{"SingleFF", QByteArray(1, '\xff'), "zw"},
+                    EncodeCase{"SingleZero", QByteArray(1, '\0'), "00"},
+                    EncodeCase{"Abc", QByteArray("abc"), "c5h66"},
+                    EncodeCase{"SixteenZeros", QByteArray(16, '\0'), "00000000000000000000000000"},
+                    EncodeCase{"SixteenFF", QByteArray(16, '\xff'), "zzzzzzzzzzzzzzzzzzzzzzzzzw"},
+                    EncodeCase{"Counting", counting(16), "000g40r40m30e209185gr38e1w"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ZqUidTest, DigestGivesFiftyTwoCharacters)
+{
+    EXPECT_EQ(zqBase32Encode(QByteArray(32, '\x5a')).size(), 52);
+}
+
+TEST(ZqUidTest, NewUidsAreDistinctAndUseTheAlphabetOnly)
+{
+    const QString first = zqNewUID();
+    const QString second = zqNewUID();
+    EXPECT_NE(first, second);
+    for (const QString &uid : {first, second}) {
+        EXPECT_EQ(uid.size(), 26);
+        EXPECT_TRUE(zqIsUID(uid)) << uid.toStdString();
+        for (const QChar excluded : {u'i', u'l', u'o', u's'})
+            EXPECT_FALSE(uid.contains(excluded));
+    }
+}
+
+TEST(ZqUidTest, UuidBytesFollowTheTextForm)
+{
+    const QUuid uuid(QStringLiteral("{00010203-0405-0607-0809-0a0b0c0d0e0f}"));
+    EXPECT_EQ(zqData(uuid), counting(16));
+    EXPECT_EQ(zqBase32Encode(zqData(uuid)), QStringLiteral("000g40r40m30e209185gr38e1w"));
+}
+
+TEST(ZqUidTest, RecognisesOnlyUidTexts)
+{
+    EXPECT_TRUE(zqIsUID(u"000g40r40m30e209185gr38e1w"));
+    for (const char16_t *text : {u"",
+                                 u"000g40r40m30e209185gr38e1",
+                                 u"000g40r40m30e209185gr38e1wx",
+                                 u"000G40R40M30E209185GR38E1W",
+                                 u"000g40r40m30e209185gr38e1i",
+                                 u"../../../../etc/passwd0000",
+                                 u"000g40r40m30e209185gr38e/w"})
+        EXPECT_FALSE(zqIsUID(text)) << QString::fromUtf16(text).toStdString();
+}
