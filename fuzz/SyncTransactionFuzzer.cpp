@@ -1,0 +1,58 @@
+// Random bytes into the transaction decoder (validated and not) and the decoders of the sync file records:
+// any input must end in a result or one of their own errors, never a crash, hang or sanitizer report.
+#include "foundation/ZqAnyCodable.h"
+#include "foundation/ZqJSONSerialization.h"
+#include "foundation/ZqJSONString.h"
+#include "foundation/ZqJsonParser.h"
+#include "sync/SyncDecodingError.h"
+#include "sync/SyncHistoryInfo.h"
+#include "sync/SyncInfoFile.h"
+#include "sync/SyncStatus.h"
+#include "sync/SyncTransactionCodec.h"
+#include "sync/SyncValueHelpers.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+
+template <typename Decode> void tryDecode(Decode decode)
+{
+    try {
+        decode();
+    } catch (const SyncDecodingError &) {
+    } catch (const SyncTransactionError &) {
+    } catch (const SyncTransactionLineError &) {
+    } catch (const ZqAnyCodableError &) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+
+    tryDecode([&] {
+        const SyncTransactionDescription description = decodeSyncTransaction(bytes, true);
+        // What was read must encode again and read back as valid.
+        const QByteArray again = encodeSyncTransaction(description.lines, description.header.t);
+        decodeSyncTransaction(again, false);
+    });
+    tryDecode([&] { decodeSyncTransaction(bytes, false); });
+    tryDecode([&] {
+        const SyncStatus status = SyncStatus::decode(bytes);
+        if (const std::optional<QByteArray> text = zqJSONTextUtf8(status.toJson(), ZqJsonFormat::pretty))
+            SyncStatus::decode(*text);
+    });
+    tryDecode([&] { SyncInfoFile::decode(bytes).toJson(); });
+    tryDecode([&] { SyncTransactionHeader::decode(bytes).toJson(); });
+    tryDecode([&] { SyncHistoryInfo::decode(bytes).toJson(); });
+
+    const QString text = QString::fromUtf8(bytes);
+    decodeJSONObjectString(text);
+    jsonDataDiff(QByteArray(bytes.data(), bytes.size()), QByteArray("{\"a\":{\"b\":1}}"));
+    jsonTextDiff(QStringLiteral("{\"a\":1,\"b\":[1]}"), text);
+    return 0;
+}

@@ -1,0 +1,150 @@
+#include "content/SmartPDFDocument.h"
+
+#include "content/SmartPDFPage.h"
+#include "foundation/ZqLogger.h"
+#include "platform/pdf/PdfError.h"
+
+#include <algorithm>
+#include <cmath>
+
+SmartPDFDocument::SmartPDFDocument(const QByteArray &data)
+    : PdfDocument(data)
+{
+}
+
+SmartPDFDocument::SmartPDFDocument(const QString &filePath)
+    : PdfDocument(filePath)
+{
+}
+
+std::unique_ptr<SmartPDFDocument> SmartPDFDocument::fromData(const QByteArray &data)
+{
+    try {
+        return std::make_unique<SmartPDFDocument>(data);
+    } catch (const PdfError &) {
+        // The absent document is the whole answer here; callers that need the reason use the constructor.
+        return nullptr;
+    }
+}
+
+std::unique_ptr<SmartPDFDocument> SmartPDFDocument::fromFile(const QString &filePath)
+{
+    try {
+        return std::make_unique<SmartPDFDocument>(filePath);
+    } catch (const PdfError &) {
+        return nullptr;
+    }
+}
+
+std::shared_ptr<PdfPage> SmartPDFDocument::makePage()
+{
+    return std::make_shared<SmartPDFPage>();
+}
+
+std::shared_ptr<SmartPDFPage> SmartPDFDocument::smartPage(int index)
+{
+    return std::dynamic_pointer_cast<SmartPDFPage>(page(index));
+}
+
+QList<std::shared_ptr<SmartPDFPage>> SmartPDFDocument::smartPages()
+{
+    QList<std::shared_ptr<SmartPDFPage>> pages;
+    pages.reserve(pageCount());
+    for (int i = 0; i < pageCount(); ++i) {
+        if (auto smart = smartPage(i))
+            pages.append(std::move(smart));
+    }
+    return pages;
+}
+
+SmartFoundDocument SmartPDFDocument::foundDocumentHead() const
+{
+    SmartFoundDocument found;
+    found.author = author();
+    found.creator = creator();
+    found.source = QStringLiteral("pdf");
+    return found;
+}
+
+SmartFoundDocument SmartPDFDocument::extractFoundDocument()
+{
+    SmartFoundDocument found = foundDocumentHead();
+    QList<SmartFoundPage> pages;
+    for (const auto &page : smartPages())
+        pages.append(page->extractFoundPage());
+    found.pages = std::move(pages);
+    return found;
+}
+
+SmartFoundDocument SmartPDFDocument::cachedFoundDocument()
+{
+    SmartFoundDocument found = foundDocumentHead();
+    QList<SmartFoundPage> pages;
+    for (const auto &page : smartPages()) {
+        const std::optional<SmartFoundPage> &stored = page->foundPage();
+        if (stored && stored->items && !stored->items->isEmpty())
+            pages.append(*stored);
+        else
+            pages.append(page->extractFoundPage());
+    }
+    found.pages = std::move(pages);
+    return found;
+}
+
+SmartFoundDocument SmartPDFDocument::extractFoundWords(int maxPages)
+{
+    SmartFoundDocument found = foundDocumentHead();
+    // Each page's text layer is read once, for the whole text and for the words of the first pages.
+    QString text;
+    bool anyText = false;
+    QList<SmartFoundPage> pages;
+    const int wanted = std::max(maxPages, 0);
+    for (int i = 0; i < pageCount(); ++i) {
+        if (i > 0)
+            text += QLatin1Char('\n');
+        std::optional<PdfTextLayer> layer;
+        try {
+            layer = page(i)->textLayer();
+            text += layer->text();
+            anyText = anyText || !layer->text().isEmpty();
+        } catch (const PdfError &error) {
+            zqLogWarning(QStringLiteral("#pdf no text for page %1: %2").arg(i).arg(error.detail()));
+        }
+        const auto smart = pages.size() < wanted ? smartPage(i) : nullptr;
+        if (!smart)
+            continue;
+        QRectF mediaBox;
+        try {
+            mediaBox = smart->mediaBox();
+        } catch (const PdfError &) {
+            layer.reset(); // the page's own extraction reports it
+        }
+        pages.append(layer && std::isfinite(mediaBox.width()) && std::isfinite(mediaBox.height())
+                             && std::isfinite(mediaBox.x()) && std::isfinite(mediaBox.y())
+                         ? smart->foundWords(mediaBox, *layer)
+                         : smart->extractFoundWords());
+    }
+    if (anyText)
+        found.text = text;
+    found.pages = std::move(pages);
+    return found;
+}
+
+std::optional<QString> SmartPDFDocument::string()
+{
+    QString text;
+    bool any = false;
+    for (int i = 0; i < pageCount(); ++i) {
+        if (i > 0)
+            text += QLatin1Char('\n');
+        try {
+            const QString pageText = page(i)->textLayer().text();
+            text += pageText;
+            any = any || !pageText.isEmpty();
+        } catch (const PdfError &error) {
+            // One unreadable page must not cost the text of the others.
+            zqLogWarning(QStringLiteral("#pdf no text for page %1: %2").arg(i).arg(error.detail()));
+        }
+    }
+    return any ? std::optional<QString>(text) : std::nullopt;
+}

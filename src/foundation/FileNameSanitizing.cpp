@@ -1,0 +1,54 @@
+#include "foundation/FileNameSanitizing.h"
+
+#include <QStringList>
+
+namespace
+{
+
+constexpr qsizetype maximumPieceBytes = 255;
+
+bool isRefused(QChar c)
+{
+    switch (c.unicode()) {
+    case '\\':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|':
+        return true;
+    default:
+        return c.category() == QChar::Other_Control;
+    }
+}
+
+// Shortens at a character boundary so that the UTF-8 form fits.
+QString fitted(QString piece)
+{
+    while (piece.toUtf8().size() > maximumPieceBytes) {
+        piece.chop(1);
+        if (!piece.isEmpty() && piece.back().isHighSurrogate())
+            piece.chop(1);
+    }
+    return piece;
+}
+
+} // namespace
+
+QString stringBySanitizingFileNameAcceptFolderSlashes(const QString &text)
+{
+    QStringList pieces;
+    for (const QString &raw : text.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        QString piece;
+        piece.reserve(raw.size());
+        for (QChar c : raw)
+            piece.append(isRefused(c) ? QChar(u'_') : c);
+        piece = fitted(piece.trimmed()).trimmed();
+        if (piece.isEmpty() || piece == QLatin1String(".") || piece == QLatin1String(".."))
+            continue;
+        pieces.append(piece);
+    }
+    return pieces.join(QLatin1Char('/'));
+}

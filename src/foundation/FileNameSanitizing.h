@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// A relative path usable on common file systems, "/" still separating folders: control characters and
+// the characters Windows and sync clients refuse (\ : * ? " < > |) become "_", every piece is trimmed,
+// empty, "." and ".." pieces are dropped, and a piece never exceeds 255 bytes of UTF-8. Never starts
+// with "/", so the result stays below whatever folder it is appended to.
+QString stringBySanitizingFileNameAcceptFolderSlashes(const QString &text);

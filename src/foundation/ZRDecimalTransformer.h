@@ -1,0 +1,74 @@
+#pragma once
+
+#include "foundation/Decimal.h"
+#include "foundation/ZRValueTransformer.h"
+
+#include <QLocale>
+
+// Amounts, exchange rates and percentages: shown with the current locale's separators and parsed
+// leniently from what users type in European and US conventions ("1.234,56", "1'234.56", "EUR 12,50").
+// Values are Decimal; no amount ever passes through a double.
+
+// Shows a number with grouping and two fraction digits ("1,234.50"); no value shows "". Reads back the
+// first number of the typed text, where the last "," or "." is the decimal separator and earlier ones
+// group ("1.234,56", "1,234.56" and "1 234,56" are 1234.56; "1,234" is 1.234).
+class ZRDecimalTransformer : public ZRValueTransformer
+{
+public:
+    bool allowsReverseTransformation() const override { return true; }
+
+    // A text, or an invalid QVariant for a value that is no number.
+    QVariant transformedValue(const QVariant &value) const override;
+    // A Decimal, or no value when the text holds no number.
+    std::optional<QVariant> reverseTransformedValue(const QVariant &value) const override;
+
+    // The number pattern of this class: "#,##0.00" (grouping, two fraction digits).
+    virtual QString myFormatString() const { return QStringLiteral("#,##0.00"); }
+
+    // The lenient reading of the text of any value; nullopt when it holds no number.
+    static std::optional<Decimal> parseLenient(const QVariant &value);
+
+    // `number` rounded half to even to `fractionDigits` digits, with the locale's decimal point, its
+    // minus sign and, when `grouping`, its group separator between every three integer digits.
+    static QString formatNumber(const Decimal &number,
+                                int fractionDigits,
+                                bool grouping,
+                                const QLocale &locale);
+};
+
+// Exchange rates: five fraction digits ("1.08250").
+class ZRExchangeTransformer : public ZRDecimalTransformer
+{
+public:
+    QString myFormatString() const override { return QStringLiteral("#,##0.00000"); }
+};
+
+// Amounts: two fraction digits.
+class ZRAmountTransformer : public ZRDecimalTransformer
+{
+};
+
+// Amounts with a currency: reads back a typed currency beside the number ("12,50 €") as the map
+// {"value": Decimal, "currencyCode": code}, or the bare number when the text names no currency. Shows
+// such a map (or a bare number) as an amount.
+class ZRAmountMagicTransformer : public ZRAmountTransformer
+{
+public:
+    QVariant transformedValue(const QVariant &value) const override;
+    std::optional<QVariant> reverseTransformedValue(const QVariant &value) const override;
+};
+
+// Amounts shown behind the current library's currency code and a no-break space ("EUR\u00a012.50").
+class ZRAmountDefaultCurrencyTransformer : public ZRAmountTransformer
+{
+public:
+    QVariant transformedValue(const QVariant &value) const override;
+};
+
+// Percentages stored as fractions: 0.19 shows as "19.00%", and a typed 19 reads back as 0.19.
+class ZRPercentTransformer : public ZRDecimalTransformer
+{
+public:
+    QVariant transformedValue(const QVariant &value) const override;
+    std::optional<QVariant> reverseTransformedValue(const QVariant &value) const override;
+};

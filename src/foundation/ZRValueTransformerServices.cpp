@@ -1,0 +1,50 @@
+#include "foundation/ZRValueTransformerServices.h"
+
+#include <mutex>
+
+namespace
+{
+
+std::mutex &servicesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::shared_ptr<const ZRTextFinders> &installedFinders()
+{
+    static std::shared_ptr<const ZRTextFinders> finders;
+    return finders;
+}
+
+ZRTransformerLibraryValues &installedValues()
+{
+    static ZRTransformerLibraryValues values;
+    return values;
+}
+
+} // namespace
+
+std::shared_ptr<const ZRTextFinders> ZRTextFinders::installed()
+{
+    std::lock_guard guard(servicesLock());
+    return installedFinders();
+}
+
+void ZRTextFinders::install(std::shared_ptr<const ZRTextFinders> finders)
+{
+    std::lock_guard guard(servicesLock());
+    installedFinders() = std::move(finders);
+}
+
+ZRTransformerLibraryValues ZRTransformerLibraryValues::installed()
+{
+    std::lock_guard guard(servicesLock());
+    return installedValues();
+}
+
+void ZRTransformerLibraryValues::install(ZRTransformerLibraryValues values)
+{
+    std::lock_guard guard(servicesLock());
+    installedValues() = std::move(values);
+}

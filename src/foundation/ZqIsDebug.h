@@ -1,0 +1,5 @@
+#pragma once
+
+// The process-wide debug flag: the "Debug" user default (false when absent), read once on first use, so
+// a change takes effect at the next launch. Any thread.
+bool zqIsDebug();

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "foundation/ZqOperation.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QThreadPool;
+
+// Runs operations on threads of its own, in the order they were added among those that are ready, at most
+// maxConcurrentOperationCount at a time (1 makes a serial queue). The main queue runs them one at a time on
+// the Qt main thread. Thread-safe; no lock is held while an operation, its completion block or an observer
+// runs. The queue keeps an operation until it has finished.
+class ZqOperationQueue
+{
+public:
+    // As many operations at a time as the machine has cores.
+    static constexpr int defaultMaxConcurrentOperationCount = -1;
+
+    explicit ZqOperationQueue(const QString &name = {});
+    // Cancels every operation and waits until all have finished (on the main thread running the event loop).
+    ~ZqOperationQueue();
+    ZqOperationQueue(const ZqOperationQueue &) = delete;
+    ZqOperationQueue &operator=(const ZqOperationQueue &) = delete;
+
+    // Created on first use, never destroyed; needs the QCoreApplication to run anything.
+    static ZqOperationQueue &mainQueue();
+    // The queue whose operation runs on the calling thread: the main queue on the main thread, none on
+    // threads that no queue runs.
+    static ZqOperationQueue *current();
+
+    bool isMainQueue() const;
+    QString name() const;
+    void setName(const QString &name);
+
+    int maxConcurrentOperationCount() const;
+    void setMaxConcurrentOperationCount(int count);
+
+    // A suspended queue starts no further operation; running ones go on.
+    bool isSuspended() const;
+    void setSuspended(bool suspended);
+
+    // An operation belongs to at most one queue and runs once: adding it again, or after it ran, is refused.
+    void addOperation(const std::shared_ptr<ZqOperation> &operation);
+    std::shared_ptr<ZqOperation> addOperation(std::function<void()> block);
+    void addOperations(const std::vector<std::shared_ptr<ZqOperation>> &operations, bool waitUntilFinished);
+
+    // Cancels every operation in the queue; each one still finishes (at once when it has not started).
+    void cancelAllOperations();
+    // Blocks until the queue holds no operation. On the main thread it runs the event loop meanwhile, so
+    // that work which hops to the main thread can finish; never call it from an operation of this queue.
+    void waitUntilAllOperationsAreFinished();
+
+    int operationCount() const;
+    std::vector<std::shared_ptr<ZqOperation>> operations() const;
+
+    struct Private;
+
+private:
+    explicit ZqOperationQueue(bool isMain);
+
+    std::shared_ptr<Private> d;
+    std::unique_ptr<QThreadPool> m_pool; // none for the main queue
+};

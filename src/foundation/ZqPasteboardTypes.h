@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+// Clipboard and drag formats. The three private ones are written and read by this application (the third
+// carries the JSON envelope of copied documents); the two from other applications are only read.
+inline const QString zqPasteboardType = QStringLiteral("com.larkmoor.dorvane.pasteboard");
+inline const QString zqPasteboardType2 = QStringLiteral("com.larkmoor.dorvane.pasteboard.2");
+inline const QString zqPasteboardType3 = QStringLiteral("com.larkmoor.dorvane.pasteboard.3");
+inline const QString zqGrandTotalPasteboardType =
+    QStringLiteral("com.mediaatelier.GrandTotal.interchangeRecords");
+inline const QString zqMoneyMoneyPasteboardType = QStringLiteral("com.moneymoney-app.pasteboard");
+
+// The private types, oldest first: accepted as drops and cleared from the clipboard at termination.
+inline const std::array<QString, 3> zqPrivatePasteboardTypes = {zqPasteboardType,
+                                                                zqPasteboardType2,
+                                                                zqPasteboardType3};

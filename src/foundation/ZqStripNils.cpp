@@ -1,0 +1,34 @@
+#include "foundation/ZqStripNils.h"
+
+ZqJsonValue zqStripNils(const ZqJsonValue &value)
+{
+    switch (value.kind()) {
+    case ZqJsonValue::Kind::nil:
+    case ZqJsonValue::Kind::null:
+        return {};
+    case ZqJsonValue::Kind::binary:
+        return ZqJsonValue(QString::fromLatin1(
+            value.binary().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)));
+    case ZqJsonValue::Kind::array: {
+        ZqJsonValue::Array cleaned;
+        cleaned.reserve(value.array().size());
+        for (const ZqJsonValue &element : value.array()) {
+            ZqJsonValue result = zqStripNils(element);
+            if (!result.isNil())
+                cleaned.push_back(std::move(result));
+        }
+        return ZqJsonValue(std::move(cleaned));
+    }
+    case ZqJsonValue::Kind::object: {
+        ZqJsonValue::Object cleaned;
+        for (const auto &[key, member] : value.object()) {
+            ZqJsonValue result = zqStripNils(member);
+            if (!result.isNil())
+                cleaned.emplace(key, std::move(result));
+        }
+        return ZqJsonValue(std::move(cleaned));
+    }
+    default:
+        return value;
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// "#rrggbbaa" in lower-case hexadecimal, each sRGB component times 255 truncated.
+QString zqColorKey(const QColor &color);
+
+// The rectangle an image of imageSize takes when drawn proportionally and centred into target; without
+// scale it is never larger than the image itself.
+QRectF zqProportionalRect(const QSizeF &imageSize, const QRectF &target, bool scale);
+void zqDrawProportional(QPainter &painter, const QImage &image, const QRectF &target, bool scale = false);
+// Left cap, repeated middle, right cap: for stretchable bars.
+void zqDrawTiled(QPainter &painter, const QImage &image, const QRectF &target, double capWidth = 12.0);
+QImage zqImageWithAlpha(const QImage &image, double opacity);
+
+// Tinted copies of named images: the colour where the image is opaque, with the image's alpha. Kept for
+// the life of the process. Main thread, like all drawing.
+class QPColorImageCache
+{
+public:
+    static QPColorImageCache &sharedCache();
+
+    // An empty name tints every time and caches nothing.
+    QImage imageWithColor(const QImage &image, const QString &name, const QColor &color);
+    int cachedCount(const QString &name) const;
+
+private:
+    QHash<QString, QHash<QString, QImage>> m_cache;
+};

@@ -1,0 +1,8 @@
+#include "foundation/ui/ZRMenu.h"
+
+#include "foundation/ui/ZRLocalize.h"
+
+void ZRMenu::awakeFromNib()
+{
+    zqLocalize(static_cast<QMenu *>(this));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// What a modal alert shows. The answer of an alert is 1000 for its first button, 1001 for the second,
+// and anything else when it was closed another way.
+struct ZqAlert {
+    enum class Style { error, message, confirm };
+    Style style = Style::message;
+    QString message;
+    std::optional<QString> information;
+    QStringList buttons; // empty: the platform's single default button
+};
+
+constexpr int zqAlertFirstButtonResponse = 1000;
+
+// Every alert of the application goes through this one function, so that tests can answer it.
+int zqRunAlert(const ZqAlert &alert);
+// Replaces the modal dialog (tests); an empty handler restores it. Main thread.
+void zqSetAlertHandler(std::function<int(const ZqAlert &)> handler);
+
+// Modal alerts; main thread only, blocking until the user closes them. Work on another thread asks
+// through zqMainSyncResult (foundation/ZqMainSync.h).
+void zqShowErrorAlert(const QString &message);
+void zqShowAlert(const QString &message, const std::optional<QString> &information = std::nullopt);
+// True exactly when the user chose "OK".
+bool zqShowConfirmAlert(const QString &message, const std::optional<QString> &information = std::nullopt);

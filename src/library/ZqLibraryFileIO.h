@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// The two ways library files are read and written. A library folder is shared with other machines through
+// a sync tool, so a reader must never see half a file: writes go to a hidden temporary file in the same
+// folder and are renamed over the target in one step. Reads are plain reads into memory, never memory
+// maps: a sync tool may truncate a file while it is being read, and a map would then crash the process.
+// Both throw ZqFileError. Stateless; any thread.
+
+// Writes the bytes to the file at the local path (its folder must exist), replacing a file already there.
+// The new file gets the usual permissions (0666 less the umask); a folder at the path is left alone.
+void zqWriteFileAtomically(const QString &path, QByteArrayView data);
+
+// The whole content of the regular file at the local path.
+QByteArray zqReadWholeFile(const QString &path);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QUrl>
+
+// The two per-machine folders of the libraries, in the application's data folder. Each URL is computed
+// once, on first use, and creating it is left to its users. Any thread.
+
+// "data": local databases and sync status files, rebuilt from the library folder when missing.
+QUrl zqAppDataFolder();
+
+// "tmp": the temporary folders of libraries' asset files, removed at every termination.
+QUrl zqAppTmpFolder();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "foundation/UserFacingError.h"
+
+// Failures of a library's storage. missingLibrary means the library folder can no longer be written:
+// its document is gone, or the folder was deleted or moved away while it was open.
+class ZqStorageError : public UserFacingError
+{
+public:
+    enum class Case {
+        storageNotAvailable,
+        fileExists,
+        noData,
+        writeFailed,
+        pathEmpty,
+        missingLibrary,
+        onMainThread
+    };
+
+    explicit ZqStorageError(Case errorCase);
+
+    Case errorCase() const { return m_case; }
+
+    // The case's name ("missingLibrary"), for log lines.
+    QString description() const;
+
+private:
+    Case m_case;
+};

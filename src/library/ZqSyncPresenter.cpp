@@ -1,0 +1,367 @@
+#include "library/ZqSyncPresenter.h"
+
+#include "foundation/ZqLogger.h"
+#include "library/ZqSyncPresenterDelegate.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+#include <unordered_map>
+
+namespace
+{
+
+constexpr uint32_t rootMask =
+    IN_DELETE_SELF | IN_MOVE_SELF | IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR;
+constexpr uint32_t folderMask =
+    IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+
+bool isHidden(const QString &name)
+{
+    return name.startsWith(QLatin1Char('.'));
+}
+
+QString joined(const QString &folder, const QString &name)
+{
+    return folder + QLatin1Char('/') + name;
+}
+
+// What a file looked like when it was last reported; the same file seen again unchanged (a scan of a new
+// folder racing with the events of a file written into it) is not reported twice.
+struct Signature {
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+
+    friend bool operator==(const Signature &, const Signature &) = default;
+};
+
+} // namespace
+
+// The inotify side of a presenter: one thread that blocks in poll() on the inotify descriptor and an
+// eventfd that stopPresenting() uses to wake it. Owned by the presenter; everything but stop() runs on
+// its thread.
+class ZqSyncPresenterWatcher
+{
+public:
+    ZqSyncPresenterWatcher(ZqSyncPresenter *owner, QString root)
+        : m_owner(owner)
+        , m_root(std::move(root))
+        , m_transactions(joined(m_root, QStringLiteral("transactions")))
+    {
+        m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (m_inotify < 0 || m_wake < 0)
+            zqLogWarning(QStringLiteral("#sync #presenter cannot watch the library folder: ")
+                         + QString::fromLocal8Bit(std::strerror(errno)));
+        else
+            m_thread = std::thread([this] { run(); });
+    }
+
+    ~ZqSyncPresenterWatcher()
+    {
+        m_stop.store(true);
+        if (m_thread.joinable()) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+            m_thread.join();
+        }
+        if (m_inotify >= 0)
+            ::close(m_inotify);
+        if (m_wake >= 0)
+            ::close(m_wake);
+    }
+
+    ZqSyncPresenterWatcher(const ZqSyncPresenterWatcher &) = delete;
+    ZqSyncPresenterWatcher &operator=(const ZqSyncPresenterWatcher &) = delete;
+
+private:
+    void run()
+    {
+        m_rootWatch = ::inotify_add_watch(m_inotify, QFile::encodeName(m_root).constData(), rootMask);
+        if (m_rootWatch < 0) {
+            // Nothing to watch: the folder is already gone (or cannot be read).
+            zqLogWarning(QStringLiteral("#sync #presenter cannot watch the library folder: ")
+                         + QString::fromLocal8Bit(std::strerror(errno)));
+            Q_EMIT m_owner->presentingStarted();
+            libraryGone();
+            return;
+        }
+        addTree(m_transactions, false);
+        Q_EMIT m_owner->presentingStarted();
+
+        alignas(struct inotify_event) char buffer[64 * 1024];
+        pollfd fds[2] = {{m_inotify, POLLIN, 0}, {m_wake, POLLIN, 0}};
+        while (!m_stop.load()) {
+            if (::poll(fds, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                zqLogWarning(QStringLiteral("#sync #presenter stopped watching: ")
+                             + QString::fromLocal8Bit(std::strerror(errno)));
+                return;
+            }
+            if (fds[1].revents != 0 || m_stop.load())
+                return;
+            for (;;) {
+                const ssize_t got = ::read(m_inotify, buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                for (ssize_t offset = 0; offset < got && !m_stop.load();) {
+                    const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + offset);
+                    handle(*event);
+                    offset += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+                }
+            }
+        }
+    }
+
+    void handle(const struct inotify_event &event)
+    {
+        if (m_gone)
+            return;
+        if (event.mask & IN_Q_OVERFLOW) {
+            // Events were lost: set the watches up again and let a sync pass find what changed.
+            zqLogWarning(QStringLiteral("#sync #presenter missed file events, checking all transactions"));
+            addTree(m_transactions, false);
+            m_owner->presentedSubitemDidChange(QUrl::fromLocalFile(m_transactions));
+            return;
+        }
+        const QString name = event.len > 0 ? QFile::decodeName(event.name) : QString();
+        if (event.wd == m_rootWatch) {
+            handleRoot(event, name);
+            return;
+        }
+        const auto folder = m_folders.find(event.wd);
+        if (folder == m_folders.end())
+            return;
+        if (event.mask & (IN_IGNORED | IN_MOVE_SELF)) {
+            // Gone or moved: a move inside the tree arrives as IN_MOVED_TO in the new parent.
+            if (event.mask & IN_MOVE_SELF)
+                ::inotify_rm_watch(m_inotify, event.wd);
+            m_folders.erase(folder);
+            return;
+        }
+        if (name.isEmpty() || isHidden(name))
+            return;
+        const QString path = joined(folder->second, name);
+        if (event.mask & IN_ISDIR) {
+            if (event.mask & (IN_CREATE | IN_MOVED_TO))
+                addTree(path, true);
+            return;
+        }
+        if (event.mask & IN_CREATE) {
+            m_created.insert(path);
+            return;
+        }
+        if (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) {
+            const bool appeared = m_created.remove(path) || (event.mask & IN_MOVED_TO);
+            reportFile(path, appeared);
+        }
+    }
+
+    void handleRoot(const struct inotify_event &event, const QString &name)
+    {
+        if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED)) {
+            libraryGone();
+            return;
+        }
+        if (name.isEmpty() || isHidden(name))
+            return;
+        if (event.mask & IN_ISDIR) {
+            if (name == QLatin1String("transactions") && (event.mask & (IN_CREATE | IN_MOVED_TO)))
+                addTree(m_transactions, true);
+            return;
+        }
+        if (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO))
+            m_owner->presentedItemDidChange();
+    }
+
+    void libraryGone()
+    {
+        m_gone = true;
+        m_owner->accommodatePresentedItemDeletion();
+    }
+
+    // Watches the folder and every visible folder below it. With report, the files already in them are
+    // new to us (they arrived before the watch did) and are reported.
+    void addTree(const QString &path, bool report)
+    {
+        if (m_stop.load())
+            return;
+        const int wd = ::inotify_add_watch(m_inotify, QFile::encodeName(path).constData(), folderMask);
+        if (wd < 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                zqLogWarning(QStringLiteral("#sync #presenter cannot watch a transactions folder: ")
+                             + QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        m_folders[wd] = path;
+
+        DIR *folder = ::opendir(QFile::encodeName(path).constData());
+        if (!folder)
+            return;
+        QStringList folders;
+        QStringList files;
+        while (const dirent *entry = ::readdir(folder)) {
+            const QString name = QFile::decodeName(entry->d_name);
+            if (isHidden(name))
+                continue;
+
+            struct stat info {
+            };
+
+            if (::lstat(QFile::encodeName(joined(path, name)).constData(), &info) != 0)
+                continue;
+            if (S_ISDIR(info.st_mode))
+                folders.append(name);
+            else if (S_ISREG(info.st_mode))
+                files.append(name);
+        }
+        ::closedir(folder);
+        // Numbered files come in order of their numbers, and the sync engine reads them in that order.
+        std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        if (report) {
+            for (const QString &name : std::as_const(files))
+                reportFile(joined(path, name), true);
+        }
+        for (const QString &name : std::as_const(folders))
+            addTree(joined(path, name), report);
+    }
+
+    void reportFile(const QString &path, bool appeared)
+    {
+        struct stat info {
+        };
+
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            return;
+        const Signature signature{info.st_ino,
+                                  info.st_size,
+                                  qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+        const auto known = m_reported.constFind(path);
+        if (known != m_reported.constEnd() && *known == signature)
+            return;
+        m_reported.insert(path, signature);
+        const QUrl url = QUrl::fromLocalFile(path);
+        if (appeared)
+            m_owner->presentedSubitemDidAppear(url);
+        else
+            m_owner->presentedSubitemDidChange(url);
+    }
+
+    ZqSyncPresenter *m_owner;
+    QString m_root;
+    QString m_transactions;
+    int m_inotify = -1;
+    int m_wake = -1;
+    int m_rootWatch = -1;
+    std::atomic<bool> m_stop{false};
+    bool m_gone = false;
+    std::unordered_map<int, QString> m_folders;
+    QSet<QString> m_created;
+    QHash<QString, Signature> m_reported;
+    std::thread m_thread;
+};
+
+ZqSyncPresenter::ZqSyncPresenter(const QUrl &url, QObject *parent)
+    : QObject(parent)
+    , m_url(url)
+{
+}
+
+ZqSyncPresenter::~ZqSyncPresenter()
+{
+    // The watcher calls back into this object; it must be gone before the object is.
+    m_watcher.reset();
+}
+
+std::shared_ptr<ZqSyncPresenterDelegate> ZqSyncPresenter::delegate() const
+{
+    std::lock_guard guard(m_lock);
+    return m_delegate.lock();
+}
+
+void ZqSyncPresenter::setDelegate(const std::weak_ptr<ZqSyncPresenterDelegate> &delegate)
+{
+    std::lock_guard guard(m_lock);
+    m_delegate = delegate;
+}
+
+bool ZqSyncPresenter::isLibraryFolderGone() const
+{
+    std::lock_guard guard(m_lock);
+    return m_gone;
+}
+
+void ZqSyncPresenter::startPresenting()
+{
+    if (m_watcher)
+        return;
+    QString root = m_url.toLocalFile();
+    while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    m_watcher = std::make_unique<ZqSyncPresenterWatcher>(this, root);
+    zqLogDebug(QStringLiteral("#sync #presenter Started presenting ") + root);
+}
+
+void ZqSyncPresenter::stopPresenting()
+{
+    if (!m_watcher)
+        return;
+    m_watcher.reset();
+    zqLogDebug(QStringLiteral("#sync #presenter Stopped presenting"));
+}
+
+void ZqSyncPresenter::presentedItemDidChange()
+{
+    zqLogDebug(QStringLiteral("#sync #presenter 📁 Folder changed"));
+    report(QStringLiteral("presentedItemDidChange"), m_url);
+}
+
+void ZqSyncPresenter::presentedSubitemDidChange(const QUrl &url)
+{
+    zqLogDebug(QStringLiteral("#sync #presenter 📄 Subitem changed: ") + url.fileName());
+    report(QStringLiteral("presentedSubitemDidChange"), url);
+}
+
+void ZqSyncPresenter::presentedSubitemDidAppear(const QUrl &url)
+{
+    zqLogDebug(QStringLiteral("#sync #presenter ✨ New subitem: ") + url.fileName());
+    report(QStringLiteral("presentedSubitemDidAppear"), url);
+}
+
+void ZqSyncPresenter::accommodatePresentedItemDeletion()
+{
+    {
+        std::lock_guard guard(m_lock);
+        if (m_gone)
+            return;
+        m_gone = true;
+    }
+    zqLogUserWarn(QStringLiteral("Sync folder has been deleted."));
+    report(QStringLiteral("accommodatePresentedItemDeletion"), m_url);
+    Q_EMIT libraryFolderGone();
+}
+
+void ZqSyncPresenter::report(const QString &callbackName, const QUrl &url)
+{
+    if (const std::shared_ptr<ZqSyncPresenterDelegate> target = delegate())
+        target->triggerSyncForFileChange(callbackName, url);
+}

@@ -1,0 +1,142 @@
+#include "model/AssetContent.h"
+
+#include "foundation/FileNameSanitizing.h"
+#include "foundation/Nim.h"
+#include "foundation/ZqFileError.h"
+#include "model/AssetInfo.h"
+#include "platform/crypto/ZqSha256.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+constexpr qsizetype checksumChunkSize = 1024 * 1024;
+const QString defaultType = u"application/octet-stream"_s;
+
+QString acceptableName(const QString &name)
+{
+    if (zqIsAcceptableAssetName(name))
+        return name;
+    QString plain = stringBySanitizingFileNameAcceptFolderSlashes(name);
+    plain.replace(u'/', u'_');
+    return zqIsAcceptableAssetName(plain) ? plain : QString();
+}
+
+struct StreamedDigest {
+    QByteArray digest;
+    qint64 size = 0;
+};
+
+// Plain read(2) calls on a descriptor of our own: no memory map, no buffering beyond the chunk.
+StreamedDigest streamDigest(const QUrl &fileUrl)
+{
+    if (!fileUrl.isLocalFile())
+        throw ZqFileError(ZqFileError::Case::notAFileUrl, fileUrl.toString(), u"not a file URL"_s);
+    const QString path = fileUrl.toLocalFile();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw ZqFileError::fromErrno(ZqFileError::Case::readFailed, path, errno);
+    ZqSha256 hasher;
+    QByteArray chunk(checksumChunkSize, Qt::Uninitialized);
+    StreamedDigest result;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), static_cast<size_t>(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw ZqFileError::fromErrno(ZqFileError::Case::readFailed, path, error);
+        }
+        if (n == 0)
+            break;
+        hasher.addData(QByteArrayView(chunk.constData(), n));
+        result.size += n;
+    }
+    ::close(fd); // the bytes are read; a failing close cannot change them
+    result.digest = hasher.result();
+    return result;
+}
+
+} // namespace
+
+QString zqAssetChecksumText(const QByteArray &digest)
+{
+    return QString::fromLatin1(
+        digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+AssetContent AssetContent::fromData(const QByteArray &data,
+                                    const std::optional<QString> &name,
+                                    const std::optional<QString> &type)
+{
+    AssetContent content;
+    content.size = data.size();
+    content.type = type.value_or(defaultType);
+    content.name = acceptableName(name.value_or(QString()));
+    content.checksum = zqAssetChecksumText(ZqSha256::hash(data));
+    return content;
+}
+
+AssetContent AssetContent::fromFile(const QUrl &fileUrl)
+{
+    AssetContent content;
+    content.type = Nim::mimeForURL(fileUrl).value_or(defaultType);
+    content.name = acceptableName(fileUrl.fileName());
+    const StreamedDigest streamed = streamDigest(fileUrl);
+    content.checksum = zqAssetChecksumText(streamed.digest);
+    content.size = streamed.size;
+    return content;
+}
+
+QString AssetContent::assetUrl(const QString &clientId, qint64 index) const
+{
+    return zqAssetUrl(clientId, index, name, type, size, checksum);
+}
+
+QJsonObject AssetContent::toJson() const
+{
+    return QJsonObject{{u"size"_s, size}, {u"type"_s, type}, {u"name"_s, name}, {u"checksum"_s, checksum}};
+}
+
+AssetContent AssetContent::fromJson(const QJsonObject &object)
+{
+    AssetContent content;
+    content.size = zqAssetJsonInteger(object, u"size"_s);
+    content.type = zqAssetJsonString(object, u"type"_s);
+    content.name = zqAssetJsonString(object, u"name"_s);
+    content.checksum = zqAssetJsonString(object, u"checksum"_s);
+    if (content.size < 0)
+        throw AssetCodingError(AssetCodingError::Case::dataCorrupted, u"size"_s);
+    if (!zqIsAcceptableAssetName(content.name))
+        throw AssetCodingError(AssetCodingError::Case::dataCorrupted, u"name"_s);
+    return content;
+}
+
+QString zqAssetChecksum(const QUrl &fileUrl)
+{
+    return zqAssetChecksumText(streamDigest(fileUrl).digest);
+}
+
+bool zqVerifyAssetChecksum(const QByteArray &data, const QString &checksum)
+{
+    if (checksum.isEmpty())
+        return false;
+    QString standard = checksum;
+    standard.replace(u'-', u'+').replace(u'_', u'/');
+    while (standard.size() % 4 != 0)
+        standard.append(u'=');
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(standard.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || QString::fromLatin1(standard.toLatin1()) != standard)
+        return false;
+    return decoded.decoded == ZqSha256::hash(data);
+}

@@ -1,0 +1,254 @@
+#include "model/AssetInfo.h"
+
+#include "foundation/UrlExtensions.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqUid.h"
+
+#include <QCoreApplication>
+#include <QStringDecoder>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Percent-encodes everything but the 66 unreserved characters (A-Z a-z 0-9 - . _ ~), upper-case hex. Text
+// that is not valid Unicode is written as empty text.
+QString encoded(const QString &text)
+{
+    if (!QStringView(text).isValidUtf16())
+        return {};
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+// An optional sign and one or more ASCII digits, within 64 bits.
+std::optional<qint64> strictInteger(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    bool negative = false;
+    if (text.front() == u'+' || text.front() == u'-') {
+        negative = text.front() == u'-';
+        text = text.mid(1);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    // Accumulated as a negative number so that the minimum value fits.
+    qint64 value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c.unicode() - u'0';
+        if (value < (std::numeric_limits<qint64>::min() + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == std::numeric_limits<qint64>::min())
+            return std::nullopt;
+        value = -value;
+    }
+    return value;
+}
+
+// Percent-decodes one path piece; none when the bytes are not valid UTF-8.
+std::optional<QString> decodedPiece(QStringView piece)
+{
+    const QByteArray bytes = QByteArray::fromPercentEncoding(piece.toLatin1());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The scheme as written in the text (the URL parser lower-cases it), empty when there is none.
+QString writtenScheme(const QString &text, const QUrl &url)
+{
+    if (url.scheme().isEmpty())
+        return {};
+    return text.left(url.scheme().size());
+}
+
+void warn(const QString &message)
+{
+    zqLogWarning(message);
+}
+
+} // namespace
+
+QString zqAssetUrl(const QString &clientId,
+                   qint64 index,
+                   const QString &name,
+                   const QString &type,
+                   qint64 size,
+                   const QString &checksum)
+{
+    return u"asset:///"_s + encoded(clientId) + u'/' + QString::number(index) + u'/' + encoded(name)
+           + u"?t="_s + encoded(type) + u"&s="_s + QString::number(size) + u"&d="_s + encoded(checksum);
+}
+
+QString AssetInfo::assetUrl() const
+{
+    return zqAssetUrl(clientId, index, name, type, size, checksum);
+}
+
+bool zqIsAcceptableAssetName(const QString &name)
+{
+    if (name == "."_L1 || name == ".."_L1 || !QStringView(name).isValidUtf16())
+        return false;
+    for (QChar c : name) {
+        if (c == u'/' || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+std::optional<AssetInfo> assetInfoFromAssetUrl(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    const QUrl url(*text, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    const QString scheme = writtenScheme(*text, url);
+    if (scheme != "asset"_L1) {
+        warn(u"Expected protocol 'asset', found '"_s + scheme + u'\'');
+        return std::nullopt;
+    }
+
+    // Split before decoding, so that an encoded "/" stays inside its piece (and is refused there).
+    const QString path = url.path(QUrl::FullyEncoded);
+    const QStringList pieces = path.split(u'/', Qt::SkipEmptyParts);
+    if (pieces.size() < 2) {
+        warn(u"only "_s + QString::number(pieces.size()) + u" parts found"_s);
+        return std::nullopt;
+    }
+
+    AssetInfo info;
+    const std::optional<QString> clientId = decodedPiece(pieces[0]);
+    if (!clientId || !zqIsUID(*clientId)) {
+        warn(u"#assets client id is not a uid"_s);
+        return std::nullopt;
+    }
+    info.clientId = *clientId;
+
+    const std::optional<qint64> index = strictInteger(pieces[1]);
+    if (!index) {
+        warn(u"index is missing or wrong type"_s);
+        return std::nullopt;
+    }
+    if (*index < 0) {
+        warn(u"#assets index is negative"_s);
+        return std::nullopt;
+    }
+    info.index = *index;
+
+    QStringList nameParts;
+    for (qsizetype i = 2; i < pieces.size(); ++i) {
+        const std::optional<QString> part = decodedPiece(pieces[i]);
+        if (!part) {
+            warn(u"#assets name is not valid UTF-8"_s);
+            return std::nullopt;
+        }
+        nameParts.append(*part);
+    }
+    info.name = nameParts.join(u'/');
+    if (!zqIsAcceptableAssetName(info.name)) {
+        warn(u"#assets name is not a plain file name"_s);
+        return std::nullopt;
+    }
+
+    const QMap<QString, QString> query = zqQueryParameters(url);
+    const std::optional<qint64> size = strictInteger(query.value(u"s"_s));
+    if (!query.contains(u"s"_s) || !size) {
+        warn(u"Size is missing!"_s);
+        return std::nullopt;
+    }
+    if (*size < 0) {
+        warn(u"#assets size is negative"_s);
+        return std::nullopt;
+    }
+    info.size = *size;
+
+    info.type = query.value(u"t"_s, u"application/octet-stream"_s);
+
+    const auto checksum = query.constFind(u"d"_s);
+    if (checksum == query.cend()) {
+        warn(u"Checksum is missing!"_s);
+        return std::nullopt;
+    }
+    info.checksum = *checksum;
+    return info;
+}
+
+QJsonObject AssetInfo::toJson() const
+{
+    return QJsonObject{{u"clientId"_s, clientId},
+                       {u"index"_s, index},
+                       {u"size"_s, size},
+                       {u"type"_s, type},
+                       {u"checksum"_s, checksum},
+                       {u"name"_s, name}};
+}
+
+AssetInfo AssetInfo::fromJson(const QJsonObject &object)
+{
+    AssetInfo info;
+    info.clientId = zqAssetJsonString(object, u"clientId"_s);
+    info.index = zqAssetJsonInteger(object, u"index"_s);
+    info.size = zqAssetJsonInteger(object, u"size"_s);
+    info.type = zqAssetJsonString(object, u"type"_s);
+    info.checksum = zqAssetJsonString(object, u"checksum"_s);
+    info.name = zqAssetJsonString(object, u"name"_s);
+    if (!zqIsUID(info.clientId))
+        throw AssetCodingError(AssetCodingError::Case::dataCorrupted, u"clientId"_s);
+    if (info.index < 0)
+        throw AssetCodingError(AssetCodingError::Case::dataCorrupted, u"index"_s);
+    if (info.size < 0)
+        throw AssetCodingError(AssetCodingError::Case::dataCorrupted, u"size"_s);
+    if (!zqIsAcceptableAssetName(info.name))
+        throw AssetCodingError(AssetCodingError::Case::dataCorrupted, u"name"_s);
+    return info;
+}
+
+AssetCodingError::AssetCodingError(Case errorCase, QString key)
+    : UserFacingError(QCoreApplication::translate("AssetCodingError", "Damaged Data"),
+                      QCoreApplication::translate("AssetCodingError", "A file reference could not be read."))
+    , m_case(errorCase)
+    , m_key(std::move(key))
+{
+}
+
+QString zqAssetJsonString(const QJsonObject &object, const QString &key)
+{
+    const auto value = object.constFind(key);
+    if (value == object.constEnd())
+        throw AssetCodingError(AssetCodingError::Case::keyNotFound, key);
+    if (!value->isString())
+        throw AssetCodingError(AssetCodingError::Case::typeMismatch, key);
+    return value->toString();
+}
+
+qint64 zqAssetJsonInteger(const QJsonObject &object, const QString &key)
+{
+    const auto value = object.constFind(key);
+    if (value == object.constEnd())
+        throw AssetCodingError(AssetCodingError::Case::keyNotFound, key);
+    if (!value->isDouble())
+        throw AssetCodingError(AssetCodingError::Case::typeMismatch, key);
+    const QVariant number = value->toVariant();
+    if (number.typeId() == QMetaType::LongLong)
+        return number.toLongLong();
+    // A whole number written with a fraction or exponent ("12.0") is still an integer; 12.5 is not.
+    const double real = value->toDouble();
+    if (std::trunc(real) != real || std::abs(real) > 9007199254740992.0)
+        throw AssetCodingError(AssetCodingError::Case::typeMismatch, key);
+    return static_cast<qint64>(real);
+}

@@ -1,0 +1,165 @@
+#include "platform/pdf/PdfContextPrivate.h"
+#include "platform/pdf/PdfDocumentPrivate.h"
+#include "platform/pdf/PdfError.h"
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <climits>
+#include <utility>
+
+// The functions that call MuPDF keep every fz_try in plain C style: no object with a destructor lives in
+// their frames, so MuPDF's longjmp never skips one.
+namespace
+{
+
+pdf_document *createDocument(fz_context *ctx)
+{
+    pdf_document *doc = nullptr;
+    fz_var(doc);
+    fz_try(ctx)
+    {
+        doc = pdf_create_document(ctx);
+    }
+    fz_catch(ctx)
+    {
+        return nullptr;
+    }
+    return doc;
+}
+
+// Appends a blank page with empty resources and no content; false on failure.
+bool addBlankPage(fz_context *ctx, pdf_document *doc, float width, float height)
+{
+    pdf_obj *resources = nullptr;
+    fz_buffer *contents = nullptr;
+    pdf_obj *page = nullptr;
+    fz_var(resources);
+    fz_var(contents);
+    fz_var(page);
+    bool ok = true;
+    fz_try(ctx)
+    {
+        resources = pdf_new_dict(ctx, doc, 1);
+        contents = fz_new_buffer(ctx, 1);
+        page = pdf_add_page(ctx, doc, fz_make_rect(0, 0, width, height), 0, resources, contents);
+        pdf_insert_page(ctx, doc, INT_MAX, page);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, page);
+        fz_drop_buffer(ctx, contents);
+        pdf_drop_obj(ctx, resources);
+    }
+    fz_catch(ctx)
+    {
+        ok = false;
+    }
+    return ok;
+}
+
+bool graftPage(fz_context *ctx, pdf_document *dst, int to, pdf_document *src, int from)
+{
+    fz_try(ctx)
+    {
+        pdf_graft_page(ctx, dst, to, src, from);
+    }
+    fz_catch(ctx)
+    {
+        return false;
+    }
+    return true;
+}
+
+fz_buffer *writeDocument(fz_context *ctx, pdf_document *doc)
+{
+    fz_buffer *buffer = nullptr;
+    fz_output *out = nullptr;
+    fz_var(buffer);
+    fz_var(out);
+    pdf_write_options options = pdf_default_write_options;
+    options.do_compress = 1;
+    options.do_compress_fonts = 1;
+    options.do_garbage = 1;
+    fz_try(ctx)
+    {
+        buffer = fz_new_buffer(ctx, 8192);
+        out = fz_new_output_with_buffer(ctx, buffer);
+        pdf_write_document(ctx, doc, out, &options);
+        fz_close_output(ctx, out);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_output(ctx, out);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_buffer(ctx, buffer);
+        return nullptr;
+    }
+    return buffer;
+}
+
+} // namespace
+
+PdfDocumentCore::PdfDocumentCore(pdf_document *doc, QByteArray bytes)
+    : m_doc(doc)
+    , m_bytes(std::move(bytes))
+{
+}
+
+PdfDocumentCore::~PdfDocumentCore()
+{
+    // Any thread's context will do, since all share one store. Without one (out of memory) the document
+    // is left behind rather than ending the process from a destructor.
+    fz_context *ctx = nullptr;
+    try {
+        ctx = pdfThreadContext();
+    } catch (const PdfError &) {
+        return;
+    }
+    fz_drop_document(ctx, &m_doc->super);
+}
+
+QString pdfCaughtDetail()
+{
+    return QString::fromUtf8(pdfCaughtMessage(pdfThreadContext()));
+}
+
+std::shared_ptr<PdfDocumentCore> pdfNewEmptyCore()
+{
+    pdf_document *doc = createDocument(pdfThreadContext());
+    if (!doc)
+        throw PdfError(PdfError::Case::writeFailed, pdfCaughtDetail());
+    return std::make_shared<PdfDocumentCore>(doc, QByteArray());
+}
+
+std::shared_ptr<PdfDocumentCore> pdfNewBlankPageCore(double width, double height)
+{
+    auto core = pdfNewEmptyCore();
+    if (!addBlankPage(pdfThreadContext(), core->doc(), float(width), float(height)))
+        throw PdfError(PdfError::Case::writeFailed, pdfCaughtDetail());
+    core->pageCount = 1;
+    return core;
+}
+
+void pdfGraftPage(PdfDocumentCore &dst, int to, PdfDocumentCore &src, int from)
+{
+    // MuPDF takes INT_MAX or the page count for "at the end".
+    if (!graftPage(pdfThreadContext(), dst.doc(), to >= dst.pageCount ? INT_MAX : to, src.doc(), from))
+        throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
+    ++dst.pageCount;
+}
+
+QByteArray pdfWriteCore(PdfDocumentCore &core)
+{
+    fz_context *ctx = pdfThreadContext();
+    fz_buffer *buffer = writeDocument(ctx, core.doc());
+    if (!buffer)
+        throw PdfError(PdfError::Case::writeFailed, pdfCaughtDetail());
+    unsigned char *data = nullptr;
+    const size_t length = fz_buffer_storage(ctx, buffer, &data);
+    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(length));
+    fz_drop_buffer(ctx, buffer);
+    return bytes;
+}

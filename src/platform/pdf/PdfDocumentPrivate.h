@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+struct pdf_document;
+
+// Internal to dk_platform_pdf: the MuPDF document shared by a PdfDocument and its page objects, so that a
+// page outlives its document object. Holds the bytes MuPDF reads from, which must stay put while it lives.
+class PdfDocumentCore
+{
+public:
+    PdfDocumentCore(pdf_document *doc, QByteArray bytes);
+    ~PdfDocumentCore();
+
+    PdfDocumentCore(const PdfDocumentCore &) = delete;
+    PdfDocumentCore &operator=(const PdfDocumentCore &) = delete;
+
+    pdf_document *doc() const { return m_doc; }
+
+    // The number of pages, fixed on open and kept by insert and remove.
+    int pageCount = 0;
+
+private:
+    pdf_document *m_doc;
+    QByteArray m_bytes;
+};
+
+// A new document without pages; throws PdfError.
+std::shared_ptr<PdfDocumentCore> pdfNewEmptyCore();
+
+// A new document holding one blank page of mediaBox size; throws PdfError.
+std::shared_ptr<PdfDocumentCore> pdfNewBlankPageCore(double width, double height);
+
+// Copies page from of src into dst before index to; throws PdfError::damaged.
+void pdfGraftPage(PdfDocumentCore &dst, int to, PdfDocumentCore &src, int from);
+
+// Writes the document out; throws PdfError::writeFailed.
+QByteArray pdfWriteCore(PdfDocumentCore &core);
+
+// A PdfError detail from MuPDF's last caught message on the calling thread.
+QString pdfCaughtDetail();

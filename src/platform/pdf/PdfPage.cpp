@@ -1,0 +1,355 @@
+#include "platform/pdf/PdfPage.h"
+
+#include "platform/pdf/PdfContextPrivate.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfDocumentPrivate.h"
+#include "platform/pdf/PdfError.h"
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <cmath>
+
+namespace
+{
+
+constexpr float letterWidth = 612;
+constexpr float letterHeight = 792;
+constexpr int maxAnnotations = 1024;
+
+struct PageGeometry {
+    fz_rect media;     // normalised media box in PDF user space
+    int rotate;        // 0, 90, 180 or 270
+    fz_matrix pageCtm; // what MuPDF applies when it runs the page: user space to its device space
+};
+
+int snapRotation(int rotate)
+{
+    // The way MuPDF snaps it when it draws, so that what we report and what we draw agree.
+    rotate %= 360;
+    if (rotate < 0)
+        rotate += 360;
+    rotate = 90 * ((rotate + 45) / 90);
+    return rotate >= 360 ? 0 : rotate;
+}
+
+bool readGeometry(fz_context *ctx, pdf_document *doc, int index, PageGeometry *out)
+{
+    fz_try(ctx)
+    {
+        pdf_obj *page = pdf_lookup_page_obj(ctx, doc, index);
+        pdf_obj *box = pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox));
+        fz_rect media = fz_make_rect(0, 0, letterWidth, letterHeight);
+        if (pdf_is_array(ctx, box)) {
+            const fz_rect raw = pdf_to_rect(ctx, box);
+            media = fz_make_rect(fz_min(raw.x0, raw.x1),
+                                 fz_min(raw.y0, raw.y1),
+                                 fz_max(raw.x0, raw.x1),
+                                 fz_max(raw.y0, raw.y1));
+        }
+        out->media = media;
+        out->rotate = snapRotation(pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Rotate))));
+        pdf_page_obj_transform(ctx, page, nullptr, &out->pageCtm);
+    }
+    fz_catch(ctx)
+    {
+        return false;
+    }
+    return true;
+}
+
+bool writeRotation(fz_context *ctx, pdf_document *doc, int index, int rotate)
+{
+    fz_try(ctx)
+    {
+        pdf_dict_put_int(ctx, pdf_lookup_page_obj(ctx, doc, index), PDF_NAME(Rotate), rotate);
+    }
+    fz_catch(ctx)
+    {
+        return false;
+    }
+    return true;
+}
+
+pdf_page *loadPage(fz_context *ctx, pdf_document *doc, int index)
+{
+    pdf_page *page = nullptr;
+    fz_var(page);
+    fz_try(ctx)
+    {
+        page = pdf_load_page(ctx, doc, index);
+    }
+    fz_catch(ctx)
+    {
+        return nullptr;
+    }
+    return page;
+}
+
+fz_stext_page *readText(fz_context *ctx, pdf_page *page)
+{
+    fz_stext_page *text = nullptr;
+    fz_var(text);
+    fz_try(ctx)
+    {
+        text = fz_new_stext_page_from_page(ctx, &page->super, nullptr);
+    }
+    fz_catch(ctx)
+    {
+        return nullptr;
+    }
+    return text;
+}
+
+struct AnnotationRecord {
+    const char *subtype;
+    fz_rect rect;
+    const char *contents;
+};
+
+// Fills records with pointers into the page's objects (valid while the page is loaded); -1 on failure.
+int readAnnotations(fz_context *ctx, pdf_page *page, AnnotationRecord *records, int capacity)
+{
+    int count = 0;
+    fz_var(count);
+    fz_try(ctx)
+    {
+        for (pdf_annot *annot = pdf_first_annot(ctx, page); annot && count < capacity;
+             annot = pdf_next_annot(ctx, annot)) {
+            pdf_obj *obj = pdf_annot_obj(ctx, annot);
+            records[count].subtype = pdf_to_name(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)));
+            records[count].rect = pdf_to_rect(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Rect)));
+            records[count].contents = pdf_annot_contents(ctx, annot);
+            ++count;
+        }
+    }
+    fz_catch(ctx)
+    {
+        return -1;
+    }
+    return count;
+}
+
+bool drawPage(fz_context *ctx,
+              pdf_page *page,
+              fz_matrix ctm,
+              int width,
+              int height,
+              int stride,
+              unsigned char *samples)
+{
+    fz_pixmap *pixmap = nullptr;
+    fz_device *device = nullptr;
+    fz_var(pixmap);
+    fz_var(device);
+    bool ok = true;
+    fz_try(ctx)
+    {
+        pixmap = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), width, height, nullptr, 1, stride, samples);
+        fz_clear_pixmap_with_value(ctx, pixmap, 255);
+        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        fz_run_page(ctx, &page->super, device, ctm, nullptr);
+        fz_close_device(ctx, device);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, device);
+        fz_drop_pixmap(ctx, pixmap);
+    }
+    fz_catch(ctx)
+    {
+        ok = false;
+    }
+    return ok;
+}
+
+// Drops the loaded page when the scope ends; dropping never throws.
+class LoadedPage
+{
+public:
+    LoadedPage(fz_context *context, pdf_page *loaded)
+        : ctx(context)
+        , page(loaded)
+    {
+    }
+
+    ~LoadedPage() { fz_drop_page(ctx, &page->super); }
+
+    LoadedPage(const LoadedPage &) = delete;
+    LoadedPage &operator=(const LoadedPage &) = delete;
+
+    fz_context *const ctx;
+    pdf_page *const page;
+};
+
+class StextGuard
+{
+public:
+    StextGuard(fz_context *context, fz_stext_page *text)
+        : m_ctx(context)
+        , m_text(text)
+    {
+    }
+
+    ~StextGuard() { fz_drop_stext_page(m_ctx, m_text); }
+
+    StextGuard(const StextGuard &) = delete;
+    StextGuard &operator=(const StextGuard &) = delete;
+
+private:
+    fz_context *m_ctx;
+    fz_stext_page *m_text;
+};
+
+QRectF toQRect(fz_rect rect)
+{
+    return QRectF(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
+}
+
+PageGeometry geometryOf(PdfDocumentCore &core, int index)
+{
+    PageGeometry geometry{};
+    if (!readGeometry(pdfThreadContext(), core.doc(), index, &geometry))
+        throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
+    return geometry;
+}
+
+LoadedPage load(PdfDocumentCore &core, int index)
+{
+    fz_context *ctx = pdfThreadContext();
+    pdf_page *page = loadPage(ctx, core.doc(), index);
+    if (!page)
+        throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
+    return LoadedPage{ctx, page};
+}
+
+void appendCodePoint(QString &text, QList<QRectF> &bounds, int c, const QRectF &box)
+{
+    char32_t codePoint = c < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? U'\uFFFD' : char32_t(c);
+    if (codePoint == 0)
+        codePoint = U'\uFFFD';
+    const QString units = QString::fromUcs4(&codePoint, 1);
+    text += units;
+    for (qsizetype i = 0; i < units.size(); ++i)
+        bounds.append(box);
+}
+
+} // namespace
+
+PdfPage::PdfPage() = default;
+
+PdfPage::~PdfPage() = default;
+
+PdfDocumentCore &PdfPage::core() const
+{
+    if (!m_core)
+        m_core = pdfNewBlankPageCore(letterWidth, letterHeight);
+    return *m_core;
+}
+
+QRectF PdfPage::mediaBox() const
+{
+    return toQRect(geometryOf(core(), m_index).media);
+}
+
+int PdfPage::rotation() const
+{
+    return geometryOf(core(), m_index).rotate;
+}
+
+void PdfPage::setRotation(int degrees)
+{
+    if (!writeRotation(pdfThreadContext(), core().doc(), m_index, snapRotation(degrees)))
+        throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
+}
+
+QList<PdfAnnotation> PdfPage::annotations() const
+{
+    const LoadedPage page = load(core(), m_index);
+    AnnotationRecord records[maxAnnotations];
+    const int count = readAnnotations(page.ctx, page.page, records, maxAnnotations);
+    if (count < 0)
+        throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
+    QList<PdfAnnotation> annotations;
+    annotations.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const fz_rect r = records[i].rect;
+        annotations.append(PdfAnnotation{
+            QString::fromUtf8(records[i].subtype),
+            QRectF(fz_min(r.x0, r.x1), fz_min(r.y0, r.y1), std::fabs(r.x1 - r.x0), std::fabs(r.y1 - r.y0)),
+            QString::fromUtf8(records[i].contents ? records[i].contents : ""),
+        });
+    }
+    return annotations;
+}
+
+PdfTextLayer PdfPage::textLayer() const
+{
+    const PageGeometry geometry = geometryOf(core(), m_index);
+    const LoadedPage page = load(core(), m_index);
+    fz_stext_page *stext = readText(page.ctx, page.page);
+    if (!stext)
+        throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
+    const StextGuard guard(page.ctx, stext);
+
+    // MuPDF reports text in its device space (rotated, y down, crop box at the origin); turn it back
+    // into the page's own user space, which is what callers measure against the media box.
+    const fz_matrix toUser = fz_invert_matrix(geometry.pageCtm);
+    QString text;
+    QList<QRectF> unitBounds;
+    QList<PdfTextLine> lines;
+    for (fz_stext_block *block = stext->first_block; block; block = block->next) {
+        if (block->type != FZ_STEXT_BLOCK_TEXT)
+            continue;
+        for (fz_stext_line *line = block->u.t.first_line; line; line = line->next) {
+            const qsizetype start = text.size();
+            for (fz_stext_char *ch = line->first_char; ch; ch = ch->next) {
+                const fz_rect box = fz_transform_rect(fz_rect_from_quad(ch->quad), toUser);
+                appendCodePoint(text, unitBounds, ch->c, toQRect(box));
+            }
+            lines.append(PdfTextLine{text.mid(start), toQRect(fz_transform_rect(line->bbox, toUser))});
+            text += QLatin1Char('\n');
+            unitBounds.append(QRectF());
+        }
+    }
+    return PdfTextLayer(std::move(text), std::move(unitBounds), std::move(lines));
+}
+
+QImage PdfPage::render(QSize pixelSize) const
+{
+    const qint64 width = pixelSize.width();
+    const qint64 height = pixelSize.height();
+    if (width < 1 || height < 1 || width * height > maxRasterPixels)
+        throw PdfError(PdfError::Case::tooLarge,
+                       QStringLiteral("%1 x %2 pixels").arg(pixelSize.width()).arg(pixelSize.height()));
+    const PageGeometry geometry = geometryOf(core(), m_index);
+    const fz_rect media = geometry.media;
+    if (!(media.x1 - media.x0 > 0 && media.y1 - media.y0 > 0) || !std::isfinite(media.x1 - media.x0)
+        || !std::isfinite(media.y1 - media.y0))
+        throw PdfError(PdfError::Case::renderFailed, QStringLiteral("empty media box"));
+
+    // The media box (not the crop box MuPDF would use), turned by the rotation and stretched over the
+    // pixels. fz_run_page applies the page's own transform first, so that one is undone before ours.
+    fz_matrix mediaCtm = fz_pre_rotate(fz_scale(1, -1), float(-geometry.rotate));
+    const fz_rect turned = fz_transform_rect(media, mediaCtm);
+    mediaCtm = fz_concat(mediaCtm, fz_translate(-turned.x0, -turned.y0));
+    const float scaleX = float(width) / (turned.x1 - turned.x0);
+    const float scaleY = float(height) / (turned.y1 - turned.y0);
+    const fz_matrix ctm =
+        fz_concat(fz_invert_matrix(geometry.pageCtm), fz_concat(mediaCtm, fz_scale(scaleX, scaleY)));
+
+    QImage image(int(width), int(height), QImage::Format_RGBA8888);
+    if (image.isNull())
+        throw PdfError(PdfError::Case::tooLarge, QStringLiteral("out of memory"));
+    const LoadedPage page = load(core(), m_index);
+    if (!drawPage(page.ctx, page.page, ctm, int(width), int(height), int(image.bytesPerLine()), image.bits()))
+        throw PdfError(PdfError::Case::renderFailed, pdfCaughtDetail());
+    return image;
+}
+
+QByteArray PdfPage::singlePageData() const
+{
+    auto single = pdfNewEmptyCore();
+    pdfGraftPage(*single, 0, core(), m_index);
+    return pdfWriteCore(*single);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/pdf/PdfTextLayer.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class PdfDocument;
+class PdfDocumentCore;
+
+// An annotation of a page as the file declares it: its subtype name ("Text", "Highlight", ...), its
+// rectangle in page space and its contents.
+struct PdfAnnotation {
+    QString subtype;
+    QRectF rect;
+    QString contents;
+};
+
+// One page of a PdfDocument, or a standalone page (made with the default constructor, or taken out of its
+// document). Geometry is in PDF page space: unrotated, y up, origin where the file puts it. Used from the
+// thread that uses its document.
+class PdfPage
+{
+public:
+    // Raster sizes above this many pixels are refused: a hostile page size must not make us allocate
+    // without bound.
+    static constexpr qint64 maxRasterPixels = 40'000'000;
+
+    // A standalone blank page of US Letter size (612 x 792 points), without a document.
+    PdfPage();
+    virtual ~PdfPage();
+
+    PdfPage(const PdfPage &) = delete;
+    PdfPage &operator=(const PdfPage &) = delete;
+
+    // The document holding the page; nullptr for a standalone page.
+    PdfDocument *document() const { return m_document; }
+
+    // The index in document(); 0 for a standalone page.
+    int index() const { return m_index; }
+
+    // The media box; a zero-size rectangle when the file gives an empty one, Letter when it gives none.
+    QRectF mediaBox() const;
+
+    // The page rotation in degrees clockwise, one of 0, 90, 180, 270.
+    int rotation() const;
+    // Sets the rotation; any multiple of 90 (negative ones too), snapped to 0 ..< 360.
+    void setRotation(int degrees);
+
+    QList<PdfAnnotation> annotations() const;
+
+    // The text layer; throws PdfError::damaged when the page content cannot be read at all.
+    PdfTextLayer textLayer() const;
+
+    // The media box, turned by the rotation, stretched over an opaque RGBA image of pixelSize on white,
+    // with annotations. Throws PdfError (tooLarge above maxRasterPixels or for an empty size,
+    // renderFailed).
+    QImage render(QSize pixelSize) const;
+
+    // The bytes of a new one-page PDF holding this page; throws PdfError::writeFailed.
+    QByteArray singlePageData() const;
+
+private:
+    friend class PdfDocument;
+
+    // The page's document, made on first use for a standalone page: a blank Letter page.
+    PdfDocumentCore &core() const;
+
+    mutable std::shared_ptr<PdfDocumentCore> m_core;
+    PdfDocument *m_document = nullptr;
+    int m_index = 0;
+};

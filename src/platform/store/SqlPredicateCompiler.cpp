@@ -1,0 +1,193 @@
+#include "platform/store/SqlPredicateCompiler.h"
+
+#include "platform/store/ComparisonArgument.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/StorageValue.h"
+#include "platform/store/StoreError.h"
+#include "platform/store/TextMatching.h"
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+class Compiler
+{
+public:
+    explicit Compiler(const EntityDescription &entity)
+        : m_entity(entity)
+    {
+    }
+
+    // `negated`: an odd number of NOTs stands above. There a NULL from SQL's three-valued logic would
+    // turn into NULL instead of true, so comparisons that can yield NULL are made two-valued; elsewhere
+    // they stay bare, so that indexes serve them.
+    QString compile(const Predicate &predicate, bool negated)
+    {
+        switch (predicate.kind()) {
+        case Predicate::Kind::truePredicate:
+            return u"1"_s;
+        case Predicate::Kind::falsePredicate:
+            return u"0"_s;
+        case Predicate::Kind::andPredicate:
+        case Predicate::Kind::orPredicate: {
+            const bool isAnd = predicate.kind() == Predicate::Kind::andPredicate;
+            if (predicate.subpredicates().isEmpty())
+                return isAnd ? u"1"_s : u"0"_s;
+            QStringList parts;
+            for (const Predicate &sub : predicate.subpredicates())
+                parts.append(u'(' + compile(sub, negated) + u')');
+            return parts.join(isAnd ? u" AND "_s : u" OR "_s);
+        }
+        case Predicate::Kind::notPredicate:
+            return u"NOT ("_s + compile(predicate.subpredicates().constFirst(), !negated) + u')';
+        case Predicate::Kind::comparison:
+            if (predicate.modifier() == PredicateModifier::none)
+                return u"NOT ("_s + comparison(predicate, !negated) + u')';
+            return comparison(predicate, negated);
+        }
+        return u"0"_s;
+    }
+
+    QList<StoreValue> m_bindings;
+
+private:
+    QString bind(const StoreValue &value)
+    {
+        m_bindings.append(value);
+        return u"?"_s;
+    }
+
+    static QString twoValued(const QString &sql, bool negated)
+    {
+        return negated ? u"coalesce("_s + sql + u", 0)"_s : sql;
+    }
+
+    QString comparison(const Predicate &predicate, bool negated)
+    {
+        const QString &key = predicate.left().keyName();
+        const AttributeDescription *attribute = m_entity.attribute(key);
+        if (!attribute) {
+            if (m_entity.isComputedKey(key))
+                throw StoreError(StoreError::Case::computedKeyInSql,
+                                 u"Key '"_s + key + u"' of entity '"_s + m_entity.name()
+                                     + u"' is computed in memory and cannot be fetched from the database"_s);
+            throw StoreError(StoreError::Case::unknownKey,
+                             u"Key '"_s + key + u"' is not supported by entity '"_s + m_entity.name()
+                                 + u"'"_s);
+        }
+        const PredicateOperator op = predicate.op();
+        const PredicateOptions options = predicate.options();
+        const bool folding = options.caseInsensitive || options.diacriticInsensitive;
+        const QString column = u'"' + key + u'"';
+        const QString flags =
+            QString::number((options.caseInsensitive ? 1 : 0) + (options.diacriticInsensitive ? 2 : 0));
+        const QString operand = folding ? u"dk_fold("_s + column + u", "_s + flags + u')' : column;
+
+        // The constant in its storage form; texts folded here once instead of per row.
+        const auto storage = [&](const StoreValue &constant) {
+            StoreValue value = comparisonArgument(*attribute, op, options, constant);
+            if (folding && value.kind() == StoreValue::Kind::text)
+                value = foldedText(value.toText(), options);
+            return toStorageValue(attribute->type, value);
+        };
+
+        switch (op) {
+        case PredicateOperator::equalTo:
+        case PredicateOperator::notEqualTo: {
+            const StoreValue value = storage(predicate.right().value());
+            const QString is = op == PredicateOperator::equalTo ? u" IS "_s : u" IS NOT "_s;
+            if (value.isNull())
+                return column + is + u"NULL"_s;
+            return operand + is + bind(value);
+        }
+        case PredicateOperator::lessThan:
+        case PredicateOperator::lessThanOrEqualTo:
+        case PredicateOperator::greaterThan:
+        case PredicateOperator::greaterThanOrEqualTo: {
+            const StoreValue value = storage(predicate.right().value());
+            if (value.isNull())
+                return u"0"_s;
+            static const QString symbols[] = {u" < "_s, u" <= "_s, u" > "_s, u" >= "_s};
+            const auto index = static_cast<int>(op) - static_cast<int>(PredicateOperator::lessThan);
+            return twoValued(operand + symbols[index] + bind(value), negated);
+        }
+        case PredicateOperator::contains:
+        case PredicateOperator::beginsWith:
+        case PredicateOperator::endsWith:
+        case PredicateOperator::like: {
+            const StoreValue value = storage(predicate.right().value());
+            if (value.kind() != StoreValue::Kind::text)
+                return u"0"_s;
+            const QString &needle = value.toText();
+            if (needle.isEmpty() && op != PredicateOperator::like)
+                return u"0"_s;
+            if (folding || op == PredicateOperator::like) {
+                // dk_match answers 0 for NULL, never NULL itself.
+                return u"dk_match("_s + column + u", "_s + bind(needle) + u", "_s
+                       + QString::number(sqlMatchCode(op, options)) + u')';
+            }
+            // Plain, case-sensitive operators use SQLite's own functions, which know no wildcards.
+            if (op == PredicateOperator::contains)
+                return twoValued(u"instr("_s + column + u", "_s + bind(needle) + u") > 0"_s, negated);
+            // Bound in the order of their placeholders (the operands of + have no order of evaluation).
+            const auto length = static_cast<std::int64_t>(codePointCount(needle));
+            const QString start =
+                op == PredicateOperator::beginsWith ? u"1, "_s + bind(length) : bind(-length);
+            const QString equals = bind(needle);
+            return twoValued(u"substr("_s + column + u", "_s + start + u") = "_s + equals, negated);
+        }
+        case PredicateOperator::in: {
+            QStringList placeholders;
+            bool matchesNull = false;
+            for (const StoreValue &item : predicate.right().values()) {
+                const StoreValue value = storage(item);
+                if (value.isNull())
+                    matchesNull = true;
+                else
+                    placeholders.append(bind(value));
+            }
+            QStringList alternatives;
+            if (!placeholders.isEmpty())
+                alternatives.append(
+                    twoValued(operand + u" IN ("_s + placeholders.join(u", "_s) + u')', negated));
+            if (matchesNull)
+                alternatives.append(column + u" IS NULL"_s);
+            if (alternatives.isEmpty())
+                return u"0"_s;
+            return alternatives.size() == 1 ? alternatives.constFirst()
+                                            : u'(' + alternatives.join(u") OR ("_s) + u')';
+        }
+        }
+        return u"0"_s;
+    }
+
+    const EntityDescription &m_entity;
+};
+
+} // namespace
+
+SqlCondition compileSqlCondition(const Predicate &predicate, const EntityDescription &entity)
+{
+    Compiler compiler(entity);
+    SqlCondition condition;
+    condition.sql = compiler.compile(predicate, false);
+    condition.bindings = std::move(compiler.m_bindings);
+    return condition;
+}
+
+int sqlMatchCode(PredicateOperator op, PredicateOptions options)
+{
+    return static_cast<int>(op) * 4 + (options.caseInsensitive ? 1 : 0)
+           + (options.diacriticInsensitive ? 2 : 0);
+}
+
+PredicateOperator sqlMatchOperator(int code)
+{
+    return static_cast<PredicateOperator>(code / 4);
+}
+
+PredicateOptions sqlMatchOptions(int code)
+{
+    return PredicateOptions{(code & 1) != 0, (code & 2) != 0};
+}

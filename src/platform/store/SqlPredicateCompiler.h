@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/store/Predicate.h"
+#include "platform/store/StoreValue.h"
+
+#include <QList>
+#include <QString>
+
+class EntityDescription;
+
+// A WHERE condition with its "?" parameters, in their storage form, in order. No value of the predicate
+// ever becomes SQL text: a search text with quotes, "%", "_" or "\" is only ever bound.
+struct SqlCondition {
+    QString sql;
+    QList<StoreValue> bindings;
+};
+
+// Compiles a predicate over an entity's columns, with the same answers as PredicateEvaluator. Throws
+// StoreError: unknownKey for a key the entity lacks, computedKeyInSql for a key computed in memory,
+// badPredicate for a comparison the attribute cannot make.
+SqlCondition compileSqlCondition(const Predicate &predicate, const EntityDescription &entity);
+
+// The operator codes that the "dk_match" SQL function takes: operator * 4 + [c] + 2 * [d].
+int sqlMatchCode(PredicateOperator op, PredicateOptions options);
+PredicateOperator sqlMatchOperator(int code);
+PredicateOptions sqlMatchOptions(int code);

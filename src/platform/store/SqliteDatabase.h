@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/store/StoreValue.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The store's own thin layer over SQLite's C API: an owned connection and prepared statements whose
+// failures become StoreError(databaseFailure). Not thread-safe by itself: the store serialises use.
+class SqliteStatement
+{
+public:
+    SqliteStatement(sqlite3 *db, const QString &sql);
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+    SqliteStatement(SqliteStatement &&other) noexcept;
+    ~SqliteStatement();
+
+    // 1-based, as SQLite counts parameters. Values in their storage form (no Booleans, decimals or dates).
+    void bind(int index, const StoreValue &value);
+
+    // True while a row is available.
+    bool step();
+
+    void reset();
+
+    bool isNull(int column) const;
+    std::int64_t int64(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
+    QByteArray blob(int column) const;
+    // The raw column value, as SQLite holds it.
+    StoreValue value(int column) const;
+
+    sqlite3_stmt *handle() const { return m_statement; }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+class SqliteDatabase
+{
+public:
+    // Opens an existing file or creates it (`create`); throws StoreError(databaseFailure).
+    SqliteDatabase(const QString &path, bool create);
+    SqliteDatabase(const SqliteDatabase &) = delete;
+    SqliteDatabase &operator=(const SqliteDatabase &) = delete;
+    ~SqliteDatabase();
+
+    sqlite3 *handle() const { return m_db; }
+
+    // Runs statements without results; throws StoreError(databaseFailure).
+    void execute(const QString &sql);
+
+    // The first column of the first row as an integer, 0 without rows.
+    std::int64_t queryInt(const QString &sql);
+
+    // SQLite's message for the last failure.
+    QString lastError() const;
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// Throws StoreError(databaseFailure) with the connection's message when `code` is not SQLITE_OK.
+void checkSqlite(sqlite3 *db, int code, const QString &what);

@@ -1,0 +1,166 @@
+#include "platform/store/SqliteFunctions.h"
+
+#include "foundation/Decimal.h"
+#include "platform/store/SqlPredicateCompiler.h"
+#include "platform/store/SqliteDatabase.h"
+#include "platform/store/TextMatching.h"
+
+#include <QCollator>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+int compareDecimalTexts(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    const QString textA = QString::fromLatin1(static_cast<const char *>(a), lengthA);
+    const QString textB = QString::fromLatin1(static_cast<const char *>(b), lengthB);
+    const std::optional<Decimal> x = Decimal::fromString(textA);
+    const std::optional<Decimal> y = Decimal::fromString(textB);
+    if (x && y)
+        return *x < *y ? -1 : (*y < *x ? 1 : 0);
+    // Text that is no number (never written by the store) sorts after numbers, by its bytes.
+    if (x != y)
+        return x ? -1 : 1;
+    const int c = std::memcmp(a, b, static_cast<size_t>(std::min(lengthA, lengthB)));
+    return c != 0 ? c : lengthA - lengthB;
+}
+
+int compareLocalized(void *context, int lengthA, const void *a, int lengthB, const void *b)
+{
+    const auto *collator = static_cast<const QCollator *>(context);
+    return collator->compare(QString::fromUtf8(static_cast<const char *>(a), lengthA),
+                             QString::fromUtf8(static_cast<const char *>(b), lengthB));
+}
+
+void destroyCollator(void *context)
+{
+    delete static_cast<QCollator *>(context);
+}
+
+std::string_view textArgument(sqlite3_value *value)
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return {data ? data : "", static_cast<size_t>(sqlite3_value_bytes(value))};
+}
+
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void foldFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(context, arguments[0]);
+        return;
+    }
+    const int flags = sqlite3_value_int(arguments[1]);
+    const PredicateOptions options{(flags & 1) != 0, (flags & 2) != 0};
+    const std::string_view text = textArgument(arguments[0]);
+    const QByteArray folded =
+        foldedText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), options).toUtf8();
+    sqlite3_result_text64(context,
+                          folded.constData(),
+                          static_cast<sqlite3_uint64>(folded.size()),
+                          SQLITE_TRANSIENT,
+                          SQLITE_UTF8);
+}
+
+// ASCII texts need neither decomposition nor Unicode case folding: lower-casing the bytes is the same
+// fold, and most titles of a library are ASCII, so the common search never leaves UTF-8.
+std::optional<bool> asciiMatch(PredicateOperator op,
+                               PredicateOptions options,
+                               std::string_view value,
+                               std::string_view needle)
+{
+    if (op == PredicateOperator::like || !isAscii(value) || !isAscii(needle))
+        return std::nullopt;
+    if (needle.empty())
+        return false;
+    thread_local std::string lowered;
+    std::string_view haystack = value;
+    if (options.caseInsensitive) {
+        lowered.assign(value);
+        for (char &c : lowered) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        haystack = lowered;
+    }
+    switch (op) {
+    case PredicateOperator::contains:
+        return haystack.find(needle) != std::string_view::npos;
+    case PredicateOperator::beginsWith:
+        return haystack.starts_with(needle);
+    case PredicateOperator::endsWith:
+        return haystack.ends_with(needle);
+    default:
+        return haystack == needle;
+    }
+}
+
+void matchFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) != SQLITE_TEXT || sqlite3_value_type(arguments[1]) != SQLITE_TEXT) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const int code = sqlite3_value_int(arguments[2]);
+    const PredicateOperator op = sqlMatchOperator(code);
+    const PredicateOptions options = sqlMatchOptions(code);
+    const std::string_view value = textArgument(arguments[0]);
+    const std::string_view needle = textArgument(arguments[1]); // folded by the compiler already
+    if (const std::optional<bool> quick = asciiMatch(op, options, value, needle)) {
+        sqlite3_result_int(context, *quick ? 1 : 0);
+        return;
+    }
+    const QString folded =
+        foldedText(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())), options);
+    const QString needleText = QString::fromUtf8(needle.data(), static_cast<qsizetype>(needle.size()));
+    sqlite3_result_int(context, textMatches(op, folded, needleText) ? 1 : 0);
+}
+
+} // namespace
+
+void registerStoreFunctions(sqlite3 *db)
+{
+    checkSqlite(
+        db,
+        sqlite3_create_collation_v2(db, "DKDECIMAL", SQLITE_UTF8, nullptr, compareDecimalTexts, nullptr),
+        u"#store register DKDECIMAL"_s);
+    auto collator = std::make_unique<QCollator>();
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    checkSqlite(db,
+                sqlite3_create_collation_v2(db,
+                                            "DKLOCALIZED",
+                                            SQLITE_UTF8,
+                                            collator.get(),
+                                            compareLocalized,
+                                            destroyCollator),
+                u"#store register DKLOCALIZED"_s);
+    collator.release(); // owned by the connection now
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    checkSqlite(
+        db,
+        sqlite3_create_function_v2(db, "dk_fold", 2, flags, nullptr, foldFunction, nullptr, nullptr, nullptr),
+        u"#store register dk_fold"_s);
+    checkSqlite(db,
+                sqlite3_create_function_v2(db,
+                                           "dk_match",
+                                           3,
+                                           flags,
+                                           nullptr,
+                                           matchFunction,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr),
+                u"#store register dk_match"_s);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+struct sqlite3;
+
+// Registers on a connection what the store's SQL relies on: the collation "DKDECIMAL" (canonical
+// decimal texts in numeric order), "DKLOCALIZED" (texts in the user's language, ignoring case), and the
+// functions dk_fold(text, flags) and dk_match(text, needle, code), which apply the same text rules as the
+// in-memory evaluator. Throws StoreError(databaseFailure).
+void registerStoreFunctions(sqlite3 *db);

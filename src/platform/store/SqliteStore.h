@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/store/FetchRequest.h"
+#include "platform/store/StoreChanges.h"
+#include "platform/store/StoreRecord.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ModelDescription;
+struct SqliteConnection;
+
+// A library's database: one SQLite file in WAL mode holding the records of every entity of the model.
+// Contexts stand on it: they fetch records (by predicate or by primary key), keep them in their identity
+// map and write their changes back with save(). Safe to use from any thread; calls are serialised.
+class SqliteStore
+{
+public:
+    // Opens the file, or creates it when there is none, and brings it up to the model's version. Throws
+    // CoreDataError(problemsWithStore) for a file that cannot serve (not a SQLite database, empty,
+    // truncated or damaged, of an unknown or newer version, or not openable); such a file is left as it
+    // was, for the caller to discard and rebuild.
+    SqliteStore(const QString &path, std::shared_ptr<const ModelDescription> model);
+    SqliteStore(const SqliteStore &) = delete;
+    SqliteStore &operator=(const SqliteStore &) = delete;
+    // Records read from the store stay usable; large values they have not read yet then fail to load.
+    ~SqliteStore();
+
+    const ModelDescription &model() const { return *m_model; }
+
+    const QString &path() const { return m_path; }
+
+    // Records of the request, each with its primary key; large values load when first read. Throws
+    // StoreError: unknownEntity, unknownKey, computedKeyInSql, badPredicate, databaseFailure.
+    std::vector<StoreRecord> fetch(const FetchRequest &request) const;
+
+    // The number of records the request matches (its sort and limit aside); throws as fetch().
+    std::int64_t count(const FetchRequest &request) const;
+
+    // Values of some attributes instead of records, from the saved rows only: one row per matching
+    // record, or per distinct combination (`distinct`), or per group with its size under the key "count"
+    // (`countPerGroup`, grouped by the properties). Throws as fetch().
+    struct ValueQuery {
+        QStringList properties;
+        bool distinct = false;
+        bool countPerGroup = false;
+    };
+
+    QList<QHash<QString, StoreValue>> fetchValues(const FetchRequest &request, const ValueQuery &query) const;
+
+    // The records with these primary keys, of whatever entity, in the order given; missing ones are
+    // left out.
+    std::vector<StoreRecord> fetchByPrimaryKeys(const std::vector<std::int64_t> &primaryKeys) const;
+
+    // Writes the changes in one transaction and answers the primary keys of the inserted records, in
+    // their order. On failure nothing is written and StoreError(databaseFailure) is thrown.
+    std::vector<std::int64_t> save(const StoreChanges &changes);
+
+private:
+    QString m_path;
+    std::shared_ptr<const ModelDescription> m_model;
+    std::shared_ptr<SqliteConnection> m_connection;
+};

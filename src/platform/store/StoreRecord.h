@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/store/EntityDescription.h"
+#include "platform/store/StoreValue.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class LazyValueSource;
+class ModelDescription;
+
+// The values of one row of the store, by attribute of its entity: a new record starts with the model's
+// defaults and no primary key; a fetched one carries its row's primary key, and its large values are
+// read from the store when first asked for. A value type: a context keeps one per object and copies
+// are independent. Not safe to change from two threads at once.
+class StoreRecord
+{
+public:
+    // A new record of the entity, with the model's defaults. The record keeps the model alive.
+    StoreRecord(std::shared_ptr<const ModelDescription> model, const EntityDescription &entity);
+
+    // A record for a stored row: every value nil until the store fills it in, no defaults copied.
+    struct StoredRow {
+        std::int64_t primaryKey;
+    };
+
+    StoreRecord(std::shared_ptr<const ModelDescription> model,
+                const EntityDescription &entity,
+                StoredRow row);
+
+    const EntityDescription &entity() const { return *m_entity; }
+
+    // 0 until the record was written to the store.
+    std::int64_t primaryKey() const { return m_primaryKey; }
+
+    void setPrimaryKey(std::int64_t primaryKey) { m_primaryKey = primaryKey; }
+
+    // True when the entity has an attribute of that name.
+    bool hasKey(const QString &key) const { return m_entity->attributeIndex(key) >= 0; }
+
+    // Throws StoreError(unknownKey) for a key the entity lacks, and the store's error when a large value
+    // cannot be read.
+    StoreValue value(const QString &key) const;
+    StoreValue value(int attributeIndex) const;
+
+    // Throws StoreError: unknownKey, or badValue when the attribute's type cannot hold the value (the
+    // value is converted where it can: an integer for a decimal, 1 for a Boolean, ...).
+    void setValue(const QString &key, const StoreValue &value);
+    void setValue(int attributeIndex, const StoreValue &value);
+
+    // False for a large value that has not been read from the store yet.
+    bool isLoaded(int attributeIndex) const { return m_loaded[static_cast<size_t>(attributeIndex)]; }
+
+    // For the store: a value as read from its row, and a large value left for later.
+    void setLoadedValue(int attributeIndex, StoreValue value);
+    void setUnloaded(int attributeIndex, std::shared_ptr<const LazyValueSource> source);
+
+private:
+    int requireIndex(const QString &key) const;
+
+    std::shared_ptr<const ModelDescription> m_model;
+    const EntityDescription *m_entity;
+    std::int64_t m_primaryKey = 0;
+    mutable std::vector<StoreValue> m_values;
+    mutable std::vector<bool> m_loaded;
+    std::shared_ptr<const LazyValueSource> m_lazySource;
+};

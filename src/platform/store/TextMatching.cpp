@@ -1,0 +1,123 @@
+#include "platform/store/TextMatching.h"
+
+namespace
+{
+
+bool isAscii(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool likeMatches(QStringView value, QStringView pattern)
+{
+    qsizetype v = 0;
+    qsizetype p = 0;
+    qsizetype starPattern = -1;
+    qsizetype starValue = 0;
+    while (v < value.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            starPattern = p++;
+            starValue = v;
+            continue;
+        }
+        if (p < pattern.size()) {
+            QChar expected = pattern[p];
+            qsizetype width = 1;
+            bool literal = false;
+            if (expected == u'\\' && p + 1 < pattern.size()) {
+                expected = pattern[p + 1];
+                width = 2;
+                literal = true;
+            }
+            if ((!literal && expected == u'?') || expected == value[v]) {
+                p += width;
+                ++v;
+                continue;
+            }
+        }
+        if (starPattern < 0)
+            return false;
+        p = starPattern + 1;
+        v = ++starValue;
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+QString foldedText(QStringView text, PredicateOptions options)
+{
+    if (!options.caseInsensitive && !options.diacriticInsensitive)
+        return text.toString();
+    if (isAscii(text)) {
+        // Plain ASCII has no diacritics, and its case folding is lower-casing.
+        return options.caseInsensitive ? text.toString().toLower() : text.toString();
+    }
+    QString result = text.toString();
+    if (options.diacriticInsensitive) {
+        const QString decomposed = result.normalized(QString::NormalizationForm_D);
+        result.clear();
+        result.reserve(decomposed.size());
+        for (QChar c : decomposed) {
+            const QChar::Category category = c.category();
+            if (category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing)
+                result += c;
+        }
+    }
+    if (options.caseInsensitive)
+        result = result.toCaseFolded();
+    return result;
+}
+
+bool textMatches(PredicateOperator op, QStringView value, QStringView needle)
+{
+    switch (op) {
+    case PredicateOperator::contains:
+        return !needle.isEmpty() && value.contains(needle);
+    case PredicateOperator::beginsWith:
+        return !needle.isEmpty() && value.startsWith(needle);
+    case PredicateOperator::endsWith:
+        return !needle.isEmpty() && value.endsWith(needle);
+    case PredicateOperator::like:
+        return likeMatches(value, needle);
+    default:
+        return value == needle;
+    }
+}
+
+int compareCodePoints(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        // Surrogates (code points above U+FFFF) sort after every other code unit in code-point order.
+        const bool xs = QChar::isSurrogate(x);
+        const bool ys = QChar::isSurrogate(y);
+        if (xs != ys)
+            return xs ? 1 : -1;
+        return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+qsizetype codePointCount(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        ++count;
+    }
+    return count;
+}

@@ -1,0 +1,147 @@
+#include "sync/SyncStatus.h"
+
+#include "foundation/ZqAnyCodable.h"
+#include "sync/SyncRecordCodingPrivate.h"
+
+#include <algorithm>
+
+using namespace SyncRecordCoding;
+
+ZqJsonValue PendingChangeData::toJson() const
+{
+    ZqJsonValue::Object object;
+    object.emplace(QStringLiteral("uid"), textJson(uid));
+    object.emplace(QStringLiteral("change"),
+                   mapJson(change, [](const ZqJsonValue &value) { return anyJson(ZqAnyCodable(value)); }));
+    object.emplace(QStringLiteral("vtRemote"), int64Json(vtRemote));
+    object.emplace(QStringLiteral("transactionTimestamp"), int64Json(transactionTimestamp));
+    object.emplace(QStringLiteral("remoteClientId"), textJson(remoteClientId));
+    if (transactionIndex)
+        object.emplace(QStringLiteral("transactionIndex"), int64Json(*transactionIndex));
+    return ZqJsonValue(std::move(object));
+}
+
+PendingChangeData PendingChangeData::fromJson(const ZqJsonValue &json, const QString &path)
+{
+    const Reader reader(json, path);
+    PendingChangeData data;
+    data.uid = reader.requiredText(QStringLiteral("uid"));
+    data.change = mapValue<ZqJsonValue>(
+        reader.required(QStringLiteral("change")),
+        reader.path(QStringLiteral("change")),
+        [](const ZqJsonValue &value, const QString &valuePath) { return anyValue(value, valuePath).value; });
+    data.vtRemote = reader.requiredInt64(QStringLiteral("vtRemote"));
+    data.transactionTimestamp = reader.requiredInt64(QStringLiteral("transactionTimestamp"));
+    data.remoteClientId = reader.requiredText(QStringLiteral("remoteClientId"));
+    data.transactionIndex = reader.optionalInt64(QStringLiteral("transactionIndex"));
+    return data;
+}
+
+void SyncStatus::addEntryTransaction(const QString &uid, const QString &clientId, qint64 index)
+{
+    if (!entryTransactionHistory)
+        entryTransactionHistory.emplace();
+    std::vector<qint64> &indexes = (*entryTransactionHistory)[uid][clientId];
+    if (std::find(indexes.begin(), indexes.end(), index) == indexes.end())
+        indexes.push_back(index);
+}
+
+namespace
+{
+
+ZqJsonValue textMapJson(const std::map<QString, QString> &map)
+{
+    return mapJson(map, textJson);
+}
+
+std::map<QString, QString> textMapValue(const ZqJsonValue &json, const QString &path)
+{
+    return mapValue<QString>(json, path, textValue);
+}
+
+} // namespace
+
+ZqJsonValue SyncStatus::toJson() const
+{
+    ZqJsonValue::Object object;
+    object.emplace(QStringLiteral("apiVersion"), int64Json(apiVersion));
+    if (clientToDeviceId)
+        object.emplace(QStringLiteral("clientToDeviceId"), textMapJson(*clientToDeviceId));
+    object.emplace(QStringLiteral("databaseVersion"), int64Json(databaseVersion));
+    if (entryTransactionHistory)
+        object.emplace(QStringLiteral("entryTransactionHistory"),
+                       mapJson(*entryTransactionHistory, [](const ClientIndexes &clients) {
+                           return mapJson(clients, [](const std::vector<qint64> &list) {
+                               return listJson(list, int64Json);
+                           });
+                       }));
+    if (initialSyncComplete)
+        object.emplace(QStringLiteral("initialSyncComplete"), ZqJsonValue(*initialSyncComplete));
+    object.emplace(QStringLiteral("lastSync"), int64Json(lastSync));
+    object.emplace(QStringLiteral("libraryUrl"), textJson(libraryUrl));
+    object.emplace(QStringLiteral("localAssetIndex"), int64Json(localAssetIndex));
+    object.emplace(QStringLiteral("localClientId"), textJson(localClientId));
+    object.emplace(QStringLiteral("localIndex"), int64Json(localIndex));
+    if (localPreviousHash)
+        object.emplace(QStringLiteral("localPreviousHash"), textJson(*localPreviousHash));
+    if (machineId)
+        object.emplace(QStringLiteral("machineId"), textJson(*machineId));
+    object.emplace(QStringLiteral("pendingChanges"),
+                   mapJson(pendingChanges, [](const std::vector<PendingChangeData> &list) {
+                       return listJson(list, [](const PendingChangeData &data) { return data.toJson(); });
+                   }));
+    if (remoteClientHash)
+        object.emplace(QStringLiteral("remoteClientHash"), textMapJson(*remoteClientHash));
+    object.emplace(QStringLiteral("remoteClientIndex"), mapJson(remoteClientIndex, int64Json));
+    return ZqJsonValue(std::move(object));
+}
+
+SyncStatus SyncStatus::fromJson(const ZqJsonValue &json, const QString &path)
+{
+    const Reader reader(json, path);
+    SyncStatus status;
+    status.apiVersion = reader.requiredInt64(QStringLiteral("apiVersion"));
+    if (const ZqJsonValue *member = reader.optional(QStringLiteral("clientToDeviceId")))
+        status.clientToDeviceId = textMapValue(*member, reader.path(QStringLiteral("clientToDeviceId")));
+    status.databaseVersion = reader.requiredInt64(QStringLiteral("databaseVersion"));
+    if (const ZqJsonValue *member = reader.optional(QStringLiteral("entryTransactionHistory")))
+        status.entryTransactionHistory = mapValue<ClientIndexes>(
+            *member,
+            reader.path(QStringLiteral("entryTransactionHistory")),
+            [](const ZqJsonValue &clients, const QString &clientsPath) {
+                return mapValue<std::vector<qint64>>(clients,
+                                                     clientsPath,
+                                                     [](const ZqJsonValue &list, const QString &listPath) {
+                                                         return listValue<qint64>(list, listPath, int64Value);
+                                                     });
+            });
+    status.initialSyncComplete = reader.optionalBool(QStringLiteral("initialSyncComplete"));
+    status.lastSync = reader.requiredInt64(QStringLiteral("lastSync"));
+    status.libraryUrl = reader.requiredText(QStringLiteral("libraryUrl"));
+    status.localAssetIndex = reader.requiredInt64(QStringLiteral("localAssetIndex"));
+    status.localClientId = reader.requiredText(QStringLiteral("localClientId"));
+    status.localIndex = reader.requiredInt64(QStringLiteral("localIndex"));
+    status.localPreviousHash = reader.optionalText(QStringLiteral("localPreviousHash"));
+    status.machineId = reader.optionalText(QStringLiteral("machineId"));
+    status.pendingChanges = mapValue<std::vector<PendingChangeData>>(
+        reader.required(QStringLiteral("pendingChanges")),
+        reader.path(QStringLiteral("pendingChanges")),
+        [](const ZqJsonValue &list, const QString &listPath) {
+            return listValue<PendingChangeData>(list,
+                                                listPath,
+                                                [](const ZqJsonValue &element, const QString &elementPath) {
+                                                    return PendingChangeData::fromJson(element, elementPath);
+                                                });
+        });
+    if (const ZqJsonValue *member = reader.optional(QStringLiteral("remoteClientHash")))
+        status.remoteClientHash = textMapValue(*member, reader.path(QStringLiteral("remoteClientHash")));
+    status.remoteClientIndex = mapValue<qint64>(reader.required(QStringLiteral("remoteClientIndex")),
+                                                reader.path(QStringLiteral("remoteClientIndex")),
+                                                int64Value);
+    return status;
+}
+
+SyncStatus SyncStatus::decode(QByteArrayView utf8)
+{
+    return fromJson(parseDocument(utf8));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "foundation/ZqJsonValue.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+// One remote change that waits for the record it belongs to. The change keeps the exact JSON of its line
+// (numbers as their text). Plain value.
+struct PendingChangeData {
+    QString uid;
+    ZqJsonValue::Object change;
+    qint64 vtRemote = 0;
+    qint64 transactionTimestamp = 0;
+    QString remoteClientId;
+    std::optional<qint64> transactionIndex;
+
+    // Throws ZqAnyCodableError when a change value has no JSON form.
+    ZqJsonValue toJson() const;
+    static PendingChangeData fromJson(const ZqJsonValue &json, const QString &path = QString());
+};
+
+// The per-machine state of one library's sync: how far this machine has written and read the library's
+// transaction files. Plain value; the one live instance belongs to the sync manager, behind its lock.
+struct SyncStatus {
+    using ClientIndexes = std::map<QString, std::vector<qint64>>;
+
+    qint64 apiVersion = 0;
+    std::optional<std::map<QString, QString>> clientToDeviceId;
+    qint64 databaseVersion = 0;
+    std::optional<std::map<QString, ClientIndexes>> entryTransactionHistory;
+    std::optional<bool> initialSyncComplete;
+    qint64 lastSync = 0; // whole seconds since 1970-01-01 UTC
+    QString libraryUrl;
+    qint64 localAssetIndex = 0;
+    QString localClientId;
+    qint64 localIndex = 0;
+    std::optional<QString> localPreviousHash;
+    // The machine that wrote the status file; a status carried to another machine must not be used there,
+    // or two machines would write under one client id.
+    std::optional<QString> machineId;
+    std::map<QString, std::vector<PendingChangeData>> pendingChanges;
+    std::optional<std::map<QString, QString>> remoteClientHash;
+    std::map<QString, qint64> remoteClientIndex;
+
+    // Records that the client's transaction file `index` touched the record `uid` (each index once, in
+    // the order added). The caller holds the status lock.
+    void addEntryTransaction(const QString &uid, const QString &clientId, qint64 index);
+
+    ZqJsonValue toJson() const;
+    static SyncStatus fromJson(const ZqJsonValue &json, const QString &path = QString());
+    static SyncStatus decode(QByteArrayView utf8);
+};

@@ -1,0 +1,296 @@
+#include "sync/SyncStatusFile.h"
+
+#include "foundation/FileManagerExtensions.h"
+#include "foundation/UrlExtensions.h"
+#include "foundation/ZqAnyCodable.h"
+#include "foundation/ZqAppFolders.h"
+#include "foundation/ZqJSONSerialization.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqThrowException.h"
+#include "foundation/ZqUid.h"
+#include "platform/crypto/ZqSha256.h"
+#include "sync/SyncDecodingError.h"
+#include "sync/SyncLibraryStorage.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSysInfo>
+
+namespace
+{
+
+constexpr QFile::Permissions privateFolderPermissions =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions privateFilePermissions = QFile::ReadOwner | QFile::WriteOwner;
+
+// A library opened before an info file could be read is treated as the format of the first synced version.
+constexpr qint64 fallbackApiVersion = 5;
+
+QString statusFileName()
+{
+    return QStringLiteral("status-%1.json").arg(syncDatabaseVersion);
+}
+
+QString databaseFileName()
+{
+    return QStringLiteral("database-%1.sqlite").arg(syncDatabaseVersion);
+}
+
+QString folderPath(const QUrl &folderUrl)
+{
+    QString path = folderUrl.toLocalFile();
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+// The per-machine folder must be private whoever made it: it holds an encrypted library in the clear.
+void makePrivateFolder(const QUrl &folderUrl)
+{
+    const QString path = folderPath(folderUrl);
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) {
+        zqLogWarning(QStringLiteral("#sync Could not create the local storage folder ") + path);
+        return;
+    }
+    if (!QFile::setPermissions(path, privateFolderPermissions))
+        zqLogWarning(QStringLiteral("#sync Could not make the local storage folder private: ") + path);
+}
+
+// The database and its companion files, when present, are narrowed to the user.
+void makeDatabasePrivate(const QUrl &databaseUrl)
+{
+    const QString path = databaseUrl.toLocalFile();
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QFileInfo info(path + suffix);
+        if (info.isFile() && !info.isSymLink()
+            && info.permissions() != (privateFilePermissions | QFile::ReadUser | QFile::WriteUser))
+            QFile::setPermissions(path + suffix, privateFilePermissions);
+    }
+}
+
+std::optional<QString> expectedPreviousHash(const SyncStatus &status, const SyncLibraryStorage *storage)
+{
+    if (!storage)
+        return std::nullopt;
+    try {
+        if (status.localIndex == 0)
+            return storage->infoChecksum();
+        const std::optional<SyncLibraryStorage::TransactionFile> file =
+            storage->readTransactionFile(status.localClientId, status.localIndex - 1);
+        if (!file)
+            return std::nullopt;
+        return file->checksum;
+    } catch (const std::exception &error) {
+        zqLogInfo(QStringLiteral("#sync Could not read the last local transaction: ")
+                  + QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
+qint64 libraryApiVersion(const SyncLibraryStorage *storage)
+{
+    if (!storage)
+        return fallbackApiVersion;
+    try {
+        return storage->decodeInfoFile().apiVersion;
+    } catch (const std::exception &error) {
+        zqLogInfo(QStringLiteral("#sync Could not read info.json for the new status: ")
+                  + QString::fromUtf8(error.what()));
+        return fallbackApiVersion;
+    }
+}
+
+} // namespace
+
+QUrl localDataFolderUrl()
+{
+    return QUrl::fromLocalFile(folderPath(zqAppSupportFolder()) + QStringLiteral("/data/"));
+}
+
+QString localWorkspaceHash(const QString &workspaceId, const QUrl &libraryUrl)
+{
+    const QByteArray urlText = libraryUrl.toEncoded();
+    if (urlText.isEmpty()) {
+        zqLogError(QStringLiteral("Could not create location hash"));
+        throw ZqThrowException(QStringLiteral("Could not create location hash"));
+    }
+    return workspaceId + u'.' + zqBase32Encode(ZqSha256::hash(urlText));
+}
+
+QUrl localStorageUrl(const QString &workspaceId, const QUrl &libraryUrl)
+{
+    return QUrl::fromLocalFile(folderPath(localDataFolderUrl()) + u'/'
+                               + localWorkspaceHash(workspaceId, libraryUrl) + u'/');
+}
+
+QUrl localStatusFileUrl(const QString &workspaceId, const QUrl &libraryUrl)
+{
+    return QUrl::fromLocalFile(folderPath(localStorageUrl(workspaceId, libraryUrl)) + u'/'
+                               + statusFileName());
+}
+
+QUrl localDatabaseURL(const QString &workspaceId, const QUrl &libraryUrl)
+{
+    return QUrl::fromLocalFile(folderPath(localStorageUrl(workspaceId, libraryUrl)) + u'/'
+                               + databaseFileName());
+}
+
+QString syncMachineId()
+{
+    static const QString id = QString::fromLatin1(QSysInfo::machineUniqueId()).trimmed();
+    return id;
+}
+
+std::optional<SyncStatus> readSyncStatus(const QUrl &url, const QString &machineId)
+{
+    QString reason;
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+    } else {
+        const QByteArray bytes = file.readAll();
+        try {
+            SyncStatus status = SyncStatus::decode(bytes);
+            if (machineId.isEmpty() || status.machineId == machineId)
+                return status;
+            reason = QStringLiteral("written on another machine (")
+                     + status.machineId.value_or(QStringLiteral("unknown")) + u')';
+        } catch (const SyncDecodingError &error) {
+            reason = error.codingPath() + QStringLiteral(": ") + error.message();
+        }
+    }
+    zqLogInfo(QStringLiteral("readSyncStatus: status.json not available at ") + url.toString()
+              + QStringLiteral(" Error: ") + reason);
+    return std::nullopt;
+}
+
+SyncStatusLoadResult loadOrCreateStatus(const QUrl &statusFileUrl,
+                                        const QUrl &localStorageUrl,
+                                        const QUrl &libraryUrl,
+                                        const QString &workspaceId,
+                                        bool forceRebuild,
+                                        const SyncLibraryStorage *storage,
+                                        const QString &machineId)
+{
+    // The name check throws for a location that cannot be hashed; the database lies in the folder given,
+    // which for every library is the folder of that name.
+    localWorkspaceHash(workspaceId, libraryUrl);
+    const QUrl databaseUrl = QUrl::fromLocalFile(folderPath(localStorageUrl) + u'/' + databaseFileName());
+    const bool databaseExists = QFileInfo(databaseUrl.toLocalFile()).isFile();
+    std::optional<SyncStatus> status = readSyncStatus(statusFileUrl, machineId);
+
+    bool rebuild = true;
+    if (!status) {
+        if (databaseExists) {
+            zqLogInfo(
+                QStringLiteral("status file missing but database exists - removing database to rebuild"));
+            zqRemoveFile(databaseUrl);
+        }
+    } else {
+        rebuild = forceRebuild;
+        if (status->databaseVersion != syncDatabaseVersion) {
+            zqLogInfo(QStringLiteral("#sync Database format changed from %1 to %2")
+                          .arg(status->databaseVersion)
+                          .arg(syncDatabaseVersion));
+            rebuild = true;
+        }
+        if (!databaseExists) {
+            zqLogInfo(QStringLiteral("#sync Database does not exist, creating"));
+            rebuild = true;
+        }
+        if (status->initialSyncComplete != true) {
+            zqLogInfo(QStringLiteral("#sync Initial sync not completed, rebuilding"));
+            rebuild = true;
+        } else if (!rebuild && status->localPreviousHash) {
+            const std::optional<QString> expected = expectedPreviousHash(*status, storage);
+            if (expected != status->localPreviousHash) {
+                zqLogInfo(QStringLiteral("#sync Library checksum mismatch: stored=")
+                          + *status->localPreviousHash + QStringLiteral(", expected=")
+                          + expected.value_or(QStringLiteral("nil")) + QStringLiteral(" - rebuilding"));
+                rebuild = true;
+            }
+        }
+        // Removed whatever the outcome: if the program ends without closing the library, the next opening
+        // finds no status and rebuilds instead of trusting positions that the database has moved past.
+        zqRemoveFile(statusFileUrl);
+    }
+
+    if (!rebuild) {
+        makePrivateFolder(localStorageUrl);
+        makeDatabasePrivate(databaseUrl);
+        return {*std::move(status), false};
+    }
+
+    zqLogUser(QStringLiteral("Rebuilding sync database"));
+    zqLogInfo(QStringLiteral("Force rebuild"));
+    zqRemoveFolder(localStorageUrl);
+    makePrivateFolder(localStorageUrl);
+    return {createSyncStatus(libraryUrl, libraryApiVersion(storage)), true};
+}
+
+SyncStatus createSyncStatus(const QUrl &url, qint64 apiVersion)
+{
+    SyncStatus status;
+    status.apiVersion = apiVersion;
+    status.clientToDeviceId.emplace();
+    status.databaseVersion = syncDatabaseVersion;
+    status.lastSync = QDateTime::currentSecsSinceEpoch();
+    status.libraryUrl = QString::fromLatin1(url.toEncoded());
+    status.localAssetIndex = 0;
+    status.localClientId = zqNewUID();
+    status.localIndex = 0;
+    return status;
+}
+
+std::optional<QByteArray> encodeSyncStatus(const SyncStatus &status, const QString &machineId)
+{
+    SyncStatus stamped = status;
+    stamped.lastSync = QDateTime::currentSecsSinceEpoch();
+    stamped.machineId = machineId.isEmpty() ? std::nullopt : std::optional<QString>(machineId);
+    try {
+        std::optional<QByteArray> bytes = zqJSONTextUtf8(stamped.toJson(), ZqJsonFormat::pretty);
+        if (bytes)
+            return bytes;
+        zqLogError(QStringLiteral("encodeSyncStatus: error a value has no JSON form"));
+    } catch (const ZqAnyCodableError &error) {
+        zqLogError(QStringLiteral("encodeSyncStatus: error ") + error.debugDescription());
+    }
+    return std::nullopt;
+}
+
+bool writeSyncStatusData(const QUrl &url, const QByteArray &statusData)
+{
+    zqLogInfo(QStringLiteral("writeSyncStatusData: to ") + url.toString());
+    QString reason;
+    try {
+        const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
+        if (!QFileInfo(folder).isDir()) {
+            zqEnsureFolderForFile(url);
+            QFile::setPermissions(folder, privateFolderPermissions);
+        }
+        QSaveFile file(url.toLocalFile());
+        if (file.open(QIODevice::WriteOnly) && file.setPermissions(privateFilePermissions)
+            && file.write(statusData) == statusData.size() && file.commit())
+            return true;
+        reason = file.errorString();
+        file.cancelWriting();
+    } catch (const UserFacingError &error) {
+        reason = error.message();
+    }
+    zqLogWarning(QStringLiteral("writeSyncStatusData: Error writing file ") + url.toString()
+                 + QStringLiteral("\nError: ") + reason);
+    return false;
+}
+
+bool writeSyncStatus(const QUrl &url, const SyncStatus &status)
+{
+    const std::optional<QByteArray> data = encodeSyncStatus(status);
+    if (!data)
+        return false; // nothing is written: the next opening rebuilds from the transactions
+    return writeSyncStatusData(url, *data);
+}

@@ -1,0 +1,145 @@
+#include "content/SmartPDFDocument.h"
+
+#include "MinimalPdf.h"
+#include "content/SmartPDFPage.h"
+#include "platform/pdf/PdfPage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+
+QByteArray threePages()
+{
+    QList<MinimalPdf::Page> pages;
+    for (const char *word : {"One", "Two", "Three"}) {
+        MinimalPdf::Page page;
+        page.content = MinimalPdf::text(72, 700, 12, word);
+        pages.append(page);
+    }
+    return MinimalPdf::build(pages, {{"Author", "Ann"}, {"Creator", "Scanner 3"}});
+}
+
+} // namespace
+
+TEST(SmartPDFDocumentTest, EveryPageReadIsASmartPage)
+{
+    const auto fromData = SmartPDFDocument::fromData(threePages());
+    ASSERT_TRUE(fromData);
+    EXPECT_EQ(fromData->smartPages().size(), 3);
+    EXPECT_EQ(fromData->smartPage(1), fromData->smartPage(1));
+    EXPECT_TRUE(fromData->userInfo().isEmpty());
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("three.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(threePages());
+    file.close();
+    const auto fromFile = SmartPDFDocument::fromFile(file.fileName());
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->smartPages().size(), fromFile->pageCount());
+}
+
+TEST(SmartPDFDocumentTest, UnreadableInputGivesNoDocument)
+{
+    EXPECT_FALSE(SmartPDFDocument::fromData(QByteArray()));
+    EXPECT_FALSE(SmartPDFDocument::fromData("GIF89a"));
+    EXPECT_FALSE(SmartPDFDocument::fromData("%PDF-1.4\n" + QByteArray(100, '\0')));
+    QTemporaryDir dir;
+    EXPECT_FALSE(SmartPDFDocument::fromFile(dir.filePath(QStringLiteral("none.pdf"))));
+    EXPECT_FALSE(
+        SmartPDFDocument::fromFile(QStringLiteral(DK_FIXTURES_DIR "/pdf/encrypted-user-password.pdf")));
+}
+
+TEST(SmartPDFDocumentTest, PlainPagesAreSkipped)
+{
+    SmartPDFDocument document(threePages());
+    PdfDocument plain(threePages());
+    ASSERT_TRUE(document.insertPage(plain.page(0), 1));
+    EXPECT_EQ(document.pageCount(), 4);
+    EXPECT_EQ(document.smartPages().size(), 3);
+    EXPECT_EQ(document.smartPage(1), nullptr);
+    EXPECT_NE(document.page(1), nullptr);
+    EXPECT_EQ(document.extractFoundDocument().pages->size(), 3);
+    EXPECT_EQ(document.cachedFoundDocument().pages->size(), 3);
+    EXPECT_EQ(document.extractFoundWords(10).pages->size(), 3);
+}
+
+TEST(SmartPDFDocumentTest, EmptyDocumentHasAPresentEmptyPageList)
+{
+    SmartPDFDocument document;
+    EXPECT_TRUE(document.smartPages().isEmpty());
+    for (const SmartFoundDocument &found :
+         {document.extractFoundDocument(), document.cachedFoundDocument(), document.extractFoundWords(3)}) {
+        EXPECT_EQ(found.source, QStringLiteral("pdf"));
+        ASSERT_TRUE(found.pages);
+        EXPECT_TRUE(found.pages->isEmpty());
+        EXPECT_FALSE(found.author);
+        EXPECT_FALSE(found.text);
+    }
+    EXPECT_EQ(document.extractFoundWords(3).toString(false),
+              QStringLiteral(R"({"pages":[],"source":"pdf"})"));
+}
+
+TEST(SmartPDFDocumentTest, FoundDocumentsCarryAuthorCreatorAndText)
+{
+    SmartPDFDocument document(threePages());
+    const SmartFoundDocument lines = document.extractFoundDocument();
+    EXPECT_EQ(lines.author, QStringLiteral("Ann"));
+    EXPECT_EQ(lines.creator, QStringLiteral("Scanner 3"));
+    EXPECT_FALSE(lines.text);
+    EXPECT_EQ(lines.pages->at(2).items->at(0).text, QStringLiteral("Three"));
+
+    const SmartFoundDocument none = document.extractFoundWords(0);
+    EXPECT_TRUE(none.pages->isEmpty());
+    EXPECT_EQ(none.text, QStringLiteral("One\n\nTwo\n\nThree\n"));
+    EXPECT_EQ(document.extractFoundWords(2).pages->size(), 2);
+    EXPECT_EQ(document.extractFoundWords(99).pages->size(), 3);
+
+    QByteArray numericAuthor = threePages();
+    numericAuthor.replace("/Author (Ann)", "/Author 7");
+    EXPECT_FALSE(SmartPDFDocument(numericAuthor).extractFoundDocument().author);
+}
+
+TEST(SmartPDFDocumentTest, CachedDocumentUsesStoredPagesWithItems)
+{
+    SmartPDFDocument document(threePages());
+    SmartFoundPage stored;
+    stored.items = QList<SmartFoundItem>{SmartFoundItem::make(QStringLiteral("Stored"), QRectF(1, 2, 3, 4))};
+    document.smartPage(0)->setFoundPage(stored);
+    SmartFoundPage empty;
+    empty.items = QList<SmartFoundItem>();
+    document.smartPage(1)->setFoundPage(empty);
+    document.smartPage(2)->setFoundPage(SmartFoundPage());
+
+    const SmartFoundDocument cached = document.cachedFoundDocument();
+    EXPECT_EQ(cached.pages->at(0).toString(false), stored.toString(false));
+    EXPECT_EQ(cached.pages->at(1).items->at(0).text, QStringLiteral("Two"));
+    EXPECT_EQ(cached.pages->at(2).items->at(0).text, QStringLiteral("Three"));
+    EXPECT_EQ(document.extractFoundDocument().pages->at(0).items->at(0).text, QStringLiteral("One"));
+}
+
+TEST(SmartPDFDocumentTest, TwoThreadsExtractFromTwoDocumentsAtOnce)
+{
+    const QByteArray first = threePages();
+    QByteArray second = threePages();
+    second.replace("(One)", "(Uno)");
+    SmartFoundDocument results[2];
+    auto work = [&](int which) {
+        SmartPDFDocument document(which == 0 ? first : second);
+        for (int round = 0; round < 5; ++round)
+            results[which] = document.extractFoundWords(3);
+    };
+    std::thread a(work, 0);
+    std::thread b(work, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(results[0].pages->at(0).items->at(0).text, QStringLiteral("One"));
+    EXPECT_EQ(results[1].pages->at(0).items->at(0).text, QStringLiteral("Uno"));
+    EXPECT_EQ(results[1].pages->size(), 3);
+}

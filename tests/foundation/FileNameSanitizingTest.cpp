@@ -1,0 +1,35 @@
+#include "foundation/FileNameSanitizing.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(FileNameSanitizingTest, KeepsFoldersButNothingThatClimbsOrBreaksNames)
+{
+    struct Case {
+        QString input;
+        QString expected;
+    };
+
+    const QString longName(300, QLatin1Char('a'));
+    for (const Case &c : {
+             Case{QStringLiteral("2024/Receipts/Bill.pdf"), QStringLiteral("2024/Receipts/Bill.pdf")},
+             Case{QStringLiteral("/etc/passwd"), QStringLiteral("etc/passwd")},
+             Case{QStringLiteral("../../x/./y"), QStringLiteral("x/y")},
+             Case{QStringLiteral("a//b/"), QStringLiteral("a/b")},
+             Case{QStringLiteral("Q1: \"tax\" <draft>?*|.pdf"), QStringLiteral("Q1_ _tax_ _draft____.pdf")},
+             Case{QStringLiteral("line\nbreak\t.pdf"), QStringLiteral("line_break_.pdf")},
+             Case{QStringLiteral("  padded  /  name "), QStringLiteral("padded/name")},
+             Case{QStringLiteral("..."), QStringLiteral("...")},
+             Case{QString(), QString()},
+         }) {
+        SCOPED_TRACE(c.input.toStdString());
+        EXPECT_EQ(stringBySanitizingFileNameAcceptFolderSlashes(c.input), c.expected);
+    }
+    EXPECT_EQ(stringBySanitizingFileNameAcceptFolderSlashes(longName).size(), 255);
+    const QString umlauts(200, QChar(0x00FC));
+    EXPECT_LE(stringBySanitizingFileNameAcceptFolderSlashes(umlauts).toUtf8().size(), 255);
+}
+
+} // namespace

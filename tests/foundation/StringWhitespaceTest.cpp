@@ -1,0 +1,33 @@
+#include "foundation/StringWhitespace.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+TEST(StringWhitespaceTest, CollapsesAndRemoves)
+{
+    struct Case {
+        QString text;
+        QString collapsed;
+        QString removed;
+    };
+
+    const Case cases[] = {
+        {u"  \na\tb"_s, u"a b"_s, u"ab"_s},
+        {u""_s, u""_s, u""_s},
+        {u" \t\r\n "_s, u""_s, u""_s},
+        {u"one"_s, u"one"_s, u"one"_s},
+        {u"a\u00a0\u2028b\r\nc\u3000d "_s, u"a b c d"_s, u"abcd"_s},
+        {u"\u00e9 \U0001F600  x"_s, u"\u00e9 \U0001F600 x"_s, u"\u00e9\U0001F600x"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(zqCollapsingWhitespace(c.text), c.collapsed);
+        EXPECT_EQ(zqRemovingWhitespace(c.text), c.removed);
+    }
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+#include "foundation/ZRDecimalTransformer.h"
+
+#include "foundation/ZRValueTransformerServices.h"
+
+#include <QLocale>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+Decimal decimal(const char *text)
+{
+    return *Decimal::fromString(QString::fromLatin1(text));
+}
+
+QVariant decimalValue(const char *text)
+{
+    return QVariant::fromValue(decimal(text));
+}
+
+// Answers a fixed currency and remembers what it was asked.
+class FakeFinders : public ZRTextFinders
+{
+public:
+    FakeFinders() = default;
+
+    explicit FakeFinders(const QString &code)
+        : m_code(code)
+    {
+    }
+
+    std::optional<QString> firstCurrencyCodeInText(
+        const QString &text,
+        const std::optional<QString> &defaultCurrency) const override
+    {
+        m_text = text;
+        m_defaultCurrency = defaultCurrency;
+        return m_code;
+    }
+
+    std::optional<QDateTime> firstDateInText(const QString &, bool) const override { return std::nullopt; }
+
+    bool validateIBAN(const QString &) const override { return false; }
+
+    std::optional<QString> m_code;
+    mutable QString m_text;
+    mutable std::optional<QString> m_defaultCurrency;
+};
+
+class ZRDecimalTransformerTest : public testing::Test
+{
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void TearDown() override
+    {
+        QLocale::setDefault(m_locale);
+        ZRTextFinders::install(nullptr);
+        ZRTransformerLibraryValues::install({});
+    }
+
+    QLocale m_locale;
+};
+
+struct ParseCase {
+    const char *name;
+    const char *text;
+    const char *expected; // nullptr: no value
+};
+
+class ZRDecimalTransformerParseTest : public testing::TestWithParam<ParseCase>
+{
+};
+
+} // namespace
+
+TEST_P(ZRDecimalTransformerParseTest, ReadsTypedNumber)
+{
+    const ParseCase &c = GetParam();
+    const auto value = ZRDecimalTransformer().reverseTransformedValue(QString::fromUtf8(c.text));
+    ASSERT_TRUE(value.has_value()) << "number fields never refuse";
+    if (!c.expected) {
+        EXPECT_FALSE(value->isValid());
+        return;
+    }
+    ASSERT_EQ(value->metaType(), QMetaType::fromType<Decimal>());
+    EXPECT_EQ(value->value<Decimal>(), decimal(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         ZRDecimalTransformerParseTest,
+                         testing::Values(ParseCase{"GermanGrouping", "1.234,56", "1234.56"},
+                                         ParseCase{"EnglishGrouping", "1,234.56", "1234.56"},
+                                         ParseCase{"SwissApostrophe", "1'234.56", "1234.56"},
+                                         ParseCase{"BlankGrouping", "1 234,56", "1234.56"},
+                                         ParseCase{"NoBreakSpaceGrouping", "1\u00a0234,56", "1234.56"},
+                                         ParseCase{"CommaDecimal", "12,5", "12.5"},
+                                         ParseCase{"LastSeparatorIsDecimal", "1,234", "1.234"},
+                                         ParseCase{"ManyGroups", "1.234.567,89", "1234567.89"},
+                                         ParseCase{"CurrencyBeforeNumber", "EUR 12,50", "12.50"},
+                                         ParseCase{"CurrencyAfterNumber", "12,50 €", "12.5"},
+                                         ParseCase{"Negative", "-5", "-5"},
+                                         ParseCase{"ExplicitPlus", "+3", "3"},
+                                         ParseCase{"Zero", "0", "0"},
+                                         ParseCase{"LeadingZero", "0,50", "0.5"},
+                                         ParseCase{"TrailingSeparator", "12.", "12"},
+                                         ParseCase{"NoDigits", "abc", nullptr},
+                                         ParseCase{"OnlySeparators", ".,", nullptr},
+                                         ParseCase{"Empty", "", nullptr},
+                                         ParseCase{"Blanks", "   ", nullptr}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ZRDecimalTransformerTest, FormatsWithGroupingAndTwoDigits)
+{
+    struct Row {
+        QVariant value;
+        QString expected;
+    };
+
+    const ZRAmountTransformer amount;
+    for (const Row &row : {Row{decimalValue("1234.5"), u"1,234.50"_s},
+                           Row{decimalValue("-1234567.891"), u"-1,234,567.89"_s},
+                           Row{decimalValue("0"), u"0.00"_s},
+                           Row{decimalValue("2.345"), u"2.34"_s}, // half to even, as number formatters do
+                           Row{decimalValue("2.355"), u"2.36"_s},
+                           Row{decimalValue("-0.001"), u"0.00"_s},
+                           Row{QVariant(42), u"42.00"_s},
+                           Row{QVariant(0.1), u"0.10"_s},
+                           Row{QVariant(), QString()}}) {
+        SCOPED_TRACE(row.expected.toStdString());
+        EXPECT_EQ(amount.transformedValue(row.value), QVariant(row.expected));
+    }
+}
+
+TEST_F(ZRDecimalTransformerTest, NonNumberShowsNothing)
+{
+    EXPECT_FALSE(ZRDecimalTransformer().transformedValue(u"12"_s).isValid());
+}
+
+TEST_F(ZRDecimalTransformerTest, FollowsLocaleSeparators)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(ZRAmountTransformer().transformedValue(decimalValue("-1234.5")), QVariant(u"-1.234,50"_s));
+    EXPECT_EQ(ZRExchangeTransformer().transformedValue(decimalValue("1.0825")), QVariant(u"1,08250"_s));
+}
+
+TEST_F(ZRDecimalTransformerTest, ExchangeRateHasFiveDigits)
+{
+    EXPECT_EQ(ZRExchangeTransformer().transformedValue(decimalValue("1234.123456")),
+              QVariant(u"1,234.12346"_s));
+    EXPECT_EQ(ZRExchangeTransformer().reverseTransformedValue(u"1,08250"_s),
+              QVariant::fromValue(decimal("1.0825")));
+}
+
+TEST_F(ZRDecimalTransformerTest, PercentIsStoredAsFraction)
+{
+    const ZRPercentTransformer percent;
+    EXPECT_EQ(percent.transformedValue(decimalValue("0.19")), QVariant(u"19.00%"_s));
+    EXPECT_EQ(percent.transformedValue(decimalValue("12.345")), QVariant(u"1234.50%"_s));
+    EXPECT_EQ(percent.transformedValue(decimalValue("-0.05")), QVariant(u"-5.00%"_s));
+    EXPECT_EQ(percent.transformedValue(QVariant()), QVariant(QString()));
+    EXPECT_EQ(percent.reverseTransformedValue(u"19"_s), QVariant::fromValue(decimal("0.19")));
+    EXPECT_EQ(percent.reverseTransformedValue(u"7,5 %"_s), QVariant::fromValue(decimal("0.075")));
+    EXPECT_EQ(percent.reverseTransformedValue(u"none"_s), QVariant());
+}
+
+TEST_F(ZRDecimalTransformerTest, AmountWithCurrencyAsksFinderWithLibraryCurrency)
+{
+    const auto finders = std::make_shared<FakeFinders>(u"EUR"_s);
+    ZRTextFinders::install(finders);
+    ZRTransformerLibraryValues::install({[] { return std::optional<QString>(u"CHF"_s); }, {}});
+
+    const auto value = ZRAmountMagicTransformer().reverseTransformedValue(u"EUR 12,50"_s);
+    ASSERT_TRUE(value.has_value());
+    const QVariantMap map = value->toMap();
+    EXPECT_EQ(map.value(u"value"_s).value<Decimal>(), decimal("12.50"));
+    EXPECT_EQ(map.value(u"currencyCode"_s), QVariant(u"EUR"_s));
+    EXPECT_EQ(finders->m_text, u"EUR 12,50"_s);
+    EXPECT_EQ(finders->m_defaultCurrency, u"CHF"_s);
+}
+
+TEST_F(ZRDecimalTransformerTest, AmountWithoutFoundCurrencyIsBareNumber)
+{
+    ZRTextFinders::install(std::make_shared<FakeFinders>());
+    EXPECT_EQ(ZRAmountMagicTransformer().reverseTransformedValue(u"12,50"_s),
+              QVariant::fromValue(decimal("12.5")));
+    EXPECT_EQ(ZRAmountMagicTransformer().reverseTransformedValue(u"EUR"_s), QVariant());
+}
+
+TEST_F(ZRDecimalTransformerTest, AmountMapShowsItsValue)
+{
+    const QVariantMap map{{u"value"_s, decimalValue("12.5")}, {u"currencyCode"_s, u"EUR"_s}};
+    EXPECT_EQ(ZRAmountMagicTransformer().transformedValue(map), QVariant(u"12.50"_s));
+    EXPECT_EQ(ZRAmountMagicTransformer().transformedValue(decimalValue("3")), QVariant(u"3.00"_s));
+}
+
+TEST_F(ZRDecimalTransformerTest, DefaultCurrencyStandsBeforeAmount)
+{
+    ZRTransformerLibraryValues::install({[] { return std::optional<QString>(u"EUR"_s); }, {}});
+    const ZRAmountDefaultCurrencyTransformer transformer;
+    EXPECT_EQ(transformer.transformedValue(decimalValue("12.5")), QVariant(u"EUR\u00a012.50"_s));
+    EXPECT_EQ(transformer.transformedValue(QVariant()), QVariant(u"EUR\u00a0"_s));
+    EXPECT_EQ(transformer.transformedValue(u"abc"_s), QVariant(QString()));
+}

@@ -1,0 +1,72 @@
+#include "foundation/ZqUndoManager.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+TEST(ZqUndoManagerTest, RegistrationsOfOneEventTurnFormOneGroup)
+{
+    ZqUndoManager manager;
+    QStringList log;
+    manager.registerUndo([&] { log << QStringLiteral("a"); });
+    manager.registerUndo([&] { log << QStringLiteral("b"); });
+    EXPECT_EQ(manager.groupingLevel(), 1);
+    QCoreApplication::processEvents(); // the turn ends: the group closes
+    EXPECT_EQ(manager.groupingLevel(), 0);
+    manager.registerUndo([&] { log << QStringLiteral("c"); });
+    manager.undo(); // closes the open event group first
+    EXPECT_EQ(log, QStringList{QStringLiteral("c")});
+    manager.undo();
+    EXPECT_EQ(log, QStringList({QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_FALSE(manager.canUndo());
+    QCoreApplication::processEvents();
+}
+
+TEST(ZqUndoManagerTest, UndoRecordsRedoAndANewChangeDropsIt)
+{
+    ZqUndoManager manager;
+    manager.setGroupsByEvent(false);
+    int value = 0;
+    std::function<void(int)> set = [&](int next) {
+        const int previous = value;
+        value = next;
+        manager.registerUndo([&, previous] { set(previous); });
+    };
+    manager.beginUndoGrouping();
+    set(1);
+    manager.setActionName(QStringLiteral("Set"));
+    manager.endUndoGrouping();
+    EXPECT_EQ(manager.undoActionName(), QStringLiteral("Set"));
+    manager.undo();
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(manager.canRedo());
+    EXPECT_EQ(manager.redoActionName(), QStringLiteral("Set"));
+    manager.redo();
+    EXPECT_EQ(value, 1);
+    manager.undo();
+    manager.beginUndoGrouping();
+    set(5);
+    manager.endUndoGrouping();
+    EXPECT_FALSE(manager.canRedo());
+}
+
+TEST(ZqUndoManagerTest, NestedGroupsUndoAsOneAndEmptyGroupsRecordNothing)
+{
+    ZqUndoManager manager;
+    manager.setGroupsByEvent(false);
+    QStringList log;
+    manager.beginUndoGrouping();
+    manager.endUndoGrouping();
+    EXPECT_FALSE(manager.canUndo());
+    manager.beginUndoGrouping();
+    manager.registerUndo([&] { log << QStringLiteral("outer"); });
+    manager.beginUndoGrouping();
+    manager.registerUndo([&] { log << QStringLiteral("inner"); });
+    manager.endUndoGrouping();
+    manager.endUndoGrouping();
+    manager.registerUndo([&] { log << QStringLiteral("dropped"); }); // outside a group, no event grouping
+    manager.undo();
+    EXPECT_EQ(log, QStringList({QStringLiteral("inner"), QStringLiteral("outer")}));
+    EXPECT_FALSE(manager.canUndo());
+}

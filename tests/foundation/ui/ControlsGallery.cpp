@@ -1,0 +1,161 @@
+// A window with the foundation's controls, for judging their look: run under a display (or Xvfb) with
+// an output path, and it saves a screenshot of itself there. Not part of the application.
+#include "foundation/ui/AppDocTypeSegmentedControl.h"
+#include "foundation/ui/DoctypeSegment.h"
+#include "foundation/ui/FlatButton.h"
+#include "foundation/ui/ZRBasicControls.h"
+#include "foundation/ui/ZRLocalize.h"
+#include "foundation/ui/ZRSplitViewCollapsable.h"
+#include "foundation/ui/ZRTableView.h"
+#include "foundation/ui/ZqLazyTextField.h"
+#include "foundation/ui/ZqView.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace
+{
+
+QImage starIcon()
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::black);
+    painter.setPen(Qt::NoPen);
+    const QPointF points[] =
+        {{8, 1}, {10, 6}, {15, 6}, {11, 9.5}, {12.5, 15}, {8, 11.5}, {3.5, 15}, {5, 9.5}, {1, 6}, {6, 6}};
+    painter.drawPolygon(points, 10);
+    return image;
+}
+
+FlatButton *flatButton(const QString &title, bool on, QWidget *parent)
+{
+    auto *button = new FlatButton(parent);
+    button->setTitle(title);
+    button->setImage(starIcon());
+    button->setFixedSize(120, 32);
+    button->setBorderColor(QColor(0xb0, 0xb6, 0xc0));
+    button->setActiveBorderColor(QColor(0x2f, 0x6f, 0xd6));
+    button->setButtonColor(Qt::white);
+    button->setActiveButtonColor(QColor(0xe6, 0xef, 0xfc));
+    button->setIconColor(QColor(0x70, 0x78, 0x84));
+    button->setActiveIconColor(QColor(0x2f, 0x6f, 0xd6));
+    button->setTextColor(QColor(0x40, 0x46, 0x50));
+    button->setActiveTextColor(QColor(0x1d, 0x4f, 0xa8));
+    button->setMomentary(false);
+    button->updateState(on);
+    return button;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Dorvane Kestrum controls"));
+    auto *layout = new QVBoxLayout(&window);
+
+    auto *flatBox = new QGroupBox(QStringLiteral("Flat buttons"), &window);
+    auto *flatRow = new QHBoxLayout(flatBox);
+    flatRow->addWidget(flatButton(QStringLiteral("Off"), false, flatBox));
+    flatRow->addWidget(flatButton(QStringLiteral("On"), true, flatBox));
+    FlatButton *glowing = flatButton(QStringLiteral("Glow"), true, flatBox);
+    glowing->setGlowRadius(6);
+    glowing->setGlowOpacity(0.6f);
+    flatRow->addWidget(glowing);
+    FlatButton *disabled = flatButton(QStringLiteral("Disabled"), false, flatBox);
+    disabled->setEnabled(false);
+    flatRow->addWidget(disabled);
+    flatRow->addStretch();
+    layout->addWidget(flatBox);
+
+    auto *formBox = new QGroupBox(QStringLiteral("Document type, fields and pop-ups"), &window);
+    auto *form = new QFormLayout(formBox);
+    auto *segments = new AppDocTypeSegmentedControl<DoctypeSegment>(DoctypeSegment::allCases(),
+                                                                    DoctypeSegment::debit,
+                                                                    {},
+                                                                    formBox);
+    segments->setFixedWidth(180);
+    form->addRow(QStringLiteral("Type"), segments);
+    auto *notes = new ZqLazyTextField(QStringLiteral("Notes"), {}, formBox);
+    notes->setText(QStringLiteral("Taxi to the airport\nreceipt in the bag"));
+    form->addRow(QStringLiteral("Notes"), notes);
+    auto *popup = new ZRPopUpButton(formBox);
+    popup->addItems({QStringLiteral("Office supplies"), QStringLiteral("---"), QStringLiteral("Travel")});
+    popup->menuNeedsUpdate();
+    form->addRow(QStringLiteral("Category"), popup);
+    auto *menuButton = new ZRMenuButton(formBox);
+    menuButton->setText(QStringLiteral("Actions ▾"));
+    auto *menu = new QMenu(menuButton);
+    menu->addAction(QStringLiteral("Open..."));
+    menuButton->setPopupMenu(menu);
+    form->addRow(QStringLiteral("Menu button"), menuButton);
+    layout->addWidget(formBox);
+
+    auto *split = new ZRSplitViewCollapsable(&window);
+    auto *tableModel = new QStandardItemModel(0, 3, split);
+    tableModel->setHorizontalHeaderLabels(
+        {QStringLiteral("Date"), QStringLiteral("Contact"), QStringLiteral("Amount")});
+    const char *rows[][3] = {{"2026-05-12", "Rail company", "84.20"},
+                             {"2026-05-14", "Stationer", "12.95"},
+                             {"2026-05-15", "Hotel Lindenhof", "312.00"}};
+    for (const auto &row : rows) {
+        QList<QStandardItem *> items;
+        for (const char *cell : row)
+            items << new QStandardItem(QString::fromUtf8(cell));
+        items.last()->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        tableModel->appendRow(items);
+    }
+    auto *table = new ZRTableView(split);
+    table->setModel(tableModel);
+    table->setColumn(2, {QStringLiteral("Gross amount"), std::nullopt});
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->hide();
+    table->selectRow(1);
+    split->addWidget(table);
+    auto *side = new ZqView(split);
+    side->setValueForUndefinedKey(QStringLiteral("bgcolor"), QStringLiteral("#eef2f7"));
+    side->setValueForUndefinedKey(QStringLiteral("corner"), 6);
+    auto *sideLabel = new ZRLabel(side);
+    sideLabel->setText(QStringLiteral("Info sidebar\n(collapsible pane)"));
+    sideLabel->setAlignment(Qt::AlignCenter);
+    side->layout()->addWidget(sideLabel);
+    split->addWidget(side);
+    split->setMinimumHeight(150);
+    layout->addWidget(split);
+    auto *toggle = new QPushButton(QStringLiteral("Collapse sidebar"), &window);
+    split->setToggleButton(toggle);
+    QObject::connect(toggle, &QPushButton::clicked, split, &ZRSplitViewCollapsable::doToggleCollapse);
+    layout->addWidget(toggle);
+
+    zqLocalize(&window);
+    window.resize(620, 520);
+    window.show();
+    split->setDividerPosition(400);
+
+    if (output.isEmpty())
+        return application.exec();
+    QTimer::singleShot(300, &window, [&] {
+        const bool saved = window.grab().save(output);
+        std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(output));
+        application.exit(saved ? 0 : 1);
+    });
+    return application.exec();
+}

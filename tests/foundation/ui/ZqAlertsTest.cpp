@@ -1,0 +1,51 @@
+#include "foundation/ui/ZqAlerts.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class AnsweringAlerts
+{
+public:
+    explicit AnsweringAlerts(int answer)
+    {
+        zqSetAlertHandler([this, answer](const ZqAlert &alert) {
+            shown.push_back(alert);
+            return answer;
+        });
+    }
+
+    ~AnsweringAlerts() { zqSetAlertHandler({}); }
+
+    std::vector<ZqAlert> shown;
+};
+
+} // namespace
+
+TEST(ZqAlertsTest, ConfirmationIsTrueOnlyForTheFirstButton)
+{
+    const std::pair<int, bool> cases[] = {{1000, true}, {1001, false}, {0, false}, {-1, false}};
+    for (const auto &[answer, expected] : cases) {
+        SCOPED_TRACE(answer);
+        AnsweringAlerts alerts(answer);
+        EXPECT_EQ(zqShowConfirmAlert(QStringLiteral("Duplicate?"), QStringLiteral("All documents")),
+                  expected);
+        ASSERT_EQ(alerts.shown.size(), 1u);
+        EXPECT_EQ(alerts.shown.front().buttons, QStringList({"OK", "Cancel"}));
+        EXPECT_EQ(alerts.shown.front().information, QStringLiteral("All documents"));
+    }
+}
+
+TEST(ZqAlertsTest, MessageAndErrorAlertsCarryTheirTexts)
+{
+    AnsweringAlerts alerts(1000);
+    zqShowAlert(QStringLiteral("Scanner failed"));
+    zqShowErrorAlert(QStringLiteral("Export failed"));
+    ASSERT_EQ(alerts.shown.size(), 2u);
+    EXPECT_EQ(alerts.shown[0].style, ZqAlert::Style::message);
+    EXPECT_FALSE(alerts.shown[0].information.has_value());
+    EXPECT_TRUE(alerts.shown[0].buttons.isEmpty());
+    EXPECT_EQ(alerts.shown[1].style, ZqAlert::Style::error);
+    EXPECT_EQ(alerts.shown[1].message, QStringLiteral("Export failed"));
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QRectF>
+#include <QString>
+
+// Builds small, well-formed PDF files for tests and benchmarks: pages with a media box, a rotation, a
+// content stream that may use the base-14 font /F1 (Helvetica) and raw annotation dictionaries.
+namespace MinimalPdf
+{
+
+struct Page {
+    QRectF mediaBox = QRectF(0, 0, 595, 842);
+    int rotate = 0;
+    QByteArray content;
+    QList<QByteArray> annotations; // each a dictionary such as "<< /Type /Annot /Subtype /Text ... >>"
+};
+
+// A content stream fragment showing text in /F1 at size with its baseline origin at (x, y).
+inline QByteArray text(double x, double y, double size, const QByteArray &latin1)
+{
+    QByteArray escaped = latin1;
+    escaped.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)");
+    return "BT /F1 " + QByteArray::number(size) + " Tf " + QByteArray::number(x) + ' ' + QByteArray::number(y)
+           + " Td (" + escaped + ") Tj ET\n";
+}
+
+// info: entries of the document information, values written as PDF strings, e.g. {"Author", "Ann"}.
+// toUnicode: "bfchar" lines of a ToUnicode map for /F1, e.g. "<58> <D83DDE00>" makes "X" read as U+1F600.
+inline QByteArray build(const QList<Page> &pages,
+                        const QMap<QByteArray, QByteArray> &info = {},
+                        const QByteArray &toUnicode = {})
+{
+    QList<QByteArray> objects; // object n is objects[n - 1]
+    objects.append("<< /Type /Catalog /Pages 2 0 R >>");
+    objects.append(QByteArray()); // the page tree, filled in below
+    objects.append("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    QByteArray infoDict = "<<";
+    for (auto it = info.begin(); it != info.end(); ++it)
+        infoDict += " /" + it.key() + " (" + it.value() + ")";
+    infoDict += " >>";
+    objects.append(infoDict);
+    QByteArray kids;
+    for (const Page &page : pages) {
+        const int pageNumber = int(objects.size()) + 1;
+        const QRectF &box = page.mediaBox;
+        QByteArray annots;
+        for (const QByteArray &annotation : page.annotations)
+            annots += annotation + ' ';
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [" + QByteArray::number(box.left()) + ' '
+                       + QByteArray::number(box.top()) + ' ' + QByteArray::number(box.right()) + ' '
+                       + QByteArray::number(box.bottom()) + "] /Rotate " + QByteArray::number(page.rotate)
+                       + " /Resources << /Font << /F1 3 0 R >> >> /Contents "
+                       + QByteArray::number(pageNumber + 1) + " 0 R"
+                       + (annots.isEmpty() ? QByteArray() : " /Annots [" + annots + "]") + " >>");
+        objects.append("<< /Length " + QByteArray::number(page.content.size()) + " >>\nstream\n"
+                       + page.content + "\nendstream");
+        kids += QByteArray::number(pageNumber) + " 0 R ";
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
+    if (!toUnicode.isEmpty()) {
+        const QByteArray cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                                "1 beginbfchar "
+                                + toUnicode
+                                + " endbfchar\nendcmap CMapName currentdict /CMap "
+                                  "defineresource pop end end";
+        objects.append("<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap
+                       + "\nendstream");
+        objects[2].replace(" >>",
+                           QByteArray(" /ToUnicode " + QByteArray::number(objects.size()) + " 0 R >>"));
+    }
+
+    QByteArray out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(out.size());
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
+           + " /Root 1 0 R /Info 4 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+} // namespace MinimalPdf

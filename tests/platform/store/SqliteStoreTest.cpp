@@ -1,0 +1,427 @@
+#include "platform/store/SqliteStore.h"
+
+#include "StoreTestModel.h"
+#include "platform/store/CoreDataError.h"
+#include "platform/store/StoreError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+std::vector<std::int64_t> insert(SqliteStore &store, const std::vector<StoreRecord> &records)
+{
+    StoreChanges changes;
+    for (const StoreRecord &record : records)
+        changes.inserted.push_back(&record);
+    return store.save(changes);
+}
+
+class SqliteStoreTest : public testing::Test
+{
+protected:
+    QString path() const { return m_dir.path() + u"/library/store.sqlite"_s; }
+
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(m_dir.path() + u"/library"_s)); }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<const ModelDescription> m_model = loadShippedModel();
+};
+
+TEST_F(SqliteStoreTest, EveryAttributeTypeSurvivesTheRoundTrip)
+{
+    {
+        SqliteStore store(path(), m_model);
+        insert(store,
+               {makeRecord(m_model,
+                           u"DocumentSchema"_s,
+                           {{"uid", u"D1"_s},
+                            {"title", u"Quittung «Bäckerei»"_s},
+                            {"date", utc(2024, 2, 29, 13, 5)},
+                            {"gross", dec("-1234567890123456789.123456789")},
+                            {"credit", true},
+                            {"statusCode", 333},
+                            {"linksJson", QByteArray("{\"a\":1}")},
+                            {"syncTime_", std::int64_t{9007199254740993}},
+                            {"archived", StoreValue()},
+                            {"content", u"long text"_s},
+                            {"metaData", u"sig"_s}}),
+                makeRecord(m_model,
+                           u"SettingsSchema"_s,
+                           {{"uid", u"00000000000000000000000001"_s},
+                            {"sImportDateRecent", 1.5},
+                            {"sFeaturePages", 3},
+                            {"sTaxRatesJson", QByteArray()}})});
+    }
+    SqliteStore store(path(), m_model);
+    const std::vector<StoreRecord> records = store.fetch({u"BaseSchema"_s, std::nullopt, {{u"uid"_s}}});
+    ASSERT_EQ(records.size(), 2u);
+    const StoreRecord &document = records[1]; // uids sort "0000…" before "D1"
+    EXPECT_EQ(document.entity().name(), u"DocumentSchema"_s);
+    EXPECT_GT(document.primaryKey(), 0);
+    EXPECT_EQ(document.value(u"title"_s), StoreValue(u"Quittung «Bäckerei»"_s));
+    EXPECT_EQ(document.value(u"date"_s), StoreValue(utc(2024, 2, 29, 13, 5)));
+    EXPECT_EQ(document.value(u"gross"_s), StoreValue(dec("-1234567890123456789.123456789")));
+    EXPECT_EQ(document.value(u"credit"_s), StoreValue(true));
+    EXPECT_EQ(document.value(u"star"_s), StoreValue(false)); // scalar default
+    EXPECT_EQ(document.value(u"statusCode"_s), StoreValue(333));
+    EXPECT_EQ(document.value(u"linksJson"_s), StoreValue(QByteArray("{\"a\":1}")));
+    EXPECT_EQ(document.value(u"syncTime_"_s), StoreValue(std::int64_t{9007199254740993}));
+    EXPECT_TRUE(document.value(u"archived"_s).isNull());
+    EXPECT_TRUE(document.value(u"tax"_s).isNull());
+    const StoreRecord &settings = records[0];
+    EXPECT_EQ(settings.entity().name(), u"SettingsSchema"_s);
+    EXPECT_EQ(settings.value(u"sImportDateRecent"_s), StoreValue(1.5));
+    EXPECT_EQ(settings.value(u"sFeaturePages"_s), StoreValue(3));
+    EXPECT_EQ(settings.value(u"sDuplicateDetection"_s), StoreValue(true));   // model default
+    EXPECT_EQ(settings.value(u"sTaxRatesJson"_s), StoreValue(QByteArray())); // empty, not nil
+}
+
+TEST_F(SqliteStoreTest, LargeTextsLoadOnlyWhenRead)
+{
+    SqliteStore store(path(), m_model);
+    insert(store, {makeRecord(m_model, u"DocumentSchema"_s, {{"uid", u"D1"_s}, {"content", u"the text"_s}})});
+    std::vector<StoreRecord> records = store.fetch({u"DocumentSchema"_s});
+    ASSERT_EQ(records.size(), 1u);
+    const StoreRecord &record = records[0];
+    const int content = record.entity().attributeIndex(u"content"_s);
+    const int metaData = record.entity().attributeIndex(u"metaData"_s);
+    EXPECT_FALSE(record.isLoaded(content));
+    EXPECT_FALSE(record.isLoaded(metaData));
+    EXPECT_TRUE(record.isLoaded(record.entity().attributeIndex(u"title"_s)));
+    EXPECT_EQ(record.value(content), StoreValue(u"the text"_s));
+    EXPECT_TRUE(record.isLoaded(content));
+    EXPECT_TRUE(record.value(metaData).isNull());
+}
+
+TEST_F(SqliteStoreTest, LargeTextOfAClosedStoreReportsIt)
+{
+    std::vector<StoreRecord> records;
+    {
+        SqliteStore store(path(), m_model);
+        insert(store, {makeRecord(m_model, u"DocumentSchema"_s, {{"content", u"the text"_s}})});
+        records = store.fetch({u"DocumentSchema"_s});
+    }
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].value(u"uid"_s), StoreValue());
+    try {
+        records[0].value(u"content"_s);
+        FAIL() << "read from a closed store";
+    } catch (const StoreError &error) {
+        EXPECT_EQ(error.errorCase(), StoreError::Case::storeClosed);
+    }
+}
+
+TEST_F(SqliteStoreTest, FetchSortsLimitsCountsAndSeparatesEntities)
+{
+    SqliteStore store(path(), m_model);
+    insert(store,
+           {makeRecord(m_model,
+                       u"DocumentSchema"_s,
+                       {{"uid", u"D1"_s}, {"gross", dec("9.5")}, {"title", u"banana"_s}}),
+            makeRecord(m_model,
+                       u"DocumentSchema"_s,
+                       {{"uid", u"D2"_s}, {"gross", dec("10")}, {"title", u"Apple"_s}}),
+            makeRecord(m_model,
+                       u"DocumentSchema"_s,
+                       {{"uid", u"D3"_s}, {"gross", dec("-2")}, {"title", u"cherry"_s}}),
+            makeRecord(m_model, u"TagSchema"_s, {{"uid", u"T1"_s}, {"title", u"apple"_s}})});
+    const auto uids = [](const std::vector<StoreRecord> &records) {
+        QStringList result;
+        for (const StoreRecord &record : records)
+            result.append(record.value(u"uid"_s).toText());
+        return result;
+    };
+    // Decimals sort by value, not as texts ("10" < "9.5").
+    EXPECT_EQ(uids(store.fetch({u"DocumentSchema"_s, std::nullopt, {{u"gross"_s}}})),
+              (QStringList{u"D3"_s, u"D1"_s, u"D2"_s}));
+    EXPECT_EQ(uids(store.fetch({u"DocumentSchema"_s, std::nullopt, {{u"gross"_s, false}}, 2})),
+              (QStringList{u"D2"_s, u"D1"_s}));
+    const SortDescriptor byTitle{u"title"_s, true, SortDescriptor::Comparison::localizedCaseInsensitive};
+    EXPECT_EQ(uids(store.fetch({u"DocumentSchema"_s, std::nullopt, {byTitle}})),
+              (QStringList{u"D2"_s, u"D1"_s, u"D3"_s}));
+    EXPECT_EQ(store.count({u"BaseSchema"_s}), 4);
+    EXPECT_EQ(store.count({u"BaseSchema"_s, std::nullopt, {}, 0, false}), 0); // sub-entities excluded
+    EXPECT_EQ(store.count({u"TagSchema"_s, Predicate::fromFormat(u"title ==[c] 'APPLE'"_s)}), 1);
+    EXPECT_THROW(store.fetch({u"NoSuchSchema"_s}), StoreError);
+    EXPECT_THROW(store.fetch({u"TagSchema"_s, std::nullopt, {{u"gross"_s}}}), StoreError);
+}
+
+TEST_F(SqliteStoreTest, ValueFetchesGroupCountAndDistinct)
+{
+    SqliteStore store(path(), m_model);
+    insert(store,
+           {makeRecord(m_model,
+                       u"DocumentSchema"_s,
+                       {{"contact", u"C1"_s}, {"category", u"K1"_s}, {"currencyCode", u"USD"_s}}),
+            makeRecord(m_model,
+                       u"DocumentSchema"_s,
+                       {{"contact", u"C1"_s}, {"category", u"K1"_s}, {"currencyCode", u"USD"_s}}),
+            makeRecord(m_model,
+                       u"DocumentSchema"_s,
+                       {{"contact", u"C1"_s}, {"category", u"K2"_s}, {"currencyCode", u"CHF"_s}}),
+            makeRecord(m_model, u"DocumentSchema"_s, {{"contact", u"C2"_s}, {"category", u"K3"_s}})});
+    const FetchRequest ofContact{u"DocumentSchema"_s,
+                                 Predicate::fromFormat(u"contact == %@ AND category != nil"_s, {u"C1"_s}),
+                                 {{u"category"_s}}};
+    const auto groups = store.fetchValues(ofContact, {{u"category"_s}, false, true});
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].value(u"category"_s), StoreValue(u"K1"_s));
+    EXPECT_EQ(groups[0].value(u"count"_s), StoreValue(2));
+    EXPECT_EQ(groups[1].value(u"count"_s), StoreValue(1));
+
+    const FetchRequest foreign{u"DocumentSchema"_s,
+                               Predicate::fromFormat(u"currencyCode != nil"_s),
+                               {{u"currencyCode"_s}}};
+    const auto currencies = store.fetchValues(foreign, {{u"currencyCode"_s}, true, false});
+    ASSERT_EQ(currencies.size(), 2);
+    EXPECT_EQ(currencies[0].value(u"currencyCode"_s), StoreValue(u"CHF"_s));
+    EXPECT_EQ(currencies[1].value(u"currencyCode"_s), StoreValue(u"USD"_s));
+    EXPECT_THROW(store.fetchValues(foreign, {{u"vatId"_s}}), StoreError);
+}
+
+TEST_F(SqliteStoreTest, UpdatesAndDeletesChangeOnlyTheirRows)
+{
+    SqliteStore store(path(), m_model);
+    const std::vector<std::int64_t> keys =
+        insert(store,
+               {makeRecord(m_model,
+                           u"ContactSchema"_s,
+                           {{"uid", u"C1"_s}, {"title", u"Old"_s}, {"email", u"a@b"_s}}),
+                makeRecord(m_model, u"ContactSchema"_s, {{"uid", u"C2"_s}, {"title", u"Other"_s}})});
+    ASSERT_EQ(keys.size(), 2u);
+    std::vector<StoreRecord> records = store.fetchByPrimaryKeys({keys[1], keys[0], 999999});
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].value(u"uid"_s), StoreValue(u"C1"_s));
+    StoreRecord &first = records[1];
+    first.setValue(u"title"_s, u"New"_s);
+    first.setValue(u"email"_s, u"changed elsewhere"_s); // not listed as changed: not written
+    StoreChanges changes;
+    changes.updated.push_back({&first, {first.entity().attributeIndex(u"title"_s)}});
+    changes.deleted.push_back(keys[1]);
+    store.save(changes);
+
+    const std::vector<StoreRecord> after = store.fetch({u"ContactSchema"_s});
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].value(u"title"_s), StoreValue(u"New"_s));
+    EXPECT_EQ(after[0].value(u"email"_s), StoreValue(u"a@b"_s));
+}
+
+TEST_F(SqliteStoreTest, FailedSaveWritesNothing)
+{
+    SqliteStore store(path(), m_model);
+    const std::vector<std::int64_t> keys =
+        insert(store, {makeRecord(m_model, u"TagSchema"_s, {{"uid", u"T1"_s}})});
+    // A trigger refuses the second insert of the save, after the first went in.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON records WHEN NEW.uid = 'T3' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr,
+                           nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    const StoreRecord accepted = makeRecord(m_model, u"TagSchema"_s, {{"uid", u"T2"_s}});
+    const StoreRecord refused = makeRecord(m_model, u"TagSchema"_s, {{"uid", u"T3"_s}});
+    StoreChanges changes;
+    changes.inserted = {&accepted, &refused};
+    changes.deleted.push_back(keys[0]);
+    try {
+        store.save(changes);
+        FAIL() << "the save reported success";
+    } catch (const StoreError &error) {
+        EXPECT_EQ(error.errorCase(), StoreError::Case::databaseFailure);
+    }
+    const std::vector<StoreRecord> tags = store.fetch({u"TagSchema"_s});
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0].value(u"uid"_s), StoreValue(u"T1"_s));
+}
+
+TEST_F(SqliteStoreTest, NewFileIsPrivateAndInWalMode)
+{
+    {
+        SqliteStore store(path(), m_model);
+    }
+    EXPECT_EQ(QFile::permissions(path()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "wal");
+    sqlite3_finalize(statement);
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), m_model->version());
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+// Two versions of a small model: the second adds an attribute with a default, a plain one and an index.
+QByteArray versionedModel(int version)
+{
+    QByteArray json = R"({"name": "model", "version": )" + QByteArray::number(version) + R"(, "entities": [
+        {"name": "BaseSchema", "attributes": [{"name": "uid", "type": "text", "indexed": true}]},
+        {"name": "NoteSchema", "parent": "BaseSchema", "attributes": [
+            {"name": "text", "type": "text"})";
+    if (version >= 2)
+        json += R"(, {"name": "pinned", "type": "boolean", "default": true},
+            {"name": "amount", "type": "decimal", "indexed": true})";
+    json += "]}]}";
+    return json;
+}
+
+TEST_F(SqliteStoreTest, StoreOfVersionOneOpensUnderVersionTwoWithTheAddedColumns)
+{
+    const std::shared_ptr<const ModelDescription> v1 = ModelDescription::fromJson(versionedModel(1), u"v1"_s);
+    const std::shared_ptr<const ModelDescription> v2 = ModelDescription::fromJson(versionedModel(2), u"v2"_s);
+    {
+        SqliteStore store(path(), v1);
+        insert(store, {makeRecord(v1, u"NoteSchema"_s, {{"uid", u"N1"_s}, {"text", u"kept"_s}})});
+    }
+    {
+        SqliteStore store(path(), v2);
+        std::vector<StoreRecord> records = store.fetch({u"NoteSchema"_s});
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].value(u"text"_s), StoreValue(u"kept"_s));
+        EXPECT_EQ(records[0].value(u"pinned"_s), StoreValue(true));
+        EXPECT_TRUE(records[0].value(u"amount"_s).isNull());
+        // The default is in the rows themselves, so SQL sees it too.
+        EXPECT_EQ(store.count({u"NoteSchema"_s, Predicate::fromFormat(u"pinned == TRUE"_s)}), 1);
+        insert(store, {makeRecord(v2, u"NoteSchema"_s, {{"uid", u"N2"_s}, {"amount", dec("10")}})});
+        EXPECT_EQ(store.count({u"NoteSchema"_s, Predicate::fromFormat(u"amount > 9.5"_s)}), 1);
+    }
+    // The newer file is refused by the older model, and left as it is.
+    const QByteArray before = readAll(path());
+    EXPECT_THROW(SqliteStore(path(), v1), CoreDataError);
+    EXPECT_EQ(readAll(path()), before);
+}
+
+struct DamagedCase {
+    const char *name;
+    std::function<QByteArray(const QByteArray &goodDatabase)> contents;
+};
+
+void PrintTo(const DamagedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DamagedStoreTest : public testing::TestWithParam<DamagedCase>
+{
+};
+
+TEST_P(DamagedStoreTest, GivesTheStoreErrorAndLeavesTheFileAlone)
+{
+    QTemporaryDir dir;
+    const std::shared_ptr<const ModelDescription> model = loadShippedModel();
+    const QString good = dir.path() + u"/good.sqlite"_s;
+    {
+        SqliteStore store(good, model);
+        std::vector<StoreRecord> records;
+        for (int i = 0; i < 500; ++i)
+            records.push_back(makeRecord(model,
+                                         u"DocumentSchema"_s,
+                                         {{"title", u"Document number %1 with a longer title"_s.arg(i)},
+                                          {"content", QString(200, u'x')}}));
+        insert(store, records);
+    }
+    const QString path = dir.path() + u"/store.sqlite"_s;
+    const QByteArray contents = GetParam().contents(readAll(good));
+    writeFile(path, contents);
+
+    try {
+        SqliteStore store(path, model);
+        FAIL() << "a damaged file was opened";
+    } catch (const CoreDataError &error) {
+        EXPECT_EQ(error.errorCase(), CoreDataError::Case::problemsWithStore);
+    }
+    EXPECT_EQ(readAll(path), contents);
+    EXPECT_FALSE(QFile::exists(path + u"-wal"_s) && QFileInfo(path + u"-wal"_s).size() > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files,
+    DamagedStoreTest,
+    testing::Values(
+        DamagedCase{"TextFile", [](const QByteArray &) { return QByteArray("Dear library,\nhello.\n"); }},
+        DamagedCase{"EmptyFile", [](const QByteArray &) { return QByteArray(); }},
+        DamagedCase{"TruncatedAtPage",
+                    [](const QByteArray &db) { return db.left(db.size() / 2 / 4096 * 4096); }},
+        DamagedCase{"TruncatedMidPage", [](const QByteArray &db) { return db.left(db.size() / 2 + 7); }},
+        DamagedCase{"HeaderOnly", [](const QByteArray &db) { return db.left(100); }},
+        DamagedCase{"UnknownTables",
+                    [](const QByteArray &) {
+                        QTemporaryDir dir;
+                        const QString other = dir.path() + u"/other.sqlite"_s;
+                        sqlite3 *db = nullptr;
+                        sqlite3_open(other.toUtf8().constData(), &db);
+                        sqlite3_exec(db, "CREATE TABLE ZDOCUMENT (Z_PK INTEGER)", nullptr, nullptr, nullptr);
+                        sqlite3_close(db);
+                        return readAll(other);
+                    }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SqliteStoreTest, ThreadsMayFetchAndSaveAtOnce)
+{
+    SqliteStore store(path(), m_model);
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                for (int i = 0; i < 25; ++i) {
+                    const StoreRecord record =
+                        makeRecord(m_model,
+                                   u"DocumentSchema"_s,
+                                   {{"uid", u"T%1-%2"_s.arg(t).arg(i)}, {"content", u"text"_s}});
+                    insert(store, {record});
+                    for (const StoreRecord &fetched : store.fetch({u"DocumentSchema"_s, std::nullopt, {}, 5}))
+                        fetched.value(u"content"_s); // large values load under the same lock
+                }
+            } catch (const StoreError &) {
+                ++failures;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(store.count({u"DocumentSchema"_s}), 100);
+}
+
+TEST_F(SqliteStoreTest, MissingFolderGivesTheStoreError)
+{
+    EXPECT_THROW(SqliteStore(m_dir.path() + u"/missing/store.sqlite"_s, m_model), CoreDataError);
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "foundation/ZqLogHub.h"
+#include "foundation/ZqLogger.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// Records every line the shared log hub dispatches while it lives; for tests that check log lines.
+class ZqLogRecorder
+{
+public:
+    struct Line {
+        ZqLogLevel level;
+        QString message;
+    };
+
+    ZqLogRecorder()
+        : m_handler(std::make_shared<Handler>())
+    {
+        zqLog(); // the hub's first use registers the file logger; do it before we count lines
+        ZqLogHub::shared().addHandler(m_handler);
+    }
+
+    ~ZqLogRecorder() { ZqLogHub::shared().removeHandler(m_handler.get()); }
+
+    ZqLogRecorder(const ZqLogRecorder &) = delete;
+    ZqLogRecorder &operator=(const ZqLogRecorder &) = delete;
+
+    std::vector<Line> lines() const
+    {
+        std::lock_guard guard(m_handler->lock);
+        return m_handler->lines;
+    }
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const Line &line : lines())
+            texts.append(line.message);
+        return texts;
+    }
+
+private:
+    struct Handler : ZqLogHandler {
+        void log(ZqLogLevel level,
+                 const char *,
+                 const char *,
+                 int,
+                 const std::optional<QString> &,
+                 const QString &message,
+                 const QVariant &) override
+        {
+            std::lock_guard guard(lock);
+            lines.push_back({level, message});
+        }
+
+        void flush() override {}
+
+        mutable std::mutex lock;
+        std::vector<Line> lines;
+    };
+
+    std::shared_ptr<Handler> m_handler;
+};
