@@ -102,12 +102,15 @@ QString AssetContent::assetUrl(const QString &clientId, qint64 index) const
     return zqAssetUrl(clientId, index, name, type, size, checksum);
 }
 
-QJsonObject AssetContent::toJson() const
+ZqJsonValue AssetContent::toJson() const
 {
-    return QJsonObject{{u"size"_s, size}, {u"type"_s, type}, {u"name"_s, name}, {u"checksum"_s, checksum}};
+    return ZqJsonValue::Object{{u"size"_s, size},
+                               {u"type"_s, type},
+                               {u"name"_s, name},
+                               {u"checksum"_s, checksum}};
 }
 
-AssetContent AssetContent::fromJson(const QJsonObject &object)
+AssetContent AssetContent::fromJson(const ZqJsonValue &object)
 {
     AssetContent content;
     content.size = zqAssetJsonInteger(object, u"size"_s);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "foundation/ZqJsonValue.h"
+
 #include <QByteArray>
-#include <QJsonObject>
 #include <QString>
 #include <QUrl>
 
@@ -32,8 +33,8 @@ struct AssetContent {
     QString assetUrl(const QString &clientId, qint64 index) const;
 
     // {"size", "type", "name", "checksum"}; decoding needs all four and throws AssetCodingError otherwise.
-    QJsonObject toJson() const;
-    static AssetContent fromJson(const QJsonObject &object);
+    ZqJsonValue toJson() const;
+    static AssetContent fromJson(const ZqJsonValue &object);
 
     friend bool operator==(const AssetContent &, const AssetContent &) = default;
 };

@@ -10,7 +10,6 @@
 #include <QUrl>
 #include <QVariant>
 
-#include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -188,17 +187,17 @@ std::optional<AssetInfo> assetInfoFromAssetUrl(const std::optional<QString> &tex
     return info;
 }
 
-QJsonObject AssetInfo::toJson() const
+ZqJsonValue AssetInfo::toJson() const
 {
-    return QJsonObject{{u"clientId"_s, clientId},
-                       {u"index"_s, index},
-                       {u"size"_s, size},
-                       {u"type"_s, type},
-                       {u"checksum"_s, checksum},
-                       {u"name"_s, name}};
+    return ZqJsonValue::Object{{u"clientId"_s, clientId},
+                               {u"index"_s, index},
+                               {u"size"_s, size},
+                               {u"type"_s, type},
+                               {u"checksum"_s, checksum},
+                               {u"name"_s, name}};
 }
 
-AssetInfo AssetInfo::fromJson(const QJsonObject &object)
+AssetInfo AssetInfo::fromJson(const ZqJsonValue &object)
 {
     AssetInfo info;
     info.clientId = zqAssetJsonString(object, u"clientId"_s);
@@ -226,29 +225,24 @@ AssetCodingError::AssetCodingError(Case errorCase, QString key)
 {
 }
 
-QString zqAssetJsonString(const QJsonObject &object, const QString &key)
+QString zqAssetJsonString(const ZqJsonValue &object, const QString &key)
 {
-    const auto value = object.constFind(key);
-    if (value == object.constEnd())
+    const ZqJsonValue *value = object.find(key);
+    if (!value)
         throw AssetCodingError(AssetCodingError::Case::keyNotFound, key);
     if (!value->isString())
         throw AssetCodingError(AssetCodingError::Case::typeMismatch, key);
     return value->toString();
 }
 
-qint64 zqAssetJsonInteger(const QJsonObject &object, const QString &key)
+qint64 zqAssetJsonInteger(const ZqJsonValue &object, const QString &key)
 {
-    const auto value = object.constFind(key);
-    if (value == object.constEnd())
+    const ZqJsonValue *value = object.find(key);
+    if (!value)
         throw AssetCodingError(AssetCodingError::Case::keyNotFound, key);
-    if (!value->isDouble())
-        throw AssetCodingError(AssetCodingError::Case::typeMismatch, key);
-    const QVariant number = value->toVariant();
-    if (number.typeId() == QMetaType::LongLong)
-        return number.toLongLong();
     // A whole number written with a fraction or exponent ("12.0") is still an integer; 12.5 is not.
-    const double real = value->toDouble();
-    if (std::trunc(real) != real || std::abs(real) > 9007199254740992.0)
+    const std::optional<qint64> number = value->isNumber() ? value->toInt64() : std::nullopt;
+    if (!number)
         throw AssetCodingError(AssetCodingError::Case::typeMismatch, key);
-    return static_cast<qint64>(real);
+    return *number;
 }

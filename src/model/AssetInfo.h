@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqJsonValue.h"
 
-#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -22,10 +22,10 @@ struct AssetInfo {
     QString assetUrl() const;
 
     // {"clientId", "index", "size", "type", "checksum", "name"}.
-    QJsonObject toJson() const;
+    ZqJsonValue toJson() const;
     // Needs all six keys with values of their types; throws AssetCodingError otherwise, and for values
     // that could make the reference reach outside the library (see assetInfoFromAssetUrl()).
-    static AssetInfo fromJson(const QJsonObject &object);
+    static AssetInfo fromJson(const ZqJsonValue &object);
 
     friend bool operator==(const AssetInfo &, const AssetInfo &) = default;
 };
@@ -66,5 +66,5 @@ private:
 };
 
 // Helpers for the JSON coding of asset records: the value at key, or AssetCodingError.
-QString zqAssetJsonString(const QJsonObject &object, const QString &key);
-qint64 zqAssetJsonInteger(const QJsonObject &object, const QString &key);
+QString zqAssetJsonString(const ZqJsonValue &object, const QString &key);
+qint64 zqAssetJsonInteger(const ZqJsonValue &object, const QString &key);

@@ -1,6 +1,6 @@
 #include "foundation/FileManagerExtensions.h"
 
-#include "../support/ZqLogRecorder.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "foundation/FileReferences.h"
 
-#include "../support/ZqLogRecorder.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "foundation/NimFileManager.h"
 
-#include "../support/ZqLogRecorder.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QDir>
 #include <QFile>

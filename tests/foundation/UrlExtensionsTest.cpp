@@ -1,8 +1,8 @@
 #include "foundation/UrlExtensions.h"
 
-#include "../support/ZqLogRecorder.h"
 #include "foundation/ZqFileError.h"
 #include "foundation/ZqThrowException.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "foundation/ZqAppFolders.h"
 
-#include "../support/ZqLogRecorder.h"
 #include "foundation/ZqFileError.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QDir>
 #include <QFile>

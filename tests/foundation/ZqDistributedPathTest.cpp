@@ -1,7 +1,7 @@
 #include "foundation/ZqDistributedPath.h"
 
-#include "../support/ZqLogRecorder.h"
 #include "foundation/ZqUid.h"
+#include "support/ZqLogRecorder.h"
 
 #include <gtest/gtest.h>
 

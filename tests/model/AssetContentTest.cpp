@@ -4,7 +4,6 @@
 #include "model/AssetInfo.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -154,11 +153,11 @@ TEST(AssetContentTest, JsonRoundTrip)
 {
     const AssetContent content = AssetContent::fromData("abc", u"a.txt"_s, u"text/plain"_s);
     EXPECT_EQ(AssetContent::fromJson(content.toJson()), content);
-    QJsonObject missing = content.toJson();
-    missing.remove(u"checksum"_s);
+    ZqJsonValue missing = content.toJson();
+    missing.objectRef().erase(u"checksum"_s);
     EXPECT_THROW(AssetContent::fromJson(missing), AssetCodingError);
-    QJsonObject wrong = content.toJson();
-    wrong.insert(u"size"_s, u"3"_s);
+    ZqJsonValue wrong = content.toJson();
+    wrong.objectRef()[u"size"_s] = u"3"_s;
     EXPECT_THROW(AssetContent::fromJson(wrong), AssetCodingError);
 }
 

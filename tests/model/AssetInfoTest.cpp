@@ -1,9 +1,9 @@
 #include "model/AssetInfo.h"
 
-#include "../support/ZqLogRecorder.h"
+#include "foundation/ZqJSONString.h"
+#include "foundation/ZqJsonParser.h"
 #include "foundation/ZqUid.h"
-
-#include <QJsonDocument>
+#include "support/ZqLogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -193,15 +193,15 @@ TEST(AssetInfoTest, QueryEdgeCases)
 TEST(AssetInfoTest, JsonRoundTripAndDecodingErrors)
 {
     const AssetInfo info = sample(u"Scan.pdf"_s);
-    const QJsonObject json = info.toJson();
+    const ZqJsonValue json = info.toJson();
     EXPECT_EQ(
-        QJsonDocument(json).toJson(QJsonDocument::Compact),
+        zqJSONStringUtf8(json, true),
         QByteArray(
             R"({"checksum":"47DEQpj8HBSa-_TImW-5JCeuQeRkm5NMpJWZG3hSuFU","clientId":"0123456789abcdefghjkmnpqrt",)"
             R"("index":12,"name":"Scan.pdf","size":5120,"type":"application/pdf"})"));
     EXPECT_EQ(AssetInfo::fromJson(json), info);
-    QJsonObject extra = json;
-    extra.insert(u"other"_s, true);
+    ZqJsonValue extra = json;
+    extra.objectRef()[u"other"_s] = true;
     EXPECT_EQ(AssetInfo::fromJson(extra), info);
 
     struct Case {
@@ -229,7 +229,7 @@ TEST(AssetInfoTest, JsonRoundTripAndDecodingErrors)
              AssetCodingError::Case::dataCorrupted}}) {
         SCOPED_TRACE(c.json);
         try {
-            AssetInfo::fromJson(QJsonDocument::fromJson(c.json).object());
+            AssetInfo::fromJson(ZqJsonParser::parse(c.json).value());
             ADD_FAILURE() << "decoded";
         } catch (const AssetCodingError &error) {
             EXPECT_EQ(error.errorCase(), c.expected);
