@@ -1,4 +1,6 @@
+#include "content/ZRContentTextFinders.h"
 #include "foundation/NimLog.h"
+#include "foundation/ZRValueTransformer.h"
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqLogger.h"
 
@@ -14,6 +16,10 @@ int main(int argc, char *argv[])
 
     zqLogInfo(
         QStringLiteral("#startup %1 %2 (%3)").arg(zqBundleName(), zqBundleShortVersion(), zqBundleVersion()));
+
+    // The value transformers of interface fields find currencies, dates and IBANs through the content layer.
+    ZRContentTextFinders::install();
+    ZRValueTransformer::registerFoundationTransformers();
 
     QMainWindow window;
     window.setWindowTitle(zqBundleName());
