@@ -1,61 +1,23 @@
 #include "content/SmartFoundContent.h"
 
-#include "foundation/ZqLogHub.h"
+#include "support/ZqLogRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <mutex>
 
 namespace
 {
 
-class WarningRecorder : public ZqLogHandler
-{
-public:
-    void log(ZqLogLevel level,
-             const char *,
-             const char *,
-             int,
-             const std::optional<QString> &,
-             const QString &message,
-             const QVariant &) override
-    {
-        const std::lock_guard lock(m_mutex);
-        if (level == ZqLogLevel_warning)
-            m_warnings.append(message);
-    }
-
-    void flush() override {}
-
-    QStringList warnings() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_warnings;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_warnings;
-};
-
 class SmartFoundContentTest : public testing::Test
 {
 protected:
-    void SetUp() override { ZqLogHub::shared().addHandler(m_recorder); }
-
-    void TearDown() override { ZqLogHub::shared().removeHandler(m_recorder.get()); }
-
     bool warnedThrownError() const
     {
-        for (const QString &warning : m_recorder->warnings()) {
-            if (warning.startsWith(QStringLiteral("Thrown error: ")))
-                return true;
-        }
-        return false;
+        return !m_recorder.messages(ZqLogLevel_warning, QStringLiteral("Thrown error: ")).isEmpty();
     }
 
-    std::shared_ptr<WarningRecorder> m_recorder = std::make_shared<WarningRecorder>();
+    ZqLogRecorder m_recorder;
 };
 
 SmartFoundPage a4Page()

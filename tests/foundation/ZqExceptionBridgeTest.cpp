@@ -1,35 +1,10 @@
 #include "foundation/ZqExceptionBridge.h"
 
-#include "foundation/ZqLogHub.h"
+#include "support/ZqLogRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-
-namespace
-{
-
-class CountingHandler : public ZqLogHandler
-{
-public:
-    void log(ZqLogLevel level,
-             const char *,
-             const char *,
-             int,
-             const std::optional<QString> &,
-             const QString &,
-             const QVariant &) override
-    {
-        if (level == ZqLogLevel_warning)
-            ++warnings;
-    }
-
-    void flush() override {}
-
-    std::atomic<int> warnings = 0;
-};
-
-} // namespace
 
 TEST(ZqExceptionBridgeTest, NormalReturnLeavesTheErrorEmpty)
 {
@@ -80,15 +55,13 @@ TEST(ZqExceptionBridgeTest, OtherExceptionsPassThrough)
 
 TEST(ZqExceptionBridgeTest, TryCatchingLogsOneWarningAndReturnsNone)
 {
-    auto handler = std::make_shared<CountingHandler>();
-    ZqLogHub::shared().addHandler(handler);
+    const ZqLogRecorder recorder;
     const std::optional<int> value =
         zqTryCatching([]() -> int { throw ZqPlatformException(QStringLiteral("Name"), QString()); });
     const bool completed = zqTryCatching([] {});
-    ZqLogHub::shared().removeHandler(handler.get());
 
     EXPECT_FALSE(value.has_value());
     EXPECT_TRUE(completed);
-    EXPECT_EQ(handler->warnings, 1);
+    EXPECT_EQ(recorder.messages(ZqLogLevel_warning).size(), 1);
     EXPECT_EQ(zqTryCatching([] { return 5; }), std::optional<int>(5));
 }

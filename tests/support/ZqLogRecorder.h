@@ -45,6 +45,17 @@ public:
         return texts;
     }
 
+    // The messages of one level that start with the prefix (all of that level when it is empty).
+    QStringList messages(ZqLogLevel level, const QString &prefix = {}) const
+    {
+        QStringList texts;
+        for (const Line &line : lines()) {
+            if (line.level == level && line.message.startsWith(prefix))
+                texts.append(line.message);
+        }
+        return texts;
+    }
+
 private:
     struct Handler : ZqLogHandler {
         void log(ZqLogLevel level,

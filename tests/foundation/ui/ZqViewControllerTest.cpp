@@ -1,6 +1,6 @@
 #include "foundation/ui/ZqViewController.h"
 
-#include "foundation/ZqLogHub.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -8,52 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 
 namespace
 {
 
-class WarningRecorder : public ZqLogHandler
-{
-public:
-    void log(ZqLogLevel level,
-             const char *,
-             const char *,
-             int,
-             const std::optional<QString> &,
-             const QString &message,
-             const QVariant &) override
-    {
-        std::lock_guard locker(m_lock);
-        if (level == ZqLogLevel_warning && message.startsWith(QStringLiteral("#zqvc ")))
-            m_lines << message;
-    }
-
-    void flush() override {}
-
-    QStringList lines()
-    {
-        std::lock_guard locker(m_lock);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_lock;
-    QStringList m_lines;
-};
-
+// The view life cycle's warnings ("#zqvc ...") logged while it lives.
 class ScopedWarnings
 {
 public:
-    ScopedWarnings()
-        : recorder(std::make_shared<WarningRecorder>())
-    {
-        ZqLogHub::shared().addHandler(recorder);
-    }
+    QStringList lines() const { return m_recorder.messages(ZqLogLevel_warning, QStringLiteral("#zqvc ")); }
 
-    ~ScopedWarnings() { ZqLogHub::shared().removeHandler(recorder.get()); }
-
-    std::shared_ptr<WarningRecorder> recorder;
+private:
+    ZqLogRecorder m_recorder;
 };
 
 class ProbeController : public ZqViewController
@@ -137,8 +103,8 @@ TEST(ZqViewControllerTest, DestructionWhileVisibleCleansUpOnceAndWarns)
     delete controller;
     EXPECT_EQ(calls.count(QStringLiteral("cleanup")), 1);
     EXPECT_EQ(calls.last(), QStringLiteral("cleanup"));
-    ASSERT_EQ(warnings.recorder->lines().size(), 1);
-    EXPECT_EQ(warnings.recorder->lines().first(),
+    ASSERT_EQ(warnings.lines().size(), 1);
+    EXPECT_EQ(warnings.lines().first(),
               QStringLiteral("#zqvc ") + description
                   + QStringLiteral(" #deinit while still visible - calling cleanup"));
 }
@@ -165,14 +131,13 @@ TEST(ZqViewControllerTest, DidAppearWithoutWillAppearWarnsAndChangesNothing)
     controller->viewDidAppear();
     EXPECT_EQ(controller->viewState(), ZqViewState::initial);
     EXPECT_TRUE(calls.isEmpty());
-    ASSERT_EQ(warnings.recorder->lines().size(), 1);
-    EXPECT_TRUE(warnings.recorder->lines().first().endsWith(
-        QStringLiteral(" viewDidAppear unexpected state=initial")));
+    ASSERT_EQ(warnings.lines().size(), 1);
+    EXPECT_TRUE(warnings.lines().first().endsWith(QStringLiteral(" viewDidAppear unexpected state=initial")));
 
     controller->viewWillAppear();
     controller->viewDidAppear();
     controller->viewDidAppear();
-    EXPECT_TRUE(warnings.recorder->lines().last().endsWith(QStringLiteral("unexpected state=visible")));
+    EXPECT_TRUE(warnings.lines().last().endsWith(QStringLiteral("unexpected state=visible")));
     EXPECT_EQ(calls.count(QStringLiteral("visible")), 1);
 }
 
