@@ -188,6 +188,8 @@ public:
         check(sqlite3_open(path.toUtf8().constData(), &m_db), m_db);
         exec(m_db, "PRAGMA journal_mode = WAL");
         exec(m_db, "PRAGMA synchronous = NORMAL");
+        exec(m_db, "PRAGMA cache_size = -32768"); // the store's settings, so only the code differs
+        exec(m_db, "PRAGMA mmap_size = 268435456");
         check(sqlite3_create_function_v2(m_db,
                                          "fold",
                                          1,

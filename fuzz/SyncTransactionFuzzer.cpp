@@ -6,13 +6,13 @@
 #include "foundation/ZqJsonParser.h"
 #include "sync/SyncDecodingError.h"
 #include "sync/SyncHistoryInfo.h"
-#include "sync/SyncInfoFile.h"
 #include "sync/SyncStatus.h"
 #include "sync/SyncTransactionCodec.h"
 #include "sync/SyncValueHelpers.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace
 {
@@ -34,19 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 
-    tryDecode([&] {
-        const SyncTransactionDescription description = decodeSyncTransaction(bytes, true);
-        // What was read must encode again and read back as valid.
-        const QByteArray again = encodeSyncTransaction(description.lines, description.header.t);
-        decodeSyncTransaction(again, false);
-    });
+    std::optional<SyncTransactionDescription> description;
+    tryDecode([&] { description = decodeSyncTransaction(bytes, true); });
+    if (description) {
+        // Whatever was read encodes again into a file that passes validation with the same lines: the
+        // writer never produces text its reader rejects.
+        const QByteArray again = encodeSyncTransaction(description->lines, description->header.t);
+        if (decodeSyncTransaction(again, false).lines.size() != description->lines.size())
+            __builtin_trap();
+    }
     tryDecode([&] { decodeSyncTransaction(bytes, false); });
-    tryDecode([&] {
-        const SyncStatus status = SyncStatus::decode(bytes);
-        if (const std::optional<QByteArray> text = zqJSONTextUtf8(status.toJson(), ZqJsonFormat::pretty))
-            SyncStatus::decode(*text);
-    });
-    tryDecode([&] { SyncInfoFile::decode(bytes).toJson(); });
+    std::optional<SyncStatus> status;
+    tryDecode([&] { status = SyncStatus::decode(bytes); });
+    if (status) {
+        // A status that was read is written and read back without loss.
+        const std::optional<QByteArray> text = zqJSONTextUtf8(status->toJson(), ZqJsonFormat::pretty);
+        if (!text || !(SyncStatus::decode(*text).toJson() == status->toJson()))
+            __builtin_trap();
+    }
     tryDecode([&] { SyncTransactionHeader::decode(bytes).toJson(); });
     tryDecode([&] { SyncHistoryInfo::decode(bytes).toJson(); });
 

@@ -8,9 +8,9 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqThrowException.h"
 #include "foundation/ZqUid.h"
+#include "library/ZqStorage.h"
 #include "platform/crypto/ZqSha256.h"
 #include "sync/SyncDecodingError.h"
-#include "sync/SyncLibraryStorage.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -61,26 +61,26 @@ void makePrivateFolder(const QUrl &folderUrl)
         zqLogWarning(QStringLiteral("#sync Could not make the local storage folder private: ") + path);
 }
 
-// The database and its companion files, when present, are narrowed to the user.
+// The database and its companion files, when present, are narrowed to the user (links are left alone).
 void makeDatabasePrivate(const QUrl &databaseUrl)
 {
     const QString path = databaseUrl.toLocalFile();
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         const QFileInfo info(path + suffix);
-        if (info.isFile() && !info.isSymLink()
-            && info.permissions() != (privateFilePermissions | QFile::ReadUser | QFile::WriteUser))
+        if (info.isFile() && !info.isSymLink())
             QFile::setPermissions(path + suffix, privateFilePermissions);
     }
 }
 
-std::optional<QString> expectedPreviousHash(const SyncStatus &status, const SyncLibraryStorage *storage)
+std::optional<QString> expectedPreviousHash(const SyncStatus &status, ZqStorage *storage)
 {
     if (!storage)
         return std::nullopt;
     try {
         if (status.localIndex == 0)
-            return storage->infoChecksum();
-        const std::optional<SyncLibraryStorage::TransactionFile> file =
+            return storage->infoFileChecksum();
+        // The client id comes from the status file; the storage names no file for one that is not a uid.
+        const std::optional<ZqTransactionFile> file =
             storage->readTransactionFile(status.localClientId, status.localIndex - 1);
         if (!file)
             return std::nullopt;
@@ -92,12 +92,12 @@ std::optional<QString> expectedPreviousHash(const SyncStatus &status, const Sync
     }
 }
 
-qint64 libraryApiVersion(const SyncLibraryStorage *storage)
+qint64 libraryApiVersion(ZqStorage *storage)
 {
     if (!storage)
         return fallbackApiVersion;
     try {
-        return storage->decodeInfoFile().apiVersion;
+        return storage->loadInfoFile().apiVersion;
     } catch (const std::exception &error) {
         zqLogInfo(QStringLiteral("#sync Could not read info.json for the new status: ")
                   + QString::fromUtf8(error.what()));
@@ -174,7 +174,7 @@ SyncStatusLoadResult loadOrCreateStatus(const QUrl &statusFileUrl,
                                         const QUrl &libraryUrl,
                                         const QString &workspaceId,
                                         bool forceRebuild,
-                                        const SyncLibraryStorage *storage,
+                                        ZqStorage *storage,
                                         const QString &machineId)
 {
     // The name check throws for a location that cannot be hashed; the database lies in the folder given,
@@ -273,9 +273,12 @@ bool writeSyncStatusData(const QUrl &url, const QByteArray &statusData)
             zqEnsureFolderForFile(url);
             QFile::setPermissions(folder, privateFolderPermissions);
         }
+        // Unbuffered: a buffered short write (a full disk, a size limit) is lost in the flush inside
+        // commit(), which then replaces the old file with a truncated one.
         QSaveFile file(url.toLocalFile());
-        if (file.open(QIODevice::WriteOnly) && file.setPermissions(privateFilePermissions)
-            && file.write(statusData) == statusData.size() && file.commit())
+        if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+            && file.setPermissions(privateFilePermissions) && file.write(statusData) == statusData.size()
+            && file.commit())
             return true;
         reason = file.errorString();
         file.cancelWriting();

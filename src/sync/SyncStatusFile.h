@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class SyncLibraryStorage;
+class ZqStorage;
 
 // The per-machine files of a library (its sync status and its database cache), outside the library folder
 // in a private folder named from the workspace id and a hash of the library's location; loading the status
@@ -36,8 +36,9 @@ QUrl localDatabaseURL(const QString &workspaceId, const QUrl &libraryUrl);
 // This machine's id ("/etc/machine-id"); empty when the system has none.
 QString syncMachineId();
 
-// The status in the file, or nullopt (logged) when it is missing, unreadable, not a status, or was written
-// on another machine than `machineId` (when both are known).
+// The status in the file, or nullopt (logged) when it is missing, unreadable, not a status, or was not
+// written on the machine `machineId` (a status without a machine id counts as foreign, unless this machine
+// has no id either).
 std::optional<SyncStatus> readSyncStatus(const QUrl &url, const QString &machineId = syncMachineId());
 
 struct SyncStatusLoadResult {
@@ -53,7 +54,7 @@ SyncStatusLoadResult loadOrCreateStatus(const QUrl &statusFileUrl,
                                         const QUrl &libraryUrl,
                                         const QString &workspaceId,
                                         bool forceRebuild,
-                                        const SyncLibraryStorage *storage,
+                                        ZqStorage *storage,
                                         const QString &machineId = syncMachineId());
 
 // A new status: a new client of the library with nothing read or written yet.

@@ -4,7 +4,7 @@
 #include "foundation/Decimal.h"
 #include "foundation/ZqJsonParser.h"
 #include "platform/crypto/ZqRandomBytes.h"
-#include "platform/crypto/ZqSha256.h"
+#include "platform/crypto/ZqSealedBox.h"
 #include "sync/SyncValueHelpers.h"
 
 #include <QDateTime>
@@ -40,8 +40,7 @@ SyncTransactionError::Case decodeFailure(const QByteArray &data, bool skipValida
     return SyncTransactionError::Case::missingData;
 }
 
-// Sealing as the library's storage does it for an encrypted library, reduced to what the chain needs: the
-// stored bytes differ from the plain ones, and opening refuses any changed byte.
+// How the library's storage keeps a file: as it is, or sealed for an encrypted library.
 struct Sealing {
     std::function<QByteArray(const QByteArray &)> seal;
     std::function<QByteArray(const QByteArray &)> open;
@@ -52,42 +51,12 @@ Sealing plainStorage()
     return {[](const QByteArray &plain) { return plain; }, [](const QByteArray &stored) { return stored; }};
 }
 
-QByteArray keyStream(const QByteArray &key, const QByteArray &nonce, qsizetype size)
-{
-    QByteArray stream;
-    for (quint32 block = 0; stream.size() < size; ++block)
-        stream += ZqSha256::hash(key + nonce + QByteArray::number(block));
-    return stream.left(size);
-}
-
-// A stand-in with the sealed layout (12-byte nonce, ciphertext, 16-byte tag) until the AES-GCM sealing of
-// the crypto layer is available to tests.
+// AES-256-GCM under a fresh key, as the storage of an encrypted library stores its files.
 Sealing sealedStorage()
 {
-    const QByteArray key = zqRandomBytes(32);
-    auto tagOf = [key](const QByteArray &nonce, const QByteArray &cipher) {
-        return ZqSha256::hash(key + nonce + cipher).left(16);
-    };
-    return {[key, tagOf](const QByteArray &plain) {
-                const QByteArray nonce = zqRandomBytes(12);
-                QByteArray cipher = plain;
-                const QByteArray stream = keyStream(key, nonce, plain.size());
-                for (qsizetype i = 0; i < cipher.size(); ++i)
-                    cipher[i] = static_cast<char>(cipher[i] ^ stream[i]);
-                return nonce + cipher + tagOf(nonce, cipher);
-            },
-            [key, tagOf](const QByteArray &stored) {
-                if (stored.size() < 28)
-                    throw std::runtime_error("sealed box too short");
-                const QByteArray nonce = stored.left(12);
-                QByteArray cipher = stored.mid(12, stored.size() - 28);
-                if (tagOf(nonce, cipher) != stored.right(16))
-                    throw std::runtime_error("authentication failed");
-                const QByteArray stream = keyStream(key, nonce, cipher.size());
-                for (qsizetype i = 0; i < cipher.size(); ++i)
-                    cipher[i] = static_cast<char>(cipher[i] ^ stream[i]);
-                return cipher;
-            }};
+    const ZqSymmetricKey key = *ZqSymmetricKey::fromBytes(zqRandomBytes(ZqSymmetricKey::length));
+    return {[key](const QByteArray &plain) { return ZqSealedBox::seal(plain, key); },
+            [key](const QByteArray &stored) { return ZqSealedBox::open(stored, key); }};
 }
 
 // Three files of one client as stored, each chained to the previous one's stored bytes, the first to the
@@ -249,7 +218,7 @@ TEST(SyncTransactionCodecTest, InvalidLineIsTheParserErrorAfterValidation)
     const QByteArray header = QByteArray(R"({"c":")") + syncDigestText(section).toLatin1() + R"(","s":)"
                               + QByteArray::number(section.size()) + R"(,"t":1,"v":1})";
     try {
-        decodeSyncTransaction(header + '\n' + section);
+        decodeSyncTransaction(QByteArray(header + '\n' + section));
         FAIL() << "decoded";
     } catch (const SyncTransactionLineError &error) {
         EXPECT_EQ(error.lineNumber(), 2);
@@ -278,8 +247,8 @@ TEST(SyncTransactionCodecTest, HeaderFieldsOutsideTheChecksumPassValidation)
 TEST(SyncTransactionCodecTest, SkippingValidationReadsDamagedSections)
 {
     const QByteArray good = encodeSyncTransaction(twoChanges(), 7);
-    EXPECT_EQ(decodeSyncTransaction(good + '\n', true).lines.size(), 2u);
-    EXPECT_EQ(decodeSyncTransaction("\n\n" + good, true).lines.size(), 2u);
+    EXPECT_EQ(decodeSyncTransaction(QByteArray(good + '\n'), true).lines.size(), 2u);
+    EXPECT_EQ(decodeSyncTransaction(QByteArray("\n\n" + good), true).lines.size(), 2u);
 }
 
 TEST(SyncTransactionCodecTest, LineThatIsNoObjectIsSkippedWithAWarning)
@@ -288,7 +257,7 @@ TEST(SyncTransactionCodecTest, LineThatIsNoObjectIsSkippedWithAWarning)
     const QByteArray header = QByteArray(R"({"c":")") + syncDigestText(section).toLatin1() + R"(","s":)"
                               + QByteArray::number(section.size()) + R"(,"t":1,"v":1})";
     ZqLogRecorder recorder;
-    const SyncTransactionDescription description = decodeSyncTransaction(header + '\n' + section);
+    const SyncTransactionDescription description = decodeSyncTransaction(QByteArray(header + '\n' + section));
     ASSERT_EQ(description.lines.size(), 2u);
     EXPECT_EQ(description.lines[1].value(QStringLiteral("b")), ZqJsonValue(2));
     EXPECT_EQ(recorder.messages().filter(QStringLiteral("not a JSON object")).size(), 3);
@@ -333,8 +302,9 @@ TEST(SyncTransactionCodecTest, ChainOfThreeFilesVerifiesAndAChangedMiddleFileIsD
         SCOPED_TRACE(sealed ? "sealed" : "plain");
         const Sealing sealing = sealed ? sealedStorage() : plainStorage();
         std::vector<QByteArray> stored = writeChain(sealing, infoChecksum);
-        if (sealed)
+        if (sealed) {
             EXPECT_NE(stored[1].left(20), sealing.open(stored[1]).left(20));
+        }
 
         ChainCheck intact = verifyChain(sealing, stored, infoChecksum);
         EXPECT_EQ(intact.readable, (std::vector<bool>{true, true, true}));
@@ -356,4 +326,27 @@ TEST(SyncTransactionCodecTest, ChainOfThreeFilesVerifiesAndAChangedMiddleFileIsD
             }
         }
     }
+}
+
+TEST(SyncTransactionCodecTest, AwkwardValuesStillGiveReadableLines)
+{
+    // Keys and texts from other machines' records may hold anything; a double may be non-finite.
+    ZqJsonValue::Object change;
+    change.emplace(QStringLiteral("quote\"and\nnewline"),
+                   ZqJsonValue(QStringLiteral("tab\tand\u2028separator")));
+    change.emplace(QStringLiteral("lone"), ZqJsonValue(QString(QChar(0xDC00))));
+    change.emplace(QStringLiteral("nan"), ZqJsonValue(std::numeric_limits<double>::quiet_NaN()));
+    change.emplace(QStringLiteral("bytes"), ZqJsonValue::fromBinary(QByteArray("\x00\xff", 2)));
+    change.emplace(QStringLiteral("nil"), ZqJsonValue());
+    const QByteArray file = encodeSyncTransaction({ZqJsonValue(change), ZqJsonValue(change)}, 1);
+    EXPECT_EQ(file.count('\n'), 2); // the header's and the one between the two lines
+    const SyncTransactionDescription description = decodeSyncTransaction(file);
+    ASSERT_EQ(description.lines.size(), 2u);
+    const ZqJsonValue &line = description.lines[0];
+    EXPECT_EQ(line.value(QStringLiteral("quote\"and\nnewline")).toString(),
+              QStringLiteral("tab\tand\u2028separator"));
+    EXPECT_TRUE(line.value(QStringLiteral("nan")).isNull());
+    EXPECT_TRUE(line.value(QStringLiteral("nil")).isNull());
+    EXPECT_EQ(line.value(QStringLiteral("bytes")).toString(), QStringLiteral("AP8"));
+    EXPECT_EQ(line.value(QStringLiteral("lone")).toString(), QString(QChar(0xFFFD)));
 }

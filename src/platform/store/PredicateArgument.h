@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <type_traits>
+
 // One argument of a predicate format: a value for %@ (or a number for %d / %f), a key for %K, or a list
 // of values for "IN %@".
 class PredicateArgument
@@ -27,12 +29,9 @@ public:
     {
     }
 
-    PredicateArgument(int value)
-        : m_value(value)
-    {
-    }
+    template <typename Integer>
 
-    PredicateArgument(std::int64_t value)
+    requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>) PredicateArgument(Integer value)
         : m_value(value)
     {
     }

@@ -21,21 +21,25 @@ QString quoted(const QString &name)
     return u'"' + name + u'"'; // attribute names are plain identifiers (checked when the model is read)
 }
 
-// Column name to its declaration, one per attribute name across all entities, in model order.
+// Column name to its declaration, one per attribute name across all entities, in model order with the
+// large values last: SQLite spills a long row onto overflow pages from where the long value starts, so
+// the small columns behind it would cost reading those pages on every fetch.
 QList<QPair<QString, QString>> modelColumns(const ModelDescription &model)
 {
     QList<QPair<QString, QString>> columns;
     QSet<QString> seen;
-    for (const EntityDescription *entity : model.entities()) {
-        for (const AttributeDescription &attribute : entity->attributes()) {
-            if (seen.contains(attribute.name))
-                continue;
-            seen.insert(attribute.name);
-            // Without a declared type a column keeps each value as it was bound; decimals are texts that
-            // compare as numbers.
-            const QString declaration =
-                attribute.type == AttributeType::decimal ? u"TEXT COLLATE DKDECIMAL"_s : QString();
-            columns.append({attribute.name, declaration});
+    for (const bool large : {false, true}) {
+        for (const EntityDescription *entity : model.entities()) {
+            for (const AttributeDescription &attribute : entity->attributes()) {
+                if (seen.contains(attribute.name) || attribute.loadsOnRead != large)
+                    continue;
+                seen.insert(attribute.name);
+                // Without a declared type a column keeps each value as it was bound; decimals are texts that
+                // compare as numbers.
+                const QString declaration =
+                    attribute.type == AttributeType::decimal ? u"TEXT COLLATE DKDECIMAL"_s : QString();
+                columns.append({attribute.name, declaration});
+            }
         }
     }
     return columns;

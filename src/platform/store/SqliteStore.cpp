@@ -132,7 +132,27 @@ struct SqliteConnection {
     // Recursive: writing a record may read one of its large values through the same connection.
     std::recursive_mutex mutex;
     SqliteDatabase db;
+
+    // The INSERT of an entity's rows, made once: a save of many records would build it per record.
+    const QString &insertSql(const EntityDescription &entity)
+    {
+        auto found = insertStatements.constFind(&entity);
+        if (found == insertStatements.cend()) {
+            QStringList columns{u"entity"_s};
+            QStringList placeholders{u"?"_s};
+            for (const AttributeDescription &attribute : entity.attributes()) {
+                columns.append(quoted(attribute.name));
+                placeholders.append(u"?"_s);
+            }
+            found = insertStatements.insert(&entity,
+                                            u"INSERT INTO records ("_s + columns.join(u", "_s)
+                                                + u") VALUES ("_s + placeholders.join(u", "_s) + u')');
+        }
+        return *found;
+    }
+
     std::unordered_map<QString, std::unique_ptr<SqliteStatement>> statements;
+    QHash<const EntityDescription *, QString> insertStatements;
     std::shared_ptr<const LazyValueSource> lazySource;
 };
 
@@ -187,6 +207,10 @@ SqliteStore::SqliteStore(const QString &path, std::shared_ptr<const ModelDescrip
         // Readers on the main thread never wait for a writer; WAL lets them see the last commit meanwhile.
         m_connection->db.execute(u"PRAGMA journal_mode = WAL"_s);
         m_connection->db.execute(u"PRAGMA synchronous = NORMAL"_s);
+        // A library of 100,000 documents is some 100 MB; reading its rows through the default 2 MB page
+        // cache turns every list fetch into system calls. Memory-mapped reads avoid copying the pages.
+        m_connection->db.execute(u"PRAGMA cache_size = -32768"_s);
+        m_connection->db.execute(u"PRAGMA mmap_size = 268435456"_s);
     } catch (const StoreError &error) {
         m_connection.reset();
         if (created)
@@ -316,7 +340,7 @@ void readRows(SqliteStatement &statement,
             const int column = entry->columns[i];
             if (column < 0)
                 record.setUnloaded(static_cast<int>(i), lazySource);
-            else
+            else if (!statement.isNull(column) || isScalar(attributes[i].type)) // nil is there already
                 record.setLoadedValue(static_cast<int>(i), readColumn(statement, column, attributes[i]));
         }
         records.push_back(std::move(record));
@@ -476,15 +500,7 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes)
 
     for (const StoreRecord *record : changes.inserted) {
         const EntityDescription &entity = record->entity();
-        QStringList columns{u"entity"_s};
-        QStringList placeholders{u"?"_s};
-        for (const AttributeDescription &attribute : entity.attributes()) {
-            columns.append(quoted(attribute.name));
-            placeholders.append(u"?"_s);
-        }
-        SqliteStatement &insert =
-            m_connection->statement(u"INSERT INTO records ("_s + columns.join(u", "_s) + u") VALUES ("_s
-                                    + placeholders.join(u", "_s) + u')');
+        SqliteStatement &insert = m_connection->statement(m_connection->insertSql(entity));
         insert.bind(1, entity.name());
         const auto &attributes = entity.attributes();
         for (size_t i = 0; i < attributes.size(); ++i)

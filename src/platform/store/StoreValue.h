@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <type_traits>
 #include <variant>
 
 // One attribute value of a record or one constant of a predicate: nothing (nil), a Boolean, a 64-bit
@@ -33,13 +34,11 @@ public:
     {
     }
 
-    StoreValue(int value)
-        : m_value(std::int64_t{value})
-    {
-    }
+    // Any integer type (int, qint64, std::int64_t, ...), held as a 64-bit integer.
+    template <typename Integer>
 
-    StoreValue(std::int64_t value)
-        : m_value(value)
+    requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>) StoreValue(Integer value)
+        : m_value(static_cast<std::int64_t>(value))
     {
     }
 

@@ -19,7 +19,7 @@ TEST(ZqSealedBoxTest, KeyNeedsExactly32Bytes)
     EXPECT_TRUE(ZqSymmetricKey::fromBytes(QByteArray(32, 'k')));
 }
 
-// GCM specification test cases 13 and 14 (256-bit zero key, zero nonce).
+// Test cases 13 and 14 of the original GCM paper (McGrew and Viega): 256-bit zero key, zero nonce.
 TEST(ZqSealedBoxTest, MatchesPublishedVectors)
 {
     const ZqSymmetricKey key = keyOf('\0');

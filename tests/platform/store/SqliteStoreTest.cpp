@@ -283,7 +283,28 @@ TEST_F(SqliteStoreTest, NewFileIsPrivateAndInWalMode)
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(statement, 0), m_model->version());
     sqlite3_finalize(statement);
+    QStringList indexed;
+    sqlite3_prepare_v2(db,
+                       "SELECT ii.name FROM sqlite_master AS m, pragma_index_info(m.name) AS ii WHERE m.type "
+                       "= 'index' ORDER BY 1",
+                       -1,
+                       &statement,
+                       nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        indexed.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
+    sqlite3_finalize(statement);
     sqlite3_close(db);
+    EXPECT_EQ(indexed,
+              (QStringList{u"busy"_s,
+                           u"category"_s,
+                           u"contact"_s,
+                           u"currencyCode"_s,
+                           u"date"_s,
+                           u"entity"_s,
+                           u"importGroupDate"_s,
+                           u"metaData"_s,
+                           u"paymentDate"_s,
+                           u"uid"_s}));
 }
 
 // Two versions of a small model: the second adds an attribute with a default, a plain one and an index.

@@ -99,6 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
                     SetCase{"DataTakesBytes", "linksJson", QByteArray("[]"), QByteArray("[]"), true}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(StoreRecordTest, IntegersOfEveryWidthAreOneKind)
+{
+    const qint64 qt = 5;
+    const std::int64_t standard = 5;
+    const short small = 5;
+    EXPECT_EQ(StoreValue(qt), StoreValue(standard));
+    EXPECT_EQ(StoreValue(small), StoreValue(5));
+    EXPECT_EQ(StoreValue(qt).kind(), StoreValue::Kind::integer);
+    EXPECT_EQ(StoreValue(true).kind(), StoreValue::Kind::boolean);
+}
+
 TEST(StoreRecordTest, SixteenBitIntegerRefusesWhatDoesNotFit)
 {
     const std::shared_ptr<const ModelDescription> model = loadShippedModel();

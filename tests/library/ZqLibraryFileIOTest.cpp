@@ -1,0 +1,65 @@
+#include "library/ZqLibraryFileIO.h"
+
+#include "foundation/ZqFileError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+TEST(ZqLibraryFileIOTest, WritesAndReplacesWithoutLeavingTemporaries)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("0.dat"));
+    zqWriteFileAtomically(path, "first");
+    zqWriteFileAtomically(path, QByteArray("second\0bytes", 12));
+    EXPECT_EQ(zqReadWholeFile(path), QByteArray("second\0bytes", 12));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("0.dat")});
+    zqWriteFileAtomically(path, {});
+    EXPECT_EQ(zqReadWholeFile(path), QByteArray());
+}
+
+TEST(ZqLibraryFileIOTest, NewFilesGetTheUsualPermissions)
+{
+    QTemporaryDir dir;
+    const mode_t old = ::umask(022);
+    const QString path = dir.filePath(QStringLiteral("info.json"));
+    zqWriteFileAtomically(path, "x");
+    ::umask(old);
+
+    struct stat info {
+    };
+
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST(ZqLibraryFileIOTest, FailuresThrowAndLeaveNothingBehind)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    EXPECT_THROW(zqWriteFileAtomically(dir.filePath(QStringLiteral("folder")), "x"), ZqFileError);
+    EXPECT_THROW(zqWriteFileAtomically(dir.filePath(QStringLiteral("missing/0.dat")), "x"), ZqFileError);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    try {
+        zqReadWholeFile(dir.filePath(QStringLiteral("none")));
+        ADD_FAILURE() << "read a missing file";
+    } catch (const ZqFileError &error) {
+        EXPECT_EQ(error.errorCase(), ZqFileError::Case::noSuchFile);
+    }
+    EXPECT_THROW(zqReadWholeFile(dir.filePath(QStringLiteral("folder"))), ZqFileError);
+}
+
+TEST(ZqLibraryFileIOTest, ReadsLargeFilesWhole)
+{
+    QTemporaryDir dir;
+    QByteArray big(3 * 1024 * 1024 + 17, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i % 251);
+    const QString path = dir.filePath(QStringLiteral("big"));
+    zqWriteFileAtomically(path, big);
+    EXPECT_EQ(zqReadWholeFile(path), big);
+}

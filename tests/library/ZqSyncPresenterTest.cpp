@@ -1,0 +1,215 @@
+#include "library/ZqSyncPresenter.h"
+
+#include "../support/ZqLogRecorder.h"
+#include "ZqSyncPresenterProbe.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString self = QStringLiteral("0c5d0c5d0c5d0c5d0c5d0c5d0c");
+const QString other = QStringLiteral("1c5d0c5d0c5d0c5d0c5d0c5d0c");
+
+struct Report {
+    QString name;
+    QString path;
+};
+
+class ZqSyncPresenterTest : public testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString library = dir.filePath(QStringLiteral("Books.dorvane-kestrum"));
+    std::unique_ptr<ZqSyncPresenter> presenter;
+    std::shared_ptr<ZqSyncPresenterProbe> probe;
+    std::unique_ptr<QSignalSpy> reports;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(library + QStringLiteral("/transactions/") + self + QStringLiteral("/1")));
+        presenter = std::make_unique<ZqSyncPresenter>(QUrl::fromLocalFile(library));
+        probe = std::make_shared<ZqSyncPresenterProbe>(presenter.get());
+        presenter->setDelegate(probe);
+        reports = std::make_unique<QSignalSpy>(probe.get(), &ZqSyncPresenterProbe::reported);
+    }
+
+    void TearDown() override { presenter->stopPresenting(); }
+
+    void start()
+    {
+        QSignalSpy started(probe.get(), &ZqSyncPresenterProbe::started);
+        presenter->startPresenting();
+        ASSERT_TRUE(started.wait(5000));
+    }
+
+    // Waits until at least count reports arrived (or the deadline passed) and returns all of them.
+    std::vector<Report> waitForReports(int count, int milliseconds = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (reports->count() < count && clock.elapsed() < milliseconds)
+            reports->wait(int(milliseconds - clock.elapsed()));
+        std::vector<Report> result;
+        for (const QList<QVariant> &arguments : std::as_const(*reports))
+            result.push_back({arguments.at(0).toString(), arguments.at(1).toUrl().toLocalFile()});
+        return result;
+    }
+
+    QString transactions(const QString &relative) const
+    {
+        return library + QStringLiteral("/transactions/") + relative;
+    }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // Runs a shell command as another process, the way a sync tool writes into the folder.
+    static void shell(const QString &command)
+    {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command}), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(ZqSyncPresenterTest, FileOfAnotherProcessIsReportedWithinASecond)
+{
+    ASSERT_TRUE(QDir().mkpath(transactions(other + QStringLiteral("/1"))));
+    start();
+    ZqLogRecorder recorder;
+    QElapsedTimer clock;
+    clock.start();
+    shell(QStringLiteral("printf 'line' > '%1'").arg(transactions(other + QStringLiteral("/1/0.dat"))));
+    const std::vector<Report> got = waitForReports(1, 1500);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_EQ(got[0].name, QStringLiteral("presentedSubitemDidAppear"));
+    EXPECT_EQ(got[0].path, transactions(other + QStringLiteral("/1/0.dat")));
+    EXPECT_TRUE(recorder.messages().contains(QStringLiteral("#sync #presenter ✨ New subitem: 0.dat")));
+
+    // Changing it is one more report, of the other kind.
+    shell(QStringLiteral("printf 'more' >> '%1'").arg(transactions(other + QStringLiteral("/1/0.dat"))));
+    const std::vector<Report> changed = waitForReports(2);
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed[1].name, QStringLiteral("presentedSubitemDidChange"));
+    EXPECT_TRUE(recorder.messages().contains(QStringLiteral("#sync #presenter 📄 Subitem changed: 0.dat")));
+}
+
+TEST_F(ZqSyncPresenterTest, NewClientFolderIsWatchedWithoutRestart)
+{
+    start();
+    // The client folder, its first group folder and a file appear in one go, as a sync tool delivers them.
+    shell(QStringLiteral("mkdir -p '%1' && printf a > '%1/0.dat' && printf b > '%1/1.dat'")
+              .arg(transactions(other + QStringLiteral("/1"))));
+    std::vector<Report> got = waitForReports(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].path, transactions(other + QStringLiteral("/1/0.dat")));
+    EXPECT_EQ(got[1].path, transactions(other + QStringLiteral("/1/1.dat")));
+
+    // Later files in the new folders, and in a group folder made later, are seen too.
+    shell(QStringLiteral("printf c > '%1/1/2.dat' && mkdir -p '%1/2/1' && printf d > '%1/2/1/0.dat'")
+              .arg(transactions(other)));
+    got = waitForReports(4);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[2].path, transactions(other + QStringLiteral("/1/2.dat")));
+    EXPECT_EQ(got[3].path, transactions(other + QStringLiteral("/2/1/0.dat")));
+    for (const Report &report : got)
+        EXPECT_EQ(report.name, QStringLiteral("presentedSubitemDidAppear"));
+}
+
+TEST_F(ZqSyncPresenterTest, EachFileOnceAndInOrderHiddenFilesNot)
+{
+    ASSERT_TRUE(QDir().mkpath(transactions(other + QStringLiteral("/1"))));
+    start();
+    // A sync tool's way: a hidden temporary file, renamed to its name when complete.
+    shell(QStringLiteral("cd '%1' && for i in 0 1 2 3 4; do printf x > .tmp$i && mv .tmp$i $i.dat; done")
+              .arg(transactions(other + QStringLiteral("/1"))));
+    const std::vector<Report> got = waitForReports(5);
+    ASSERT_EQ(got.size(), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(got[size_t(i)].path, transactions(other + QStringLiteral("/1/%1.dat").arg(i)));
+    // Nothing further arrives for them.
+    EXPECT_FALSE(reports->wait(300));
+    EXPECT_EQ(reports->count(), 5);
+}
+
+TEST_F(ZqSyncPresenterTest, TransactionsFolderMadeLaterIsWatched)
+{
+    ASSERT_TRUE(QDir(library + QStringLiteral("/transactions")).removeRecursively());
+    start();
+    shell(QStringLiteral("mkdir -p '%1' && printf a > '%1/0.dat'")
+              .arg(transactions(other + QStringLiteral("/1"))));
+    const std::vector<Report> got = waitForReports(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].path, transactions(other + QStringLiteral("/1/0.dat")));
+}
+
+TEST_F(ZqSyncPresenterTest, FileInTheLibraryFolderIsAFolderChange)
+{
+    start();
+    ZqLogRecorder recorder;
+    writeFile(library + QStringLiteral("/info.json"), "{}");
+    const std::vector<Report> got = waitForReports(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].name, QStringLiteral("presentedItemDidChange"));
+    EXPECT_EQ(QDir::cleanPath(got[0].path), library);
+    EXPECT_TRUE(recorder.messages().contains(QStringLiteral("#sync #presenter 📁 Folder changed")));
+}
+
+TEST_F(ZqSyncPresenterTest, DeletingTheLibraryFolderIsReportedOnce)
+{
+    start();
+    QSignalSpy gone(probe.get(), &ZqSyncPresenterProbe::gone);
+    ZqLogRecorder recorder;
+    shell(QStringLiteral("rm -rf '%1'").arg(library));
+    ASSERT_TRUE(gone.wait(5000));
+    std::vector<Report> got = waitForReports(1);
+    ASSERT_GE(got.size(), 1u);
+    EXPECT_EQ(got.back().name, QStringLiteral("accommodatePresentedItemDeletion"));
+    EXPECT_EQ(QDir::cleanPath(got.back().path), library);
+    EXPECT_TRUE(presenter->isLibraryFolderGone());
+    int lines = 0;
+    for (const auto &line : recorder.lines()) {
+        if (line.message == QStringLiteral("Sync folder has been deleted.")) {
+            ++lines;
+            EXPECT_EQ(line.level, ZqLogLevel_userWarn);
+        }
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_FALSE(gone.wait(200));
+}
+
+TEST_F(ZqSyncPresenterTest, MovingTheLibraryFolderAwayIsReported)
+{
+    start();
+    QSignalSpy gone(probe.get(), &ZqSyncPresenterProbe::gone);
+    ASSERT_TRUE(QDir().rename(library, dir.filePath(QStringLiteral("Elsewhere"))));
+    ASSERT_TRUE(gone.wait(5000));
+    EXPECT_TRUE(presenter->isLibraryFolderGone());
+}
+
+TEST_F(ZqSyncPresenterTest, NoReportsAfterStopOrWithoutDelegate)
+{
+    ASSERT_TRUE(QDir().mkpath(transactions(other + QStringLiteral("/1"))));
+    start();
+    presenter->setDelegate({});
+    writeFile(transactions(other + QStringLiteral("/1/0.dat")), "a");
+    EXPECT_FALSE(reports->wait(300));
+    presenter->setDelegate(probe);
+    presenter->stopPresenting();
+    writeFile(transactions(other + QStringLiteral("/1/1.dat")), "b");
+    EXPECT_FALSE(reports->wait(300));
+    EXPECT_EQ(reports->count(), 0);
+}
