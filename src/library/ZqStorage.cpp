@@ -323,12 +323,17 @@ QString ZqStorage::writeInfoFile(const SyncInfoFile &info)
     return text;
 }
 
-SyncInfoFile ZqStorage::loadInfoFile()
+SyncInfoFile ZqStorage::decodeInfoFile()
 {
     const std::optional<QByteArray> bytes = readRaw({QStringLiteral("info.json")}, false, false);
     if (!bytes)
         throw ZqStorageError(ZqStorageError::Case::noData);
-    SyncInfoFile info = SyncInfoFile::decode(*bytes);
+    return SyncInfoFile::decode(*bytes);
+}
+
+SyncInfoFile ZqStorage::loadInfoFile()
+{
+    SyncInfoFile info = decodeInfoFile();
     if (info.encryption)
         zqValidateEncryptionInfo(*info.encryption);
     if (info.apiVersion <= 2)

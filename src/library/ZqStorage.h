@@ -72,6 +72,16 @@ public:
     // Opened with the key when there is one; throws ZqCryptoError for a box that does not open.
     std::optional<QByteArray> read(const QStringList &path, bool relaxed = false, bool mapped = false);
 
+    // The sealed write and the opening read under the names the sync engine and the asset code use.
+    void zqEncrypt(const QStringList &path, const QByteArray &data) { write(path, data); }
+
+    std::optional<QByteArray> zqReadDecrypted(const QStringList &path,
+                                              bool relaxed = false,
+                                              bool mapped = false)
+    {
+        return read(path, relaxed, mapped);
+    }
+
     // "transactions/<client>/<distributed index>" with the file extension; none for a client id that is
     // not a uid or a negative index.
     std::optional<QStringList> transactionFilePath(const QString &clientId, qint64 index) const;
@@ -96,6 +106,12 @@ public:
     SyncInfoFile loadInfoFile();
     // The checksum text of the stored "info.json"; none when it cannot be read.
     std::optional<QString> infoFileChecksum();
+
+    std::optional<QString> infoChecksum() { return infoFileChecksum(); }
+
+    // The info file decoded, without the checks and the extension change of loadInfoFile(); for readers of
+    // single fields (the sync engine's apiVersion). Throws as loadInfoFile() does.
+    SyncInfoFile decodeInfoFile();
 
     // A new salt and key (installed at once) and the block that proves a password right. Not on the main
     // thread (ZqStorageError(onMainThread)).

@@ -314,6 +314,10 @@ void ZqSyncPresenter::startPresenting()
 {
     if (m_watcher)
         return;
+    if (!m_url.isLocalFile()) {
+        zqLogWarning(QStringLiteral("#sync #presenter not a local folder, nothing to watch"));
+        return;
+    }
     QString root = m_url.toLocalFile();
     while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
         root.chop(1);

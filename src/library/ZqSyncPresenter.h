@@ -21,6 +21,7 @@ class ZqSyncPresenter : public QObject
 
 public:
     explicit ZqSyncPresenter(const QUrl &url, QObject *parent = nullptr);
+    // Stops presenting; not from inside one of its own reports (the watcher thread cannot wait for itself).
     ~ZqSyncPresenter() override;
 
     // The library folder, fixed at creation; a move of the folder is not followed.

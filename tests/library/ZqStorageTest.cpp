@@ -192,6 +192,18 @@ TEST_F(ZqStorageTest, MissingInfoFile)
     EXPECT_FALSE(storage->infoFileChecksum());
 }
 
+TEST_F(ZqStorageTest, DecodingTheInfoFileChangesNothing)
+{
+    SyncInfoFile info;
+    info.apiVersion = 1;
+    info.workspaceId = QStringLiteral("w");
+    info.workspaceType = QStringLiteral("dorvane2");
+    storage->writeInfoFile(info);
+    EXPECT_EQ(storage->decodeInfoFile(), info);
+    EXPECT_EQ(storage->fileExtension(), QStringLiteral(".dat"));
+    EXPECT_EQ(storage->infoChecksum(), storage->infoFileChecksum());
+}
+
 TEST_F(ZqStorageTest, OldApiVersionsDropTheExtension)
 {
     for (qint64 version : {2, 3}) {
