@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -151,9 +153,17 @@ TEST_F(ZqSyncPresenterTest, TransactionsFolderMadeLaterIsWatched)
     start();
     shell(QStringLiteral("mkdir -p '%1' && printf a > '%1/0.dat'")
               .arg(transactions(other + QStringLiteral("/1"))));
-    const std::vector<Report> got = waitForReports(1);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].path, transactions(other + QStringLiteral("/1/0.dat")));
+    // Making "transactions" is also a change of the library folder, which may be reported beside it.
+    const QString file = transactions(other + QStringLiteral("/1/0.dat"));
+    std::vector<Report> got = waitForReports(1);
+    if (std::none_of(got.begin(), got.end(), [&](const Report &report) { return report.path == file; }))
+        got = waitForReports(2);
+    EXPECT_EQ(
+        std::count_if(got.begin(), got.end(), [&](const Report &report) { return report.path == file; }),
+        1);
+    for (const Report &report : got)
+        EXPECT_TRUE(report.path == file || QDir::cleanPath(report.path) == library)
+            << report.path.toStdString();
 }
 
 TEST_F(ZqSyncPresenterTest, FileInTheLibraryFolderIsAFolderChange)
