@@ -1,9 +1,9 @@
 // Extracts the text of a 50-page text PDF and rasterises 10 of its pages at 144 dpi, then has
 // `mutool draw` do the same on the same file, and prints both times and their ratio (best of several
 // runs, wall clock, mutool's process start included).
-#include "MinimalPdf.h"
 #include "content/SmartPDFDocument.h"
 #include "content/SmartPDFPage.h"
+#include "support/MinimalPdf.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -133,44 +133,23 @@ int main(int argc, char *argv[])
     });
     const QString pages = QStringLiteral("1-%1").arg(rasterPages);
     const QString pngPattern = dir.filePath(QStringLiteral("out%d.png"));
-    const double mutoolPng = bestMilliseconds([&] {
+    // mutool's rendering of the raster pages at our resolution, with the extra options given.
+    auto mutoolRaster = [&](const QStringList &options, const QString &output) {
         runMutool(mutool,
-                  {QStringLiteral("draw"),
-                   QStringLiteral("-q"),
-                   QStringLiteral("-r"),
-                   QString::number(dpi),
-                   QStringLiteral("-o"),
-                   pngPattern,
-                   pdfPath,
-                   pages});
-    });
-    const double mutoolPngNoAa = bestMilliseconds([&] {
-        runMutool(mutool,
-                  {QStringLiteral("draw"),
-                   QStringLiteral("-q"),
-                   QStringLiteral("-A"),
-                   QStringLiteral("0"),
-                   QStringLiteral("-r"),
-                   QString::number(dpi),
-                   QStringLiteral("-o"),
-                   pngPattern,
-                   pdfPath,
-                   pages});
-    });
+                  QStringList{QStringLiteral("draw"), QStringLiteral("-q")} + options
+                      + QStringList{QStringLiteral("-r"),
+                                    QString::number(dpi),
+                                    QStringLiteral("-o"),
+                                    output,
+                                    pdfPath,
+                                    pages});
+    };
+    const QStringList noAntiAliasing{QStringLiteral("-A"), QStringLiteral("0")};
+    const double mutoolPng = bestMilliseconds([&] { mutoolRaster({}, pngPattern); });
+    const double mutoolPngNoAa = bestMilliseconds([&] { mutoolRaster(noAntiAliasing, pngPattern); });
     const double mutoolPamNoAa = bestMilliseconds([&] {
-        runMutool(mutool,
-                  {QStringLiteral("draw"),
-                   QStringLiteral("-q"),
-                   QStringLiteral("-A"),
-                   QStringLiteral("0"),
-                   QStringLiteral("-r"),
-                   QString::number(dpi),
-                   QStringLiteral("-F"),
-                   QStringLiteral("pam"),
-                   QStringLiteral("-o"),
-                   QStringLiteral("/dev/null"),
-                   pdfPath,
-                   pages});
+        mutoolRaster(noAntiAliasing + QStringList{QStringLiteral("-F"), QStringLiteral("pam")},
+                     QStringLiteral("/dev/null"));
     });
     report("raster 10 pages + PNG files (mutool -o png)", oursRasterPng, mutoolPng);
     report("raster 10 pages + PNG files (mutool -A 0)", oursRasterPng, mutoolPngNoAa);

@@ -4,6 +4,7 @@
 #include "foundation/ZqJsonValue.h"
 #include "platform/crypto/ZqRandomBytes.h"
 #include "platform/crypto/ZqSealedBox.h"
+#include "platform/crypto/ZqSha256.h"
 #include "sync/SyncTransactionCodec.h"
 
 #include <QElapsedTimer>
@@ -46,24 +47,24 @@ double run(const char *name,
 {
     std::vector<QByteArray> stored;
     stored.reserve(fileCount);
-    QString previous = syncDigestText("info");
+    QString previous = ZqSha256::digestText("info");
     qint64 bytes = 0;
     for (int index = 0; index < fileCount; ++index) {
         stored.push_back(seal(encodeSyncTransaction(changesOf(index), 1700000000 + index, previous)));
-        previous = syncDigestText(stored.back());
+        previous = ZqSha256::digestText(stored.back());
         bytes += stored.back().size();
     }
 
     QElapsedTimer timer;
     timer.start();
-    QString expected = syncDigestText("info");
+    QString expected = ZqSha256::digestText("info");
     qsizetype lines = 0;
     int broken = 0;
     for (const QByteArray &file : stored) {
         const SyncTransactionDescription description = decodeSyncTransaction(open(file));
         if (description.header.p != expected)
             ++broken;
-        expected = syncDigestText(file);
+        expected = ZqSha256::digestText(file);
         lines += static_cast<qsizetype>(description.lines.size());
     }
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;

@@ -5,6 +5,8 @@
 #include "foundation/ZqLogger.h"
 
 #include <cmath>
+#include <concepts>
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -25,6 +27,86 @@ QString element(const QString &path, qsizetype index)
 {
     return path + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
 }
+
+// The records' fields with their JSON keys, in the order encoding and decoding visit them; one list serves
+// both directions. Record is the record type, const or not.
+template <typename Record, typename Plain>
+concept RecordOf = std::same_as<std::remove_const_t<Record>, Plain>;
+
+template <RecordOf<SmartFoundSize> Record, typename Visit> void forEachField(Record &size, Visit &&visit)
+{
+    visit("h", size.h);
+    visit("w", size.w);
+}
+
+template <RecordOf<SmartFoundBox> Record, typename Visit> void forEachField(Record &box, Visit &&visit)
+{
+    visit("x", box.x);
+    visit("y", box.y);
+    visit("w", box.w);
+    visit("h", box.h);
+}
+
+template <RecordOf<SmartFoundFont> Record, typename Visit> void forEachField(Record &font, Visit &&visit)
+{
+    visit("name", font.name);
+    visit("size", font.size);
+    visit("bold", font.bold);
+    visit("caps", font.caps);
+    visit("italic", font.italic);
+    visit("mono", font.mono);
+    visit("serif", font.serif);
+    visit("underline", font.underline);
+}
+
+template <RecordOf<SmartFoundItem> Record, typename Visit> void forEachField(Record &item, Visit &&visit)
+{
+    visit("box", item.box);
+    visit("font", item.font);
+    visit("text", item.text);
+    visit("bl", item.bl);
+    visit("cf", item.cf);
+}
+
+template <RecordOf<SmartFoundPage> Record, typename Visit> void forEachField(Record &page, Visit &&visit)
+{
+    visit("size", page.size);
+    visit("items", page.items);
+    visit("fonts", page.fonts);
+    visit("dpi", page.dpi);
+}
+
+template <RecordOf<SmartFoundDocument> Record, typename Visit>
+void forEachField(Record &document, Visit &&visit)
+{
+    visit("author", document.author);
+    visit("creator", document.creator);
+    visit("source", document.source);
+    visit("text", document.text);
+    visit("pages", document.pages);
+}
+
+template <RecordOf<SmartFoundFeature> Record, typename Visit>
+void forEachField(Record &feature, Visit &&visit)
+{
+    visit("box", feature.box);
+    visit("score", feature.score);
+    visit("string", feature.string);
+    visit("type", feature.type);
+}
+
+template <RecordOf<SmartFoundExtraction> Record, typename Visit>
+void forEachField(Record &extraction, Visit &&visit)
+{
+    visit("features", extraction.features);
+    visit("text", extraction.text);
+}
+
+template <typename Record>
+concept FoundRecord = requires(const Record &record)
+{
+    forEachField(record, [](const char *, const auto &) {});
+};
 
 // Encoding ----------------------------------------------------------------------------------------------
 
@@ -48,12 +130,7 @@ ZqJsonValue encode(const QString &value, const QString &)
     return ZqJsonValue(value);
 }
 
-ZqJsonValue encode(const SmartFoundSize &size, const QString &path);
-ZqJsonValue encode(const SmartFoundBox &box, const QString &path);
-ZqJsonValue encode(const SmartFoundFont &font, const QString &path);
-ZqJsonValue encode(const SmartFoundItem &item, const QString &path);
-ZqJsonValue encode(const SmartFoundPage &page, const QString &path);
-ZqJsonValue encode(const SmartFoundFeature &feature, const QString &path);
+template <FoundRecord Record> ZqJsonValue encode(const Record &record, const QString &path);
 
 template <typename T> ZqJsonValue encode(const QList<T> &list, const QString &path)
 {
@@ -71,85 +148,10 @@ void put(ZqJsonValue::Object &object, const char *key, const std::optional<T> &v
         object.emplace(QString::fromLatin1(key), encode(*value, member(path, key)));
 }
 
-ZqJsonValue encode(const SmartFoundSize &size, const QString &path)
+template <FoundRecord Record> ZqJsonValue encode(const Record &record, const QString &path)
 {
     ZqJsonValue::Object object;
-    put(object, "h", size.h, path);
-    put(object, "w", size.w, path);
-    return ZqJsonValue(std::move(object));
-}
-
-ZqJsonValue encode(const SmartFoundBox &box, const QString &path)
-{
-    ZqJsonValue::Object object;
-    put(object, "x", box.x, path);
-    put(object, "y", box.y, path);
-    put(object, "w", box.w, path);
-    put(object, "h", box.h, path);
-    return ZqJsonValue(std::move(object));
-}
-
-ZqJsonValue encode(const SmartFoundFont &font, const QString &path)
-{
-    ZqJsonValue::Object object;
-    put(object, "name", font.name, path);
-    put(object, "size", font.size, path);
-    put(object, "bold", font.bold, path);
-    put(object, "caps", font.caps, path);
-    put(object, "italic", font.italic, path);
-    put(object, "mono", font.mono, path);
-    put(object, "serif", font.serif, path);
-    put(object, "underline", font.underline, path);
-    return ZqJsonValue(std::move(object));
-}
-
-ZqJsonValue encode(const SmartFoundItem &item, const QString &path)
-{
-    ZqJsonValue::Object object;
-    put(object, "box", item.box, path);
-    put(object, "font", item.font, path);
-    put(object, "text", item.text, path);
-    put(object, "bl", item.bl, path);
-    put(object, "cf", item.cf, path);
-    return ZqJsonValue(std::move(object));
-}
-
-ZqJsonValue encode(const SmartFoundPage &page, const QString &path)
-{
-    ZqJsonValue::Object object;
-    put(object, "size", page.size, path);
-    put(object, "items", page.items, path);
-    put(object, "fonts", page.fonts, path);
-    put(object, "dpi", page.dpi, path);
-    return ZqJsonValue(std::move(object));
-}
-
-ZqJsonValue encode(const SmartFoundDocument &document, const QString &path)
-{
-    ZqJsonValue::Object object;
-    put(object, "author", document.author, path);
-    put(object, "creator", document.creator, path);
-    put(object, "source", document.source, path);
-    put(object, "text", document.text, path);
-    put(object, "pages", document.pages, path);
-    return ZqJsonValue(std::move(object));
-}
-
-ZqJsonValue encode(const SmartFoundFeature &feature, const QString &path)
-{
-    ZqJsonValue::Object object;
-    put(object, "box", feature.box, path);
-    put(object, "score", feature.score, path);
-    put(object, "string", feature.string, path);
-    put(object, "type", feature.type, path);
-    return ZqJsonValue(std::move(object));
-}
-
-ZqJsonValue encode(const SmartFoundExtraction &extraction, const QString &path)
-{
-    ZqJsonValue::Object object;
-    put(object, "features", extraction.features, path);
-    put(object, "text", extraction.text, path);
+    forEachField(record, [&](const char *key, const auto &field) { put(object, key, field, path); });
     return ZqJsonValue(std::move(object));
 }
 
@@ -187,12 +189,7 @@ void decode(const ZqJsonValue &value, QString &out, const QString &path)
     out = value.toString();
 }
 
-void decode(const ZqJsonValue &value, SmartFoundSize &out, const QString &path);
-void decode(const ZqJsonValue &value, SmartFoundBox &out, const QString &path);
-void decode(const ZqJsonValue &value, SmartFoundFont &out, const QString &path);
-void decode(const ZqJsonValue &value, SmartFoundItem &out, const QString &path);
-void decode(const ZqJsonValue &value, SmartFoundPage &out, const QString &path);
-void decode(const ZqJsonValue &value, SmartFoundFeature &out, const QString &path);
+template <FoundRecord Record> void decode(const ZqJsonValue &value, Record &out, const QString &path);
 
 template <typename T> void decode(const ZqJsonValue &value, QList<T> &out, const QString &path)
 {
@@ -226,78 +223,10 @@ void requireObject(const ZqJsonValue &value, const QString &path)
         mismatch("object", value, path);
 }
 
-void decode(const ZqJsonValue &value, SmartFoundSize &out, const QString &path)
+template <FoundRecord Record> void decode(const ZqJsonValue &value, Record &out, const QString &path)
 {
     requireObject(value, path);
-    take(value, "h", out.h, path);
-    take(value, "w", out.w, path);
-}
-
-void decode(const ZqJsonValue &value, SmartFoundBox &out, const QString &path)
-{
-    requireObject(value, path);
-    take(value, "x", out.x, path);
-    take(value, "y", out.y, path);
-    take(value, "w", out.w, path);
-    take(value, "h", out.h, path);
-}
-
-void decode(const ZqJsonValue &value, SmartFoundFont &out, const QString &path)
-{
-    requireObject(value, path);
-    take(value, "name", out.name, path);
-    take(value, "size", out.size, path);
-    take(value, "bold", out.bold, path);
-    take(value, "caps", out.caps, path);
-    take(value, "italic", out.italic, path);
-    take(value, "mono", out.mono, path);
-    take(value, "serif", out.serif, path);
-    take(value, "underline", out.underline, path);
-}
-
-void decode(const ZqJsonValue &value, SmartFoundItem &out, const QString &path)
-{
-    requireObject(value, path);
-    take(value, "box", out.box, path);
-    take(value, "font", out.font, path);
-    take(value, "text", out.text, path);
-    take(value, "bl", out.bl, path);
-    take(value, "cf", out.cf, path);
-}
-
-void decode(const ZqJsonValue &value, SmartFoundPage &out, const QString &path)
-{
-    requireObject(value, path);
-    take(value, "size", out.size, path);
-    take(value, "items", out.items, path);
-    take(value, "fonts", out.fonts, path);
-    take(value, "dpi", out.dpi, path);
-}
-
-void decode(const ZqJsonValue &value, SmartFoundDocument &out, const QString &path)
-{
-    requireObject(value, path);
-    take(value, "author", out.author, path);
-    take(value, "creator", out.creator, path);
-    take(value, "source", out.source, path);
-    take(value, "text", out.text, path);
-    take(value, "pages", out.pages, path);
-}
-
-void decode(const ZqJsonValue &value, SmartFoundFeature &out, const QString &path)
-{
-    requireObject(value, path);
-    take(value, "box", out.box, path);
-    take(value, "score", out.score, path);
-    take(value, "string", out.string, path);
-    take(value, "type", out.type, path);
-}
-
-void decode(const ZqJsonValue &value, SmartFoundExtraction &out, const QString &path)
-{
-    requireObject(value, path);
-    take(value, "features", out.features, path);
-    take(value, "text", out.text, path);
+    forEachField(out, [&](const char *key, auto &field) { take(value, key, field, path); });
 }
 
 // Whole records -----------------------------------------------------------------------------------------

@@ -21,8 +21,9 @@ std::unique_ptr<SmartPDFDocument> SmartPDFDocument::fromData(const QByteArray &d
 {
     try {
         return std::make_unique<SmartPDFDocument>(data);
-    } catch (const PdfError &) {
-        // The absent document is the whole answer here; callers that need the reason use the constructor.
+    } catch (const PdfError &error) {
+        // The absent document is the answer here; callers that need the reason use the constructor.
+        zqLogInfo(QStringLiteral("#pdf cannot open the data: ") + error.detail());
         return nullptr;
     }
 }
@@ -31,7 +32,8 @@ std::unique_ptr<SmartPDFDocument> SmartPDFDocument::fromFile(const QString &file
 {
     try {
         return std::make_unique<SmartPDFDocument>(filePath);
-    } catch (const PdfError &) {
+    } catch (const PdfError &error) {
+        zqLogInfo(QStringLiteral("#pdf cannot open %1: %2").arg(filePath, error.detail()));
         return nullptr;
     }
 }

@@ -1,5 +1,7 @@
 #include "foundation/NimLog.h"
 
+#include "foundation/ZqAppFolders.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -138,9 +140,13 @@ bool NimLog::openLocked()
         return true;
     if (m_openFailed)
         return false;
-    QDir().mkpath(m_options.folder);
-    QFile::setPermissions(m_options.folder,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A folder that cannot be made private is reported like a file that does not open: not at all.
+    QString reason;
+    QDir().mkpath(QFileInfo(m_options.folder).path());
+    if (!zqEnsurePrivateFolder(m_options.folder, reason)) {
+        m_openFailed = true;
+        return false;
+    }
     m_file.setFileName(currentFilePath());
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append,
                      QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {

@@ -1,5 +1,7 @@
 #include "foundation/ZqAppFolders.h"
 
+#include "foundation/NimFileManager.h"
+#include "foundation/ZqFileDescriptor.h"
 #include "foundation/ZqFileError.h"
 #include "foundation/ZqLogger.h"
 
@@ -35,34 +37,6 @@ bool isPrivateFolder(const QString &path)
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
-// Creates the folder with mode 0700 if it is missing, closes it if it is ours but open to others, and
-// answers whether it is private now. Never follows a link planted in its place.
-bool ensurePrivateFolder(const QString &path, QString &reason)
-{
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), privateFolderMode) != 0 && errno != EEXIST) {
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-
-    struct stat info {
-    };
-
-    if (::lstat(native.constData(), &info) != 0) {
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
-        reason = QStringLiteral("not a folder of this user");
-        return false;
-    }
-    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), privateFolderMode) != 0) {
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
 // Where the temporary folder goes: the runtime folder when it is usable (the desktop creates it private to
 // the user, on tmpfs), else a subfolder of the application's cache folder. Every folder from the
 // application's own on is made private; the runtime or cache folder above it is only created if missing.
@@ -90,13 +64,39 @@ bool ensureTempFolder(const TempLocation &location, QString &reason)
         return false;
     }
     for (const QString &folder : location.ownFolders) {
-        if (!ensurePrivateFolder(folder, reason))
+        if (!zqEnsurePrivateFolder(folder, reason))
             return false;
     }
     return true;
 }
 
 } // namespace
+
+bool zqEnsurePrivateFolder(const QString &path, QString &reason)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), privateFolderMode) != 0 && errno != EEXIST) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+
+    struct stat info {
+    };
+
+    if (::lstat(native.constData(), &info) != 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+        reason = QStringLiteral("not a folder of this user");
+        return false;
+    }
+    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), privateFolderMode) != 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
 
 QString zqApplicationIdentifier()
 {
@@ -113,10 +113,7 @@ QUrl zqDocumentsFolder()
 
 QUrl zqAppSupportFolder()
 {
-    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString path = data + QLatin1Char('/') + zqApplicationIdentifier();
+    const QString path = zrLibraryFolder() + QLatin1Char('/') + zqApplicationIdentifier();
     QDir().mkpath(path);
     return QUrl::fromLocalFile(path);
 }
@@ -169,16 +166,8 @@ void zqWritePrivateFile(const QUrl &fileUrl, const QByteArray &data)
         throw ZqFileError::fromErrno(ZqFileError::Case::writeFailed, path, errno);
     // An existing file keeps its old mode through open(); close it to others before any byte lands.
     int failure = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 ? 0 : errno;
-    qsizetype written = 0;
-    while (failure == 0 && written < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + written, static_cast<size_t>(data.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            failure = errno;
-        else
-            written += n;
-    }
+    if (failure == 0)
+        failure = zqWriteAll(fd, data);
     if (::close(fd) != 0 && failure == 0)
         failure = errno;
     if (failure != 0)

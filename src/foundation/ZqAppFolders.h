@@ -29,6 +29,11 @@ QUrl zqAppTempFolder();
 // None, after a warning, when it cannot be created.
 std::optional<QUrl> zqNewEmptyTempFolder();
 
+// Creates the folder with mode 0700 if it is missing (its parent must exist), closes it if it is the user's
+// but open to others, and answers whether it is private now. False, with the reason, for a link planted in
+// its place (never followed), another user's folder, or a failed call.
+bool zqEnsurePrivateFolder(const QString &path, QString &reason);
+
 // Removes the temporary folder with everything in it; errors are ignored.
 void zqRemoveAppTempFolder();
 

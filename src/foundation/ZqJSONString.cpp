@@ -96,7 +96,7 @@ void write(QByteArray &out, const ZqJsonValue &value, bool stripNil)
         return;
     case ZqJsonValue::Kind::binary:
         out.append('"');
-        out.append(value.binary().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        out.append(value.binaryText());
         out.append('"');
         return;
     case ZqJsonValue::Kind::array: {

@@ -1,5 +1,6 @@
 #include "foundation/ZqJsonValue.h"
 
+#include "foundation/Base64Extensions.h"
 #include "foundation/ZqJSONEncodable.h"
 #include "foundation/ZqJSONString.h"
 
@@ -350,6 +351,11 @@ QByteArray ZqJsonValue::binary() const
     if (const Binary *b = std::get_if<Binary>(&m_data))
         return b->bytes;
     return {};
+}
+
+QByteArray ZqJsonValue::binaryText() const
+{
+    return zqBase64UrlText(binary());
 }
 
 const ZqJsonValue::Array &ZqJsonValue::array() const

@@ -111,6 +111,8 @@ public:
 
     // The bytes of binary data; empty for other kinds.
     QByteArray binary() const;
+    // Binary data as JSON text holds it: URL-safe Base64 without padding. Empty for other kinds.
+    QByteArray binaryText() const;
 
     // The elements or members; an empty container for other kinds.
     const Array &array() const;

@@ -39,10 +39,7 @@ ZqNotificationCenter::ObserverToken ZqNotificationCenter::addObserver(const QStr
     registration->object = object;
     registration->queue = queue;
     registration->block = std::move(block);
-    std::lock_guard guard(m_lock);
-    registration->token = m_nextToken++;
-    m_registrations.push_back(registration);
-    return registration->token;
+    return addRegistration(std::move(registration));
 }
 
 ZqNotificationCenter::ObserverToken ZqNotificationCenter::addObserver(const void *owner,
@@ -55,6 +52,12 @@ ZqNotificationCenter::ObserverToken ZqNotificationCenter::addObserver(const void
     registration->name = name;
     registration->object = object;
     registration->block = std::move(block);
+    return addRegistration(std::move(registration));
+}
+
+ZqNotificationCenter::ObserverToken ZqNotificationCenter::addRegistration(
+    std::shared_ptr<Registration> registration)
+{
     std::lock_guard guard(m_lock);
     registration->token = m_nextToken++;
     m_registrations.push_back(registration);

@@ -58,6 +58,8 @@ public:
     struct Registration;
 
 private:
+    // Gives the registration its token and adds it; the token is what the caller hands back to remove it.
+    ObserverToken addRegistration(std::shared_ptr<Registration> registration);
     template <typename Predicate> void removeWhere(Predicate predicate);
 
     mutable std::mutex m_lock;

@@ -7,8 +7,7 @@ ZqJsonValue zqStripNils(const ZqJsonValue &value)
     case ZqJsonValue::Kind::null:
         return {};
     case ZqJsonValue::Kind::binary:
-        return ZqJsonValue(QString::fromLatin1(
-            value.binary().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)));
+        return ZqJsonValue(QString::fromLatin1(value.binaryText()));
     case ZqJsonValue::Kind::array: {
         ZqJsonValue::Array cleaned;
         cleaned.reserve(value.array().size());

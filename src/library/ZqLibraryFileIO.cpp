@@ -1,5 +1,6 @@
 #include "library/ZqLibraryFileIO.h"
 
+#include "foundation/ZqFileDescriptor.h"
 #include "foundation/ZqFileError.h"
 
 #include <QFile>
@@ -14,37 +15,6 @@
 
 namespace
 {
-
-// Closes a descriptor on every way out; release() hands it over to an explicit close.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_fd; }
-
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 QString hiddenTemporaryPath(const QString &path)
 {
@@ -71,7 +41,7 @@ void zqWriteFileAtomically(const QString &path, QByteArrayView data)
     }
     if (raw < 0)
         throw ZqFileError::fromErrno(ZqFileError::Case::writeFailed, path, errno);
-    Descriptor fd(raw);
+    ZqFileDescriptor fd(raw);
 
     const QByteArray nativeTemporary = QFile::encodeName(temporary);
     auto failWith = [&](int errorNumber) {
@@ -79,18 +49,8 @@ void zqWriteFileAtomically(const QString &path, QByteArrayView data)
         throw ZqFileError::fromErrno(ZqFileError::Case::writeFailed, path, errorNumber);
     };
 
-    const char *cursor = data.data();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd.get(), cursor, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            failWith(errno);
-        }
-        cursor += written;
-        left -= written;
-    }
+    if (const int error = zqWriteAll(fd.get(), data))
+        failWith(error);
     // The rename must not become visible before the bytes: a crash in between would leave an empty file
     // that other machines then sync.
     if (::fsync(fd.get()) != 0)
@@ -103,7 +63,7 @@ void zqWriteFileAtomically(const QString &path, QByteArrayView data)
 
 QByteArray zqReadWholeFile(const QString &path)
 {
-    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    ZqFileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         throw ZqFileError::fromErrno(ZqFileError::Case::readFailed, path, errno);
 
@@ -117,17 +77,8 @@ QByteArray zqReadWholeFile(const QString &path)
 
     QByteArray content;
     content.reserve(static_cast<qsizetype>(info.st_size));
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw ZqFileError::fromErrno(ZqFileError::Case::readFailed, path, errno);
-        }
-        if (got == 0)
-            break;
-        content.append(buffer, got);
-    }
+    if (const int error =
+            zqReadAll(fd.get(), 64 * 1024, [&](QByteArrayView chunk) { content.append(chunk); }))
+        throw ZqFileError::fromErrno(ZqFileError::Case::readFailed, path, error);
     return content;
 }

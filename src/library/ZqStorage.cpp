@@ -1,5 +1,6 @@
 #include "library/ZqStorage.h"
 
+#include "foundation/Base64Extensions.h"
 #include "foundation/UrlExtensions.h"
 #include "foundation/ZqDistributedPath.h"
 #include "foundation/ZqExceptionBridge.h"
@@ -8,7 +9,7 @@
 #include "foundation/ZqUid.h"
 #include "library/ZqEncryptionInfoError.h"
 #include "library/ZqStorageError.h"
-#include "model/AssetContent.h"
+#include "library/ZqTransactionFileLimit.h"
 #include "platform/crypto/ZqPbkdf2.h"
 #include "platform/crypto/ZqRandomBytes.h"
 #include "platform/crypto/ZqSha256.h"
@@ -55,20 +56,10 @@ QString unpaddedBase64(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toBase64(QByteArray::OmitTrailingEquals));
 }
 
-// Either alphabet, with or without fill; none for text that does not decode.
+// Either alphabet, with or without fill; none for text that does not decode or is absent.
 std::optional<QByteArray> decodeLenientBase64(const std::optional<QString> &text)
 {
-    if (!text)
-        return std::nullopt;
-    QByteArray normal = text->toLatin1();
-    normal.replace('-', '+').replace('_', '/');
-    while (normal.size() % 4 != 0)
-        normal.append('=');
-    const QByteArray::FromBase64Result result =
-        QByteArray::fromBase64Encoding(normal, QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
-        return std::nullopt;
-    return result.decoded;
+    return text ? zqDecodeLenientBase64(*text) : std::nullopt;
 }
 
 QByteArray deriveKeyBytes(const QString &password, const QByteArray &salt, qint64 iterations)
@@ -247,6 +238,9 @@ std::optional<ZqTransactionFile> ZqStorage::readTransactionFile(const QString &c
     const std::optional<QStringList> path = transactionFilePath(clientId, index);
     if (!path)
         return std::nullopt;
+    const QString localFile = fileURL(*path).toLocalFile();
+    if (const QFileInfo found(localFile); found.isFile() && found.size() > zqTransactionFileMaximumBytes)
+        throw ZqFileError(ZqFileError::Case::readFailed, localFile, QStringLiteral("larger than 256 MiB"));
     const std::optional<QByteArray> stored = readRaw(*path, true, false);
     if (!stored)
         return std::nullopt;
@@ -288,7 +282,7 @@ void ZqStorage::writeReadme()
 
 QString ZqStorage::checksum(const QByteArray &bytes)
 {
-    return zqAssetChecksumText(ZqSha256::hash(bytes));
+    return ZqSha256::digestText(bytes);
 }
 
 QByteArray ZqStorage::knownPlaintext()

@@ -85,7 +85,8 @@ public:
     // "transactions/<client>/<distributed index>" with the file extension; none for a client id that is
     // not a uid or a negative index.
     std::optional<QStringList> transactionFilePath(const QString &clientId, qint64 index) const;
-    // None for a missing file (or an unusable client id or index).
+    // None for a missing file (or an unusable client id or index). Throws ZqFileError for a file larger
+    // than zqTransactionFileMaximumBytes, before reading it.
     std::optional<ZqTransactionFile> readTransactionFile(const QString &clientId, qint64 index);
 
     // Writes "⚠️ README.txt", always plain.

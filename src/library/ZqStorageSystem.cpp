@@ -2,6 +2,7 @@
 
 #include "foundation/UrlExtensions.h"
 #include "foundation/ZqFileError.h"
+#include "foundation/ZqLogger.h"
 #include "library/ZqLibraryFileIO.h"
 
 #include <QFileInfo>
@@ -35,8 +36,12 @@ std::optional<QByteArray> ZqStorageSystem::readRaw(const QStringList &path, bool
 QStringList ZqStorageSystem::zqStorageClientIdList(bool assets)
 {
     try {
-        return clientFolders(localPath({assets ? QStringLiteral("assets") : QStringLiteral("transactions")}));
-    } catch (const UserFacingError &) {
+        const QString area = localPath({assets ? QStringLiteral("assets") : QStringLiteral("transactions")});
+        if (!QFileInfo(area).isDir())
+            return {}; // a library nobody has written to yet
+        return clientFolders(area);
+    } catch (const UserFacingError &error) {
+        zqLogWarning(QStringLiteral("#files cannot list the client folders: ") + error.message());
         return {};
     }
 }

@@ -256,8 +256,13 @@ private:
                                   info.st_size,
                                   qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
         const auto known = m_reported.constFind(path);
-        if (known != m_reported.constEnd() && *known == signature)
-            return;
+        if (known != m_reported.constEnd()) {
+            if (*known == signature)
+                return;
+            // A folder scan can catch a file while it is still being written; its closing write is then
+            // a change of a file already reported, not a second appearance.
+            appeared = false;
+        }
         m_reported.insert(path, signature);
         const QUrl url = QUrl::fromLocalFile(path);
         if (appeared)

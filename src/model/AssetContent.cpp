@@ -1,7 +1,9 @@
 #include "model/AssetContent.h"
 
+#include "foundation/Base64Extensions.h"
 #include "foundation/FileNameSanitizing.h"
 #include "foundation/Nim.h"
+#include "foundation/ZqFileDescriptor.h"
 #include "foundation/ZqFileError.h"
 #include "model/AssetInfo.h"
 #include "platform/crypto/ZqSha256.h"
@@ -41,27 +43,17 @@ StreamedDigest streamDigest(const QUrl &fileUrl)
     if (!fileUrl.isLocalFile())
         throw ZqFileError(ZqFileError::Case::notAFileUrl, fileUrl.toString(), u"not a file URL"_s);
     const QString path = fileUrl.toLocalFile();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const ZqFileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.isValid())
         throw ZqFileError::fromErrno(ZqFileError::Case::readFailed, path, errno);
     ZqSha256 hasher;
-    QByteArray chunk(checksumChunkSize, Qt::Uninitialized);
     StreamedDigest result;
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk.data(), static_cast<size_t>(chunk.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw ZqFileError::fromErrno(ZqFileError::Case::readFailed, path, error);
-        }
-        if (n == 0)
-            break;
-        hasher.addData(QByteArrayView(chunk.constData(), n));
-        result.size += n;
-    }
-    ::close(fd); // the bytes are read; a failing close cannot change them
+    const int error = zqReadAll(fd.get(), checksumChunkSize, [&](QByteArrayView chunk) {
+        hasher.addData(chunk);
+        result.size += chunk.size();
+    });
+    if (error != 0)
+        throw ZqFileError::fromErrno(ZqFileError::Case::readFailed, path, error);
     result.digest = hasher.result();
     return result;
 }
@@ -70,8 +62,7 @@ StreamedDigest streamDigest(const QUrl &fileUrl)
 
 QString zqAssetChecksumText(const QByteArray &digest)
 {
-    return QString::fromLatin1(
-        digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(zqBase64UrlText(digest));
 }
 
 AssetContent AssetContent::fromData(const QByteArray &data,
@@ -133,13 +124,6 @@ bool zqVerifyAssetChecksum(const QByteArray &data, const QString &checksum)
 {
     if (checksum.isEmpty())
         return false;
-    QString standard = checksum;
-    standard.replace(u'-', u'+').replace(u'_', u'/');
-    while (standard.size() % 4 != 0)
-        standard.append(u'=');
-    const QByteArray::FromBase64Result decoded =
-        QByteArray::fromBase64Encoding(standard.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || QString::fromLatin1(standard.toLatin1()) != standard)
-        return false;
-    return decoded.decoded == ZqSha256::hash(data);
+    const std::optional<QByteArray> digest = zqDecodeLenientBase64(checksum);
+    return digest && *digest == ZqSha256::hash(data);
 }

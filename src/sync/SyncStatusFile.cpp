@@ -9,6 +9,7 @@
 #include "foundation/ZqThrowException.h"
 #include "foundation/ZqUid.h"
 #include "library/ZqStorage.h"
+#include "library/ZqStorageAppFolders.h"
 #include "platform/crypto/ZqSha256.h"
 #include "sync/SyncDecodingError.h"
 
@@ -22,12 +23,7 @@
 namespace
 {
 
-constexpr QFile::Permissions privateFolderPermissions =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr QFile::Permissions privateFilePermissions = QFile::ReadOwner | QFile::WriteOwner;
-
-// A library opened before an info file could be read is treated as the format of the first synced version.
-constexpr qint64 fallbackApiVersion = 5;
 
 QString statusFileName()
 {
@@ -53,12 +49,14 @@ void makePrivateFolder(const QUrl &folderUrl)
     const QString path = folderPath(folderUrl);
     if (path.isEmpty())
         return;
-    if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         zqLogWarning(QStringLiteral("#sync Could not create the local storage folder ") + path);
         return;
     }
-    if (!QFile::setPermissions(path, privateFolderPermissions))
-        zqLogWarning(QStringLiteral("#sync Could not make the local storage folder private: ") + path);
+    QString reason;
+    if (!zqEnsurePrivateFolder(path, reason))
+        zqLogWarning(QStringLiteral("#sync Could not make the local storage folder private: ") + path
+                     + QStringLiteral(": ") + reason);
 }
 
 // The database and its companion files, when present, are narrowed to the user (links are left alone).
@@ -95,13 +93,13 @@ std::optional<QString> expectedPreviousHash(const SyncStatus &status, ZqStorage 
 qint64 libraryApiVersion(ZqStorage *storage)
 {
     if (!storage)
-        return fallbackApiVersion;
+        return ZqStorage::infoFileApiVersion;
     try {
         return storage->loadInfoFile().apiVersion;
     } catch (const std::exception &error) {
         zqLogInfo(QStringLiteral("#sync Could not read info.json for the new status: ")
                   + QString::fromUtf8(error.what()));
-        return fallbackApiVersion;
+        return ZqStorage::infoFileApiVersion;
     }
 }
 
@@ -109,7 +107,7 @@ qint64 libraryApiVersion(ZqStorage *storage)
 
 QUrl localDataFolderUrl()
 {
-    return QUrl::fromLocalFile(folderPath(zqAppSupportFolder()) + QStringLiteral("/data/"));
+    return zqAppDataFolder();
 }
 
 QString localWorkspaceHash(const QString &workspaceId, const QUrl &libraryUrl)
@@ -268,11 +266,7 @@ bool writeSyncStatusData(const QUrl &url, const QByteArray &statusData)
     zqLogInfo(QStringLiteral("writeSyncStatusData: to ") + url.toString());
     QString reason;
     try {
-        const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
-        if (!QFileInfo(folder).isDir()) {
-            zqEnsureFolderForFile(url);
-            QFile::setPermissions(folder, privateFolderPermissions);
-        }
+        makePrivateFolder(QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath()));
         // Unbuffered: a buffered short write (a full disk, a size limit) is lost in the flush inside
         // commit(), which then replaces the old file with a truncated one.
         QSaveFile file(url.toLocalFile());

@@ -57,12 +57,6 @@ SyncTransactionLineError::SyncTransactionLineError(const QString &parserMessage,
 {
 }
 
-QString syncDigestText(QByteArrayView bytes)
-{
-    return QString::fromLatin1(
-        ZqSha256::hash(bytes).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
 quint32 syncBuildNumber(const QVariantMap &bundleInfo)
 {
     const QVariant entry = bundleInfo.value(QStringLiteral("CFBundleVersion"));
@@ -107,7 +101,7 @@ QByteArray encodeSyncTransaction(const ZqJsonValue::Array &changes,
     SyncTransactionHeader header;
     header.app = appTag;
     header.b = appBuildNumber();
-    header.c = syncDigestText(section);
+    header.c = ZqSha256::digestText(section);
     header.did = deviceId;
     header.p = previousHash;
     header.s = section.size();
@@ -156,7 +150,7 @@ SyncTransactionDescription decodeSyncTransaction(QByteArrayView data, bool skipV
     if (!skipValidation) {
         if (section.size() != description.header.s)
             throw SyncTransactionError(SyncTransactionError::Case::dataCorruption);
-        if (syncDigestText(section) != description.header.c)
+        if (ZqSha256::digestText(section) != description.header.c)
             throw SyncTransactionError(SyncTransactionError::Case::invalidChecksum);
     }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqJsonValue.h"
+#include "library/ZqTransactionFileLimit.h"
 #include "sync/SyncTransactionHeader.h"
 
 #include <QByteArray>
@@ -55,7 +56,7 @@ private:
 };
 
 // No transaction of a save comes near this; anything larger is damaged or hostile and is not read.
-constexpr qint64 syncTransactionMaximumBytes = 256LL * 1024 * 1024;
+constexpr qint64 syncTransactionMaximumBytes = zqTransactionFileMaximumBytes;
 
 // The format version every file gets.
 constexpr qint64 syncTransactionFormatVersion = 1;
@@ -64,9 +65,6 @@ struct SyncTransactionDescription {
     SyncTransactionHeader header;
     ZqJsonValue::Array lines; // the change objects in file order
 };
-
-// The digest text of bytes: SHA-256 in URL-safe Base64 without "=", 43 characters.
-QString syncDigestText(QByteArrayView bytes);
 
 // The build number of an information dictionary's "CFBundleVersion": digits only (an optional leading
 // "+"), fitting 32 bits; 0 for anything else.

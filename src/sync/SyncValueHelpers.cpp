@@ -52,9 +52,14 @@ SyncTagSet decodeJSONObjectString(const std::optional<QString> &text)
         return {};
     SyncTagSet tags;
     for (const auto &[key, value] : *object) {
-        if (!value.isBool())
+        // A number converts to a Boolean only when it is exactly 0 or 1, as the platform's numbers bridge.
+        const std::optional<Decimal> number = value.isNumber() ? syncDecimalValue(value) : std::nullopt;
+        if (value.isBool())
+            tags.emplace(key, *value.toBool());
+        else if (number && (*number == Decimal::fromInt64(0) || *number == Decimal::fromInt64(1)))
+            tags.emplace(key, *number == Decimal::fromInt64(1));
+        else
             return {};
-        tags.emplace(key, *value.toBool());
     }
     return tags;
 }

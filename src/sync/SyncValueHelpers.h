@@ -15,11 +15,11 @@
 // attributes, and the conversions of amounts and days. None logs, throws or keeps state; text that does not
 // parse gives an empty or absent result. Any thread.
 
-// A document's tag set: tag uid to true.
+// A document's tag set: tag uid to true (values read as 0 or 1 give their Boolean).
 using SyncTagSet = std::map<QString, bool>;
 
 // The tag set of a "tagsJson" text; empty for an absent text, text that is not JSON (JSON5 accepted), or
-// an object whose values are not all Booleans.
+// an object whose values are not all Booleans (or 0 and 1).
 SyncTagSet decodeJSONObjectString(const std::optional<QString> &text);
 
 // Switches the keys on (adds them as true) or off (removes them), in list order.

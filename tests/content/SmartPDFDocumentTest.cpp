@@ -1,8 +1,8 @@
 #include "content/SmartPDFDocument.h"
 
-#include "MinimalPdf.h"
 #include "content/SmartPDFPage.h"
 #include "platform/pdf/PdfPage.h"
+#include "support/MinimalPdf.h"
 
 #include <QFile>
 #include <QTemporaryDir>

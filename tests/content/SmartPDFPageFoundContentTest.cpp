@@ -1,44 +1,16 @@
-#include "MinimalPdf.h"
 #include "content/SmartPDFDocument.h"
 #include "content/SmartPDFPage.h"
-#include "foundation/ZqLogHub.h"
+#include "support/MinimalPdf.h"
+#include "support/ZqLogRecorder.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
+#include <memory>
 
 namespace
 {
 
 const QRectF a4(0, 0, 595, 842);
-
-class LineRecorder : public ZqLogHandler
-{
-public:
-    void log(ZqLogLevel,
-             const char *,
-             const char *,
-             int,
-             const std::optional<QString> &,
-             const QString &message,
-             const QVariant &) override
-    {
-        const std::lock_guard lock(m_mutex);
-        m_lines.append(message);
-    }
-
-    void flush() override {}
-
-    QStringList lines() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_lines;
-};
 
 std::unique_ptr<SmartPDFDocument> onePage(const QByteArray &content, QRectF mediaBox = a4, int rotate = 0)
 {
@@ -177,15 +149,13 @@ TEST(SmartPDFPageFoundContentTest, PageWithoutTextHasAnEmptyItemList)
 
 TEST(SmartPDFPageFoundContentTest, NoDiagnosticLinesWithoutTheDebugSwitch)
 {
-    auto recorder = std::make_shared<LineRecorder>();
-    ZqLogHub::shared().addHandler(recorder);
+    ZqLogRecorder recorder;
     const auto document = onePage(MinimalPdf::text(72, 700, 12, "Quiet words"));
     const SmartFoundPage words = document->smartPage(0)->extractFoundWords();
     const SmartFoundPage lines = onePage("")->smartPage(0)->extractFoundPage();
-    ZqLogHub::shared().removeHandler(recorder.get());
     EXPECT_EQ(texts(words), (QStringList{QStringLiteral("Quiet"), QStringLiteral("words")}));
     EXPECT_TRUE(lines.items->isEmpty());
-    for (const QString &line : recorder->lines())
+    for (const QString &line : recorder.messages())
         EXPECT_FALSE(line.startsWith(QStringLiteral("#pdf extract"))) << line.toStdString();
 }
 

@@ -1,8 +1,8 @@
 #include "content/SmartPDFPage.h"
 
-#include "MinimalPdf.h"
 #include "content/SmartPDFDocument.h"
 #include "content/SmartPDFPageError.h"
+#include "support/MinimalPdf.h"
 
 #include <gtest/gtest.h>
 

@@ -23,6 +23,11 @@ struct IbanCase {
     bool valid;
 };
 
+void PrintTo(const IbanCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ZRReceiptParserBankValidationTest : public testing::TestWithParam<IbanCase>
 {
 };

@@ -17,6 +17,11 @@ struct CurrencyCase {
     const char *expected;        // nullptr: nothing found
 };
 
+void PrintTo(const CurrencyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ZRReceiptParserCurrencyCaseTest : public testing::TestWithParam<CurrencyCase>
 {
 };

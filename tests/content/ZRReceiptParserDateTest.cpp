@@ -17,6 +17,11 @@ struct DateCase {
     QDate expected; // invalid: no date
 };
 
+void PrintTo(const DateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ZRReceiptParserDateCaseTest : public testing::TestWithParam<DateCase>
 {
 };

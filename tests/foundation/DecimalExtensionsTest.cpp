@@ -1,7 +1,7 @@
 #include "foundation/DecimalExtensions.h"
 
 #include "foundation/ZqJsonValue.h"
-#include "foundation/ZqLogHub.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -11,56 +11,19 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace
 {
 
-struct Line {
-    ZqLogLevel level;
-    std::string file;
-    QString message;
-};
-
-class RecordingHandler : public ZqLogHandler
-{
-public:
-    void log(ZqLogLevel level,
-             const char *file,
-             const char *,
-             int,
-             const std::optional<QString> &,
-             const QString &message,
-             const QVariant &) override
-    {
-        const std::lock_guard guard(m_lock);
-        m_lines.push_back({level, file, message});
-    }
-
-    void flush() override {}
-
-    std::vector<Line> lines() const
-    {
-        const std::lock_guard guard(m_lock);
-        return m_lines;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    std::vector<Line> m_lines;
-};
+using Line = ZqLogRecorder::Line;
 
 class DecimalExtensionsTest : public testing::Test
 {
 protected:
-    void SetUp() override { ZqLogHub::shared().addHandler(m_recorder); }
+    std::vector<Line> lines() const { return m_recorder.lines(); }
 
-    void TearDown() override { ZqLogHub::shared().removeHandler(m_recorder.get()); }
-
-    std::vector<Line> lines() const { return m_recorder->lines(); }
-
-    std::shared_ptr<RecordingHandler> m_recorder = std::make_shared<RecordingHandler>();
+    ZqLogRecorder m_recorder;
 };
 
 std::optional<std::string> fromAny(const QVariant &value)

@@ -1,5 +1,6 @@
 #include "foundation/FileManagerExtensions.h"
 
+#include "support/TestFiles.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QDir>
@@ -14,15 +15,6 @@
 
 namespace
 {
-
-void touch(const QTemporaryDir &dir, const QString &relative)
-{
-    const QString path = dir.filePath(relative);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write("x");
-}
 
 QUrl urlIn(const QTemporaryDir &dir, const QString &relative)
 {
@@ -40,8 +32,8 @@ QSet<QString> relativeNames(const QTemporaryDir &dir, const QList<QUrl> &urls)
 TEST(FileManagerExtensionsTest, RemovalsTouchOnlyTheirKind)
 {
     QTemporaryDir dir;
-    touch(dir, QStringLiteral("folder/inner.txt"));
-    touch(dir, QStringLiteral("file.txt"));
+    writeTestFile(dir.filePath(QStringLiteral("folder/inner.txt")), "x");
+    writeTestFile(dir.filePath(QStringLiteral("file.txt")), "x");
     ZqLogRecorder recorder;
     EXPECT_FALSE(zqRemoveFile(urlIn(dir, QStringLiteral("folder"))));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
@@ -63,8 +55,8 @@ TEST(FileManagerExtensionsTest, MakeDirectoryAndContents)
     const QUrl deep = urlIn(dir, QStringLiteral("a/b"));
     EXPECT_EQ(zqMakeDirectory(deep), deep);
     EXPECT_EQ(zqMakeDirectory(deep), deep);
-    touch(dir, QStringLiteral("a/.hidden"));
-    touch(dir, QStringLiteral("a/visible"));
+    writeTestFile(dir.filePath(QStringLiteral("a/.hidden")), "x");
+    writeTestFile(dir.filePath(QStringLiteral("a/visible")), "x");
     const std::optional<QStringList> names = zqContentsOfDirectory(urlIn(dir, QStringLiteral("a")));
     ASSERT_TRUE(names);
     EXPECT_EQ(QSet<QString>(names->begin(), names->end()),
@@ -82,11 +74,11 @@ TEST(FileManagerExtensionsTest, UniqueFileUrlCountsUpFromTwo)
 {
     QTemporaryDir dir;
     EXPECT_EQ(zqUniqueFileURL(urlIn(dir, QStringLiteral("a.pdf"))), urlIn(dir, QStringLiteral("a.pdf")));
-    touch(dir, QStringLiteral("a.pdf"));
-    touch(dir, QStringLiteral("a 2.pdf"));
-    touch(dir, QStringLiteral("x.tar.gz"));
-    touch(dir, QStringLiteral("Notes"));
-    touch(dir, QStringLiteral("Report.pdf"));
+    writeTestFile(dir.filePath(QStringLiteral("a.pdf")), "x");
+    writeTestFile(dir.filePath(QStringLiteral("a 2.pdf")), "x");
+    writeTestFile(dir.filePath(QStringLiteral("x.tar.gz")), "x");
+    writeTestFile(dir.filePath(QStringLiteral("Notes")), "x");
+    writeTestFile(dir.filePath(QStringLiteral("Report.pdf")), "x");
     EXPECT_EQ(zqUniqueFileURL(urlIn(dir, QStringLiteral("a.pdf"))), urlIn(dir, QStringLiteral("a 3.pdf")));
     EXPECT_EQ(zqUniqueFileURL(urlIn(dir, QStringLiteral("x.tar.gz"))),
               urlIn(dir, QStringLiteral("x.tar 2.gz")));
@@ -105,7 +97,7 @@ TEST(FileManagerExtensionsTest, UniqueFileUrlTreatsADanglingLinkAsTaken)
 TEST(FileManagerExtensionsTest, UniqueNamesForABatch)
 {
     QTemporaryDir dir;
-    touch(dir, QStringLiteral("Report.pdf"));
+    writeTestFile(dir.filePath(QStringLiteral("Report.pdf")), "x");
     ZqUniqueFileNames names(QUrl::fromLocalFile(dir.path()));
     EXPECT_EQ(names.take(QStringLiteral("Report.pdf")), QStringLiteral("Report 2.pdf"));
     EXPECT_EQ(names.take(QStringLiteral("Report.pdf")), QStringLiteral("Report 3.pdf"));
@@ -137,7 +129,7 @@ TEST(FileManagerExtensionsTest, CountingSkipsSystemFilesByExactName)
                              "Books.dorvane-kestrum/inside.dat",
                              ".hiddenfolder/3.dat",
                              ".hidden"})
-        touch(dir, QString::fromLatin1(name));
+        writeTestFile(dir.filePath(QString::fromLatin1(name)), "x");
     ASSERT_TRUE(
         QFile::link(dir.filePath(QStringLiteral("thumbs.db")), dir.filePath(QStringLiteral("link.dat"))));
     const QUrl folder = QUrl::fromLocalFile(dir.path());
@@ -156,7 +148,7 @@ TEST(FileManagerExtensionsTest, ListingSkipsIconHiddenFilesAndPackageContents)
                              ".git/config",
                              "Books.dorvane-kestrum/x.pdf",
                              "Share.dorvane-package/y.pdf"})
-        touch(dir, QString::fromLatin1(name));
+        writeTestFile(dir.filePath(QString::fromLatin1(name)), "x");
     EXPECT_EQ(relativeNames(dir, zqListAllVisibleFiles(QUrl::fromLocalFile(dir.path()))),
               (QSet<QString>{QStringLiteral("Icon.png"), QStringLiteral("a/b.pdf")}));
 }
@@ -174,8 +166,8 @@ TEST(FileManagerExtensionsTest, MissingOrUnreadableFolderLogsAndGivesNothing)
     EXPECT_TRUE(messages[1].startsWith(QStringLiteral("#files Error accessing file://")));
 
     if (::geteuid() != 0) { // root reads through permissions
-        touch(dir, QStringLiteral("locked/a.dat"));
-        touch(dir, QStringLiteral("open.dat"));
+        writeTestFile(dir.filePath(QStringLiteral("locked/a.dat")), "x");
+        writeTestFile(dir.filePath(QStringLiteral("open.dat")), "x");
         ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("locked"))).constData(), 0);
         EXPECT_EQ(zqCountFilesRecursively(QUrl::fromLocalFile(dir.path()), true), 1);
         ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("locked"))).constData(), 0700);

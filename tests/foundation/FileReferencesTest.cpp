@@ -1,5 +1,6 @@
 #include "foundation/FileReferences.h"
 
+#include "support/TestFiles.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QDir>
@@ -12,13 +13,6 @@
 
 namespace
 {
-
-void touch(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-}
 
 // The temporary folder itself may sit behind a link (/tmp on some systems).
 QString canonical(const QTemporaryDir &dir)
@@ -121,7 +115,7 @@ TEST(FileReferencesTest, TagNamesComeFromTheXdgAttribute)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tagged.pdf"));
-    touch(path);
+    writeTestFile(path);
     const QUrl url = QUrl::fromLocalFile(path);
     EXPECT_TRUE(zqTagNames(url).isEmpty());
     const QByteArray tags("Tax 2024,Travel,,  Caf\xc3\xa9 ");
@@ -138,8 +132,8 @@ TEST(FileReferencesTest, TagNamesComeFromTheXdgAttribute)
 TEST(FileReferencesTest, InsidePackageLooksUpToTheRoot)
 {
     QTemporaryDir dir;
-    touch(dir.filePath(QStringLiteral("Books.dorvane-kestrum/assets/c/1/0.dat")));
-    touch(dir.filePath(QStringLiteral("plain/deeper/file.pdf")));
+    writeTestFile(dir.filePath(QStringLiteral("Books.dorvane-kestrum/assets/c/1/0.dat")));
+    writeTestFile(dir.filePath(QStringLiteral("plain/deeper/file.pdf")));
     EXPECT_TRUE(zqIsInsidePackage(
         QUrl::fromLocalFile(dir.filePath(QStringLiteral("Books.dorvane-kestrum/assets/c/1/0.dat")))));
     EXPECT_TRUE(

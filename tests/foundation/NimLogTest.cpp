@@ -102,3 +102,16 @@ TEST(NimLogTest, LogFilesArePrivateToTheUser)
                   & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
               QFileDevice::Permissions());
 }
+
+TEST(NimLogTest, LogFolderThatIsALinkIsNotWrittenThrough)
+{
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkdir(elsewhere));
+    NimLog::Options options = optionsIn(dir);
+    ASSERT_TRUE(QFile::link(elsewhere, options.folder));
+    NimLog log(options);
+    write(log, ZqLogLevel_error, QStringLiteral("#test through a link"));
+    log.flush();
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList());
+}

@@ -2,6 +2,7 @@
 
 #include "foundation/ZqFileError.h"
 #include "foundation/ZqThrowException.h"
+#include "support/TestFiles.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QDir>
@@ -19,14 +20,6 @@ namespace
 QUrl fileIn(const QTemporaryDir &dir, const QString &name)
 {
     return QUrl::fromLocalFile(dir.filePath(name));
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 QMimeType mime(const char *name)
@@ -60,7 +53,7 @@ TEST(UrlExtensionsTest, UnknownFileIsDataButNotPdf)
 {
     QTemporaryDir dir;
     const QUrl unknown = fileIn(dir, QStringLiteral("blob.zzqq"));
-    writeFile(unknown.toLocalFile(), QByteArray("\x01\x02\x03\xff\xfe", 5));
+    writeTestFile(unknown.toLocalFile(), QByteArray("\x01\x02\x03\xff\xfe", 5));
     EXPECT_EQ(zqContentType(unknown).name(), QStringLiteral("application/octet-stream"));
     EXPECT_TRUE(zqConforms(unknown, {mime("application/octet-stream")}));
     EXPECT_FALSE(zqConforms(unknown, {mime("application/pdf")}));
@@ -70,7 +63,7 @@ TEST(UrlExtensionsTest, ConformsWalksTheListAndSkipsUnknownEntries)
 {
     QTemporaryDir dir;
     const QUrl pdf = fileIn(dir, QStringLiteral("scan.pdf"));
-    writeFile(pdf.toLocalFile(), "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+    writeTestFile(pdf.toLocalFile(), "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
     EXPECT_EQ(zqContentType(pdf).name(), QStringLiteral("application/pdf"));
     EXPECT_TRUE(zqConforms(pdf, {QMimeType(), mime("image/png"), mime("application/pdf")}));
     EXPECT_FALSE(zqConforms(pdf, {QMimeType(), QMimeType()}));
@@ -85,7 +78,7 @@ TEST(UrlExtensionsTest, ReadOnlyTakesAwayWritePermissionUntilCleared)
 {
     QTemporaryDir dir;
     const QUrl url = fileIn(dir, QStringLiteral("settings.plist"));
-    writeFile(url.toLocalFile(), "v1");
+    writeTestFile(url.toLocalFile(), "v1");
     zqSetReadOnly(url, true);
     EXPECT_FALSE(QFileInfo(url.toLocalFile()).permissions()
                  & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
@@ -108,11 +101,11 @@ TEST(UrlExtensionsTest, ReadOnlyTakesAwayWritePermissionUntilCleared)
 TEST(UrlExtensionsTest, ExistenceTestsTellFilesFoldersAndPackagesApart)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("a.txt")), "x");
+    writeTestFile(dir.filePath(QStringLiteral("a.txt")), "x");
     QDir(dir.path()).mkpath(QStringLiteral("folder"));
     QDir(dir.path()).mkpath(QStringLiteral("Books.dorvane-kestrum"));
     QDir(dir.path()).mkpath(QStringLiteral("Import.DORVANE-PACKAGE"));
-    writeFile(dir.filePath(QStringLiteral("fake.dorvane-kestrum")), "a file");
+    writeTestFile(dir.filePath(QStringLiteral("fake.dorvane-kestrum")), "a file");
     QFile::link(dir.filePath(QStringLiteral("folder")), dir.filePath(QStringLiteral("link")));
 
     const QUrl file = fileIn(dir, QStringLiteral("a.txt"));
@@ -144,7 +137,7 @@ TEST(UrlExtensionsTest, EnsureFolderCreatesMissingFoldersOnly)
     EXPECT_TRUE(QFileInfo(deep.toLocalFile()).isDir());
 
     const QUrl plainFile = fileIn(dir, QStringLiteral("taken"));
-    writeFile(plainFile.toLocalFile(), "keep");
+    writeTestFile(plainFile.toLocalFile(), "keep");
     EXPECT_NO_THROW(zqEnsureFolder(plainFile));
     EXPECT_TRUE(QFileInfo(plainFile.toLocalFile()).isFile());
 

@@ -72,6 +72,11 @@ struct ParseCase {
     const char *expected; // nullptr: no value
 };
 
+void PrintTo(const ParseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ZRDecimalTransformerParseTest : public testing::TestWithParam<ParseCase>
 {
 };

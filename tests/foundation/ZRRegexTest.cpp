@@ -21,6 +21,11 @@ struct GroupCase {
     int number;
 };
 
+void PrintTo(const GroupCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ZRRegexGroupTest : public testing::TestWithParam<GroupCase>
 {
 };

@@ -51,6 +51,11 @@ struct DateCase {
     QDate expected; // invalid: no date
 };
 
+void PrintTo(const DateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ZRShortDateTransformerReadTest : public testing::TestWithParam<DateCase>
 {
 };

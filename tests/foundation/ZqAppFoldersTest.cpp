@@ -167,3 +167,36 @@ TEST_F(ZqAppFoldersTest, PrivateFilesAreOwnerOnlyAndNeverWrittenThroughLinks)
 }
 
 } // namespace
+
+TEST(ZqEnsurePrivateFolderTest, MakesOrClosesTheFolderAndRefusesWhatIsNotAFolderOfTheUser)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    const QString open = dir.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(open, link));
+    const QString file = dir.filePath(QStringLiteral("file"));
+    QFile plain(file);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    QString reason;
+    EXPECT_TRUE(zqEnsurePrivateFolder(missing, reason)) << reason.toStdString();
+    EXPECT_EQ(modeOf(missing), 0700u);
+    EXPECT_TRUE(zqEnsurePrivateFolder(open, reason)) << reason.toStdString();
+    EXPECT_EQ(modeOf(open), 0700u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    reason.clear();
+    EXPECT_FALSE(zqEnsurePrivateFolder(link, reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(modeOf(open), 0755u); // a link is never followed, not even to close its target
+    reason.clear();
+    EXPECT_FALSE(zqEnsurePrivateFolder(file, reason));
+    EXPECT_FALSE(reason.isEmpty());
+    reason.clear();
+    EXPECT_FALSE(zqEnsurePrivateFolder(dir.filePath(QStringLiteral("no/parent")), reason));
+    EXPECT_FALSE(reason.isEmpty());
+}

@@ -1,6 +1,7 @@
 #include "foundation/ZqAsyncOperation.h"
 
 #include "foundation/ZqOperationQueue.h"
+#include "support/ZqOperationChangeLog.h"
 
 #include <QStringList>
 #include <QThreadPool>
@@ -47,29 +48,6 @@ private:
     std::function<void(BodyOperation &)> m_body;
 };
 
-// Records the will/did changes of an operation.
-struct ChangeLog {
-    void attach(ZqOperation &operation)
-    {
-        operation.addObserver([this](const QString &keyPath, ZqOperation::Change change) {
-            std::lock_guard guard(lock);
-            entries.push_back(
-                (change == ZqOperation::Change::will ? QStringLiteral("will ") : QStringLiteral("did "))
-                + keyPath);
-        });
-    }
-
-    // Joined, so that a failure prints readable text.
-    std::string taken()
-    {
-        std::lock_guard guard(lock);
-        return entries.join(QStringLiteral(", ")).toStdString();
-    }
-
-    std::mutex lock;
-    QStringList entries;
-};
-
 struct StateCase {
     ZqAsyncOperation::State state;
     const char *raw;
@@ -98,7 +76,7 @@ TEST(ZqAsyncOperationTest, StatesHaveTheirTextsAndKeyPaths)
 TEST(ZqAsyncOperationTest, CancelledBeforeQueuedGoesStraightToFinished)
 {
     auto operation = std::make_shared<BodyOperation>(nullptr);
-    ChangeLog log;
+    ZqOperationChangeLog log;
     operation->cancel();
     log.attach(*operation);
     ZqOperationQueue queue;
@@ -140,7 +118,7 @@ TEST(ZqAsyncOperationTest, ExecutingDuringWorkAndFinishedWithoutTaskAfter)
         hadTask = self.executionTask() != nullptr;
     });
     EXPECT_TRUE(operation->isAsynchronous());
-    ChangeLog log;
+    ZqOperationChangeLog log;
     log.attach(*operation);
     operation->start();
     operation->waitUntilFinished();
@@ -160,7 +138,7 @@ TEST(ZqAsyncOperationTest, ExecutingDuringWorkAndFinishedWithoutTaskAfter)
 TEST(ZqAsyncOperationTest, SettingTheSameStateSendsBothPairsForOneKey)
 {
     auto operation = std::make_shared<BodyOperation>(nullptr);
-    ChangeLog log;
+    ZqOperationChangeLog log;
     log.attach(*operation);
     operation->setState(ZqAsyncOperation::State::ready);
     EXPECT_EQ(log.taken(), "will isReady, will isReady, did isReady, did isReady");

@@ -1,5 +1,7 @@
 #include "foundation/ZqDebouncerAsync.h"
 
+#include "support/RunEventLoopFor.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTest>
@@ -17,13 +19,6 @@ constexpr double interval = 0.05;
 constexpr int intervalMs = 50;
 constexpr qint64 atLeastIntervalMs = intervalMs - 2; // timers are whole milliseconds
 constexpr int patienceMs = 30000;
-
-void runEventLoopFor(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // An action that records its name and finishes at once.
 ZqDebouncerAsync::Action recording(std::vector<QString> &ran, const char *name)

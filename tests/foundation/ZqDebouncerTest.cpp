@@ -1,7 +1,8 @@
 #include "foundation/ZqDebouncer.h"
 
-#include "foundation/ZqLogHub.h"
 #include "foundation/ZqMainSync.h"
+#include "support/RunEventLoopFor.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -24,51 +25,6 @@ constexpr int intervalMs = 50;
 // Qt rounds timers to whole milliseconds and may fire one early; a lower bound needs that slack.
 constexpr qint64 atLeastIntervalMs = intervalMs - 2;
 constexpr int patienceMs = 30000; // only a broken debouncer gets near it
-
-// Runs the main event loop for a while: how a test shows that nothing more happens.
-void runEventLoopFor(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Collects the lines of one message text, from any thread.
-class MessageRecorder : public ZqLogHandler
-{
-public:
-    explicit MessageRecorder(QString message)
-        : m_message(std::move(message))
-    {
-    }
-
-    void log(ZqLogLevel level,
-             const char *,
-             const char *function,
-             int,
-             const std::optional<QString> &,
-             const QString &message,
-             const QVariant &) override
-    {
-        if (message != m_message)
-            return;
-        std::lock_guard guard(m_lock);
-        m_lines.push_back(QString::number(level) + QLatin1Char(' ') + QLatin1String(function));
-    }
-
-    void flush() override {}
-
-    QStringList lines()
-    {
-        std::lock_guard guard(m_lock);
-        return m_lines;
-    }
-
-private:
-    QString m_message;
-    std::mutex m_lock;
-    QStringList m_lines;
-};
 
 } // namespace
 
@@ -197,14 +153,17 @@ TEST(ZqDebouncerTest, CallFromAWorkerThreadRunsOnTheMainThread)
 
 TEST(ZqDebouncerTest, ReleasedDebouncerRunsNothingAndLogsItsEnd)
 {
-    auto recorder = std::make_shared<MessageRecorder>(QStringLiteral("#deinit zqDebouncer"));
-    ZqLogHub::shared().addHandler(recorder);
+    ZqLogRecorder recorder;
     int runs = 0;
     auto debouncer = std::make_unique<ZqDebouncer>(interval);
     debouncer->call([&] { ++runs; });
     debouncer.reset();
     runEventLoopFor(3 * intervalMs);
-    ZqLogHub::shared().removeHandler(recorder.get());
+    QStringList ends; // level and function of each line the end left
+    for (const ZqLogRecorder::Line &line : recorder.lines()) {
+        if (line.message == QStringLiteral("#deinit zqDebouncer"))
+            ends << QString::number(line.level) + QLatin1Char(' ') + QString::fromStdString(line.function);
+    }
     EXPECT_EQ(runs, 0);
-    EXPECT_EQ(recorder->lines(), QStringList{QStringLiteral("127 deinit")});
+    EXPECT_EQ(ends, QStringList{QStringLiteral("127 deinit")});
 }

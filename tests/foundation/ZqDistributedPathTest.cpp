@@ -13,6 +13,11 @@ struct PathCase {
     const char *components;
 };
 
+void PrintTo(const PathCase &c, std::ostream *os)
+{
+    *os << "index " << c.index;
+}
+
 class ZqDistributedPathTableTest : public testing::TestWithParam<PathCase>
 {
 };

@@ -34,20 +34,25 @@ std::optional<QByteArray> readAndWrite(const std::string &input, Syntax syntax)
     return zqJSONStringUtf8(*value, false);
 }
 
-class ZqJsonParserStrictTest : public testing::TestWithParam<ReadCase>
+// A case with an expected text must read and write back as it; one without must be rejected.
+void expectReadOrRejected(const ReadCase &c, Syntax syntax)
 {
-};
-
-TEST_P(ZqJsonParserStrictTest, ReadsOrRejects)
-{
-    const ReadCase &c = GetParam();
-    const std::optional<QByteArray> written = readAndWrite(c.input, Syntax::strict);
+    const std::optional<QByteArray> written = readAndWrite(c.input, syntax);
     if (!c.written) {
         EXPECT_FALSE(written.has_value()) << written.value_or("").toStdString();
         return;
     }
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(*written, QByteArray(c.written));
+}
+
+class ZqJsonParserStrictTest : public testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(ZqJsonParserStrictTest, ReadsOrRejects)
+{
+    expectReadOrRejected(GetParam(), Syntax::strict);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,14 +113,7 @@ class ZqJsonParserJson5Test : public testing::TestWithParam<ReadCase>
 
 TEST_P(ZqJsonParserJson5Test, ReadsOrRejects)
 {
-    const ReadCase &c = GetParam();
-    const std::optional<QByteArray> written = readAndWrite(c.input, Syntax::json5);
-    if (!c.written) {
-        EXPECT_FALSE(written.has_value()) << written.value_or("").toStdString();
-        return;
-    }
-    ASSERT_TRUE(written.has_value());
-    EXPECT_EQ(*written, QByteArray(c.written));
+    expectReadOrRejected(GetParam(), Syntax::json5);
 }
 
 INSTANTIATE_TEST_SUITE_P(

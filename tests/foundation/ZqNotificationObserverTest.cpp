@@ -1,66 +1,42 @@
 #include "foundation/ZqNotificationObserver.h"
 
-#include "foundation/ZqLogHub.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 
 namespace
 {
 
-// Collects the helper's log lines ("#obs ...") with their level and function.
-class ObserverLines : public ZqLogHandler
-{
-public:
-    ObserverLines() = default;
-
-    void log(ZqLogLevel level,
-             const char *,
-             const char *function,
-             int,
-             const std::optional<QString> &,
-             const QString &message,
-             const QVariant &) override
-    {
-        if (!message.startsWith(QStringLiteral("#obs ")))
-            return;
-        std::lock_guard guard(m_lock);
-        m_lines << message;
-        m_details << QString::number(level) + QLatin1Char(' ') + QLatin1String(function);
-    }
-
-    void flush() override {}
-
-    QStringList lines()
-    {
-        std::lock_guard guard(m_lock);
-        return m_lines;
-    }
-
-    QStringList details()
-    {
-        std::lock_guard guard(m_lock);
-        return m_details;
-    }
-
-private:
-    std::mutex m_lock;
-    QStringList m_lines;
-    QStringList m_details;
-};
-
 class ZqNotificationObserverTest : public testing::Test
 {
 protected:
-    void SetUp() override { ZqLogHub::shared().addHandler(m_lines); }
+    // The helper's log lines ("#obs ..."), and for each its level and function.
+    QStringList observerLines() const
+    {
+        QStringList lines;
+        for (const ZqLogRecorder::Line &line : m_recorder.lines()) {
+            if (line.message.startsWith(QStringLiteral("#obs ")))
+                lines << line.message;
+        }
+        return lines;
+    }
 
-    void TearDown() override { ZqLogHub::shared().removeHandler(m_lines.get()); }
+    QStringList observerDetails() const
+    {
+        QStringList details;
+        for (const ZqLogRecorder::Line &line : m_recorder.lines()) {
+            if (line.message.startsWith(QStringLiteral("#obs ")))
+                details << QString::number(line.level) + QLatin1Char(' ')
+                               + QString::fromStdString(line.function);
+        }
+        return details;
+    }
 
-    std::shared_ptr<ObserverLines> m_lines = std::make_shared<ObserverLines>();
+    ZqLogRecorder m_recorder;
 };
 
 int counterOf(const QString &label)
@@ -76,10 +52,10 @@ TEST_F(ZqNotificationObserverTest, LabelsDifferOnlyInTheCreationCounter)
     ZqNotificationObserver second(QStringLiteral("library"));
     EXPECT_TRUE(first.name().startsWith(QStringLiteral("library.")));
     EXPECT_EQ(second.name(), QStringLiteral("library.") + QString::number(counterOf(first.name()) + 1));
-    EXPECT_EQ(m_lines->lines(),
+    EXPECT_EQ(observerLines(),
               QStringList({QStringLiteral("#obs ") + first.name() + QStringLiteral(" - init"),
                            QStringLiteral("#obs ") + second.name() + QStringLiteral(" - init")}));
-    EXPECT_EQ(m_lines->details(),
+    EXPECT_EQ(observerDetails(),
               QStringList({QStringLiteral("127 init(name:)"), QStringLiteral("127 init(name:)")}));
 }
 
@@ -101,7 +77,7 @@ TEST_F(ZqNotificationObserverTest, DestructionRemovesEveryObserverNewestCountFir
     ZqNotificationCenter::defaultCenter().post(name);
     EXPECT_EQ(heard, 3);
     const QString prefix = QStringLiteral("#obs ") + label;
-    EXPECT_EQ(m_lines->lines(),
+    EXPECT_EQ(observerLines(),
               QStringList({prefix + QStringLiteral(" - init"),
                            prefix + QStringLiteral(" - adding observer 1 to zq_test_destruction"),
                            prefix + QStringLiteral(" - adding observer 2 to zq_test_destruction"),
@@ -110,7 +86,7 @@ TEST_F(ZqNotificationObserverTest, DestructionRemovesEveryObserverNewestCountFir
                            prefix + QStringLiteral(" - removing observer 3"),
                            prefix + QStringLiteral(" - removing observer 2"),
                            prefix + QStringLiteral(" - removing observer 1")}));
-    const QStringList details = m_lines->details();
+    const QStringList details = observerDetails();
     ASSERT_EQ(details.size(), 8);
     EXPECT_EQ(details[1], QStringLiteral("127 addObserver(_:queue:using:)"));
     EXPECT_EQ(details[4], QStringLiteral("127 deinit"));
@@ -128,7 +104,7 @@ TEST_F(ZqNotificationObserverTest, RemovingTwiceLogsOnceAndCountingGoesOn)
     EXPECT_TRUE(helper.observers().empty());
     helper.addObserver(name, nullptr, [](const ZqNotification &) {});
     const QString prefix = QStringLiteral("#obs ") + helper.name();
-    EXPECT_EQ(m_lines->lines(),
+    EXPECT_EQ(observerLines(),
               QStringList({prefix + QStringLiteral(" - init"),
                            prefix + QStringLiteral(" - adding observer 1 to zq_test_twice"),
                            prefix + QStringLiteral(" - removing observer 1"),

@@ -1,46 +1,17 @@
 #include "foundation/ZqOperation.h"
 
 #include "foundation/ZqMainSync.h"
+#include "support/ZqOperationChangeLog.h"
 
 #include <QCoreApplication>
-#include <QStringList>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace
-{
-
-// Records every will/did change it is told of, from any thread.
-struct ChangeLog {
-    void attach(ZqOperation &operation)
-    {
-        operation.addObserver([this](const QString &keyPath, ZqOperation::Change change) {
-            std::lock_guard guard(lock);
-            entries.push_back(
-                (change == ZqOperation::Change::will ? QStringLiteral("will ") : QStringLiteral("did "))
-                + keyPath);
-        });
-    }
-
-    // Joined, so that a failure prints readable text.
-    std::string taken()
-    {
-        std::lock_guard guard(lock);
-        return entries.join(QStringLiteral(", ")).toStdString();
-    }
-
-    std::mutex lock;
-    QStringList entries;
-};
-
-} // namespace
 
 TEST(ZqOperationTest, StartRunsMainOnceBetweenExecutingAndFinished)
 {
@@ -53,7 +24,7 @@ TEST(ZqOperationTest, StartRunsMainOnceBetweenExecutingAndFinished)
         executingDuringMain = operation->isExecuting();
         finishedDuringMain = operation->isFinished();
     });
-    ChangeLog log;
+    ZqOperationChangeLog log;
     log.attach(*operation);
     EXPECT_TRUE(operation->isReady());
     operation->start();
@@ -93,7 +64,7 @@ TEST(ZqOperationTest, DependencyHoldsReadinessUntilItFinishes)
     auto second = std::make_shared<ZqBlockOperation>([] {});
     second->addDependency(first);
     second->addDependency(first); // listed once
-    ChangeLog log;
+    ZqOperationChangeLog log;
     log.attach(*second);
     EXPECT_FALSE(second->isReady());
     EXPECT_EQ(second->dependencies().size(), 1u);
@@ -117,7 +88,7 @@ TEST(ZqOperationTest, CancelledOperationIsReadyDespiteUnfinishedDependency)
     auto blocker = std::make_shared<ZqBlockOperation>([] {});
     auto operation = std::make_shared<ZqBlockOperation>([] {});
     operation->addDependency(blocker);
-    ChangeLog log;
+    ZqOperationChangeLog log;
     log.attach(*operation);
     operation->cancel();
     EXPECT_TRUE(operation->isReady());

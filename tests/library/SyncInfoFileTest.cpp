@@ -1,6 +1,7 @@
 #include "library/SyncInfoFile.h"
 
-#include "../support/ZqLogRecorder.h"
+#include "support/TestFiles.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,13 +30,6 @@ SyncInfoFile sample()
     info.workspaceId = QStringLiteral("work/space");
     info.workspaceType = QStringLiteral("dorvane2");
     return info;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 } // namespace
@@ -109,7 +103,7 @@ TEST(SyncInfoFileTest, DecodingRefusesDamagedFiles)
 TEST(SyncInfoFileTest, ReadInfoFileTakesFolderOrFile)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("info.json")), sample().encoded());
+    writeTestFile(dir.filePath(QStringLiteral("info.json")), sample().encoded());
     const QUrl folder = QUrl::fromLocalFile(dir.path());
     ASSERT_TRUE(readInfoFile(folder));
     EXPECT_EQ(*readInfoFile(folder), sample());
@@ -124,9 +118,9 @@ TEST(SyncInfoFileTest, ReadInfoFileOfMissingOrInvalidFileLogs)
     ZqLogRecorder recorder;
     EXPECT_FALSE(readInfoFile(QUrl::fromLocalFile(dir.path())));
     // Only the exact name counts as the file itself; "Info.json" is taken as a folder.
-    writeFile(dir.filePath(QStringLiteral("Info.json")), sample().encoded());
+    writeTestFile(dir.filePath(QStringLiteral("Info.json")), sample().encoded());
     EXPECT_FALSE(readInfoFile(QUrl::fromLocalFile(dir.filePath(QStringLiteral("Info.json")))));
-    writeFile(dir.filePath(QStringLiteral("info.json")), "{not json");
+    writeTestFile(dir.filePath(QStringLiteral("info.json")), "{not json");
     EXPECT_FALSE(readInfoFile(QUrl::fromLocalFile(dir.path())));
     int lines = 0;
     for (const auto &line : recorder.lines()) {

@@ -1,6 +1,6 @@
 #include "library/ZqAssetLoadingTracker.h"
 
-#include "../support/ZqLogRecorder.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QDir>
 #include <QEventLoop>

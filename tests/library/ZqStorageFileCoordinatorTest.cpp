@@ -1,10 +1,10 @@
 #include "library/ZqStorageFileCoordinator.h"
 
-#include "../support/ZqLogRecorder.h"
 #include "ZqSyncPresenterProbe.h"
 #include "foundation/ZqFileError.h"
 #include "library/ZqStorageError.h"
 #include "library/ZqSyncPresenter.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QDir>
 #include <QFileInfo>

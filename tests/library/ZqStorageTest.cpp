@@ -1,11 +1,12 @@
 #include "library/ZqStorage.h"
 
-#include "../support/ZqLogRecorder.h"
 #include "foundation/ZqFileError.h"
 #include "library/ZqEncryptionInfoError.h"
 #include "library/ZqStorageError.h"
 #include "library/ZqStorageSystem.h"
+#include "library/ZqTransactionFileLimit.h"
 #include "platform/crypto/ZqPbkdf2.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -452,4 +453,16 @@ TEST_F(ZqStorageTest, PlainTransactionsAndMissingFiles)
     EXPECT_FALSE(storage->readTransactionFile(client, 3));
     EXPECT_FALSE(storage->readRaw(*storage->transactionFilePath(client, 3), true));
     EXPECT_THROW(storage->readRaw(*storage->transactionFilePath(client, 4)), ZqFileError);
+}
+
+TEST_F(ZqStorageTest, OversizedTransactionIsRefusedBeforeItIsRead)
+{
+    storage->write(*storage->transactionFilePath(client, 5), "x");
+    const QString path = dir.filePath(QStringLiteral("transactions/") + client + QStringLiteral("/1/5.dat"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    // Sparse: the size is what a hostile folder can claim, without the disk space.
+    ASSERT_TRUE(file.resize(zqTransactionFileMaximumBytes + 1));
+    file.close();
+    EXPECT_THROW(storage->readTransactionFile(client, 5), ZqFileError);
 }

@@ -1,7 +1,7 @@
 #include "library/ZqSyncPresenter.h"
 
-#include "../support/ZqLogRecorder.h"
 #include "ZqSyncPresenterProbe.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,6 +65,24 @@ protected:
         return result;
     }
 
+    // The appearance reports once `count` of them arrived (or the time ran out), in order.
+    std::vector<Report> waitForAppearances(size_t count, int milliseconds = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<Report> appeared;
+        for (;;) {
+            appeared.clear();
+            for (const Report &report : waitForReports(0, 0)) {
+                if (report.name == QStringLiteral("presentedSubitemDidAppear"))
+                    appeared.push_back(report);
+            }
+            if (appeared.size() >= count || clock.elapsed() >= milliseconds)
+                return appeared;
+            reports->wait(int(milliseconds - clock.elapsed()));
+        }
+    }
+
     QString transactions(const QString &relative) const
     {
         return library + QStringLiteral("/transactions/") + relative;
@@ -115,7 +133,9 @@ TEST_F(ZqSyncPresenterTest, NewClientFolderIsWatchedWithoutRestart)
     // The client folder, its first group folder and a file appear in one go, as a sync tool delivers them.
     shell(QStringLiteral("mkdir -p '%1' && printf a > '%1/0.dat' && printf b > '%1/1.dat'")
               .arg(transactions(other + QStringLiteral("/1"))));
-    std::vector<Report> got = waitForReports(2);
+    // The scan of a new folder may catch a file before its bytes are written; the write then follows as a
+    // change. Each file appears once, in order.
+    std::vector<Report> got = waitForAppearances(2);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].path, transactions(other + QStringLiteral("/1/0.dat")));
     EXPECT_EQ(got[1].path, transactions(other + QStringLiteral("/1/1.dat")));
@@ -123,12 +143,13 @@ TEST_F(ZqSyncPresenterTest, NewClientFolderIsWatchedWithoutRestart)
     // Later files in the new folders, and in a group folder made later, are seen too.
     shell(QStringLiteral("printf c > '%1/1/2.dat' && mkdir -p '%1/2/1' && printf d > '%1/2/1/0.dat'")
               .arg(transactions(other)));
-    got = waitForReports(4);
+    got = waitForAppearances(4);
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[2].path, transactions(other + QStringLiteral("/1/2.dat")));
     EXPECT_EQ(got[3].path, transactions(other + QStringLiteral("/2/1/0.dat")));
-    for (const Report &report : got)
-        EXPECT_EQ(report.name, QStringLiteral("presentedSubitemDidAppear"));
+    for (const Report &report : waitForReports(0, 0))
+        EXPECT_TRUE(report.name == QStringLiteral("presentedSubitemDidAppear")
+                    || report.name == QStringLiteral("presentedSubitemDidChange"));
 }
 
 TEST_F(ZqSyncPresenterTest, EachFileOnceAndInOrderHiddenFilesNot)

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // Records every line the shared log hub dispatches while it lives; for tests that check log lines.
@@ -17,6 +18,8 @@ public:
     struct Line {
         ZqLogLevel level;
         QString message;
+        std::string file;     // as the caller's source location names it
+        std::string function; // likewise
     };
 
     ZqLogRecorder()
@@ -59,15 +62,15 @@ public:
 private:
     struct Handler : ZqLogHandler {
         void log(ZqLogLevel level,
-                 const char *,
-                 const char *,
+                 const char *file,
+                 const char *function,
                  int,
                  const std::optional<QString> &,
                  const QString &message,
                  const QVariant &) override
         {
             std::lock_guard guard(lock);
-            lines.push_back({level, message});
+            lines.push_back({level, message, file ? file : "", function ? function : ""});
         }
 
         void flush() override {}

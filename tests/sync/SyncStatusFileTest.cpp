@@ -1,10 +1,10 @@
 #include "sync/SyncStatusFile.h"
 
-#include "../support/ZqLogRecorder.h"
 #include "foundation/ZqAppFolders.h"
 #include "foundation/ZqThrowException.h"
 #include "foundation/ZqUid.h"
 #include "library/ZqStorageSystem.h"
+#include "support/ZqLogRecorder.h"
 #include "sync/SyncTransactionCodec.h"
 
 #include <QDateTime>

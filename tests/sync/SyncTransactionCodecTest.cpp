@@ -1,10 +1,11 @@
 #include "sync/SyncTransactionCodec.h"
 
-#include "../support/ZqLogRecorder.h"
 #include "foundation/Decimal.h"
 #include "foundation/ZqJsonParser.h"
 #include "platform/crypto/ZqRandomBytes.h"
 #include "platform/crypto/ZqSealedBox.h"
+#include "platform/crypto/ZqSha256.h"
+#include "support/ZqLogRecorder.h"
 #include "sync/SyncValueHelpers.h"
 
 #include <QDateTime>
@@ -78,7 +79,7 @@ std::vector<QByteArray> writeChain(const Sealing &sealing, const QString &infoCh
                                                                     QStringLiteral("dk"))
                                             : encodeSyncTransaction(changes, 100 + index, previous);
         stored.push_back(sealing.seal(plain));
-        previous = syncDigestText(stored.back());
+        previous = ZqSha256::digestText(stored.back());
     }
     return stored;
 }
@@ -105,7 +106,7 @@ ChainCheck verifyChain(const Sealing &sealing,
         }
         check.readable.push_back(readable);
         check.linked.push_back(linked);
-        expectedPrevious = syncDigestText(file);
+        expectedPrevious = ZqSha256::digestText(file);
     }
     return check;
 }
@@ -215,7 +216,7 @@ TEST(SyncTransactionCodecTest, FailuresComeInTheirOrder)
 TEST(SyncTransactionCodecTest, InvalidLineIsTheParserErrorAfterValidation)
 {
     const QByteArray section = "{\"a\":1}\n{\"b\":";
-    const QByteArray header = QByteArray(R"({"c":")") + syncDigestText(section).toLatin1() + R"(","s":)"
+    const QByteArray header = QByteArray(R"({"c":")") + ZqSha256::digestText(section).toLatin1() + R"(","s":)"
                               + QByteArray::number(section.size()) + R"(,"t":1,"v":1})";
     try {
         decodeSyncTransaction(QByteArray(header + '\n' + section));
@@ -254,7 +255,7 @@ TEST(SyncTransactionCodecTest, SkippingValidationReadsDamagedSections)
 TEST(SyncTransactionCodecTest, LineThatIsNoObjectIsSkippedWithAWarning)
 {
     const QByteArray section = "{\"a\":1}\n\"text\"\n42\n[1,2]\n{\"b\":2}";
-    const QByteArray header = QByteArray(R"({"c":")") + syncDigestText(section).toLatin1() + R"(","s":)"
+    const QByteArray header = QByteArray(R"({"c":")") + ZqSha256::digestText(section).toLatin1() + R"(","s":)"
                               + QByteArray::number(section.size()) + R"(,"t":1,"v":1})";
     ZqLogRecorder recorder;
     const SyncTransactionDescription description = decodeSyncTransaction(QByteArray(header + '\n' + section));
@@ -297,7 +298,7 @@ TEST(SyncTransactionCodecTest, BuildNumberComesFromDigitsOnly)
 
 TEST(SyncTransactionCodecTest, ChainOfThreeFilesVerifiesAndAChangedMiddleFileIsDetected)
 {
-    const QString infoChecksum = syncDigestText("{\"apiVersion\":5}");
+    const QString infoChecksum = ZqSha256::digestText("{\"apiVersion\":5}");
     for (const bool sealed : {false, true}) {
         SCOPED_TRACE(sealed ? "sealed" : "plain");
         const Sealing sealing = sealed ? sealedStorage() : plainStorage();

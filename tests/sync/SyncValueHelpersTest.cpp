@@ -43,6 +43,8 @@ TEST(SyncValueHelpersTest, TagSetDecoding)
         {QStringLiteral("{\"a\":true,\"b\":true}"),
          {{QStringLiteral("a"), true}, {QStringLiteral("b"), true}}},
         {QStringLiteral("{a:true,}"), {{QStringLiteral("a"), true}}}, // JSON5
+        {QStringLiteral("{\"a\":1,\"b\":0.0}"), {{QStringLiteral("a"), true}, {QStringLiteral("b"), false}}},
+        {QStringLiteral("{\"a\":2}"), {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.value_or(QStringLiteral("<absent>")).toStdString());

@@ -1,5 +1,6 @@
 #include "platform/crypto/ZqSha256.h"
 
+#include "foundation/Base64Extensions.h"
 #include "foundation/ZqExceptionBridge.h"
 
 #include <openssl/evp.h>
@@ -60,4 +61,9 @@ QByteArray ZqSha256::hash(QByteArrayView bytes)
     ZqSha256 hasher;
     hasher.addData(bytes);
     return hasher.result();
+}
+
+QString ZqSha256::digestText(QByteArrayView bytes)
+{
+    return QString::fromLatin1(zqBase64UrlText(hash(bytes)));
 }

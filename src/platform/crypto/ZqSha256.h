@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <memory>
 
@@ -22,6 +23,9 @@ public:
     QByteArray result();
 
     static QByteArray hash(QByteArrayView bytes);
+
+    // The digest as the library's files name it: URL-safe Base64 without "=", always 43 characters.
+    static QString digestText(QByteArrayView bytes);
 
 private:
     struct Context;

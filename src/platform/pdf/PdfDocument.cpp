@@ -25,6 +25,18 @@ constexpr int maxTreeVisits = 4 * PdfDocument::maxPageCount;
 
 enum class OpenResult { ok, damaged, passwordRequired };
 
+// The last step of both openings: a document that needs a password is closed again, any other is handed
+// to the caller.
+OpenResult handOver(fz_context *ctx, pdf_document *doc, pdf_document **out)
+{
+    if (pdf_needs_password(ctx, doc)) {
+        fz_drop_document(ctx, &doc->super);
+        return OpenResult::passwordRequired;
+    }
+    *out = doc;
+    return OpenResult::ok;
+}
+
 // Opens the bytes as PDF; the stream is only read while the document lives, and reads memory we keep.
 OpenResult openMemory(fz_context *ctx, const char *data, size_t length, pdf_document **out)
 {
@@ -46,12 +58,7 @@ OpenResult openMemory(fz_context *ctx, const char *data, size_t length, pdf_docu
     {
         return OpenResult::damaged;
     }
-    if (pdf_needs_password(ctx, doc)) {
-        fz_drop_document(ctx, &doc->super);
-        return OpenResult::passwordRequired;
-    }
-    *out = doc;
-    return OpenResult::ok;
+    return handOver(ctx, doc, out);
 }
 
 OpenResult openFile(fz_context *ctx, const char *path, pdf_document **out)
@@ -67,12 +74,7 @@ OpenResult openFile(fz_context *ctx, const char *path, pdf_document **out)
     {
         return OpenResult::damaged;
     }
-    if (pdf_needs_password(ctx, doc)) {
-        fz_drop_document(ctx, &doc->super);
-        return OpenResult::passwordRequired;
-    }
-    *out = doc;
-    return OpenResult::ok;
+    return handOver(ctx, doc, out);
 }
 
 bool isPageTreeNode(fz_context *ctx, pdf_obj *node)

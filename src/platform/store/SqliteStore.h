@@ -34,6 +34,9 @@ public:
 
     const ModelDescription &model() const { return *m_model; }
 
+    // The model as records hold it (they keep it alive).
+    const std::shared_ptr<const ModelDescription> &sharedModel() const { return m_model; }
+
     const QString &path() const { return m_path; }
 
     // Records of the request, each with its primary key; large values load when first read. Throws

@@ -15,6 +15,11 @@ struct DateCase {
     const char *expected; // six days, each at 10:00
 };
 
+void PrintTo(const DateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ZRInstallHelpersDatesTest : public testing::TestWithParam<DateCase>
 {
 };

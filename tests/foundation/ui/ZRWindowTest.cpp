@@ -1,5 +1,7 @@
 #include "foundation/ui/ZRWindow.h"
 
+#include "support/CurrentLibraryScope.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -10,22 +12,6 @@
 class ZRDorvaneLibrary
 {
 };
-
-namespace
-{
-
-class CurrentLibraryScope
-{
-public:
-    explicit CurrentLibraryScope(std::shared_ptr<ZRDorvaneLibrary> library)
-    {
-        zqSetCurrentLibraryProvider([library] { return library; });
-    }
-
-    ~CurrentLibraryScope() { zqSetCurrentLibraryProvider({}); }
-};
-
-} // namespace
 
 TEST(ZRWindowTest, TheWindowAlwaysAnswersTheOpenLibrary)
 {

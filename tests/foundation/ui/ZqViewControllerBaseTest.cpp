@@ -1,5 +1,7 @@
 #include "foundation/ui/ZqViewControllerBase.h"
 
+#include "support/CurrentLibraryScope.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -43,17 +45,6 @@ public:
     std::shared_ptr<ZRDorvaneLibrary> value;
 
     std::shared_ptr<ZRDorvaneLibrary> library() const override { return value; }
-};
-
-class CurrentLibraryScope
-{
-public:
-    explicit CurrentLibraryScope(std::shared_ptr<ZRDorvaneLibrary> library)
-    {
-        zqSetCurrentLibraryProvider([library] { return library; });
-    }
-
-    ~CurrentLibraryScope() { zqSetCurrentLibraryProvider({}); }
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "platform/pdf/PdfDocument.h"
 
-#include "MinimalPdf.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfPage.h"
+#include "support/MinimalPdf.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "platform/pdf/PdfPage.h"
 
-#include "MinimalPdf.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
+#include "support/MinimalPdf.h"
 
 #include <gtest/gtest.h>
 

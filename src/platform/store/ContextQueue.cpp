@@ -1,0 +1,211 @@
+#include "platform/store/ContextQueue.h"
+
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <atomic>
+#include <exception>
+#include <stdexcept>
+
+namespace
+{
+
+// One lock and one signal for every queue: a release and a hop to the main thread both wake the waiters,
+// and the main thread must notice either while it waits.
+std::mutex sharedLock;
+std::condition_variable sharedChanged;
+
+thread_local char threadChainAnchor;
+thread_local const void *currentChain = nullptr;
+
+const void *chain()
+{
+    return currentChain ? currentChain : &threadChainAnchor;
+}
+
+struct Hop {
+    const std::function<void()> *block;
+    const void *chain;
+    std::exception_ptr failure;
+    bool done = false;
+};
+
+std::deque<Hop *> pendingHops; // guarded by sharedLock
+std::atomic<std::int64_t> waitLimitMilliseconds{0};
+
+// Runs the hops waiting for the main thread; main thread only. Called with sharedLock held by `guard`.
+void runPendingHops(std::unique_lock<std::mutex> &guard)
+{
+    while (!pendingHops.empty()) {
+        Hop *hop = pendingHops.front();
+        pendingHops.pop_front();
+        guard.unlock();
+        const void *previous = currentChain;
+        currentChain = hop->chain;
+        try {
+            (*hop->block)();
+        } catch (...) {
+            hop->failure = std::current_exception();
+        }
+        currentChain = previous;
+        guard.lock();
+        hop->done = true;
+        sharedChanged.notify_all();
+    }
+}
+
+void runPendingHopsNow()
+{
+    std::unique_lock guard(sharedLock);
+    runPendingHops(guard);
+}
+
+} // namespace
+
+ContextQueue::ContextQueue(Kind kind)
+    : m_kind(kind)
+{
+}
+
+ContextQueue::~ContextQueue()
+{
+    finish();
+}
+
+void ContextQueue::finish()
+{
+    {
+        std::lock_guard guard(m_jobsLock);
+        m_stopping = true;
+    }
+    m_jobsChanged.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+bool ContextQueue::isCurrent() const
+{
+    if (m_kind == Kind::main)
+        return zqIsMainThread();
+    std::lock_guard guard(sharedLock);
+    return m_owner == chain();
+}
+
+void ContextQueue::setWaitLimitForTesting(std::chrono::milliseconds limit)
+{
+    waitLimitMilliseconds = limit.count();
+}
+
+void ContextQueue::performAndWait(const std::function<void()> &block)
+{
+    if (m_kind == Kind::main) {
+        if (zqIsMainThread() || !QCoreApplication::instance()) {
+            block();
+            return;
+        }
+        Hop hop{&block, chain(), nullptr};
+        {
+            std::unique_lock guard(sharedLock);
+            pendingHops.push_back(&hop);
+            sharedChanged.notify_all();
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &runPendingHopsNow, Qt::QueuedConnection);
+        std::unique_lock guard(sharedLock);
+        sharedChanged.wait(guard, [&hop] { return hop.done; });
+        if (hop.failure)
+            std::rethrow_exception(hop.failure);
+        return;
+    }
+    acquire();
+
+    struct Release {
+        ContextQueue *queue;
+
+        ~Release() { queue->release(); }
+    } release{this};
+
+    block();
+}
+
+void ContextQueue::acquire()
+{
+    const void *caller = chain();
+    const bool onMain = zqIsMainThread();
+    const std::int64_t limit = waitLimitMilliseconds.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
+    std::unique_lock guard(sharedLock);
+    while (m_owner && m_owner != caller) {
+        if (onMain)
+            runPendingHops(guard);
+        if (!m_owner || m_owner == caller)
+            break;
+        if (limit == 0)
+            sharedChanged.wait(guard);
+        else if (sharedChanged.wait_until(guard, deadline) == std::cv_status::timeout)
+            throw std::runtime_error("waited too long for a private context's queue");
+    }
+    m_owner = caller;
+    ++m_depth;
+}
+
+void ContextQueue::release()
+{
+    std::lock_guard guard(sharedLock);
+    if (--m_depth == 0) {
+        m_owner = nullptr;
+        sharedChanged.notify_all();
+    }
+}
+
+void ContextQueue::perform(std::function<void()> block)
+{
+    if (m_kind == Kind::main) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [block = std::move(block)] {
+                try {
+                    block();
+                } catch (const std::exception &error) {
+                    zqLogError(QStringLiteral("#store a queued block failed: %1")
+                                   .arg(QString::fromUtf8(error.what())));
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    {
+        std::lock_guard guard(m_jobsLock);
+        if (m_stopping) {
+            zqLogWarning(QStringLiteral("#store a block for a closed context was dropped"));
+            return;
+        }
+        m_jobs.push_back(std::move(block));
+        if (!m_worker.joinable())
+            m_worker = std::thread([this] { workerLoop(); });
+    }
+    m_jobsChanged.notify_all();
+}
+
+void ContextQueue::workerLoop()
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock guard(m_jobsLock);
+            m_jobsChanged.wait(guard, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        try {
+            performAndWait(job);
+        } catch (const std::exception &error) {
+            zqLogError(
+                QStringLiteral("#store a queued block failed: %1").arg(QString::fromUtf8(error.what())));
+        }
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// Serialises the work of one context. The main queue is the Qt main thread: work from another thread
+// hops there and the caller waits. A private queue runs a synchronous block on the calling thread once
+// it holds the queue, and asynchronous blocks on a thread of its own, one after the other.
+//
+// Holding is by chain of calls, not by thread: a block that hops from a private queue to the main
+// thread carries its chain along, so a main-thread block that calls back into the same private queue
+// runs at once instead of waiting for itself. And the main thread, while it waits for a private queue,
+// keeps running the hops sent to it, so a holder that waits for the main thread can finish.
+class ContextQueue
+{
+public:
+    enum class Kind { main, privateQueue };
+
+    explicit ContextQueue(Kind kind);
+    ContextQueue(const ContextQueue &) = delete;
+    ContextQueue &operator=(const ContextQueue &) = delete;
+    // Runs the asynchronous blocks still queued, then stops the queue's thread.
+    ~ContextQueue();
+
+    // The same as the destructor does, for an owner that must finish the blocks before its own members
+    // go; later perform() calls are dropped with a warning.
+    void finish();
+
+    Kind kind() const { return m_kind; }
+
+    // Runs the block and returns when it is done; re-entrant. Exceptions reach the caller.
+    void performAndWait(const std::function<void()> &block);
+
+    // Queues the block and returns at once. Exceptions are logged and dropped.
+    void perform(std::function<void()> block);
+
+    // For tests that must fail rather than hang: a wait for a private queue longer than this throws
+    // std::runtime_error. Unlimited (0) unless set; applies to every queue.
+    static void setWaitLimitForTesting(std::chrono::milliseconds limit);
+
+    // True when the calling chain may touch the context now (inside its block, or its main thread).
+    bool isCurrent() const;
+
+private:
+    void acquire();
+    void release();
+    void workerLoop();
+
+    Kind m_kind;
+    const void *m_owner = nullptr; // the holding chain; guarded by the queues' shared lock
+    int m_depth = 0;
+
+    std::mutex m_jobsLock;
+    std::condition_variable m_jobsChanged;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::thread m_worker;
+};

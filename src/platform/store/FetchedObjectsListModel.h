@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ObjectsDidChangeEvent.h"
+
+#include <QAbstractItemModel>
+#include <QList>
+#include <QPointer>
+
+#include <optional>
+
+class ManagedObject;
+class ManagedObjectContext;
+
+// A flat list of the objects of one entity in a main-queue context, for views: the objects the fetch
+// predicate selects (unsaved changes included) that also pass the filter predicate, judged in memory,
+// in the order of the sort descriptors. It follows the context's change notifications row by row
+// (inserts, removals, moves, changed rows) and reloads only when asked to or when the context resets.
+//
+// It is usable while it has a context and is not invalidated; an unusable list fetches nothing. One
+// column; the display role shows the display key ("title" unless set). Main thread.
+class FetchedObjectsListModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    enum Role { ObjectRole = Qt::UserRole + 1 };
+
+    explicit FetchedObjectsListModel(QObject *parent = nullptr);
+
+    void setContext(ManagedObjectContext *context);
+    void setEntityName(const QString &entityName);
+    void setFetchPredicate(const std::optional<Predicate> &predicate);
+    void setFilterPredicate(const std::optional<Predicate> &predicate);
+    void setSortDescriptors(const QList<SortDescriptor> &descriptors);
+
+    void setDisplayKey(const QString &key) { m_displayKey = key; }
+
+    bool isUsable() const { return !m_invalidated && m_context; }
+
+    bool isInvalidated() const { return m_invalidated; }
+
+    // Loads the content now, synchronously; false (and nothing fetched) when unusable or the fetch fails.
+    bool forceLoad();
+
+    // Drops the content and the context for good: nothing is fetched after this.
+    void invalidate();
+
+    const QList<ManagedObject *> &objects() const { return m_objects; }
+
+    ManagedObject *objectAt(int row) const { return m_objects.value(row); }
+
+    // How many times the content was loaded as a whole.
+    int reloadCount() const { return m_reloadCount; }
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    void contextChanged(const ObjectsDidChangeEvent &event);
+    bool belongs(ManagedObject *object) const;
+    int insertionRow(ManagedObject *object) const;
+    void removeRow(int row);
+    void place(ManagedObject *object);
+
+    QPointer<ManagedObjectContext> m_context;
+    FetchRequest m_request;
+    std::optional<Predicate> m_filterPredicate;
+    QString m_displayKey = QStringLiteral("title");
+    QList<ManagedObject *> m_objects;
+    bool m_invalidated = false;
+    bool m_loaded = false;
+    int m_reloadCount = 0;
+    QList<QMetaObject::Connection> m_connections;
+};

@@ -1,0 +1,26 @@
+#include "platform/store/ManagedObject.h"
+
+#include "platform/store/ManagedObjectContext.h"
+
+StoreValue ManagedObject::value(const QString &key) const
+{
+    return m_context->valueOf(m_record, key);
+}
+
+void ManagedObject::setValue(const QString &key, const StoreValue &value)
+{
+    m_context->setValue(this, key, value, true);
+}
+
+void ManagedObject::setPrimitiveValue(const QString &key, const StoreValue &value)
+{
+    m_context->setValue(this, key, value, false);
+}
+
+QSet<QString> ManagedObject::changedKeys() const
+{
+    QSet<QString> keys;
+    for (int index : m_changedAttributes)
+        keys.insert(entity().attributes()[static_cast<size_t>(index)].name);
+    return keys;
+}

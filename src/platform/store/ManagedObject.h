@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/store/ObjectID.h"
+#include "platform/store/StoreRecord.h"
+
+#include <QSet>
+#include <QString>
+
+class ManagedObjectContext;
+
+// One record as a context holds it: its id, its current values and its state since the context last
+// saved (inserted, updated with the changed keys, deleted). Owned by its context, which keeps exactly one
+// per id (its identity map); the pointer stays valid until the context resets or is destroyed. Used only
+// on its context's queue.
+class ManagedObject
+{
+public:
+    ManagedObject(const ManagedObject &) = delete;
+    ManagedObject &operator=(const ManagedObject &) = delete;
+
+    ManagedObjectContext *context() const { return m_context; }
+
+    const ObjectID &objectID() const { return m_id; }
+
+    const EntityDescription &entity() const { return m_record.entity(); }
+
+    // The current value of an attribute or computed key. Throws StoreError(unknownKey).
+    StoreValue value(const QString &key) const;
+
+    // The notifying setter: the change is signalled, can be undone and is part of the next change
+    // notification. Setting the value the key already has does nothing. Throws StoreError (unknownKey,
+    // badValue).
+    void setValue(const QString &key, const StoreValue &value);
+
+    // The primitive setter: the change is saved with the next save, with no signal, undo or notification.
+    void setPrimitiveValue(const QString &key, const StoreValue &value);
+
+    bool isInserted() const { return m_inserted; }
+
+    // Changed since the last save (and not new).
+    bool isUpdated() const { return !m_inserted && !m_changedAttributes.isEmpty(); }
+
+    bool isDeleted() const { return m_deleted; }
+
+    bool hasChanges() const { return m_inserted || m_deleted || !m_changedAttributes.isEmpty(); }
+
+    // The keys changed since the last save.
+    QSet<QString> changedKeys() const;
+
+    // The values, for reading in bulk (predicates, sorting). The primary key is the id's.
+    const StoreRecord &record() const { return m_record; }
+
+private:
+    friend class ManagedObjectContext;
+
+    ManagedObject(ManagedObjectContext *context, ObjectID id, StoreRecord record)
+        : m_context(context)
+        , m_id(std::move(id))
+        , m_record(std::move(record))
+    {
+    }
+
+    ManagedObjectContext *m_context;
+    ObjectID m_id;
+    StoreRecord m_record;
+    QSet<int> m_changedAttributes; // since the last save
+    bool m_inserted = false;
+    bool m_deleted = false;
+};

@@ -1,0 +1,618 @@
+#include "platform/store/ManagedObjectContext.h"
+
+#include "foundation/ZRUndoManager.h"
+#include "foundation/ZqLogger.h"
+#include "platform/store/ModelDescription.h"
+#include "platform/store/ObjectIDRegistry.h"
+#include "platform/store/SortComparator.h"
+#include "platform/store/StoreError.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <unordered_set>
+
+std::unique_ptr<ManagedObjectContext> ManagedObjectContext::makeMainContext(
+    std::shared_ptr<SqliteStore> store)
+{
+    std::unique_ptr<ManagedObjectContext> context(
+        new ManagedObjectContext(std::move(store), nullptr, ContextQueue::Kind::main));
+    context->m_registry = std::make_shared<ObjectIDRegistry>();
+    context->m_undoManager = std::make_unique<ZRUndoManager>();
+    return context;
+}
+
+ManagedObjectContext::ManagedObjectContext(std::shared_ptr<SqliteStore> store,
+                                           ManagedObjectContext *parent,
+                                           ContextQueue::Kind kind)
+    : m_store(std::move(store))
+    , m_parent(parent)
+    , m_queue(kind)
+{
+}
+
+ManagedObjectContext::~ManagedObjectContext()
+{
+    // Queued blocks still run, while everything they may touch is there.
+    m_queue.finish();
+}
+
+std::unique_ptr<ManagedObjectContext> ManagedObjectContext::makePrivateChild()
+{
+    std::unique_ptr<ManagedObjectContext> child(
+        new ManagedObjectContext(m_store, this, ContextQueue::Kind::privateQueue));
+    child->m_registry = m_registry;
+    child->m_mergePolicy = MergePolicy::propertyObjectTrump;
+    performAndWait([&] {
+        child->m_insertHook = m_insertHook;
+        child->m_computedValue = m_computedValue;
+    });
+    return child;
+}
+
+void ManagedObjectContext::performAndWait(const std::function<void()> &block)
+{
+    m_queue.performAndWait([this, &block] {
+        ++m_blockDepth;
+        try {
+            block();
+        } catch (...) {
+            --m_blockDepth;
+            throw;
+        }
+        if (--m_blockDepth == 0 && m_queue.kind() == ContextQueue::Kind::privateQueue)
+            processPendingChanges();
+    });
+}
+
+void ManagedObjectContext::perform(std::function<void()> block)
+{
+    if (m_queue.kind() == ContextQueue::Kind::main) {
+        // Queued on the context itself, so that a block outliving its context is dropped.
+        QMetaObject::invokeMethod(
+            this,
+            [this, block = std::move(block)] {
+                try {
+                    performAndWait(block);
+                } catch (const std::exception &error) {
+                    zqLogError(QStringLiteral("#store a queued block failed: %1")
+                                   .arg(QString::fromUtf8(error.what())));
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_queue.perform([this, block = std::move(block)] { performAndWait(block); });
+}
+
+// MARK: values
+
+StoreValue ManagedObjectContext::valueOf(const StoreRecord &record, const QString &key) const
+{
+    if (!record.hasKey(key) && m_computedValue && record.entity().isComputedKey(key))
+        return m_computedValue(record, key);
+    return record.value(key);
+}
+
+void ManagedObjectContext::setValue(ManagedObject *object,
+                                    const QString &key,
+                                    const StoreValue &value,
+                                    bool notifying)
+{
+    const int index = object->m_record.entity().attributeIndex(key);
+    if (index < 0)
+        throw StoreError(StoreError::Case::unknownKey,
+                         QStringLiteral("%1.%2 cannot be set").arg(object->entity().name(), key));
+    if (!notifying) {
+        object->m_record.setValue(index, value);
+        object->m_changedAttributes.insert(index);
+        return;
+    }
+    const StoreValue old = object->m_record.value(index);
+    object->m_record.setValue(index, value);
+    if (object->m_record.value(index) == old)
+        return;
+    object->m_changedAttributes.insert(index);
+    PendingChanges &changes = pending();
+    auto oldValues = changes.oldValues.find(object);
+    if (oldValues == changes.oldValues.end()) {
+        changes.oldValues.insert(object, {{key, old}});
+        changes.updated.append(object);
+    } else if (!oldValues->contains(key)) {
+        oldValues->insert(key, old);
+    }
+    scheduleProcessing();
+    if (m_undoManager) {
+        const ObjectID id = object->objectID();
+        m_undoManager->registerUndo([this, id, key, old] {
+            if (ManagedObject *target = registeredObject(id))
+                setValue(target, key, old, true);
+        });
+    }
+    Q_EMIT objectValueChanged(object, key);
+}
+
+// MARK: objects
+
+ManagedObject *ManagedObjectContext::registerObject(const ObjectID &id, StoreRecord record)
+{
+    if (!id.isTemporary())
+        record.setPrimaryKey(id.primaryKey());
+    std::unique_ptr<ManagedObject> object(new ManagedObject(this, id, std::move(record)));
+    ManagedObject *pointer = object.get();
+    m_objects[id] = std::move(object);
+    return pointer;
+}
+
+ManagedObject *ManagedObjectContext::registeredObject(const ObjectID &id) const
+{
+    const auto found = m_objects.find(id);
+    return found == m_objects.end() ? nullptr : found->second.get();
+}
+
+ManagedObject *ManagedObjectContext::insertObject(const QString &entityName)
+{
+    const EntityDescription &entity = model().requireEntity(entityName);
+    ManagedObject *object =
+        registerObject(ObjectID::makeTemporary(entity), StoreRecord(m_store->sharedModel(), entity));
+    object->m_inserted = true;
+    if (m_insertHook)
+        m_insertHook(*object);
+    recordInserted(object);
+    return object;
+}
+
+void ManagedObjectContext::recordInserted(ManagedObject *object)
+{
+    pending().inserted.append(object);
+    scheduleProcessing();
+    if (m_undoManager) {
+        const ObjectID id = object->objectID();
+        m_undoManager->registerUndo([this, id] {
+            if (ManagedObject *target = registeredObject(id))
+                deleteObject(target);
+        });
+    }
+}
+
+void ManagedObjectContext::deleteObject(ManagedObject *object)
+{
+    if (!object || object->m_deleted)
+        return;
+    object->m_deleted = true;
+    DeletedObject deleted;
+    deleted.object = object;
+    deleted.objectID = object->objectID();
+    deleted.entityName = object->entity().name();
+    const auto &attributes = object->entity().attributes();
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        // A large value never read is not read now just to report it.
+        if (object->m_record.isLoaded(static_cast<int>(i)))
+            deleted.lastValues.insert(attributes[i].name, object->m_record.value(static_cast<int>(i)));
+    }
+    const StoreValue uid = deleted.lastValues.value(QStringLiteral("uid"));
+    if (uid.kind() == StoreValue::Kind::text)
+        deleted.uid = uid.toText();
+    pending().deleted.append(deleted);
+    scheduleProcessing();
+    if (m_undoManager) {
+        const ObjectID id = object->objectID();
+        m_undoManager->registerUndo([this, id] { restoreDeleted(id); });
+    }
+}
+
+void ManagedObjectContext::restoreDeleted(const ObjectID &id)
+{
+    ManagedObject *object = registeredObject(id);
+    if (!object || !object->m_deleted)
+        return;
+    object->m_deleted = false;
+    PendingChanges &changes = pending();
+    const auto reported = std::find_if(changes.deleted.begin(),
+                                       changes.deleted.end(),
+                                       [object](const DeletedObject &d) { return d.object == object; });
+    if (reported != changes.deleted.end())
+        changes.deleted.erase(reported); // never reported: nothing to take back
+    else
+        changes.inserted.append(object);
+    scheduleProcessing();
+    if (m_undoManager)
+        m_undoManager->registerUndo([this, id] {
+            if (ManagedObject *target = registeredObject(id))
+                deleteObject(target);
+        });
+}
+
+ManagedObject *ManagedObjectContext::existingObject(const ObjectID &id)
+{
+    if (id.isNull())
+        return nullptr;
+    if (ManagedObject *object = registeredObject(id))
+        return object;
+    OverlayMap overlays = ancestorOverlays();
+    if (const auto found = overlays.find(id); found != overlays.end())
+        return found->second.deleted ? nullptr : registerObject(id, std::move(found->second.record));
+    if (id.isTemporary())
+        return nullptr;
+    ++m_storeFetchCount;
+    std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys({id.primaryKey()});
+    if (rows.empty())
+        return nullptr;
+    return registerObject(id, std::move(rows.front()));
+}
+
+void ManagedObjectContext::registerObjects(const std::vector<ObjectID> &ids)
+{
+    std::vector<ObjectID> missing;
+    for (const ObjectID &id : ids)
+        if (!id.isNull() && !registeredObject(id))
+            missing.push_back(id);
+    if (missing.empty())
+        return;
+    OverlayMap overlays = ancestorOverlays();
+    std::vector<std::int64_t> primaryKeys;
+    for (const ObjectID &id : missing) {
+        if (const auto found = overlays.find(id); found != overlays.end()) {
+            if (!found->second.deleted)
+                registerObject(id, std::move(found->second.record));
+        } else if (!id.isTemporary()) {
+            primaryKeys.push_back(id.primaryKey());
+        }
+    }
+    if (primaryKeys.empty())
+        return;
+    ++m_storeFetchCount;
+    for (StoreRecord &row : m_store->fetchByPrimaryKeys(primaryKeys)) {
+        const ObjectID id = m_registry->idForPrimaryKey(row.entity(), row.primaryKey());
+        if (!registeredObject(id))
+            registerObject(id, std::move(row));
+    }
+}
+
+// MARK: fetching
+
+ManagedObjectContext::OverlayMap ManagedObjectContext::ancestorOverlays() const
+{
+    OverlayMap overlays;
+    if (!m_parent)
+        return overlays;
+    m_parent->performAndWait([&] {
+        overlays = m_parent->ancestorOverlays();
+        m_parent->collectChanges(overlays);
+    });
+    return overlays;
+}
+
+void ManagedObjectContext::collectChanges(OverlayMap &into) const
+{
+    for (const auto &[id, object] : m_objects)
+        if (object->hasChanges())
+            into.insert_or_assign(id, Overlay{object->m_record, object->m_deleted});
+}
+
+bool ManagedObjectContext::matches(const FetchRequest &request, const StoreRecord &record) const
+{
+    const EntityDescription &entity = model().requireEntity(request.entityName);
+    if (request.includesSubentities ? !record.entity().isKindOf(entity) : &record.entity() != &entity)
+        return false;
+    return !request.predicate || PredicateEvaluator(m_computedValue).evaluate(*request.predicate, record);
+}
+
+std::vector<StoreRecord> ManagedObjectContext::fetchFromStore(const FetchRequest &request)
+{
+    ++m_storeFetchCount;
+    try {
+        return m_store->fetch(request);
+    } catch (const StoreError &error) {
+        if (error.errorCase() != StoreError::Case::computedKeyInSql)
+            throw;
+    }
+    // The database cannot compute the key: read the entity's rows and judge them here.
+    FetchRequest everything = request;
+    everything.predicate.reset();
+    everything.fetchLimit = 0;
+    everything.sortDescriptors.clear();
+    std::vector<StoreRecord> rows = m_store->fetch(everything);
+    PredicateEvaluator evaluator(m_computedValue);
+    std::erase_if(rows, [&](const StoreRecord &row) { return !evaluator.evaluate(*request.predicate, row); });
+    return rows;
+}
+
+QList<ManagedObject *> ManagedObjectContext::fetch(const FetchRequest &request)
+{
+    model().requireEntity(request.entityName);
+    OverlayMap overlays = ancestorOverlays();
+    const bool plainSort = std::all_of(
+        request.sortDescriptors.begin(),
+        request.sortDescriptors.end(),
+        [](const SortDescriptor &d) { return d.comparison == SortDescriptor::Comparison::plain; });
+    const bool storeAlone = overlays.empty() && m_objects.empty() && plainSort;
+
+    QList<ManagedObject *> result;
+    for (const auto &[id, object] : m_objects)
+        if (!object->m_deleted && matches(request, object->m_record))
+            result.append(object.get());
+
+    FetchRequest storeRequest = request;
+    if (!storeAlone) {
+        storeRequest.sortDescriptors.clear();
+        storeRequest.fetchLimit = 0;
+    }
+    std::vector<StoreRecord> rows = fetchFromStore(storeRequest);
+    std::vector<ObjectID> ids;
+    ids.reserve(rows.size());
+    for (StoreRecord &row : rows) {
+        ObjectID id = m_registry->idForPrimaryKey(row.entity(), row.primaryKey());
+        if (m_objects.count(id) || overlays.count(id))
+            continue;
+        result.append(registerObject(id, std::move(row)));
+    }
+    if (storeAlone)
+        return result;
+    for (auto &[id, overlay] : overlays) {
+        if (overlay.deleted || m_objects.count(id) || !matches(request, overlay.record))
+            continue;
+        result.append(registerObject(id, std::move(overlay.record)));
+    }
+
+    const SortComparator comparator(
+        request.sortDescriptors,
+        [this](const StoreRecord &record, const QString &key) { return valueOf(record, key); });
+    auto order = [](const ManagedObject *o) {
+        const std::int64_t key = o->objectID().primaryKey();
+        return key ? key : std::numeric_limits<std::int64_t>::max();
+    };
+    std::stable_sort(result.begin(), result.end(), [&](const ManagedObject *a, const ManagedObject *b) {
+        const int byDescriptors = comparator.compare(a->m_record, b->m_record);
+        return byDescriptors != 0 ? byDescriptors < 0 : order(a) < order(b);
+    });
+    if (request.fetchLimit > 0 && result.size() > request.fetchLimit)
+        result.resize(request.fetchLimit);
+    return result;
+}
+
+std::int64_t ManagedObjectContext::count(const FetchRequest &request)
+{
+    if (!hasChanges() && ancestorOverlays().empty()) {
+        ++m_storeFetchCount;
+        return m_store->count(request);
+    }
+    FetchRequest unlimited = request;
+    unlimited.fetchLimit = 0;
+    unlimited.sortDescriptors.clear();
+    return fetch(unlimited).size();
+}
+
+QList<QHash<QString, StoreValue>> ManagedObjectContext::fetchValues(
+    const FetchRequest &request,
+    const SqliteStore::ValueQuery &query) const
+{
+    return m_store->fetchValues(request, query);
+}
+
+// MARK: changes
+
+bool ManagedObjectContext::hasChanges() const
+{
+    return std::any_of(m_objects.begin(), m_objects.end(), [](const auto &entry) {
+        return entry.second->hasChanges();
+    });
+}
+
+void ManagedObjectContext::scheduleProcessing()
+{
+    if (m_queue.kind() != ContextQueue::Kind::main || m_processingScheduled)
+        return;
+    m_processingScheduled = true;
+    QTimer::singleShot(0, this, [this] { processPendingChanges(); });
+}
+
+void ManagedObjectContext::processPendingChanges()
+{
+    m_processingScheduled = false;
+    ObjectsDidChangeEvent event;
+    for (int i = 0; i < 2; ++i) {
+        PendingChanges changes = std::move(m_pending[i]);
+        m_pending[i] = {};
+        ChangeSet set;
+        set.origin = i == 0 ? ChangeOrigin::local : ChangeOrigin::remote;
+        QSet<ManagedObject *> inserted(changes.inserted.begin(), changes.inserted.end());
+        QSet<ManagedObject *> insertedAndDeleted;
+        for (const DeletedObject &deleted : std::as_const(changes.deleted)) {
+            if (inserted.contains(deleted.object))
+                insertedAndDeleted.insert(deleted.object);
+            else
+                set.deleted.append(deleted);
+        }
+        QSet<ManagedObject *> deletedObjects;
+        for (const DeletedObject &deleted : std::as_const(set.deleted))
+            deletedObjects.insert(deleted.object);
+        for (ManagedObject *object : std::as_const(changes.inserted))
+            if (!insertedAndDeleted.contains(object))
+                set.inserted.append(object);
+        for (ManagedObject *object : std::as_const(changes.updated))
+            if (!inserted.contains(object) && !deletedObjects.contains(object))
+                set.updated.append({object, changes.oldValues.value(object)});
+        set.refreshed = changes.refreshed;
+        if (!set.isEmpty())
+            event.changeSets.append(std::move(set));
+    }
+    if (!event.isEmpty())
+        Q_EMIT objectsDidChange(event);
+}
+
+void ManagedObjectContext::reset()
+{
+    m_objects.clear();
+    m_removed.clear();
+    m_pending[0] = {};
+    m_pending[1] = {};
+    if (m_undoManager)
+        m_undoManager->removeAllActions();
+    Q_EMIT didReset();
+}
+
+void ManagedObjectContext::refreshObject(ManagedObject *object)
+{
+    if (!object || object->m_inserted)
+        return;
+    const ObjectID id = object->objectID();
+    OverlayMap overlays = ancestorOverlays();
+    if (const auto found = overlays.find(id); found != overlays.end()) {
+        object->m_record = std::move(found->second.record);
+    } else {
+        ++m_storeFetchCount;
+        std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys({id.primaryKey()});
+        if (rows.empty())
+            return;
+        object->m_record = std::move(rows.front());
+    }
+    object->m_record.setPrimaryKey(id.primaryKey());
+    object->m_changedAttributes.clear();
+    object->m_deleted = false;
+    pending().refreshed.append(object);
+    scheduleProcessing();
+}
+
+// MARK: saving
+
+bool ManagedObjectContext::save(QString *error)
+{
+    processPendingChanges();
+    if (!hasChanges())
+        return true;
+    DidSaveEvent event;
+    try {
+        if (m_parent)
+            saveToParent(event);
+        else
+            saveToStore(event);
+    } catch (const std::exception &failure) {
+        const QString reason = QString::fromUtf8(failure.what());
+        zqLogWarning(QStringLiteral("#store save failed: %1").arg(reason));
+        if (error)
+            *error = reason;
+        return false;
+    }
+    clearSavedState();
+    Q_EMIT didSave(event);
+    return true;
+}
+
+void ManagedObjectContext::saveToParent(DidSaveEvent &event)
+{
+    std::vector<InsertedObject> inserted;
+    std::vector<UpdatedObject> updated;
+    std::vector<ObjectID> deleted;
+    for (const auto &[id, object] : m_objects) {
+        if (object->m_inserted) {
+            if (!object->m_deleted) {
+                inserted.push_back({id, object->m_record});
+                event.inserted.append(id);
+            }
+        } else if (object->m_deleted) {
+            deleted.push_back(id);
+            event.deleted.append(id);
+        } else if (!object->m_changedAttributes.isEmpty()) {
+            UpdatedObject update{id, {}};
+            for (int index : std::as_const(object->m_changedAttributes))
+                update.values.emplace_back(index, object->m_record.value(index));
+            std::sort(update.values.begin(), update.values.end(), [](const auto &a, const auto &b) {
+                return a.first < b.first;
+            });
+            updated.push_back(std::move(update));
+            event.updated.append(id);
+        }
+    }
+    const ChangeOrigin origin = m_remoteChangeMode ? ChangeOrigin::remote : ChangeOrigin::local;
+    m_parent->performAndWait([&] { m_parent->mergeChildChanges(inserted, updated, deleted, origin); });
+}
+
+void ManagedObjectContext::mergeChildChanges(const std::vector<InsertedObject> &inserted,
+                                             const std::vector<UpdatedObject> &updated,
+                                             const std::vector<ObjectID> &deleted,
+                                             ChangeOrigin origin)
+{
+    struct OriginScope {
+        ManagedObjectContext *context;
+
+        ~OriginScope() { context->m_mergingOrigin = ChangeOrigin::local; }
+    } scope{this};
+
+    // What is pending locally is reported before the merged changes, under its own origin.
+    processPendingChanges();
+    m_mergingOrigin = origin;
+    std::vector<ObjectID> touched;
+    touched.reserve(updated.size() + deleted.size());
+    for (const UpdatedObject &update : updated)
+        touched.push_back(update.id);
+    touched.insert(touched.end(), deleted.begin(), deleted.end());
+    registerObjects(touched);
+    for (const InsertedObject &insert : inserted) {
+        if (registeredObject(insert.id))
+            continue;
+        ManagedObject *object = registerObject(insert.id, insert.record);
+        object->m_inserted = true;
+        recordInserted(object);
+    }
+    for (const UpdatedObject &update : updated) {
+        ManagedObject *object = existingObject(update.id);
+        if (!object || object->m_deleted) {
+            zqLogWarning(QStringLiteral("#store a saved change of %1 found no object to merge into")
+                             .arg(update.id.description()));
+            continue;
+        }
+        // The child's keys win one by one; keys it did not touch keep the parent's values.
+        for (const auto &[index, value] : update.values)
+            setValue(object, object->entity().attributes()[static_cast<size_t>(index)].name, value, true);
+    }
+    for (const ObjectID &id : deleted)
+        deleteObject(existingObject(id));
+    processPendingChanges();
+}
+
+void ManagedObjectContext::saveToStore(DidSaveEvent &event)
+{
+    StoreChanges changes;
+    std::vector<ManagedObject *> insertedObjects;
+    for (const auto &[id, object] : m_objects) {
+        if (object->m_inserted) {
+            if (!object->m_deleted) {
+                changes.inserted.push_back(&object->m_record);
+                insertedObjects.push_back(object.get());
+            }
+        } else if (object->m_deleted) {
+            changes.deleted.push_back(id.primaryKey());
+            event.deleted.append(id);
+        } else if (!object->m_changedAttributes.isEmpty()) {
+            StoreChanges::Update update{&object->m_record, {}};
+            update.changedAttributes.assign(object->m_changedAttributes.begin(),
+                                            object->m_changedAttributes.end());
+            std::sort(update.changedAttributes.begin(), update.changedAttributes.end());
+            changes.updated.push_back(std::move(update));
+            event.updated.append(id);
+        }
+    }
+    const std::vector<std::int64_t> primaryKeys = m_store->save(changes);
+    for (size_t i = 0; i < insertedObjects.size() && i < primaryKeys.size(); ++i) {
+        ManagedObject *object = insertedObjects[i];
+        m_registry->makePermanent(object->objectID(), primaryKeys[i]);
+        object->m_record.setPrimaryKey(primaryKeys[i]);
+        event.inserted.append(object->objectID());
+    }
+}
+
+void ManagedObjectContext::clearSavedState()
+{
+    for (auto entry = m_objects.begin(); entry != m_objects.end();) {
+        ManagedObject *object = entry->second.get();
+        if (object->m_deleted) {
+            m_removed.push_back(std::move(entry->second));
+            entry = m_objects.erase(entry);
+            continue;
+        }
+        object->m_inserted = false;
+        object->m_changedAttributes.clear();
+        ++entry;
+    }
+}

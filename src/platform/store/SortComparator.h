@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/store/FetchRequest.h"
+#include "platform/store/StoreValue.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class StoreRecord;
+
+// Orders records by a list of sort descriptors: nil first, numbers and decimals numerically, dates by
+// instant, texts by code point, or for localizedCaseInsensitive as the user's language sorts them with
+// case ignored (ICU collation at secondary strength: accents count, case does not). Ties keep going to
+// the next descriptor. Not shared between threads: each holds its own collator.
+class SortComparator
+{
+public:
+    // Reads the value of a key of a record (stored or computed).
+    using ValueOf = std::function<StoreValue(const StoreRecord &record, const QString &key)>;
+
+    explicit SortComparator(QList<SortDescriptor> descriptors, ValueOf valueOf = {});
+    SortComparator(const SortComparator &) = delete;
+    SortComparator &operator=(const SortComparator &) = delete;
+    ~SortComparator();
+
+    bool isEmpty() const { return m_descriptors.isEmpty(); }
+
+    // Negative, 0 or positive as a sorts before, with or after b.
+    int compare(const StoreRecord &a, const StoreRecord &b) const;
+
+    // The same for two values under one descriptor's comparison.
+    int compareValues(const StoreValue &a, const StoreValue &b, SortDescriptor::Comparison comparison) const;
+
+private:
+    struct Collator;
+
+    QList<SortDescriptor> m_descriptors;
+    ValueOf m_valueOf;
+    std::unique_ptr<Collator> m_collator;
+};

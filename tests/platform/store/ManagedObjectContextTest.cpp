@@ -1,0 +1,464 @@
+#include "platform/store/ManagedObjectContext.h"
+
+#include "ContextTestSupport.h"
+#include "foundation/ZRUndoManager.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+class ManagedObjectContextTest : public ::testing::Test, public ContextFixtureBase
+{
+protected:
+    // The one event of the spy, which must have caught exactly one.
+    static ObjectsDidChangeEvent onlyEvent(const QSignalSpy &spy)
+    {
+        EXPECT_EQ(spy.count(), 1);
+        return spy.isEmpty() ? ObjectsDidChangeEvent{} : spy.first().first().value<ObjectsDidChangeEvent>();
+    }
+
+    QString storedTitle(std::int64_t primaryKey)
+    {
+        const std::vector<StoreRecord> rows = store->fetchByPrimaryKeys({primaryKey});
+        return rows.empty() ? u"<missing>"_s : rows.front().value(u"title"_s).toText();
+    }
+};
+
+TEST_F(ManagedObjectContextTest, NewObjectsHaveTemporaryIdsUntilTheRootSaves)
+{
+    int hooked = 0;
+    main->setInsertHook([&](ManagedObject &object) {
+        ++hooked;
+        object.setPrimitiveValue(u"uid"_s, u"U1"_s);
+    });
+    auto child = main->makePrivateChild();
+    ObjectID id;
+    child->performAndWait([&] {
+        ManagedObject *document = child->insertObject(u"DocumentSchema"_s);
+        document->setValue(u"title"_s, u"Fresh"_s);
+        id = document->objectID();
+        EXPECT_TRUE(document->isInserted());
+        EXPECT_TRUE(child->hasChanges());
+        ASSERT_TRUE(child->save());
+        EXPECT_FALSE(document->isInserted());
+        EXPECT_FALSE(child->hasChanges());
+    });
+    EXPECT_EQ(hooked, 1);
+    EXPECT_TRUE(id.isTemporary()) << "saving into the parent keeps the id temporary";
+    ManagedObject *inMain = main->registeredObject(id);
+    ASSERT_NE(inMain, nullptr);
+    EXPECT_TRUE(inMain->isInserted());
+    EXPECT_EQ(inMain->value(u"uid"_s), StoreValue(u"U1"_s));
+    ASSERT_TRUE(main->save());
+    EXPECT_FALSE(id.isTemporary());
+    EXPECT_EQ(storedTitle(id.primaryKey()), u"Fresh"_s);
+    EXPECT_EQ(store->count(requestFor(u"DocumentSchema"_s)), 1);
+}
+
+TEST_F(ManagedObjectContextTest, OneObjectPerRecordAndFetchingByIdIntoAnotherContext)
+{
+    const auto keys = seed(u"DocumentSchema"_s, {{{"title", u"One"_s}}});
+    const QList<ManagedObject *> first = main->fetch(requestFor(u"DocumentSchema"_s));
+    const QList<ManagedObject *> second = main->fetch(requestFor(u"DocumentSchema"_s, u"title == 'One'"_s));
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(first.front(), second.front());
+    EXPECT_EQ(first.front()->objectID().primaryKey(), keys.front());
+    first.front()->setValue(u"title"_s, u"Changed"_s);
+
+    auto child = main->makePrivateChild();
+    child->performAndWait([&] {
+        ManagedObject *copy = child->existingObject(first.front()->objectID());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, first.front());
+        EXPECT_EQ(copy->value(u"title"_s), StoreValue(u"Changed"_s)) << "the parent's unsaved value";
+        EXPECT_EQ(child->existingObject(first.front()->objectID()), copy);
+        EXPECT_EQ(child->existingObject(ObjectID::makeTemporary(copy->entity())), nullptr);
+    });
+}
+
+TEST_F(ManagedObjectContextTest, ChildSaveMergesIntoMainWithOldValuesAndKeepsTheParentsOtherKeys)
+{
+    const auto keys = seed(u"DocumentSchema"_s, {{{"title", u"Old"_s}, {"notes", u"n0"_s}}});
+    ManagedObject *inMain = main->fetch(requestFor(u"DocumentSchema"_s)).front();
+    inMain->setValue(u"notes"_s, u"main's note"_s);
+    main->processPendingChanges();
+
+    QSignalSpy changes(main.get(), &ManagedObjectContext::objectsDidChange);
+    auto child = main->makePrivateChild();
+    std::thread worker([&] {
+        child->performAndWait([&] {
+            ManagedObject *document = child->fetch(requestFor(u"DocumentSchema"_s)).front();
+            document->setValue(u"title"_s, u"New"_s);
+            EXPECT_TRUE(child->save());
+        });
+    });
+    ASSERT_TRUE(waitUntil([&] { return changes.count() > 0; }));
+    worker.join();
+
+    const ObjectsDidChangeEvent event = onlyEvent(changes);
+    ASSERT_EQ(event.changeSets.size(), 1);
+    const ChangeSet &set = event.changeSets.front();
+    EXPECT_EQ(set.origin, ChangeOrigin::local);
+    ASSERT_EQ(set.updated.size(), 1);
+    EXPECT_EQ(set.updated.front().object, inMain);
+    EXPECT_EQ(set.updated.front().oldValues,
+              (QHash<QString, StoreValue>{{u"title"_s, StoreValue(u"Old"_s)}}));
+    EXPECT_EQ(inMain->value(u"title"_s), StoreValue(u"New"_s));
+    EXPECT_EQ(inMain->value(u"notes"_s), StoreValue(u"main's note"_s))
+        << "untouched keys keep the parent's value";
+    EXPECT_EQ(storedTitle(keys.front()), u"Old"_s) << "nothing on disk before the main context saves";
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(storedTitle(keys.front()), u"New"_s);
+}
+
+TEST_F(ManagedObjectContextTest, UndoAndRedoOfAMainContextChangeRestoreAndNotify)
+{
+    seed(u"DocumentSchema"_s, {{{"title", u"Before"_s}}});
+    ManagedObject *document = main->fetch(requestFor(u"DocumentSchema"_s)).front();
+    ZRUndoManager *undo = main->undoManager();
+    ASSERT_NE(undo, nullptr);
+    undo->beginUndoGrouping();
+    document->setValue(u"title"_s, u"After"_s);
+    undo->endUndoGrouping();
+    main->processPendingChanges();
+
+    QSignalSpy changes(main.get(), &ManagedObjectContext::objectsDidChange);
+    undo->undo();
+    main->processPendingChanges();
+    EXPECT_EQ(document->value(u"title"_s), StoreValue(u"Before"_s));
+    ObjectsDidChangeEvent event = onlyEvent(changes);
+    ASSERT_EQ(event.changeSets.size(), 1);
+    ASSERT_EQ(event.changeSets.front().updated.size(), 1);
+    EXPECT_EQ(event.changeSets.front().updated.front().oldValues.value(u"title"_s), StoreValue(u"After"_s));
+
+    changes.clear();
+    ASSERT_TRUE(undo->canRedo());
+    undo->redo();
+    main->processPendingChanges();
+    EXPECT_EQ(document->value(u"title"_s), StoreValue(u"After"_s));
+    event = onlyEvent(changes);
+    ASSERT_EQ(event.changeSets.size(), 1);
+    EXPECT_EQ(event.changeSets.front().updated.front().oldValues.value(u"title"_s), StoreValue(u"Before"_s));
+}
+
+TEST_F(ManagedObjectContextTest, UndoAndRedoOfAMergedChildSave)
+{
+    seed(u"DocumentSchema"_s, {{{"title", u"Before"_s}}});
+    ManagedObject *inMain = main->fetch(requestFor(u"DocumentSchema"_s)).front();
+    auto child = main->makePrivateChild();
+    child->performAndWait([&] {
+        child->fetch(requestFor(u"DocumentSchema"_s)).front()->setValue(u"title"_s, u"From child"_s);
+        ManagedObject *added = child->insertObject(u"DocumentSchema"_s);
+        added->setValue(u"title"_s, u"Added"_s);
+        ASSERT_TRUE(child->save());
+    });
+    ASSERT_EQ(main->fetch(requestFor(u"DocumentSchema"_s)).size(), 2);
+
+    QSignalSpy changes(main.get(), &ManagedObjectContext::objectsDidChange);
+    main->undoManager()->undo();
+    main->processPendingChanges();
+    EXPECT_EQ(inMain->value(u"title"_s), StoreValue(u"Before"_s));
+    EXPECT_EQ(main->fetch(requestFor(u"DocumentSchema"_s)).size(), 1) << "the merged insert is undone too";
+    ASSERT_EQ(changes.count(), 1);
+
+    main->undoManager()->redo();
+    main->processPendingChanges();
+    EXPECT_EQ(inMain->value(u"title"_s), StoreValue(u"From child"_s));
+    EXPECT_EQ(main->fetch(requestFor(u"DocumentSchema"_s)).size(), 2);
+    EXPECT_EQ(changes.count(), 2);
+}
+
+// An import thread inside a child's block asks the main context, whose block calls back into the same
+// child. Run on a thread of its own so that a deadlock fails the test instead of hanging it.
+TEST_F(ManagedObjectContextTest, NestedHopFromChildToMainAndBackCompletes)
+{
+    seed(u"ContactSchema"_s, {{{"title", u"ACME"_s}}});
+    // A deadlock of the main thread ends in an exception instead of hanging the test.
+    ContextQueue::setWaitLimitForTesting(std::chrono::seconds(3));
+
+    struct Unlimited {
+        ~Unlimited() { ContextQueue::setWaitLimitForTesting({}); }
+    } unlimited;
+
+    auto child = main->makePrivateChild();
+    std::atomic<int> reached{0};
+    std::atomic<bool> finished{false};
+    auto *thread = new std::thread([&, childContext = child.get()] {
+        try {
+            childContext->performAndWait([&] {
+                childContext->insertObject(u"DocumentSchema"_s);
+                main->performAndWait([&] {
+                    EXPECT_EQ(main->fetch(requestFor(u"ContactSchema"_s)).size(), 1);
+                    childContext->performAndWait([&] {
+                        childContext->performAndWait([&] { ++reached; }); // re-entrant on its own chain too
+                        EXPECT_EQ(childContext->fetch(requestFor(u"ContactSchema"_s)).size(), 1);
+                        ++reached;
+                    });
+                });
+                EXPECT_TRUE(childContext->save());
+            });
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << error.what();
+        }
+        finished = true;
+    });
+    const bool completed = waitUntil([&] { return finished.load(); });
+    if (!completed) {
+        thread->detach(); // still blocked: leave it, the test has failed
+        child.release();
+        FAIL() << "the nested hop did not complete";
+    }
+    thread->join();
+    delete thread;
+    EXPECT_EQ(reached, 2);
+    EXPECT_TRUE(main->hasChanges());
+}
+
+TEST_F(ManagedObjectContextTest, PerformQueuesOnTheChildsOwnThread)
+{
+    auto child = main->makePrivateChild();
+    std::atomic<bool> ran{false};
+    std::thread::id where;
+    child->perform([&] {
+        where = std::this_thread::get_id();
+        child->insertObject(u"TagSchema"_s);
+        ran = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return ran.load(); }));
+    EXPECT_NE(where, std::this_thread::get_id());
+    bool changed = false;
+    child->performAndWait([&] { changed = child->hasChanges(); });
+    EXPECT_TRUE(changed);
+}
+
+TEST_F(ManagedObjectContextTest, ChildFetchesSeeTheUnsavedChangesOfTheirAncestors)
+{
+    seed(u"DocumentSchema"_s,
+         {{{"title", u"Saved, later deleted"_s}}, {{"title", u"Saved, renamed"_s}}, {{"title", u"Saved"_s}}});
+    QList<ManagedObject *> saved = main->fetch(requestFor(u"DocumentSchema"_s));
+    for (ManagedObject *object : saved) {
+        if (object->value(u"title"_s).toText() == u"Saved, later deleted"_s)
+            main->deleteObject(object);
+        if (object->value(u"title"_s).toText() == u"Saved, renamed"_s)
+            object->setValue(u"title"_s, u"Match renamed"_s);
+    }
+    main->insertObject(u"DocumentSchema"_s)->setValue(u"title"_s, u"Match unsaved"_s);
+    auto child = main->makePrivateChild();
+    auto grandchild = child->makePrivateChild();
+    child->performAndWait(
+        [&] { child->insertObject(u"DocumentSchema"_s)->setValue(u"title"_s, u"Match in child"_s); });
+
+    QStringList titles;
+    grandchild->performAndWait([&] {
+        FetchRequest request =
+            requestFor(u"DocumentSchema"_s, u"title BEGINSWITH 'Match' OR title BEGINSWITH 'Saved'"_s);
+        request.sortDescriptors = {{u"title"_s, true, SortDescriptor::Comparison::localizedCaseInsensitive}};
+        for (ManagedObject *object : grandchild->fetch(request))
+            titles << object->value(u"title"_s).toText();
+        EXPECT_EQ(grandchild->count(request), 4);
+        request.fetchLimit = 2;
+        EXPECT_EQ(grandchild->fetch(request).size(), 2);
+    });
+    EXPECT_EQ(titles, (QStringList{u"Match in child"_s, u"Match renamed"_s, u"Match unsaved"_s, u"Saved"_s}));
+}
+
+TEST_F(ManagedObjectContextTest, DeeperNestingSavesThroughEveryLevel)
+{
+    auto child = main->makePrivateChild();
+    auto grandchild = child->makePrivateChild();
+    grandchild->performAndWait([&] {
+        grandchild->insertObject(u"TagSchema"_s)->setValue(u"title"_s, u"Deep"_s);
+        ASSERT_TRUE(grandchild->save());
+    });
+    child->performAndWait([&] { ASSERT_TRUE(child->save()); });
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(store->count(requestFor(u"TagSchema"_s, u"title == 'Deep'"_s)), 1);
+}
+
+TEST_F(ManagedObjectContextTest, GroupedCountsReadTheSavedStoreOnly)
+{
+    seed(u"DocumentSchema"_s, {{{"contact", u"A"_s}}, {{"contact", u"A"_s}}, {{"contact", u"B"_s}}});
+    main->insertObject(u"DocumentSchema"_s)->setValue(u"contact"_s, u"A"_s);
+    main->fetch(requestFor(u"DocumentSchema"_s, u"contact == 'B'"_s)).front()->setValue(u"contact"_s, u"A"_s);
+    const auto rows = main->fetchValues(requestFor(u"DocumentSchema"_s), {{u"contact"_s}, false, true});
+    QHash<QString, std::int64_t> counts;
+    for (const auto &row : rows)
+        counts.insert(row.value(u"contact"_s).toText(), row.value(u"count"_s).toInt64());
+    EXPECT_EQ(counts, (QHash<QString, std::int64_t>{{u"A"_s, 2}, {u"B"_s, 1}}));
+    EXPECT_EQ(main->count(requestFor(u"DocumentSchema"_s, u"contact == 'A'"_s)), 4)
+        << "counts of objects do see them";
+}
+
+TEST_F(ManagedObjectContextTest, PrimitiveSetterMarksForSaveWithoutEventOrUndo)
+{
+    const auto keys = seed(u"DocumentSchema"_s, {{{"title", u"Quiet"_s}}});
+    ManagedObject *document = main->fetch(requestFor(u"DocumentSchema"_s)).front();
+    QSignalSpy changes(main.get(), &ManagedObjectContext::objectsDidChange);
+    QSignalSpy values(main.get(), &ManagedObjectContext::objectValueChanged);
+    document->setPrimitiveValue(u"title"_s, u"Still quiet"_s);
+    main->processPendingChanges();
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(values.count(), 0);
+    EXPECT_FALSE(main->undoManager()->canUndo());
+    EXPECT_TRUE(document->isUpdated());
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(storedTitle(keys.front()), u"Still quiet"_s);
+
+    document->setValue(u"title"_s, u"Loud"_s);
+    EXPECT_EQ(values.count(), 1);
+    document->setValue(u"title"_s, u"Loud"_s);
+    EXPECT_EQ(values.count(), 1) << "setting the same value is no change";
+}
+
+TEST_F(ManagedObjectContextTest, RemoteSavesAndDeletionsAreToldApartInOneEvent)
+{
+    seed(u"DocumentSchema"_s, {{{"uid", u"UID-GONE"_s}, {"title", u"Gone"_s}}, {{"uid", u"UID-LOCAL"_s}}});
+    main->fetch(requestFor(u"DocumentSchema"_s));
+    auto child = main->makePrivateChild();
+    child->setRemoteChangeMode(true);
+    QSignalSpy changes(main.get(), &ManagedObjectContext::objectsDidChange);
+    main->fetch(requestFor(u"DocumentSchema"_s, u"uid == 'UID-LOCAL'"_s))
+        .front()
+        ->setValue(u"notes"_s, u"local"_s);
+    child->performAndWait([&] {
+        child->deleteObject(child->fetch(requestFor(u"DocumentSchema"_s, u"uid == 'UID-GONE'"_s)).front());
+        ASSERT_TRUE(child->save());
+    });
+    ASSERT_EQ(changes.count(), 2) << "local changes pending before the merge are reported first";
+    const auto local = changes.at(0).first().value<ObjectsDidChangeEvent>();
+    const auto remote = changes.at(1).first().value<ObjectsDidChangeEvent>();
+    ASSERT_EQ(local.changeSets.size(), 1);
+    EXPECT_EQ(local.changeSets.front().origin, ChangeOrigin::local);
+    ASSERT_EQ(remote.changeSets.size(), 1);
+    const ChangeSet &set = remote.changeSets.front();
+    EXPECT_EQ(set.origin, ChangeOrigin::remote);
+    ASSERT_EQ(set.deleted.size(), 1);
+    EXPECT_EQ(set.deleted.front().uid, u"UID-GONE"_s);
+    EXPECT_EQ(set.deleted.front().entityName, u"DocumentSchema"_s);
+    EXPECT_EQ(set.deleted.front().lastValues.value(u"title"_s), StoreValue(u"Gone"_s));
+    EXPECT_EQ(main->fetch(requestFor(u"DocumentSchema"_s)).size(), 1);
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(store->count(requestFor(u"DocumentSchema"_s)), 1);
+}
+
+TEST_F(ManagedObjectContextTest, AFailedSaveReportsFailureAndKeepsTheChanges)
+{
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(store->path().toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(
+                db,
+                "CREATE TRIGGER refuse BEFORE INSERT ON records BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                nullptr,
+                nullptr,
+                nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ManagedObject *tag = main->insertObject(u"TagSchema"_s);
+    QSignalSpy saved(main.get(), &ManagedObjectContext::didSave);
+    QString error;
+    EXPECT_FALSE(main->save(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(saved.count(), 0);
+    EXPECT_TRUE(main->hasChanges());
+    EXPECT_TRUE(tag->isInserted());
+    EXPECT_TRUE(tag->objectID().isTemporary());
+}
+
+TEST_F(ManagedObjectContextTest, ResetDropsObjectsAndChanges)
+{
+    seed(u"TagSchema"_s, {{{"title", u"T"_s}}});
+    main->fetch(requestFor(u"TagSchema"_s)).front()->setValue(u"title"_s, u"changed"_s);
+    QSignalSpy resets(main.get(), &ManagedObjectContext::didReset);
+    main->reset();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_FALSE(main->hasChanges());
+    EXPECT_FALSE(main->undoManager()->canUndo());
+    EXPECT_EQ(main->fetch(requestFor(u"TagSchema"_s)).front()->value(u"title"_s), StoreValue(u"T"_s));
+}
+
+TEST_F(ManagedObjectContextTest, MainContextHasWorkspaceSlotAndPolicies)
+{
+    main->setUserInfo(u"workspace"_s, 42);
+    EXPECT_EQ(main->userInfo(u"workspace"_s).toInt(), 42);
+    EXPECT_EQ(main->concurrencyType(), ManagedObjectContext::ConcurrencyType::mainQueue);
+    EXPECT_EQ(main->mergePolicy(), ManagedObjectContext::MergePolicy::errorOnConflict);
+    auto child = main->makePrivateChild();
+    EXPECT_EQ(child->concurrencyType(), ManagedObjectContext::ConcurrencyType::privateQueue);
+    EXPECT_EQ(child->mergePolicy(), ManagedObjectContext::MergePolicy::propertyObjectTrump);
+    EXPECT_EQ(child->undoManager(), nullptr);
+    EXPECT_EQ(child->parentContext(), main.get());
+}
+
+TEST_F(ManagedObjectContextTest, RefreshDiscardsPendingChangesAndReportsTheObject)
+{
+    seed(u"TagSchema"_s, {{{"title", u"Stored"_s}}});
+    ManagedObject *tag = main->fetch(requestFor(u"TagSchema"_s)).front();
+    tag->setValue(u"title"_s, u"Pending"_s);
+    main->processPendingChanges();
+    QSignalSpy changes(main.get(), &ManagedObjectContext::objectsDidChange);
+    main->refreshObject(tag);
+    main->processPendingChanges();
+    EXPECT_EQ(tag->value(u"title"_s), StoreValue(u"Stored"_s));
+    EXPECT_FALSE(main->hasChanges());
+    const ObjectsDidChangeEvent event = onlyEvent(changes);
+    ASSERT_EQ(event.changeSets.size(), 1);
+    EXPECT_EQ(event.changeSets.front().refreshed, QList<ManagedObject *>{tag});
+}
+
+TEST_F(ManagedObjectContextTest, SubentitiesAreIncludedUnlessExcluded)
+{
+    seed(u"TagSchema"_s, {{{"title", u"saved"_s}}});
+    main->insertObject(u"CategorySchema"_s);
+
+    struct Case {
+        const char *entity;
+        bool includesSubentities;
+        qsizetype expected;
+    };
+
+    for (const Case &c :
+         {Case{"BaseSchema", true, 2}, Case{"BaseSchema", false, 0}, Case{"TagSchema", false, 1}}) {
+        SCOPED_TRACE(c.entity);
+        FetchRequest request = requestFor(QString::fromLatin1(c.entity));
+        request.includesSubentities = c.includesSubentities;
+        EXPECT_EQ(main->fetch(request).size(), c.expected);
+    }
+}
+
+TEST(ManagedObjectContextComputedKeyTest, PredicatesOnComputedKeysAreJudgedInMemory)
+{
+    QTemporaryDir folder;
+    auto model = loadShippedModel();
+    model->addComputedKey(u"DocumentSchema"_s, u"contactTitle"_s, {u"contact"_s});
+    auto store = std::make_shared<SqliteStore>(folder.filePath(u"library.sqlite"_s), model);
+    auto main = ManagedObjectContext::makeMainContext(store);
+    main->setComputedValue([](const StoreRecord &record, const QString &) {
+        const StoreValue contact = record.value(u"contact"_s);
+        return contact.isNull() ? StoreValue() : StoreValue(contact.toText().toUpper());
+    });
+    main->insertObject(u"DocumentSchema"_s)->setValue(u"contact"_s, u"acme"_s);
+    ASSERT_TRUE(main->save());
+    main->insertObject(u"DocumentSchema"_s)->setValue(u"contact"_s, u"Acme"_s);
+    main->insertObject(u"DocumentSchema"_s)->setValue(u"contact"_s, u"other"_s);
+    main->reset();
+    main->insertObject(u"DocumentSchema"_s)->setValue(u"contact"_s, u"Acme"_s);
+    const QList<ManagedObject *> found =
+        main->fetch(requestFor(u"DocumentSchema"_s, u"contactTitle == 'ACME'"_s));
+    EXPECT_EQ(found.size(), 2) << "the saved one and the new one";
+    EXPECT_EQ(found.front()->value(u"contactTitle"_s), StoreValue(u"ACME"_s));
+}
+
+} // namespace

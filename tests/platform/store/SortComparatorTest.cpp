@@ -1,0 +1,56 @@
+#include "platform/store/SortComparator.h"
+
+#include "StoreTestModel.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+TEST(SortComparatorTest, ComparesValuesByKind)
+{
+    const SortComparator comparator({});
+    using C = SortDescriptor::Comparison;
+
+    struct Case {
+        StoreValue a, b;
+        C comparison;
+        int expected;
+    };
+
+    const std::vector<Case> cases{
+        {StoreValue(), StoreValue(u"a"_s), C::plain, -1},
+        {StoreValue(), StoreValue(), C::plain, 0},
+        {StoreValue(2), StoreValue(10), C::plain, -1},
+        {StoreValue(dec("10.50")), StoreValue(dec("9.99")), C::plain, 1},
+        {StoreValue(dec("3")), StoreValue(3), C::plain, 0},
+        {StoreValue(utc(2024, 1, 2)), StoreValue(utc(2023, 5, 5)), C::plain, 1},
+        {StoreValue(u"B"_s), StoreValue(u"a"_s), C::plain, -1},
+        {StoreValue(u"B"_s), StoreValue(u"a"_s), C::localizedCaseInsensitive, 1},
+        {StoreValue(u"apple"_s), StoreValue(u"APPLE"_s), C::localizedCaseInsensitive, 0},
+        {StoreValue(u"\u00e4"_s), StoreValue(u"b"_s), C::localizedCaseInsensitive, -1},
+        {StoreValue(u"a"_s), StoreValue(u"\u00e4"_s), C::localizedCaseInsensitive, -1},
+    };
+    const SortComparator localized({{u"title"_s, true, C::localizedCaseInsensitive}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString(c.a.description() + u" vs "_s + c.b.description()).toStdString());
+        const int order = localized.compareValues(c.a, c.b, c.comparison);
+        EXPECT_EQ((order > 0) - (order < 0), c.expected);
+    }
+}
+
+TEST(SortComparatorTest, OrdersRecordsByDescriptorsInTurn)
+{
+    auto model = loadShippedModel();
+    const StoreRecord a = makeRecord(model, u"TagSchema"_s, {{"title", u"same"_s}, {"notes", u"2"_s}});
+    const StoreRecord b = makeRecord(model, u"TagSchema"_s, {{"title", u"Same"_s}, {"notes", u"1"_s}});
+    const SortComparator byTitleThenNotes(
+        {{u"title"_s, true, SortDescriptor::Comparison::localizedCaseInsensitive},
+         {u"notes"_s, false, SortDescriptor::Comparison::plain}});
+    EXPECT_LT(byTitleThenNotes.compare(a, b), 0) << "titles tie, notes descending";
+    EXPECT_EQ(SortComparator({}).compare(a, b), 0);
+}
+
+} // namespace
