@@ -21,6 +21,8 @@
 
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -311,12 +313,72 @@ void bindAll(SqliteStatement &statement, const QList<StoreValue> &bindings)
         statement.bind(static_cast<int>(i) + 1, bindings[i]);
 }
 
+// Texts that repeat from row to row (a contact, a currency, a category) are decoded once per fetch and
+// shared between the records, as QString shares its data. A column whose texts mostly differ (ids,
+// titles) is no longer looked up once that shows.
+class SharedTexts
+{
+public:
+    explicit SharedTexts(qsizetype columnCount)
+        : m_columns(static_cast<size_t>(columnCount))
+    {
+    }
+
+    QString text(const SqliteStatement &statement, int column)
+    {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(statement.handle(), column));
+        const int size = sqlite3_column_bytes(statement.handle(), column);
+        Column &cache = m_columns[static_cast<size_t>(column)];
+        if (cache.off || size > maxLength)
+            return QString::fromUtf8(data, size);
+        const std::string_view bytes(data ? data : "", static_cast<size_t>(size));
+        ++cache.lookups;
+        const auto found = cache.texts.find(bytes);
+        if (found != cache.texts.end()) {
+            ++cache.hits;
+            return found->second;
+        }
+        QString text = QString::fromUtf8(data, size);
+        if (cache.lookups >= judgedAfter && cache.hits * 2 < cache.lookups) {
+            cache.off = true;
+            cache.texts = {};
+        } else if (cache.texts.size() < maxEntries) {
+            cache.texts.emplace(std::string(bytes), text);
+        }
+        return text;
+    }
+
+private:
+    static constexpr int maxLength = 64;
+    static constexpr int judgedAfter = 4096;
+    static constexpr size_t maxEntries = 4096;
+
+    struct BytesHash {
+        using is_transparent = void;
+
+        size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
+    };
+
+    struct Column {
+        std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> texts;
+        int lookups = 0;
+        int hits = 0;
+        bool off = false;
+    };
+
+    std::vector<Column> m_columns;
+};
+
 void readRows(SqliteStatement &statement,
               const SelectLayout &layout,
               const std::shared_ptr<const ModelDescription> &model,
               const std::shared_ptr<const LazyValueSource> &lazySource,
               std::vector<StoreRecord> &records)
 {
+    // One record per entity is filled row after row and copied out: a copy holds exactly its values,
+    // while the filled record keeps its lists' room for the next row.
+    std::vector<std::optional<StoreRecord>> scratch(layout.entities.size());
+    SharedTexts texts(layout.columnNames.size() + 2);
     while (statement.step()) {
         const auto *nameData = reinterpret_cast<const char *>(sqlite3_column_text(statement.handle(), 1));
         const std::string_view name(nameData ? nameData : "",
@@ -334,16 +396,25 @@ void readRows(SqliteStatement &statement,
             zqLogWarning(u"#store skipped a row of an unknown entity"_s);
             continue;
         }
-        StoreRecord record(model, *entry->entity, StoreRecord::StoredRow{statement.int64(0)});
+        std::optional<StoreRecord> &filled = scratch[static_cast<size_t>(entry - layout.entities.data())];
+        if (!filled)
+            filled.emplace(model, *entry->entity, StoreRecord::StoredRow{statement.int64(0)});
+        else
+            filled->setPrimaryKey(statement.int64(0));
+        StoreRecord &record = *filled;
         const auto &attributes = entry->entity->attributes();
         for (size_t i = 0; i < attributes.size(); ++i) {
             const int column = entry->columns[i];
             if (column < 0)
                 record.setUnloaded(static_cast<int>(i), lazySource);
-            else if (!statement.isNull(column) || isScalar(attributes[i].type)) // nil is there already
+            else if (attributes[i].type == AttributeType::text && !statement.isNull(column))
+                record.setLoadedValue(static_cast<int>(i), texts.text(statement, column));
+            else if (!statement.isNull(column) || isScalar(attributes[i].type))
                 record.setLoadedValue(static_cast<int>(i), readColumn(statement, column, attributes[i]));
+            else
+                record.setLoadedValue(static_cast<int>(i), StoreValue()); // the last row's value goes
         }
-        records.push_back(std::move(record));
+        records.push_back(record);
     }
 }
 

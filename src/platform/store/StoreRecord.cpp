@@ -4,6 +4,9 @@
 #include "platform/store/ModelDescription.h"
 #include "platform/store/StoreError.h"
 
+#include <algorithm>
+#include <bit>
+#include <limits>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -40,11 +43,11 @@ QString kindName(StoreValue::Kind kind)
 StoreRecord::StoreRecord(std::shared_ptr<const ModelDescription> model, const EntityDescription &entity)
     : m_model(std::move(model))
     , m_entity(&entity)
-    , m_loaded(entity.attributes().size(), true)
 {
-    m_values.reserve(entity.attributes().size());
-    for (const AttributeDescription &attribute : entity.attributes())
-        m_values.push_back(attribute.defaultValue);
+    const auto &attributes = entity.attributes();
+    Q_ASSERT(attributes.size() <= std::numeric_limits<std::uint16_t>::max());
+    for (size_t i = 0; i < attributes.size(); ++i)
+        putValue(static_cast<int>(i), attributes[i].defaultValue);
 }
 
 StoreRecord::StoreRecord(std::shared_ptr<const ModelDescription> model,
@@ -53,9 +56,8 @@ StoreRecord::StoreRecord(std::shared_ptr<const ModelDescription> model,
     : m_model(std::move(model))
     , m_entity(&entity)
     , m_primaryKey(row.primaryKey)
-    , m_values(entity.attributes().size())
-    , m_loaded(entity.attributes().size(), true)
 {
+    Q_ASSERT(entity.attributes().size() <= std::numeric_limits<std::uint16_t>::max());
 }
 
 int StoreRecord::requireIndex(const QString &key) const
@@ -74,13 +76,128 @@ StoreValue StoreRecord::value(const QString &key) const
 
 StoreValue StoreRecord::value(int attributeIndex) const
 {
-    const auto i = static_cast<size_t>(attributeIndex);
-    if (!m_loaded[i]) {
+    if (!isLoaded(attributeIndex)) {
         // Loaded once, then kept: the record is a snapshot of its row.
-        m_values[i] = m_lazySource->loadValue(m_primaryKey, *m_entity, attributeIndex);
-        m_loaded[i] = true;
+        StoreValue loaded = m_lazySource->loadValue(m_primaryKey, *m_entity, attributeIndex);
+        takeUnloaded(static_cast<std::uint16_t>(attributeIndex));
+        putValue(attributeIndex, loaded);
+        return loaded;
     }
-    return m_values[i];
+    return storedValue(attributeIndex);
+}
+
+bool StoreRecord::isLoaded(int attributeIndex) const
+{
+    const auto index = static_cast<std::uint16_t>(attributeIndex);
+    if (index < 64)
+        return (m_unloaded & (std::uint64_t{1} << index)) == 0;
+    return !std::ranges::binary_search(m_unloadedBeyond, index);
+}
+
+// Marks the attribute as loaded; true when it was not.
+bool StoreRecord::takeUnloaded(std::uint16_t index) const
+{
+    if (index < 64) {
+        const std::uint64_t bit = std::uint64_t{1} << index;
+        const bool was = (m_unloaded & bit) != 0;
+        m_unloaded &= ~bit;
+        return was;
+    }
+    const auto found = std::ranges::lower_bound(m_unloadedBeyond, index);
+    if (found == m_unloadedBeyond.end() || *found != index)
+        return false;
+    m_unloadedBeyond.erase(found);
+    return true;
+}
+
+StoreValue StoreRecord::storedValue(int attributeIndex) const
+{
+    const auto index = static_cast<std::uint16_t>(attributeIndex);
+    if (index < 64 && (m_booleanSet & (std::uint64_t{1} << index)) != 0)
+        return (m_booleanTrue & (std::uint64_t{1} << index)) != 0;
+    const auto plain = std::ranges::lower_bound(m_plain, index, {}, &PlainSlot::index);
+    if (plain != m_plain.end() && plain->index == index) {
+        switch (plain->kind) {
+        case StoreValue::Kind::boolean:
+            return plain->bits != 0;
+        case StoreValue::Kind::integer:
+            return plain->bits;
+        case StoreValue::Kind::real:
+            return std::bit_cast<double>(plain->bits);
+        case StoreValue::Kind::date:
+            return QDateTime::fromMSecsSinceEpoch(plain->bits, Qt::UTC);
+        default:
+            break;
+        }
+    }
+    const auto other = std::ranges::lower_bound(m_others, index, {}, &ValueSlot::index);
+    if (other != m_others.end() && other->index == index)
+        return other->value;
+    return {};
+}
+
+// Replaces the attribute's value, wherever it was held; nil is kept as no entry.
+void StoreRecord::putValue(int attributeIndex, StoreValue value) const
+{
+    const auto index = static_cast<std::uint16_t>(attributeIndex);
+    const auto plain = std::ranges::lower_bound(m_plain, index, {}, &PlainSlot::index);
+    const bool inPlain = plain != m_plain.end() && plain->index == index;
+    const auto other = std::ranges::lower_bound(m_others, index, {}, &ValueSlot::index);
+    const bool inOthers = other != m_others.end() && other->index == index;
+
+    const StoreValue::Kind kind = value.kind();
+    if (index < 64) {
+        const std::uint64_t bit = std::uint64_t{1} << index;
+        m_booleanSet &= ~bit;
+        m_booleanTrue &= ~bit;
+        if (kind == StoreValue::Kind::boolean) {
+            m_booleanSet |= bit;
+            if (value.toBool())
+                m_booleanTrue |= bit;
+            if (inPlain)
+                m_plain.erase(plain);
+            if (inOthers)
+                m_others.erase(other);
+            return;
+        }
+    }
+
+    std::int64_t bits = 0;
+    switch (kind) {
+    case StoreValue::Kind::null:
+        if (inPlain)
+            m_plain.erase(plain);
+        if (inOthers)
+            m_others.erase(other);
+        return;
+    case StoreValue::Kind::boolean:
+        bits = value.toBool() ? 1 : 0;
+        break;
+    case StoreValue::Kind::integer:
+        bits = value.toInt64();
+        break;
+    case StoreValue::Kind::real:
+        bits = std::bit_cast<std::int64_t>(value.toDouble());
+        break;
+    case StoreValue::Kind::date:
+        // A date value is always a valid UTC time of millisecond precision: its milliseconds are all of it.
+        bits = value.toDate().toMSecsSinceEpoch();
+        break;
+    default:
+        if (inPlain)
+            m_plain.erase(plain);
+        if (inOthers)
+            other->value = std::move(value);
+        else
+            m_others.insert(other, ValueSlot{std::move(value), index});
+        return;
+    }
+    if (inOthers)
+        m_others.erase(other);
+    if (inPlain)
+        *plain = PlainSlot{bits, index, kind};
+    else
+        m_plain.insert(plain, PlainSlot{bits, index, kind});
 }
 
 void StoreRecord::setValue(const QString &key, const StoreValue &value)
@@ -102,15 +219,20 @@ void StoreRecord::setValue(int attributeIndex, const StoreValue &value)
 
 void StoreRecord::setLoadedValue(int attributeIndex, StoreValue value)
 {
-    const auto i = static_cast<size_t>(attributeIndex);
-    m_values[i] = std::move(value);
-    m_loaded[i] = true;
+    takeUnloaded(static_cast<std::uint16_t>(attributeIndex));
+    putValue(attributeIndex, std::move(value));
 }
 
 void StoreRecord::setUnloaded(int attributeIndex, std::shared_ptr<const LazyValueSource> source)
 {
-    const auto i = static_cast<size_t>(attributeIndex);
-    m_values[i] = StoreValue();
-    m_loaded[i] = false;
+    const auto index = static_cast<std::uint16_t>(attributeIndex);
+    putValue(attributeIndex, StoreValue());
+    if (index < 64) {
+        m_unloaded |= std::uint64_t{1} << index;
+    } else {
+        const auto at = std::ranges::lower_bound(m_unloadedBeyond, index);
+        if (at == m_unloadedBeyond.end() || *at != index)
+            m_unloadedBeyond.insert(at, index);
+    }
     m_lazySource = std::move(source);
 }

@@ -50,19 +50,44 @@ public:
     void setValue(int attributeIndex, const StoreValue &value);
 
     // False for a large value that has not been read from the store yet.
-    bool isLoaded(int attributeIndex) const { return m_loaded[static_cast<size_t>(attributeIndex)]; }
+    bool isLoaded(int attributeIndex) const;
 
     // For the store: a value as read from its row, and a large value left for later.
     void setLoadedValue(int attributeIndex, StoreValue value);
     void setUnloaded(int attributeIndex, std::shared_ptr<const LazyValueSource> source);
 
 private:
+    // A context keeps a record per object, often for a hundred thousand objects, and most attributes
+    // of a row are nil: only the values that are not nil are kept, sorted by attribute index. Integers,
+    // doubles and dates fit 8 bytes and are kept apart from the values that need a StoreValue, so that
+    // they take 16 bytes each instead of a full StoreValue; Booleans take two bits.
+    struct PlainSlot {
+        std::int64_t bits; // the integer, the Boolean, the double's bits or a date's UTC milliseconds
+        std::uint16_t index;
+        StoreValue::Kind kind;
+    };
+
+    struct ValueSlot {
+        StoreValue value;
+        std::uint16_t index;
+    };
+
     int requireIndex(const QString &key) const;
+    StoreValue storedValue(int attributeIndex) const;
+    void putValue(int attributeIndex, StoreValue value) const;
 
     std::shared_ptr<const ModelDescription> m_model;
     const EntityDescription *m_entity;
     std::int64_t m_primaryKey = 0;
-    mutable std::vector<StoreValue> m_values;
-    mutable std::vector<bool> m_loaded;
+    // Booleans of the first 64 attributes are bits: which are set, and which of those are true.
+    mutable std::uint64_t m_booleanSet = 0;
+    mutable std::uint64_t m_booleanTrue = 0;
+    mutable std::vector<PlainSlot> m_plain;
+    mutable std::vector<ValueSlot> m_others;
+    bool takeUnloaded(std::uint16_t index) const;
+
+    // The attributes whose value is still in the store: bits for the first 64, a sorted list beyond.
+    mutable std::uint64_t m_unloaded = 0;
+    mutable std::vector<std::uint16_t> m_unloadedBeyond;
     std::shared_ptr<const LazyValueSource> m_lazySource;
 };

@@ -173,6 +173,50 @@ TEST_F(SqliteStoreTest, FetchSortsLimitsCountsAndSeparatesEntities)
     EXPECT_THROW(store.fetch({u"TagSchema"_s, std::nullopt, {{u"gross"_s}}}), StoreError);
 }
 
+TEST_F(SqliteStoreTest, EachFetchedRowHasOnlyItsOwnValues)
+{
+    // Rows are read one after another, of two entities mixed, with texts that repeat (shared between
+    // the records), texts that never repeat (more of them than are ever looked up) and long texts.
+    constexpr int rowCount = 4200;
+    const QString longText = QString(u'x').repeated(70);
+    std::vector<StoreRecord> records;
+    for (int i = 0; i < rowCount; ++i) {
+        if (i % 7 == 3) {
+            records.push_back(makeRecord(m_model, u"TagSchema"_s, {{"uid", u"T%1"_s.arg(i)}}));
+            continue;
+        }
+        StoreRecord record = makeRecord(m_model, u"DocumentSchema"_s, {{"uid", u"D%1"_s.arg(i)}});
+        record.setValue(u"contact"_s, u"C%1"_s.arg(i % 3));
+        if (i % 2 == 0) {
+            record.setValue(u"notes"_s, i % 4 == 0 ? longText : u"even"_s);
+            record.setValue(u"gross"_s, Decimal::fromInt64(i));
+            record.setValue(u"date"_s, utc(2024, 1, 1).addSecs(i));
+        }
+        records.push_back(std::move(record));
+    }
+    SqliteStore store(path(), m_model);
+    insert(store, records);
+
+    const std::vector<StoreRecord> fetched = store.fetch({u"BaseSchema"_s});
+    ASSERT_EQ(fetched.size(), records.size());
+    for (size_t i = 0; i < fetched.size(); ++i) {
+        SCOPED_TRACE(i);
+        const StoreRecord &row = fetched[i];
+        ASSERT_EQ(&row.entity(), &records[i].entity());
+        EXPECT_EQ(row.primaryKey(), static_cast<std::int64_t>(i) + 1);
+        for (const AttributeDescription &attribute : row.entity().attributes()) {
+            if (!attribute.loadsOnRead) {
+                EXPECT_EQ(row.value(attribute.name), records[i].value(attribute.name))
+                    << attribute.name.toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(fetched[1].value(u"notes"_s).isNull()) << "an odd row has no notes after an even one";
+    const QString contact = fetched[0].value(u"contact"_s).toText();
+    EXPECT_EQ(fetched[6].value(u"contact"_s).toText().constData(), contact.constData())
+        << "a repeated text is shared";
+}
+
 TEST_F(SqliteStoreTest, ValueFetchesGroupCountAndDistinct)
 {
     SqliteStore store(path(), m_model);

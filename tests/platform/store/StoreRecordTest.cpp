@@ -1,9 +1,13 @@
 #include "platform/store/StoreRecord.h"
 
 #include "StoreTestModel.h"
+#include "platform/store/LazyValueSource.h"
 #include "platform/store/StoreError.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -118,6 +122,134 @@ TEST(StoreRecordTest, SixteenBitIntegerRefusesWhatDoesNotFit)
     EXPECT_EQ(contact.value(u"dueDays"_s), StoreValue(32767));
     EXPECT_THROW(contact.setValue(u"dueDays"_s, 32768), StoreError);
     EXPECT_THROW(contact.setValue(u"dueDays"_s, 1.5), StoreError);
+}
+
+TEST(StoreRecordTest, ValuesOfEveryKindReadBackAfterEachChange)
+{
+    // The record keeps only values that are not nil, in two lists by kind: each change, also one that
+    // moves an attribute from one list to the other or back to nil, must read back exactly.
+    const std::shared_ptr<const ModelDescription> model = loadShippedModel();
+    StoreRecord record(model, model->requireEntity(u"DocumentSchema"_s));
+    const std::vector<std::pair<const char *, StoreValue>> steps = {
+        {"statusCode", 333},
+        {"statusCode", true},
+        {"statusCode", -0.0},
+        {"statusCode", dec("2.5")},
+        {"statusCode", false},
+        {"statusCode", std::numeric_limits<double>::quiet_NaN()},
+        {"statusCode", StoreValue()},
+        {"statusCode", std::numeric_limits<std::int64_t>::min()},
+        {"date", utc(1969, 12, 31, 23, 59)},
+        {"date", QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, QTimeZone(3600))},
+        {"date", StoreValue()},
+        {"gross", dec("-12.345")},
+        {"gross", StoreValue()},
+        {"title", u"T"_s},
+        {"title", QString()},
+        {"title", StoreValue()},
+        {"linksJson", QByteArray("[1]")},
+        {"credit", true},
+        {"credit", false},
+        {"deleted_", StoreValue()},
+    };
+    for (const auto &[key, value] : steps) {
+        SCOPED_TRACE(std::string(key) + " = " + value.description().toStdString());
+        const QString name = QString::fromLatin1(key);
+        record.setValue(name, value);
+        StoreValue expected;
+        ASSERT_TRUE(coerceForAttribute(*record.entity().attribute(name), value, expected));
+        const StoreValue read = record.value(name);
+        EXPECT_EQ(read.kind(), expected.kind());
+        if (read.kind() == StoreValue::Kind::real) {
+            EXPECT_EQ(std::bit_cast<std::int64_t>(read.toDouble()),
+                      std::bit_cast<std::int64_t>(expected.toDouble()));
+        } else {
+            EXPECT_EQ(read, expected);
+        }
+        if (read.kind() == StoreValue::Kind::date) {
+            EXPECT_EQ(read.toDate().timeSpec(), Qt::UTC);
+            EXPECT_EQ(read.toDate().toMSecsSinceEpoch(), value.toDate().toMSecsSinceEpoch());
+        }
+        if (read.kind() == StoreValue::Kind::text) {
+            EXPECT_EQ(read.toText().isNull(), value.toText().isNull());
+        }
+    }
+    // The other attributes kept their values through all of it.
+    EXPECT_EQ(record.value(u"statusCode"_s), StoreValue(std::numeric_limits<std::int64_t>::min()));
+    EXPECT_EQ(record.value(u"linksJson"_s), StoreValue(QByteArray("[1]")));
+    EXPECT_EQ(record.value(u"credit"_s), StoreValue(false));
+    EXPECT_TRUE(record.value(u"deleted_"_s).isNull());
+    EXPECT_TRUE(record.value(u"uid"_s).isNull());
+}
+
+class CountingSource : public LazyValueSource
+{
+public:
+    StoreValue loadValue(std::int64_t primaryKey,
+                         const EntityDescription &entity,
+                         int attributeIndex) const override
+    {
+        ++loads;
+        return QString(entity.attributes()[static_cast<size_t>(attributeIndex)].name + u'@'
+                       + QString::number(primaryKey));
+    }
+
+    mutable int loads = 0;
+};
+
+TEST(StoreRecordTest, LargeValuesLoadOnceAndCopiesAreIndependent)
+{
+    // Seventy attributes, so that large values lie both below and beyond the first 64.
+    QByteArray json = R"({"version": 1, "entities": [{"name": "Wide", "attributes": [)";
+    for (int i = 0; i < 70; ++i)
+        json += (i ? ", " : "") + QByteArray(R"({"name": "a)") + QByteArray::number(i)
+                + (i == 5 || i == 65 ? R"(", "type": "optionalBoolean")" : R"(", "type": "text")")
+                + (i == 3 || i == 69 ? R"(, "loadsOnRead": true})" : "}");
+    json += "]}]}";
+    const std::shared_ptr<const ModelDescription> model = ModelDescription::fromJson(json, u"test"_s);
+    const EntityDescription &wide = model->requireEntity(u"Wide"_s);
+    const auto source = std::make_shared<CountingSource>();
+
+    StoreRecord record(model, wide, StoreRecord::StoredRow{7});
+    for (const int i : {3, 69})
+        record.setUnloaded(i, source);
+    record.setLoadedValue(68, u"kept"_s);
+    record.setLoadedValue(5, true);
+    record.setLoadedValue(65, true);
+    record.setValue(65, false);
+    for (const int i : {3, 69})
+        EXPECT_FALSE(record.isLoaded(i)) << i;
+    EXPECT_TRUE(record.isLoaded(4));
+    EXPECT_TRUE(record.isLoaded(68));
+
+    StoreRecord copy = record;
+    EXPECT_EQ(copy.value(69), StoreValue(u"a69@7"_s));
+    EXPECT_EQ(source->loads, 1);
+    EXPECT_FALSE(record.isLoaded(69)) << "loading into a copy leaves the original as it was";
+    EXPECT_TRUE(copy.isLoaded(69));
+    EXPECT_EQ(copy.value(69), StoreValue(u"a69@7"_s));
+    EXPECT_EQ(source->loads, 1) << "a loaded value is kept";
+
+    copy.setValue(3, u"mine"_s);
+    EXPECT_TRUE(copy.isLoaded(3));
+    EXPECT_EQ(copy.value(3), StoreValue(u"mine"_s));
+    EXPECT_EQ(source->loads, 1) << "a value set over an unloaded one is never loaded";
+    copy.setValue(68, StoreValue());
+    EXPECT_EQ(record.value(68), StoreValue(u"kept"_s));
+    EXPECT_TRUE(copy.value(68).isNull());
+    copy.setValue(5, false);
+    copy.setValue(65, StoreValue());
+    EXPECT_EQ(record.value(5), StoreValue(true));
+    EXPECT_EQ(record.value(65), StoreValue(false));
+    EXPECT_EQ(copy.value(5), StoreValue(false));
+    EXPECT_TRUE(copy.value(65).isNull());
+    EXPECT_TRUE(copy.value(4).isNull());
+
+    EXPECT_EQ(record.value(3), StoreValue(u"a3@7"_s));
+    EXPECT_EQ(record.value(69), StoreValue(u"a69@7"_s));
+    EXPECT_EQ(source->loads, 3);
+    EXPECT_TRUE(record.isLoaded(3));
+    EXPECT_TRUE(record.value(0).isNull());
 }
 
 } // namespace
