@@ -1,0 +1,365 @@
+#include "model/BaseSchema.h"
+
+#include "foundation/ZqCalendar.h"
+#include "foundation/ZqJSONSerialization.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqUid.h"
+#include "model/ZqDevice.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+
+namespace
+{
+
+void setFlags(ManagedObject &object, std::initializer_list<const char *> keys, bool value)
+{
+    for (const char *key : keys)
+        object.setPrimitiveValue(QString::fromLatin1(key), StoreValue(value));
+}
+
+} // namespace
+
+FetchRequest BaseSchema::fetchRequest()
+{
+    FetchRequest request;
+    request.entityName = QString::fromLatin1(entityName);
+    return request;
+}
+
+void BaseSchema::applyInsertDefaults(ManagedObject &object)
+{
+    object.setPrimitiveValue(QStringLiteral("uid"), StoreValue(zqNewUID()));
+    object.setPrimitiveValue(QStringLiteral("dateCreated"), StoreValue(QDateTime::currentDateTimeUtc()));
+    object.setPrimitiveValue(QStringLiteral("dateUpdated"),
+                             StoreValue(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)));
+    object.setPrimitiveValue(QStringLiteral("deleted_"), StoreValue(false));
+    object.setPrimitiveValue(QStringLiteral("archived"), StoreValue(false));
+    object.setPrimitiveValue(QStringLiteral("title"), StoreValue(QStringLiteral("")));
+
+    const QString &entity = object.entity().name();
+    if (entity == u"DocumentSchema") {
+        setFlags(object, {"confirmed", "credit", "ocr", "star"}, false);
+    } else if (entity == u"LocalSchema") {
+        setFlags(object,
+                 {"lExportCSV",
+                  "lExportDATEV",
+                  "lExportJSON",
+                  "lExportOriginal",
+                  "lExportPDF",
+                  "lExportPDFDuplex",
+                  "lExportPDFFormatted",
+                  "lExportSign",
+                  "lExportXLS",
+                  "lExportXLSGrouped",
+                  "lExportZIP",
+                  "lReportAttach",
+                  "lReportAttachFormatted",
+                  "lReportLandscape",
+                  "lReportSign",
+                  "lReportSum"},
+                 false);
+    } else if (entity == u"SettingsSchema") {
+        setFlags(object,
+                 {"sDuplicateDetection", "sExchangeRate", "sFeatureClassification", "sFeatureCurrency"},
+                 true);
+        setFlags(object, {"sFeatureIdentifier"}, false);
+    } else if (entity == u"SourceSchema") {
+        object.setPrimitiveValue(QStringLiteral("did"), StoreValue(zqCurrentDeviceId()));
+    }
+}
+
+void BaseSchema::installInsertDefaults(ManagedObjectContext &context)
+{
+    context.setInsertHook(&BaseSchema::applyInsertDefaults);
+}
+
+bool BaseSchema::zqIsDeleted() const
+{
+    return optionalFlagValue(QStringLiteral("deleted_")).value_or(false);
+}
+
+void BaseSchema::setZqIsDeleted(bool deleted)
+{
+    setAttribute(QStringLiteral("archived"), StoreValue(deleted));
+    setAttribute(QStringLiteral("deleted_"), StoreValue(deleted));
+}
+
+bool BaseSchema::zqIsArchived() const
+{
+    return optionalFlagValue(QStringLiteral("archived")).value_or(false);
+}
+
+void BaseSchema::setZqIsArchived(bool archived)
+{
+    setAttribute(QStringLiteral("archived"), StoreValue(archived));
+}
+
+QSet<QString> BaseSchema::zqSupportedKeys() const
+{
+    static QMutex lock;
+    static QHash<QString, QSet<QString>> cache;
+    const EntityDescription &entity = m_object->entity();
+    const QMutexLocker locker(&lock);
+    auto found = cache.constFind(entity.name());
+    if (found != cache.constEnd())
+        return *found;
+    QSet<QString> keys;
+    for (const AttributeDescription &attribute : entity.attributes())
+        keys.insert(attribute.name);
+    cache.insert(entity.name(), keys);
+    return keys;
+}
+
+void BaseSchema::zqSetValueChecked(const StoreValue &value, const QString &key)
+{
+    // An unknown key comes from a record of a newer model on another machine; it is skipped silently
+    // (the developer channel writes nothing in shipped builds).
+    if (!zqSupportedKeys().contains(key))
+        return;
+    if (m_object->value(key) == value)
+        return;
+    m_object->setValue(key, value);
+}
+
+void BaseSchema::zqSetPrimitiveValueChecked(const StoreValue &value, const QString &key)
+{
+    if (!zqSupportedKeys().contains(key))
+        return;
+    m_object->setPrimitiveValue(key, value);
+}
+
+QVariantMap BaseSchema::syncHistory() const
+{
+    const QByteArray bytes = dataValue(QStringLiteral("syncHistory_"));
+    if (bytes.isNull())
+        return {};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        zqLogWarning(QStringLiteral("#sync Error syncHistory.get: ") + error.errorString());
+        return {};
+    }
+    if (!document.isObject()) {
+        zqLogWarning(QStringLiteral("#sync syncHistory.get: expected [String: Any], got ")
+                     + QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
+        return {};
+    }
+    return document.object().toVariantMap();
+}
+
+void BaseSchema::setSyncHistory(const QVariantMap &history)
+{
+    const QJsonObject object = QJsonObject::fromVariantMap(history);
+    m_object->setPrimitiveValue(QStringLiteral("syncHistory_"),
+                                StoreValue(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+}
+
+std::optional<ZqJsonValue> BaseSchema::toJsonRecord() const
+{
+    return ZqJsonValue(ZqJsonValue::Object{});
+}
+
+QString BaseSchema::textValue(const QString &key) const
+{
+    const StoreValue value = m_object->value(key);
+    return value.kind() == StoreValue::Kind::text ? value.toText() : QString();
+}
+
+QDateTime BaseSchema::dateValue(const QString &key) const
+{
+    const StoreValue value = m_object->value(key);
+    return value.kind() == StoreValue::Kind::date ? value.toDate() : QDateTime();
+}
+
+std::optional<bool> BaseSchema::optionalFlagValue(const QString &key) const
+{
+    const StoreValue value = m_object->value(key);
+    switch (value.kind()) {
+    case StoreValue::Kind::boolean:
+        return value.toBool();
+    case StoreValue::Kind::integer:
+        return value.toInt64() != 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool BaseSchema::flagValue(const QString &key) const
+{
+    return optionalFlagValue(key).value_or(false);
+}
+
+std::optional<Decimal> BaseSchema::decimalValue(const QString &key) const
+{
+    const StoreValue value = m_object->value(key);
+    switch (value.kind()) {
+    case StoreValue::Kind::decimal:
+        return value.toDecimal();
+    case StoreValue::Kind::integer:
+        return Decimal::fromInt64(value.toInt64());
+    default:
+        return std::nullopt;
+    }
+}
+
+QByteArray BaseSchema::dataValue(const QString &key) const
+{
+    const StoreValue value = m_object->value(key);
+    return value.kind() == StoreValue::Kind::data ? value.toData() : QByteArray();
+}
+
+qint16 BaseSchema::int16Value(const QString &key) const
+{
+    return static_cast<qint16>(int64Value(key));
+}
+
+qint64 BaseSchema::int64Value(const QString &key) const
+{
+    return numberValue(key).value_or(0);
+}
+
+float BaseSchema::float32Value(const QString &key) const
+{
+    const StoreValue value = m_object->value(key);
+    if (value.kind() == StoreValue::Kind::real)
+        return static_cast<float>(value.toDouble());
+    if (value.kind() == StoreValue::Kind::integer)
+        return static_cast<float>(value.toInt64());
+    return 0.0F;
+}
+
+std::optional<qint64> BaseSchema::numberValue(const QString &key) const
+{
+    const StoreValue value = m_object->value(key);
+    switch (value.kind()) {
+    case StoreValue::Kind::integer:
+        return value.toInt64();
+    case StoreValue::Kind::boolean:
+        return value.toBool() ? 1 : 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+void BaseSchema::setAttribute(const QString &key, const StoreValue &value)
+{
+    m_object->setValue(key, value);
+}
+
+StoreValue BaseSchema::toStoreValue(const QString &value)
+{
+    return value.isNull() ? StoreValue() : StoreValue(value);
+}
+
+StoreValue BaseSchema::toStoreValue(const QDateTime &value)
+{
+    return value.isValid() ? StoreValue(value) : StoreValue();
+}
+
+StoreValue BaseSchema::toStoreValue(const QByteArray &value)
+{
+    return value.isNull() ? StoreValue() : StoreValue(value);
+}
+
+StoreValue BaseSchema::toStoreValue(const std::optional<Decimal> &value)
+{
+    return value ? StoreValue(*value) : StoreValue();
+}
+
+StoreValue BaseSchema::toStoreValue(const std::optional<bool> &value)
+{
+    return value ? StoreValue(*value) : StoreValue();
+}
+
+StoreValue BaseSchema::toStoreValue(const std::optional<qint64> &value)
+{
+    return value ? StoreValue(*value) : StoreValue();
+}
+
+std::optional<ZqJsonValue::Object> BaseSchema::commonJsonRecord(const char *type) const
+{
+    const QString uid = textValue(QStringLiteral("uid"));
+    if (uid.isEmpty()) {
+        zqLogWarning(QStringLiteral("#model toJsonRecord: uid is nil for ") + m_object->entity().name() + u' '
+                     + m_object->objectID().description());
+        return std::nullopt;
+    }
+    ZqJsonValue::Object record;
+    record[QStringLiteral("_deleted")] = jsonOptionalFlag(QStringLiteral("deleted_"));
+    record[QStringLiteral("_id")] = ZqJsonValue(uid);
+    record[QStringLiteral("_type")] = ZqJsonValue(type);
+    record[QStringLiteral("created")] = jsonTimestamp(QStringLiteral("dateCreated"));
+    record[QStringLiteral("hide")] = jsonOptionalFlag(QStringLiteral("archived"));
+    record[QStringLiteral("links")] = jsonBytes(QStringLiteral("linksJson"));
+    record[QStringLiteral("name")] = jsonText(QStringLiteral("name"));
+    record[QStringLiteral("notes")] = jsonText(QStringLiteral("notes"));
+    record[QStringLiteral("title")] = jsonText(QStringLiteral("title"));
+    record[QStringLiteral("updated")] = jsonTimestamp(QStringLiteral("dateUpdated"));
+    record[QStringLiteral("via")] = jsonText(QStringLiteral("via"));
+    return record;
+}
+
+ZqJsonValue BaseSchema::jsonText(const QString &key) const
+{
+    const QString text = textValue(key);
+    return text.isNull() ? ZqJsonValue::null() : ZqJsonValue(text);
+}
+
+ZqJsonValue BaseSchema::jsonOptionalFlag(const QString &key) const
+{
+    const std::optional<bool> flag = optionalFlagValue(key);
+    return flag ? ZqJsonValue(*flag) : ZqJsonValue::null();
+}
+
+ZqJsonValue BaseSchema::jsonTimestamp(const QString &key) const
+{
+    const QDateTime date = dateValue(key);
+    return date.isValid() ? ZqJsonValue(static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0)
+                          : ZqJsonValue::null();
+}
+
+ZqJsonValue BaseSchema::jsonDay(const QString &key) const
+{
+    const QDateTime date = dateValue(key);
+    return date.isValid() ? ZqJsonValue(static_cast<long long>(zqDateInt(date))) : ZqJsonValue::null();
+}
+
+ZqJsonValue BaseSchema::jsonAmount(const QString &key) const
+{
+    return jsonAmount(decimalValue(key));
+}
+
+ZqJsonValue BaseSchema::jsonAmount(const std::optional<Decimal> &amount)
+{
+    // Number text, not a double: an amount such as 19.99 must arrive exactly as stored.
+    if (!amount)
+        return ZqJsonValue::null();
+    return ZqJsonValue::fromNumberText(amount->toString()).value_or(ZqJsonValue::null());
+}
+
+ZqJsonValue BaseSchema::jsonBytes(const QString &key) const
+{
+    const QByteArray bytes = dataValue(key);
+    return bytes.isNull() ? ZqJsonValue::null() : ZqJsonValue::fromBinary(bytes);
+}
+
+ZqJsonValue BaseSchema::jsonTagSet(const QString &tagsJson)
+{
+    ZqJsonValue::Object tags;
+    if (tagsJson.isEmpty())
+        return ZqJsonValue(tags);
+    const std::optional<ZqJsonValue::Object> parsed = zqJSONObject(tagsJson);
+    if (!parsed)
+        return ZqJsonValue(tags);
+    for (const auto &[uid, flag] : *parsed) {
+        if (!flag.isBool())
+            return ZqJsonValue(ZqJsonValue::Object{});
+        tags[uid] = flag;
+    }
+    return ZqJsonValue(tags);
+}

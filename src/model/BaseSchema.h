@@ -1,0 +1,187 @@
+#pragma once
+
+#include "foundation/Decimal.h"
+#include "foundation/ZqJsonValue.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/StoreValue.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+class ManagedObjectContext;
+
+// Typed view of one record of the library model: getters and setters by attribute name over the managed
+// object, the flags every record shares and its JSON record. A view is cheap and owns nothing; it is used
+// on the queue of the record's context, like the record itself. The record must be of the view's entity
+// (or, for BaseSchema, of any entity).
+class BaseSchema
+{
+public:
+    static constexpr const char *entityName = "BaseSchema";
+
+    explicit BaseSchema(ManagedObject *object)
+        : m_object(object)
+    {
+    }
+
+    virtual ~BaseSchema() = default;
+    BaseSchema(const BaseSchema &) = default;
+    BaseSchema &operator=(const BaseSchema &) = default;
+
+    ManagedObject *object() const { return m_object; }
+
+    static FetchRequest fetchRequest();
+
+    // The values a new record starts with, written without notifications: a new uid, the creation time,
+    // the epoch as the update time (only local changes of synchronised fields move it), not deleted, not
+    // archived, an empty title, then the defaults of its kind.
+    static void applyInsertDefaults(ManagedObject &object);
+
+    // Installs applyInsertDefaults() as the insert hook of the context (and of children made after it).
+    static void installInsertDefaults(ManagedObjectContext &context);
+
+    // Deleting also archives; undeleting also unarchives. Nil counts as false.
+    bool zqIsDeleted() const;
+    virtual void setZqIsDeleted(bool deleted);
+    bool zqIsArchived() const;
+    void setZqIsArchived(bool archived);
+
+    // The entity's attribute names, computed once per entity and process.
+    QSet<QString> zqSupportedKeys() const;
+
+    // Writes by key for generic code (sync): an unknown key or a value equal to the stored one changes
+    // nothing, so the record is neither dirtied nor reported.
+    void zqSetValueChecked(const StoreValue &value, const QString &key);
+    void zqSetPrimitiveValueChecked(const StoreValue &value, const QString &key);
+
+    // The record's sync history, a JSON object kept as bytes; unreadable bytes read as an empty object.
+    // Writing it does not count as a change of the record.
+    QVariantMap syncHistory() const;
+    void setSyncHistory(const QVariantMap &history);
+
+    // The record as JSON for exchange with other subsystems; none when the record has no uid. A kind
+    // without a record of its own (sources) yields an empty object.
+    virtual std::optional<ZqJsonValue> toJsonRecord() const;
+
+    QString uid() const { return textValue(QStringLiteral("uid")); }
+
+    void setUid(const QString &value) { setAttribute(QStringLiteral("uid"), toStoreValue(value)); }
+
+    QString title() const { return textValue(QStringLiteral("title")); }
+
+    void setTitle(const QString &value) { setAttribute(QStringLiteral("title"), toStoreValue(value)); }
+
+    QString name() const { return textValue(QStringLiteral("name")); }
+
+    void setName(const QString &value) { setAttribute(QStringLiteral("name"), toStoreValue(value)); }
+
+    QString notes() const { return textValue(QStringLiteral("notes")); }
+
+    void setNotes(const QString &value) { setAttribute(QStringLiteral("notes"), toStoreValue(value)); }
+
+    QString type() const { return textValue(QStringLiteral("type")); }
+
+    void setType(const QString &value) { setAttribute(QStringLiteral("type"), toStoreValue(value)); }
+
+    QString via() const { return textValue(QStringLiteral("via")); }
+
+    void setVia(const QString &value) { setAttribute(QStringLiteral("via"), toStoreValue(value)); }
+
+    QDateTime dateCreated() const { return dateValue(QStringLiteral("dateCreated")); }
+
+    void setDateCreated(const QDateTime &value)
+    {
+        setAttribute(QStringLiteral("dateCreated"), toStoreValue(value));
+    }
+
+    QDateTime dateUpdated() const { return dateValue(QStringLiteral("dateUpdated")); }
+
+    void setDateUpdated(const QDateTime &value)
+    {
+        setAttribute(QStringLiteral("dateUpdated"), toStoreValue(value));
+    }
+
+    std::optional<bool> deleted_() const { return optionalFlagValue(QStringLiteral("deleted_")); }
+
+    void setDeleted_(const std::optional<bool> &value)
+    {
+        setAttribute(QStringLiteral("deleted_"), toStoreValue(value));
+    }
+
+    std::optional<bool> archived() const { return optionalFlagValue(QStringLiteral("archived")); }
+
+    void setArchived(const std::optional<bool> &value)
+    {
+        setAttribute(QStringLiteral("archived"), toStoreValue(value));
+    }
+
+    QByteArray linksJson() const { return dataValue(QStringLiteral("linksJson")); }
+
+    void setLinksJson(const QByteArray &value)
+    {
+        setAttribute(QStringLiteral("linksJson"), toStoreValue(value));
+    }
+
+    qint64 syncTime_() const { return int64Value(QStringLiteral("syncTime_")); }
+
+    void setSyncTime_(qint64 value) { setAttribute(QStringLiteral("syncTime_"), toStoreValue(value)); }
+
+    QByteArray syncHistory_() const { return dataValue(QStringLiteral("syncHistory_")); }
+
+    void setSyncHistory_(const QByteArray &value)
+    {
+        setAttribute(QStringLiteral("syncHistory_"), toStoreValue(value));
+    }
+
+protected:
+    QString textValue(const QString &key) const;
+    QDateTime dateValue(const QString &key) const;
+    std::optional<bool> optionalFlagValue(const QString &key) const;
+    bool flagValue(const QString &key) const;
+    std::optional<Decimal> decimalValue(const QString &key) const;
+    QByteArray dataValue(const QString &key) const;
+    qint16 int16Value(const QString &key) const;
+    qint64 int64Value(const QString &key) const;
+    float float32Value(const QString &key) const;
+    std::optional<qint64> numberValue(const QString &key) const;
+
+    void setAttribute(const QString &key, const StoreValue &value);
+
+    static StoreValue toStoreValue(const QString &value);
+    static StoreValue toStoreValue(const QDateTime &value);
+    static StoreValue toStoreValue(const QByteArray &value);
+    static StoreValue toStoreValue(const std::optional<Decimal> &value);
+    static StoreValue toStoreValue(const std::optional<bool> &value);
+    static StoreValue toStoreValue(const std::optional<qint64> &value);
+
+    static StoreValue toStoreValue(bool value) { return StoreValue(value); }
+
+    static StoreValue toStoreValue(qint16 value) { return StoreValue(static_cast<qint64>(value)); }
+
+    static StoreValue toStoreValue(qint64 value) { return StoreValue(value); }
+
+    static StoreValue toStoreValue(float value) { return StoreValue(static_cast<double>(value)); }
+
+    // The eleven keys every kind's JSON record carries, with the given "_type"; none without a uid.
+    std::optional<ZqJsonValue::Object> commonJsonRecord(const char *type) const;
+
+    // JSON value forms of the record's attributes: empty attributes give null.
+    ZqJsonValue jsonText(const QString &key) const;
+    ZqJsonValue jsonOptionalFlag(const QString &key) const;
+    ZqJsonValue jsonTimestamp(const QString &key) const;
+    ZqJsonValue jsonDay(const QString &key) const;
+    ZqJsonValue jsonAmount(const QString &key) const;
+    ZqJsonValue jsonBytes(const QString &key) const;
+    static ZqJsonValue jsonAmount(const std::optional<Decimal> &amount);
+    // A tag set stored as a JSON object from tag uid to Boolean; anything else gives an empty object.
+    static ZqJsonValue jsonTagSet(const QString &tagsJson);
+
+private:
+    ManagedObject *m_object;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "model/BaseSchema.h"
+
+// Typed accessors over a record of the entity "CategorySchema"; the record stays owned by its context.
+class CategorySchema : public BaseSchema
+{
+public:
+    static constexpr const char *entityName = "CategorySchema";
+
+    explicit CategorySchema(ManagedObject *object)
+        : BaseSchema(object)
+    {
+    }
+
+    static FetchRequest fetchRequest();
+
+    std::optional<ZqJsonValue> toJsonRecord() const override;
+};

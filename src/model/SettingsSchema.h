@@ -1,0 +1,277 @@
+#pragma once
+
+#include "model/BaseSchema.h"
+
+// Typed accessors over a record of the entity "SettingsSchema"; the record stays owned by its context.
+class SettingsSchema : public BaseSchema
+{
+public:
+    static constexpr const char *entityName = "SettingsSchema";
+
+    explicit SettingsSchema(ManagedObject *object)
+        : BaseSchema(object)
+    {
+    }
+
+    static FetchRequest fetchRequest();
+
+    std::optional<ZqJsonValue> toJsonRecord() const override;
+
+    // The stored tax rates as an object from each key to {"rate": number}; empty when there are none or
+    // they cannot be read.
+    ZqJsonValue zqTaxRatesTypescript() const;
+
+    QString sCurrency() const { return textValue(QStringLiteral("sCurrency")); }
+
+    void setSCurrency(const QString &value)
+    {
+        setAttribute(QStringLiteral("sCurrency"), toStoreValue(value));
+    }
+
+    QString sCountry() const { return textValue(QStringLiteral("sCountry")); }
+
+    void setSCountry(const QString &value) { setAttribute(QStringLiteral("sCountry"), toStoreValue(value)); }
+
+    QString sDefaultDoctype() const { return textValue(QStringLiteral("sDefaultDoctype")); }
+
+    void setSDefaultDoctype(const QString &value)
+    {
+        setAttribute(QStringLiteral("sDefaultDoctype"), toStoreValue(value));
+    }
+
+    QByteArray sTaxRatesJson() const { return dataValue(QStringLiteral("sTaxRatesJson")); }
+
+    void setSTaxRatesJson(const QByteArray &value)
+    {
+        setAttribute(QStringLiteral("sTaxRatesJson"), toStoreValue(value));
+    }
+
+    QString sReverseCharge() const { return textValue(QStringLiteral("sReverseCharge")); }
+
+    void setSReverseCharge(const QString &value)
+    {
+        setAttribute(QStringLiteral("sReverseCharge"), toStoreValue(value));
+    }
+
+    qint64 sReferenceCounter() const { return int64Value(QStringLiteral("sReferenceCounter")); }
+
+    void setSReferenceCounter(qint64 value)
+    {
+        setAttribute(QStringLiteral("sReferenceCounter"), toStoreValue(value));
+    }
+
+    QString sTemplateReference() const { return textValue(QStringLiteral("sTemplateReference")); }
+
+    void setSTemplateReference(const QString &value)
+    {
+        setAttribute(QStringLiteral("sTemplateReference"), toStoreValue(value));
+    }
+
+    QString sTemplateExport() const { return textValue(QStringLiteral("sTemplateExport")); }
+
+    void setSTemplateExport(const QString &value)
+    {
+        setAttribute(QStringLiteral("sTemplateExport"), toStoreValue(value));
+    }
+
+    QString sTemplateBankReason() const { return textValue(QStringLiteral("sTemplateBankReason")); }
+
+    void setSTemplateBankReason(const QString &value)
+    {
+        setAttribute(QStringLiteral("sTemplateBankReason"), toStoreValue(value));
+    }
+
+    QString sTemplatePDFTopLeft() const { return textValue(QStringLiteral("sTemplatePDFTopLeft")); }
+
+    void setSTemplatePDFTopLeft(const QString &value)
+    {
+        setAttribute(QStringLiteral("sTemplatePDFTopLeft"), toStoreValue(value));
+    }
+
+    QString sTemplatePDFTopRight() const { return textValue(QStringLiteral("sTemplatePDFTopRight")); }
+
+    void setSTemplatePDFTopRight(const QString &value)
+    {
+        setAttribute(QStringLiteral("sTemplatePDFTopRight"), toStoreValue(value));
+    }
+
+    QString sTemplatePDFBottomLeft() const { return textValue(QStringLiteral("sTemplatePDFBottomLeft")); }
+
+    void setSTemplatePDFBottomLeft(const QString &value)
+    {
+        setAttribute(QStringLiteral("sTemplatePDFBottomLeft"), toStoreValue(value));
+    }
+
+    QString sTemplatePDFBottomRight() const { return textValue(QStringLiteral("sTemplatePDFBottomRight")); }
+
+    void setSTemplatePDFBottomRight(const QString &value)
+    {
+        setAttribute(QStringLiteral("sTemplatePDFBottomRight"), toStoreValue(value));
+    }
+
+    QString sSepaDebitorName() const { return textValue(QStringLiteral("sSepaDebitorName")); }
+
+    void setSSepaDebitorName(const QString &value)
+    {
+        setAttribute(QStringLiteral("sSepaDebitorName"), toStoreValue(value));
+    }
+
+    QString sSepaDebitorIBAN() const { return textValue(QStringLiteral("sSepaDebitorIBAN")); }
+
+    void setSSepaDebitorIBAN(const QString &value)
+    {
+        setAttribute(QStringLiteral("sSepaDebitorIBAN"), toStoreValue(value));
+    }
+
+    QString sSepaDebitorBIC() const { return textValue(QStringLiteral("sSepaDebitorBIC")); }
+
+    void setSSepaDebitorBIC(const QString &value)
+    {
+        setAttribute(QStringLiteral("sSepaDebitorBIC"), toStoreValue(value));
+    }
+
+    bool sShowTitle() const { return flagValue(QStringLiteral("sShowTitle")); }
+
+    void setSShowTitle(bool value) { setAttribute(QStringLiteral("sShowTitle"), toStoreValue(value)); }
+
+    bool sShowContact() const { return flagValue(QStringLiteral("sShowContact")); }
+
+    void setSShowContact(bool value) { setAttribute(QStringLiteral("sShowContact"), toStoreValue(value)); }
+
+    bool sShowCategory() const { return flagValue(QStringLiteral("sShowCategory")); }
+
+    void setSShowCategory(bool value) { setAttribute(QStringLiteral("sShowCategory"), toStoreValue(value)); }
+
+    bool sShowTag() const { return flagValue(QStringLiteral("sShowTag")); }
+
+    void setSShowTag(bool value) { setAttribute(QStringLiteral("sShowTag"), toStoreValue(value)); }
+
+    bool sShowTax() const { return flagValue(QStringLiteral("sShowTax")); }
+
+    void setSShowTax(bool value) { setAttribute(QStringLiteral("sShowTax"), toStoreValue(value)); }
+
+    bool sShowPayment() const { return flagValue(QStringLiteral("sShowPayment")); }
+
+    void setSShowPayment(bool value) { setAttribute(QStringLiteral("sShowPayment"), toStoreValue(value)); }
+
+    bool sShowReference() const { return flagValue(QStringLiteral("sShowReference")); }
+
+    void setSShowReference(bool value)
+    {
+        setAttribute(QStringLiteral("sShowReference"), toStoreValue(value));
+    }
+
+    bool sShowNotes() const { return flagValue(QStringLiteral("sShowNotes")); }
+
+    void setSShowNotes(bool value) { setAttribute(QStringLiteral("sShowNotes"), toStoreValue(value)); }
+
+    bool sShowBank() const { return flagValue(QStringLiteral("sShowBank")); }
+
+    void setSShowBank(bool value) { setAttribute(QStringLiteral("sShowBank"), toStoreValue(value)); }
+
+    bool sShowID() const { return flagValue(QStringLiteral("sShowID")); }
+
+    void setSShowID(bool value) { setAttribute(QStringLiteral("sShowID"), toStoreValue(value)); }
+
+    bool sPaymentDateSignificant() const { return flagValue(QStringLiteral("sPaymentDateSignificant")); }
+
+    void setSPaymentDateSignificant(bool value)
+    {
+        setAttribute(QStringLiteral("sPaymentDateSignificant"), toStoreValue(value));
+    }
+
+    qint16 sJournalViewPerYear() const { return int16Value(QStringLiteral("sJournalViewPerYear")); }
+
+    void setSJournalViewPerYear(qint16 value)
+    {
+        setAttribute(QStringLiteral("sJournalViewPerYear"), toStoreValue(value));
+    }
+
+    qint16 sFinancialYearDay() const { return int16Value(QStringLiteral("sFinancialYearDay")); }
+
+    void setSFinancialYearDay(qint16 value)
+    {
+        setAttribute(QStringLiteral("sFinancialYearDay"), toStoreValue(value));
+    }
+
+    qint16 sFinancialYearMonth() const { return int16Value(QStringLiteral("sFinancialYearMonth")); }
+
+    void setSFinancialYearMonth(qint16 value)
+    {
+        setAttribute(QStringLiteral("sFinancialYearMonth"), toStoreValue(value));
+    }
+
+    qint16 sRevisionSafetyMode() const { return int16Value(QStringLiteral("sRevisionSafetyMode")); }
+
+    void setSRevisionSafetyMode(qint16 value)
+    {
+        setAttribute(QStringLiteral("sRevisionSafetyMode"), toStoreValue(value));
+    }
+
+    bool sDuplicateDetection() const { return flagValue(QStringLiteral("sDuplicateDetection")); }
+
+    void setSDuplicateDetection(bool value)
+    {
+        setAttribute(QStringLiteral("sDuplicateDetection"), toStoreValue(value));
+    }
+
+    bool sExchangeRate() const { return flagValue(QStringLiteral("sExchangeRate")); }
+
+    void setSExchangeRate(bool value) { setAttribute(QStringLiteral("sExchangeRate"), toStoreValue(value)); }
+
+    bool sFeatureClassification() const { return flagValue(QStringLiteral("sFeatureClassification")); }
+
+    void setSFeatureClassification(bool value)
+    {
+        setAttribute(QStringLiteral("sFeatureClassification"), toStoreValue(value));
+    }
+
+    bool sFeatureCurrency() const { return flagValue(QStringLiteral("sFeatureCurrency")); }
+
+    void setSFeatureCurrency(bool value)
+    {
+        setAttribute(QStringLiteral("sFeatureCurrency"), toStoreValue(value));
+    }
+
+    bool sFeatureIdentifier() const { return flagValue(QStringLiteral("sFeatureIdentifier")); }
+
+    void setSFeatureIdentifier(bool value)
+    {
+        setAttribute(QStringLiteral("sFeatureIdentifier"), toStoreValue(value));
+    }
+
+    bool sFeatureDateFormatMDY() const { return flagValue(QStringLiteral("sFeatureDateFormatMDY")); }
+
+    void setSFeatureDateFormatMDY(bool value)
+    {
+        setAttribute(QStringLiteral("sFeatureDateFormatMDY"), toStoreValue(value));
+    }
+
+    bool sFeaturePlainNumbers() const { return flagValue(QStringLiteral("sFeaturePlainNumbers")); }
+
+    void setSFeaturePlainNumbers(bool value)
+    {
+        setAttribute(QStringLiteral("sFeaturePlainNumbers"), toStoreValue(value));
+    }
+
+    qint16 sFeaturePages() const { return int16Value(QStringLiteral("sFeaturePages")); }
+
+    void setSFeaturePages(qint16 value)
+    {
+        setAttribute(QStringLiteral("sFeaturePages"), toStoreValue(value));
+    }
+
+    float sImportDateRecent() const { return float32Value(QStringLiteral("sImportDateRecent")); }
+
+    void setSImportDateRecent(float value)
+    {
+        setAttribute(QStringLiteral("sImportDateRecent"), toStoreValue(value));
+    }
+
+    bool sDidMigrateFromPlist() const { return flagValue(QStringLiteral("sDidMigrateFromPlist")); }
+
+    void setSDidMigrateFromPlist(bool value)
+    {
+        setAttribute(QStringLiteral("sDidMigrateFromPlist"), toStoreValue(value));
+    }
+};

@@ -1,0 +1,8 @@
+#include "model/SourceSchema.h"
+
+FetchRequest SourceSchema::fetchRequest()
+{
+    FetchRequest request;
+    request.entityName = QString::fromLatin1(entityName);
+    return request;
+}

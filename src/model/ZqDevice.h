@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The identity of this machine for the libraries opened on it: a uid made on first use and kept in the
+// application's settings under "did" (one per user account), never changed afterwards.
+QString zqCurrentDeviceId();
+
+// "user@host", with "Unknown Host" when the machine has no host name.
+QString zqDeviceDisplayName();

@@ -1,0 +1,221 @@
+#include "model/BaseSchema.h"
+
+#include "ModelTestSupport.h"
+#include "model/CategorySchema.h"
+#include "model/ContactSchema.h"
+#include "model/DocumentSchema.h"
+#include "model/DocumentTypeSchema.h"
+#include "model/LocalSchema.h"
+#include "model/SettingsSchema.h"
+#include "model/SourceSchema.h"
+#include "model/TagSchema.h"
+#include "model/ZqDevice.h"
+
+#include <QSettings>
+
+namespace
+{
+
+using BaseSchemaTest = ModelFixture;
+
+const QStringList allEntities = {QStringLiteral("CategorySchema"),
+                                 QStringLiteral("ContactSchema"),
+                                 QStringLiteral("DocumentSchema"),
+                                 QStringLiteral("DocumentTypeSchema"),
+                                 QStringLiteral("LocalSchema"),
+                                 QStringLiteral("SettingsSchema"),
+                                 QStringLiteral("SourceSchema"),
+                                 QStringLiteral("TagSchema")};
+
+TEST_F(BaseSchemaTest, everyEntityGetsTheCommonInsertDefaults)
+{
+    for (const QString &entity : allEntities) {
+        SCOPED_TRACE(entity.toStdString());
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        BaseSchema record(main->insertObject(entity));
+        EXPECT_EQ(record.uid().size(), 26);
+        EXPECT_GE(record.dateCreated(), before);
+        EXPECT_LE(record.dateCreated(), QDateTime::currentDateTimeUtc());
+        EXPECT_EQ(record.dateUpdated().toMSecsSinceEpoch(), 0);
+        EXPECT_EQ(record.deleted_(), std::optional<bool>(false));
+        EXPECT_EQ(record.archived(), std::optional<bool>(false));
+        EXPECT_FALSE(record.title().isNull());
+        EXPECT_EQ(record.title(), QString());
+    }
+}
+
+TEST_F(BaseSchemaTest, uidsOfNewRecordsDiffer)
+{
+    EXPECT_NE(insert<TagSchema>().uid(), insert<TagSchema>().uid());
+}
+
+TEST_F(BaseSchemaTest, kindDefaults)
+{
+    SettingsSchema settings = insert<SettingsSchema>();
+    EXPECT_TRUE(settings.sDuplicateDetection());
+    EXPECT_TRUE(settings.sExchangeRate());
+    EXPECT_TRUE(settings.sFeatureClassification());
+    EXPECT_TRUE(settings.sFeatureCurrency());
+    EXPECT_FALSE(settings.sFeatureIdentifier());
+
+    LocalSchema local = insert<LocalSchema>();
+    for (const char *key : {"lExportCSV",
+                            "lExportDATEV",
+                            "lExportJSON",
+                            "lExportOriginal",
+                            "lExportPDF",
+                            "lExportPDFDuplex",
+                            "lExportPDFFormatted",
+                            "lExportSign",
+                            "lExportXLS",
+                            "lExportXLSGrouped",
+                            "lExportZIP",
+                            "lReportAttach",
+                            "lReportAttachFormatted",
+                            "lReportLandscape",
+                            "lReportSign",
+                            "lReportSum"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(local.object()->value(QString::fromLatin1(key)), StoreValue(false));
+    }
+
+    DocumentSchema document = insert<DocumentSchema>();
+    for (const char *key : {"confirmed", "credit", "ocr", "star"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(document.object()->value(QString::fromLatin1(key)), StoreValue(false));
+    }
+
+    EXPECT_EQ(insert<SourceSchema>().did(), zqCurrentDeviceId());
+    EXPECT_TRUE(insert<ContactSchema>().object()->value(QStringLiteral("email")).isNull());
+}
+
+TEST_F(BaseSchemaTest, deletedImpliesArchived)
+{
+    // Applied in order to one record.
+    struct Step {
+        const char *what;
+        void (BaseSchema::*setter)(bool);
+        bool value;
+        bool expectDeleted;
+        bool expectArchived;
+    };
+
+    const Step steps[] = {
+        {"delete also archives", &BaseSchema::setZqIsDeleted, true, true, true},
+        {"undelete clears both", &BaseSchema::setZqIsDeleted, false, false, false},
+        {"archive alone", &BaseSchema::setZqIsArchived, true, false, true},
+        {"delete an archived record", &BaseSchema::setZqIsDeleted, true, true, true},
+        {"unarchive leaves it deleted", &BaseSchema::setZqIsArchived, false, true, false},
+    };
+    DocumentSchema document = insert<DocumentSchema>();
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        (document.*step.setter)(step.value);
+        EXPECT_EQ(document.zqIsDeleted(), step.expectDeleted);
+        EXPECT_EQ(document.zqIsArchived(), step.expectArchived);
+        EXPECT_EQ(document.deleted_(), std::optional<bool>(step.expectDeleted));
+        EXPECT_EQ(document.archived(), std::optional<bool>(step.expectArchived));
+    }
+}
+
+TEST_F(BaseSchemaTest, nilFlagsCountAsFalse)
+{
+    TagSchema tag = insert<TagSchema>();
+    tag.setDeleted_(std::nullopt);
+    tag.setArchived(std::nullopt);
+    EXPECT_FALSE(tag.zqIsDeleted());
+    EXPECT_FALSE(tag.zqIsArchived());
+}
+
+TEST_F(BaseSchemaTest, checkedSettersLeaveNoChangeForEqualValuesOrUnknownKeys)
+{
+    DocumentSchema document = insert<DocumentSchema>();
+    document.setTitle(QStringLiteral("Lunch"));
+    document.setGross(Decimal::fromString(u"19.99"));
+    document.setDate(QDateTime(QDate(2024, 3, 5), QTime(12, 0), Qt::UTC));
+    document.setStar(true);
+    ASSERT_TRUE(main->save());
+    ASSERT_FALSE(document.object()->hasChanges());
+
+    struct Case {
+        const char *key;
+        StoreValue value;
+    };
+
+    const Case cases[] = {
+        {"title", StoreValue(QStringLiteral("Lunch"))},
+        {"gross", StoreValue(*Decimal::fromString(u"19.990"))},
+        {"date", StoreValue(QDateTime(QDate(2024, 3, 5), QTime(12, 0), Qt::UTC))},
+        {"star", StoreValue(true)},
+        {"contact", StoreValue()},
+        {"noSuchKey", StoreValue(QStringLiteral("x"))},
+        {"sCurrency", StoreValue(QStringLiteral("EUR"))}, // a settings key, not a document's
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_NO_THROW(document.zqSetValueChecked(c.value, QString::fromLatin1(c.key)));
+        EXPECT_FALSE(document.object()->hasChanges());
+        EXPECT_FALSE(main->hasChanges());
+    }
+
+    for (const char *key : {"noSuchKey", "sCurrency"}) {
+        SCOPED_TRACE(key);
+        EXPECT_NO_THROW(
+            document.zqSetPrimitiveValueChecked(StoreValue(QStringLiteral("x")), QString::fromLatin1(key)));
+        EXPECT_FALSE(main->hasChanges());
+    }
+
+    document.zqSetValueChecked(StoreValue(QStringLiteral("Dinner")), QStringLiteral("title"));
+    EXPECT_EQ(document.title(), QStringLiteral("Dinner"));
+    EXPECT_TRUE(document.object()->hasChanges());
+}
+
+TEST_F(BaseSchemaTest, supportedKeysAreTheEntityAttributes)
+{
+    const QSet<QString> keys = insert<ContactSchema>().zqSupportedKeys();
+    EXPECT_TRUE(keys.contains(QStringLiteral("uid")));
+    EXPECT_TRUE(keys.contains(QStringLiteral("dueDays")));
+    EXPECT_FALSE(keys.contains(QStringLiteral("gross")));
+}
+
+TEST_F(BaseSchemaTest, unreadableSyncHistoryIsEmpty)
+{
+    TagSchema tag = insert<TagSchema>();
+    EXPECT_TRUE(tag.syncHistory().isEmpty());
+    for (const QByteArray &bytes : {QByteArray("not json"), QByteArray("[1,2]")}) {
+        SCOPED_TRACE(bytes.toStdString());
+        tag.setSyncHistory_(bytes);
+        EXPECT_TRUE(tag.syncHistory().isEmpty());
+    }
+    tag.setSyncHistory({{QStringLiteral("title"), 7}});
+    EXPECT_EQ(tag.syncHistory().value(QStringLiteral("title")).toInt(), 7);
+}
+
+TEST_F(BaseSchemaTest, deviceIdIsMadeOnceAndReplacesAnEmptyOne)
+{
+    QSettings().setValue(QStringLiteral("did"), QString());
+    const QString did = zqCurrentDeviceId();
+    EXPECT_EQ(did.size(), 26);
+    EXPECT_EQ(zqCurrentDeviceId(), did);
+    EXPECT_EQ(QSettings().value(QStringLiteral("did")).toString(), did);
+}
+
+TEST_F(BaseSchemaTest, deviceDisplayNameJoinsUserAndHost)
+{
+    const QString name = zqDeviceDisplayName();
+    EXPECT_TRUE(name.contains(u'@'));
+    EXPECT_FALSE(name.endsWith(u'@'));
+}
+
+TEST_F(BaseSchemaTest, fetchOnBaseFindsAnyEntityByUid)
+{
+    const QString uid = insert<ContactSchema>().uid();
+    ASSERT_TRUE(main->save());
+    FetchRequest request = BaseSchema::fetchRequest();
+    request.predicate = Predicate::fromFormat(QStringLiteral("uid = %@"), {StoreValue(uid)});
+    const QList<ManagedObject *> found = main->fetch(request);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.front()->entity().name(), QStringLiteral("ContactSchema"));
+}
+
+} // namespace
