@@ -1,6 +1,7 @@
 #include "model/DocumentSchema.h"
 
 #include "ModelTestSupport.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QTimeZone>
 
@@ -137,7 +138,7 @@ TEST_F(DocumentSchemaTest, noUidNoRecord)
 {
     DocumentSchema document = insert<DocumentSchema>();
     document.setUid(QString());
-    const LogCapture log;
+    const ZqLogRecorder log;
     EXPECT_FALSE(document.toJsonRecord());
     const auto lines = log.matching(QStringLiteral("toJsonRecord: uid is nil for "));
     ASSERT_EQ(lines.size(), 1U);
@@ -196,7 +197,7 @@ TEST_F(DocumentAmountsTest, currencyNormalisation)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input.toStdString());
         DocumentSchema document = insert<DocumentSchema>();
-        const LogCapture log;
+        const ZqLogRecorder log;
         document.setZqCurrencyCode(c.input);
         EXPECT_EQ(document.currencyCode(), QString::fromLatin1(c.stored));
         const auto lines = log.matching(QStringLiteral("Using fallback for currency code. Input: ") + c.input

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/ZqLogHub.h"
 #include "model/BaseSchema.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
@@ -11,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 #include <set>
 
 // A library store of the shipped model in its own temporary folder, with a main context that gives new
@@ -53,53 +51,3 @@ inline std::set<QString> commonRecordKeys()
             QStringLiteral("updated"),
             QStringLiteral("via")};
 }
-
-// Collects the log lines written while it exists.
-class LogCapture
-{
-public:
-    struct Line {
-        ZqLogLevel level;
-        QString message;
-    };
-
-    LogCapture() { ZqLogHub::shared().addHandler(m_handler); }
-
-    ~LogCapture() { ZqLogHub::shared().removeHandler(m_handler.get()); }
-
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-
-    // The captured lines whose message contains the text.
-    std::vector<Line> matching(const QString &text) const
-    {
-        const std::lock_guard guard(m_handler->lock);
-        std::vector<Line> found;
-        for (const Line &line : m_handler->lines)
-            if (line.message.contains(text))
-                found.push_back(line);
-        return found;
-    }
-
-private:
-    struct Handler : ZqLogHandler {
-        mutable std::mutex lock;
-        std::vector<Line> lines;
-
-        void log(ZqLogLevel level,
-                 const char *,
-                 const char *,
-                 int,
-                 const std::optional<QString> &,
-                 const QString &message,
-                 const QVariant &) override
-        {
-            const std::lock_guard guard(lock);
-            lines.push_back({level, message});
-        }
-
-        void flush() override {}
-    };
-
-    std::shared_ptr<Handler> m_handler = std::make_shared<Handler>();
-};

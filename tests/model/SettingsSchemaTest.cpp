@@ -1,6 +1,7 @@
 #include "model/SettingsSchema.h"
 
 #include "ModelTestSupport.h"
+#include "support/ZqLogRecorder.h"
 
 namespace
 {
@@ -92,7 +93,7 @@ TEST_F(SettingsSchemaTest, wideCounterAndTaxRates)
     for (const QByteArray &bad : {QByteArray("[19, 7]"), QByteArray("nonsense"), QByteArray(R"({"a":1})")}) {
         SCOPED_TRACE(bad.toStdString());
         settings.setSTaxRatesJson(bad);
-        const LogCapture log;
+        const ZqLogRecorder log;
         record = *settings.toJsonRecord();
         EXPECT_EQ(log.matching(QStringLiteral("Error decoding tax rates: ")).size(), 1U);
         EXPECT_TRUE(record.value(QStringLiteral("sTaxRates")).isObject());

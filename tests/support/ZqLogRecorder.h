@@ -59,6 +59,17 @@ public:
         return texts;
     }
 
+    // The lines whose message contains the text.
+    std::vector<Line> matching(const QString &text) const
+    {
+        std::vector<Line> found;
+        for (const Line &line : lines()) {
+            if (line.message.contains(text))
+                found.push_back(line);
+        }
+        return found;
+    }
+
 private:
     struct Handler : ZqLogHandler {
         void log(ZqLogLevel level,
