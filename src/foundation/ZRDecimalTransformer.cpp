@@ -49,18 +49,18 @@ NumberReading readNumber(const QVariant &value, Decimal &number)
     }
 }
 
+// What a field shows for a value that is no number: an empty text for no value, nothing for the rest.
+QVariant displayOfNoNumber(NumberReading reading)
+{
+    return reading == NumberReading::noValue ? QVariant(QString()) : QVariant();
+}
+
 // Patterns of the form "#,##0.00": grouping when they hold a ",", as many fraction digits as follow the ".".
 QVariant formatted(const QVariant &value, const QString &pattern)
 {
     Decimal number;
-    switch (readNumber(value, number)) {
-    case NumberReading::noValue:
-        return QString();
-    case NumberReading::notANumber:
-        return QVariant();
-    case NumberReading::number:
-        break;
-    }
+    if (const NumberReading reading = readNumber(value, number); reading != NumberReading::number)
+        return displayOfNoNumber(reading);
     const qsizetype point = pattern.indexOf(u'.');
     const int fractionDigits = point < 0 ? 0 : int(pattern.size() - point - 1);
     return ZRDecimalTransformer::formatNumber(number, fractionDigits, pattern.contains(u','), QLocale());
@@ -175,14 +175,8 @@ QVariant ZRAmountDefaultCurrencyTransformer::transformedValue(const QVariant &va
 QVariant ZRPercentTransformer::transformedValue(const QVariant &value) const
 {
     Decimal fraction;
-    switch (readNumber(value, fraction)) {
-    case NumberReading::noValue:
-        return QString();
-    case NumberReading::notANumber:
-        return QVariant();
-    case NumberReading::number:
-        break;
-    }
+    if (const NumberReading reading = readNumber(value, fraction); reading != NumberReading::number)
+        return displayOfNoNumber(reading);
     const QLocale locale;
     try {
         // Negative rates keep their minus sign ("-5.00%").
