@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,9 +25,9 @@ QString hiddenTemporaryPath(const QString &path)
            + QString::number(random, 36) + QStringLiteral(".tmp");
 }
 
-} // namespace
-
-void zqWriteFileAtomically(const QString &path, QByteArrayView data)
+// Writes the bytes to a new hidden file beside the target and makes them durable; returns its native
+// name. The caller moves it into place or removes it.
+QByteArray writeTemporaryBeside(const QString &path, QByteArrayView data, mode_t mode)
 {
     QString temporary;
     int raw = -1;
@@ -35,7 +36,7 @@ void zqWriteFileAtomically(const QString &path, QByteArrayView data)
         temporary = hiddenTemporaryPath(path);
         raw = ::open(QFile::encodeName(temporary).constData(),
                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                     0666);
+                     mode);
         if (raw < 0 && errno != EEXIST)
             break;
     }
@@ -51,14 +52,64 @@ void zqWriteFileAtomically(const QString &path, QByteArrayView data)
 
     if (const int error = zqWriteAll(fd.get(), data))
         failWith(error);
-    // The rename must not become visible before the bytes: a crash in between would leave an empty file
+    // The file must not become visible before its bytes: a crash in between would leave an empty file
     // that other machines then sync.
     if (::fsync(fd.get()) != 0)
         failWith(errno);
     if (::close(fd.release()) != 0)
         failWith(errno);
-    if (::rename(nativeTemporary.constData(), QFile::encodeName(path).constData()) != 0)
-        failWith(errno);
+    return nativeTemporary;
+}
+
+// Some file systems (network shares, FUSE mounts of sync tools) refuse the no-replace rename; a hard
+// link fails the same way when the name is taken and serves there.
+bool renameRefusedByFileSystem(int errorNumber)
+{
+    return errorNumber == EINVAL || errorNumber == ENOSYS || errorNumber == EOPNOTSUPP
+           || errorNumber == ENOTSUP;
+}
+
+void replaceWithNewFile(const QString &path, QByteArrayView data, mode_t mode)
+{
+    const QByteArray temporary = writeTemporaryBeside(path, data, mode);
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        throw ZqFileError::fromErrno(ZqFileError::Case::writeFailed, path, error);
+    }
+}
+
+} // namespace
+
+void zqWriteFileAtomically(const QString &path, QByteArrayView data)
+{
+    replaceWithNewFile(path, data, 0666);
+}
+
+void zqWritePrivateFileAtomically(const QString &path, QByteArrayView data)
+{
+    // Created with the mode, never chmod-ed afterwards: no moment exists in which others may read it.
+    replaceWithNewFile(path, data, S_IRUSR | S_IWUSR);
+}
+
+bool zqWriteFileExclusively(const QString &path, QByteArrayView data)
+{
+    const QByteArray temporary = writeTemporaryBeside(path, data, 0666);
+    const QByteArray target = QFile::encodeName(path);
+    int result = ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    int error = result == 0 ? 0 : errno;
+    if (result != 0 && renameRefusedByFileSystem(error)) {
+        result = ::link(temporary.constData(), target.constData());
+        error = result == 0 ? 0 : errno;
+        ::unlink(temporary.constData());
+    } else if (result != 0) {
+        ::unlink(temporary.constData());
+    }
+    if (result == 0)
+        return true;
+    if (error == EEXIST)
+        return false;
+    throw ZqFileError::fromErrno(ZqFileError::Case::writeFailed, path, error);
 }
 
 QByteArray zqReadWholeFile(const QString &path)

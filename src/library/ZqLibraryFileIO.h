@@ -14,5 +14,15 @@
 // The new file gets the usual permissions (0666 less the umask); a folder at the path is left alone.
 void zqWriteFileAtomically(const QString &path, QByteArrayView data);
 
+// The same for a file readable by the owner only (0600 whatever the umask): the temporary plain copies of
+// an encrypted library's files.
+void zqWritePrivateFileAtomically(const QString &path, QByteArrayView data);
+
+// Writes the bytes to the file at the local path (its folder must exist) only when nothing is there yet:
+// false, with nothing changed, when the name is taken (a file, a folder or a link). Readers see the whole
+// file or none. For files that are written once and never replaced (assets), where a number already on the
+// disk means the counter lagged behind, not that the old file may go.
+bool zqWriteFileExclusively(const QString &path, QByteArrayView data);
+
 // The whole content of the regular file at the local path.
 QByteArray zqReadWholeFile(const QString &path);

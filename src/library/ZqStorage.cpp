@@ -10,6 +10,7 @@
 #include "library/ZqEncryptionInfoError.h"
 #include "library/ZqStorageError.h"
 #include "library/ZqTransactionFileLimit.h"
+#include "model/ZqDevice.h"
 #include "platform/crypto/ZqPbkdf2.h"
 #include "platform/crypto/ZqRandomBytes.h"
 #include "platform/crypto/ZqSha256.h"
@@ -213,6 +214,12 @@ void ZqStorage::write(const QStringList &path, const QByteArray &data)
     zqWrite(path, key ? ZqSealedBox::seal(data, *key) : data);
 }
 
+bool ZqStorage::writeExclusive(const QStringList &path, const QByteArray &data)
+{
+    const std::optional<ZqSymmetricKey> key = encryptionKey();
+    return zqWriteExclusive(path, key ? ZqSealedBox::seal(data, *key) : data);
+}
+
 std::optional<QByteArray> ZqStorage::read(const QStringList &path, bool relaxed, bool mapped)
 {
     std::optional<QByteArray> stored = readRaw(path, relaxed, mapped);
@@ -293,14 +300,13 @@ QByteArray ZqStorage::knownPlaintext()
 
 QString ZqStorage::createInfoFile(const QString &workspaceId,
                                   const std::optional<QString> &clientId,
-                                  const std::optional<QString> &password,
-                                  const std::optional<QString> &deviceId)
+                                  const std::optional<QString> &password)
 {
     SyncInfoFile info;
     info.apiVersion = infoFileApiVersion;
     info.createClientId = clientId;
     info.createDate = QDateTime::currentSecsSinceEpoch();
-    info.createDeviceId = deviceId;
+    info.createDeviceId = zqCurrentDeviceId();
     if (password)
         info.encryption = createEncryptionInfo(*password);
     info.workspaceId = workspaceId;

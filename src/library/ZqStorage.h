@@ -63,12 +63,18 @@ public:
     virtual std::optional<QByteArray> readRaw(const QStringList &path,
                                               bool relaxed = false,
                                               bool mapped = false) = 0;
+    // Writes the bytes as given (never sealed) only when nothing is at the path yet, creating missing
+    // folders below the library folder; false, with nothing changed, when the name is taken.
+    virtual bool zqWriteExclusive(const QStringList &path, const QByteArray &data) = 0;
     // The client ids that have files in "transactions" (or, with assets, in "assets"): folder names that
     // are uids; hidden entries and other names (sync tools' metadata folders) are skipped.
     virtual QStringList zqStorageClientIdList(bool assets = false) = 0;
 
     // Sealed with the key when there is one.
     void write(const QStringList &path, const QByteArray &data);
+    // Sealed with the key when there is one, and only when nothing is at the path yet (false then). For
+    // files written once and never replaced.
+    bool writeExclusive(const QStringList &path, const QByteArray &data);
     // Opened with the key when there is one; throws ZqCryptoError for a box that does not open.
     std::optional<QByteArray> read(const QStringList &path, bool relaxed = false, bool mapped = false);
 
@@ -93,13 +99,13 @@ public:
     void writeReadme();
     static QByteArray readmeText();
 
-    // A new library's info file (apiVersion 5, now, "dorvane2"), with an encryption block and the new key
-    // installed when a password is given. Returns the checksum text of the written file. Throws
-    // ZqStorageError(onMainThread) with a password on the main thread: the key derivation takes a while.
+    // A new library's info file (apiVersion 5, now, this machine's device id, "dorvane2"), with an
+    // encryption block and the new key installed when a password is given. Returns the checksum text of
+    // the written file. Throws ZqStorageError(onMainThread) with a password on the main thread: the key
+    // derivation takes a while.
     QString createInfoFile(const QString &workspaceId,
                            const std::optional<QString> &clientId,
-                           const std::optional<QString> &password,
-                           const std::optional<QString> &deviceId);
+                           const std::optional<QString> &password);
     // Writes "info.json" and an identical ".info.json", plain; returns the checksum text of the bytes.
     QString writeInfoFile(const SyncInfoFile &info);
     // Throws the file error, ZqStorageError(noData), SyncInfoFileError, or ZqEncryptionInfoError for an

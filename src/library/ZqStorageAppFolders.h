@@ -8,5 +8,6 @@
 // "data": local databases and sync status files, rebuilt from the library folder when missing.
 QUrl zqAppDataFolder();
 
-// "tmp": the temporary folders of libraries' asset files, removed at every termination.
+// "tmp": the temporary folders of libraries' asset files, removed at every termination. They hold plain
+// copies of encrypted libraries' files, so whoever creates it or a folder below it makes it 0700.
 QUrl zqAppTmpFolder();

@@ -61,6 +61,14 @@ void ZqStorageFileCoordinator::zqWrite(const QStringList &path, const QByteArray
     zqWriteFileAtomically(file, data);
 }
 
+bool ZqStorageFileCoordinator::zqWriteExclusive(const QStringList &path, const QByteArray &data)
+{
+    const QString root = checkedRoot();
+    const QString file = localPath(path);
+    ensureFoldersBelow(root, file);
+    return zqWriteFileExclusively(file, data);
+}
+
 std::optional<QByteArray> ZqStorageFileCoordinator::readRaw(const QStringList &path,
                                                             bool relaxed,
                                                             bool mapped)

@@ -19,6 +19,7 @@ public:
     explicit ZqStorageFileCoordinator(std::weak_ptr<ZqStorageLibraryOwner> library);
 
     void zqWrite(const QStringList &path, const QByteArray &data) override;
+    bool zqWriteExclusive(const QStringList &path, const QByteArray &data) override;
     std::optional<QByteArray> readRaw(const QStringList &path,
                                       bool relaxed = false,
                                       bool mapped = false) override;

@@ -23,6 +23,15 @@ void ZqStorageSystem::zqWrite(const QStringList &path, const QByteArray &data)
     zqWriteFileAtomically(file, data);
 }
 
+bool ZqStorageSystem::zqWriteExclusive(const QStringList &path, const QByteArray &data)
+{
+    const QString file = localPath(path);
+    const QString root = m_url.toLocalFile();
+    zqEnsureFolder(m_url);
+    ensureFoldersBelow(root, file);
+    return zqWriteFileExclusively(file, data);
+}
+
 std::optional<QByteArray> ZqStorageSystem::readRaw(const QStringList &path, bool relaxed, bool mapped)
 {
     Q_UNUSED(mapped); // never mapped: a sync tool may truncate the file under a map

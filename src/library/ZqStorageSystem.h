@@ -12,6 +12,7 @@ public:
     std::optional<QUrl> url() const override { return m_url; }
 
     void zqWrite(const QStringList &path, const QByteArray &data) override;
+    bool zqWriteExclusive(const QStringList &path, const QByteArray &data) override;
     std::optional<QByteArray> readRaw(const QStringList &path,
                                       bool relaxed = false,
                                       bool mapped = false) override;

@@ -2,16 +2,20 @@
 
 #include "foundation/ZqCalendar.h"
 #include "foundation/ZqJSONSerialization.h"
+#include "foundation/ZqJSONString.h"
+#include "foundation/ZqJsonParser.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqUid.h"
+#include "model/DocumentSchema.h"
 #include "model/ZqDevice.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ModelDescription.h"
 
 #include <QHash>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMutex>
+
+#include <cmath>
 
 namespace
 {
@@ -20,6 +24,34 @@ void setFlags(ManagedObject &object, std::initializer_list<const char *> keys, b
 {
     for (const char *key : keys)
         object.setPrimitiveValue(QString::fromLatin1(key), StoreValue(value));
+}
+
+// Why the value cannot be stored as JSON text: the writer would turn binary data into Base64 text and a
+// non-finite number into null, and the sync engine would then read a history it never wrote.
+std::optional<QString> notJsonContent(const ZqJsonValue &value)
+{
+    switch (value.kind()) {
+    case ZqJsonValue::Kind::binary:
+        return QStringLiteral("binary data is not a JSON value");
+    case ZqJsonValue::Kind::real:
+        if (!std::isfinite(*value.toDouble()))
+            return QStringLiteral("the number %1 is not a JSON value").arg(value.description());
+        return std::nullopt;
+    case ZqJsonValue::Kind::array:
+        for (const ZqJsonValue &element : value.array()) {
+            if (auto problem = notJsonContent(element))
+                return problem;
+        }
+        return std::nullopt;
+    case ZqJsonValue::Kind::object:
+        for (const auto &[key, member] : value.object()) {
+            if (auto problem = notJsonContent(member))
+                return QStringLiteral("\"%1\": %2").arg(key, *problem);
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -133,30 +165,54 @@ void BaseSchema::zqSetPrimitiveValueChecked(const StoreValue &value, const QStri
     m_object->setPrimitiveValue(key, value);
 }
 
-QVariantMap BaseSchema::syncHistory() const
+ZqJsonValue::Object BaseSchema::syncHistory() const
 {
     const QByteArray bytes = dataValue(QStringLiteral("syncHistory_"));
     if (bytes.isNull())
         return {};
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        zqLogWarning(QStringLiteral("#sync Error syncHistory.get: ") + error.errorString());
+    ZqJsonParser::Error error;
+    const std::optional<ZqJsonValue> parsed =
+        ZqJsonParser::parse(bytes, ZqJsonParser::Syntax::strict, &error);
+    if (!parsed) {
+        zqLogWarning(QStringLiteral("#sync Error syncHistory.get: %1 at byte %2")
+                         .arg(error.message)
+                         .arg(error.offset));
         return {};
     }
-    if (!document.isObject()) {
+    if (!parsed->isObject()) {
         zqLogWarning(QStringLiteral("#sync syncHistory.get: expected [String: Any], got ")
-                     + QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
+                     + parsed->description());
         return {};
     }
-    return document.object().toVariantMap();
+    return parsed->object();
 }
 
-void BaseSchema::setSyncHistory(const QVariantMap &history)
+void BaseSchema::setSyncHistory(const ZqJsonValue::Object &history)
 {
-    const QJsonObject object = QJsonObject::fromVariantMap(history);
-    m_object->setPrimitiveValue(QStringLiteral("syncHistory_"),
-                                StoreValue(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    const ZqJsonValue value(history);
+    if (const std::optional<QString> problem = notJsonContent(value)) {
+        zqLogWarning(QStringLiteral("#sync Error syncHistory.set: ") + *problem);
+        return;
+    }
+    m_object->setPrimitiveValue(QStringLiteral("syncHistory_"), StoreValue(zqJSONStringUtf8(value, false)));
+}
+
+QStringList BaseSchema::keyPathsForValuesAffecting(const QString &key)
+{
+    if (key == u"zqIsDeleted")
+        return {QStringLiteral("deleted_")};
+    if (key == u"zqIsArchived")
+        return {QStringLiteral("archived")};
+    return {};
+}
+
+void BaseSchema::declareComputedKeys(ModelDescription &model)
+{
+    for (const char *key : {"zqIsDeleted", "zqIsArchived"}) {
+        const QString name = QString::fromLatin1(key);
+        model.addComputedKey(QString::fromLatin1(entityName), name, keyPathsForValuesAffecting(name));
+    }
+    DocumentSchema::declareComputedKeys(model);
 }
 
 std::optional<ZqJsonValue> BaseSchema::toJsonRecord() const

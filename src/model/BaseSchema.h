@@ -10,11 +10,13 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
-#include <QVariantMap>
+#include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
 class ManagedObjectContext;
+class ModelDescription;
 
 // Typed view of one record of the library model: getters and setters by attribute name over the managed
 // object, the flags every record shares and its JSON record. A view is cheap and owns nothing; it is used
@@ -60,10 +62,18 @@ public:
     void zqSetValueChecked(const StoreValue &value, const QString &key);
     void zqSetPrimitiveValueChecked(const StoreValue &value, const QString &key);
 
-    // The record's sync history, a JSON object kept as bytes; unreadable bytes read as an empty object.
-    // Writing it does not count as a change of the record.
-    QVariantMap syncHistory() const;
-    void setSyncHistory(const QVariantMap &history);
+    // The record's sync history, a JSON object kept as bytes; unreadable bytes read as an empty object
+    // (with a warning). Writing it does not count as a change of the record; a history holding a value
+    // JSON cannot carry (binary data, a non-finite number) is refused with a warning and the stored one
+    // stays.
+    ZqJsonValue::Object syncHistory() const;
+    void setSyncHistory(const ZqJsonValue::Object &history);
+
+    // The stored keys whose change changes the computed key (zqIsDeleted, zqIsArchived); empty for others.
+    static QStringList keyPathsForValuesAffecting(const QString &key);
+    // Declares the computed keys of every record class on the model (those every record has, then each
+    // class's own), before the model is shared. Throws StoreError when the model lacks an entity.
+    static void declareComputedKeys(ModelDescription &model);
 
     // The record as JSON for exchange with other subsystems; none when the record has no uid. A kind
     // without a record of its own (sources) yields an empty object.

@@ -16,4 +16,8 @@ public:
     static FetchRequest fetchRequest();
 
     std::optional<ZqJsonValue> toJsonRecord() const override;
+
+    // Deletion cascade
+    // As for contacts: flags, cached title, and `category` cleared on the documents naming it.
+    void setZqIsDeleted(bool deleted) override;
 };

@@ -20,7 +20,7 @@ std::optional<ZqJsonValue> ContactSchema::toJsonRecord() const
     (*record)[QStringLiteral("email")] = jsonText(QStringLiteral("email"));
     (*record)[QStringLiteral("iban")] = jsonText(QStringLiteral("iban"));
     (*record)[QStringLiteral("phone")] = jsonText(QStringLiteral("phone"));
-    (*record)[QStringLiteral("tags")] = jsonTagSet(tagsJson());
+    (*record)[QStringLiteral("tags")] = zqTagSetJsonValue(tagsFromJson());
     (*record)[QStringLiteral("vatId")] = jsonText(QStringLiteral("vatId"));
     (*record)[QStringLiteral("website")] = jsonText(QStringLiteral("website"));
     return ZqJsonValue(std::move(*record));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BaseSchema.h"
+#include "model/TagsJson.h"
 
 // Typed accessors over a record of the entity "ContactSchema"; the record stays owned by its context.
 class ContactSchema : public BaseSchema
@@ -17,6 +18,12 @@ public:
 
     std::optional<ZqJsonValue> toJsonRecord() const override;
 
+    // Deletion cascade
+    // Sets the flags, drops the contact's cached title and clears `contact` on every document naming it
+    // (deleted and archived ones too; confirmed ones are left while revision safety is on). Restoring
+    // clears them as well: the documents do not get the contact back.
+    void setZqIsDeleted(bool deleted) override;
+
     QString category() const { return textValue(QStringLiteral("category")); }
 
     void setCategory(const QString &value) { setAttribute(QStringLiteral("category"), toStoreValue(value)); }
@@ -28,6 +35,9 @@ public:
     QString tagsJson() const { return textValue(QStringLiteral("tagsJson")); }
 
     void setTagsJson(const QString &value) { setAttribute(QStringLiteral("tagsJson"), toStoreValue(value)); }
+
+    // Tag set for the record: the tags of `tagsJson`, false members kept; empty when unreadable.
+    ZqTagSet tagsFromJson() const { return zqTagSetFromJson(tagsJson()); }
 
     QString iban() const { return textValue(QStringLiteral("iban")); }
 

@@ -2,8 +2,21 @@
 
 #include "foundation/ZqJSONSerialization.h"
 #include "foundation/ZqLogger.h"
+#include "model/AppWorkspace.h"
+#include "model/DocumentSchemaPrivate.h"
+#include "model/DocumentTypeSchema.h"
+#include "model/RecordLookup.h"
+#include "model/SettingsRecords.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ModelDescription.h"
 
 #include <QHash>
+#include <QVariantHash>
+#include <QVariantMap>
+
+#include <mutex>
+#include <utility>
 
 FetchRequest DocumentSchema::fetchRequest()
 {
@@ -35,7 +48,7 @@ std::optional<ZqJsonValue> DocumentSchema::toJsonRecord() const
     (*record)[QStringLiteral("paymentDate")] = jsonDay(QStringLiteral("paymentDate"));
     (*record)[QStringLiteral("reference")] = jsonText(QStringLiteral("reference"));
     (*record)[QStringLiteral("star")] = ZqJsonValue(star());
-    (*record)[QStringLiteral("tags")] = jsonTagSet(tagsJson());
+    (*record)[QStringLiteral("tags")] = zqTagSetJsonValue(tagsFromJson());
     (*record)[QStringLiteral("tax")] = jsonAmount(QStringLiteral("tax"));
     (*record)[QStringLiteral("taxDetails")] = zqTaxDetailsTypescript();
     (*record)[QStringLiteral("url")] = jsonText(QStringLiteral("urlString"));
@@ -53,36 +66,12 @@ std::optional<Decimal> DocumentSchema::zqNet() const
     return *grossAmount - *taxAmount;
 }
 
-ZqJsonValue DocumentSchema::zqTaxDetailsTypescript() const
-{
-    ZqJsonValue::Object details;
-    const QString stored = taxDetailsJson();
-    if (stored.isEmpty())
-        return ZqJsonValue(details);
-    const std::optional<ZqJsonValue::Object> parsed = zqJSONObject(stored);
-    if (!parsed) {
-        zqLogWarning(QStringLiteral("#model Error decoding tax details: not a JSON object"));
-        return ZqJsonValue(details);
-    }
-    for (const auto &[key, amount] : *parsed) {
-        if (!amount.isNumber()) {
-            zqLogWarning(
-                QStringLiteral("#model Error decoding tax details: the amount of a line is not a number"));
-            return ZqJsonValue(ZqJsonValue::Object{});
-        }
-        details[key] = amount;
-    }
-    return ZqJsonValue(details);
-}
-
 namespace
 {
 
-DocumentSchema::DefaultCurrencyProvider &defaultCurrencyProvider()
-{
-    static DocumentSchema::DefaultCurrencyProvider provider;
-    return provider;
-}
+// Installed on the main thread at start-up, called from every context's queue: guarded, and called
+// outside the lock so that an updater may itself reach the model.
+std::mutex exchangeRateUpdaterLock;
 
 DocumentSchema::ExchangeRateUpdater &exchangeRateUpdater()
 {
@@ -111,13 +100,15 @@ const QHash<QString, QString> &currencyCodeFallbacks()
 
 } // namespace
 
-void DocumentSchema::setDefaultCurrencyProvider(DefaultCurrencyProvider provider)
+std::optional<SettingsSchema> zqFindSharedSettings(ManagedObjectContext &moc)
 {
-    defaultCurrencyProvider() = std::move(provider);
+    return zqGetRecordIncludingDeleted<SettingsSchema>(&moc,
+                                                       QString::fromLatin1(SettingsSchema::singletonUid));
 }
 
 void DocumentSchema::setExchangeRateUpdater(ExchangeRateUpdater updater)
 {
+    const std::lock_guard lock(exchangeRateUpdaterLock);
     exchangeRateUpdater() = std::move(updater);
 }
 
@@ -154,9 +145,11 @@ std::optional<bool> DocumentSchema::zqReadIsCredit() const
 
 QString DocumentSchema::defaultCurrencyCode() const
 {
-    const DefaultCurrencyProvider &provider = defaultCurrencyProvider();
-    const QString code = provider ? provider(object()->context()) : QString();
-    return code.isEmpty() ? QStringLiteral("USD") : code;
+    const ManagedObjectContext *context = object()->context();
+    if (!context)
+        return QStringLiteral("USD");
+    const std::shared_ptr<AppWorkspace> workspace = zqWorkspace(*context);
+    return workspace ? workspace->defaultCurrency() : QStringLiteral("USD");
 }
 
 bool DocumentSchema::zqIsDefaultCurrency() const
@@ -279,6 +272,165 @@ void DocumentSchema::zqUpdateExchangeRateIfNeeded()
     const QString code = currencyCode();
     if (code.isNull() || code == defaultCurrencyCode())
         return;
-    if (const ExchangeRateUpdater &updater = exchangeRateUpdater())
+    ExchangeRateUpdater updater;
+    {
+        const std::lock_guard lock(exchangeRateUpdaterLock);
+        updater = exchangeRateUpdater();
+    }
+    if (updater)
         updater(*this);
+}
+
+void DocumentSchema::setZqIsDocument(bool isDocument)
+{
+    ManagedObjectContext *context = object()->context();
+    if (!context) {
+        zqLogWarning(QStringLiteral("#document zqIsDocument setter: no managed object context available"));
+        return;
+    }
+    setDoctype(isDocument ? DocumentTypeSchema::zqDefaultDocumentType(*context).uid() : QString());
+}
+
+DocumentSchema DocumentSchema::zqCreateDocument(ManagedObjectContext &moc)
+{
+    const QString defaultDocType = zqSharedSetting(moc, &SettingsSchema::sDefaultDoctype).value_or(QString());
+
+    DocumentSchema document = zqCreateRecord<DocumentSchema>(moc);
+    document.setCurrencyCode(document.defaultCurrencyCode());
+    document.setBusy(false);
+    document.setArchived(false);
+    document.setStar(false);
+    document.setCredit(defaultDocType == QLatin1String(incomeDocTypeUid));
+    document.setDoctype(defaultDocType == QLatin1String(plainDocumentTypeUid)
+                            ? QString::fromLatin1(plainDocumentTypeUid)
+                            : QString());
+    document.setConfirmed(false);
+    document.setOcr(false);
+    return document;
+}
+
+DocumentSchema DocumentSchema::zqDuplicate(ManagedObjectContext &moc, const QString &via) const
+{
+    // The sync state describes the source's own history with other machines; a copy that carried it
+    // would look already synced and its fields older than they are. A copy made while the source is
+    // being imported must not stay busy for ever either.
+    static const QSet<QString> notCopied = {QStringLiteral("uid"),
+                                            QStringLiteral("via"),
+                                            QStringLiteral("syncTime_"),
+                                            QStringLiteral("syncHistory_"),
+                                            QStringLiteral("busy")};
+    DocumentSchema copy = zqCreateDocument(moc);
+    for (const AttributeDescription &attribute : object()->entity().attributes()) {
+        if (!notCopied.contains(attribute.name))
+            copy.object()->setValue(attribute.name, object()->value(attribute.name));
+    }
+    copy.setVia(via);
+    return copy;
+}
+
+QVariant DocumentSchema::grossMagic() const
+{
+    const std::optional<Decimal> value = gross();
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+void DocumentSchema::setGrossMagic(const QVariant &value)
+{
+    const auto decimalIn = [](const QVariant &entry) -> std::optional<Decimal> {
+        if (entry.metaType() == QMetaType::fromType<Decimal>())
+            return entry.value<Decimal>();
+        return std::nullopt;
+    };
+    const auto textIn = [](const QVariant &entry) {
+        return entry.typeId() == QMetaType::QString ? entry.toString() : QString();
+    };
+    if (const std::optional<Decimal> number = decimalIn(value)) {
+        setGross(number);
+    } else if (value.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap entries = value.toMap();
+        setGross(decimalIn(entries.value(QStringLiteral("value"))));
+        setCurrencyCode(textIn(entries.value(QStringLiteral("currencyCode"))));
+    } else if (value.typeId() == QMetaType::QVariantHash) {
+        const QVariantHash entries = value.toHash();
+        setGross(decimalIn(entries.value(QStringLiteral("value"))));
+        setCurrencyCode(textIn(entries.value(QStringLiteral("currencyCode"))));
+    } else {
+        setGross(std::nullopt);
+    }
+    zqUpdateExchangeRateIfNeeded();
+}
+
+namespace
+{
+
+// Each computed value of a document with the keys whose change changes it, so that a view showing the
+// value is told when one of them changes. Values not listed (defaultCurrencyCode, hasBankPaymentData, the
+// other signed amounts, dateString) are read afresh by whoever needs them.
+const QHash<QString, QStringList> &documentKeyDependencies()
+{
+    static const QHash<QString, QStringList> dependencies = {
+        // kind, currency and amounts
+        {QStringLiteral("zqIsDefaultCurrency"), {QStringLiteral("currencyCode")}},
+        {QStringLiteral("currencyString"), {QStringLiteral("currencyCode")}},
+        {QStringLiteral("zqCurrencyCode"), {QStringLiteral("currencyCode")}},
+        {QStringLiteral("zqDocType"), {QStringLiteral("doctype"), QStringLiteral("credit")}},
+        {QStringLiteral("zqIsDocument"), {QStringLiteral("doctype")}},
+        {QStringLiteral("zqReadIsReceipt"), {QStringLiteral("doctype")}},
+        {QStringLiteral("zqReadIsCredit"), {QStringLiteral("doctype"), QStringLiteral("credit")}},
+        {QStringLiteral("zqIsCredit"), {QStringLiteral("credit")}},
+        {QStringLiteral("zqReadCurrencyCode"), {QStringLiteral("doctype"), QStringLiteral("currencyCode")}},
+        {QStringLiteral("zqReadNet"),
+         {QStringLiteral("doctype"), QStringLiteral("gross"), QStringLiteral("tax")}},
+        {QStringLiteral("zqReadTax"), {QStringLiteral("doctype"), QStringLiteral("tax")}},
+        {QStringLiteral("zqGross"), {QStringLiteral("doctype"), QStringLiteral("gross")}},
+        {QStringLiteral("zqNet"), {QStringLiteral("gross"), QStringLiteral("tax")}},
+        {QStringLiteral("grossMagic"), {QStringLiteral("gross")}},
+        {QStringLiteral("amountNormalized"),
+         {QStringLiteral("gross"),
+          QStringLiteral("amount"),
+          QStringLiteral("currencyCode"),
+          QStringLiteral("doctype")}},
+        {QStringLiteral("zqNetNormalized"),
+         {QStringLiteral("gross"),
+          QStringLiteral("tax"),
+          QStringLiteral("currencyCode"),
+          QStringLiteral("exchangeRate"),
+          QStringLiteral("doctype")}},
+        {QStringLiteral("taxNormalized"), {QStringLiteral("tax"), QStringLiteral("currencyCode")}},
+        {QStringLiteral("signedAmountNormalized"),
+         {QStringLiteral("amountNormalized"), QStringLiteral("doctype"), QStringLiteral("credit")}},
+        // dates, images and display strings
+        {QStringLiteral("dayDate"), {QStringLiteral("date")}},
+        {QStringLiteral("zqPaymentDate"), {QStringLiteral("doctype"), QStringLiteral("paymentDate")}},
+        {QStringLiteral("significantDate"), {QStringLiteral("date"), QStringLiteral("paymentDate")}},
+        {QStringLiteral("year"), {QStringLiteral("dateCreated")}},
+        {QStringLiteral("referenceNumber"), {QStringLiteral("name")}},
+        {QStringLiteral("flagImage"), {QStringLiteral("star")}},
+        {QStringLiteral("creditImage"), {QStringLiteral("credit"), QStringLiteral("doctype")}},
+        {QStringLiteral("taxString"), {QStringLiteral("tax")}},
+        {QStringLiteral("grossString"), {QStringLiteral("gross")}},
+        {QStringLiteral("grossWithCurrencyString"),
+         {QStringLiteral("gross"), QStringLiteral("currencyCode")}},
+        {QStringLiteral("amountString"), {QStringLiteral("amountNormalized")}},
+        {QStringLiteral("amountWithCurrencyString"),
+         {QStringLiteral("amountNormalized"), QStringLiteral("currencyCode"), QStringLiteral("doctype")}},
+    };
+    return dependencies;
+}
+
+} // namespace
+
+QStringList DocumentSchema::keyPathsForValuesAffecting(const QString &key)
+{
+    const QHash<QString, QStringList> &dependencies = documentKeyDependencies();
+    const auto found = dependencies.constFind(key);
+    return found != dependencies.constEnd() ? *found : BaseSchema::keyPathsForValuesAffecting(key);
+}
+
+void DocumentSchema::declareComputedKeys(ModelDescription &model)
+{
+    const QString entity = QString::fromLatin1(entityName);
+    const QHash<QString, QStringList> &dependencies = documentKeyDependencies();
+    for (auto entry = dependencies.constBegin(); entry != dependencies.constEnd(); ++entry)
+        model.addComputedKey(entity, entry.key(), entry.value());
 }

@@ -1,5 +1,10 @@
 #include "model/DocumentTypeSchema.h"
 
+#include "foundation/ZqLocalizedString.h"
+#include "model/DocumentSchema.h"
+#include "model/RecordLookup.h"
+#include "platform/store/ManagedObjectContext.h"
+
 FetchRequest DocumentTypeSchema::fetchRequest()
 {
     FetchRequest request;
@@ -13,4 +18,23 @@ std::optional<ZqJsonValue> DocumentTypeSchema::toJsonRecord() const
     if (!record)
         return std::nullopt;
     return ZqJsonValue(std::move(*record));
+}
+
+DocumentTypeSchema DocumentTypeSchema::zqDefaultDocumentType(ManagedObjectContext &moc)
+{
+    const QString uid = QString::fromLatin1(DocumentSchema::plainDocumentTypeUid);
+    ManagedObject *record = nullptr;
+    moc.performAndWait([&] {
+        // A deleted record still counts: making a second one with the same uid would split the type.
+        std::optional<DocumentTypeSchema> found = zqGetRecordIncludingDeleted<DocumentTypeSchema>(&moc, uid);
+        if (!found) {
+            found = zqCreateRecord<DocumentTypeSchema>(moc,
+                                                       uid,
+                                                       zqLocalized(QStringLiteral("documenttype.default")),
+                                                       QStringLiteral("singleton"));
+            found->setName(QStringLiteral("document"));
+        }
+        record = found->object();
+    });
+    return DocumentTypeSchema(record);
 }

@@ -17,6 +17,11 @@ public:
 
     std::optional<ZqJsonValue> toJsonRecord() const override;
 
+    // The record of the plain-document type (uid DocumentSchema::plainDocumentTypeUid), made with its
+    // localised title, via "singleton" and name "document" when the store has none, deleted ones counted.
+    // Waits on the context's queue; callable from any thread. Nothing is saved.
+    static DocumentTypeSchema zqDefaultDocumentType(ManagedObjectContext &moc);
+
     QString mode() const { return textValue(QStringLiteral("mode")); }
 
     void setMode(const QString &value) { setAttribute(QStringLiteral("mode"), toStoreValue(value)); }

@@ -2,6 +2,8 @@
 
 #include "model/BaseSchema.h"
 
+#include <QStringList>
+
 // Typed accessors over a record of the entity "LocalSchema"; the record stays owned by its context.
 class LocalSchema : public BaseSchema
 {
@@ -16,6 +18,20 @@ public:
     static FetchRequest fetchRequest();
 
     std::optional<ZqJsonValue> toJsonRecord() const override;
+
+    // Settings record access (singleton in SettingsRecords.cpp, columns in LocalSchemaColumns.cpp)
+    // This machine's settings record in the context (uid: the device id), found whether deleted or not;
+    // created only by the root context, as SettingsSchema::zqSingleton.
+    static LocalSchema zqSingleton(ManagedObjectContext &moc);
+    // The column configurations as the export and report code wrote them, parsed JSON handed through
+    // unchanged; none when nothing is stored or it cannot be read. Setting none, or a value without a JSON
+    // text form, clears the attribute.
+    std::optional<ZqJsonValue> zqReportColumns() const;
+    void setZqReportColumns(const std::optional<ZqJsonValue> &columns);
+    std::optional<ZqJsonValue> zqExportColumns() const;
+    void setZqExportColumns(const std::optional<ZqJsonValue> &columns);
+    // "zqReportColumns" -> "lReportColumns", "zqExportColumns" -> "lExportColumns"; empty for other keys.
+    static QStringList keyPathsForValuesAffecting(const QString &key);
 
 private:
     ZqJsonValue jsonTemplate() const;

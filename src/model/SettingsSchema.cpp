@@ -62,25 +62,3 @@ std::optional<ZqJsonValue> SettingsSchema::toJsonRecord() const
     (*record)[QStringLiteral("sTemplateReference")] = jsonText(QStringLiteral("sTemplateReference"));
     return ZqJsonValue(std::move(*record));
 }
-
-ZqJsonValue SettingsSchema::zqTaxRatesTypescript() const
-{
-    ZqJsonValue::Object rates;
-    const QByteArray stored = sTaxRatesJson();
-    if (stored.isEmpty())
-        return ZqJsonValue(rates);
-    const std::optional<ZqJsonValue::Object> parsed = zqJSONObject(QString::fromUtf8(stored));
-    if (!parsed) {
-        zqLogWarning(QStringLiteral("#model Error decoding tax rates: not a JSON object"));
-        return ZqJsonValue(rates);
-    }
-    for (const auto &[key, rate] : *parsed) {
-        const ZqJsonValue *number = rate.isObject() ? rate.find(QStringLiteral("rate")) : nullptr;
-        if (number == nullptr || !number->isNumber()) {
-            zqLogWarning(QStringLiteral("#model Error decoding tax rates: a rate has no number"));
-            return ZqJsonValue(ZqJsonValue::Object{});
-        }
-        rates[key] = ZqJsonValue(ZqJsonValue::Object{{QStringLiteral("rate"), *number}});
-    }
-    return ZqJsonValue(rates);
-}

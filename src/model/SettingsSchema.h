@@ -1,6 +1,10 @@
 #pragma once
 
 #include "model/BaseSchema.h"
+#include "model/TaxRate.h"
+
+#include <QList>
+#include <QStringList>
 
 // Typed accessors over a record of the entity "SettingsSchema"; the record stays owned by its context.
 class SettingsSchema : public BaseSchema
@@ -20,6 +24,34 @@ public:
     // The stored tax rates as an object from each key to {"rate": number}; empty when there are none or
     // they cannot be read.
     ZqJsonValue zqTaxRatesTypescript() const;
+
+    // Settings record access (singleton in SettingsRecords.cpp, accessors in SettingsSchemaAccess.cpp)
+    // The uid of the library's one shared settings record, the same on every machine.
+    static constexpr const char *singletonUid = "00000000000000000000000001";
+    // The shared settings record in the context, found whether deleted or not. Only the root (main-queue)
+    // context ever creates it, when the store has none, and saves at once; a child context asking for a
+    // missing record has the root make it, so no two contexts insert the fixed uid. Any thread; the record
+    // belongs to the given context.
+    static SettingsSchema zqSingleton(ManagedObjectContext &moc);
+    // Key text to rate; none stored, or unreadable (warned), reads as no rates. The setter stores them all.
+    TaxRates zqTaxRates() const;
+    void setZqTaxRates(const TaxRates &rates);
+    // The rates without their keys, ascending.
+    QList<Decimal> zqTaxRatesList() const;
+    // The 16-bit settings read with their floor: a stored value below 1 reads as 1 (as 3 for the feature
+    // pages). The setters store and save in the record's context; a value outside the 16-bit range is
+    // refused with a warning and changes nothing.
+    int zqJournal() const;
+    void setZqJournal(int value);
+    int zqFinancialYearDay() const;
+    void setZqFinancialYearDay(int value);
+    int zqFinancialYearMonth() const;
+    void setZqFinancialYearMonth(int value);
+    int zqFeaturePages() const;
+    void setZqFeaturePages(int value);
+    // The stored keys a computed setting above follows ("zqJournal" -> "sJournalViewPerYear"); empty for
+    // other keys.
+    static QStringList keyPathsForValuesAffecting(const QString &key);
 
     QString sCurrency() const { return textValue(QStringLiteral("sCurrency")); }
 

@@ -110,16 +110,6 @@ QUrl localDataFolderUrl()
     return zqAppDataFolder();
 }
 
-QString localWorkspaceHash(const QString &workspaceId, const QUrl &libraryUrl)
-{
-    const QByteArray urlText = libraryUrl.toEncoded();
-    if (urlText.isEmpty()) {
-        zqLogError(QStringLiteral("Could not create location hash"));
-        throw ZqThrowException(QStringLiteral("Could not create location hash"));
-    }
-    return workspaceId + u'.' + zqBase32Encode(ZqSha256::hash(urlText));
-}
-
 QUrl localStorageUrl(const QString &workspaceId, const QUrl &libraryUrl)
 {
     return QUrl::fromLocalFile(folderPath(localDataFolderUrl()) + u'/'

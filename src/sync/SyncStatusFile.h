@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/LocalWorkspaceHash.h"
 #include "sync/SyncStatus.h"
 
 #include <QByteArray>
@@ -21,10 +22,6 @@ constexpr qint64 syncDatabaseVersion = 20;
 
 // The base of every library's per-machine folder: "data" in the application's support folder.
 QUrl localDataFolderUrl();
-
-// The workspace id, ".", and the base-32 SHA-256 of the library URL's encoded text. Throws
-// ZqThrowException("Could not create location hash") for an empty URL.
-QString localWorkspaceHash(const QString &workspaceId, const QUrl &libraryUrl);
 
 // The library's per-machine folder (a directory URL below localDataFolderUrl()).
 QUrl localStorageUrl(const QString &workspaceId, const QUrl &libraryUrl);

@@ -63,3 +63,47 @@ TEST(ZqLibraryFileIOTest, ReadsLargeFilesWhole)
     zqWriteFileAtomically(path, big);
     EXPECT_EQ(zqReadWholeFile(path), big);
 }
+
+TEST(ZqLibraryFileIOTest, ExclusiveWriteNeverReplacesWhatIsThere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("5.dat"));
+    EXPECT_TRUE(zqWriteFileExclusively(path, "first"));
+    EXPECT_EQ(zqReadWholeFile(path), QByteArray("first"));
+
+    // A file, a folder and a dangling link all take the name; none is replaced or followed.
+    EXPECT_FALSE(zqWriteFileExclusively(path, "second"));
+    EXPECT_EQ(zqReadWholeFile(path), QByteArray("first"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("6.dat")));
+    EXPECT_FALSE(zqWriteFileExclusively(dir.filePath(QStringLiteral("6.dat")), "x"));
+    const QString target = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::link(target, dir.filePath(QStringLiteral("7.dat"))));
+    EXPECT_FALSE(zqWriteFileExclusively(dir.filePath(QStringLiteral("7.dat")), "x"));
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    EXPECT_EQ(
+        QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
+        (QStringList{QStringLiteral("5.dat"), QStringLiteral("6.dat"), QStringLiteral("7.dat")}));
+    EXPECT_THROW(zqWriteFileExclusively(dir.filePath(QStringLiteral("missing/0.dat")), "x"), ZqFileError);
+}
+
+TEST(ZqLibraryFileIOTest, PrivateAtomicWritesAreOwnerOnlyWhateverTheUmask)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("copy.pdf"));
+    zqWriteFileAtomically(path, "old, open to others");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    const mode_t old = ::umask(0);
+    zqWritePrivateFileAtomically(path, "plain copy");
+    ::umask(old);
+
+    struct stat info {
+    };
+
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(zqReadWholeFile(path), QByteArray("plain copy"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("copy.pdf")});
+}

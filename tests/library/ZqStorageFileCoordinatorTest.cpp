@@ -77,6 +77,16 @@ TEST_F(ZqStorageFileCoordinatorTest, WritesAndReadsBelowTheLibrary)
     EXPECT_THROW(storage->readRaw(transaction(1)), ZqFileError);
 }
 
+TEST_F(ZqStorageFileCoordinatorTest, ExclusiveWriteKeepsWhatIsThereAndGuardsTheLibrary)
+{
+    const QStringList path{QStringLiteral("assets"), client, QStringLiteral("1"), QStringLiteral("0.dat")};
+    EXPECT_TRUE(storage->writeExclusive(path, "a0"));
+    EXPECT_FALSE(storage->writeExclusive(path, "other"));
+    EXPECT_EQ(storage->read(path), QByteArray("a0"));
+    library->dropPresenter();
+    expectMissingLibrary([&] { storage->zqWriteExclusive({QStringLiteral("f")}, "x"); });
+}
+
 TEST_F(ZqStorageFileCoordinatorTest, ClientListWithoutTransactionsFolderThrows)
 {
     EXPECT_THROW(storage->zqStorageClientIdList(), ZqFileError);

@@ -5,6 +5,7 @@
 #include "library/ZqStorageError.h"
 #include "library/ZqStorageSystem.h"
 #include "library/ZqTransactionFileLimit.h"
+#include "model/ZqDevice.h"
 #include "platform/crypto/ZqPbkdf2.h"
 #include "support/ZqLogRecorder.h"
 
@@ -61,6 +62,8 @@ public:
     std::optional<QUrl> url() const override { return std::nullopt; }
 
     void zqWrite(const QStringList &, const QByteArray &) override {}
+
+    bool zqWriteExclusive(const QStringList &, const QByteArray &) override { return false; }
 
     std::optional<QByteArray> readRaw(const QStringList &, bool, bool) override { return std::nullopt; }
 
@@ -169,8 +172,7 @@ TEST_F(ZqStorageTest, ReadmeIsWrittenPlainAndByteExact)
 
 TEST_F(ZqStorageTest, InfoFileAndItsCopyAreIdenticalAndChecksummed)
 {
-    const QString checksum =
-        storage->createInfoFile(QStringLiteral("ws/1"), client, std::nullopt, QStringLiteral("device"));
+    const QString checksum = storage->createInfoFile(QStringLiteral("ws/1"), client, std::nullopt);
     const QByteArray info = fileBytes(dir.filePath(QStringLiteral("info.json")));
     EXPECT_EQ(info, fileBytes(dir.filePath(QStringLiteral(".info.json"))));
     EXPECT_FALSE(info.contains("encryption"));
@@ -183,7 +185,7 @@ TEST_F(ZqStorageTest, InfoFileAndItsCopyAreIdenticalAndChecksummed)
 
     const SyncInfoFile loaded = storage->loadInfoFile();
     EXPECT_EQ(loaded.workspaceType, QStringLiteral("dorvane2"));
-    EXPECT_EQ(loaded.createDeviceId, QStringLiteral("device"));
+    EXPECT_EQ(loaded.createDeviceId, zqCurrentDeviceId());
     EXPECT_LE(qAbs(loaded.createDate - QDateTime::currentSecsSinceEpoch()), 5);
 }
 
@@ -234,8 +236,8 @@ TEST_F(ZqStorageTest, LoadRefusesUnknownEncryption)
 
 TEST_F(ZqStorageTest, NewEncryptionBlockHasTheDocumentedShape)
 {
-    const QString checksum = offMain(
-        [&] { return storage->createInfoFile(QStringLiteral("w"), client, QStringLiteral("pw"), {}); });
+    const QString checksum =
+        offMain([&] { return storage->createInfoFile(QStringLiteral("w"), client, QStringLiteral("pw")); });
     EXPECT_EQ(storage->infoFileChecksum(), checksum);
     const SyncInfoFile info = storage->loadInfoFile();
     ASSERT_TRUE(info.encryption);
@@ -433,6 +435,29 @@ TEST_F(ZqStorageTest, SealedWritesAndReads)
     QByteArray flipped = stored;
     flipped[20] = static_cast<char>(flipped[20] ^ 0x10);
     expectCase(flipped, ZqCryptoError::Case::authenticationFailure);
+}
+
+TEST_F(ZqStorageTest, ExclusiveWritesCreateFoldersSealAndNeverReplace)
+{
+    const QStringList path{QStringLiteral("assets"), client, QStringLiteral("1"), QStringLiteral("5.dat")};
+    const QString local = dir.filePath(QStringLiteral("assets/") + client + QStringLiteral("/1/5.dat"));
+    for (bool sealed : {false, true}) {
+        SCOPED_TRACE(sealed);
+        QFile::remove(local);
+        if (sealed)
+            encrypt(QStringLiteral("pw"));
+        EXPECT_TRUE(storage->writeExclusive(path, "asset"));
+        const QByteArray stored = fileBytes(local);
+        EXPECT_EQ(stored.size(), sealed ? 5 + 28 : 5);
+        EXPECT_EQ(stored.contains("asset"), !sealed);
+        EXPECT_EQ(storage->read(path), QByteArray("asset"));
+
+        EXPECT_FALSE(storage->writeExclusive(path, "other"));
+        EXPECT_FALSE(storage->zqWriteExclusive(path, "other"));
+        EXPECT_EQ(fileBytes(local), stored);
+    }
+    EXPECT_THROW(storage->writeExclusive({QStringLiteral("assets"), QStringLiteral("..")}, "x"), ZqFileError);
+    EXPECT_THROW(storage->writeExclusive({}, "x"), ZqStorageError);
 }
 
 TEST_F(ZqStorageTest, PlainTransactionsAndMissingFiles)

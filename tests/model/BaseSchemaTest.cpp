@@ -10,8 +10,12 @@
 #include "model/SourceSchema.h"
 #include "model/TagSchema.h"
 #include "model/ZqDevice.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QSettings>
+#include <QSignalSpy>
+
+#include <limits>
 
 namespace
 {
@@ -178,17 +182,76 @@ TEST_F(BaseSchemaTest, supportedKeysAreTheEntityAttributes)
     EXPECT_FALSE(keys.contains(QStringLiteral("gross")));
 }
 
-TEST_F(BaseSchemaTest, unreadableSyncHistoryIsEmpty)
+TEST_F(BaseSchemaTest, unreadableSyncHistoryIsEmptyWithAWarning)
+{
+    struct Case {
+        const char *bytes;   // nullptr: no history stored
+        const char *warning; // nullptr: none
+    };
+
+    const Case cases[] = {
+        {nullptr, nullptr},
+        {"not json", "#sync Error syncHistory.get: "},
+        {"{\"title\":", "#sync Error syncHistory.get: "},
+        {"[1,2]", "#sync syncHistory.get: expected [String: Any], got [1,2]"},
+        {"7", "#sync syncHistory.get: expected [String: Any], got 7"},
+        {"{}", nullptr},
+    };
+    TagSchema tag = insert<TagSchema>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes ? c.bytes : "nil");
+        tag.setSyncHistory_(c.bytes ? QByteArray(c.bytes) : QByteArray());
+        const ZqLogRecorder log;
+        EXPECT_TRUE(tag.syncHistory().empty());
+        const QStringList warnings = log.messages(ZqLogLevel_warning);
+        if (c.warning) {
+            ASSERT_EQ(warnings.size(), 1);
+            EXPECT_TRUE(warnings.front().startsWith(QString::fromLatin1(c.warning)))
+                << warnings.front().toStdString();
+        } else {
+            EXPECT_TRUE(warnings.isEmpty());
+        }
+    }
+}
+
+TEST_F(BaseSchemaTest, syncHistoryIsStoredAsAPlainJsonObjectWithoutChangingTheRecord)
 {
     TagSchema tag = insert<TagSchema>();
-    EXPECT_TRUE(tag.syncHistory().isEmpty());
-    for (const QByteArray &bytes : {QByteArray("not json"), QByteArray("[1,2]")}) {
-        SCOPED_TRACE(bytes.toStdString());
-        tag.setSyncHistory_(bytes);
-        EXPECT_TRUE(tag.syncHistory().isEmpty());
+    ASSERT_TRUE(main->save());
+    const QSignalSpy changes(main.get(), &ManagedObjectContext::objectValueChanged);
+    tag.setSyncHistory({{QStringLiteral("title"), ZqJsonValue(7)},
+                        {QStringLiteral("notes"), ZqJsonValue(9007199254740993LL)}});
+    EXPECT_EQ(tag.syncHistory_(), QByteArray(R"({"notes":9007199254740993,"title":7})"));
+    EXPECT_EQ(changes.count(), 0) << "writing the history is no change of the record";
+
+    // Bytes another machine's build wrote, with spaces and other value kinds, read back in full.
+    tag.setSyncHistory_(QByteArray(R"({ "title" : 12, "x" : [1, "a"], "y" : 1.5 })"));
+    const ZqJsonValue::Object history = tag.syncHistory();
+    ASSERT_EQ(history.size(), 3U);
+    EXPECT_EQ(history.at(QStringLiteral("title")).toInt64(), std::optional<qint64>(12));
+    EXPECT_EQ(history.at(QStringLiteral("y")).numberText(), QStringLiteral("1.5"));
+    EXPECT_EQ(history.at(QStringLiteral("x")).array().size(), 2U);
+}
+
+TEST_F(BaseSchemaTest, syncHistoryThatIsNoJsonIsRefusedAndTheStoredOneKept)
+{
+    TagSchema tag = insert<TagSchema>();
+    tag.setSyncHistory({{QStringLiteral("title"), ZqJsonValue(3)}});
+    const QByteArray stored = tag.syncHistory_();
+
+    const ZqJsonValue::Object refused[] = {
+        {{QStringLiteral("title"), ZqJsonValue(std::numeric_limits<double>::quiet_NaN())}},
+        {{QStringLiteral("title"), ZqJsonValue(std::numeric_limits<double>::infinity())}},
+        {{QStringLiteral("a"), ZqJsonValue(ZqJsonValue::Array{ZqJsonValue::fromBinary(QByteArray("x"))})}},
+    };
+    for (const ZqJsonValue::Object &history : refused) {
+        SCOPED_TRACE(ZqJsonValue(history).description().toStdString());
+        const ZqLogRecorder log;
+        tag.setSyncHistory(history);
+        EXPECT_EQ(tag.syncHistory_(), stored);
+        EXPECT_EQ(log.messages(ZqLogLevel_warning, QStringLiteral("#sync Error syncHistory.set: ")).size(),
+                  1);
     }
-    tag.setSyncHistory({{QStringLiteral("title"), 7}});
-    EXPECT_EQ(tag.syncHistory().value(QStringLiteral("title")).toInt(), 7);
 }
 
 TEST_F(BaseSchemaTest, deviceIdIsMadeOnceAndReplacesAnEmptyOne)

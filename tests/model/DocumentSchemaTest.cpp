@@ -1,6 +1,12 @@
 #include "model/DocumentSchema.h"
 
-#include "ModelTestSupport.h"
+#include "DocumentTestSupport.h"
+#include "foundation/DecimalExtensions.h"
+#include "foundation/ZqJSONString.h"
+#include "foundation/ZqJsonParser.h"
+#include "model/DocumentTypeSchema.h"
+#include "model/SettingsSchema.h"
+#include "platform/store/EntityDescription.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QTimeZone>
@@ -150,27 +156,27 @@ TEST_F(DocumentSchemaTest, fetchRequestNamesTheEntity)
     EXPECT_EQ(DocumentSchema::fetchRequest().entityName, QStringLiteral("DocumentSchema"));
 }
 
-// A library whose currency is EUR, with the exchange-rate requests counted.
-struct DocumentAmountsTest : ModelFixture {
-    int rateRequests = 0;
+using DocumentAmountsTest = EuroLibraryFixture;
 
-    DocumentAmountsTest()
-    {
-        DocumentSchema::setDefaultCurrencyProvider(
-            [](const ManagedObjectContext *) { return QStringLiteral("EUR"); });
-        DocumentSchema::setExchangeRateUpdater([this](DocumentSchema) { ++rateRequests; });
-    }
-
-    ~DocumentAmountsTest() override
-    {
-        DocumentSchema::setDefaultCurrencyProvider({});
-        DocumentSchema::setExchangeRateUpdater({});
-    }
-};
-
-TEST_F(DocumentSchemaTest, defaultCurrencyWithoutProviderIsUsd)
+TEST_F(DocumentSchemaTest, defaultCurrencyWithoutWorkspaceIsUsd)
 {
-    EXPECT_EQ(insert<DocumentSchema>().defaultCurrencyCode(), QStringLiteral("USD"));
+    DocumentSchema document = insert<DocumentSchema>();
+    const ZqLogRecorder log;
+    EXPECT_EQ(document.defaultCurrencyCode(), QStringLiteral("USD"));
+    EXPECT_EQ(log.matching(QStringLiteral("Workspace not set in userInfo of NSManagedObjectContext")).size(),
+              1U);
+}
+
+TEST_F(DocumentAmountsTest, defaultCurrencyComesFromTheWorkspaceOfTheStore)
+{
+    EXPECT_EQ(insert<DocumentSchema>().defaultCurrencyCode(), QStringLiteral("EUR"));
+    workspace->setDefaultCurrency(QStringLiteral("CHF"));
+    std::unique_ptr<ManagedObjectContext> child = main->makePrivateChild();
+    child->performAndWait([&] {
+        const DocumentSchema document(child->insertObject(QString::fromLatin1(DocumentSchema::entityName)));
+        EXPECT_EQ(document.defaultCurrencyCode(), QStringLiteral("CHF"))
+            << "a child reaches the root's workspace";
+    });
 }
 
 TEST_F(DocumentAmountsTest, currencyNormalisation)
@@ -378,6 +384,284 @@ TEST_F(DocumentAmountsTest, signedAmountsAndBankPaymentData)
             EXPECT_EQ(document.signedAmountNormalized()->toString(), QString::fromLatin1(c.signedGross));
         }
         EXPECT_EQ(document.hasBankPaymentData(), c.bankData);
+    }
+}
+
+std::int64_t documentTypeCount(ManagedObjectContext &context)
+{
+    FetchRequest request = DocumentTypeSchema::fetchRequest();
+    request.predicate = Predicate::fromFormat(QStringLiteral("uid = %@"),
+                                              {QString::fromLatin1(DocumentSchema::plainDocumentTypeUid)});
+    return context.count(request);
+}
+
+TEST_F(DocumentAmountsTest, isDocumentSwitchesTheKindAndKeepsCredit)
+{
+    const QString plain = QString::fromLatin1(DocumentSchema::plainDocumentTypeUid);
+
+    struct Step {
+        const char *what;
+        std::optional<bool> setCredit; // written through zqIsCredit first
+        bool setDocument;
+        bool expectCredit;
+        QString expectDocType;
+    };
+
+    // Applied in order to one record.
+    const Step steps[] = {
+        {"income made a plain document", true, true, true, plain},
+        {"plain document back to an entry is an income again",
+         std::nullopt,
+         false,
+         true,
+         QString::fromLatin1(DocumentSchema::incomeDocTypeUid)},
+        {"expense made a plain document", false, true, false, plain},
+        {"and back an expense",
+         std::nullopt,
+         false,
+         false,
+         QString::fromLatin1(DocumentSchema::expenseDocTypeUid)},
+        {"a plain document stays one", std::nullopt, true, false, plain},
+    };
+    DocumentSchema document = insert<DocumentSchema>();
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.setCredit)
+            document.setZqIsCredit(*step.setCredit);
+        document.setZqIsDocument(step.setDocument);
+        EXPECT_EQ(document.zqIsDocument(), step.setDocument);
+        EXPECT_EQ(document.credit(), step.expectCredit);
+        EXPECT_EQ(document.zqDocType(), step.expectDocType);
+    }
+    EXPECT_EQ(documentTypeCount(*main), 1) << "the plain-document type is made once";
+}
+
+TEST_F(DocumentAmountsTest, newDocumentTakesItsKindFromTheDefaultDocumentType)
+{
+    struct Case {
+        const char *what;
+        std::optional<QString> setting; // nullopt: no shared settings record
+        bool expectCredit;
+        QString expectDoctype;
+    };
+
+    const QString plain = QString::fromLatin1(DocumentSchema::plainDocumentTypeUid);
+    const Case cases[] = {
+        {"no settings record yet", std::nullopt, false, QString()},
+        {"no default", QString(), false, QString()},
+        {"expense", QString::fromLatin1(DocumentSchema::expenseDocTypeUid), false, QString()},
+        {"income", QString::fromLatin1(DocumentSchema::incomeDocTypeUid), true, QString()},
+        {"plain document", plain, false, plain},
+        {"another document type", QStringLiteral("T1"), false, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.setting)
+            SettingsSchema::zqSingleton(*main).setSDefaultDoctype(*c.setting);
+        const DocumentSchema document = DocumentSchema::zqCreateDocument(*main);
+        EXPECT_EQ(document.credit(), c.expectCredit);
+        EXPECT_EQ(document.doctype(), c.expectDoctype);
+        EXPECT_EQ(document.uid().size(), 26);
+        EXPECT_EQ(document.currencyCode(), QStringLiteral("EUR"));
+        EXPECT_FALSE(document.busy());
+        EXPECT_EQ(document.archived(), std::optional<bool>(false));
+        EXPECT_FALSE(document.star());
+        EXPECT_FALSE(document.confirmed());
+        EXPECT_FALSE(document.ocr());
+        EXPECT_TRUE(document.via().isNull());
+        EXPECT_EQ(document.title(), QStringLiteral(""));
+        EXPECT_TRUE(document.object()->isInserted());
+    }
+}
+
+TEST_F(DocumentAmountsTest, duplicateKeepsDatesAmountsAndAssetsButNotTheSyncState)
+{
+    DocumentSchema source = DocumentSchema::zqCreateDocument(*main);
+    source.setDate(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    source.setPaymentDate(QDateTime(QDate(2024, 3, 9), QTime(0, 0)));
+    source.setDateCreated(QDateTime::fromSecsSinceEpoch(1700000000));
+    source.setDateUpdated(QDateTime::fromSecsSinceEpoch(1700000500));
+    source.setGross(Decimal::fromString(u"19.99"));
+    source.setTax(Decimal::fromString(u"3.19"));
+    source.setAmount(Decimal::fromString(u"21.47"));
+    source.setCurrencyCode(QStringLiteral("USD"));
+    source.setExchangeRate(Decimal::fromString(u"1.074"));
+    source.setTitle(QStringLiteral("Hotel"));
+    source.setName(QStringLiteral("R-17"));
+    source.setAsset(QStringLiteral("asset:///C1/3/scan.pdf?t=pdf&s=10&d=abc"));
+    source.setAssetOriginal(QStringLiteral("asset:///C1/2/scan.jpg?t=jpg&s=20&d=def"));
+    source.setContent(QStringLiteral("text"));
+    source.setTagsJson(QStringLiteral(R"({"T1":true})"));
+    source.setStar(true);
+    source.setCredit(true);
+    source.setVia(QStringLiteral("import"));
+    source.setBusy(true);
+    source.setSyncTime_(41);
+    source.setSyncHistory({{QStringLiteral("gross"), ZqJsonValue(41)}});
+    ASSERT_TRUE(main->save());
+
+    const DocumentSchema copy = source.zqDuplicate(*main, QStringLiteral("duplicate"));
+    EXPECT_NE(copy.uid(), source.uid());
+    EXPECT_EQ(copy.uid().size(), 26);
+    EXPECT_EQ(copy.via(), QStringLiteral("duplicate"));
+    EXPECT_EQ(copy.syncTime_(), 0);
+    EXPECT_TRUE(copy.syncHistory_().isNull());
+    EXPECT_TRUE(copy.syncHistory().empty());
+    EXPECT_FALSE(copy.busy());
+    const QSet<QString> differing = {QStringLiteral("uid"),
+                                     QStringLiteral("via"),
+                                     QStringLiteral("syncTime_"),
+                                     QStringLiteral("syncHistory_"),
+                                     QStringLiteral("busy")};
+    for (const AttributeDescription &attribute : source.object()->entity().attributes()) {
+        if (differing.contains(attribute.name))
+            continue;
+        SCOPED_TRACE(attribute.name.toStdString());
+        EXPECT_EQ(copy.object()->value(attribute.name), source.object()->value(attribute.name));
+    }
+    EXPECT_EQ(copy.dateCreated(), QDateTime::fromSecsSinceEpoch(1700000000)) << "creation date kept";
+    EXPECT_EQ(copy.asset(), source.asset());
+    ASSERT_TRUE(main->save());
+}
+
+TEST_F(DocumentAmountsTest, grossMagicTakesNumbersAndTypedCurrencies)
+{
+    struct Case {
+        const char *what;
+        QVariant value;
+        const char *expectGross; // nullptr: none
+        QString expectCurrency;
+    };
+
+    const QVariant twelve = QVariant::fromValue(*Decimal::fromString(u"12.5"));
+    const Case cases[] = {
+        {"decimal", twelve, "12.5", QStringLiteral("CHF")},
+        {"with a typed currency, stored as typed",
+         QVariantMap{{QStringLiteral("value"), twelve},
+                     {QStringLiteral("currencyCode"), QStringLiteral("eur")}},
+         "12.5",
+         QStringLiteral("eur")},
+        {"a hash counts as a map",
+         QVariantHash{{QStringLiteral("value"), twelve},
+                      {QStringLiteral("currencyCode"), QStringLiteral("GBP")}},
+         "12.5",
+         QStringLiteral("GBP")},
+        {"value no decimal",
+         QVariantMap{{QStringLiteral("value"), 12.5},
+                     {QStringLiteral("currencyCode"), QStringLiteral("USD")}},
+         nullptr,
+         QStringLiteral("USD")},
+        {"currency no text",
+         QVariantMap{{QStringLiteral("value"), twelve}, {QStringLiteral("currencyCode"), 7}},
+         "12.5",
+         QString()},
+        {"a double is no decimal", QVariant(12.5), nullptr, QStringLiteral("CHF")},
+        {"an integer is no decimal", QVariant(12), nullptr, QStringLiteral("CHF")},
+        {"text", QVariant(QStringLiteral("12.5")), nullptr, QStringLiteral("CHF")},
+        {"nothing", QVariant(), nullptr, QStringLiteral("CHF")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentSchema document = insert<DocumentSchema>();
+        document.setCurrencyCode(QStringLiteral("CHF"));
+        document.setGross(Decimal::fromString(u"1"));
+        ASSERT_TRUE(main->save());
+        document.setName(QStringLiteral("changed")); // a stored record with changes qualifies for a rate
+        const int requestsBefore = rateRequests;
+        const ZqLogRecorder log;
+        document.setGrossMagic(c.value);
+        EXPECT_EQ(document.gross() ? document.gross()->toString().toStdString() : std::string("none"),
+                  c.expectGross ? c.expectGross : "none");
+        EXPECT_EQ(document.currencyCode(), c.expectCurrency);
+        EXPECT_TRUE(log.matching(QStringLiteral("Using fallback for currency code")).empty());
+        EXPECT_EQ(rateRequests, requestsBefore + (c.expectCurrency.isNull() ? 0 : 1));
+        const QVariant readBack = document.grossMagic();
+        EXPECT_EQ(readBack.isValid(), c.expectGross != nullptr);
+        if (c.expectGross) {
+            EXPECT_EQ(readBack.value<Decimal>().toString(), QString::fromLatin1(c.expectGross));
+        }
+    }
+}
+
+TEST(DocumentSchemaKeysTest, dependentKeysReachTheComputedValues)
+{
+    const std::shared_ptr<ModelDescription> model = ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE));
+    BaseSchema::declareComputedKeys(*model);
+    const EntityDescription &document = model->requireEntity(QStringLiteral("DocumentSchema"));
+
+    EXPECT_EQ(DocumentSchema::keyPathsForValuesAffecting(QStringLiteral("zqDocType")),
+              (QStringList{QStringLiteral("doctype"), QStringLiteral("credit")}));
+    EXPECT_EQ(DocumentSchema::keyPathsForValuesAffecting(QStringLiteral("zqIsDeleted")),
+              QStringList{QStringLiteral("deleted_")});
+    EXPECT_TRUE(DocumentSchema::keyPathsForValuesAffecting(QStringLiteral("defaultCurrencyCode")).isEmpty());
+    EXPECT_TRUE(DocumentSchema::keyPathsForValuesAffecting(QStringLiteral("signedNet")).isEmpty());
+
+    struct Case {
+        const char *stored;
+        QStringList affected;    // each must be told
+        QStringList notAffected; // none of these
+    };
+
+    const Case cases[] = {
+        {"gross",
+         {QStringLiteral("grossMagic"),
+          QStringLiteral("zqNet"),
+          QStringLiteral("amountNormalized"),
+          QStringLiteral("signedAmountNormalized"),
+          QStringLiteral("amountString"),
+          QStringLiteral("amountWithCurrencyString"),
+          QStringLiteral("grossWithCurrencyString")},
+         {QStringLiteral("taxString"), QStringLiteral("signedNet"), QStringLiteral("currencyString")}},
+        {"currencyCode",
+         {QStringLiteral("zqIsDefaultCurrency"),
+          QStringLiteral("currencyString"),
+          QStringLiteral("taxNormalized"),
+          QStringLiteral("amountString")},
+         {QStringLiteral("zqGross")}},
+        {"credit",
+         {QStringLiteral("zqDocType"),
+          QStringLiteral("zqIsCredit"),
+          QStringLiteral("signedAmountNormalized"),
+          QStringLiteral("creditImage")},
+         {QStringLiteral("zqIsDocument")}},
+        {"dateCreated",
+         {QStringLiteral("year")},
+         {QStringLiteral("dayDate"), QStringLiteral("significantDate")}},
+        {"name", {QStringLiteral("referenceNumber")}, {}},
+        {"deleted_", {QStringLiteral("zqIsDeleted")}, {QStringLiteral("zqIsArchived")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QStringList told = document.keysAffectedBy(QString::fromLatin1(c.stored));
+        for (const QString &key : c.affected)
+            EXPECT_TRUE(told.contains(key)) << key.toStdString();
+        for (const QString &key : c.notAffected)
+            EXPECT_FALSE(told.contains(key)) << key.toStdString();
+    }
+}
+
+TEST_F(DocumentAmountsTest, jsonRecordWritesAmountsAsTheirExactDecimalText)
+{
+    const char16_t *amounts[] = {u"19.99",
+                                 u"0.1",
+                                 u"-0.5",
+                                 u"1234567890.123456789",
+                                 u"0.00000001",
+                                 u"99999999999999999999999999999999999999"};
+    DocumentSchema document = insert<DocumentSchema>();
+    for (const char16_t *text : amounts) {
+        const QString amount = QString::fromUtf16(text);
+        SCOPED_TRACE(amount.toStdString());
+        document.setGross(Decimal::fromString(amount));
+        document.setTax(std::nullopt);
+        const QString json = zqJSONString(*document.toJsonRecord(), false);
+        EXPECT_TRUE(json.contains(QStringLiteral("\"gross\":") + amount + u',')) << json.toStdString();
+        const std::optional<ZqJsonValue> parsed = ZqJsonParser::parse(json.toUtf8());
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->value(QStringLiteral("gross")).numberText(), amount);
+        EXPECT_EQ(parsed->value(QStringLiteral("net")).numberText(), amount);
+        EXPECT_EQ(zqDecimalNumberFromJson(parsed->value(QStringLiteral("gross"))),
+                  Decimal::fromString(amount));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "model/DocumentTypeSchema.h"
 
 #include "ModelTestSupport.h"
+#include "model/DocumentSchema.h"
 
 namespace
 {
@@ -17,6 +18,37 @@ TEST_F(DocumentTypeSchemaTest, recordHasExactlyTheCommonKeys)
     EXPECT_EQ(json.value(QStringLiteral("title")).toString(), QStringLiteral("Travel"));
     EXPECT_EQ(json.value(QStringLiteral("hide")).toBool(), std::optional<bool>(false));
     EXPECT_EQ(DocumentTypeSchema::fetchRequest().entityName, QStringLiteral("DocumentTypeSchema"));
+}
+
+std::int64_t plainTypeCount(ManagedObjectContext &context)
+{
+    FetchRequest request = DocumentTypeSchema::fetchRequest();
+    request.predicate = Predicate::fromFormat(QStringLiteral("uid = %@"),
+                                              {QString::fromLatin1(DocumentSchema::plainDocumentTypeUid)});
+    return context.count(request);
+}
+
+TEST_F(DocumentTypeSchemaTest, defaultDocumentTypeIsMadeOnceWithItsTitleAndFoundWhenDeleted)
+{
+    const DocumentTypeSchema made = DocumentTypeSchema::zqDefaultDocumentType(*main);
+    EXPECT_EQ(made.uid(), QString::fromLatin1(DocumentSchema::plainDocumentTypeUid));
+    EXPECT_EQ(made.title(), QStringLiteral("Document"));
+    EXPECT_EQ(made.via(), QStringLiteral("singleton"));
+    EXPECT_EQ(made.name(), QStringLiteral("document"));
+    ASSERT_TRUE(main->save());
+
+    DocumentTypeSchema(made).setZqIsDeleted(true);
+    ASSERT_TRUE(main->save());
+    std::unique_ptr<ManagedObjectContext> child = main->makePrivateChild();
+    QString foundUid;
+    // Called from the main thread on a private context: it waits on the child's queue.
+    const DocumentTypeSchema found = DocumentTypeSchema::zqDefaultDocumentType(*child);
+    child->performAndWait([&] {
+        foundUid = found.uid();
+        EXPECT_TRUE(found.zqIsDeleted()) << "a deleted type is found, not made again";
+    });
+    EXPECT_EQ(foundUid, made.uid());
+    child->performAndWait([&] { EXPECT_EQ(plainTypeCount(*child), 1); });
 }
 
 } // namespace

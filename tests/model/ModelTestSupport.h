@@ -13,20 +13,23 @@
 #include <set>
 
 // A library store of the shipped model in its own temporary folder, with a main context that gives new
-// records their insert defaults.
-struct ModelFixture : ::testing::Test {
+// records their insert defaults (and no workspace).
+struct ModelStack {
     QTemporaryDir folder;
     std::shared_ptr<SqliteStore> store =
         std::make_shared<SqliteStore>(folder.filePath(QStringLiteral("library.sqlite")),
                                       ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE)));
     std::unique_ptr<ManagedObjectContext> main = ManagedObjectContext::makeMainContext(store);
 
-    ModelFixture() { BaseSchema::installInsertDefaults(*main); }
+    ModelStack() { BaseSchema::installInsertDefaults(*main); }
 
     template <typename Schema> Schema insert()
     {
         return Schema(main->insertObject(QString::fromLatin1(Schema::entityName)));
     }
+};
+
+struct ModelFixture : ::testing::Test, ModelStack {
 };
 
 inline std::set<QString> keysOf(const ZqJsonValue &record)

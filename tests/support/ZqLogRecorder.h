@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <mutex>
@@ -20,6 +21,7 @@ public:
         QString message;
         std::string file;     // as the caller's source location names it
         std::string function; // likewise
+        QVariant userInfo;    // e.g. the help link of a line for the user log
     };
 
     ZqLogRecorder()
@@ -78,10 +80,10 @@ private:
                  int,
                  const std::optional<QString> &,
                  const QString &message,
-                 const QVariant &) override
+                 const QVariant &userInfo) override
         {
             std::lock_guard guard(lock);
-            lines.push_back({level, message, file ? file : "", function ? function : ""});
+            lines.push_back({level, message, file ? file : "", function ? function : "", userInfo});
         }
 
         void flush() override {}

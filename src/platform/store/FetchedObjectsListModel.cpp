@@ -55,30 +55,42 @@ void FetchedObjectsListModel::setSortDescriptors(const QList<SortDescriptor> &de
     m_request.sortDescriptors = descriptors;
 }
 
+ManagedObjectContext *FetchedObjectsListModel::context() const
+{
+    return m_context;
+}
+
+bool FetchedObjectsListModel::isUsable() const
+{
+    return !m_invalidated && m_context && !m_context->store().isRemoved();
+}
+
 bool FetchedObjectsListModel::forceLoad()
 {
     if (!isUsable())
         return false;
-    QList<ManagedObject *> objects;
     try {
-        objects = m_context->fetch(m_request);
-        if (m_filterPredicate) {
-            const PredicateEvaluator evaluator(m_context->computedValue());
-            objects.removeIf([&](ManagedObject *object) {
-                return !evaluator.evaluate(*m_filterPredicate, object->record());
-            });
-        }
+        setContent(m_context->fetch(m_request));
     } catch (const std::exception &error) {
         zqLogWarning(QStringLiteral("#store the list of %1 could not be loaded: %2")
                          .arg(m_request.entityName, QString::fromUtf8(error.what())));
         return false;
+    }
+    return true;
+}
+
+void FetchedObjectsListModel::setContent(QList<ManagedObject *> objects)
+{
+    if (m_filterPredicate && m_context) {
+        const PredicateEvaluator evaluator(m_context->computedValue());
+        objects.removeIf(
+            [&](ManagedObject *object) { return !evaluator.evaluate(*m_filterPredicate, object->record()); });
     }
     beginResetModel();
     m_objects = std::move(objects);
     m_loaded = true;
     ++m_reloadCount;
     endResetModel();
-    return true;
 }
 
 void FetchedObjectsListModel::invalidate()

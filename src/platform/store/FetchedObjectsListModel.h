@@ -36,7 +36,8 @@ public:
 
     void setDisplayKey(const QString &key) { m_displayKey = key; }
 
-    bool isUsable() const { return !m_invalidated && m_context; }
+    // Also false once the context's store was removed (a closed library).
+    bool isUsable() const;
 
     bool isInvalidated() const { return m_invalidated; }
 
@@ -58,6 +59,16 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+protected:
+    ManagedObjectContext *context() const;
+
+    // The request forceLoad() runs: entity, fetch predicate and sort descriptors.
+    const FetchRequest &fetchRequest() const { return m_request; }
+
+    // Makes the objects the content, narrowed by the filter predicate, for a subclass that fetched them
+    // itself. Throws StoreError when the filter predicate cannot be evaluated; the content is then kept.
+    void setContent(QList<ManagedObject *> objects);
 
 private:
     void contextChanged(const ObjectsDidChangeEvent &event);

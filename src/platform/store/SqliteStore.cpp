@@ -231,6 +231,25 @@ SqliteStore::SqliteStore(const QString &path, std::shared_ptr<const ModelDescrip
 
 SqliteStore::~SqliteStore() = default;
 
+std::shared_ptr<SqliteConnection> SqliteStore::liveConnection() const
+{
+    std::lock_guard guard(m_connectionLock);
+    if (!m_connection)
+        throw StoreError(StoreError::Case::storeClosed, u"the store was removed"_s);
+    return m_connection;
+}
+
+void SqliteStore::removeFromCoordinator()
+{
+    std::shared_ptr<SqliteConnection> connection;
+    {
+        std::lock_guard guard(m_connectionLock);
+        m_removed = true;
+        connection = std::move(m_connection);
+    }
+    // Operations under way hold their own reference; the last one to finish closes the database.
+}
+
 namespace
 {
 
@@ -422,25 +441,27 @@ void readRows(SqliteStatement &statement,
 
 std::vector<StoreRecord> SqliteStore::fetch(const FetchRequest &request) const
 {
+    const std::shared_ptr<SqliteConnection> connection = liveConnection();
     const CompiledFetch fetch = compileFetch(request, *m_model);
-    std::lock_guard lock(m_connection->mutex);
-    m_connection->trimStatements();
-    SqliteStatement &statement = m_connection->statement(fetch.sql);
+    std::lock_guard lock(connection->mutex);
+    connection->trimStatements();
+    SqliteStatement &statement = connection->statement(fetch.sql);
     bindAll(statement, fetch.bindings);
     std::vector<StoreRecord> records;
-    readRows(statement, fetch.layout, m_model, m_connection->lazySource, records);
+    readRows(statement, fetch.layout, m_model, connection->lazySource, records);
     statement.reset();
     return records;
 }
 
 std::int64_t SqliteStore::count(const FetchRequest &request) const
 {
+    const std::shared_ptr<SqliteConnection> connection = liveConnection();
     QList<StoreValue> bindings;
     QList<const EntityDescription *> entities;
     const QString where = whereClause(request, *m_model, bindings, entities);
-    std::lock_guard lock(m_connection->mutex);
-    m_connection->trimStatements();
-    SqliteStatement &statement = m_connection->statement(u"SELECT count(*) FROM records WHERE "_s + where);
+    std::lock_guard lock(connection->mutex);
+    connection->trimStatements();
+    SqliteStatement &statement = connection->statement(u"SELECT count(*) FROM records WHERE "_s + where);
     bindAll(statement, bindings);
     const std::int64_t result = statement.step() ? statement.int64(0) : 0;
     statement.reset();
@@ -450,6 +471,7 @@ std::int64_t SqliteStore::count(const FetchRequest &request) const
 QList<QHash<QString, StoreValue>> SqliteStore::fetchValues(const FetchRequest &request,
                                                            const ValueQuery &query) const
 {
+    const std::shared_ptr<SqliteConnection> connection = liveConnection();
     const EntityDescription &entity = m_model->requireEntity(request.entityName);
     QList<const AttributeDescription *> attributes;
     QStringList columns;
@@ -490,9 +512,9 @@ QList<QHash<QString, StoreValue>> SqliteStore::fetchValues(const FetchRequest &r
         sql += u" LIMIT "_s + QString::number(request.fetchLimit);
 
     QList<QHash<QString, StoreValue>> rows;
-    std::lock_guard lock(m_connection->mutex);
-    m_connection->trimStatements();
-    SqliteStatement &statement = m_connection->statement(sql);
+    std::lock_guard lock(connection->mutex);
+    connection->trimStatements();
+    SqliteStatement &statement = connection->statement(sql);
     bindAll(statement, bindings);
     while (statement.step()) {
         QHash<QString, StoreValue> row;
@@ -508,6 +530,7 @@ QList<QHash<QString, StoreValue>> SqliteStore::fetchValues(const FetchRequest &r
 
 std::vector<StoreRecord> SqliteStore::fetchByPrimaryKeys(const std::vector<std::int64_t> &primaryKeys) const
 {
+    const std::shared_ptr<SqliteConnection> connection = liveConnection();
     const SelectLayout layout = selectLayout(m_model->entities());
     QStringList columns{u"pk"_s, u"entity"_s};
     for (const QString &name : layout.columnNames)
@@ -516,12 +539,12 @@ std::vector<StoreRecord> SqliteStore::fetchByPrimaryKeys(const std::vector<std::
 
     std::vector<StoreRecord> records;
     records.reserve(primaryKeys.size());
-    std::lock_guard lock(m_connection->mutex);
-    SqliteStatement &statement = m_connection->statement(select);
+    std::lock_guard lock(connection->mutex);
+    SqliteStatement &statement = connection->statement(select);
     for (const std::int64_t key : primaryKeys) {
         statement.reset();
         statement.bind(1, key);
-        readRows(statement, layout, m_model, m_connection->lazySource, records);
+        readRows(statement, layout, m_model, connection->lazySource, records);
     }
     statement.reset();
     return records;
@@ -564,21 +587,22 @@ private:
 
 std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes)
 {
+    const std::shared_ptr<SqliteConnection> connection = liveConnection();
     std::vector<std::int64_t> keys;
     keys.reserve(changes.inserted.size());
-    std::lock_guard lock(m_connection->mutex);
-    WriteTransaction transaction(m_connection->db);
+    std::lock_guard lock(connection->mutex);
+    WriteTransaction transaction(connection->db);
 
     for (const StoreRecord *record : changes.inserted) {
         const EntityDescription &entity = record->entity();
-        SqliteStatement &insert = m_connection->statement(m_connection->insertSql(entity));
+        SqliteStatement &insert = connection->statement(connection->insertSql(entity));
         insert.bind(1, entity.name());
         const auto &attributes = entity.attributes();
         for (size_t i = 0; i < attributes.size(); ++i)
             insert.bind(static_cast<int>(i) + 2,
                         toStorageValue(attributes[i].type, record->value(static_cast<int>(i))));
         insert.step();
-        keys.push_back(sqlite3_last_insert_rowid(m_connection->db.handle()));
+        keys.push_back(sqlite3_last_insert_rowid(connection->db.handle()));
     }
 
     for (const StoreChanges::Update &update : changes.updated) {
@@ -588,8 +612,8 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes)
         QStringList assignments;
         for (const int index : update.changedAttributes)
             assignments.append(quoted(entity.attributes()[static_cast<size_t>(index)].name) + u" = ?"_s);
-        SqliteStatement &statement = m_connection->statement(
-            u"UPDATE records SET "_s + assignments.join(u", "_s) + u" WHERE pk = ?"_s);
+        SqliteStatement &statement =
+            connection->statement(u"UPDATE records SET "_s + assignments.join(u", "_s) + u" WHERE pk = ?"_s);
         int parameter = 1;
         for (const int index : update.changedAttributes)
             statement.bind(parameter++,
@@ -600,7 +624,7 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes)
     }
 
     if (!changes.deleted.empty()) {
-        SqliteStatement &statement = m_connection->statement(u"DELETE FROM records WHERE pk = ?"_s);
+        SqliteStatement &statement = connection->statement(u"DELETE FROM records WHERE pk = ?"_s);
         for (const std::int64_t key : changes.deleted) {
             statement.reset();
             statement.bind(1, key);

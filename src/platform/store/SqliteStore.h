@@ -9,8 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class ModelDescription;
@@ -65,8 +67,20 @@ public:
     // their order. On failure nothing is written and StoreError(databaseFailure) is thrown.
     std::vector<std::int64_t> save(const StoreChanges &changes);
 
+    // Takes the store out of use, as closing a library does before the database may be discarded: every
+    // later fetch, count or save throws StoreError(storeClosed), and the database is closed as soon as the
+    // operations running now are done. Records already read keep their loaded values. Idempotent.
+    void removeFromCoordinator();
+
+    bool isRemoved() const { return m_removed.load(); }
+
 private:
+    // The open connection; throws StoreError(storeClosed) once the store was removed.
+    std::shared_ptr<SqliteConnection> liveConnection() const;
+
     QString m_path;
     std::shared_ptr<const ModelDescription> m_model;
+    mutable std::mutex m_connectionLock; // guards the pointer only; the connection has its own lock
     std::shared_ptr<SqliteConnection> m_connection;
+    std::atomic<bool> m_removed{false};
 };

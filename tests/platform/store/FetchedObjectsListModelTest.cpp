@@ -122,4 +122,13 @@ TEST_F(FetchedObjectsListModelTest, UnusableWithoutAContext)
     EXPECT_FALSE(list.isUsable()) << "the context went away";
 }
 
+TEST_F(FetchedObjectsListModelTest, FetchesNothingOnceTheStoreWasRemoved)
+{
+    main->store().removeFromCoordinator();
+    EXPECT_FALSE(list.isUsable());
+    const int fetchesBefore = main->storeFetchCount();
+    EXPECT_FALSE(list.forceLoad());
+    EXPECT_EQ(main->storeFetchCount(), fetchesBefore);
+}
+
 } // namespace

@@ -489,4 +489,40 @@ TEST_F(SqliteStoreTest, MissingFolderGivesTheStoreError)
     EXPECT_THROW(SqliteStore(m_dir.path() + u"/missing/store.sqlite"_s, m_model), CoreDataError);
 }
 
+TEST_F(SqliteStoreTest, RemovedStoreRefusesEveryOperationAndReleasesTheFile)
+{
+    SqliteStore store(path(), m_model);
+    insert(store, {makeRecord(m_model, u"DocumentSchema"_s, {{"uid", u"D1"_s}, {"content", u"the text"_s}})});
+    std::vector<StoreRecord> records = store.fetch({u"DocumentSchema"_s});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_FALSE(store.isRemoved());
+
+    store.removeFromCoordinator();
+    store.removeFromCoordinator(); // a second removal changes nothing
+    EXPECT_TRUE(store.isRemoved());
+    const StoreRecord record = makeRecord(m_model, u"DocumentSchema"_s, {{"uid", u"D2"_s}});
+    const std::vector<std::pair<const char *, std::function<void()>>> operations{
+        {"fetch", [&] { store.fetch({u"DocumentSchema"_s}); }},
+        {"count", [&] { store.count({u"DocumentSchema"_s}); }},
+        {"fetchValues", [&] { store.fetchValues({u"DocumentSchema"_s}, {{u"uid"_s}}); }},
+        {"fetchByPrimaryKeys", [&] { store.fetchByPrimaryKeys({1}); }},
+        {"save", [&] { insert(store, {record}); }},
+        {"large value", [&] { records[0].value(u"content"_s); }},
+    };
+    for (const auto &[name, operation] : operations) {
+        SCOPED_TRACE(name);
+        try {
+            operation();
+            ADD_FAILURE() << "the removed store served the operation";
+        } catch (const StoreError &error) {
+            EXPECT_EQ(error.errorCase(), StoreError::Case::storeClosed);
+        }
+    }
+    EXPECT_EQ(records[0].value(u"uid"_s), StoreValue(u"D1"_s)); // values read before stay
+
+    // The database was closed: the file can be opened as a new store and holds only the first record.
+    SqliteStore reopened(path(), m_model);
+    EXPECT_EQ(reopened.count({u"DocumentSchema"_s}), 1);
+}
+
 } // namespace

@@ -1,4 +1,4 @@
-#include "library/ZqCloudProvider.h"
+#include "model/ZqCloudProvider.h"
 
 #include <QTemporaryDir>
 

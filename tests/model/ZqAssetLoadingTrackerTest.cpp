@@ -1,4 +1,4 @@
-#include "library/ZqAssetLoadingTracker.h"
+#include "model/ZqAssetLoadingTracker.h"
 
 #include "support/ZqLogRecorder.h"
 

@@ -1,4 +1,4 @@
-#include "library/ZqCloudProvider.h"
+#include "model/ZqCloudProvider.h"
 
 std::optional<ZqCloudProvider::DownloadStatus> ZqLocalCloudProvider::downloadStatus(const QUrl &fileUrl) const
 {

@@ -1,8 +1,9 @@
-#include "library/ZqAssetLoadingTracker.h"
+#include "model/ZqAssetLoadingTracker.h"
 
 #include "foundation/FileReferences.h"
 #include "foundation/ZqLogger.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QTimer>
@@ -211,4 +212,49 @@ QString ZqAssetLoadingTracker::displayPath(const QUrl &fileUrl)
     if (!home.isEmpty() && path.startsWith(home))
         return QStringLiteral("\u02DC") + path.mid(home.size());
     return path;
+}
+
+namespace
+{
+
+struct SharedTracker {
+    std::mutex lock;
+    std::shared_ptr<ZqAssetLoadingTracker> tracker;
+};
+
+SharedTracker &sharedTracker()
+{
+    static SharedTracker shared;
+    return shared;
+}
+
+} // namespace
+
+std::shared_ptr<ZqAssetLoadingTracker> zqAssetLoadingTracker()
+{
+    SharedTracker &shared = sharedTracker();
+    std::lock_guard guard(shared.lock);
+    if (!shared.tracker) {
+        // deleteLater() on the main thread ends it; its timers must run on the main thread's event loop,
+        // whichever thread asked first.
+        std::shared_ptr<ZqAssetLoadingTracker> tracker(
+            new ZqAssetLoadingTracker(std::make_shared<ZqLocalCloudProvider>(),
+                                      std::make_shared<ZqQtLoadingClock>()),
+            [](ZqAssetLoadingTracker *object) { object->deleteLater(); });
+        if (QCoreApplication *application = QCoreApplication::instance())
+            tracker->moveToThread(application->thread());
+        shared.tracker = std::move(tracker);
+    }
+    return shared.tracker;
+}
+
+void zqSetAssetLoadingTracker(std::shared_ptr<ZqAssetLoadingTracker> tracker)
+{
+    std::shared_ptr<ZqAssetLoadingTracker> previous;
+    SharedTracker &shared = sharedTracker();
+    {
+        std::lock_guard guard(shared.lock);
+        previous = std::exchange(shared.tracker, std::move(tracker));
+    }
+    // Released outside the lock: its watches end in its destructor.
 }

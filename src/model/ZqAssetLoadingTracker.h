@@ -1,6 +1,7 @@
 #pragma once
 
-#include "library/ZqCloudProvider.h"
+#include "model/ZqAssetLoadingState.h"
+#include "model/ZqCloudProvider.h"
 
 #include <QHash>
 #include <QObject>
@@ -12,12 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-
-// Where the loading of one asset stands; the document detail view shows nothing, a progress indicator or
-// a retry notice. The raw values are part of what views bind to.
-enum class ZqAssetLoadingState { ready = 0, downloading = 1, failed = 2 };
-
-std::optional<ZqAssetLoadingState> zqAssetLoadingStateFromRaw(qint64 raw);
 
 // One-shot timers, replaceable so that tests can run time themselves.
 class ZqLoadingClock
@@ -103,3 +98,11 @@ private:
     QHash<QString, ZqAssetLoadingState> m_states;
     QHash<QString, std::shared_ptr<Pending>> m_pending;
 };
+
+// The one tracker of the process, which document loads report to: asset states are per reference text,
+// whichever library or document reads it. Made at first use with the local provider and the Qt clock,
+// living on the application's main thread. Any thread.
+std::shared_ptr<ZqAssetLoadingTracker> zqAssetLoadingTracker();
+// Puts another tracker in its place (the application's, with its cloud provider; a test's fake); null
+// makes a fresh default one at the next use.
+void zqSetAssetLoadingTracker(std::shared_ptr<ZqAssetLoadingTracker> tracker);

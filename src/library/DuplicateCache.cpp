@@ -1,0 +1,154 @@
+#include "library/DuplicateCache.h"
+
+#include "foundation/ZqFileError.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqUid.h"
+#include "model/AssetContent.h"
+#include "model/AssetInfo.h"
+#include "model/DocumentSchema.h"
+#include "model/ModelPredicates.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreError.h"
+
+#include <QUrl>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Keys from references must describe real content; size 0 is what an unreadable or empty file would give.
+bool isUsableKey(const std::optional<AssetInfo> &info)
+{
+    return info && info->size > 0 && !info->checksum.isEmpty();
+}
+
+std::optional<QString> optionalText(const StoreValue &value)
+{
+    if (value.kind() != StoreValue::Kind::text)
+        return std::nullopt;
+    return value.toText();
+}
+
+} // namespace
+
+void DuplicateCache::setDuplicate(const std::optional<QString> &assetUrl, const QString &uid)
+{
+    if (!assetUrl)
+        return;
+    const std::optional<AssetInfo> info = assetInfoFromAssetUrl(assetUrl);
+    if (!info)
+        return;
+    if (!isUsableKey(info)) {
+        zqLogWarning(u"#duplicates setDuplicate: Invalid asset info for "_s + *assetUrl);
+        return;
+    }
+    AssetKey key{info->size, info->checksum};
+    std::lock_guard guard(m_lock);
+    m_cache.insert_or_assign(std::move(key), uid);
+}
+
+void DuplicateCache::updateDuplicate(const QString &uid,
+                                     const std::optional<QString> &assetUrl,
+                                     const std::optional<QString> &oldAssetUrl)
+{
+    const std::optional<AssetInfo> info = assetUrl ? assetInfoFromAssetUrl(assetUrl) : std::nullopt;
+    const std::optional<AssetInfo> oldInfo = oldAssetUrl ? assetInfoFromAssetUrl(oldAssetUrl) : std::nullopt;
+    if (!info && !oldInfo)
+        return;
+    // The same content under a new reference (another name or index): the entry, whoever holds it, stays.
+    if (info && oldInfo && info->size == oldInfo->size && info->checksum == oldInfo->checksum)
+        return;
+    std::lock_guard guard(m_lock);
+    if (isUsableKey(oldInfo))
+        m_cache.erase(AssetKey{oldInfo->size, oldInfo->checksum});
+    if (isUsableKey(info))
+        m_cache.insert_or_assign(AssetKey{info->size, info->checksum}, uid);
+}
+
+std::optional<QString> DuplicateCache::lookup(const AssetKey &key)
+{
+    QString placeholder = zqNewUID();
+    std::lock_guard guard(m_lock);
+    const auto [entry, inserted] = m_cache.try_emplace(key, std::move(placeholder));
+    if (inserted)
+        return std::nullopt;
+    return entry->second;
+}
+
+std::optional<QString> DuplicateCache::findDuplicate(const QByteArray &data)
+{
+    zqLogDebug(u"#duplicates findDuplicate for data with size "_s + QString::number(data.size()));
+    const AssetContent content = AssetContent::fromData(data);
+    return lookup(AssetKey{content.size, content.checksum});
+}
+
+std::optional<QString> DuplicateCache::findDuplicate(const QUrl &fileUrl)
+{
+    zqLogDebug(u"#duplicates findDuplicate for file "_s + fileUrl.toLocalFile());
+    std::optional<AssetContent> content;
+    try {
+        content = AssetContent::fromFile(fileUrl);
+    } catch (const ZqFileError &error) {
+        // Not a duplicate, and nothing claimed: the import goes on and reports the unreadable file itself.
+        zqLogWarning(u"#duplicates findDuplicate error "_s + error.message());
+        return std::nullopt;
+    }
+    return lookup(AssetKey{content->size, content->checksum});
+}
+
+void DuplicateCache::duplicatesFillCache(ManagedObjectContext &moc)
+{
+    std::vector<Entry> entries;
+    moc.performAndWait([&] {
+        FetchRequest request = DocumentSchema::fetchRequest();
+        request.predicate = zqPredicateNotDeleted();
+        const SqliteStore::ValueQuery query{{u"uid"_s, u"asset"_s, u"assetOriginal"_s}};
+        QList<QHash<QString, StoreValue>> rows;
+        try {
+            rows = moc.fetchValues(request, query);
+        } catch (const StoreError &error) {
+            // The fill is a cache: without it imports only miss duplicates, so the library opens anyway.
+            zqLogWarning(u"#duplicates CoreData fetch of document assets failed: "_s
+                         + QString::fromUtf8(error.what()));
+            return;
+        }
+        entries.reserve(rows.size());
+        for (const QHash<QString, StoreValue> &row : rows) {
+            QString uid = optionalText(row.value(u"uid"_s)).value_or(QString());
+            if (uid.isEmpty()) {
+                zqLogWarning(u"#duplicates Document without UID found, still adding with random UID"_s);
+                uid = zqNewUID();
+            }
+            entries.push_back(Entry{std::move(uid),
+                                    optionalText(row.value(u"asset"_s)),
+                                    optionalText(row.value(u"assetOriginal"_s))});
+        }
+    });
+    // Outside the context's queue: parsing references must not hold up the sync pass's context.
+    for (const Entry &entry : entries) {
+        setDuplicate(entry.asset, entry.uid);
+        setDuplicate(entry.assetOriginal, entry.uid);
+    }
+    zqLogInfo(u"#duplicates Duplicates cache filled with "_s + QString::number(count()) + u" items"_s);
+}
+
+void DuplicateCache::removeDuplicates(const QString &uid)
+{
+    std::lock_guard guard(m_lock);
+    std::erase_if(m_cache, [&uid](const auto &entry) { return entry.second == uid; });
+}
+
+void DuplicateCache::clear()
+{
+    std::lock_guard guard(m_lock);
+    m_cache.clear();
+}
+
+std::size_t DuplicateCache::count() const
+{
+    std::lock_guard guard(m_lock);
+    return m_cache.size();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+class ManagedObjectContext;
+class QUrl;
+
+// In memory only: which document of the open library holds a file of given content, keyed by the file's
+// size and SHA-256 checksum. The library owns one; the sync engine fills it after the start-up sync and
+// keeps it current, imports ask it before they store a file, and closing empties it. Every operation may be
+// called from any thread; the map is guarded by the cache's own lock, which is never held while the cache
+// calls out (parsing references, hashing files, reading the database).
+class DuplicateCache
+{
+public:
+    // The content key of an asset file: its length in bytes and its checksum text (SHA-256 in URL-safe
+    // Base64 without padding, as asset references carry it).
+    struct AssetKey {
+        qint64 size = 0;
+        QString checksum;
+
+        friend bool operator==(const AssetKey &, const AssetKey &) = default;
+    };
+
+    struct AssetKeyHash {
+        std::size_t operator()(const AssetKey &key) const noexcept
+        {
+            return static_cast<std::size_t>(qHashMulti(0, key.size, key.checksum));
+        }
+    };
+
+    // One document row read while filling.
+    struct Entry {
+        QString uid;
+        std::optional<QString> asset;
+        std::optional<QString> assetOriginal;
+    };
+
+    DuplicateCache() = default;
+    DuplicateCache(const DuplicateCache &) = delete;
+    DuplicateCache &operator=(const DuplicateCache &) = delete;
+
+    // Records that the document holds the referenced asset; the last write for a key wins. No reference,
+    // one that does not parse, or one with size 0 or no checksum records nothing (the last two with a
+    // warning).
+    void setDuplicate(const std::optional<QString> &assetUrl, const QString &uid);
+
+    // Moves a document's entry when one asset attribute changes from oldAssetUrl to assetUrl: the old key
+    // is removed whoever holds it, the new one recorded for the uid. Equal keys change nothing.
+    void updateDuplicate(const QString &uid,
+                         const std::optional<QString> &assetUrl,
+                         const std::optional<QString> &oldAssetUrl);
+
+    // The uid stored under the key; or, for content not seen before, nothing, after claiming the key with a
+    // fresh placeholder uid, so that a second import of the same content sees the first one. Checking and
+    // claiming happen under one holding of the lock.
+    std::optional<QString> lookup(const AssetKey &key);
+
+    // lookup() of the bytes' size and checksum.
+    std::optional<QString> findDuplicate(const QByteArray &data);
+
+    // lookup() of the file's size and checksum (hashed in a streaming pass). A file that cannot be read is
+    // no duplicate: nothing is claimed, a warning is logged and nothing returned.
+    std::optional<QString> findDuplicate(const QUrl &fileUrl);
+
+    // Adds the asset and original asset of every document that is not deleted (archived ones included),
+    // read as plain values from the saved store on the context's queue, so that filling at start-up
+    // neither loads nor registers a managed object per document. What is stored already stays.
+    void duplicatesFillCache(ManagedObjectContext &moc);
+
+    // Removes every key held by the uid.
+    void removeDuplicates(const QString &uid);
+
+    void clear();
+
+    // The number of stored keys.
+    std::size_t count() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::unordered_map<AssetKey, QString, AssetKeyHash> m_cache;
+};

@@ -1,0 +1,15 @@
+#include "model/CategorySchema.h"
+#include "model/DocumentSchemaContactsPrivate.h"
+#include "model/TitleCache.h"
+#include "platform/store/ManagedObjectContext.h"
+
+void CategorySchema::setZqIsDeleted(bool deleted)
+{
+    BaseSchema::setZqIsDeleted(deleted);
+    const QString categoryUid = uid();
+    if (categoryUid.isEmpty())
+        return;
+    TitleCache::shared().invalidate(TitleCache::Kind::category, categoryUid);
+    if (ManagedObjectContext *context = object()->context())
+        zqClearDocumentReferences(*context, QStringLiteral("category"), categoryUid);
+}

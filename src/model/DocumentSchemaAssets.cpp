@@ -1,0 +1,240 @@
+#include "foundation/FileReferences.h"
+#include "foundation/Nim.h"
+#include "foundation/ZqLogger.h"
+#include "model/AssetInfo.h"
+#include "model/DocumentSchema.h"
+#include "model/ZqDocumentLibrary.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+
+#include <mutex>
+
+namespace
+{
+
+const QString assetScheme = QStringLiteral("asset:");
+
+// What a temporary copy was when we wrote it. A copy whose size or time stamp moved since (the user saved
+// it from another program, a clean-up cut it short) no longer shows the stored file and is written again.
+struct WrittenCopy {
+    qint64 size = 0;
+    QDateTime modified;
+};
+
+struct WrittenCopies {
+    std::mutex lock;
+    QHash<QString, WrittenCopy> byPath;
+};
+
+WrittenCopies &writtenCopies()
+{
+    static WrittenCopies copies;
+    return copies;
+}
+
+bool copyIsAsWritten(const QString &path, qint64 assetSize)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    WrittenCopies &copies = writtenCopies();
+    std::lock_guard guard(copies.lock);
+    const auto found = copies.byPath.constFind(path);
+    return found != copies.byPath.constEnd() && info.size() == assetSize && info.size() == found->size
+           && info.lastModified() == found->modified;
+}
+
+void rememberCopy(const QString &path)
+{
+    const QFileInfo info(path);
+    WrittenCopies &copies = writtenCopies();
+    std::lock_guard guard(copies.lock);
+    copies.byPath.insert(path, WrittenCopy{info.size(), info.lastModified()});
+}
+
+// Writes through a temporary file renamed into place, so that a reader never sees half a file and a
+// failed write leaves the old one. The error text, or none on success.
+std::optional<QString> writeAtomically(const QUrl &url, const QByteArray &data)
+{
+    if (!url.isLocalFile())
+        return QStringLiteral("not a local file: ") + url.toString();
+    QSaveFile file(url.toLocalFile());
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(data) != data.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+bool copyBytes(const std::optional<QByteArray> &data, const QUrl &url, const QString &logPrefix)
+{
+    if (!data)
+        return false; // the load has said why
+    if (const std::optional<QString> error = writeAtomically(url, *data)) {
+        zqLogWarning(logPrefix + *error);
+        return false;
+    }
+    // The write may report success on a file system that drops the file (a full or vanishing mount).
+    if (!QFileInfo(url.toLocalFile()).isFile()) {
+        zqLogWarning(logPrefix + QStringLiteral("no file after writing ") + url.toLocalFile());
+        return false;
+    }
+    return true;
+}
+
+QString baseNameForCopies(const DocumentSchema &document)
+{
+    // A template that gives only ".pdf" leaves an empty torso, which has no last component to ask for.
+    const QString torso = document.promisedFileNameTorso();
+    return torso.isEmpty() ? torso : zqGetLastPathComponent(torso).value_or(torso);
+}
+
+// The copy of one of the document's files in the temporary folder of its asset.
+std::optional<QUrl> copyToFolder(const std::optional<QString> &asset,
+                                 const QString &fileName,
+                                 const std::function<bool(const QUrl &)> &copy)
+{
+    const std::optional<AssetInfo> info = assetInfoFromAssetUrl(asset);
+    if (!info)
+        return std::nullopt;
+    const std::shared_ptr<ZqDocumentLibrary> library = currentLibrary();
+    if (!library)
+        return std::nullopt;
+    const std::optional<QString> folder = library->createTmpAssetFolder(info->clientId, info->index);
+    if (!folder)
+        return std::nullopt;
+    const QString path = QDir(*folder).filePath(fileName);
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (copyIsAsWritten(path, info->size))
+        return url;
+    if (!copy(url))
+        return std::nullopt;
+    // Temporary copies are as private as the library's other per-machine files.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    rememberCopy(path);
+    return url;
+}
+
+} // namespace
+
+std::optional<QString> DocumentSchema::zqAsset() const
+{
+    const QString text = asset();
+    if (text.isNull())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> DocumentSchema::zqAssetOriginal() const
+{
+    const QString text = assetOriginal();
+    if (text.isNull())
+        return std::nullopt;
+    return text;
+}
+
+void DocumentSchema::setZqAsset(const std::optional<QString> &asset)
+{
+    if (!asset)
+        setAsset(QString());
+    else if (asset->startsWith(assetScheme))
+        setAsset(*asset);
+    else
+        zqLogWarning(QStringLiteral("Invalid zqAsset URL: ") + *asset);
+}
+
+void DocumentSchema::setZqAssetOriginal(const std::optional<QString> &asset)
+{
+    if (!asset)
+        setAssetOriginal(QString());
+    else if (asset->startsWith(assetScheme))
+        setAssetOriginal(*asset);
+    else
+        zqLogWarning(QStringLiteral("Invalid zqAssetOriginal URL: ") + *asset);
+}
+
+QString DocumentSchema::zqSetAssetData(const QByteArray &data,
+                                       const std::optional<QString> &name,
+                                       const QString &type)
+{
+    QString fileName = name.value_or(QStringLiteral("unnamed"));
+    if (!fileName.toLower().endsWith(QLatin1String(".pdf")))
+        fileName += QStringLiteral(".pdf");
+    const std::shared_ptr<ZqDocumentLibrary> library = safeLibrary();
+    const QString reference = library->zqAssetStoreInLibrary(data, fileName, type, zqAsset());
+    setZqAsset(reference);
+    return reference;
+}
+
+QString DocumentSchema::zqSetAssetOriginalData(const QByteArray &data,
+                                               const QString &name,
+                                               const QString &type)
+{
+    const std::shared_ptr<ZqDocumentLibrary> library = safeLibrary();
+    const QString reference = library->zqAssetStoreInLibrary(data, name, type, zqAssetOriginal());
+    setZqAssetOriginal(reference);
+    return reference;
+}
+
+bool DocumentSchema::zqAssetCopyTo(const QUrl &url) const
+{
+    return copyBytes(zqAssetData(), url, QStringLiteral("copyFile Error copying file (copyFile): "));
+}
+
+bool DocumentSchema::zqAssetOriginalCopyTo(const QUrl &url) const
+{
+    return copyBytes(zqAssetToData(zqAssetOriginal(), false),
+                     url,
+                     QStringLiteral("copyOriginalFile Error copying file (copyOriginalFile): "));
+}
+
+std::optional<QUrl> DocumentSchema::zqAssetCopyToFolder(const DocumentSchema &document)
+{
+    return copyToFolder(document.zqAsset(),
+                        baseNameForCopies(document) + QStringLiteral(".pdf"),
+                        [&document](const QUrl &url) { return document.zqAssetCopyTo(url); });
+}
+
+std::optional<QUrl> DocumentSchema::zqAssetOriginalCopyToFolder(const DocumentSchema &document)
+{
+    const QString extension = document.zqAssetOriginalExtension().value_or(QStringLiteral("bin"));
+    return copyToFolder(document.zqAssetOriginal(),
+                        baseNameForCopies(document) + QLatin1Char('.') + extension,
+                        [&document](const QUrl &url) { return document.zqAssetOriginalCopyTo(url); });
+}
+
+std::optional<QString> DocumentSchema::zqAssetOriginalExtension() const
+{
+    const std::optional<QString> original = zqAssetOriginal();
+    if (!original)
+        return QStringLiteral("bin");
+    const std::optional<AssetInfo> info = assetInfoFromAssetUrl(original);
+    if (!info)
+        return QStringLiteral("bin");
+    const std::optional<QString> typeIdentifier = Nim::utiForMIME(info->type);
+    if (!typeIdentifier)
+        return std::nullopt;
+    return Nim::filenameExtensionForUTI(*typeIdentifier);
+}
+
+const QStringList &DocumentSchema::keyPathsForValuesAffectingZqAsset()
+{
+    static const QStringList keys{QStringLiteral("asset")};
+    return keys;
+}
+
+const QStringList &DocumentSchema::keyPathsForValuesAffectingZqAssetOriginal()
+{
+    static const QStringList keys{QStringLiteral("assetOriginal")};
+    return keys;
+}

@@ -1,0 +1,155 @@
+#include "foundation/ZqJSONString.h"
+#include "foundation/ZqJsonParser.h"
+#include "foundation/ZqLogger.h"
+#include "model/DocumentSchema.h"
+#include "model/TaxRate.h"
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The tax amount of a line as the lists and sums show it.
+Decimal twoDigits(const Decimal &amount)
+{
+    return amount.rounded(2, Decimal::Rounding::plain);
+}
+
+// Strict JSON, as the writer stores it: an object whose every member is a number. One member of another
+// kind makes the whole text unreadable, so that no partial set of lines is summed into `tax`.
+std::optional<ZqTaxDetails> decodeTaxDetails(const QString &text, QString *error)
+{
+    ZqJsonParser::Error parseError;
+    const std::optional<ZqJsonValue> value =
+        ZqJsonParser::parse(text.toUtf8(), ZqJsonParser::Syntax::strict, &parseError);
+    if (!value) {
+        *error = u"not valid JSON (%1 at byte %2)"_s.arg(parseError.message).arg(parseError.offset);
+        return std::nullopt;
+    }
+    if (!value->isObject()) {
+        *error = u"expected an object of tax lines"_s;
+        return std::nullopt;
+    }
+    ZqTaxDetails details;
+    for (const auto &[key, amount] : value->object()) {
+        if (!amount.isNumber()) {
+            *error = u"the amount of the line \"%1\" is not a number"_s.arg(key);
+            return std::nullopt;
+        }
+        const std::optional<Decimal> decimal = Decimal::fromString(amount.numberText());
+        if (!decimal) {
+            *error = u"the amount of the line \"%1\" does not fit a decimal number"_s.arg(key);
+            return std::nullopt;
+        }
+        details.emplace(key, *decimal);
+    }
+    return details;
+}
+
+// The rate a line's key names; 0 for a key that is no plain number (one written by another tool).
+double percentOfKey(const QString &key)
+{
+    if (key.isEmpty() || key.front().isSpace() || key.back().isSpace())
+        return 0;
+    const std::optional<Decimal> percent = Decimal::fromString(key);
+    return percent ? percent->toDouble() : 0;
+}
+
+} // namespace
+
+ZqTaxDetails DocumentSchema::zqTaxDetailsObject() const
+{
+    const QString stored = taxDetailsJson();
+    if (stored.isNull())
+        return {};
+    QString error;
+    std::optional<ZqTaxDetails> details = decodeTaxDetails(stored, &error);
+    if (!details) {
+        zqLogWarning(u"#document Error decoding tax details: "_s + error);
+        return {};
+    }
+    return std::move(*details);
+}
+
+void DocumentSchema::setZqTaxDetailsObject(const ZqTaxDetails &details)
+{
+    ZqJsonValue::Object object;
+    for (const auto &[key, amount] : details) {
+        // Number text, never a double: 19.99 must be stored as 19.99.
+        std::optional<ZqJsonValue> number = ZqJsonValue::fromNumberText(amount.toString());
+        Q_ASSERT(number);
+        object.emplace(key, std::move(*number));
+    }
+    setTaxDetailsJson(zqJSONString(ZqJsonValue(std::move(object)), false));
+}
+
+QList<TaxDetail> DocumentSchema::zqTaxDetailsList() const
+{
+    QList<TaxDetail> list;
+    for (const auto &[key, amount] : zqTaxDetailsObject())
+        list.append(TaxDetail(percentOfKey(key), twoDigits(amount)));
+    return list;
+}
+
+void DocumentSchema::zqSetTaxDetailWithPercent(double percent, const std::optional<Decimal> &amount)
+{
+    const QString key = zqTaxRateKey(percent);
+    ZqTaxDetails details = zqTaxDetailsObject();
+    if (amount)
+        details.insert_or_assign(key, *amount);
+    else
+        details.erase(key);
+    setZqTaxDetailsObject(details);
+}
+
+void DocumentSchema::zqTaxUpdateSum()
+{
+    Decimal sum;
+    for (const TaxDetail &detail : zqTaxDetailsList())
+        sum += detail.amount();
+    setTax(sum);
+}
+
+void DocumentSchema::removeAllTaxValues()
+{
+    setZqTaxDetailsObject({});
+}
+
+void DocumentSchema::setTax(const std::optional<Decimal> &tax, double forRate)
+{
+    removeAllTaxValues();
+    zqSetTaxDetailWithPercent(forRate, tax);
+    zqTaxUpdateSum();
+}
+
+std::optional<Decimal> DocumentSchema::taxForRate(double rate, bool isSigned) const
+{
+    // The key the line was written under: a rate's plain text ("12.34567") would miss the line that
+    // setting the same rate stored as "12.3457".
+    const ZqTaxDetails details = zqTaxDetailsObject();
+    const auto line = details.find(zqTaxRateKey(rate));
+    if (line == details.end())
+        return std::nullopt;
+    return isSigned ? signedValue(line->second) : std::optional<Decimal>(line->second);
+}
+
+ZqJsonValue DocumentSchema::zqTaxDetailsTypescript() const
+{
+    ZqJsonValue::Object object;
+    // The web app reads numbers; the exact text keeps 0.7 from arriving as 0.69999999999999996.
+    for (const auto &[key, amount] : zqTaxDetailsObject())
+        object.emplace(key, ZqJsonValue::fromNumberText(amount.toString()).value_or(ZqJsonValue::null()));
+    return ZqJsonValue(std::move(object));
+}
+
+const QStringList &DocumentSchema::keyPathsForValuesAffectingZqTaxDetailsObject()
+{
+    static const QStringList keys{u"taxDetailsJson"_s};
+    return keys;
+}
+
+const QStringList &DocumentSchema::keyPathsForValuesAffectingZqTaxDetailsList()
+{
+    static const QStringList keys{u"taxDetailsJson"_s};
+    return keys;
+}

@@ -1,0 +1,180 @@
+#include "model/RecordLookup.h"
+
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqUid.h"
+#include "model/CoreDataContext.h"
+#include "model/ModelPredicates.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ModelDescription.h"
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// One record of the entity matching the predicate, on the context's queue; only a record of the entity
+// (or one derived from it) counts.
+ManagedObject *firstRecord(ManagedObjectContext &moc, const QString &entityName, const Predicate &predicate)
+{
+    // A closed library's store is out of use: a lookup then finds nothing, without asking the store.
+    if (moc.store().isRemoved())
+        return nullptr;
+    FetchRequest request;
+    request.entityName = entityName;
+    request.predicate = predicate;
+    request.fetchLimit = 1;
+    const QList<ManagedObject *> found = zqFetchRequest(moc, request);
+    if (found.isEmpty())
+        return nullptr;
+    const EntityDescription *entity = moc.model().entity(entityName);
+    ManagedObject *object = found.constFirst();
+    return entity != nullptr && object->entity().isKindOf(*entity) ? object : nullptr;
+}
+
+Predicate uidIs(const QString &uid)
+{
+    return Predicate::comparison(u"uid"_s, PredicateOperator::equalTo, StoreValue(uid));
+}
+
+template <typename Schema>
+QList<Schema> fetchAndWait(ManagedObjectContext &moc,
+                           const std::optional<Predicate> &predicate,
+                           const std::optional<SortDescriptor> &sortDescriptor)
+{
+    if (moc.store().isRemoved())
+        return {};
+    std::optional<QList<Schema>> records;
+    moc.performAndWait([&] { records = zqFetchRecords<Schema>(moc, predicate, sortDescriptor); });
+    return records.value_or(QList<Schema>());
+}
+
+} // namespace
+
+ManagedObject *zqCreateRecordObject(ManagedObjectContext &moc,
+                                    const QString &entityName,
+                                    const std::optional<QString> &uid,
+                                    const std::optional<QString> &title,
+                                    const std::optional<QString> &via)
+{
+    ManagedObject *object = moc.insertObject(entityName);
+    BaseSchema record(object);
+    record.setUid(uid ? *uid : zqNewUID());
+    if (title)
+        record.setTitle(*title);
+    if (via)
+        record.setVia(*via);
+    return object;
+}
+
+ManagedObject *zqGetRecordObject(ManagedObjectContext *moc, const QString &entityName, const QString &uid)
+{
+    if (moc == nullptr || uid.isEmpty())
+        return nullptr;
+    return firstRecord(*moc, entityName, Predicate::andPredicate({zqPredicateNotDeleted(), uidIs(uid)}));
+}
+
+ManagedObject *zqGetRecordObjectIncludingDeleted(ManagedObjectContext *moc,
+                                                 const QString &entityName,
+                                                 const QString &uid)
+{
+    if (moc == nullptr || uid.isEmpty())
+        return nullptr;
+    return firstRecord(*moc, entityName, uidIs(uid));
+}
+
+ManagedObject *zqGetRecordObject(ManagedObjectContext *moc,
+                                 const QString &entityName,
+                                 const RecordTitle &title)
+{
+    if (moc == nullptr || title.title.isEmpty())
+        return nullptr;
+    const Predicate titleMatches = Predicate::comparison(u"title"_s,
+                                                         PredicateOperator::equalTo,
+                                                         StoreValue(title.title),
+                                                         PredicateOptions{true, true});
+    return firstRecord(*moc, entityName, Predicate::andPredicate({zqPredicateNotDeleted(), titleMatches}));
+}
+
+std::optional<QList<ManagedObject *>> zqFetchRecordObjects(
+    ManagedObjectContext &moc,
+    const QString &entityName,
+    const std::optional<Predicate> &predicate,
+    const std::optional<SortDescriptor> &sortDescriptor)
+{
+    FetchRequest request;
+    request.entityName = entityName;
+    request.predicate = predicate;
+    if (sortDescriptor)
+        request.sortDescriptors = {*sortDescriptor};
+    try {
+        return moc.fetch(request);
+    } catch (const std::exception &error) {
+        // Most often a predicate naming a key the entity lacks: the caller gets nothing rather than a
+        // stopped program, and the log keeps the predicate for whoever wrote it.
+        zqLogError(u"#moc Failed to fetch records with predicate: "_s
+                   + (predicate ? predicate->description() : u"<none>"_s) + u", error: "_s
+                   + QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
+Predicate zqNotDeletedPredicate(const QString &format, const QList<PredicateArgument> &arguments)
+{
+    const Predicate predicate = Predicate::fromFormat(format, arguments);
+    if (format.contains(u"deleted_"))
+        return predicate;
+    return Predicate::andPredicate({predicate, zqPredicateNotDeleted()});
+}
+
+std::optional<QList<DocumentSchema>> zqFetchDocumentRecords(
+    ManagedObjectContext &moc,
+    const std::optional<Predicate> &predicate,
+    const std::optional<SortDescriptor> &sortDescriptor)
+{
+    return zqFetchRecords<DocumentSchema>(moc, predicate, sortDescriptor);
+}
+
+QList<DocumentSchema> fetchDocumentsAndWait(ManagedObjectContext &moc,
+                                            const std::optional<Predicate> &predicate,
+                                            const std::optional<SortDescriptor> &sortDescriptor)
+{
+    return fetchAndWait<DocumentSchema>(moc, predicate, sortDescriptor);
+}
+
+QList<ContactSchema> fetchContactsAndWait(ManagedObjectContext &moc,
+                                          const std::optional<Predicate> &predicate,
+                                          const std::optional<SortDescriptor> &sortDescriptor)
+{
+    return fetchAndWait<ContactSchema>(moc, predicate, sortDescriptor);
+}
+
+QList<CategorySchema> fetchCategoriesAndWait(ManagedObjectContext &moc,
+                                             const std::optional<Predicate> &predicate,
+                                             const std::optional<SortDescriptor> &sortDescriptor)
+{
+    return fetchAndWait<CategorySchema>(moc, predicate, sortDescriptor);
+}
+
+QList<TagSchema> fetchTagsAndWait(ManagedObjectContext &moc,
+                                  const std::optional<Predicate> &predicate,
+                                  const std::optional<SortDescriptor> &sortDescriptor)
+{
+    return fetchAndWait<TagSchema>(moc, predicate, sortDescriptor);
+}
+
+QList<SourceSchema> fetchSourcesAndWait(ManagedObjectContext &moc,
+                                        const std::optional<Predicate> &predicate,
+                                        const std::optional<SortDescriptor> &sortDescriptor)
+{
+    return fetchAndWait<SourceSchema>(moc, predicate, sortDescriptor);
+}
+
+QList<BaseSchema> fetchBaseRecordsAndWait(ManagedObjectContext &moc,
+                                          const std::optional<Predicate> &predicate,
+                                          const std::optional<SortDescriptor> &sortDescriptor)
+{
+    return fetchAndWait<BaseSchema>(moc, predicate, sortDescriptor);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "foundation/UserFacingError.h"
+
+// The library's database refused work because the library is closing.
+class ZqCoreDataError : public UserFacingError
+{
+public:
+    enum class Case { managerClosed };
+
+    explicit ZqCoreDataError(Case errorCase);
+
+    Case errorCase() const { return m_case; }
+
+private:
+    Case m_case;
+};

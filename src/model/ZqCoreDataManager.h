@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+class ManagedObjectContext;
+
+// A library's access to its database for work that must not start once the library is closing: each
+// body runs in a context of the library and is saved, unless the manager was closed. Owned by the
+// library with its main-queue context; performDirectAndWait() may be called from any thread, close()
+// and waitUntilIdle() from the main thread.
+class ZqCoreDataManager
+{
+public:
+    explicit ZqCoreDataManager(std::shared_ptr<ManagedObjectContext> moc);
+    ZqCoreDataManager(const ZqCoreDataManager &) = delete;
+    ZqCoreDataManager &operator=(const ZqCoreDataManager &) = delete;
+
+    const std::shared_ptr<ManagedObjectContext> &moc() const { return m_moc; }
+
+    // Runs the block with a working context and saves that context, also when nothing changed, then
+    // answers the block's value. The working context is the main-queue context on the main thread and a
+    // new private child of it elsewhere (whose save reaches the main context only, not the store).
+    // Throws ZqCoreDataError(managerClosed) without running the block once the manager is closed, and
+    // passes on the block's error or a failed save (ZqThrowException); failures are logged as warnings.
+    template <typename Block>
+    auto performDirectAndWait(Block &&block) -> std::invoke_result_t<Block, ManagedObjectContext &>
+    {
+        using Result = std::invoke_result_t<Block, ManagedObjectContext &>;
+        if constexpr (std::is_void_v<Result>) {
+            run([&](ManagedObjectContext &context) { block(context); });
+        } else {
+            std::optional<Result> result;
+            run([&](ManagedObjectContext &context) { result.emplace(block(context)); });
+            return std::move(*result);
+        }
+    }
+
+    // Refuses every body from now on; bodies already running go on. Never undone.
+    void close() { m_closed = true; }
+
+    bool closed() const { return m_closed.load(); }
+
+    // Bodies running right now.
+    std::int64_t atomicCounter() const { return m_atomicCounter.load(); }
+
+    // Returns once no body runs, looking again every 0.1 s. On the main thread it keeps the event loop
+    // running meanwhile, because a body on another thread saves into the main-queue context.
+    void waitUntilIdle() const;
+
+private:
+    void run(const std::function<void(ManagedObjectContext &)> &body);
+
+    std::shared_ptr<ManagedObjectContext> m_moc;
+    std::atomic<std::int64_t> m_atomicCounter{0};
+    std::atomic<bool> m_closed{false};
+};

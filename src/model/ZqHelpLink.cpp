@@ -1,0 +1,6 @@
+#include "model/ZqHelpLink.h"
+
+QUrl zqHelpLink(const QString &anchor)
+{
+    return QUrl(QString::fromLatin1(zqHelpSiteAddress) + QStringLiteral("/help?ref=app#") + anchor);
+}

@@ -1,0 +1,68 @@
+#include "ContactsAndTagsTestSupport.h"
+#include "model/ContactSchema.h"
+#include "model/TitleCache.h"
+
+namespace
+{
+
+using ContactSchemaDeletionTest = ContactsAndTagsFixture;
+
+TEST_F(ContactSchemaDeletionTest, deletingClearsEveryDocumentNamingItAndItsCachedTitle)
+{
+    ContactSchema contact = record<ContactSchema>(QStringLiteral("Gone"));
+    const ContactSchema other = record<ContactSchema>(QStringLiteral("Stays"));
+    DocumentSchema live = document(contact.uid());
+    DocumentSchema archived = document(contact.uid());
+    archived.setZqIsArchived(true);
+    DocumentSchema trashed = document(contact.uid());
+    trashed.setZqIsDeleted(true);
+    DocumentSchema ofOther = document(other.uid());
+    save();
+    EXPECT_EQ(live.zqContactTitle(), QStringLiteral("Gone"));
+    ASSERT_EQ(TitleCache::shared().cachedTitle(TitleCache::Kind::contact, contact.uid()),
+              QStringLiteral("Gone"));
+
+    contact.setZqIsDeleted(true);
+    EXPECT_TRUE(contact.zqIsDeleted());
+    EXPECT_TRUE(contact.zqIsArchived());
+    EXPECT_EQ(TitleCache::shared().cachedTitle(TitleCache::Kind::contact, contact.uid()), std::nullopt);
+    for (const DocumentSchema &cleared : {live, archived, trashed}) {
+        EXPECT_TRUE(cleared.contact().isNull());
+    }
+    EXPECT_EQ(ofOther.contact(), other.uid());
+    // The record is gone for lookups, so the title is not cached again.
+    live.setContact(contact.uid());
+    EXPECT_EQ(live.zqContactTitle(), std::nullopt);
+    live.setContact(QString());
+
+    // Restoring clears references again and gives nothing back.
+    DocumentSchema named = document(contact.uid());
+    contact.setZqIsDeleted(false);
+    EXPECT_FALSE(contact.zqIsDeleted());
+    EXPECT_TRUE(named.contact().isNull());
+    EXPECT_TRUE(live.contact().isNull());
+}
+
+TEST_F(ContactSchemaDeletionTest, confirmedDocumentsKeepTheContactUnderRevisionSafety)
+{
+    setSharedSettings(1);
+    ContactSchema contact = record<ContactSchema>(QStringLiteral("Audited"));
+    DocumentSchema confirmed = document(contact.uid());
+    confirmed.setConfirmed(true);
+    DocumentSchema open = document(contact.uid());
+    contact.setZqIsDeleted(true);
+    EXPECT_EQ(confirmed.contact(), contact.uid());
+    EXPECT_TRUE(open.contact().isNull());
+}
+
+TEST_F(ContactSchemaDeletionTest, aContactWithoutUidChangesOnlyItsFlags)
+{
+    ContactSchema contact = record<ContactSchema>(QStringLiteral("No uid"));
+    contact.setUid(QString());
+    DocumentSchema unrelated = document(QStringLiteral("x"));
+    contact.setZqIsDeleted(true);
+    EXPECT_TRUE(contact.zqIsDeleted());
+    EXPECT_EQ(unrelated.contact(), QStringLiteral("x"));
+}
+
+} // namespace
