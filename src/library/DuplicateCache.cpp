@@ -128,6 +128,10 @@ void DuplicateCache::duplicatesFillCache(ManagedObjectContext &moc)
         }
     });
     // Outside the context's queue: parsing references must not hold up the sync pass's context.
+    {
+        std::lock_guard guard(m_lock);
+        m_cache.reserve(m_cache.size() + 2 * entries.size()); // a PDF and an original per document at most
+    }
     for (const Entry &entry : entries) {
         setDuplicate(entry.asset, entry.uid);
         setDuplicate(entry.assetOriginal, entry.uid);

@@ -17,11 +17,15 @@
 #include "model/AssetContent.h"
 #include "model/AssetInfo.h"
 #include "model/DocumentSchema.h"
+#include "model/ZqTemporaryCopies.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace
@@ -425,19 +429,21 @@ std::optional<QUrl> ZRDorvaneLibrary::zqAssetLocalFileUrl(const std::optional<QS
     const std::optional<QUrl> file = childFileUrl(*folder, fileName);
     if (!file)
         return std::nullopt;
-    // A copy made earlier is reused unread; only this user can write into the private folder.
-    if (QFileInfo(file->toLocalFile()).isFile())
+    // A copy made earlier is reused unread while it is still what was written.
+    const QString path = file->toLocalFile();
+    if (zqCopyIsAsWritten(path, info->size))
         return file;
     const std::optional<QByteArray> bytes = zqAssetDataForUrl(*assetUrl);
     if (!bytes)
         return std::nullopt;
     try {
-        zqWritePrivateFileAtomically(file->toLocalFile(), *bytes);
+        zqWritePrivateFileAtomically(path, *bytes);
     } catch (const ZqFileError &error) {
         zqLogWarning(logTag() + QStringLiteral("zqAssetLocalFileUrl: Error writing asset to temp file: ")
                      + error.description());
         return std::nullopt;
     }
+    zqRememberCopy(path);
     return file;
 }
 

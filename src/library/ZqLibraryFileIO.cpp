@@ -2,6 +2,7 @@
 
 #include "foundation/ZqFileDescriptor.h"
 #include "foundation/ZqFileError.h"
+#include "library/ZqLibraryFileIOPrivate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -92,21 +93,51 @@ void zqWritePrivateFileAtomically(const QString &path, QByteArrayView data)
     replaceWithNewFile(path, data, S_IRUSR | S_IWUSR);
 }
 
+// Last resort for file systems that refuse both the no-replace rename and hard links (some FUSE mounts of
+// sync tools): the name is claimed with an exclusive create, then the complete temporary file is renamed
+// over that claim of our own. A crash in between leaves an empty file at the name, which a later store
+// skips as taken; never a half-written asset.
+int zqRenameOverExclusiveClaim(const QByteArray &temporary, const QByteArray &target)
+{
+    const int claim = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (claim < 0)
+        return errno;
+    ::close(claim);
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(target.constData());
+        return error;
+    }
+    return 0;
+}
+
+namespace
+{
+
+int moveIntoPlaceWithoutReplacing(const QByteArray &temporary, const QByteArray &target)
+{
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (const int error = errno; !renameRefusedByFileSystem(error))
+        return error;
+    if (::link(temporary.constData(), target.constData()) == 0) {
+        ::unlink(temporary.constData());
+        return 0;
+    }
+    if (const int error = errno; error != EPERM && !renameRefusedByFileSystem(error))
+        return error;
+    return zqRenameOverExclusiveClaim(temporary, target);
+}
+
+} // namespace
+
 bool zqWriteFileExclusively(const QString &path, QByteArrayView data)
 {
     const QByteArray temporary = writeTemporaryBeside(path, data, 0666);
-    const QByteArray target = QFile::encodeName(path);
-    int result = ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
-    int error = result == 0 ? 0 : errno;
-    if (result != 0 && renameRefusedByFileSystem(error)) {
-        result = ::link(temporary.constData(), target.constData());
-        error = result == 0 ? 0 : errno;
-        ::unlink(temporary.constData());
-    } else if (result != 0) {
-        ::unlink(temporary.constData());
-    }
-    if (result == 0)
+    const int error = moveIntoPlaceWithoutReplacing(temporary, QFile::encodeName(path));
+    if (error == 0)
         return true;
+    ::unlink(temporary.constData());
     if (error == EEXIST)
         return false;
     throw ZqFileError::fromErrno(ZqFileError::Case::writeFailed, path, error);

@@ -7,6 +7,8 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqUid.h"
 #include "model/DocumentSchema.h"
+#include "model/LocalSchema.h"
+#include "model/SettingsSchema.h"
 #include "model/ZqDevice.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -213,6 +215,19 @@ void BaseSchema::declareComputedKeys(ModelDescription &model)
         model.addComputedKey(QString::fromLatin1(entityName), name, keyPathsForValuesAffecting(name));
     }
     DocumentSchema::declareComputedKeys(model);
+    for (const char *key :
+         {"zqTaxRatesList", "zqJournal", "zqFinancialYearDay", "zqFinancialYearMonth", "zqFeaturePages"}) {
+        const QString name = QString::fromLatin1(key);
+        model.addComputedKey(QString::fromLatin1(SettingsSchema::entityName),
+                             name,
+                             SettingsSchema::keyPathsForValuesAffecting(name));
+    }
+    for (const char *key : {"zqReportColumns", "zqExportColumns"}) {
+        const QString name = QString::fromLatin1(key);
+        model.addComputedKey(QString::fromLatin1(LocalSchema::entityName),
+                             name,
+                             LocalSchema::keyPathsForValuesAffecting(name));
+    }
 }
 
 std::optional<ZqJsonValue> BaseSchema::toJsonRecord() const
@@ -402,20 +417,4 @@ ZqJsonValue BaseSchema::jsonBytes(const QString &key) const
 {
     const QByteArray bytes = dataValue(key);
     return bytes.isNull() ? ZqJsonValue::null() : ZqJsonValue::fromBinary(bytes);
-}
-
-ZqJsonValue BaseSchema::jsonTagSet(const QString &tagsJson)
-{
-    ZqJsonValue::Object tags;
-    if (tagsJson.isEmpty())
-        return ZqJsonValue(tags);
-    const std::optional<ZqJsonValue::Object> parsed = zqJSONObject(tagsJson);
-    if (!parsed)
-        return ZqJsonValue(tags);
-    for (const auto &[uid, flag] : *parsed) {
-        if (!flag.isBool())
-            return ZqJsonValue(ZqJsonValue::Object{});
-        tags[uid] = flag;
-    }
-    return ZqJsonValue(tags);
 }

@@ -189,8 +189,6 @@ protected:
     ZqJsonValue jsonAmount(const QString &key) const;
     ZqJsonValue jsonBytes(const QString &key) const;
     static ZqJsonValue jsonAmount(const std::optional<Decimal> &amount);
-    // A tag set stored as a JSON object from tag uid to Boolean; anything else gives an empty object.
-    static ZqJsonValue jsonTagSet(const QString &tagsJson);
 
 private:
     ManagedObject *m_object;

@@ -414,6 +414,25 @@ const QHash<QString, QStringList> &documentKeyDependencies()
         {QStringLiteral("amountString"), {QStringLiteral("amountNormalized")}},
         {QStringLiteral("amountWithCurrencyString"),
          {QStringLiteral("amountNormalized"), QStringLiteral("currencyCode"), QStringLiteral("doctype")}},
+        // tax lines, contact and category, tags, files
+        {QStringLiteral("zqTaxDetailsObject"),
+         DocumentSchema::keyPathsForValuesAffectingZqTaxDetailsObject()},
+        {QStringLiteral("zqTaxDetailsList"), DocumentSchema::keyPathsForValuesAffectingZqTaxDetailsList()},
+        {QStringLiteral("zqContact"), DocumentSchema::keyPathsForValuesAffectingZqContact()},
+        {QStringLiteral("zqContactTitle"), DocumentSchema::keyPathsForValuesAffectingZqContactTitle()},
+        {QStringLiteral("zqCategory"), DocumentSchema::keyPathsForValuesAffectingZqCategory()},
+        {QStringLiteral("zqCategoryTitle"), DocumentSchema::keyPathsForValuesAffectingZqCategoryTitle()},
+        {QStringLiteral("zqTagsUIDList"), DocumentSchema::keyPathsForValuesAffectingZqTagsUIDList()},
+        {QStringLiteral("zqTags"), DocumentSchema::keyPathsForValuesAffectingZqTags()},
+        {QStringLiteral("zqTagsAsCommaSeparatedString"),
+         DocumentSchema::keyPathsForValuesAffectingZqTagsAsCommaSeparatedString()},
+        {QStringLiteral("zqAsset"), DocumentSchema::keyPathsForValuesAffectingZqAsset()},
+        {QStringLiteral("zqAssetOriginal"), DocumentSchema::keyPathsForValuesAffectingZqAssetOriginal()},
+        {QStringLiteral("zqAssetData"), DocumentSchema::keyPathsForValuesAffectingZqAssetData()},
+        {QStringLiteral("zqAssetDataLazy"), DocumentSchema::keyPathsForValuesAffectingZqAssetDataLazy()},
+        {QStringLiteral("zqAssetLoadingState"),
+         DocumentSchema::keyPathsForValuesAffectingZqAssetLoadingState()},
+        {QStringLiteral("promisedFileName"), DocumentSchema::keyPathsForValuesAffectingPromisedFileName()},
     };
     return dependencies;
 }

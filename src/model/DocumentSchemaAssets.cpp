@@ -4,6 +4,7 @@
 #include "model/AssetInfo.h"
 #include "model/DocumentSchema.h"
 #include "model/ZqDocumentLibrary.h"
+#include "model/ZqTemporaryCopies.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,44 +19,6 @@ namespace
 {
 
 const QString assetScheme = QStringLiteral("asset:");
-
-// What a temporary copy was when we wrote it. A copy whose size or time stamp moved since (the user saved
-// it from another program, a clean-up cut it short) no longer shows the stored file and is written again.
-struct WrittenCopy {
-    qint64 size = 0;
-    QDateTime modified;
-};
-
-struct WrittenCopies {
-    std::mutex lock;
-    QHash<QString, WrittenCopy> byPath;
-};
-
-WrittenCopies &writtenCopies()
-{
-    static WrittenCopies copies;
-    return copies;
-}
-
-bool copyIsAsWritten(const QString &path, qint64 assetSize)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return false;
-    WrittenCopies &copies = writtenCopies();
-    std::lock_guard guard(copies.lock);
-    const auto found = copies.byPath.constFind(path);
-    return found != copies.byPath.constEnd() && info.size() == assetSize && info.size() == found->size
-           && info.lastModified() == found->modified;
-}
-
-void rememberCopy(const QString &path)
-{
-    const QFileInfo info(path);
-    WrittenCopies &copies = writtenCopies();
-    std::lock_guard guard(copies.lock);
-    copies.byPath.insert(path, WrittenCopy{info.size(), info.lastModified()});
-}
 
 // Writes through a temporary file renamed into place, so that a reader never sees half a file and a
 // failed write leaves the old one. The error text, or none on success.
@@ -115,13 +78,22 @@ std::optional<QUrl> copyToFolder(const std::optional<QString> &asset,
         return std::nullopt;
     const QString path = QDir(*folder).filePath(fileName);
     const QUrl url = QUrl::fromLocalFile(path);
-    if (copyIsAsWritten(path, info->size))
+    if (zqCopyIsAsWritten(path, info->size))
         return url;
-    if (!copy(url))
+    // The atomic write keeps the mode of the file it replaces: an empty private file put there first makes
+    // the copy private from its first byte, not only once it is complete.
+    QFile placeholder(path);
+    const bool madePlaceholder = placeholder.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    placeholder.close();
+    if (!copy(url)) {
+        if (madePlaceholder)
+            QFile::remove(path);
         return std::nullopt;
+    }
     // Temporary copies are as private as the library's other per-machine files.
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    rememberCopy(path);
+    zqRememberCopy(path);
     return url;
 }
 

@@ -3,6 +3,7 @@
 #include "model/CoreDataContext.h"
 #include "model/DocumentSchema.h"
 #include "model/DocumentSchemaContactsPrivate.h"
+#include "model/DocumentSchemaPrivate.h"
 #include "model/RecordLookup.h"
 #include "model/SettingsRecords.h"
 #include "model/TitleCache.h"
@@ -59,7 +60,15 @@ QList<DocumentSchema> documentsMatching(ManagedObjectContext &context,
 
 bool zqRevisionSafetyModeIsOn(ManagedObjectContext &context)
 {
-    return zqSharedSetting(context, &SettingsSchema::sRevisionSafetyMode).value_or(0) != 0;
+    // Only found, never made: a cascade (a deletion, sync applying one) must not create the settings record
+    // and save the root context in its middle. A library without the record has the mode off, as a new
+    // record would have it.
+    bool on = false;
+    context.performAndWait([&] {
+        if (const std::optional<SettingsSchema> settings = zqFindSharedSettings(context))
+            on = settings->sRevisionSafetyMode() != 0;
+    });
+    return on;
 }
 
 bool zqCascadeSkips(const DocumentSchema &document, bool revisionSafety)

@@ -9,7 +9,7 @@ class ManagedObjectContext;
 // cascade from the library's shared settings, and the clearing of a contact or category from documents.
 
 // True when the shared settings record of the context's library has its revision-safety mode on (not 0);
-// false when the store is out of use. Any thread.
+// false when the store is out of use or has no such record (which is never made here). Any thread.
 bool zqRevisionSafetyModeIsOn(ManagedObjectContext &context);
 
 // A cascade leaves a confirmed document as it is while revision safety is on: it is locked.

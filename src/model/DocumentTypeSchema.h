@@ -19,7 +19,8 @@ public:
 
     // The record of the plain-document type (uid DocumentSchema::plainDocumentTypeUid), made with its
     // localised title, via "singleton" and name "document" when the store has none, deleted ones counted.
-    // Waits on the context's queue; callable from any thread. Nothing is saved.
+    // A missing record is made in the root context of the stack, so that concurrent children make one.
+    // Waits on the context's queue (and the root's); callable from any thread. Nothing is saved.
     static DocumentTypeSchema zqDefaultDocumentType(ManagedObjectContext &moc);
 
     QString mode() const { return textValue(QStringLiteral("mode")); }

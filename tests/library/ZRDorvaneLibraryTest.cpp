@@ -18,6 +18,7 @@
 #include "support/OpenLibraryScope.h"
 #include "support/ZqLogRecorder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -445,6 +446,32 @@ TEST_F(ZRDorvaneLibraryTest, LocalFileCopiesAreNamedPrivateAndReused)
     EXPECT_EQ(other->zqAssetLocalFileUrl(unnamed), first);
     EXPECT_FALSE(other->zqAssetLocalFileUrl(std::nullopt));
     EXPECT_FALSE(other->zqAssetLocalFileUrl(QStringLiteral("asset:///nope")));
+}
+
+TEST_F(ZRDorvaneLibraryTest, LocalFileCopyChangedElsewhereIsMadeAgain)
+{
+    const QByteArray pdf("%PDF-1.7 the stored body");
+    const QString url = library->zqAssetStoreInLibrary(pdf, QString(), QStringLiteral("application/pdf"), {});
+    const std::optional<QUrl> copy = library->zqAssetLocalFileUrl(url);
+    ASSERT_TRUE(copy);
+    const QString path = copy->toLocalFile();
+
+    // Saved from another program, cut short by a clean-up, or edited in place keeping the size: the time
+    // stamp or the size tells it from the copy that was written.
+    for (const QByteArray &edited : {QByteArray("annotated in a viewer, longer than before"),
+                                     pdf.left(4),
+                                     QByteArray(pdf).replace('b', 'B')}) {
+        SCOPED_TRACE(edited.toStdString());
+        ASSERT_TRUE(writeFile(path, edited));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        file.close();
+        EXPECT_EQ(library->zqAssetLocalFileUrl(url), copy);
+        EXPECT_EQ(fileBytes(path), pdf);
+        EXPECT_EQ(modeOf(path), 0600u);
+    }
 }
 
 TEST_F(ZRDorvaneLibraryTest, UnnamedAssetFiveOfTypePdfIsFivePdf)

@@ -1,6 +1,7 @@
 #include "library/ZqLibraryFileIO.h"
 
 #include "foundation/ZqFileError.h"
+#include "library/ZqLibraryFileIOPrivate.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 TEST(ZqLibraryFileIOTest, WritesAndReplacesWithoutLeavingTemporaries)
 {
@@ -86,6 +89,37 @@ TEST(ZqLibraryFileIOTest, ExclusiveWriteNeverReplacesWhatIsThere)
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
         (QStringList{QStringLiteral("5.dat"), QStringLiteral("6.dat"), QStringLiteral("7.dat")}));
     EXPECT_THROW(zqWriteFileExclusively(dir.filePath(QStringLiteral("missing/0.dat")), "x"), ZqFileError);
+}
+
+// The way in for file systems without a no-replace rename or hard links.
+TEST(ZqLibraryFileIOTest, ClaimedRenameTakesOnlyAFreeName)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(QStringLiteral(".tmp-a"), "new asset");
+    write(QStringLiteral("5.dat"), "stored before");
+
+    EXPECT_EQ(zqRenameOverExclusiveClaim(QFile::encodeName(dir.filePath(QStringLiteral(".tmp-a"))),
+                                         QFile::encodeName(dir.filePath(QStringLiteral("5.dat")))),
+              EEXIST);
+    EXPECT_EQ(zqReadWholeFile(dir.filePath(QStringLiteral("5.dat"))), QByteArray("stored before"));
+
+    EXPECT_EQ(zqRenameOverExclusiveClaim(QFile::encodeName(dir.filePath(QStringLiteral(".tmp-a"))),
+                                         QFile::encodeName(dir.filePath(QStringLiteral("6.dat")))),
+              0);
+    EXPECT_EQ(zqReadWholeFile(dir.filePath(QStringLiteral("6.dat"))), QByteArray("new asset"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("5.dat"), QStringLiteral("6.dat")}));
+
+    // A temporary file that is gone leaves no claim behind.
+    EXPECT_EQ(zqRenameOverExclusiveClaim(QFile::encodeName(dir.filePath(QStringLiteral(".tmp-b"))),
+                                         QFile::encodeName(dir.filePath(QStringLiteral("7.dat")))),
+              ENOENT);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("7.dat"))));
 }
 
 TEST(ZqLibraryFileIOTest, PrivateAtomicWritesAreOwnerOnlyWhateverTheUmask)

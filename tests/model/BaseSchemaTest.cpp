@@ -10,6 +10,8 @@
 #include "model/SourceSchema.h"
 #include "model/TagSchema.h"
 #include "model/ZqDevice.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/ModelDescription.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QSettings>
@@ -279,6 +281,36 @@ TEST_F(BaseSchemaTest, fetchOnBaseFindsAnyEntityByUid)
     const QList<ManagedObject *> found = main->fetch(request);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.front()->entity().name(), QStringLiteral("ContactSchema"));
+}
+
+TEST(BaseSchemaKeysTest, settingsRecordsDeclareTheirComputedKeys)
+{
+    const std::shared_ptr<ModelDescription> model = ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE));
+    BaseSchema::declareComputedKeys(*model);
+
+    struct Case {
+        const char *entity;
+        const char *stored;
+        const char *computed;
+    };
+
+    const Case cases[] = {
+        {"SettingsSchema", "sTaxRatesJson", "zqTaxRatesList"},
+        {"SettingsSchema", "sJournalViewPerYear", "zqJournal"},
+        {"SettingsSchema", "sFinancialYearDay", "zqFinancialYearDay"},
+        {"SettingsSchema", "sFinancialYearMonth", "zqFinancialYearMonth"},
+        {"SettingsSchema", "sFeaturePages", "zqFeaturePages"},
+        {"LocalSchema", "lReportColumns", "zqReportColumns"},
+        {"LocalSchema", "lExportColumns", "zqExportColumns"},
+        {"TagSchema", "deleted_", "zqIsDeleted"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.computed);
+        const EntityDescription &entity = model->requireEntity(QString::fromLatin1(c.entity));
+        EXPECT_TRUE(entity.isComputedKey(QString::fromLatin1(c.computed)));
+        EXPECT_EQ(entity.keysAffectedBy(QString::fromLatin1(c.stored)),
+                  QStringList{QString::fromLatin1(c.computed)});
+    }
 }
 
 } // namespace

@@ -55,6 +55,23 @@ TEST_F(ContactSchemaDeletionTest, confirmedDocumentsKeepTheContactUnderRevisionS
     EXPECT_TRUE(open.contact().isNull());
 }
 
+TEST(ContactSchemaDeletionBareTest, theCascadeNeitherMakesTheSettingsRecordNorSaves)
+{
+    // A store without settings records, as while a library is being rebuilt from its sync files.
+    BareStack stack;
+    ContactSchema contact = stack.insert<ContactSchema>();
+    DocumentSchema named = stack.insert<DocumentSchema>();
+    named.setContact(contact.uid());
+    ASSERT_TRUE(stack.main->save());
+    named.setNotes(QStringLiteral("unsaved edit"));
+
+    contact.setZqIsDeleted(true);
+    EXPECT_TRUE(named.contact().isNull());
+    EXPECT_TRUE(stack.main->hasChanges()) << "the deletion and the edit wait for their owner's save";
+    FetchRequest settings = SettingsSchema::fetchRequest();
+    EXPECT_EQ(stack.main->count(settings), 0);
+}
+
 TEST_F(ContactSchemaDeletionTest, aContactWithoutUidChangesOnlyItsFlags)
 {
     ContactSchema contact = record<ContactSchema>(QStringLiteral("No uid"));

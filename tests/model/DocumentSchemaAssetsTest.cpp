@@ -203,6 +203,50 @@ TEST_F(DocumentSchemaAssetsTest, TemporaryCopyChangedElsewhereIsMadeAgain)
     }
 }
 
+// The fake's read, noting what stands at the temporary copy's path at the moment the bytes are loaded,
+// just before they are written there.
+class CopyObservingLibrary : public FakeDocumentLibrary
+{
+public:
+    QString watchedPath;
+    std::optional<QFileDevice::Permissions> permissionsAtRead;
+
+    std::optional<QByteArray> zqReadDecrypted(const QStringList &components,
+                                              bool relaxed,
+                                              bool mapped) override
+    {
+        if (QFileInfo(watchedPath).isFile())
+            permissionsAtRead = QFile::permissions(watchedPath);
+        return FakeDocumentLibrary::zqReadDecrypted(components, relaxed, mapped);
+    }
+};
+
+TEST_F(DocumentSchemaAssetsTest, TemporaryCopyIsPrivateBeforeItsBytesAreWritten)
+{
+    const auto observing = std::make_shared<CopyObservingLibrary>();
+    const OpenLibraryScope openObserving(observing);
+    DocumentSchema document = insert<DocumentSchema>();
+    const QString reference =
+        document.zqSetAssetData(pdfBytes, std::nullopt, QStringLiteral("application/pdf"));
+    const std::optional<AssetInfo> info = assetInfoFromAssetUrl(reference);
+    ASSERT_TRUE(info);
+    observing->watchedPath = observing->folder.filePath(
+        QStringLiteral("tmp/%1-%2/dorvane-export.pdf").arg(info->clientId).arg(info->index));
+
+    ASSERT_EQ(DocumentSchema::zqAssetCopyToFolder(document), QUrl::fromLocalFile(observing->watchedPath));
+    ASSERT_TRUE(observing->permissionsAtRead);
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_EQ(*observing->permissionsAtRead & others, QFileDevice::Permissions());
+    EXPECT_EQ(readFile(observing->watchedPath), pdfBytes);
+
+    // A copy that cannot be made leaves no empty file in its place.
+    ASSERT_TRUE(QFile::remove(observing->watchedPath));
+    ASSERT_TRUE(QFile::remove(observing->storedFilePath(reference)));
+    EXPECT_EQ(DocumentSchema::zqAssetCopyToFolder(document), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(observing->watchedPath));
+}
+
 TEST_F(DocumentSchemaAssetsTest, TemporaryCopyFailureGivesNone)
 {
     DocumentSchema document = insert<DocumentSchema>();

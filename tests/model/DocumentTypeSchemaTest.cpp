@@ -51,4 +51,24 @@ TEST_F(DocumentTypeSchemaTest, defaultDocumentTypeIsMadeOnceWithItsTitleAndFound
     child->performAndWait([&] { EXPECT_EQ(plainTypeCount(*child), 1); });
 }
 
+TEST_F(DocumentTypeSchemaTest, childrenThatBothMissTheDefaultTypeShareOneRecord)
+{
+    std::unique_ptr<ManagedObjectContext> first = main->makePrivateChild();
+    std::unique_ptr<ManagedObjectContext> second = main->makePrivateChild();
+    const DocumentTypeSchema inFirst = DocumentTypeSchema::zqDefaultDocumentType(*first);
+    const DocumentTypeSchema inSecond = DocumentTypeSchema::zqDefaultDocumentType(*second);
+    for (ManagedObjectContext *child : {first.get(), second.get()}) {
+        const DocumentTypeSchema &type = child == first.get() ? inFirst : inSecond;
+        child->performAndWait([&] {
+            EXPECT_EQ(type.object()->context(), child);
+            EXPECT_EQ(type.uid(), QString::fromLatin1(DocumentSchema::plainDocumentTypeUid));
+            EXPECT_EQ(type.name(), QStringLiteral("document"));
+            QString error;
+            EXPECT_TRUE(child->save(&error)) << error.toStdString();
+        });
+    }
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(plainTypeCount(*main), 1);
+}
+
 } // namespace
