@@ -326,12 +326,18 @@ QList<ManagedObject *> ManagedObjectContext::fetch(const FetchRequest &request)
         request.sortDescriptors.begin(),
         request.sortDescriptors.end(),
         [](const SortDescriptor &d) { return d.comparison == SortDescriptor::Comparison::plain; });
-    const bool storeAlone = overlays.empty() && m_objects.empty() && plainSort;
+    // With no pending change here or above, every registered object holds exactly its stored row, so the
+    // store's answer (filtered, sorted and limited in SQL) is the whole answer; registered objects are
+    // handed out for their rows. A library's document list is fetched this way, without judging and
+    // sorting 100,000 loaded objects in memory.
+    const bool storeAlone = overlays.empty() && plainSort && !hasChanges();
 
     QList<ManagedObject *> result;
-    for (const auto &[id, object] : m_objects)
-        if (!object->m_deleted && matches(request, object->m_record))
-            result.append(object.get());
+    if (!storeAlone) {
+        for (const auto &[id, object] : m_objects)
+            if (!object->m_deleted && matches(request, object->m_record))
+                result.append(object.get());
+    }
 
     FetchRequest storeRequest = request;
     if (!storeAlone) {
@@ -343,7 +349,12 @@ QList<ManagedObject *> ManagedObjectContext::fetch(const FetchRequest &request)
     ids.reserve(rows.size());
     for (StoreRecord &row : rows) {
         ObjectID id = m_registry->idForPrimaryKey(row.entity(), row.primaryKey());
-        if (m_objects.count(id) || overlays.count(id))
+        if (const auto registered = m_objects.find(id); registered != m_objects.end()) {
+            if (storeAlone)
+                result.append(registered->second.get());
+            continue;
+        }
+        if (overlays.count(id))
             continue;
         result.append(registerObject(id, std::move(row)));
     }

@@ -438,6 +438,39 @@ TEST_F(ManagedObjectContextTest, SubentitiesAreIncludedUnlessExcluded)
     }
 }
 
+TEST_F(ManagedObjectContextTest, LoadedObjectsComeBackInTheStoresOrderAndChangedOnesByTheirNewValues)
+{
+    seed(u"TagSchema"_s,
+         {{{"title", u"b"_s}}, {{"title", u"d"_s}}, {{"title", u"a"_s}}, {{"title", u"c"_s}}});
+    FetchRequest request = requestFor(u"TagSchema"_s);
+    request.predicate = Predicate::fromFormat(u"title != 'c'"_s);
+    request.sortDescriptors = {SortDescriptor{u"title"_s}};
+    request.fetchLimit = 2;
+    const auto titles = [](const QList<ManagedObject *> &objects) {
+        QStringList texts;
+        for (const ManagedObject *object : objects)
+            texts.append(object->value(u"title"_s).toText());
+        return texts;
+    };
+
+    const QList<ManagedObject *> first = main->fetch(request);
+    EXPECT_EQ(titles(first), (QStringList{u"a"_s, u"b"_s}));
+    // Every tag is registered now and none is changed: the same objects, ordered and limited as stored.
+    EXPECT_EQ(main->fetch(requestFor(u"TagSchema"_s)).size(), 4);
+    const QList<ManagedObject *> again = main->fetch(request);
+    EXPECT_EQ(titles(again), (QStringList{u"a"_s, u"b"_s}));
+    EXPECT_EQ(again, first);
+
+    // An unsaved change is judged by its new value, in filter and order alike.
+    first.front()->setValue(u"title"_s, u"z"_s);
+    for (ManagedObject *object : main->fetch(requestFor(u"TagSchema"_s)))
+        if (object->value(u"title"_s).toText() == u"c"_s)
+            object->setValue(u"title"_s, u"0"_s);
+    EXPECT_EQ(titles(main->fetch(request)), (QStringList{u"0"_s, u"b"_s}));
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(titles(main->fetch(request)), (QStringList{u"0"_s, u"b"_s}));
+}
+
 TEST(ManagedObjectContextComputedKeyTest, PredicatesOnComputedKeysAreJudgedInMemory)
 {
     QTemporaryDir folder;
