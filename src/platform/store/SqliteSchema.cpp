@@ -54,8 +54,10 @@ QStringList indexStatements(const ModelDescription &model)
             if (!attribute.indexed || seen.contains(attribute.name))
                 continue;
             seen.insert(attribute.name);
-            statements.append(u"CREATE INDEX IF NOT EXISTS "_s + quoted(u"records_"_s + attribute.name)
-                              + u" ON records ("_s + quoted(attribute.name) + u')');
+            // Every fetch names its entity, so the entity leads: a month of documents or the list sorted
+            // by date reads only its own rows, already in order.
+            statements.append(u"CREATE INDEX IF NOT EXISTS "_s + quoted(u"records_entity_"_s + attribute.name)
+                              + u" ON records (entity, "_s + quoted(attribute.name) + u')');
         }
     }
     return statements;

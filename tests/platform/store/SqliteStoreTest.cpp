@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -327,28 +328,34 @@ TEST_F(SqliteStoreTest, NewFileIsPrivateAndInWalMode)
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(statement, 0), m_model->version());
     sqlite3_finalize(statement);
+    // Each index with its columns in order: the entity leads every attribute's index.
     QStringList indexed;
-    sqlite3_prepare_v2(db,
-                       "SELECT ii.name FROM sqlite_master AS m, pragma_index_info(m.name) AS ii WHERE m.type "
-                       "= 'index' ORDER BY 1",
-                       -1,
-                       &statement,
-                       nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT m.name, ii.name FROM sqlite_master AS m, pragma_index_info(m.name) AS ii WHERE "
+        "m.type = 'index' ORDER BY m.name, ii.seqno",
+        -1,
+        &statement,
+        nullptr);
+    QMap<QString, QStringList> columnsByIndex;
     while (sqlite3_step(statement) == SQLITE_ROW)
-        indexed.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
+        columnsByIndex[QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)))]
+            .append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1))));
     sqlite3_finalize(statement);
     sqlite3_close(db);
+    for (auto entry = columnsByIndex.cbegin(); entry != columnsByIndex.cend(); ++entry)
+        indexed.append(entry.value().join(u','));
     EXPECT_EQ(indexed,
-              (QStringList{u"busy"_s,
-                           u"category"_s,
-                           u"contact"_s,
-                           u"currencyCode"_s,
-                           u"date"_s,
-                           u"entity"_s,
-                           u"importGroupDate"_s,
-                           u"metaData"_s,
-                           u"paymentDate"_s,
-                           u"uid"_s}));
+              (QStringList{u"entity"_s,
+                           u"entity,busy"_s,
+                           u"entity,category"_s,
+                           u"entity,contact"_s,
+                           u"entity,currencyCode"_s,
+                           u"entity,date"_s,
+                           u"entity,importGroupDate"_s,
+                           u"entity,metaData"_s,
+                           u"entity,paymentDate"_s,
+                           u"entity,uid"_s}));
 }
 
 // Two versions of a small model: the second adds an attribute with a default, a plain one and an index.
