@@ -33,21 +33,24 @@ QString ZqStorageFileCoordinator::checkedRoot()
     };
 
     const bool present = ::stat(QFile::encodeName(rootPath).constData(), &info) == 0 && S_ISDIR(info.st_mode);
-    std::lock_guard guard(m_identityLock);
     bool gone = presenter->isLibraryFolderGone() || !present;
-    if (!gone) {
-        if (!m_identity || m_identity->path != rootPath)
-            m_identity = Identity{rootPath, info.st_dev, info.st_ino};
-        // Another folder at the old path (a sync tool restoring a copy) is not the library that was opened.
-        gone = m_identity->device != info.st_dev || m_identity->inode != info.st_ino;
+    bool firstReport = false;
+    {
+        std::lock_guard guard(m_identityLock);
+        if (!gone) {
+            if (!m_identity || m_identity->path != rootPath)
+                m_identity = Identity{rootPath, info.st_dev, info.st_ino};
+            // Another folder at the old path (a sync tool restoring a copy) is not the library that was
+            // opened.
+            gone = m_identity->device != info.st_dev || m_identity->inode != info.st_ino;
+        }
+        if (gone && !m_reportedGone)
+            m_reportedGone = firstReport = true;
     }
     if (gone) {
-        if (!m_reportedGone) {
-            m_reportedGone = true;
-            zqLogError(
-                QStringLiteral("#files The library folder was moved or deleted; nothing more is written "
-                               "to it"));
-        }
+        if (firstReport)
+            zqLogError(QStringLiteral(
+                "#files The library folder was moved or deleted; nothing more is written to it"));
         throw ZqStorageError(ZqStorageError::Case::missingLibrary);
     }
     return rootPath;
