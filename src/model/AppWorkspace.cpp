@@ -9,14 +9,6 @@ namespace
 
 const QString workspaceKey = QStringLiteral("workspace");
 
-const ManagedObjectContext &rootOf(const ManagedObjectContext &context)
-{
-    const ManagedObjectContext *root = &context;
-    while (root->parentContext())
-        root = root->parentContext();
-    return *root;
-}
-
 } // namespace
 
 QString AppWorkspace::defaultCurrency() const
@@ -75,7 +67,7 @@ void AppWorkspace::cacheTagUidIfCurrent(const QString &title, const QString &uid
 
 std::shared_ptr<AppWorkspace> zqWorkspace(const ManagedObjectContext &context)
 {
-    const QVariant value = rootOf(context).userInfo(workspaceKey);
+    const QVariant value = context.rootContext().userInfo(workspaceKey);
     if (value.canConvert<std::shared_ptr<AppWorkspace>>()) {
         if (auto workspace = value.value<std::shared_ptr<AppWorkspace>>())
             return workspace;
@@ -89,7 +81,7 @@ void zqSetWorkspace(ManagedObjectContext &context, std::shared_ptr<AppWorkspace>
     if (context.parentContext())
         zqLogWarning(
             QStringLiteral("Attempting to set workspace on child context - setting on parent instead"));
-    auto &root = const_cast<ManagedObjectContext &>(rootOf(context));
+    ManagedObjectContext &root = context.rootContext();
     root.setUserInfo(workspaceKey, QVariant::fromValue(std::move(workspace)));
     // The tag cache (and the title cache) must never outlive a rename or deletion in this stack.
     zqInstallRecordCacheInvalidation(root);

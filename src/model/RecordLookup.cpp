@@ -7,6 +7,7 @@
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
+#include "platform/store/StoreError.h"
 
 #include <exception>
 
@@ -83,6 +84,37 @@ ManagedObject *zqGetRecordObjectIncludingDeleted(ManagedObjectContext *moc,
     if (moc == nullptr || uid.isEmpty())
         return nullptr;
     return firstRecord(*moc, entityName, uidIs(uid));
+}
+
+ManagedObject *zqSingletonRecordObject(ManagedObjectContext &moc,
+                                       const QString &entityName,
+                                       const QString &uid,
+                                       const std::function<ManagedObject *(ManagedObjectContext &root)> &make)
+{
+    ManagedObject *record = nullptr;
+    moc.performAndWait([&] { record = zqGetRecordObjectIncludingDeleted(&moc, entityName, uid); });
+    if (record != nullptr)
+        return record;
+
+    ManagedObjectContext &root = moc.rootContext();
+    ObjectID id;
+    root.performAndWait([&] {
+        record = zqGetRecordObjectIncludingDeleted(&root, entityName, uid);
+        if (record == nullptr)
+            record = make(root);
+        id = record->objectID();
+    });
+    if (&root == &moc)
+        return record;
+
+    record = nullptr;
+    moc.performAndWait([&] { record = moc.existingObject(id); });
+    // Only a store closed between the two steps can hide the root's record from the child; there is no
+    // record to answer with then, and answering a made-up one would split the library's record.
+    if (record == nullptr)
+        throw StoreError(StoreError::Case::databaseFailure,
+                         u"the record %1 of %2 cannot be read in a child context"_s.arg(uid, entityName));
+    return record;
 }
 
 ManagedObject *zqGetRecordObject(ManagedObjectContext *moc,

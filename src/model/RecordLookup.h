@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <concepts>
+#include <functional>
 #include <optional>
 
 class ManagedObjectContext;
@@ -64,6 +65,18 @@ ManagedObject *zqGetRecordObjectIncludingDeleted(ManagedObjectContext *moc,
                                                  const QString &entityName,
                                                  const QString &uid);
 
+// The one record of the entity with a fixed uid (a settings record, the default document type), deleted or
+// not, in the context. When the store has none, only the root context makes it, with `make`, after looking
+// once more on its own queue, where every creation is serialised; a child then reads the root's record
+// through its parent chain. Two children that both missed the record would otherwise each insert one, and
+// saving both would leave the library with two records of the uid. Waits for the queues; any thread.
+// Throws StoreError when a store closed in between hides the root's record from the child.
+ManagedObject *zqSingletonRecordObject(
+    ManagedObjectContext &moc,
+    const QString &entityName,
+    const QString &uid,
+    const std::function<ManagedObject *(ManagedObjectContext &root)> &make);
+
 // The first record of the entity that is not deleted and whose title equals the given one, case and
 // diacritics ignored ("Café" is found as "cafe"); nullptr as for the uid lookup.
 ManagedObject *zqGetRecordObject(ManagedObjectContext *moc,
@@ -109,6 +122,17 @@ std::optional<Schema> zqGetRecordIncludingDeleted(ManagedObjectContext *moc, con
     if (ManagedObject *object = zqGetRecordObjectIncludingDeleted(moc, zqEntityName<Schema>(), uid))
         return Schema(object);
     return std::nullopt;
+}
+
+template <ZqRecordSchema Schema>
+Schema zqSingletonRecord(ManagedObjectContext &moc,
+                         const QString &uid,
+                         const std::function<Schema(ManagedObjectContext &root)> &make)
+{
+    return Schema(
+        zqSingletonRecordObject(moc, zqEntityName<Schema>(), uid, [&make](ManagedObjectContext &root) {
+            return make(root).object();
+        }));
 }
 
 template <ZqRecordSchema Schema>

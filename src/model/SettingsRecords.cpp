@@ -4,7 +4,6 @@
 #include "model/CoreDataContext.h"
 #include "model/RecordLookup.h"
 #include "model/ZqDevice.h"
-#include "platform/store/StoreError.h"
 
 #include <functional>
 
@@ -13,54 +12,21 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-ManagedObjectContext &rootOf(ManagedObjectContext &context)
-{
-    ManagedObjectContext *root = &context;
-    while (root->parentContext() != nullptr)
-        root = root->parentContext();
-    return *root;
-}
-
-// The record with the fixed uid in the context, whether deleted or not. When the store has none, the root
-// context alone makes it (looking once more on its own queue, where every creation is serialised) and saves
-// it; a child then reads the root's record through its parent chain. Two children that both missed the
-// record would otherwise each insert one, and saving both would leave the library with two singletons.
+// The settings record with the fixed uid, made and saved by the root context when the store has none.
 template <typename Schema>
 Schema singleton(ManagedObjectContext &moc,
                  const QString &uid,
                  const QString &title,
                  const std::function<void(Schema &)> &fillNew)
 {
-    std::optional<Schema> found;
-    moc.performAndWait([&] { found = zqGetRecordIncludingDeleted<Schema>(&moc, uid); });
-    if (found)
-        return *found;
-
-    ManagedObjectContext &root = rootOf(moc);
-    std::optional<Schema> made;
-    ObjectID id;
-    root.performAndWait([&] {
-        made = zqGetRecordIncludingDeleted<Schema>(&root, uid);
-        if (!made) {
-            made = zqCreateRecord<Schema>(root, uid, title, u"singleton"_s);
-            if (fillNew)
-                fillNew(*made);
-            // A failed save is logged there; the record stays pending in the root and is still the answer.
-            zqSaveAndHandleError(root);
-        }
-        id = made->object()->objectID();
+    return zqSingletonRecord<Schema>(moc, uid, [&](ManagedObjectContext &root) {
+        Schema made = zqCreateRecord<Schema>(root, uid, title, u"singleton"_s);
+        if (fillNew)
+            fillNew(made);
+        // A failed save is logged there; the record stays pending in the root and is still the answer.
+        zqSaveAndHandleError(root);
+        return made;
     });
-    if (&root == &moc)
-        return *made;
-
-    ManagedObject *object = nullptr;
-    moc.performAndWait([&] { object = moc.existingObject(id); });
-    // Only a store closed between the two steps can hide the root's record from the child; there is no
-    // record to answer with then, and answering a made-up one would split the library's settings.
-    if (object == nullptr)
-        throw StoreError(StoreError::Case::databaseFailure,
-                         u"the settings record %1 cannot be read in a child context"_s.arg(uid));
-    return Schema(object);
 }
 
 } // namespace

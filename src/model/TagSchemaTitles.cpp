@@ -29,14 +29,6 @@ const ZRRegex *separatorsRegex()
     return regex.get();
 }
 
-ManagedObjectContext &rootOf(ManagedObjectContext &context)
-{
-    ManagedObjectContext *root = &context;
-    while (root->parentContext() != nullptr)
-        root = root->parentContext();
-    return *root;
-}
-
 // The uid of the first live tag with the title (case and diacritics ignored) in the context; a found tag
 // without uid gives an empty text.
 std::optional<QString> findTagUid(ManagedObjectContext &context, const QString &title)
@@ -113,7 +105,7 @@ std::optional<QString> zqGetOrCreateTagUID(ManagedObjectContext *moc, const QStr
     if (!uid && create) {
         // Made in the root context, whose queue serialises every creation of the stack: a second caller
         // for the same new title finds the first one's tag there instead of making another.
-        ManagedObjectContext &root = rootOf(*moc);
+        ManagedObjectContext &root = moc->rootContext();
         const auto makeTag = [&] {
             const TagSchema tag = zqCreateRecord<TagSchema>(root, std::nullopt, title);
             uid = tag.uid();

@@ -64,6 +64,20 @@ public:
 
     ManagedObjectContext *parentContext() const { return m_parent; }
 
+    // The context at the top of the parent chain: the one that writes into the store.
+    ManagedObjectContext &rootContext()
+    {
+        ManagedObjectContext *root = this;
+        while (root->m_parent)
+            root = root->m_parent;
+        return *root;
+    }
+
+    const ManagedObjectContext &rootContext() const
+    {
+        return const_cast<ManagedObjectContext *>(this)->rootContext();
+    }
+
     SqliteStore &store() const { return *m_store; }
 
     const ModelDescription &model() const { return m_store->model(); }
