@@ -44,6 +44,24 @@ bool saveChecked(ManagedObjectContext &context, const QString &failure)
     return true;
 }
 
+// The guarded save on the context's queue: nothing runs without a usable store; then the block, if any,
+// and the save of whatever changed. `failure` starts the message of a failed save.
+bool guardedSave(ManagedObjectContext &context, const std::function<void()> &block, const QString &failure)
+{
+    bool saved = true;
+    context.performAndWait([&] {
+        if (!hasValidStore(context)) {
+            zqLogWarning(noValidStores);
+            saved = false;
+            return;
+        }
+        if (block)
+            block();
+        saved = saveChecked(context, failure);
+    });
+    return saved;
+}
+
 // Runs the fetch on the context's queue; a failure is logged with the operation's message and answered
 // as an empty list.
 QList<ManagedObject *> fetchLogging(ManagedObjectContext &context,
@@ -117,31 +135,12 @@ std::int64_t zqCount(ManagedObjectContext &context,
 
 bool zqSaveAndHandleError(ManagedObjectContext &context)
 {
-    bool saved = true;
-    context.performAndWait([&] {
-        if (!hasValidStore(context)) {
-            zqLogWarning(noValidStores);
-            saved = false;
-            return;
-        }
-        saved = saveChecked(context, u"CoreData: Failed to zqSaveAndHandleError: "_s);
-    });
-    return saved;
+    return guardedSave(context, {}, u"CoreData: Failed to zqSaveAndHandleError: "_s);
 }
 
 bool zqPerformAndWaitAndSave(ManagedObjectContext &context, const std::function<void()> &block)
 {
-    bool saved = true;
-    context.performAndWait([&] {
-        if (!hasValidStore(context)) {
-            zqLogWarning(noValidStores);
-            saved = false;
-            return;
-        }
-        block();
-        saved = saveChecked(context, u"CoreData: Failed to zqPerformAndWaitAndSave: "_s);
-    });
-    return saved;
+    return guardedSave(context, block, u"CoreData: Failed to zqPerformAndWaitAndSave: "_s);
 }
 
 void zqSaveToParent(ManagedObjectContext &context)
