@@ -176,9 +176,17 @@ TEST_F(ZqSyncPresenterTest, TransactionsFolderMadeLaterIsWatched)
               .arg(transactions(other + QStringLiteral("/1"))));
     // Making "transactions" is also a change of the library folder, which may be reported beside it.
     const QString file = transactions(other + QStringLiteral("/1/0.dat"));
+    // Under load the library folder's change may come as more than one report before the file's.
+    const auto hasFile = [&](const std::vector<Report> &reports) {
+        return std::any_of(reports.begin(), reports.end(), [&](const Report &report) {
+            return report.path == file;
+        });
+    };
     std::vector<Report> got = waitForReports(1);
-    if (std::none_of(got.begin(), got.end(), [&](const Report &report) { return report.path == file; }))
-        got = waitForReports(2);
+    QElapsedTimer clock;
+    clock.start();
+    while (!hasFile(got) && clock.elapsed() < 5000)
+        got = waitForReports(int(got.size()) + 1, int(5000 - clock.elapsed()));
     EXPECT_EQ(
         std::count_if(got.begin(), got.end(), [&](const Report &report) { return report.path == file; }),
         1);
