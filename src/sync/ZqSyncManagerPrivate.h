@@ -42,8 +42,9 @@ public:
     std::atomic<bool> freshBuild = false;
 
     std::unique_ptr<ZqOperationQueue> writeQueue;
-    mutable std::mutex unwrittenLock; // guards unwritten
-    ZqJsonValue::Array unwritten;     // records whose write failed, oldest first
+    mutable std::mutex unwrittenLock;      // guards unwritten
+    ZqJsonValue::Array unwritten;          // records whose write failed, oldest first
+    bool interruptedWritesRemoved = false; // write queue only
 
     QPointer<ManagedObjectContext> attachedContext;
     QMetaObject::Connection changeConnection;

@@ -8,6 +8,11 @@
 #include "sync/ZqSyncManager.h"
 #include "sync/ZqSyncManagerPrivate.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include <exception>
 
 namespace
@@ -22,6 +27,21 @@ QString describe(const std::exception &error)
 
 // Bounds the walk over files that an earlier process of this client wrote after its status was saved.
 constexpr int maximumTakenIndexes = 100000;
+
+// A write of this client's that was cut short (the process killed mid-write) leaves its hidden temporary
+// file in the folder of the file it wrote: "." + file name + "." + random + ".tmp". Other hidden files
+// (a sync tool's own temporaries among them) are not ours and stay.
+void removeInterruptedWrites(ZqStorage &storage, const QStringList &path)
+{
+    const QUrl file = storage.fileURL(path);
+    const QDir folder = QFileInfo(file.toLocalFile()).absoluteDir();
+    static const QRegularExpression leftover(QStringLiteral(R"(^\.[0-9]+(\.dat)?\.[a-z0-9]+\.tmp$)"));
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (leftover.match(name).hasMatch() && !QFile::remove(folder.filePath(name)))
+            zqLogWarning(QStringLiteral("#sync could not remove an interrupted write: ") + name);
+    }
+}
 
 } // namespace
 
@@ -93,6 +113,10 @@ void ZqSyncManagerPrivate::writeQueued(const ZqJsonValue::Array &changes, qint64
                 status.localIndex = index + 1;
                 status.localPreviousHash = ZqStorage::checksum(*existing);
                 continue;
+            }
+            if (!interruptedWritesRemoved) {
+                removeInterruptedWrites(*storage, *path);
+                interruptedWritesRemoved = true;
             }
             std::lock_guard guard(statusLock);
             status.localIndex = index + 1;
