@@ -58,7 +58,9 @@ double filesPerSecond(bool sealed)
     manager.waitUntilWritten();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     if (manager.status().localIndex != saveCount)
-        std::fprintf(stderr, "only %lld files were written\n", static_cast<long long>(manager.status().localIndex));
+        std::fprintf(stderr,
+                     "only %lld files were written\n",
+                     static_cast<long long>(manager.status().localIndex));
     return saveCount / seconds;
 }
 

@@ -62,6 +62,16 @@ public:
 
     ZqSyncHistoryCache &historyCache() const;
 
+    // The read pass's view of the store, used on the sync queue only. uidExistsInDatabase(): whether a
+    // record of any kind (deleted ones included) had the uid when the pass first asked; the uids are read
+    // once, in one fetch. cachedEntity(): the record through the entity cache, fetched on a miss unless
+    // the status is being rebuilt; records the pass creates are added with cacheEntity().
+    bool uidExistsInDatabase(const QString &uid, ManagedObjectContext &moc);
+    ManagedObject *cachedEntity(const QString &uid, ManagedObjectContext &moc);
+    void cacheEntity(const QString &uid, ManagedObject *object);
+    // Forgets the entity cache and the uid set.
+    void clearEntityCache();
+
     // Starts and stops change capture on the library's main-queue context, which must outlive the
     // attachment. Attaching again moves capture to the new context.
     void attach(ManagedObjectContext &mainContext);

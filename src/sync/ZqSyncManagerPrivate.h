@@ -6,16 +6,20 @@
 #include "sync/SyncStatus.h"
 #include "sync/ZqSyncHistoryCache.h"
 
+#include <QHash>
 #include <QLockFile>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class DuplicateCache;
+class ManagedObject;
 class ManagedObjectContext;
 class ZqStorage;
 
@@ -45,6 +49,10 @@ public:
     mutable std::mutex unwrittenLock;      // guards unwritten
     ZqJsonValue::Array unwritten;          // records whose write failed, oldest first
     bool interruptedWritesRemoved = false; // write queue only
+
+    // The read pass's caches: used by one pass at a time on the sync queue, without a lock.
+    QHash<QString, ManagedObject *> entityCache;
+    std::optional<QSet<QString>> existingUidsCache;
 
     QPointer<ManagedObjectContext> attachedContext;
     QMetaObject::Connection changeConnection;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ZqFileError.h"
+#include "library/DuplicateCache.h"
 #include "library/ZqStorage.h"
 #include "library/ZqStorageSystem.h"
 #include "model/BaseSchema.h"
@@ -82,10 +83,12 @@ struct SyncLibraryFixture : ::testing::Test {
         infoChecksum = storage->writeInfoFile(info);
     }
 
+    DuplicateCache duplicates;
+
     void openManager(bool encrypted = false)
     {
         writeInfo(encrypted);
-        manager = std::make_unique<ZqSyncManager>(libraryUrl, storage, false);
+        manager = std::make_unique<ZqSyncManager>(libraryUrl, storage, false, &duplicates);
         manager->attach(*main);
     }
 

@@ -1,6 +1,8 @@
 #include "foundation/ZqJSONString.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "foundation/ZqUid.h"
+#include "model/AssetContent.h"
 #include "model/BaseSchema.h"
 #include "support/ZqLogRecorder.h"
 #include "sync/SyncLibraryFixture.h"
@@ -9,6 +11,7 @@
 #include <QTimeZone>
 
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -226,4 +229,51 @@ TEST_F(ZqSyncManagerCaptureRulesTest, InsertedRecordCarriesItsSetValues)
     for (const char *never : {"uid", "created", "updated", "syncTime_", "syncHistory_"})
         EXPECT_FALSE(record.find(QString::fromLatin1(never))) << never;
     EXPECT_EQ(last.updateTreeCells, QStringList{tag->value(QStringLiteral("uid")).toText()});
+}
+
+TEST_F(ZqSyncManagerCaptureRulesTest, NonFiniteNumberIsWrittenAsNull)
+{
+    ManagedObject *settings = main->insertObject(QStringLiteral("SettingsSchema"));
+    main->processPendingChanges();
+    settings->setValue(QStringLiteral("sImportDateRecent"), std::numeric_limits<double>::infinity());
+    main->processPendingChanges();
+    ASSERT_EQ(last.outgoingChanges.size(), 1u);
+    EXPECT_EQ(last.outgoingChanges[0].value(QStringLiteral("_type")).toString(), QStringLiteral("settings"));
+    EXPECT_TRUE(last.updateTree);
+    manager->waitUntilWritten();
+    const SyncTransactionDescription written = transaction(2);
+    ASSERT_EQ(written.lines.size(), 1u);
+    EXPECT_TRUE(written.lines[0].value(QStringLiteral("sImportDateRecent")).isNull());
+}
+
+TEST_F(ZqSyncManagerCaptureRulesTest, DuplicateCacheFollowsAssetsAndRemovals)
+{
+    const auto reference = [](const QByteArray &bytes, qint64 index) {
+        return AssetContent::fromData(bytes, QStringLiteral("r.pdf"), QStringLiteral("application/pdf"))
+            .assetUrl(zqNewUID(), index);
+    };
+    const QByteArray first("%PDF first");
+    const QByteArray second("%PDF second");
+    set(saved, "asset", reference(first, 1));
+    main->processPendingChanges();
+    EXPECT_EQ(duplicates.findDuplicate(first), std::optional<QString>(uid()));
+    set(saved, "asset", reference(second, 2));
+    main->processPendingChanges();
+    EXPECT_EQ(duplicates.findDuplicate(second), std::optional<QString>(uid()));
+    EXPECT_NE(duplicates.findDuplicate(first), std::optional<QString>(uid()));
+
+    set(saved, "deleted_", true);
+    main->processPendingChanges();
+    EXPECT_NE(duplicates.findDuplicate(second), std::optional<QString>(uid()));
+    set(saved, "deleted_", false);
+    main->processPendingChanges();
+    EXPECT_EQ(duplicates.findDuplicate(second), std::optional<QString>(uid()));
+
+    ManagedObject *tag = main->insertObject(QStringLiteral("TagSchema"));
+    main->processPendingChanges();
+    duplicates.setDuplicate(reference("%PDF tag", 3), tag->value(QStringLiteral("uid")).toText());
+    const std::size_t before = duplicates.count();
+    main->deleteObject(tag);
+    main->processPendingChanges();
+    EXPECT_EQ(duplicates.count(), before - 1) << "a removed record's entries go whatever its kind";
 }

@@ -86,3 +86,35 @@ TEST_F(ZqSyncManagerTest, HistoryCacheMissAnswersDefaultsWithoutStoringThem)
     cache.update(QStringLiteral("U"), 3, defaults, [](SyncEntryHistory &history) { history.version += 1; });
     EXPECT_EQ(cache.history(QStringLiteral("U"), 9, {}).version, 4);
 }
+
+TEST_F(ZqSyncManagerTest, UidSetIsLoadedOnceAndEntityCacheFetchesOnlyOutsideAFreshBuild)
+{
+    ZqLogRecorder log;
+    openManager();
+    ManagedObject *tag = main->insertObject(QStringLiteral("TagSchema"));
+    const QString tagUid = tag->value(QStringLiteral("uid")).toText();
+    ManagedObject *document = insertDocument(QStringLiteral("Receipt"));
+    document->setValue(QStringLiteral("deleted_"), true);
+    const QString documentUid = document->value(QStringLiteral("uid")).toText();
+    ASSERT_TRUE(main->save());
+
+    EXPECT_TRUE(manager->uidExistsInDatabase(tagUid, *main));
+    EXPECT_TRUE(manager->uidExistsInDatabase(documentUid, *main));
+    EXPECT_FALSE(manager->uidExistsInDatabase(QStringLiteral("unknown"), *main));
+    ManagedObject *later = main->insertObject(QStringLiteral("TagSchema"));
+    ASSERT_TRUE(main->save());
+    EXPECT_FALSE(manager->uidExistsInDatabase(later->value(QStringLiteral("uid")).toText(), *main));
+    EXPECT_EQ(log.messages(ZqLogLevel_info, QStringLiteral("#sync #read Loaded ")),
+              QStringList{QStringLiteral("#sync #read Loaded 2 existing UIDs for duplicate check")});
+
+    ASSERT_TRUE(manager->freshBuild());
+    EXPECT_EQ(manager->cachedEntity(tagUid, *main), nullptr);
+    manager->setFreshBuild(false);
+    EXPECT_EQ(manager->cachedEntity(tagUid, *main), tag);
+    EXPECT_EQ(manager->cachedEntity(documentUid, *main), document);
+    manager->setFreshBuild(true);
+    EXPECT_EQ(manager->cachedEntity(tagUid, *main), tag) << "kept in the entity cache";
+    manager->clearEntityCache();
+    EXPECT_EQ(manager->cachedEntity(tagUid, *main), nullptr);
+    EXPECT_TRUE(manager->uidExistsInDatabase(later->value(QStringLiteral("uid")).toText(), *main));
+}
