@@ -162,12 +162,11 @@ void ZqSyncManager::attach(ManagedObjectContext &mainContext)
 {
     detach();
     d->attachedContext = &mainContext;
-    ManagedObjectContext *context = &mainContext;
-    d->changeConnection = QObject::connect(
-        context,
-        &ManagedObjectContext::objectsDidChange,
-        context,
-        [this, context](const ObjectsDidChangeEvent &event) { collectLocalChanges(*context, event); });
+    d->changeConnection =
+        QObject::connect(&mainContext,
+                         &ManagedObjectContext::objectsDidChange,
+                         &mainContext,
+                         [this](const ObjectsDidChangeEvent &event) { collectLocalChanges(event); });
 }
 
 void ZqSyncManager::detach()

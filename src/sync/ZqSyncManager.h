@@ -77,11 +77,10 @@ public:
     void attach(ManagedObjectContext &mainContext);
     void detach();
 
-    // Change capture of one objects-did-change notification of the context: builds the change records of
+    // Change capture of one objects-did-change notification of the main context: builds the change records of
     // its local change sets, queues them as one transaction write, and posts the refresh notifications of
     // all its change sets (remote ones included). Answers what it collected.
-    ChangeCollectionContext collectLocalChanges(ManagedObjectContext &context,
-                                                const ObjectsDidChangeEvent &event);
+    ChangeCollectionContext collectLocalChanges(const ObjectsDidChangeEvent &event);
 
     // The change record of one changed object, or none when no changed key produced a value. Updates the
     // record's version and history (in the object and the history cache). changes: the changed keys with

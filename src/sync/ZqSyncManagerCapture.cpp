@@ -286,10 +286,8 @@ void postRefreshNotifications(const ChangeCollectionContext &context)
 
 } // namespace
 
-ChangeCollectionContext ZqSyncManager::collectLocalChanges(ManagedObjectContext &context,
-                                                           const ObjectsDidChangeEvent &event)
+ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChangeEvent &event)
 {
-    Q_UNUSED(context);
     ChangeCollectionContext collected;
     const QDateTime nowDate = QDateTime::currentDateTime();
     for (const ChangeSet &changes : event.changeSets) {

@@ -27,12 +27,11 @@ struct CaptureFixture : SyncLibraryFixture {
         SyncLibraryFixture::SetUp();
         openManager();
         manager->detach(); // the tests read what each pass collected
-        QObject::connect(main.get(),
-                         &ManagedObjectContext::objectsDidChange,
-                         main.get(),
-                         [this](const ObjectsDidChangeEvent &event) {
-                             last = manager->collectLocalChanges(*main, event);
-                         });
+        QObject::connect(
+            main.get(),
+            &ManagedObjectContext::objectsDidChange,
+            main.get(),
+            [this](const ObjectsDidChangeEvent &event) { last = manager->collectLocalChanges(event); });
         saved = insertDocument(QStringLiteral("Receipt"));
         saved->setValue(QStringLiteral("tagsJson"), QStringLiteral(R"({"a":true})"));
         main->processPendingChanges();
@@ -63,6 +62,11 @@ struct ChangeCase {
     std::function<void(ManagedObjectContext &, ManagedObject *)> change;
     const char *records;
 };
+
+void PrintTo(const ChangeCase &change, std::ostream *out)
+{
+    *out << change.name;
+}
 
 class ZqSyncManagerCaptureTest : public CaptureFixture, public ::testing::WithParamInterface<ChangeCase>
 {
