@@ -1,3 +1,4 @@
+#include "foundation/ZqThrowException.h"
 #include "library/SyncInfoFile.h"
 #include "library/ZqStorageSystem.h"
 #include "model/ModelTestSupport.h"
@@ -27,31 +28,67 @@ QStringList filesBelow(const QString &folder)
     return names;
 }
 
+// A library folder with an info file, for writer processes. The writers share this process's
+// per-machine folders (the environment is inherited).
+struct WriterLibrary {
+    QTemporaryDir folder;
+    QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Library.dorvane")));
+    std::shared_ptr<ZqStorageSystem> storage = std::make_shared<ZqStorageSystem>(url);
+    QString infoChecksum;
+
+    WriterLibrary()
+    {
+        QDir().mkpath(url.toLocalFile());
+        SyncInfoFile info;
+        info.apiVersion = ZqStorage::infoFileApiVersion;
+        info.workspaceId = QStringLiteral("WRITER") + QString::number(qHash(folder.path()));
+        info.workspaceType = QStringLiteral("dorvane2");
+        infoChecksum = storage->writeInfoFile(info);
+    }
+
+    // Starts a writer and waits until it has opened the library.
+    void startWriter(QProcess &writer) const
+    {
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer.start(QStringLiteral(DK_SYNC_TEST_WRITER), {url.toLocalFile(), QStringLiteral(DK_MODEL_FILE)});
+        ASSERT_TRUE(writer.waitForStarted());
+        while (!writer.canReadLine())
+            ASSERT_TRUE(writer.waitForReadyRead(60000)) << "the writer never became ready";
+        ASSERT_EQ(writer.readLine(), QByteArray("ready\n"));
+    }
+};
+
 } // namespace
+
+TEST(ZqSyncManagerKillTest, LiveWriterProcessKeepsThisProcessFromWritingTheLibrary)
+{
+    WriterLibrary library;
+    QProcess writer;
+    ASSERT_NO_FATAL_FAILURE(library.startWriter(writer));
+    try {
+        ZqSyncManager manager(library.url, library.storage, false);
+        ADD_FAILURE() << "a second writer was let in";
+    } catch (const ZqThrowException &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Library is open in another process"));
+    }
+    writer.kill();
+    ASSERT_TRUE(writer.waitForFinished());
+    ZqSyncManager manager(library.url, library.storage, false);
+    EXPECT_FALSE(manager.freshBuild()) << "the dead writer's status is taken over";
+}
 
 TEST(ZqSyncManagerKillTest, KilledWriterLeavesOnlyWholeChainedFilesAndTheNextStartContinues)
 {
-    QTemporaryDir folder;
-    const QUrl libraryUrl = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Library.dorvane")));
-    ASSERT_TRUE(QDir().mkpath(libraryUrl.toLocalFile()));
-    auto storage = std::make_shared<ZqStorageSystem>(libraryUrl);
-    SyncInfoFile info;
-    info.apiVersion = ZqStorage::infoFileApiVersion;
-    info.workspaceId = QStringLiteral("KILLTEST");
-    info.workspaceType = QStringLiteral("dorvane2");
-    const QString infoChecksum = storage->writeInfoFile(info);
+    WriterLibrary library;
+    const QUrl &libraryUrl = library.url;
+    const std::shared_ptr<ZqStorageSystem> &storage = library.storage;
+    const QString &infoChecksum = library.infoChecksum;
 
     constexpr int runs = 100;
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE(run);
         QProcess writer;
-        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        writer.start(QStringLiteral(DK_SYNC_TEST_WRITER),
-                     {libraryUrl.toLocalFile(), QStringLiteral(DK_MODEL_FILE)});
-        ASSERT_TRUE(writer.waitForStarted());
-        while (!writer.canReadLine())
-            ASSERT_TRUE(writer.waitForReadyRead(60000)) << "the writer never became ready";
-        ASSERT_EQ(writer.readLine(), QByteArray("ready\n"));
+        ASSERT_NO_FATAL_FAILURE(library.startWriter(writer));
         // The moment of the kill is the point of the test: anywhere in the writer's loop.
         EXPECT_FALSE(writer.waitForFinished(QRandomGenerator::global()->bounded(100)));
         writer.kill();
