@@ -70,6 +70,30 @@ void makeDatabasePrivate(const QUrl &databaseUrl)
     }
 }
 
+const QString writerLockFileName = QStringLiteral("sync.lock");
+
+// Empties the folder for a rebuild; the writer lock stays, or the process that holds it would lose it.
+void removeAllButWriterLock(const QUrl &folderUrl)
+{
+    const QString path = folderPath(folderUrl);
+    const QFileInfo folder(path);
+    if (!folder.isDir() || folder.isSymLink()) {
+        zqRemoveFolder(folderUrl);
+        return;
+    }
+    const QFileInfoList entries =
+        QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (entry.fileName() == writerLockFileName)
+            continue;
+        const QUrl url = QUrl::fromLocalFile(entry.filePath());
+        if (entry.isDir() && !entry.isSymLink())
+            zqRemoveFolder(url);
+        else
+            zqRemoveFile(url);
+    }
+}
+
 std::optional<QString> expectedPreviousHash(const SyncStatus &status, ZqStorage *storage)
 {
     if (!storage)
@@ -120,6 +144,11 @@ QUrl localStatusFileUrl(const QString &workspaceId, const QUrl &libraryUrl)
 {
     return QUrl::fromLocalFile(folderPath(localStorageUrl(workspaceId, libraryUrl)) + u'/'
                                + statusFileName());
+}
+
+QUrl localWriterLockUrl(const QUrl &localStorageUrl)
+{
+    return QUrl::fromLocalFile(folderPath(localStorageUrl) + u'/' + writerLockFileName);
 }
 
 QUrl localDatabaseURL(const QString &workspaceId, const QUrl &libraryUrl)
@@ -216,7 +245,7 @@ SyncStatusLoadResult loadOrCreateStatus(const QUrl &statusFileUrl,
 
     zqLogUser(QStringLiteral("Rebuilding sync database"));
     zqLogInfo(QStringLiteral("Force rebuild"));
-    zqRemoveFolder(localStorageUrl);
+    removeAllButWriterLock(localStorageUrl);
     makePrivateFolder(localStorageUrl);
     return {createSyncStatus(libraryUrl, libraryApiVersion(storage)), true};
 }

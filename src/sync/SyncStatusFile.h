@@ -30,6 +30,10 @@ QUrl localStorageUrl(const QString &workspaceId, const QUrl &libraryUrl);
 QUrl localStatusFileUrl(const QString &workspaceId, const QUrl &libraryUrl);
 QUrl localDatabaseURL(const QString &workspaceId, const QUrl &libraryUrl);
 
+// The lock file in the per-machine folder that the process writing this machine's transactions holds. It
+// survives a rebuild of the folder, so the holder keeps its lock.
+QUrl localWriterLockUrl(const QUrl &localStorageUrl);
+
 // This machine's id ("/etc/machine-id"); empty when the system has none.
 QString syncMachineId();
 

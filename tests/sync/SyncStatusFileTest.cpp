@@ -542,3 +542,21 @@ TEST(SyncStatusFileTest, StatusWithoutJsonFormIsNotWritten)
     EXPECT_TRUE(anyLineStartsWith(recorder.messages(), QStringLiteral("encodeSyncStatus: error ")));
     EXPECT_EQ(readSyncStatus(t.statusUrl(), thisMachine)->localIndex, 3);
 }
+
+TEST(SyncStatusFileTest, RebuildKeepsTheWriterLockAndNothingElse)
+{
+    LocalFolder t;
+    t.createDatabase();
+    const QString lock = localWriterLockUrl(t.localFolder()).toLocalFile();
+    EXPECT_EQ(QFileInfo(lock).absolutePath(), QFileInfo(t.databasePath()).absolutePath());
+    QFile lockFile(lock);
+    ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly));
+    lockFile.write("123\n");
+    lockFile.close();
+    ASSERT_TRUE(QDir().mkpath(t.dir.filePath(QStringLiteral("local/leftover"))));
+
+    EXPECT_TRUE(t.load(true).freshBuild);
+    EXPECT_TRUE(QFile::exists(lock));
+    EXPECT_FALSE(QFile::exists(t.databasePath()));
+    EXPECT_FALSE(QFileInfo::exists(t.dir.filePath(QStringLiteral("local/leftover"))));
+}

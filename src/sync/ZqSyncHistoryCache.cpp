@@ -1,0 +1,31 @@
+#include "sync/ZqSyncHistoryCache.h"
+
+SyncEntryHistory ZqSyncHistoryCache::history(const QString &uid,
+                                             qint64 defaultVersion,
+                                             const ZqJsonValue::Object &defaultHistory) const
+{
+    std::lock_guard guard(m_lock);
+    const auto found = m_cache.constFind(uid);
+    if (found != m_cache.constEnd())
+        return *found;
+    return {defaultVersion, 0, defaultHistory};
+}
+
+void ZqSyncHistoryCache::store(const QString &uid, const SyncEntryHistory &history)
+{
+    std::lock_guard guard(m_lock);
+    m_cache.insert(uid, history);
+}
+
+SyncEntryHistory ZqSyncHistoryCache::update(const QString &uid,
+                                            qint64 defaultVersion,
+                                            const ZqJsonValue::Object &defaultHistory,
+                                            const std::function<void(SyncEntryHistory &)> &change)
+{
+    std::lock_guard guard(m_lock);
+    auto found = m_cache.find(uid);
+    if (found == m_cache.end())
+        found = m_cache.insert(uid, {defaultVersion, 0, defaultHistory});
+    change(*found);
+    return *found;
+}

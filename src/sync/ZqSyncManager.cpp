@@ -1,0 +1,216 @@
+#include "sync/ZqSyncManager.h"
+
+#include "foundation/ZqAppFolders.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqThrowException.h"
+#include "library/SyncInfoFile.h"
+#include "library/ZqStorage.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "sync/SyncStatusFile.h"
+#include "sync/ZqSyncManagerPrivate.h"
+
+#include <QDir>
+
+namespace
+{
+
+[[noreturn]] void fail(const QString &message)
+{
+    zqLogError(message);
+    throw ZqThrowException(message);
+}
+
+// Two processes of one user must never write one client's transactions: the second would reuse the
+// first one's file numbers. The lock of a process that died is taken over (its pid is checked); a live
+// one is never treated as stale, however old.
+std::unique_ptr<QLockFile> takeWriterLock(const QUrl &localStorage)
+{
+    const QString folder = localStorage.toLocalFile();
+    QString reason;
+    if (!QDir().mkpath(folder) || !zqEnsurePrivateFolder(folder, reason))
+        zqLogWarning(QStringLiteral("#sync Could not prepare the local storage folder: ") + reason);
+    auto lock = std::make_unique<QLockFile>(localWriterLockUrl(localStorage).toLocalFile());
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        zqLogError(QStringLiteral("#sync the writer lock is held (error %1)").arg(int(lock->error())));
+        throw ZqThrowException(QStringLiteral("Library is open in another process"));
+    }
+    return lock;
+}
+
+} // namespace
+
+ZqSyncManager::ZqSyncManager(const std::optional<QUrl> &libraryUrl,
+                             std::shared_ptr<ZqStorage> storage,
+                             bool forceRebuild,
+                             DuplicateCache *duplicates)
+    : d(std::make_shared<ZqSyncManagerPrivate>())
+{
+    if (!libraryUrl)
+        fail(QStringLiteral("Library URL is nil"));
+    zqLogInfo(QStringLiteral("#sync init ") + libraryUrl->toString());
+    d->libraryUrl = *libraryUrl;
+    d->storage = std::move(storage);
+    d->duplicates = duplicates;
+
+    if (!d->storage)
+        fail(QStringLiteral("Library does not contain an info file"));
+    SyncInfoFile info;
+    try {
+        info = d->storage->decodeInfoFile();
+    } catch (const std::exception &) {
+        // The storage's own reason is not what the caller can act on: the folder is no library.
+        fail(QStringLiteral("Library does not contain an info file"));
+    }
+    d->encrypted = info.encryption.has_value();
+
+    const QUrl localStorage = localStorageUrl(info.workspaceId, d->libraryUrl);
+    d->writerLock = takeWriterLock(localStorage);
+    d->config.statusFileUrl = localStatusFileUrl(info.workspaceId, d->libraryUrl);
+    SyncStatusLoadResult loaded = loadOrCreateStatus(d->config.statusFileUrl,
+                                                     localStorage,
+                                                     d->libraryUrl,
+                                                     info.workspaceId,
+                                                     forceRebuild,
+                                                     d->storage.get());
+
+    SyncConfig &config = d->config;
+    config.workspaceId = info.workspaceId;
+    config.localClientId = loaded.status.localClientId;
+    const QString folder = d->libraryUrl.toLocalFile();
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    config.transactionsFolderUrl = QUrl::fromLocalFile(base + QStringLiteral("transactions/"));
+    config.filesFolderUrl = QUrl::fromLocalFile(base + QStringLiteral("assets/"));
+    config.localChangesFolderUrl =
+        QUrl::fromLocalFile(base + QStringLiteral("transactions/") + config.localClientId + u'/');
+    config.localFilesFolderUrl =
+        QUrl::fromLocalFile(base + QStringLiteral("assets/") + config.localClientId + u'/');
+
+    if (!loaded.status.localPreviousHash)
+        loaded.status.localPreviousHash = d->storage->infoChecksum();
+    d->status = std::move(loaded.status);
+    d->freshBuild = loaded.freshBuild;
+
+    d->writeQueue = std::make_unique<ZqOperationQueue>();
+    d->writeQueue->setMaxConcurrentOperationCount(1);
+}
+
+ZqSyncManager::~ZqSyncManager()
+{
+    detach();
+    flush();
+    d->writeQueue.reset(); // empty: nothing runs that could still reach the fields
+}
+
+const SyncConfig &ZqSyncManager::config() const
+{
+    return d->config;
+}
+
+bool ZqSyncManager::freshBuild() const
+{
+    return d->freshBuild;
+}
+
+void ZqSyncManager::setFreshBuild(bool freshBuild)
+{
+    d->freshBuild = freshBuild;
+}
+
+SyncStatus ZqSyncManager::status() const
+{
+    std::lock_guard guard(d->statusLock);
+    return d->status;
+}
+
+void ZqSyncManager::modifyStatus(const std::function<void(SyncStatus &)> &change)
+{
+    std::lock_guard guard(d->statusLock);
+    change(d->status);
+}
+
+qint64 ZqSyncManager::remoteIndex(const QString &clientId) const
+{
+    std::lock_guard guard(d->statusLock);
+    const auto found = d->status.remoteClientIndex.find(clientId);
+    return found == d->status.remoteClientIndex.end() ? 0 : found->second;
+}
+
+void ZqSyncManager::setRemoteClientState(qint64 index, const QString &clientId)
+{
+    std::lock_guard guard(d->statusLock);
+    d->status.remoteClientIndex[clientId] = index;
+}
+
+std::optional<QString> ZqSyncManager::remoteHash(const QString &clientId) const
+{
+    std::lock_guard guard(d->statusLock);
+    if (!d->status.remoteClientHash)
+        return std::nullopt;
+    const auto found = d->status.remoteClientHash->find(clientId);
+    if (found == d->status.remoteClientHash->end())
+        return std::nullopt;
+    return found->second;
+}
+
+ZqSyncHistoryCache &ZqSyncManager::historyCache() const
+{
+    return d->historyCache;
+}
+
+void ZqSyncManager::attach(ManagedObjectContext &mainContext)
+{
+    detach();
+    d->attachedContext = &mainContext;
+    d->changeConnection =
+        QObject::connect(&mainContext,
+                         &ManagedObjectContext::objectsDidChange,
+                         &mainContext,
+                         [this](const ObjectsDidChangeEvent &event) { collectLocalChanges(event); });
+}
+
+void ZqSyncManager::detach()
+{
+    if (d->attachedContext)
+        QObject::disconnect(d->changeConnection);
+    d->attachedContext.clear();
+    d->changeConnection = {};
+}
+
+void ZqSyncManager::waitUntilWritten()
+{
+    d->writeQueue->waitUntilAllOperationsAreFinished();
+}
+
+bool ZqSyncManager::flush()
+{
+    waitUntilWritten();
+    return writeSyncStatus(d->config.statusFileUrl, status());
+}
+
+qsizetype ZqSyncManager::pendingRecordCount() const
+{
+    std::lock_guard guard(d->unwrittenLock);
+    return static_cast<qsizetype>(d->unwritten.size());
+}
+
+QString ZqSyncManager::localClientId() const
+{
+    return d->config.localClientId;
+}
+
+QString ZqSyncManager::workspaceId() const
+{
+    return d->config.workspaceId;
+}
+
+qint64 ZqSyncManager::takeNextAssetIndex()
+{
+    std::lock_guard guard(d->statusLock);
+    return d->status.localAssetIndex++;
+}
+
+void ZqSyncManager::persistAssetIndex()
+{
+    writeSyncStatus(d->config.statusFileUrl, status());
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "foundation/ZqJsonValue.h"
+#include "library/ZqLibrarySyncState.h"
+#include "platform/store/StoreValue.h"
+#include "sync/ChangeCollectionContext.h"
+#include "sync/SyncConfig.h"
+#include "sync/SyncStatus.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DuplicateCache;
+class ManagedObject;
+class ManagedObjectContext;
+class ZqStorage;
+class ZqSyncHistoryCache;
+class ZqSyncManagerPrivate;
+struct ObjectsDidChangeEvent;
+
+// The sync engine of one open library: its sync configuration, the per-machine status, this machine's
+// writer lock, the record histories, and the serial write queue on which every local save of the main
+// context becomes this client's next transaction file. One per library document, made on the main thread
+// while the library is read; the document attaches it to its main context, and flushes it (or destroys
+// it, which flushes) when it closes. Thread: main, except where a member says otherwise.
+class ZqSyncManager : public ZqLibrarySyncState
+{
+public:
+    // libraryUrl: the library folder (the document's file URL); storage: the storage over that folder;
+    // duplicates: the library's duplicate cache, kept current by change capture (may be null; must outlive
+    // the manager). Loads or rebuilds the per-machine status (forceRebuild: always rebuild). Throws
+    // ZqThrowException "Library URL is nil" without a URL, "Library does not contain an info file" when
+    // the info file cannot be read, "Library is open in another process" when another process of this user
+    // writes this library's transactions, and what the per-machine folder's naming throws.
+    ZqSyncManager(const std::optional<QUrl> &libraryUrl,
+                  std::shared_ptr<ZqStorage> storage,
+                  bool forceRebuild,
+                  DuplicateCache *duplicates = nullptr);
+    // Detaches and flushes: nothing captured is dropped.
+    ~ZqSyncManager() override;
+    ZqSyncManager(const ZqSyncManager &) = delete;
+    ZqSyncManager &operator=(const ZqSyncManager &) = delete;
+
+    const SyncConfig &config() const;
+    // The status was newly built: the first pass after it has not finished yet.
+    bool freshBuild() const;
+    void setFreshBuild(bool freshBuild);
+
+    // A copy of the per-machine status, and a change of it under its lock (any thread; `change` must not
+    // call back into the manager).
+    SyncStatus status() const;
+    void modifyStatus(const std::function<void(SyncStatus &)> &change);
+
+    // The status's entries for another client: index 0 and no hash for a client never read.
+    qint64 remoteIndex(const QString &clientId) const;
+    void setRemoteClientState(qint64 index, const QString &clientId);
+    std::optional<QString> remoteHash(const QString &clientId) const;
+
+    ZqSyncHistoryCache &historyCache() const;
+
+    // The read pass's view of the store, used on the sync queue only. uidExistsInDatabase(): whether a
+    // record of any kind (deleted ones included) had the uid when the pass first asked; the uids are read
+    // once, in one fetch. cachedEntity(): the record through the entity cache, fetched on a miss unless
+    // the status is being rebuilt; records the pass creates are added with cacheEntity().
+    bool uidExistsInDatabase(const QString &uid, ManagedObjectContext &moc);
+    ManagedObject *cachedEntity(const QString &uid, ManagedObjectContext &moc);
+    void cacheEntity(const QString &uid, ManagedObject *object);
+    // Forgets the entity cache and the uid set.
+    void clearEntityCache();
+
+    // Starts and stops change capture on the library's main-queue context, which must outlive the
+    // attachment. Attaching again moves capture to the new context.
+    void attach(ManagedObjectContext &mainContext);
+    void detach();
+
+    // Change capture of one objects-did-change notification of the main context: builds the change records of
+    // its local change sets, queues them as one transaction write, and posts the refresh notifications of
+    // all its change sets (remote ones included). Answers what it collected.
+    ChangeCollectionContext collectLocalChanges(const ObjectsDidChangeEvent &event);
+
+    // The change record of one changed object, or none when no changed key produced a value. Updates the
+    // record's version and history (in the object and the history cache). changes: the changed keys with
+    // their values before the change.
+    std::optional<ZqJsonValue::Object> buildChangeRecord(ManagedObject *object,
+                                                         const QString &entityName,
+                                                         const QString &uid,
+                                                         const QHash<QString, StoreValue> &changes,
+                                                         const QDateTime &nowDate);
+
+    // Queues the records as this client's next transaction file (written on the write queue).
+    void writeTransaction(const ZqJsonValue::Array &changes, qint64 timestamp);
+
+    // Waits until every queued write has run (the main thread's event loop runs meanwhile). Never call it
+    // from the write queue.
+    void waitUntilWritten();
+    // waitUntilWritten(), then writes the status file; false (logged) when the status could not be written.
+    bool flush();
+
+    // Records of earlier saves that could not be written yet; they go into the next file.
+    qsizetype pendingRecordCount() const;
+
+    // ZqLibrarySyncState: callable from any thread.
+    QString localClientId() const override;
+    QString workspaceId() const override;
+    qint64 takeNextAssetIndex() override;
+    void persistAssetIndex() override;
+
+private:
+    std::shared_ptr<ZqSyncManagerPrivate> d;
+};

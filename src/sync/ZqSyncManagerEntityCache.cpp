@@ -1,0 +1,60 @@
+#include "foundation/ZqLogger.h"
+#include "model/BaseSchema.h"
+#include "model/RecordLookup.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreError.h"
+#include "sync/ZqSyncManager.h"
+#include "sync/ZqSyncManagerPrivate.h"
+
+bool ZqSyncManager::uidExistsInDatabase(const QString &uid, ManagedObjectContext &moc)
+{
+    if (!d->existingUidsCache) {
+        QSet<QString> uids;
+        moc.performAndWait([&] {
+            FetchRequest request;
+            request.entityName = QString::fromLatin1(BaseSchema::entityName);
+            SqliteStore::ValueQuery query;
+            query.properties = {QStringLiteral("uid")};
+            try {
+                for (const QHash<QString, StoreValue> &row : moc.fetchValues(request, query)) {
+                    const StoreValue value = row.value(QStringLiteral("uid"));
+                    if (value.kind() == StoreValue::Kind::text)
+                        uids.insert(value.toText());
+                }
+            } catch (const StoreError &error) {
+                // Without the set every change is treated as new to the store; the apply step still
+                // finds an existing record before it makes one.
+                zqLogWarning(QStringLiteral("#sync #read could not load the existing uids: ")
+                             + error.message());
+                uids.clear();
+            }
+        });
+        zqLogInfo(QStringLiteral("#sync #read Loaded %1 existing UIDs for duplicate check").arg(uids.size()));
+        d->existingUidsCache = std::move(uids);
+    }
+    return d->existingUidsCache->contains(uid);
+}
+
+ManagedObject *ZqSyncManager::cachedEntity(const QString &uid, ManagedObjectContext &moc)
+{
+    if (ManagedObject *cached = d->entityCache.value(uid))
+        return cached;
+    if (d->freshBuild)
+        return nullptr;
+    ManagedObject *object =
+        zqGetRecordObjectIncludingDeleted(&moc, QString::fromLatin1(BaseSchema::entityName), uid);
+    if (object)
+        d->entityCache.insert(uid, object);
+    return object;
+}
+
+void ZqSyncManager::cacheEntity(const QString &uid, ManagedObject *object)
+{
+    d->entityCache.insert(uid, object);
+}
+
+void ZqSyncManager::clearEntityCache()
+{
+    d->entityCache.clear();
+    d->existingUidsCache.reset();
+}

@@ -1,0 +1,147 @@
+#include "foundation/UserFacingError.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqThrowException.h"
+#include "library/ZqStorage.h"
+#include "model/ZqDevice.h"
+#include "platform/crypto/ZqSealedBox.h"
+#include "sync/SyncTransactionCodec.h"
+#include "sync/ZqSyncManager.h"
+#include "sync/ZqSyncManagerPrivate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <exception>
+
+namespace
+{
+
+QString describe(const std::exception &error)
+{
+    if (const auto *userFacing = dynamic_cast<const UserFacingError *>(&error))
+        return userFacing->message();
+    return QString::fromUtf8(error.what());
+}
+
+// Bounds the walk over files that an earlier process of this client wrote after its status was saved.
+constexpr int maximumTakenIndexes = 100000;
+
+// A write of this client's that was cut short (the process killed mid-write) leaves its hidden temporary
+// file in the folder of the file it wrote: "." + file name + "." + random + ".tmp". Other hidden files
+// (a sync tool's own temporaries among them) are not ours and stay.
+void removeInterruptedWrites(ZqStorage &storage, const QStringList &path)
+{
+    const QUrl file = storage.fileURL(path);
+    const QDir folder = QFileInfo(file.toLocalFile()).absoluteDir();
+    static const QRegularExpression leftover(QStringLiteral(R"(^\.[0-9]+(\.dat)?\.[a-z0-9]+\.tmp$)"));
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (leftover.match(name).hasMatch() && !QFile::remove(folder.filePath(name)))
+            zqLogWarning(QStringLiteral("#sync could not remove an interrupted write: ") + name);
+    }
+}
+
+} // namespace
+
+void ZqSyncManager::writeTransaction(const ZqJsonValue::Array &changes, qint64 timestamp)
+{
+    std::weak_ptr<ZqSyncManagerPrivate> weak = d;
+    d->writeQueue->addOperation([weak, changes, timestamp] {
+        if (const std::shared_ptr<ZqSyncManagerPrivate> manager = weak.lock())
+            manager->writeQueued(changes, timestamp);
+    });
+}
+
+void ZqSyncManagerPrivate::writeQueued(const ZqJsonValue::Array &changes, qint64 timestamp)
+{
+    ZqJsonValue::Array lines;
+    {
+        std::lock_guard guard(unwrittenLock);
+        lines = std::move(unwritten);
+        unwritten.clear();
+    }
+    lines.insert(lines.end(), changes.begin(), changes.end());
+    const auto keep = [this, &lines] {
+        std::lock_guard guard(unwrittenLock);
+        unwritten = std::move(lines);
+    };
+
+    if (!storage) {
+        keep();
+        return;
+    }
+    const std::optional<ZqSymmetricKey> key = storage->encryptionKey();
+    if (encrypted && !key) {
+        // Never plain files into an encrypted library: the changes wait until it is unlocked.
+        zqLogUserWarn(
+            QStringLiteral("The library is locked; %1 changes wait to be synced until it is unlocked")
+                .arg(lines.size()));
+        keep();
+        return;
+    }
+
+    const QString client = config.localClientId;
+    try {
+        for (int attempt = 0; attempt < maximumTakenIndexes; ++attempt) {
+            qint64 index = 0;
+            std::optional<QString> previousHash;
+            {
+                std::lock_guard guard(statusLock);
+                index = status.localIndex;
+                previousHash = status.localPreviousHash;
+            }
+            const std::optional<QStringList> path = storage->transactionFilePath(client, index);
+            if (!path)
+                throw ZqThrowException(QStringLiteral("No transaction file for index %1").arg(index));
+            const std::optional<QString> device =
+                index == 0 ? std::optional<QString>(zqCurrentDeviceId()) : std::nullopt;
+            const std::optional<QString> app =
+                index == 0 ? std::optional<QString>(QStringLiteral("dk")) : std::nullopt;
+            const QByteArray encoded = encodeSyncTransaction(lines, timestamp, previousHash, device, app);
+            const QByteArray stored = key ? ZqSealedBox::seal(encoded, *key) : encoded;
+            if (!storage->zqWriteExclusive(*path, stored)) {
+                // This client wrote the file in an earlier run whose status never reached the disk: the
+                // chain goes on after it.
+                const std::optional<QByteArray> existing = storage->readRaw(*path, true);
+                if (!existing)
+                    throw ZqThrowException(QStringLiteral("Transaction file %1 is taken").arg(index));
+                zqLogInfo(
+                    QStringLiteral("#sync transaction %1 exists already, continuing after it").arg(index));
+                std::lock_guard guard(statusLock);
+                status.localIndex = index + 1;
+                status.localPreviousHash = ZqStorage::checksum(*existing);
+                continue;
+            }
+            if (!interruptedWritesRemoved) {
+                removeInterruptedWrites(*storage, *path);
+                interruptedWritesRemoved = true;
+            }
+            std::lock_guard guard(statusLock);
+            status.localIndex = index + 1;
+            status.localPreviousHash = ZqStorage::checksum(stored);
+            if (device) {
+                if (!status.clientToDeviceId)
+                    status.clientToDeviceId.emplace();
+                (*status.clientToDeviceId)[client] = *device;
+            }
+            for (const ZqJsonValue &line : lines) {
+                const ZqJsonValue *uid = line.find(QStringLiteral("_id"));
+                if (uid && uid->isString())
+                    status.addEntryTransaction(uid->toString(), client, index);
+            }
+            zqLogUser(QStringLiteral("Synced %1 change%2")
+                          .arg(lines.size())
+                          .arg(lines.size() == 1 ? QString() : QStringLiteral("s")));
+            return;
+        }
+        throw ZqThrowException(QStringLiteral("Too many transaction files are taken"));
+    } catch (const std::exception &error) {
+        zqLogWarning(QStringLiteral("Error writing transaction: ") + describe(error));
+        zqLogUserWarn(
+            QStringLiteral("Changes could not be synced (%1); they are written with the next change")
+                .arg(describe(error)));
+        keep();
+    }
+}

@@ -1,0 +1,135 @@
+#include "support/ZqLogRecorder.h"
+#include "sync/SyncLibraryFixture.h"
+#include "sync/ZqSyncManager.h"
+
+#include <QFile>
+
+using ZqSyncManagerWriteTest = SyncLibraryFixture;
+
+TEST_F(ZqSyncManagerWriteTest, FirstTwoSavesWriteAChainStartingAtTheInfoFile)
+{
+    ZqLogRecorder log;
+    openManager();
+    insertDocument(QStringLiteral("Receipt"));
+    capture();
+    ASSERT_TRUE(QFile::exists(transactionPath(0)));
+    EXPECT_TRUE(transactionPath(0).endsWith(QStringLiteral("/transactions/") + manager->localClientId()
+                                            + QStringLiteral("/1/0.dat")));
+    const SyncTransactionDescription first = transaction(0);
+    EXPECT_EQ(first.header.app, std::optional<QString>(QStringLiteral("dk")));
+    EXPECT_EQ(first.header.did, std::optional<QString>(zqCurrentDeviceId()));
+    EXPECT_EQ(first.header.p, std::optional<QString>(infoChecksum));
+    ASSERT_EQ(first.lines.size(), 1u);
+    EXPECT_EQ(log.messages(ZqLogLevel_user, QStringLiteral("Synced ")),
+              QStringList{QStringLiteral("Synced 1 change")});
+
+    insertDocument(QStringLiteral("Invoice"));
+    insertDocument(QStringLiteral("Bill"));
+    insertDocument(QStringLiteral("Note"));
+    capture();
+    const SyncTransactionDescription second = transaction(1);
+    EXPECT_TRUE(transactionPath(1).endsWith(QStringLiteral("/1/1.dat")));
+    EXPECT_FALSE(second.header.app);
+    EXPECT_FALSE(second.header.did);
+    EXPECT_EQ(second.header.p, std::optional<QString>(ZqStorage::checksum(storedBytes(0))));
+    EXPECT_EQ(second.lines.size(), 3u);
+    EXPECT_TRUE(log.messages(ZqLogLevel_user, QStringLiteral("Synced "))
+                    .contains(QStringLiteral("Synced 3 changes")));
+
+    const SyncStatus status = manager->status();
+    EXPECT_EQ(status.localIndex, 2);
+    EXPECT_EQ(status.localPreviousHash, std::optional<QString>(ZqStorage::checksum(storedBytes(1))));
+    ASSERT_TRUE(status.clientToDeviceId);
+    EXPECT_EQ(status.clientToDeviceId->at(manager->localClientId()), zqCurrentDeviceId());
+    const QString uid = first.lines[0].value(QStringLiteral("_id")).toString();
+    ASSERT_TRUE(status.entryTransactionHistory);
+    EXPECT_EQ(status.entryTransactionHistory->at(uid).at(manager->localClientId()), std::vector<qint64>{0});
+}
+
+TEST_F(ZqSyncManagerWriteTest, TheThousandAndFirstFileLandsInTheSecondLevel)
+{
+    openManager();
+    manager->modifyStatus([](SyncStatus &status) { status.localIndex = 1000; });
+    insertDocument(QStringLiteral("Receipt"));
+    capture();
+    EXPECT_TRUE(transactionPath(1000).endsWith(QStringLiteral("/2/1/0.dat")));
+    EXPECT_EQ(transaction(1000).lines.size(), 1u);
+}
+
+TEST_F(ZqSyncManagerWriteTest, SealedLibraryStoresBoxesAndChainsOverTheSealedBytes)
+{
+    storage->setEncryptionKey(testKey());
+    openManager(true);
+    insertDocument(QStringLiteral("Receipt"));
+    capture();
+    insertDocument(QStringLiteral("Invoice"));
+    capture();
+    EXPECT_THROW(decodeSyncTransaction(storedBytes(0)), std::exception);
+    EXPECT_EQ(transaction(0, true).lines.size(), 1u);
+    EXPECT_EQ(transaction(1, true).header.p, std::optional<QString>(ZqStorage::checksum(storedBytes(0))));
+}
+
+TEST_F(ZqSyncManagerWriteTest, LockedSealedLibraryWritesNothingUntilUnlocked)
+{
+    ZqLogRecorder log;
+    openManager(true);
+    insertDocument(QStringLiteral("Receipt"));
+    capture();
+    EXPECT_FALSE(QFile::exists(transactionPath(0)));
+    EXPECT_FALSE(QDir(libraryUrl.toLocalFile() + QStringLiteral("/transactions")).exists());
+    EXPECT_EQ(manager->pendingRecordCount(), 1);
+    EXPECT_FALSE(log.messages(ZqLogLevel_userWarn, QStringLiteral("The library is locked")).isEmpty());
+
+    storage->setEncryptionKey(testKey());
+    insertDocument(QStringLiteral("Invoice"));
+    capture();
+    EXPECT_EQ(transaction(0, true).lines.size(), 2u);
+    EXPECT_EQ(manager->pendingRecordCount(), 0);
+}
+
+TEST_F(ZqSyncManagerWriteTest, ReadOnlyClientFolderLosesNothingAndLeavesNoGap)
+{
+    ZqLogRecorder log;
+    openManager();
+    insertDocument(QStringLiteral("Receipt"));
+    capture();
+    const QString clientFolder = QFileInfo(transactionPath(0)).absolutePath();
+    const QFileDevice::Permissions writable = QFileInfo(clientFolder).permissions();
+    ASSERT_TRUE(QFile::setPermissions(clientFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    insertDocument(QStringLiteral("Invoice"));
+    capture();
+    EXPECT_FALSE(QFile::exists(transactionPath(1)));
+    EXPECT_EQ(manager->status().localIndex, 1);
+    EXPECT_EQ(manager->pendingRecordCount(), 1);
+    EXPECT_EQ(log.messages(ZqLogLevel_warning, QStringLiteral("Error writing transaction: ")).size(), 1);
+    EXPECT_EQ(log.messages(ZqLogLevel_userWarn, QStringLiteral("Changes could not be synced")).size(), 1);
+
+    ASSERT_TRUE(QFile::setPermissions(clientFolder, writable));
+    insertDocument(QStringLiteral("Bill"));
+    capture();
+    const SyncTransactionDescription merged = transaction(1);
+    ASSERT_EQ(merged.lines.size(), 2u);
+    EXPECT_EQ(merged.header.p, std::optional<QString>(ZqStorage::checksum(storedBytes(0))));
+    EXPECT_FALSE(QFile::exists(transactionPath(2)));
+    EXPECT_EQ(manager->pendingRecordCount(), 0);
+}
+
+TEST_F(ZqSyncManagerWriteTest, FilesOfAnEarlierRunWhoseStatusWasLostAreContinued)
+{
+    openManager();
+    insertDocument(QStringLiteral("Receipt"));
+    capture();
+    insertDocument(QStringLiteral("Invoice"));
+    capture();
+    // As after a crash: the status on the disk still says nothing was written.
+    manager->modifyStatus([&](SyncStatus &status) {
+        status.localIndex = 0;
+        status.localPreviousHash = infoChecksum;
+    });
+    insertDocument(QStringLiteral("Bill"));
+    capture();
+    EXPECT_EQ(transaction(2).header.p, std::optional<QString>(ZqStorage::checksum(storedBytes(1))));
+    EXPECT_EQ(transaction(0).lines[0].value(QStringLiteral("title")).toString(), QStringLiteral("Receipt"));
+    EXPECT_EQ(manager->status().localIndex, 3);
+}
