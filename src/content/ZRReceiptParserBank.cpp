@@ -2,10 +2,9 @@
 
 #include "content/ZRReceiptParserBankPrivate.h"
 #include "foundation/ZqLogger.h"
+#include "platform/script/JavascriptLibrary.h"
 
 #include <QCoreApplication>
-#include <QJSEngine>
-#include <QJSValue>
 #include <QStringList>
 
 #include <array>
@@ -87,9 +86,8 @@ QString withoutWhiteSpace(const QString &text)
 } // namespace
 
 struct ZRIbanScript::State {
-    std::unique_ptr<QJSEngine> engine;
-    QJSValue library;
-    QJSValue isValid;
+    std::unique_ptr<JavascriptLibrary> library;
+    bool ready = false;
 };
 
 ZRIbanScript::ZRIbanScript(const QString &script)
@@ -99,31 +97,27 @@ ZRIbanScript::ZRIbanScript(const QString &script)
         zqLogError(u"#iban No script engine without the application object; IBAN checks fail"_s);
         return;
     }
-    m_state->engine = std::make_unique<QJSEngine>();
-    const QJSValue result = m_state->engine->evaluate(script, u"iban.js"_s);
-    if (result.isError()) {
-        zqLogError(u"#iban The IBAN library does not load: %1"_s.arg(result.toString()));
+    m_state->library = std::make_unique<JavascriptLibrary>(script, u"iban.js"_s);
+    if (const std::optional<QString> &error = m_state->library->loadError()) {
+        zqLogError(u"#iban The IBAN library does not load: %1"_s.arg(*error));
         return;
     }
-    m_state->library = m_state->engine->globalObject().property(u"IBAN"_s);
-    const QJSValue function = m_state->library.property(u"isValid"_s);
-    if (!function.isCallable()) {
+    if (!m_state->library->hasFunction(u"IBAN"_s, u"isValid"_s)) {
         zqLogError(u"#iban The IBAN library has no isValid function"_s);
         return;
     }
-    m_state->isValid = function;
+    m_state->ready = true;
 }
 
 ZRIbanScript::~ZRIbanScript() = default;
 
 bool ZRIbanScript::isValid(const QString &iban) const
 {
-    if (!m_state->isValid.isCallable())
+    if (!m_state->ready)
         return false;
-    QJSValue function = m_state->isValid;
-    const QJSValue answer = function.callWithInstance(m_state->library, {QJSValue(iban)});
-    // Whatever the script throws comes back as the thrown value, never as a boolean: not valid.
-    return answer.isBool() && answer.toBool();
+    // A throw gives no answer, and an answer other than the Boolean true means "not valid".
+    const std::optional<QVariant> answer = m_state->library->call(u"IBAN"_s, u"isValid"_s, {iban});
+    return answer && answer->metaType() == QMetaType::fromType<bool>() && answer->toBool();
 }
 
 const ZRIbanScript *ZRIbanScript::forCurrentThread()

@@ -55,3 +55,15 @@ std::int64_t zqDateInt(const QDateTime &date, const ZqCalendar &calendar = zqCal
 
 // The start of the day of a day number; nullopt when it names no day (20240230, 20241300, 0).
 std::optional<QDateTime> zqDateFromInt(std::int64_t dayNumber, const ZqCalendar &calendar = zqCalendar());
+
+// NimKit's names of the same day numbers, as the feature scripts and the found values use them: one
+// numbering for records, sync changes and script results. days() of dateFromDays(n) gives n back.
+inline std::int64_t days(const QDateTime &date)
+{
+    return zqDateInt(date);
+}
+
+inline std::optional<QDateTime> dateFromDays(std::int64_t dayNumber)
+{
+    return zqDateFromInt(dayNumber);
+}

@@ -135,3 +135,16 @@ TEST(ZqCalendarTest, SharedCalendarIsMadeOnce)
     EXPECT_EQ(&zqCalendar(), &zqCalendar());
     EXPECT_TRUE(zqCalendar().timeZone().isValid());
 }
+
+TEST(ZqCalendarTest, DayNumbersComeBackFromTheirDates)
+{
+    for (const std::int64_t dayNumber : {20240305LL, 19991231LL, 20240229LL, 10101LL}) {
+        SCOPED_TRACE(dayNumber);
+        const std::optional<QDateTime> date = dateFromDays(dayNumber);
+        ASSERT_TRUE(date.has_value());
+        EXPECT_EQ(days(*date), dayNumber);
+        EXPECT_EQ(days(*date), zqDateInt(*date));
+    }
+    EXPECT_FALSE(dateFromDays(20240230).has_value());
+    EXPECT_FALSE(dateFromDays(0).has_value());
+}
