@@ -27,19 +27,9 @@ QString dpiText(double dpi)
 
 QString smartText(SmartImageMetaMode mode)
 {
-    switch (mode) {
-    case SmartImageMetaMode::undefined:
-        return u"undefined"_s;
-    case SmartImageMetaMode::png:
-        return u"png"_s;
-    case SmartImageMetaMode::jpg:
-        return u"jpg"_s;
-    case SmartImageMetaMode::jpg2000:
-        return u"jpg2000"_s;
-    case SmartImageMetaMode::tiff:
-        return u"tiff"_s;
-    }
-    return {};
+    // In the order of the cases.
+    static constexpr const char *names[] = {"undefined", "png", "jpg", "jpg2000", "tiff"};
+    return QString::fromLatin1(names[int(mode)]);
 }
 
 QImage smartImageTransform(const QImage &image, int dpi)

@@ -39,11 +39,41 @@ std::optional<int> wholeNumber(const QJsonValue &value)
     return int(number);
 }
 
-template <typename Enum> std::optional<Enum> caseNamed(const QString &text, std::initializer_list<Enum> cases)
+template <typename Enum> struct CaseText {
+    Enum value;
+    const char *text;
+};
+
+constexpr CaseText<SmartPDFSqueezeColors> colorTexts[] = {
+    {SmartPDFSqueezeColors::colors, "colors"},
+    {SmartPDFSqueezeColors::graytones, "graytones"},
+    {SmartPDFSqueezeColors::blackAndWhite, "blackAndWhite"},
+};
+constexpr CaseText<SmartPDFSqueezeMethod> methodTexts[] = {
+    {SmartPDFSqueezeMethod::best, "best"},
+    {SmartPDFSqueezeMethod::original, "original"},
+};
+constexpr CaseText<SmartPDFSqueezePresetModes> presetTexts[] = {
+    {SmartPDFSqueezePresetModes::strong, "strong"},
+    {SmartPDFSqueezePresetModes::medium, "medium"},
+    {SmartPDFSqueezePresetModes::low, "low"},
+};
+
+template <typename Enum, size_t count> QString textOf(const CaseText<Enum> (&table)[count], Enum value)
 {
-    for (const Enum c : cases) {
-        if (smartText(c) == text)
-            return c;
+    for (const CaseText<Enum> &entry : table) {
+        if (entry.value == value)
+            return QString::fromLatin1(entry.text);
+    }
+    return {};
+}
+
+template <typename Enum, size_t count>
+std::optional<Enum> caseNamed(const CaseText<Enum> (&table)[count], const QString &text)
+{
+    for (const CaseText<Enum> &entry : table) {
+        if (text == QLatin1String(entry.text))
+            return entry.value;
     }
     return std::nullopt;
 }
@@ -52,54 +82,32 @@ template <typename Enum> std::optional<Enum> caseNamed(const QString &text, std:
 
 QString smartText(SmartPDFSqueezeColors colors)
 {
-    switch (colors) {
-    case SmartPDFSqueezeColors::colors:
-        return u"colors"_s;
-    case SmartPDFSqueezeColors::graytones:
-        return u"graytones"_s;
-    case SmartPDFSqueezeColors::blackAndWhite:
-        return u"blackAndWhite"_s;
-    }
-    return {};
+    return textOf(colorTexts, colors);
 }
 
 QString smartText(SmartPDFSqueezeMethod method)
 {
-    return method == SmartPDFSqueezeMethod::best ? u"best"_s : u"original"_s;
+    return textOf(methodTexts, method);
 }
 
 QString smartText(SmartPDFSqueezePresetModes mode)
 {
-    switch (mode) {
-    case SmartPDFSqueezePresetModes::strong:
-        return u"strong"_s;
-    case SmartPDFSqueezePresetModes::medium:
-        return u"medium"_s;
-    case SmartPDFSqueezePresetModes::low:
-        return u"low"_s;
-    }
-    return {};
+    return textOf(presetTexts, mode);
 }
 
 std::optional<SmartPDFSqueezeColors> smartSqueezeColors(const QString &text)
 {
-    return caseNamed(text,
-                     {SmartPDFSqueezeColors::colors,
-                      SmartPDFSqueezeColors::graytones,
-                      SmartPDFSqueezeColors::blackAndWhite});
+    return caseNamed(colorTexts, text);
 }
 
 std::optional<SmartPDFSqueezeMethod> smartSqueezeMethod(const QString &text)
 {
-    return caseNamed(text, {SmartPDFSqueezeMethod::best, SmartPDFSqueezeMethod::original});
+    return caseNamed(methodTexts, text);
 }
 
 std::optional<SmartPDFSqueezePresetModes> smartSqueezePresetMode(const QString &text)
 {
-    return caseNamed(text,
-                     {SmartPDFSqueezePresetModes::strong,
-                      SmartPDFSqueezePresetModes::medium,
-                      SmartPDFSqueezePresetModes::low});
+    return caseNamed(presetTexts, text);
 }
 
 SmartPDFSqueezeMode::SmartPDFSqueezeMode(QString id,

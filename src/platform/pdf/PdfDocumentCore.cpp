@@ -29,26 +29,45 @@ pdf_document *createDocument(fz_context *ctx)
     return doc;
 }
 
-// Appends a blank page with empty resources and no content; false on failure.
-bool addBlankPage(fz_context *ctx, pdf_document *doc, float width, float height)
+// Appends a page of that size with these resources and contents; MuPDF-style throws on failure.
+void appendPage(fz_context *ctx,
+                pdf_document *doc,
+                float width,
+                float height,
+                pdf_obj *resources,
+                fz_buffer *contents)
 {
-    pdf_obj *resources = nullptr;
-    fz_buffer *contents = nullptr;
-    pdf_obj *page = nullptr;
-    fz_var(resources);
-    fz_var(contents);
-    fz_var(page);
-    bool ok = true;
+    pdf_obj *page = pdf_add_page(ctx, doc, fz_make_rect(0, 0, width, height), 0, resources, contents);
     fz_try(ctx)
     {
-        resources = pdf_new_dict(ctx, doc, 1);
-        contents = fz_new_buffer(ctx, 1);
-        page = pdf_add_page(ctx, doc, fz_make_rect(0, 0, width, height), 0, resources, contents);
         pdf_insert_page(ctx, doc, INT_MAX, page);
     }
     fz_always(ctx)
     {
         pdf_drop_obj(ctx, page);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+// Appends a blank page with empty resources and no content; false on failure.
+bool addBlankPage(fz_context *ctx, pdf_document *doc, float width, float height)
+{
+    pdf_obj *resources = nullptr;
+    fz_buffer *contents = nullptr;
+    fz_var(resources);
+    fz_var(contents);
+    bool ok = true;
+    fz_try(ctx)
+    {
+        resources = pdf_new_dict(ctx, doc, 1);
+        contents = fz_new_buffer(ctx, 1);
+        appendPage(ctx, doc, width, height, resources, contents);
+    }
+    fz_always(ctx)
+    {
         fz_drop_buffer(ctx, contents);
         pdf_drop_obj(ctx, resources);
     }
@@ -72,13 +91,11 @@ bool addImagePage(fz_context *ctx,
     pdf_obj *reference = nullptr;
     pdf_obj *resources = nullptr;
     fz_buffer *contents = nullptr;
-    pdf_obj *page = nullptr;
     fz_var(bytes);
     fz_var(image);
     fz_var(reference);
     fz_var(resources);
     fz_var(contents);
-    fz_var(page);
     bool ok = true;
     fz_try(ctx)
     {
@@ -89,12 +106,10 @@ bool addImagePage(fz_context *ctx,
         pdf_dict_puts(ctx, pdf_dict_put_dict(ctx, resources, PDF_NAME(XObject), 1), "Im0", reference);
         contents = fz_new_buffer(ctx, 64);
         fz_append_printf(ctx, contents, "q %g 0 0 %g 0 0 cm /Im0 Do Q\n", width, height);
-        page = pdf_add_page(ctx, doc, fz_make_rect(0, 0, width, height), 0, resources, contents);
-        pdf_insert_page(ctx, doc, INT_MAX, page);
+        appendPage(ctx, doc, width, height, resources, contents);
     }
     fz_always(ctx)
     {
-        pdf_drop_obj(ctx, page);
         fz_drop_buffer(ctx, contents);
         pdf_drop_obj(ctx, resources);
         pdf_drop_obj(ctx, reference);
