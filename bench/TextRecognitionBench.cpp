@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -149,6 +150,12 @@ int main(int argc, char *argv[])
     };
     const double first = bestOf(1, ours);
     const double warm = bestOf(runs, ours);
+    const int accurateWords = ourWords;
+    // VisionBest off: one uniform block of text, without the page layout analysis.
+    QSettings().setValue(u"VisionBest"_s, false);
+    const double fast = bestOf(runs, ours);
+    const int fastWords = ourWords;
+    QSettings().remove(u"VisionBest"_s);
 
     // The same work as ours: English, LSTM engine, automatic page layout, no word lists, one thread.
     QProcessEnvironment single = QProcessEnvironment::systemEnvironment();
@@ -181,8 +188,9 @@ int main(int argc, char *argv[])
                 scan.width(),
                 scan.height(),
                 argc > 1 ? argv[1] : "drawn");
-    std::printf("our layer, first run (engine start):   %8.1f ms  %d words\n", first, ourWords);
-    std::printf("our layer, best of %d:                 %8.1f ms  %d words\n", runs, warm, ourWords);
+    std::printf("our layer, first run (engine start):   %8.1f ms  %d words\n", first, accurateWords);
+    std::printf("our layer, best of %d:                 %8.1f ms  %d words\n", runs, warm, accurateWords);
+    std::printf("our layer, fast level, best of %d:     %8.1f ms  %d words\n", runs, fast, fastWords);
     std::printf("tesseract command, same settings:      %8.1f ms  %d words\n", command, sameWords);
     std::printf("tesseract command, its own defaults:   %8.1f ms  %d words\n", commandDefault, plainWords);
     std::printf("ratio ours / command (same settings): first %.2f, warm %.2f (goal: within 1.2)\n",
