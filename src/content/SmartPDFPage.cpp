@@ -65,13 +65,16 @@ QImage SmartPDFPage::makeBitmap(double pixelsWide, double pixelsHigh)
     return bitmap;
 }
 
-QImage SmartPDFPage::renderBitmap(double pixelsWide, double pixelsHigh) const
+QImage SmartPDFPage::renderBitmap(double pixelsWide,
+                                  double pixelsHigh,
+                                  Annotations annotations,
+                                  Overlay overlay) const
 {
     const double limit = double(PdfPage::maxRasterPixels);
     if (!(pixelsWide >= 1 && pixelsHigh >= 1 && pixelsWide <= limit && pixelsHigh <= limit))
         throw SmartPDFPageError(SmartPDFPageError::Case::cannotCreateBitmap);
     try {
-        return render(QSize(int(pixelsWide), int(pixelsHigh)));
+        return render(QSize(int(pixelsWide), int(pixelsHigh)), annotations, overlay);
     } catch (const PdfError &error) {
         zqLogWarning(QStringLiteral("#pdf renderBitmap: %1").arg(error.detail()));
         if (error.errorCase() == PdfError::Case::tooLarge)
@@ -80,7 +83,7 @@ QImage SmartPDFPage::renderBitmap(double pixelsWide, double pixelsHigh) const
     }
 }
 
-QImage SmartPDFPage::renderImage(int dpi) const
+QImage SmartPDFPage::renderImage(int dpi, Annotations annotations) const
 {
     QSizeF size;
     try {
@@ -90,7 +93,7 @@ QImage SmartPDFPage::renderImage(int dpi) const
         throw SmartPDFPageError(SmartPDFPageError::Case::cannotGetPageAndContext);
     }
     const double scale = dpi / 72.0;
-    QImage image = renderBitmap(size.width() * scale, size.height() * scale);
+    QImage image = renderBitmap(size.width() * scale, size.height() * scale, annotations);
     // The point size is the page size, so the image's resolution is the one asked for.
     image.setDevicePixelRatio(scale);
     const int dotsPerMeter = int(std::lround(dpi / 0.0254));

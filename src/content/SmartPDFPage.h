@@ -5,13 +5,17 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QTransform>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
 #include <utility>
 
+class PdfOverlay;
 class SmartPDFDocument;
 
 // The page class of every PDF the application opens or builds: a PDF page that also carries the text
@@ -21,6 +25,13 @@ class SmartPDFPage : public PdfPage, public std::enable_shared_from_this<SmartPD
 {
 public:
     SmartPDFPage();
+    // A page showing image over its whole area. Options: "mediaBox" (QRectF; its size is the page size,
+    // the image's point size otherwise), "rotation" (degrees, a multiple of 90) and "compressionQuality"
+    // (0 ... 1: the image is stored as JPEG at that quality; losslessly without it). Throws PdfError.
+    explicit SmartPDFPage(const QImage &image, const QVariantMap &options = {});
+
+    // The page of an image, or nullptr when no page can be made of it (a warning says why).
+    static std::shared_ptr<SmartPDFPage> fromImage(const QImage &image, const QVariantMap &options = {});
 
     const std::optional<QString> &id() const { return m_id; }
 
@@ -29,7 +40,8 @@ public:
     // Drawn only when present and not empty.
     const std::optional<QString> &watermarkText() const { return m_watermarkText; }
 
-    void setWatermarkText(std::optional<QString> text) { m_watermarkText = std::move(text); }
+    // Setting the watermark, the text rotation or the text layer draws the page's layers anew.
+    void setWatermarkText(std::optional<QString> text);
 
     const QColor &watermarkBackgroundColor() const { return m_watermarkBackgroundColor; }
 
@@ -42,12 +54,25 @@ public:
     // Degrees about the centre of the page box, counter-clockwise for positive values.
     int textRotation() const { return m_textRotation; }
 
-    void setTextRotation(int degrees) { m_textRotation = degrees; }
+    void setTextRotation(int degrees);
 
     // The text layer: words with their boxes in the found page's coordinates.
     const std::optional<SmartFoundPage> &foundPage() const { return m_foundPage; }
 
-    void setFoundPage(std::optional<SmartFoundPage> page) { m_foundPage = std::move(page); }
+    void setFoundPage(std::optional<SmartFoundPage> page);
+
+    // The layers drawn over the page content, in page space: the text layer as invisible words (each
+    // stretched to its box, in the Unicode font so that no character is lost), then the watermark, a
+    // white bold text on a dark-red plate at the foot of the page. They become the page's overlay: saved
+    // with it, so that readers find the words in the saved bytes, and drawn on screen, but not part of
+    // renderImage() or the page's own text layer.
+    void drawInvisibleText(PdfOverlay &overlay) const;
+    void drawWatermark(PdfOverlay &overlay) const;
+
+    // The page as the screen shows it: renderBitmap() with the layers (the watermark shows) and, with the
+    // "Debug" default on, the text layer's boxes in green and cyan by turns and its words in red. The
+    // saved page never carries that look. Throws SmartPDFPageError.
+    QImage renderForDisplay(QSize pixels) const;
 
     // A new document holding this very page object at index 0; its old document keeps the page's content
     // under a fresh page object.
@@ -73,9 +98,12 @@ public:
     // The page at dpi: pixel size = page size in points (turned by the rotation) x dpi / 72, truncated; the
     // image's device pixel ratio and dots per metre make its point size the page size. Throws
     // SmartPDFPageError.
-    QImage renderImage(int dpi) const;
+    QImage renderImage(int dpi, Annotations annotations = Annotations::drawn) const;
     // The media box, turned by the rotation, stretched over pixelsWide x pixelsHigh on white.
-    QImage renderBitmap(double pixelsWide, double pixelsHigh) const;
+    QImage renderBitmap(double pixelsWide,
+                        double pixelsHigh,
+                        Annotations annotations = Annotations::drawn,
+                        Overlay overlay = Overlay::hidden) const;
     // A white bitmap of that size (truncated towards zero); cannotCreateBitmap for an empty size, one that
     // is not finite or one above PdfPage::maxRasterPixels.
     static QImage makeBitmap(double pixelsWide, double pixelsHigh);
@@ -85,6 +113,17 @@ public:
 
 private:
     friend class SmartPDFDocument;
+
+    // A word of the text layer in page space.
+    struct LayerWord {
+        QString text;
+        QRectF box;
+    };
+
+    // The turn of the whole text layer about the box centre.
+    QTransform textLayerTransform(const QRectF &bounds) const;
+    QList<LayerWord> textLayerWords(const QRectF &bounds) const;
+    void drawLayers();
 
     // The words of a text layer already read from this page.
     SmartFoundPage foundWords(const QRectF &mediaBox, const PdfTextLayer &layer) const;

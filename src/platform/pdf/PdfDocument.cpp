@@ -458,5 +458,12 @@ bool PdfDocument::allowsCopying() const
 
 QByteArray PdfDocument::dataRepresentation() const
 {
+    // The overlays are written with the pages and taken off again, so that the document itself (its
+    // drawing, its text, copies of its pages) stays without them.
+    std::vector<std::unique_ptr<PdfAppliedOverlay>> applied;
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i] && m_pages[i]->overlay())
+            applied.push_back(std::make_unique<PdfAppliedOverlay>(*m_core, int(i), *m_pages[i]->overlay()));
+    }
     return pdfWriteCore(*m_core);
 }

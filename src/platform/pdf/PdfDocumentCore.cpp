@@ -6,6 +6,7 @@
 #include <mupdf/pdf.h>
 
 #include <climits>
+#include <cmath>
 #include <utility>
 
 // The functions that call MuPDF keep every fz_try in plain C style: no object with a destructor lives in
@@ -28,28 +29,92 @@ pdf_document *createDocument(fz_context *ctx)
     return doc;
 }
 
-// Appends a blank page with empty resources and no content; false on failure.
-bool addBlankPage(fz_context *ctx, pdf_document *doc, float width, float height)
+// Appends a page of that size with these resources and contents; MuPDF-style throws on failure.
+void appendPage(fz_context *ctx,
+                pdf_document *doc,
+                float width,
+                float height,
+                pdf_obj *resources,
+                fz_buffer *contents)
 {
-    pdf_obj *resources = nullptr;
-    fz_buffer *contents = nullptr;
-    pdf_obj *page = nullptr;
-    fz_var(resources);
-    fz_var(contents);
-    fz_var(page);
-    bool ok = true;
+    pdf_obj *page = pdf_add_page(ctx, doc, fz_make_rect(0, 0, width, height), 0, resources, contents);
     fz_try(ctx)
     {
-        resources = pdf_new_dict(ctx, doc, 1);
-        contents = fz_new_buffer(ctx, 1);
-        page = pdf_add_page(ctx, doc, fz_make_rect(0, 0, width, height), 0, resources, contents);
         pdf_insert_page(ctx, doc, INT_MAX, page);
     }
     fz_always(ctx)
     {
         pdf_drop_obj(ctx, page);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+// Appends a blank page with empty resources and no content; false on failure.
+bool addBlankPage(fz_context *ctx, pdf_document *doc, float width, float height)
+{
+    pdf_obj *resources = nullptr;
+    fz_buffer *contents = nullptr;
+    fz_var(resources);
+    fz_var(contents);
+    bool ok = true;
+    fz_try(ctx)
+    {
+        resources = pdf_new_dict(ctx, doc, 1);
+        contents = fz_new_buffer(ctx, 1);
+        appendPage(ctx, doc, width, height, resources, contents);
+    }
+    fz_always(ctx)
+    {
         fz_drop_buffer(ctx, contents);
         pdf_drop_obj(ctx, resources);
+    }
+    fz_catch(ctx)
+    {
+        ok = false;
+    }
+    return ok;
+}
+
+// Appends a page showing the image over its whole area; false on failure.
+bool addImagePage(fz_context *ctx,
+                  pdf_document *doc,
+                  const unsigned char *data,
+                  size_t length,
+                  float width,
+                  float height)
+{
+    fz_buffer *bytes = nullptr;
+    fz_image *image = nullptr;
+    pdf_obj *reference = nullptr;
+    pdf_obj *resources = nullptr;
+    fz_buffer *contents = nullptr;
+    fz_var(bytes);
+    fz_var(image);
+    fz_var(reference);
+    fz_var(resources);
+    fz_var(contents);
+    bool ok = true;
+    fz_try(ctx)
+    {
+        bytes = fz_new_buffer_from_copied_data(ctx, data, length);
+        image = fz_new_image_from_buffer(ctx, bytes);
+        reference = pdf_add_image(ctx, doc, image);
+        resources = pdf_new_dict(ctx, doc, 1);
+        pdf_dict_puts(ctx, pdf_dict_put_dict(ctx, resources, PDF_NAME(XObject), 1), "Im0", reference);
+        contents = fz_new_buffer(ctx, 64);
+        fz_append_printf(ctx, contents, "q %g 0 0 %g 0 0 cm /Im0 Do Q\n", width, height);
+        appendPage(ctx, doc, width, height, resources, contents);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_buffer(ctx, contents);
+        pdf_drop_obj(ctx, resources);
+        pdf_drop_obj(ctx, reference);
+        fz_drop_image(ctx, image);
+        fz_drop_buffer(ctx, bytes);
     }
     fz_catch(ctx)
     {
@@ -139,6 +204,25 @@ std::shared_ptr<PdfDocumentCore> pdfNewBlankPageCore(double width, double height
     auto core = pdfNewEmptyCore();
     if (!addBlankPage(pdfThreadContext(), core->doc(), float(width), float(height)))
         throw PdfError(PdfError::Case::writeFailed, pdfCaughtDetail());
+    core->pageCount = 1;
+    return core;
+}
+
+std::shared_ptr<PdfDocumentCore> pdfNewImagePageCore(const QByteArray &encodedImage,
+                                                     double width,
+                                                     double height)
+{
+    if (encodedImage.isEmpty() || !(width > 0 && height > 0) || !std::isfinite(width)
+        || !std::isfinite(height))
+        throw PdfError(PdfError::Case::damaged, QStringLiteral("no image for the page"));
+    auto core = pdfNewEmptyCore();
+    if (!addImagePage(pdfThreadContext(),
+                      core->doc(),
+                      reinterpret_cast<const unsigned char *>(encodedImage.constData()),
+                      size_t(encodedImage.size()),
+                      float(width),
+                      float(height)))
+        throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
     core->pageCount = 1;
     return core;
 }

@@ -5,7 +5,9 @@
 
 #include <memory>
 
+class PdfOverlay;
 struct pdf_document;
+struct pdf_obj;
 
 // Internal to dk_platform_pdf: the MuPDF document shared by a PdfDocument and its page objects, so that a
 // page outlives its document object. Holds the bytes MuPDF reads from, which must stay put while it lives.
@@ -33,6 +35,33 @@ std::shared_ptr<PdfDocumentCore> pdfNewEmptyCore();
 
 // A new document holding one blank page of mediaBox size; throws PdfError.
 std::shared_ptr<PdfDocumentCore> pdfNewBlankPageCore(double width, double height);
+
+// A new document holding one page of width x height points that shows the encoded image (JPEG, PNG, ...)
+// over the whole page; throws PdfError::damaged when the bytes are no image MuPDF reads.
+std::shared_ptr<PdfDocumentCore> pdfNewImagePageCore(const QByteArray &encodedImage,
+                                                     double width,
+                                                     double height);
+
+// The overlay of page index written into its document (in place of one saved there before) while this
+// lives, for writing or drawing the page with it; afterwards the page's Contents and Resources are as
+// they were. Throws PdfError::writeFailed.
+class PdfAppliedOverlay
+{
+public:
+    PdfAppliedOverlay(PdfDocumentCore &core, int index, const PdfOverlay &overlay);
+    ~PdfAppliedOverlay();
+
+    PdfAppliedOverlay(const PdfAppliedOverlay &) = delete;
+    PdfAppliedOverlay &operator=(const PdfAppliedOverlay &) = delete;
+
+private:
+    void restore();
+
+    PdfDocumentCore &m_core;
+    int m_index;
+    pdf_obj *m_contents = nullptr;
+    pdf_obj *m_resources = nullptr;
+};
 
 // Copies page from of src into dst before index to; throws PdfError::damaged.
 void pdfGraftPage(PdfDocumentCore &dst, int to, PdfDocumentCore &src, int from);

@@ -4,11 +4,13 @@
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfDocumentPrivate.h"
 #include "platform/pdf/PdfError.h"
+#include "platform/pdf/PdfOverlay.h"
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -132,6 +134,7 @@ int readAnnotations(fz_context *ctx, pdf_page *page, AnnotationRecord *records, 
 
 bool drawPage(fz_context *ctx,
               pdf_page *page,
+              int withAnnotations,
               fz_matrix ctm,
               int width,
               int height,
@@ -148,7 +151,10 @@ bool drawPage(fz_context *ctx,
         pixmap = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), width, height, nullptr, 1, stride, samples);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        fz_run_page(ctx, &page->super, device, ctm, nullptr);
+        if (withAnnotations)
+            fz_run_page(ctx, &page->super, device, ctm, nullptr);
+        else
+            fz_run_page_contents(ctx, &page->super, device, ctm, nullptr);
         fz_close_device(ctx, device);
     }
     fz_always(ctx)
@@ -238,6 +244,11 @@ void appendCodePoint(QString &text, QList<QRectF> &bounds, int c, const QRectF &
 
 PdfPage::PdfPage() = default;
 
+PdfPage::PdfPage(const QByteArray &encodedImage, QSizeF pointSize)
+    : m_core(pdfNewImagePageCore(encodedImage, pointSize.width(), pointSize.height()))
+{
+}
+
 PdfPage::~PdfPage() = default;
 
 PdfDocumentCore &PdfPage::core() const
@@ -315,7 +326,7 @@ PdfTextLayer PdfPage::textLayer() const
     return PdfTextLayer(std::move(text), std::move(unitBounds), std::move(lines));
 }
 
-QImage PdfPage::render(QSize pixelSize) const
+QImage PdfPage::render(QSize pixelSize, Annotations annotations, Overlay overlay) const
 {
     const qint64 width = pixelSize.width();
     const qint64 height = pixelSize.height();
@@ -341,10 +352,25 @@ QImage PdfPage::render(QSize pixelSize) const
     QImage image(int(width), int(height), QImage::Format_RGBA8888);
     if (image.isNull())
         throw PdfError(PdfError::Case::tooLarge, QStringLiteral("out of memory"));
+    std::optional<PdfAppliedOverlay> applied;
+    if (overlay == Overlay::drawn && m_overlay)
+        applied.emplace(core(), m_index, *m_overlay);
     const LoadedPage page = load(core(), m_index);
-    if (!drawPage(page.ctx, page.page, ctm, int(width), int(height), int(image.bytesPerLine()), image.bits()))
+    if (!drawPage(page.ctx,
+                  page.page,
+                  annotations == Annotations::drawn,
+                  ctm,
+                  int(width),
+                  int(height),
+                  int(image.bytesPerLine()),
+                  image.bits()))
         throw PdfError(PdfError::Case::renderFailed, pdfCaughtDetail());
     return image;
+}
+
+void PdfPage::setOverlay(const PdfOverlay &overlay)
+{
+    m_overlay = std::make_shared<const PdfOverlay>(overlay);
 }
 
 QByteArray PdfPage::singlePageData() const

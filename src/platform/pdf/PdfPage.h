@@ -7,12 +7,14 @@
 #include <QList>
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
 
 class PdfDocument;
 class PdfDocumentCore;
+class PdfOverlay;
 
 // An annotation of a page as the file declares it: its subtype name ("Text", "Highlight", ...), its
 // rectangle in page space and its contents.
@@ -58,13 +60,32 @@ public:
     // The text layer; throws PdfError::damaged when the page content cannot be read at all.
     PdfTextLayer textLayer() const;
 
+    enum class Annotations { drawn, hidden };
+    enum class Overlay { hidden, drawn };
+
     // The media box, turned by the rotation, stretched over an opaque RGBA image of pixelSize on white,
-    // with annotations. Throws PdfError (tooLarge above maxRasterPixels or for an empty size,
-    // renderFailed).
-    QImage render(QSize pixelSize) const;
+    // with or without annotations and the overlay. Throws PdfError (tooLarge above maxRasterPixels or
+    // for an empty size, renderFailed, writeFailed when the overlay cannot be laid on).
+    QImage render(QSize pixelSize,
+                  Annotations annotations = Annotations::drawn,
+                  Overlay overlay = Overlay::hidden) const;
+
+    // What the page draws over its content when its document is saved (PdfDocument::dataRepresentation)
+    // or when it is rendered with Overlay::drawn; it replaces an overlay saved into the file before, so
+    // an empty one takes that away. The page's own content, its text layer and its copies stay without it.
+    void setOverlay(const PdfOverlay &overlay);
+
+    // The overlay set last; nullptr when none was set.
+    const PdfOverlay *overlay() const { return m_overlay.get(); }
 
     // The bytes of a new one-page PDF holding this page; throws PdfError::writeFailed.
     QByteArray singlePageData() const;
+
+protected:
+    // A standalone page of pointSize showing the encoded image (JPEG stays as it is; PNG and other
+    // formats are stored losslessly) over its whole area. Throws PdfError::damaged when the bytes are no
+    // image or the size is empty.
+    PdfPage(const QByteArray &encodedImage, QSizeF pointSize);
 
 private:
     friend class PdfDocument;
@@ -73,6 +94,7 @@ private:
     PdfDocumentCore &core() const;
 
     mutable std::shared_ptr<PdfDocumentCore> m_core;
+    std::shared_ptr<const PdfOverlay> m_overlay;
     PdfDocument *m_document = nullptr;
     int m_index = 0;
 };

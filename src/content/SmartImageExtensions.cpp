@@ -1,0 +1,192 @@
+#include "content/SmartImageExtensions.h"
+
+#include "foundation/ZqLogger.h"
+#include "platform/image/Jpeg2000Codec.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The pixels-per-metre factor the PNG writer uses for an inch; not exactly 1 / 0.0254.
+constexpr double pixelsPerMetrePerDpi = 39.3700787;
+
+std::optional<QByteArray> encode(const QImage &image, const char *format, int quality)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0)
+        writer.setQuality(quality);
+    if (!writer.write(image))
+        return std::nullopt;
+    return data;
+}
+
+QImage onWhite(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return image;
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.setDevicePixelRatio(image.devicePixelRatio());
+    flat.setDotsPerMeterX(image.dotsPerMeterX());
+    flat.setDotsPerMeterY(image.dotsPerMeterY());
+    flat.setColorSpace(image.colorSpace());
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(QRectF(QPointF(), image.deviceIndependentSize()), image);
+    return flat;
+}
+
+// The image with its resolution as dots per metre, which Qt's PNG and JPEG writers store.
+QImage withResolution(QImage image, int dotsPerMetre)
+{
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    return image;
+}
+
+int jpegQuality(double quality)
+{
+    return int(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+}
+
+void checkQuality(double quality)
+{
+    if (quality <= 0 || quality > 1)
+        zqLogWarning(u"Only values between >0 and <=1 allowed, received "_s + QString::number(quality));
+}
+
+} // namespace
+
+double smartDPI(const QImage &image)
+{
+    const double points = smartPointSize(image).width();
+    if (image.isNull() || !(points > 0))
+        return 72;
+    return std::round(image.width() * 72.0 / points);
+}
+
+QSizeF smartPointSize(const QImage &image)
+{
+    return image.isNull() ? QSizeF() : image.deviceIndependentSize();
+}
+
+QImage smartImageWithPointSize(QImage image, QSizeF size)
+{
+    if (image.isNull() || !(size.width() > 0) || !std::isfinite(size.width()))
+        return image;
+    const double ratio = image.width() / size.width();
+    image.setDevicePixelRatio(ratio);
+    const int dotsPerMetre = int(std::lround(ratio * 72 / 0.0254));
+    return withResolution(std::move(image), dotsPerMetre);
+}
+
+std::optional<QByteArray> smartDataForPNG(const QImage &image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    return encode(withResolution(image, int(pixelsPerMetrePerDpi * smartDPI(image))), "png", -1);
+}
+
+std::optional<QByteArray> smartDataForJPG(const QImage &image, double quality)
+{
+    checkQuality(quality);
+    if (image.isNull())
+        return std::nullopt;
+    const QImage flat = withResolution(onWhite(image), int(std::lround(smartDPI(image) / 0.0254)));
+    return encode(flat, "jpeg", jpegQuality(quality));
+}
+
+std::optional<QByteArray> smartDataForJPG2000(const QImage &image, double quality)
+{
+    checkQuality(quality);
+    if (image.isNull())
+        return std::nullopt;
+    return Jpeg2000Codec::encode(image, quality, smartDPI(image));
+}
+
+std::optional<QByteArray> smartDataForJPGUsingCoreImage(const QImage &image, double quality)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QImage srgb = onWhite(image);
+    if (srgb.colorSpace().isValid() && srgb.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        srgb.convertToColorSpace(QColorSpace::SRgb);
+    srgb.setColorSpace(QColorSpace::SRgb);
+    return encode(withResolution(srgb, int(std::lround(smartDPI(image) / 0.0254))),
+                  "jpeg",
+                  jpegQuality(quality));
+}
+
+std::optional<QImage> smartImageFromData(const QByteArray &data)
+{
+    if (Jpeg2000Codec::isJpeg2000(data)) {
+        const auto decoded = Jpeg2000Codec::decode(data);
+        if (!decoded)
+            return std::nullopt;
+        const double dpi = decoded->dpi.value_or(72);
+        return smartImageWithPointSize(decoded->image, decoded->image.size() * (72 / dpi));
+    }
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    // Qt leaves its screen default when the file names no resolution; such files are 72 dpi, as they
+    // are everywhere else on the desktop.
+    const QImage unnamed(1, 1, QImage::Format_RGB32);
+    double dpi = image.dotsPerMeterX() * 0.0254;
+    if (image.dotsPerMeterX() == unnamed.dotsPerMeterX() || !(dpi > 0))
+        dpi = 72;
+    return smartImageWithPointSize(image, image.size() * (72 / dpi));
+}
+
+QImage smartImageWithRotation(const QImage &image, int degrees)
+{
+    const int quarterTurns = (degrees % 360) / 90;
+    zqLogDebug(u"level "_s + QString::number(quarterTurns));
+    if (quarterTurns == 0)
+        return image;
+    int orientation = 0;
+    int clockwise = 0;
+    switch (quarterTurns) {
+    case 1:
+    case -3:
+        orientation = 6; // right
+        clockwise = 90;
+        break;
+    case 2:
+    case -2:
+        orientation = 3; // down
+        clockwise = 180;
+        break;
+    default:
+        orientation = 8; // left
+        clockwise = 270;
+        break;
+    }
+    zqLogDebug(u"orientation "_s + QString::number(orientation));
+    if (image.isNull())
+        return image;
+    QImage turned = image.transformed(QTransform().rotate(clockwise));
+    turned.setColorSpace(image.colorSpace());
+    const bool odd = clockwise != 180;
+    turned.setDotsPerMeterX(odd ? image.dotsPerMeterY() : image.dotsPerMeterX());
+    turned.setDotsPerMeterY(odd ? image.dotsPerMeterX() : image.dotsPerMeterY());
+    // The ratio stays, so the point size turns with the pixels instead of becoming the pixel size.
+    turned.setDevicePixelRatio(image.devicePixelRatio());
+    return turned;
+}

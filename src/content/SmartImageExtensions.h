@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSizeF>
+
+#include <optional>
+
+// What the application adds to images. An image's size in points is its device-independent size (pixels
+// divided by the device pixel ratio); its resolution follows from that. Plain functions; any thread.
+
+// The resolution in dots per inch: pixel width x 72 / point width, rounded half away from zero; 72 for
+// an image without pixels (or without width in points).
+double smartDPI(const QImage &image);
+
+// The image's size in points.
+QSizeF smartPointSize(const QImage &image);
+
+// The same pixels with size as their point size (the width sets the ratio) and the matching dots per
+// metre, so that encoders write that resolution.
+QImage smartImageWithPointSize(QImage image, QSizeF size);
+
+// PNG data with the resolution in its pHYs chunk (39.3700787 x smartDPI pixels per metre, cut to a
+// whole number); none when it cannot be encoded.
+std::optional<QByteArray> smartDataForPNG(const QImage &image);
+// JPEG data at quality (meant for > 0 ... 1; other values are logged and used, clamped to the encoder's
+// range) with the resolution in its JFIF header, on white where the image is transparent.
+std::optional<QByteArray> smartDataForJPG(const QImage &image, double quality);
+// JPEG 2000 data (a JP2 file) at quality, checked like smartDataForJPG, with the resolution in its
+// resolution box.
+std::optional<QByteArray> smartDataForJPG2000(const QImage &image, double quality);
+// JPEG data in sRGB (converted from the image's colour space where it has one), on white; quality is
+// neither checked nor logged.
+std::optional<QByteArray> smartDataForJPGUsingCoreImage(const QImage &image, double quality);
+
+// An image decoded from PNG, JPEG, JPEG 2000 or any format Qt reads, with its point size from the file's
+// resolution (72 dpi when the file gives none); none when the bytes are no image.
+std::optional<QImage> smartImageFromData(const QByteArray &data);
+
+// The image turned by whole quarter turns, clockwise for positive degrees (the remainder of 360 divided
+// by 90, truncated; 45 is no turn). Its point size turns with it: width and height exchange for odd
+// quarter turns. No turn gives the image itself.
+QImage smartImageWithRotation(const QImage &image, int degrees);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "foundation/UserFacingError.h"
+
+// Why text recognition turned an image down before reading it (error domain "zqVisionOCR"). Errors of
+// the recognizer itself come as they are (OcrError).
+class ZqVisionOCRError : public UserFacingError
+{
+public:
+    enum class Case {
+        invalidImage = -1,           // the image has no pixels to read
+        invalidImageDimensions = -2, // its width or height in points is not greater than 0 (or not finite)
+    };
+
+    explicit ZqVisionOCRError(Case errorCase);
+
+    Case errorCase() const { return m_case; }
+
+    int code() const { return int(m_case); }
+
+    static constexpr const char *domain = "zqVisionOCR";
+
+    // The localized description: "Invalid image", "Invalid image dimensions".
+    const QString &description() const { return message(); }
+
+private:
+    Case m_case;
+};

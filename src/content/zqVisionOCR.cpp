@@ -1,0 +1,147 @@
+#include "content/zqVisionOCR.h"
+
+#include "content/SmartImageExtensions.h"
+#include "content/ZqVisionOCRError.h"
+#include "foundation/ZqLogger.h"
+#include "platform/ocr/OcrError.h"
+#include "platform/ocr/TesseractRecognizer.h"
+
+#include <QSettings>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The defaults the application registers at start-up; read with them, so an unset key means the same
+// before and after that.
+constexpr const char *defaultLanguage = "en-US";
+constexpr bool defaultGuessLanguage = true;
+constexpr bool defaultBest = true;
+constexpr bool defaultLanguageCorrection = false;
+
+bool representable(double value)
+{
+    return std::isfinite(value) && value < double(std::numeric_limits<qint64>::max());
+}
+
+SmartFoundPage pageOf(const QList<OcrLine> &lines, const QImage &image, QSizeF size)
+{
+    const double width = size.width();
+    const double height = size.height();
+    // Boxes go through the normalised space of the image and back at the whole-number size, as the
+    // platform recognizer's boxes do; the flip to a top-left origin uses the true height.
+    const double wholeWidth = std::trunc(width);
+    const double wholeHeight = std::trunc(height);
+    SmartFoundPage page;
+    page.size = SmartFoundSize{height, width};
+    QList<SmartFoundItem> items;
+    items.reserve(lines.size() * 5);
+    for (const OcrLine &line : lines) {
+        for (const OcrWord &word : line.words) {
+            const QString text = word.text.trimmed();
+            if (text.isEmpty())
+                continue;
+            const double nx = double(word.box.x()) / image.width();
+            const double nw = double(word.box.width()) / image.width();
+            const double nh = double(word.box.height()) / image.height();
+            const double ny = 1 - double(word.box.y() + word.box.height()) / image.height(); // bottom-up
+            const double x = nx * wholeWidth;
+            const double w = nw * wholeWidth;
+            const double h = nh * wholeHeight;
+            const double y = height - ny * wholeHeight - h;
+            SmartFoundItem item;
+            item.box = SmartFoundBox{x, y, w, h};
+            item.text = text;
+            item.cf = word.confidence;
+            items.append(item);
+        }
+    }
+    zqLogInfo(u"Tesseract OCR: found items.length = "_s + QString::number(items.size()));
+    page.items = items;
+    return page;
+}
+
+} // namespace
+
+OcrSettings zqVisionOCR::currentSettings()
+{
+    const QSettings defaults;
+    const QString tag = defaults.value(u"VisionLanguage"_s, QString::fromLatin1(defaultLanguage)).toString();
+    const bool guess = defaults.value(u"VisionGuessLanguage"_s, defaultGuessLanguage).toBool();
+    const bool best = defaults.value(u"VisionBest"_s, defaultBest).toBool();
+    const bool correction = defaults.value(u"VisionLangCorrection"_s, defaultLanguageCorrection).toBool();
+
+    QString language = TesseractRecognizer::tessdataName(tag);
+    if (language.isEmpty()) {
+        zqLogWarning(u"Tesseract OCR: no trained data name for language "_s + tag + u", reading English"_s);
+        language = u"eng"_s;
+    }
+    OcrSettings settings;
+    // Guessing the language becomes reading the chosen one and English together.
+    settings.languages = guess && language != u"eng"_s ? language + u"+eng"_s : language;
+    settings.accurate = best;
+    settings.languageCorrection = correction;
+    return settings;
+}
+
+bool zqVisionOCR::perform(const QImage &image, const Completion &completion, std::optional<QSizeF> pointSize)
+{
+    zqLogInfo(u"Tesseract OCR: start"_s);
+    if (image.isNull()) {
+        zqLogWarning(u"Tesseract OCR: Failed to get a bitmap of the image"_s);
+        completion(std::nullopt,
+                   std::make_exception_ptr(ZqVisionOCRError(ZqVisionOCRError::Case::invalidImage)));
+        return false;
+    }
+    const QSizeF size = pointSize.value_or(smartPointSize(image));
+    if (!(size.width() > 0 && size.height() > 0) || !representable(size.width())
+        || !representable(size.height())) {
+        zqLogWarning(u"Tesseract OCR: Invalid image dimensions"_s);
+        completion(std::nullopt,
+                   std::make_exception_ptr(ZqVisionOCRError(ZqVisionOCRError::Case::invalidImageDimensions)));
+        return false;
+    }
+    const OcrSettings settings = currentSettings();
+    QList<OcrLine> lines;
+    try {
+        const int dpi = int(std::lround(image.width() * 72.0 / size.width()));
+        lines = TesseractRecognizer::recognize(image, dpi, settings);
+    } catch (const OcrError &error) {
+        zqLogWarning(u"Tesseract OCR error after perform "_s + error.message() + u" ("_s + error.detail()
+                     + u')');
+        completion(std::nullopt, std::current_exception());
+        return false;
+    }
+    const SmartFoundPage page = pageOf(lines, image, size);
+    completion(page, nullptr);
+    zqLogInfo(u"Tesseract OCR: end"_s);
+    return true;
+}
+
+std::optional<SmartFoundPage> zqVisionOCR::performSync(const QImage &image, std::optional<QSizeF> pointSize)
+{
+    // The completion has always run when perform returns, so no wait is needed.
+    std::optional<SmartFoundPage> result;
+    perform(
+        image,
+        [&result](std::optional<SmartFoundPage> page, std::exception_ptr) { result = std::move(page); },
+        pointSize);
+    return result;
+}
+
+QStringList zqVisionOCR::availableLanguages()
+{
+    QStringList tags;
+    for (const QString &name : TesseractRecognizer::installedLanguages()) {
+        const QString tag = TesseractRecognizer::languageTag(name);
+        if (!tag.isEmpty())
+            tags.append(tag);
+    }
+    if (tags.isEmpty())
+        zqLogWarning(u"Tesseract OCR. Error supported languages: no trained data found"_s);
+    return tags;
+}

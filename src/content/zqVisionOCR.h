@@ -1,0 +1,39 @@
+#pragma once
+
+#include "content/SmartFoundContent.h"
+
+#include <QImage>
+#include <QSizeF>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+struct OcrSettings;
+
+// Text recognition of an image: the words it holds, each with its box in points of the image (top-left
+// origin, y down) and the recognizer's confidence, as one found page. The settings come from the user
+// defaults at every run (VisionLanguage, VisionGuessLanguage, VisionBest, VisionLangCorrection), so a
+// change applies to the next image. Runs on the caller's thread; any thread.
+class zqVisionOCR
+{
+public:
+    // Receives the page, or the error (ZqVisionOCRError, OcrError) and no page.
+    using Completion = std::function<void(std::optional<SmartFoundPage> page, std::exception_ptr error)>;
+
+    // Recognises image, whose size in points is pointSize (the image's own when not given). The
+    // completion has run exactly once when this returns; true when the recognition ran.
+    static bool perform(const QImage &image,
+                        const Completion &completion,
+                        std::optional<QSizeF> pointSize = std::nullopt);
+    // The page, or none on any failure.
+    static std::optional<SmartFoundPage> performSync(const QImage &image,
+                                                     std::optional<QSizeF> pointSize = std::nullopt);
+
+    // The languages the recognizer has trained data for, as BCP-47 tags ("de-DE", "en-US").
+    static QStringList availableLanguages();
+
+    // The recognizer settings the user defaults give now.
+    static OcrSettings currentSettings();
+};

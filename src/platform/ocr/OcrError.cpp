@@ -1,0 +1,28 @@
+#include "platform/ocr/OcrError.h"
+
+#include "foundation/ZqLocalizedString.h"
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QString messageFor(OcrError::Case errorCase)
+{
+    switch (errorCase) {
+    case OcrError::Case::languageUnavailable:
+        return zqLocalized(u"ocr.error.languageUnavailable"_s);
+    case OcrError::Case::recognitionFailed:
+        return zqLocalized(u"ocr.error.recognitionFailed"_s);
+    }
+    return {};
+}
+
+} // namespace
+
+OcrError::OcrError(Case errorCase, const QString &detail)
+    : UserFacingError(zqLocalized(u"ocr.error.title"_s), messageFor(errorCase))
+    , m_case(errorCase)
+    , m_detail(detail)
+{
+}

@@ -1,0 +1,214 @@
+#include "platform/ocr/TesseractRecognizer.h"
+
+#include "platform/ocr/OcrError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <omp.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Where Debian's tesseract-ocr packages put the trained data; TESSDATA_PREFIX overrides it, as it does
+// for the engine itself.
+constexpr const char *defaultTessdataPath = "/usr/share/tesseract-ocr/5/tessdata";
+
+struct LanguageName {
+    const char *tag;      // BCP-47, with the region the recognizer lists
+    const char *tessdata; // trained-data name
+};
+
+// The recognizer lists full tags; a tag is matched on its language (and script, where the trained data
+// tell scripts apart).
+constexpr LanguageName languageNames[] = {
+    {"ar-SA", "ara"},       {"cs-CZ", "ces"},       {"da-DK", "dan"}, {"de-DE", "deu"}, {"el-GR", "ell"},
+    {"en-US", "eng"},       {"es-ES", "spa"},       {"fi-FI", "fin"}, {"fr-FR", "fra"}, {"he-IL", "heb"},
+    {"hr-HR", "hrv"},       {"hu-HU", "hun"},       {"id-ID", "ind"}, {"it-IT", "ita"}, {"ja-JP", "jpn"},
+    {"ko-KR", "kor"},       {"ms-MY", "msa"},       {"nb-NO", "nor"}, {"nl-NL", "nld"}, {"pl-PL", "pol"},
+    {"pt-BR", "por"},       {"ro-RO", "ron"},       {"ru-RU", "rus"}, {"sk-SK", "slk"}, {"sl-SI", "slv"},
+    {"sv-SE", "swe"},       {"th-TH", "tha"},       {"tr-TR", "tur"}, {"uk-UA", "ukr"}, {"vi-VN", "vie"},
+    {"zh-Hans", "chi_sim"}, {"zh-Hant", "chi_tra"},
+};
+
+QString tessdataPath()
+{
+    const QString prefix = qEnvironmentVariable("TESSDATA_PREFIX");
+    return prefix.isEmpty() ? QString::fromLatin1(defaultTessdataPath) : prefix;
+}
+
+void limitThreads()
+{
+    // Tesseract asks OpenMP for several threads per line; with imports running in parallel that
+    // oversubscribes the cores and makes results depend on scheduling. OMP_THREAD_LIMIT is read only when
+    // the runtime loads (before main), so the same limit is set through the runtime: with no active
+    // parallel levels allowed, every parallel region runs on its calling thread.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (qEnvironmentVariableIsEmpty("OMP_THREAD_LIMIT"))
+            qputenv("OMP_THREAD_LIMIT", "1");
+        omp_set_max_active_levels(0);
+    });
+}
+
+using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
+
+tesseract::TessBaseAPI &engineFor(const OcrSettings &settings)
+{
+    thread_local std::map<QString, Engine> engines;
+    const QString key = settings.languages + (settings.languageCorrection ? u"|dict"_s : u"|raw"_s);
+    auto found = engines.find(key);
+    if (found != engines.end())
+        return *found->second;
+
+    limitThreads();
+    for (const QString &language : settings.languages.split(u'+')) {
+        // A name is a file name below the trained-data folder: nothing but a plain name may pass.
+        static const QRegularExpression plainName(u"^[a-z][a-z_]{1,15}$"_s);
+        if (!plainName.match(language).hasMatch()
+            || !QFileInfo::exists(tessdataPath() + u'/' + language + u".traineddata"_s))
+            throw OcrError(OcrError::Case::languageUnavailable, settings.languages);
+    }
+    std::vector<std::string> names{"load_system_dawg", "load_freq_dawg"};
+    std::vector<std::string> values(2, settings.languageCorrection ? "1" : "0");
+    auto engine = std::make_unique<tesseract::TessBaseAPI>();
+    const QByteArray path = tessdataPath().toLocal8Bit();
+    if (engine->Init(path.constData(),
+                     settings.languages.toLatin1().constData(),
+                     tesseract::OEM_LSTM_ONLY,
+                     nullptr,
+                     0,
+                     &names,
+                     &values,
+                     false)
+        != 0)
+        throw OcrError(OcrError::Case::languageUnavailable, settings.languages);
+    engine->SetVariable("debug_file", "/dev/null");
+    return *engines.emplace(key, std::move(engine)).first->second;
+}
+
+bool cancelRequested(void *flag, int)
+{
+    return static_cast<const std::atomic<bool> *>(flag)->load();
+}
+
+QString takeText(char *text)
+{
+    const std::unique_ptr<char[]> owned(text);
+    return owned ? QString::fromUtf8(owned.get()) : QString();
+}
+
+} // namespace
+
+QList<OcrLine> TesseractRecognizer::recognize(const QImage &image,
+                                              int dpi,
+                                              const OcrSettings &settings,
+                                              const std::atomic<bool> *cancel)
+{
+    if (image.isNull() || image.width() < 1 || image.height() < 1)
+        throw OcrError(OcrError::Case::recognitionFailed, u"empty image"_s);
+    tesseract::TessBaseAPI &engine = engineFor(settings);
+
+    // Grey on white: transparent parts of the image count as paper, not as black.
+    QImage grey(image.size(), QImage::Format_Grayscale8);
+    if (image.hasAlphaChannel()) {
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter(&flat).drawImage(0, 0, image);
+        grey = flat.convertToFormat(QImage::Format_Grayscale8);
+    } else {
+        grey = image.convertToFormat(QImage::Format_Grayscale8);
+    }
+
+    engine.SetPageSegMode(settings.accurate ? tesseract::PSM_AUTO : tesseract::PSM_SINGLE_BLOCK);
+    engine.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+    engine.SetSourceResolution(std::clamp(dpi, 70, 2400));
+    tesseract::ETEXT_DESC monitor;
+    if (cancel) {
+        monitor.cancel = &cancelRequested;
+        monitor.cancel_this = const_cast<std::atomic<bool> *>(cancel);
+    }
+    const int status = engine.Recognize(&monitor);
+    if (status != 0 || (cancel && cancel->load())) {
+        engine.Clear();
+        throw OcrError(OcrError::Case::recognitionFailed,
+                       cancel && cancel->load() ? u"cancelled"_s : u"recognize"_s);
+    }
+
+    QList<OcrLine> lines;
+    const std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
+    if (it) {
+        do {
+            if (it->Empty(tesseract::RIL_WORD))
+                continue;
+            if (lines.isEmpty() || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE))
+                lines.append(OcrLine{});
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (!it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+                continue;
+            const QString text = takeText(it->GetUTF8Text(tesseract::RIL_WORD));
+            if (text.isEmpty())
+                continue;
+            lines.last().words.append(
+                OcrWord{text,
+                        QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
+                        std::clamp(it->Confidence(tesseract::RIL_WORD) / 100.0, 0.0, 1.0)});
+        } while (it->Next(tesseract::RIL_WORD));
+    }
+    engine.Clear();
+    lines.removeIf([](const OcrLine &line) { return line.words.isEmpty(); });
+    return lines;
+}
+
+QStringList TesseractRecognizer::installedLanguages()
+{
+    QStringList names;
+    for (const QString &file :
+         QDir(tessdataPath()).entryList({u"*.traineddata"_s}, QDir::Files, QDir::Name)) {
+        const QString name = file.chopped(int(qstrlen(".traineddata")));
+        if (name != u"osd"_s && name != u"equ"_s)
+            names.append(name);
+    }
+    return names;
+}
+
+QString TesseractRecognizer::tessdataName(const QString &tag)
+{
+    const QStringList parts = tag.split(QRegularExpression(u"[-_]"_s));
+    const QString language = parts.value(0).toLower();
+    if (language == u"zh"_s) {
+        // Traditional script where the tag names it or a region that writes it.
+        const QString rest = parts.mid(1).join(u'-').toLower();
+        const bool traditional =
+            rest.contains(u"hant"_s) || rest == u"tw"_s || rest == u"hk"_s || rest == u"mo"_s;
+        return traditional ? u"chi_tra"_s : u"chi_sim"_s;
+    }
+    for (const LanguageName &name : languageNames) {
+        if (QString::fromLatin1(name.tag).section(u'-', 0, 0) == language)
+            return QString::fromLatin1(name.tessdata);
+    }
+    return {};
+}
+
+QString TesseractRecognizer::languageTag(const QString &tessdataName)
+{
+    for (const LanguageName &name : languageNames) {
+        if (tessdataName == QLatin1String(name.tessdata))
+            return QString::fromLatin1(name.tag);
+    }
+    return {};
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+// One word the engine read: its text, its box in pixels of the recognised image (top-left origin, y down)
+// and the engine's confidence in it, 0 ... 1.
+struct OcrWord {
+    QString text;
+    QRect box;
+    double confidence = 0;
+};
+
+// The words of one text line, from its start to its end.
+struct OcrLine {
+    QList<OcrWord> words;
+};
+
+// How to read an image.
+struct OcrSettings {
+    // Trained-data names joined by '+' ("deu+eng"); the first is the main language.
+    QString languages = QStringLiteral("eng");
+    // Full page layout analysis when true; one uniform block of text (quicker) when false.
+    bool accurate = true;
+    // Whether the language's word lists steer the reading.
+    bool languageCorrection = false;
+};
+
+// Text recognition on Tesseract 5 (LSTM engine). Each thread keeps its own engine per language list and
+// correction setting, made on first use and kept until the thread ends, so parallel imports never share
+// one; the engine's OpenMP runtime is held to the calling thread, so they do not oversubscribe the cores.
+// Any thread.
+class TesseractRecognizer
+{
+public:
+    // The lines of image, in reading order. dpi is the image's resolution (layout analysis and the
+    // size of noise it drops depend on it). Throws OcrError: languageUnavailable when a language has no
+    // trained data, recognitionFailed when the engine fails or cancel became true.
+    static QList<OcrLine> recognize(const QImage &image,
+                                    int dpi,
+                                    const OcrSettings &settings,
+                                    const std::atomic<bool> *cancel = nullptr);
+
+    // The trained-data names installed ("deu", "eng", ...), sorted; the orientation data is left out.
+    static QStringList installedLanguages();
+
+    // The trained-data name of a BCP-47 tag ("en-US" -> "eng", "zh-Hant" -> "chi_tra"); an empty text
+    // for a language we have no name for.
+    static QString tessdataName(const QString &languageTag);
+    // The BCP-47 tag of a trained-data name ("deu" -> "de-DE"); an empty text when unknown.
+    static QString languageTag(const QString &tessdataName);
+};

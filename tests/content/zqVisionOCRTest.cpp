@@ -1,0 +1,209 @@
+#include "content/zqVisionOCR.h"
+
+#include "content/ZqVisionOCRError.h"
+#include "platform/ocr/TesseractRecognizer.h"
+#include "support/RenderedText.h"
+#include "support/ZqLogRecorder.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Keys of the user defaults set for one test and removed afterwards.
+class DefaultsScope
+{
+public:
+    explicit DefaultsScope(const QVariantMap &values)
+    {
+        for (auto it = values.begin(); it != values.end(); ++it)
+            QSettings().setValue(it.key(), it.value());
+        m_keys = values.keys();
+    }
+
+    ~DefaultsScope()
+    {
+        for (const QString &key : m_keys)
+            QSettings().remove(key);
+    }
+
+private:
+    QStringList m_keys;
+};
+
+struct Outcome {
+    bool ran = false;
+    int calls = 0;
+    std::optional<SmartFoundPage> page;
+    std::exception_ptr error;
+};
+
+Outcome run(const QImage &image, std::optional<QSizeF> size = std::nullopt)
+{
+    Outcome outcome;
+    outcome.ran = zqVisionOCR::perform(
+        image,
+        [&outcome](std::optional<SmartFoundPage> page, std::exception_ptr error) {
+            ++outcome.calls;
+            outcome.page = std::move(page);
+            outcome.error = error;
+        },
+        size);
+    return outcome;
+}
+
+std::optional<ZqVisionOCRError> visionError(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const ZqVisionOCRError &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(zqVisionOCRTest, ALineGivesItsWordsWithTopLeftBoxesInPointsAndConfidences)
+{
+    // 300 x 100 points at 300 dpi; the line's capitals span about 39.8 ... 50 points from the top.
+    const QImage image = renderedTextImage({u"Total 12,50 EUR"_s}, QSizeF(300, 100));
+    const ZqLogRecorder recorder;
+    const Outcome outcome = run(image);
+    EXPECT_TRUE(outcome.ran);
+    EXPECT_EQ(outcome.calls, 1);
+    ASSERT_TRUE(outcome.page && outcome.page->items && outcome.page->size);
+    EXPECT_EQ(outcome.page->size->w, 300);
+    EXPECT_NEAR(*outcome.page->size->h, 100, 0.2); // 416 pixels at 300 dpi
+    const QList<SmartFoundItem> &items = *outcome.page->items;
+    ASSERT_EQ(items.size(), 3);
+    const char *texts[] = {"Total", "12,50", "EUR"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_EQ(items[i].text, QString::fromLatin1(texts[i]));
+        ASSERT_TRUE(items[i].box && items[i].cf);
+        EXPECT_GT(*items[i].cf, 0.5);
+        EXPECT_LE(*items[i].cf, 1);
+        EXPECT_NEAR(*items[i].box->y, 36 + 14 - 10.2, 2);
+        EXPECT_NEAR(*items[i].box->h, 10.2, 2);
+        EXPECT_FALSE(items[i].font || items[i].bl);
+    }
+    EXPECT_NEAR(*items[0].box->x, 36, 1.5);
+    EXPECT_LT(*items[0].box->x + *items[0].box->w, *items[1].box->x);
+    EXPECT_TRUE(recorder.messages().contains(u"Tesseract OCR: found items.length = 3"_s));
+    EXPECT_EQ(zqVisionOCR::performSync(image)->items->size(), 3);
+}
+
+TEST(zqVisionOCRTest, BoxesUseTheWholeHeightToScaleAndTheTrueHeightToFlip)
+{
+    const QImage image = renderedTextImage({u"Total"_s}, QSizeF(300, 100));
+    const auto plain = zqVisionOCR::performSync(image, QSizeF(300, 200));
+    const auto fractional = zqVisionOCR::performSync(image, QSizeF(300, 200.6));
+    ASSERT_TRUE(plain && fractional);
+    const SmartFoundBox &a = *plain->items->at(0).box;
+    const SmartFoundBox &b = *fractional->items->at(0).box;
+    EXPECT_DOUBLE_EQ(*b.h, *a.h);
+    EXPECT_NEAR(*b.y, *a.y + 0.6, 1e-9);
+    EXPECT_EQ(fractional->size->h, 200.6);
+}
+
+TEST(zqVisionOCRTest, AnImageWithoutTextGivesAPageWithNoItems)
+{
+    QImage blank(400, 300, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const ZqLogRecorder recorder;
+    const Outcome outcome = run(blank);
+    EXPECT_TRUE(outcome.ran);
+    ASSERT_TRUE(outcome.page && outcome.page->items);
+    EXPECT_TRUE(outcome.page->items->isEmpty());
+    EXPECT_TRUE(recorder.messages().contains(u"Tesseract OCR: found items.length = 0"_s));
+}
+
+TEST(zqVisionOCRTest, InvalidImagesAreRefusedWithTheirCodes)
+{
+    struct Case {
+        const char *name;
+        QImage image;
+        std::optional<QSizeF> size;
+        int code;
+        const char *description;
+    };
+
+    QImage pixels(10, 10, QImage::Format_RGB32);
+    pixels.fill(Qt::white);
+    const Case cases[] = {
+        {"no pixels", QImage(), std::nullopt, -1, "Invalid image"},
+        {"0 x 100", pixels, QSizeF(0, 100), -2, "Invalid image dimensions"},
+        {"100 x -1", pixels, QSizeF(100, -1), -2, "Invalid image dimensions"},
+        {"infinite",
+         pixels,
+         QSizeF(std::numeric_limits<double>::infinity(), 100),
+         -2,
+         "Invalid image dimensions"},
+        {"beyond 64 bits", pixels, QSizeF(1e30, 100), -2, "Invalid image dimensions"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run(c.image, c.size);
+        EXPECT_FALSE(outcome.ran);
+        EXPECT_EQ(outcome.calls, 1);
+        EXPECT_FALSE(outcome.page);
+        const auto error = visionError(outcome.error);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), c.code);
+        EXPECT_EQ(error->description(), QString::fromLatin1(c.description));
+        EXPECT_FALSE(zqVisionOCR::performSync(c.image, c.size));
+    }
+}
+
+TEST(zqVisionOCRTest, SettingsComeFromTheUserDefaultsWithTheRegisteredDefaults)
+{
+    struct Case {
+        const char *name;
+        QVariantMap defaults;
+        const char *languages;
+        bool accurate;
+        bool correction;
+    };
+
+    const Case cases[] = {
+        {"nothing set", {}, "eng", true, false},
+        {"German, guessed", {{u"VisionLanguage"_s, u"de-DE"_s}}, "deu+eng", true, false},
+        {"German only",
+         {{u"VisionLanguage"_s, u"de-DE"_s}, {u"VisionGuessLanguage"_s, false}},
+         "deu",
+         true,
+         false},
+        {"fast", {{u"VisionBest"_s, false}}, "eng", false, false},
+        {"corrected", {{u"VisionLangCorrection"_s, true}}, "eng", true, true},
+        {"unknown language", {{u"VisionLanguage"_s, u"tlh"_s}}, "eng", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DefaultsScope scope(c.defaults);
+        const OcrSettings settings = zqVisionOCR::currentSettings();
+        EXPECT_EQ(settings.languages, QString::fromLatin1(c.languages));
+        EXPECT_EQ(settings.accurate, c.accurate);
+        EXPECT_EQ(settings.languageCorrection, c.correction);
+    }
+}
+
+TEST(zqVisionOCRTest, TheFastLevelReadsTheLineToo)
+{
+    const DefaultsScope scope({{u"VisionBest"_s, false}});
+    const auto page = zqVisionOCR::performSync(renderedTextImage({u"Total 12,50 EUR"_s}, QSizeF(300, 100)));
+    ASSERT_TRUE(page && page->items);
+    EXPECT_EQ(page->items->size(), 3);
+}
+
+TEST(zqVisionOCRTest, ListsTheInstalledLanguagesAsTags)
+{
+    const QStringList languages = zqVisionOCR::availableLanguages();
+    EXPECT_TRUE(languages.contains(u"en-US"_s));
+    EXPECT_TRUE(languages.contains(u"de-DE"_s));
+}
