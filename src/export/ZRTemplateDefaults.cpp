@@ -3,6 +3,7 @@
 #include "export/ZRTokenClasses.h"
 #include "export/ZqDorvaneData.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqLogger.h"
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +66,17 @@ QString defaultTemplateBankReason()
 QString defaultTemplateReference()
 {
     return zqDorvaneDataSerialize(QVariantList{token<ZRTokenCounter>(u"Counter"_s, u"counter"_s)});
+}
+
+QVariantList zqTemplateOrDefault(const QString &stored, QString (*defaultTemplate)())
+{
+    if (stored.isEmpty())
+        return {};
+    const std::optional<QVariant> value = zqDorvaneDataUnserialize(stored);
+    if (value && value->typeId() == QMetaType::QVariantList)
+        return value->toList();
+    zqLogWarning(u"#template a stored template was refused, the default is used"_s);
+    return zqDorvaneDataUnserialize(defaultTemplate()).value_or(QVariant()).toList();
 }
 
 QVariantList templateTokenPalette()

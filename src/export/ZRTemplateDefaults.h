@@ -22,6 +22,11 @@ QString defaultTemplateBankReason();
 // Counter: the next document reference number.
 QString defaultTemplateReference();
 
+// The template of a stored text: its decoded elements, or those of the default when the text is refused
+// (it does not decode, or its archive holds what a template may not). No text is no template: an empty
+// list.
+QVariantList zqTemplateOrDefault(const QString &stored, QString (*defaultTemplate)());
+
 // The 13 tokens users drag into templates, a " " text between each two (25 elements). The counter token
 // belongs to the reference template only and is not offered.
 QVariantList templateTokenPalette();

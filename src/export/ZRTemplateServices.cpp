@@ -1,8 +1,8 @@
 #include "export/ZRTemplateServices.h"
 
 #include "export/ZRDocumentTemplateRecord.h"
+#include "export/ZRTemplateDefaults.h"
 #include "export/ZRTokenTransformer.h"
-#include "export/ZqDorvaneData.h"
 #include "export/ZqTemplateTokenTransformer.h"
 #include "model/DocumentSchema.h"
 
@@ -21,7 +21,8 @@ void zqInstallTemplateServices(ZRTokenLibraryValues libraryValues)
 
 std::optional<QString> zqExportFilePath(const DocumentSchema &document, const QString &storedTemplate)
 {
-    // A template that does not decode evaluates like an empty one: to nothing.
-    const QVariant templ = zqDorvaneDataUnserialize(storedTemplate).value_or(QVariant(QString()));
-    return ZRToken::filePathForObject(ZRDocumentTemplateRecord(document), templ);
+    // Another machine may have stored a template this one refuses; documents are then named as a new
+    // library names them.
+    return ZRToken::filePathForObject(ZRDocumentTemplateRecord(document),
+                                      zqTemplateOrDefault(storedTemplate, defaultTemplateExport));
 }

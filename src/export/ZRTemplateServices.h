@@ -10,6 +10,7 @@ class DocumentSchema;
 // once at start-up, on the main thread, before a library opens.
 void zqInstallTemplateServices(ZRTokenLibraryValues libraryValues);
 
-// The file path the stored export template gives for the document; nothing when it does not decode or
-// gives nothing. The evaluation the document names are made with.
+// The file path the stored export template gives for the document (the default export template's when
+// the stored one is refused); nothing when it gives nothing. The evaluation the document names are made
+// with.
 std::optional<QString> zqExportFilePath(const DocumentSchema &document, const QString &storedTemplate);

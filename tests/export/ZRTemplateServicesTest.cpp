@@ -7,6 +7,7 @@
 #include "foundation/ZRValueTransformer.h"
 #include "model/ContactsAndTagsTestSupport.h"
 #include "model/FakeDocumentLibrary.h"
+#include "support/ZqLogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,25 @@ TEST_F(ZRTemplateServicesTest, TemplateFoldersStayBelowTheExportFolder)
 
 TEST_F(ZRTemplateServicesTest, TemplatesThatGiveNothingLeaveTheFallback)
 {
-    for (const QString &stored : {u"not a template"_s, zqDorvaneDataSerialize(QVariantList{u" "_s})}) {
+    for (const QString &stored : {zqDorvaneDataSerialize(QVariantList{u" "_s}),
+                                  zqDorvaneDataSerialize(QVariantList{}),
+                                  zqDorvaneDataSerialize(QVariantList{u"/../"_s})}) {
         library->exportTemplate = stored;
         EXPECT_EQ(invoice(u"x"_s).promisedFileName(), u"dorvane-export.pdf"_s);
+    }
+}
+
+TEST_F(ZRTemplateServicesTest, RefusedTemplatesGiveWayToTheDefault)
+{
+    QVariant deep = u"leaf"_s;
+    for (int i = 0; i < 40; ++i)
+        deep = QVariantList{deep};
+    for (const QString &stored :
+         {u"not a template!"_s, zqDorvaneDataSerialize(deep), zqDorvaneDataSerialize(u"text"_s)}) {
+        library->exportTemplate = stored;
+        ZqLogRecorder log;
+        EXPECT_EQ(invoice(u"x"_s).promisedFileName(), u"2024-03-05-ACME Ltd.-d4027e.pdf"_s);
+        EXPECT_TRUE(log.messages().join(u'\n').contains(u"the default is used"_s));
     }
 }
 
