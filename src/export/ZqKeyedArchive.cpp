@@ -97,12 +97,13 @@ private:
         return uid;
     }
 
+    // Containers are owned here until they are attached: a member that cannot be archived throws.
     plist_t uidArray(const QVariantList &values)
     {
-        plist_t array = plist_new_array();
+        PlistHandle array(plist_new_array());
         for (const QVariant &value : values)
-            plist_array_append_item(array, plist_new_uid(encode(value)));
-        return array;
+            plist_array_append_item(array.get(), plist_new_uid(encode(value)));
+        return array.release();
     }
 
     uint64_t encode(const QVariant &value)
@@ -112,6 +113,9 @@ private:
         switch (value.typeId()) {
         case QMetaType::QString: {
             const QByteArray text = value.toString().toUtf8();
+            // libplist takes C strings; a NUL would cut the text short without a word.
+            if (text.contains('\0'))
+                throw ArchiveFailure{u"a text holds a NUL character"_s};
             return append(plist_new_string(text.constData()));
         }
         case QMetaType::Bool:
@@ -131,20 +135,20 @@ private:
         }
         case QMetaType::QDateTime: {
             const uint64_t uid = reserve();
-            plist_t dict = plist_new_dict();
+            PlistHandle dict(plist_new_dict());
             const double seconds = double(archiveEpoch().msecsTo(value.toDateTime())) / 1000.0;
-            plist_dict_set_item(dict, "NS.time", plist_new_real(seconds));
-            plist_dict_set_item(dict, "$class", plist_new_uid(classUid({u"NSDate"_s})));
-            fill(uid, dict);
+            plist_dict_set_item(dict.get(), "NS.time", plist_new_real(seconds));
+            plist_dict_set_item(dict.get(), "$class", plist_new_uid(classUid({u"NSDate"_s})));
+            fill(uid, dict.release());
             return uid;
         }
         case QMetaType::QStringList:
         case QMetaType::QVariantList: {
             const uint64_t uid = reserve();
-            plist_t dict = plist_new_dict();
-            plist_dict_set_item(dict, "NS.objects", uidArray(value.toList()));
-            plist_dict_set_item(dict, "$class", plist_new_uid(classUid({u"NSArray"_s})));
-            fill(uid, dict);
+            PlistHandle dict(plist_new_dict());
+            plist_dict_set_item(dict.get(), "NS.objects", uidArray(value.toList()));
+            plist_dict_set_item(dict.get(), "$class", plist_new_uid(classUid({u"NSArray"_s})));
+            fill(uid, dict.release());
             return uid;
         }
         case QMetaType::QVariantMap: {
@@ -153,11 +157,11 @@ private:
             QVariantList keys;
             for (const QString &key : map.keys())
                 keys.append(key);
-            plist_t dict = plist_new_dict();
-            plist_dict_set_item(dict, "NS.keys", uidArray(keys));
-            plist_dict_set_item(dict, "NS.objects", uidArray(map.values()));
-            plist_dict_set_item(dict, "$class", plist_new_uid(classUid({u"NSDictionary"_s})));
-            fill(uid, dict);
+            PlistHandle dict(plist_new_dict());
+            plist_dict_set_item(dict.get(), "NS.keys", uidArray(keys));
+            plist_dict_set_item(dict.get(), "NS.objects", uidArray(map.values()));
+            plist_dict_set_item(dict.get(), "$class", plist_new_uid(classUid({u"NSDictionary"_s})));
+            fill(uid, dict.release());
             return uid;
         }
         default:
@@ -172,11 +176,11 @@ private:
             throw ArchiveFailure{
                 u"a value of type %1 cannot be archived"_s.arg(QString::fromLatin1(value.metaType().name()))};
         const uint64_t uid = reserve();
-        plist_t dict = plist_new_dict();
+        PlistHandle dict(plist_new_dict());
         for (const auto &[key, field] : object->fields)
-            plist_dict_set_item(dict, key.toUtf8().constData(), plist_new_uid(encode(field)));
-        plist_dict_set_item(dict, "$class", plist_new_uid(classUid(object->classChain)));
-        fill(uid, dict);
+            plist_dict_set_item(dict.get(), key.toUtf8().constData(), plist_new_uid(encode(field)));
+        plist_dict_set_item(dict.get(), "$class", plist_new_uid(classUid(object->classChain)));
+        fill(uid, dict.release());
         return uid;
     }
 

@@ -181,6 +181,8 @@ TEST(ZqKeyedArchiveTest, AValueWithoutArchivedFormIsNotWritten)
     QString error;
     EXPECT_FALSE(zqKeyedArchive(QVariant::fromValue(QSize(1, 1)), {}, &error));
     EXPECT_TRUE(error.contains(u"QSize"_s)) << error.toStdString();
+    EXPECT_FALSE(zqKeyedArchive(QVariantList{QString(u"cut\0short"_s)}, {}, &error));
+    EXPECT_TRUE(error.contains(u"NUL"_s)) << error.toStdString();
 }
 
 } // namespace
