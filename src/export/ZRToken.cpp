@@ -147,6 +147,12 @@ std::optional<QString> evaluate(const ZRTemplateRecord &record,
     } catch (const ZRTokenError &error) {
         zqLogError(u"#template %1 failed: %2"_s.arg(QLatin1String(operation), error.detail()));
         return std::nullopt;
+    } catch (const UserFacingError &error) {
+        // A value of the record could not be computed (an amount beyond the decimal range): the
+        // template gives nothing rather than failing the export or drag that asked.
+        zqLogError(
+            u"#template %1 failed: %2"_s.arg(QLatin1String(operation), QString::fromUtf8(error.what())));
+        return std::nullopt;
     }
     QString result = zqCollapsingWhitespace(joined);
     // Literal text of the template may hold "..", control characters or overlong pieces too; no template

@@ -197,6 +197,25 @@ TEST(ZRTokenTest, FailedEvaluationsAreLoggedAndGiveNothing)
     }
 }
 
+// A record whose values cannot be computed.
+class OverflowingRecord : public ZRTemplateRecord
+{
+public:
+    std::optional<QVariant> valueForKeyPath(const QString &) const override
+    {
+        throw DecimalError(DecimalError::Case::overflow);
+    }
+};
+
+TEST(ZRTokenTest, AValueThatCannotBeComputedGivesNothing)
+{
+    ZqLogRecorder log;
+    EXPECT_FALSE(
+        ZRToken::filePathForObject(OverflowingRecord(), QVariantList{token<ZRTokenAmount>("gross")}));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines().front().level, ZqLogLevel_error);
+}
+
 TEST(ZRTokenTest, TemplatesThatAreNoListGiveNothing)
 {
     for (const QVariant &templ : {QVariant(),
