@@ -35,20 +35,30 @@ QString fitted(QString piece)
     return piece;
 }
 
+QString replacingRefused(const QString &text, QChar replacement, bool acceptSlashes)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text)
+        result.append(isRefused(c) || (!acceptSlashes && c == u'/') ? replacement : c);
+    return result;
+}
+
 } // namespace
 
 QString stringBySanitizingFileNameAcceptFolderSlashes(const QString &text)
 {
     QStringList pieces;
     for (const QString &raw : text.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        QString piece;
-        piece.reserve(raw.size());
-        for (QChar c : raw)
-            piece.append(isRefused(c) ? QChar(u'_') : c);
-        piece = fitted(piece.trimmed()).trimmed();
+        const QString piece = fitted(replacingRefused(raw, u'_', true).trimmed()).trimmed();
         if (piece.isEmpty() || piece == QLatin1String(".") || piece == QLatin1String(".."))
             continue;
         pieces.append(piece);
     }
     return pieces.join(QLatin1Char('/'));
+}
+
+QString stringBySanitizingFileNameWithReplacement(const QString &text, QChar replacement)
+{
+    return fitted(replacingRefused(text, replacement, false).trimmed()).trimmed();
 }

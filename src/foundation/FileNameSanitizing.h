@@ -7,3 +7,7 @@
 // empty, "." and ".." pieces are dropped, and a piece never exceeds 255 bytes of UTF-8. Never starts
 // with "/", so the result stays below whatever folder it is appended to.
 QString stringBySanitizingFileNameAcceptFolderSlashes(const QString &text);
+
+// One file name: "/" and the characters above become `replacement`, the text is trimmed and shortened to
+// 255 bytes of UTF-8. For values that go into a name, where a "/" must not start a folder.
+QString stringBySanitizingFileNameWithReplacement(const QString &text, QChar replacement);

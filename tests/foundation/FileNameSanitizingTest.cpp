@@ -32,4 +32,26 @@ TEST(FileNameSanitizingTest, KeepsFoldersButNothingThatClimbsOrBreaksNames)
     EXPECT_LE(stringBySanitizingFileNameAcceptFolderSlashes(umlauts).toUtf8().size(), 255);
 }
 
+TEST(FileNameSanitizingTest, OneNameWithReplacementHasNoFolders)
+{
+    struct Case {
+        QString input;
+        QString expected;
+    };
+
+    for (const Case &c : {
+             Case{QStringLiteral("a/b"), QStringLiteral("a-b")},
+             Case{QStringLiteral("/../x"), QStringLiteral("-..-x")},
+             Case{QStringLiteral(" Q1: <tax>\t"), QStringLiteral("Q1- -tax--")},
+             Case{QStringLiteral("line\nbreak"), QStringLiteral("line-break")},
+         }) {
+        SCOPED_TRACE(c.input.toStdString());
+        EXPECT_EQ(stringBySanitizingFileNameWithReplacement(c.input, QLatin1Char('-')), c.expected);
+    }
+    EXPECT_LE(stringBySanitizingFileNameWithReplacement(QString(200, QChar(0x00FC)), QLatin1Char('-'))
+                  .toUtf8()
+                  .size(),
+              255);
+}
+
 } // namespace

@@ -1,0 +1,12 @@
+#include "export/ZRTokenError.h"
+
+#include "foundation/ZqLocalizedString.h"
+
+using namespace Qt::StringLiterals;
+
+ZRTokenError::ZRTokenError(Case errorCase, const QString &detail)
+    : UserFacingError(zqLocalized(u"template.error.title"_s), zqLocalized(u"template.error.message"_s))
+    , m_case(errorCase)
+    , m_detail(detail)
+{
+}
