@@ -11,6 +11,20 @@
 
 using namespace Qt::StringLiterals;
 
+namespace
+{
+
+// Stores the value; true when it differed, so that the caller announces the change.
+template <typename Value> bool changeValue(Value &field, const Value &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
 ZRTreeObject::ZRTreeObject(const std::optional<QString> &title)
     : m_title(title ? *title : zqLocalized(u"Untitled"_s))
     , m_imageName(u"Action"_s)
@@ -33,10 +47,8 @@ void ZRTreeObject::appendChild(ZRTreeObjectPtr child)
 
 void ZRTreeObject::storeUid(const std::optional<QString> &uid)
 {
-    if (m_uid == uid)
-        return;
-    m_uid = uid;
-    Q_EMIT uidChanged();
+    if (changeValue(m_uid, uid))
+        Q_EMIT uidChanged();
 }
 
 void ZRTreeObject::setTitle(const QString &title)
@@ -59,18 +71,14 @@ std::optional<QString> ZRTreeObject::badge() const
 
 void ZRTreeObject::setBadge(const std::optional<QString> &badge)
 {
-    if (m_badge == badge)
-        return;
-    m_badge = badge;
-    Q_EMIT badgeChanged();
+    if (changeValue(m_badge, badge))
+        Q_EMIT badgeChanged();
 }
 
 void ZRTreeObject::setDimmed(bool dimmed)
 {
-    if (m_dimmed == dimmed)
-        return;
-    m_dimmed = dimmed;
-    Q_EMIT dimmedChanged();
+    if (changeValue(m_dimmed, dimmed))
+        Q_EMIT dimmedChanged();
 }
 
 void ZRTreeObject::setPredicate(const std::optional<Predicate> &predicate)
@@ -81,10 +89,8 @@ void ZRTreeObject::setPredicate(const std::optional<Predicate> &predicate)
 
 void ZRTreeObject::setEditableTitle(bool editable)
 {
-    if (m_editableTitle == editable)
-        return;
-    m_editableTitle = editable;
-    Q_EMIT editableTitleChanged();
+    if (changeValue(m_editableTitle, editable))
+        Q_EMIT editableTitleChanged();
 }
 
 QString ZRTreeObject::cellName() const

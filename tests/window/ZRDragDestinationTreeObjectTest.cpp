@@ -100,6 +100,11 @@ struct DropCase {
     std::function<void(DocumentState &)> expected;
 };
 
+void PrintTo(const DropCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 std::shared_ptr<ZRDragDestinationTreeObject> makeNode(NodeKind kind)
 {
     std::shared_ptr<ZRDragDestinationTreeObject> made;
