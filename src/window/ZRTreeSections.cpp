@@ -113,6 +113,30 @@ std::shared_ptr<ZRGroupTreeObject> buildSection(const Section &section,
     return header;
 }
 
+// A section whose documents name their record by uid under `documentKey` ("contact", "category"); the
+// header's uid is its key in lower case.
+template <typename Schema, typename Node>
+Section referenceSection(const QString &headerKey,
+                         const QString &documentKey,
+                         const QString &imageName,
+                         const QString &unassignedKey)
+{
+    const QString uid = headerKey.toLower();
+    return Section{
+        headerKey,
+        uid,
+        QString::fromLatin1(Schema::entityName),
+        imageName,
+        unassignedKey,
+        uid + u"/unassigned"_s,
+        documentsWhere(u"%K == nil"_s, {documentKey}),
+        [documentKey](const QString &record) {
+            return documentsWhere(u"%K == %@"_s, {documentKey, record});
+        },
+        nodeMaker<Node>(),
+    };
+}
+
 } // namespace
 
 void setupSectionRequest(FetchRequest &request, std::optional<bool> showArchived)
@@ -123,33 +147,20 @@ void setupSectionRequest(FetchRequest &request, std::optional<bool> showArchived
 
 std::shared_ptr<ZRGroupTreeObject> addContacts(const ZRTreeBuild &build, std::optional<bool> showArchived)
 {
-    static const Section section{
-        u"Contacts"_s,
-        u"contacts"_s,
-        QString::fromLatin1(ContactSchema::entityName),
-        u"ProviderTemplate"_s,
-        u"no-provider"_s,
-        u"contacts/unassigned"_s,
-        documentsWhere(u"contact == nil"_s),
-        [](const QString &uid) { return documentsWhere(u"contact == %@"_s, {uid}); },
-        nodeMaker<ZRContactTreeObject>(),
-    };
+    static const Section section = referenceSection<ContactSchema, ZRContactTreeObject>(u"Contacts"_s,
+                                                                                        u"contact"_s,
+                                                                                        u"ProviderTemplate"_s,
+                                                                                        u"no-provider"_s);
     return buildSection(section, build, showArchived);
 }
 
 std::shared_ptr<ZRGroupTreeObject> addCategories(const ZRTreeBuild &build, std::optional<bool> showArchived)
 {
-    static const Section section{
-        u"Categories"_s,
-        u"categories"_s,
-        QString::fromLatin1(CategorySchema::entityName),
-        u"CategoryTemplate"_s,
-        u"no-category"_s,
-        u"categories/unassigned"_s,
-        documentsWhere(u"category == nil"_s),
-        [](const QString &uid) { return documentsWhere(u"category == %@"_s, {uid}); },
-        nodeMaker<ZRCategoryTreeObject>(),
-    };
+    static const Section section =
+        referenceSection<CategorySchema, ZRCategoryTreeObject>(u"Categories"_s,
+                                                               u"category"_s,
+                                                               u"CategoryTemplate"_s,
+                                                               u"no-category"_s);
     return buildSection(section, build, showArchived);
 }
 

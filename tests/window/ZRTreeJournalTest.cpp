@@ -1,5 +1,6 @@
 #include "window/ZRTreeJournal.h"
 
+#include "../support/ZqLogRecorder.h"
 #include "TreeTestSupport.h"
 #include "window/ZRGroupTreeObject.h"
 #include "window/ZRJournalTreeObject.h"
@@ -227,6 +228,22 @@ TEST_F(ZRTreeJournalTest, ShowUnconfirmedSetsBadgesOnPeriodsOnly)
     request.entityName = u"DocumentSchema"_s;
     request.predicate = *year.children()[1]->badgePredicate();
     EXPECT_EQ(main->count(request), 1);
+}
+
+TEST_F(ZRTreeJournalTest, FailedDateFetchIsLoggedAndLeavesTheNoDateNode)
+{
+    document(utc(2024, 3, 1));
+    save();
+    store->removeFromCoordinator();
+    ZqLogRecorder log;
+    const std::shared_ptr<ZRGroupTreeObject> journal = addJournal(build(), settingsFrom(1, 1));
+    EXPECT_EQ(childUids(*journal), QStringList{u"journal/others"_s});
+    bool warned = false;
+    for (const ZqLogRecorder::Line &line : log.lines())
+        warned = warned
+                 || (line.level == ZqLogLevel_warning
+                     && line.message.startsWith(u"Failed to fetch journal dates: "_s));
+    EXPECT_TRUE(warned);
 }
 
 TEST_F(ZRTreeJournalTest, DocumentOnTheLastDayBelongsToThePreviousFinancialYear)
