@@ -66,7 +66,13 @@ bool ZRDragDestinationTreeObject::performDrop(const QMimeData &data,
 {
     if (!libraryUid)
         return false;
-    const QStringList uids = draggedDocumentUids(data, *libraryUid);
+    return applyToDocuments(moc, draggedDocumentUids(data, *libraryUid), alternate);
+}
+
+bool ZRDragDestinationTreeObject::applyToDocuments(ManagedObjectContext &moc,
+                                                   const QStringList &uids,
+                                                   bool alternate)
+{
     if (uids.isEmpty())
         return false;
     ZRDocumentDrop drop;

@@ -2,6 +2,8 @@
 
 #include "window/ZRTreeObject.h"
 
+#include <QStringList>
+
 class DocumentSchema;
 
 // How one dropped document is to be treated: the modifier variant of the drop (Shift while dragging, or
@@ -36,6 +38,11 @@ public:
                      ManagedObjectContext &moc,
                      const std::optional<QString> &libraryUid,
                      bool alternate) override;
+
+    // The same for documents named by uid, as the context menu's actions for the selected documents do
+    // (the modifier variants included); uids naming no live document are skipped. True when at least one
+    // was found.
+    bool applyToDocuments(ManagedObjectContext &moc, const QStringList &uids, bool alternate);
 
     // What the node does to one dropped document, on the context's queue.
     virtual void applyToDocument(DocumentSchema &document, const ZRDocumentDrop &drop) = 0;

@@ -232,6 +232,18 @@ TEST_F(ZRDragDestinationTreeObjectTest, TagModifierRemovesTheTag)
     EXPECT_EQ(state(uid).tags, QStringList{u"tag-c"_s});
 }
 
+TEST_F(ZRDragDestinationTreeObjectTest, ContextMenuAppliesTheSameRulesByUid)
+{
+    const QString uid = furnishedDocument();
+    const std::shared_ptr<ZRDragDestinationTreeObject> star = makeNode(NodeKind::star);
+    EXPECT_TRUE(star->applyToDocuments(*main, {uid, u"missing"_s}, false));
+    EXPECT_TRUE(state(uid).star);
+    EXPECT_TRUE(star->applyToDocuments(*main, {uid}, true));
+    EXPECT_FALSE(state(uid).star);
+    EXPECT_FALSE(star->applyToDocuments(*main, {u"missing"_s}, false));
+    EXPECT_FALSE(main->hasChanges());
+}
+
 TEST_F(ZRDragDestinationTreeObjectTest, TrashModifierRestoresAnArchivedDocument)
 {
     const QString uid = furnishedDocument();
