@@ -98,6 +98,26 @@ QDateTime ZqCalendar::startOfDay(QDate day) const
     return day.startOfDay(m_timeZone);
 }
 
+int ZqCalendar::weekOfYear(const QDateTime &date) const
+{
+    if (!date.isValid())
+        return 0;
+    const QString zone = ZqIcu::zoneId(m_timeZone);
+    const std::string locale = ZqIcu::withCalendar(m_localeId, "gregorian");
+    UErrorCode status = U_ZERO_ERROR;
+    ZqIcu::CalendarHandle calendar(ucal_open(ZqIcu::uchars(zone),
+                                             static_cast<int32_t>(zone.size()),
+                                             locale.c_str(),
+                                             UCAL_GREGORIAN,
+                                             &status));
+    if (U_FAILURE(status) || !calendar)
+        return 0;
+    ZqIcu::makeProlepticGregorian(calendar.get());
+    ucal_setMillis(calendar.get(), static_cast<UDate>(date.toMSecsSinceEpoch()), &status);
+    const int32_t week = ucal_get(calendar.get(), UCAL_WEEK_OF_YEAR, &status);
+    return U_SUCCESS(status) ? week : 0;
+}
+
 const ZqCalendar &zqCalendar()
 {
     static const ZqCalendar calendar = ZqCalendar::current();

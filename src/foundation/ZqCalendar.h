@@ -35,6 +35,10 @@ public:
     // Midnight (or the first moment, where a time-zone change skips midnight) of the day.
     QDateTime startOfDay(QDate day) const;
 
+    // The week of the year of the date's day by the locale's week rules (first weekday, minimal days of
+    // the first week), in the Gregorian calendar: 1 to 53. 0 for an invalid date.
+    int weekOfYear(const QDateTime &date) const;
+
 private:
     QTimeZone m_timeZone;
     QString m_localeId;

@@ -95,6 +95,16 @@ TEST(ZqCalendarTest, CarriesTheLocalesFirstWeekday)
               QStringLiteral("gregorian"));
 }
 
+TEST(ZqCalendarTest, WeekOfYearFollowsTheLocalesWeekRules)
+{
+    // 1 January 2027 is a Friday: the US count it in week 1, ISO (Germany) in week 53 of 2026.
+    const QDateTime newYear(QDate(2027, 1, 1), QTime(12, 0), QTimeZone::utc());
+    EXPECT_EQ(ZqCalendar(QTimeZone::utc(), QStringLiteral("en_US")).weekOfYear(newYear), 1);
+    EXPECT_EQ(ZqCalendar(QTimeZone::utc(), QStringLiteral("de_DE")).weekOfYear(newYear), 53);
+    EXPECT_EQ(ZqCalendar(QTimeZone::utc(), QStringLiteral("de_DE")).weekOfYear(newYear.addDays(3)), 1);
+    EXPECT_EQ(ZqCalendar(QTimeZone::utc(), QStringLiteral("de_DE")).weekOfYear(QDateTime()), 0);
+}
+
 TEST(ZqCalendarTest, DayNumberTurnsBackIntoTheStartOfItsDay)
 {
     const ZqCalendar kiritimati(zone("Pacific/Kiritimati"), QStringLiteral("en_US"));

@@ -1,0 +1,13 @@
+#include "window/ZRCategoryTreeObject.h"
+
+#include "model/DocumentSchema.h"
+
+void ZRCategoryTreeObject::applyToDocument(DocumentSchema &document, const ZRDocumentDrop &drop)
+{
+    if (drop.isLocked(document))
+        return;
+    if (editableTitle())
+        document.zqSetCategory(uid());
+    else
+        document.setCategory(QString());
+}

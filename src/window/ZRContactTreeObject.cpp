@@ -1,0 +1,13 @@
+#include "window/ZRContactTreeObject.h"
+
+#include "model/DocumentSchema.h"
+
+void ZRContactTreeObject::applyToDocument(DocumentSchema &document, const ZRDocumentDrop &drop)
+{
+    if (drop.isLocked(document))
+        return;
+    if (editableTitle())
+        document.zqSetContact(uid());
+    else
+        document.setContact(QString());
+}

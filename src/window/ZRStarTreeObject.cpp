@@ -1,0 +1,8 @@
+#include "window/ZRStarTreeObject.h"
+
+#include "model/DocumentSchema.h"
+
+void ZRStarTreeObject::applyToDocument(DocumentSchema &document, const ZRDocumentDrop &drop)
+{
+    document.setStar(!drop.alternate);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "window/ZRDragDestinationTreeObject.h"
+
+// The starred filter: a drop stars the documents, the modifier variant takes the star away.
+class ZRStarTreeObject : public ZRDragDestinationTreeObject
+{
+public:
+    explicit ZRStarTreeObject(const std::optional<QString> &title = std::nullopt)
+        : ZRDragDestinationTreeObject(title)
+    {
+    }
+
+    void applyToDocument(DocumentSchema &document, const ZRDocumentDrop &drop) override;
+};

@@ -1,0 +1,10 @@
+#include "window/ZRTrashTreeObject.h"
+
+#include "model/DocumentSchema.h"
+
+void ZRTrashTreeObject::applyToDocument(DocumentSchema &document, const ZRDocumentDrop &drop)
+{
+    if (drop.isLocked(document))
+        return;
+    document.setArchived(!drop.alternate);
+}
