@@ -11,6 +11,7 @@
 #include "model/AppWorkspace.h"
 #include "model/CoreDataStack.h"
 #include "model/DocumentSchema.h"
+#include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
@@ -38,7 +39,10 @@ void buildDatabase(const QUrl &databaseUrl)
         zqSetupCoreDataStack(databaseUrl, QStringLiteral(DK_BUNDLE), std::make_shared<AppWorkspace>());
     const QDateTime start = QDateTime::fromSecsSinceEpoch(1700000000);
     for (int n = 0; n < documentCount; ++n) {
-        DocumentSchema document = DocumentSchema::zqCreateDocument(*moc);
+        DocumentSchema document(zqCreateRecordObject(*moc,
+                                                     QStringLiteral("DocumentSchema"),
+                                                     std::nullopt,
+                                                     QStringLiteral("Receipt")));
         document.setDate(start.addSecs(qint64(n) * 600));
         document.setCurrencyCode(n % 7 ? QStringLiteral("EUR") : QStringLiteral("CHF"));
         document.setConfirmed(n % 3 != 0);
@@ -53,6 +57,7 @@ void buildDatabase(const QUrl &databaseUrl)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures appear as they come, also into a file
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("Bench.dorvane-kestrum"));
     QDir().mkpath(folder);

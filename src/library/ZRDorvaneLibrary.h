@@ -27,6 +27,7 @@ class ZqCoreDataManager;
 class ZqLibraryImport;
 class ZqLibrarySyncEngine;
 class ZqLibrarySyncState;
+class ZqSafeArrayController;
 class ZqStorage;
 class ZqSyncPresenter;
 
@@ -145,6 +146,11 @@ public:
     void handleDocumentsCount();
     // Asks, then marks every document in the trash deleted and saves.
     void doTrashDeletePermanentlyAll();
+    // The library's contacts, categories and tags for the interface, sorted by title; made on first use
+    // while the library has a context, invalidated by the closing. Null without either.
+    ZqSafeArrayController *sendersArrayController();
+    ZqSafeArrayController *categoriesArrayController();
+    ZqSafeArrayController *tagsArrayController();
     // A new empty document, selected through zq_shouldSelectDocumentByUID; nothing unless ready.
     void doNewEntry();
     void doImport(const QList<QUrl> &urls);

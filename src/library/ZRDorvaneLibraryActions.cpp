@@ -11,6 +11,7 @@
 #include "model/DocumentSchema.h"
 #include "model/ModelPredicates.h"
 #include "model/ZqHelpLink.h"
+#include "model/ZqSafeArrayController.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDateTime>
@@ -84,6 +85,48 @@ void ZRDorvaneLibrary::doTrashDeletePermanentlyAll()
         zqLogError(logTag() + QStringLiteral("emptying the trash not saved: ") + zqErrorDescription(error));
         zqPresentError(error);
     }
+}
+
+ZqSafeArrayController *ZRDorvaneLibraryPrivate::recordList(std::unique_ptr<ZqSafeArrayController> &slot,
+                                                           const QString &entityName)
+{
+    if (slot || !moc)
+        return slot.get();
+    slot = std::make_unique<ZqSafeArrayController>();
+    slot->setContext(moc.get());
+    slot->setSortDescriptors({SortDescriptor{QStringLiteral("title"),
+                                             true,
+                                             SortDescriptor::Comparison::localizedCaseInsensitive}});
+    slot->setEntityName(entityName);
+    slot->setFetchPredicate(zqPredicateNotDeleted());
+    slot->setFilterPredicate(zqPredicateActive());
+    slot->zqForceLoad();
+    slot->prepareContent();
+    return slot.get();
+}
+
+void ZRDorvaneLibraryPrivate::invalidateRecordLists()
+{
+    for (std::unique_ptr<ZqSafeArrayController> *slot :
+         {&tagsArrayController, &categoriesArrayController, &sendersArrayController}) {
+        if (*slot)
+            (*slot)->zqInvalidate();
+    }
+}
+
+ZqSafeArrayController *ZRDorvaneLibrary::sendersArrayController()
+{
+    return d->recordList(d->sendersArrayController, QStringLiteral("ContactSchema"));
+}
+
+ZqSafeArrayController *ZRDorvaneLibrary::categoriesArrayController()
+{
+    return d->recordList(d->categoriesArrayController, QStringLiteral("CategorySchema"));
+}
+
+ZqSafeArrayController *ZRDorvaneLibrary::tagsArrayController()
+{
+    return d->recordList(d->tagsArrayController, QStringLiteral("TagSchema"));
 }
 
 void ZRDorvaneLibrary::doNewEntry()

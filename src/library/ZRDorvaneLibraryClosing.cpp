@@ -169,6 +169,8 @@ void ZRDorvaneLibrary::close()
     d->detachUserLogHandler();
 
     d->waitForDatabaseOperations();
+    // Invalidated lists fetch nothing more; the interface may still hold them until it goes too.
+    d->invalidateRecordLists();
     d->duplicatesCache.clear();
     d->usedCurrenciesCache.reset();
     d->moc.reset();

@@ -14,6 +14,7 @@
 #include "library/ZqStorageError.h"
 #include "library/ZqSyncPresenter.h"
 #include "model/ZqCoreDataManager.h"
+#include "model/ZqSafeArrayController.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

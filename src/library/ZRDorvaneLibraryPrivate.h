@@ -24,6 +24,7 @@ class ZRDorvaneLibrary;
 class ZqCoreDataManager;
 class ZqLibraryImport;
 class ZqLibrarySyncEngine;
+class ZqSafeArrayController;
 class ZqSyncPresenter;
 
 // The document state of a library that callers need not see. Written on the main thread by the opening
@@ -70,6 +71,14 @@ public:
     std::unique_ptr<UserLogStore> userLog;
     std::shared_ptr<UserLogHandler> userLogHandler;
     ZqNotificationObserver n{QStringLiteral("library")};
+
+    std::unique_ptr<ZqSafeArrayController> sendersArrayController;
+    std::unique_ptr<ZqSafeArrayController> categoriesArrayController;
+    std::unique_ptr<ZqSafeArrayController> tagsArrayController;
+    // The list of the entity in the slot, made when missing and the library has a context.
+    ZqSafeArrayController *recordList(std::unique_ptr<ZqSafeArrayController> &slot,
+                                      const QString &entityName);
+    void invalidateRecordLists();
 
     QString searchString;
     ZqDebouncer searchDebouncer{0.1};

@@ -6,6 +6,8 @@
 #include "model/CoreDataContext.h"
 #include "model/DocumentSchema.h"
 #include "model/ModelPredicates.h"
+#include "model/TagSchema.h"
+#include "model/ZqSafeArrayController.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/ZqLogRecorder.h"
 
@@ -152,6 +154,26 @@ TEST_F(ZRDorvaneLibraryActionsTest, DescriptionCountsEveryRecord)
     DocumentSchema::zqCreateDocument(*library->moc()).setArchived(true);
     EXPECT_EQ(library->description(),
               QStringLiteral("<ZRDorvaneLibrary docs=1 contacts=0 categories=0 tags=0>"));
+}
+
+TEST_F(ZRDorvaneLibraryActionsTest, RecordListsLiveUntilTheCloseInvalidatesThem)
+{
+    ManagedObjectContext &moc = *library->moc();
+    TagSchema(moc.insertObject(QStringLiteral("TagSchema"))).setTitle(QStringLiteral("travel"));
+    TagSchema archived(moc.insertObject(QStringLiteral("TagSchema")));
+    archived.setTitle(QStringLiteral("old"));
+    archived.setArchived(true);
+    ASSERT_TRUE(moc.save());
+    ZqSafeArrayController *tags = library->tagsArrayController();
+    ASSERT_NE(tags, nullptr);
+    EXPECT_EQ(library->tagsArrayController(), tags); // made once
+    ASSERT_EQ(tags->objects().size(), 1);
+    EXPECT_EQ(TagSchema(tags->objects()[0]).title(), QStringLiteral("travel"));
+    ASSERT_NE(library->sendersArrayController(), nullptr);
+    library->close();
+    EXPECT_TRUE(tags->isInvalidated());
+    EXPECT_TRUE(library->sendersArrayController()->isInvalidated());
+    EXPECT_EQ(library->categoriesArrayController(), nullptr); // never made, and no context to make it
 }
 
 } // namespace
