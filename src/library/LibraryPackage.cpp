@@ -1,6 +1,6 @@
 #include "library/LibraryPackage.h"
 
-#include "foundation/ZqInstalledFunction.h"
+#include "foundation/ZqLocked.h"
 #include "library/SyncInfoFile.h"
 
 #include <QCoreApplication>
@@ -10,9 +10,9 @@
 namespace
 {
 
-ZqInstalledFunction<void(const QUrl &)> &opener()
+ZqLocked<std::function<void(const QUrl &)>> &opener()
 {
-    static ZqInstalledFunction<void(const QUrl &)> shared;
+    static ZqLocked<std::function<void(const QUrl &)>> shared;
     return shared;
 }
 
@@ -48,5 +48,5 @@ bool openIfLibraryPackage(const QUrl &url)
 
 void zqSetLibraryOpener(std::function<void(const QUrl &url)> newOpener)
 {
-    opener().install(std::move(newOpener));
+    opener().set(std::move(newOpener));
 }

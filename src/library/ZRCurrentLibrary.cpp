@@ -1,23 +1,17 @@
 #include "library/ZRCurrentLibrary.h"
 
 #include "foundation/ZqIsDebug.h"
+#include "foundation/ZqLocked.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqOpenLibrary.h"
 #include "library/ZRDorvaneLibrary.h"
 
-#include <mutex>
-
 namespace
 {
 
-struct Registry {
-    std::mutex lock;
-    std::weak_ptr<ZRDorvaneLibrary> library;
-};
-
-Registry &registry()
+ZqLocked<std::weak_ptr<ZRDorvaneLibrary>> &registry()
 {
-    static Registry shared;
+    static ZqLocked<std::weak_ptr<ZRDorvaneLibrary>> shared;
     return shared;
 }
 
@@ -30,12 +24,7 @@ std::shared_ptr<ZqOpenLibrary> lookupForLowerLayers()
 
 std::shared_ptr<ZRDorvaneLibrary> currentLibrary()
 {
-    std::shared_ptr<ZRDorvaneLibrary> library;
-    {
-        Registry &shared = registry();
-        std::lock_guard guard(shared.lock);
-        library = shared.library.lock();
-    }
+    const std::shared_ptr<ZRDorvaneLibrary> library = registry().get().lock();
     if (!library && zqIsDebug())
         zqLogWarning(QStringLiteral("#lib nil currentLibrary"));
     return library;
@@ -57,19 +46,17 @@ std::shared_ptr<ManagedObjectContext> zqCurrent()
 
 void zqRegisterCurrentLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library)
 {
-    {
-        Registry &shared = registry();
-        std::lock_guard guard(shared.lock);
-        shared.library = library;
-    }
+    registry().set(library);
     zqSetOpenLibraryLookup(&lookupForLowerLayers);
 }
 
 void zqClearCurrentLibrary(const ZRDorvaneLibrary *library)
 {
-    Registry &shared = registry();
-    std::lock_guard guard(shared.lock);
-    const std::shared_ptr<ZRDorvaneLibrary> registered = shared.library.lock();
-    if (!registered || registered.get() == library)
-        shared.library.reset();
+    // Released after the lock: the last reference may be this one, and a library's release does work.
+    std::shared_ptr<ZRDorvaneLibrary> named;
+    registry().change([library, &named](std::weak_ptr<ZRDorvaneLibrary> &registered) {
+        named = registered.lock();
+        if (!named || named.get() == library)
+            registered.reset();
+    });
 }

@@ -1,7 +1,7 @@
 #include "library/ZqPresentError.h"
 
 #include "foundation/UserFacingError.h"
-#include "foundation/ZqInstalledFunction.h"
+#include "foundation/ZqLocked.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqMainSync.h"
 #include "library/DocumentReadError.h"
@@ -19,9 +19,9 @@
 namespace
 {
 
-ZqInstalledFunction<void(const ZqErrorPresentation &)> &presenter()
+ZqLocked<std::function<void(const ZqErrorPresentation &)>> &presenter()
 {
-    static ZqInstalledFunction<void(const ZqErrorPresentation &)> shared;
+    static ZqLocked<std::function<void(const ZqErrorPresentation &)>> shared;
     return shared;
 }
 
@@ -98,5 +98,5 @@ void zqPresentError(const std::exception &error)
 
 void zqSetErrorPresenter(std::function<void(const ZqErrorPresentation &presentation)> newPresenter)
 {
-    presenter().install(std::move(newPresenter));
+    presenter().set(std::move(newPresenter));
 }

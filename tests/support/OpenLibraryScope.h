@@ -1,28 +1,17 @@
 #pragma once
 
+#include "foundation/ZqLocked.h"
 #include "foundation/ZqOpenLibrary.h"
 
 #include <memory>
-#include <mutex>
 
 // Stands in for the library layer's registry in tests of the lower layers: the library set here is what
 // zqOpenLibrary() answers (held weakly, as the real registry holds it); null clears it.
 inline void zqSetTestOpenLibrary(const std::shared_ptr<ZqOpenLibrary> &library)
 {
-    struct Registry {
-        std::mutex lock;
-        std::weak_ptr<ZqOpenLibrary> library;
-    };
-
-    static Registry registry;
-    {
-        std::lock_guard guard(registry.lock);
-        registry.library = library;
-    }
-    zqSetOpenLibraryLookup([]() -> std::shared_ptr<ZqOpenLibrary> {
-        std::lock_guard guard(registry.lock);
-        return registry.library.lock();
-    });
+    static ZqLocked<std::weak_ptr<ZqOpenLibrary>> registry;
+    registry.set(library);
+    zqSetOpenLibraryLookup([]() -> std::shared_ptr<ZqOpenLibrary> { return registry.get().lock(); });
 }
 
 // Makes the library the open one while it lives, as the library's opening and closing do.
