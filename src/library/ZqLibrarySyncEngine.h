@@ -22,7 +22,8 @@ public:
     virtual void addObservers(ManagedObjectContext &moc) = 0;
 
     // The final flush of the closing: detaches change capture, stops the presenter and writes the
-    // per-machine sync status. Called after the closing's last save of the context.
+    // per-machine sync status. Called after the closing's last save of the context; also for an engine
+    // whose library failed to start before addObservers().
     virtual void removeObservers() = 0;
 
     // Starts a sync pass on the engine's own queue at once. The start-up pass ("Initial setup") posts

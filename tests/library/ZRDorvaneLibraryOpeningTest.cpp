@@ -5,6 +5,7 @@
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZqLoadingStatus.h"
 #include "library/ZqPresentError.h"
+#include "library/ZqStorageSystem.h"
 #include "library/ZqUserCancelledError.h"
 #include "model/CoreDataContext.h"
 #include "model/DocumentSchema.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,48 @@ TEST(ZRDorvaneLibraryOpeningTest, SafeContextIsNoneUntilReady)
     EXPECT_EQ(zqCount(*library->moc(), QStringLiteral("DocumentSchema"), std::nullopt), 0);
     library->close();
     EXPECT_EQ(library->safeMOC(), nullptr);
+}
+
+TEST(ZRDorvaneLibraryOpeningTest, StatesArePostedInitializingReadyClosingClosed)
+{
+    LibraryFixture fixture;
+    std::shared_ptr<ZRDorvaneLibrary> library = fixture.read();
+    QSignalSpy changed(library.get(), &ZRDorvaneLibrary::libraryStateChanged);
+    ASSERT_TRUE(LibraryFixture::waitForState(*library, LibraryState::ready));
+    library->close();
+    while (changed.size() < 3)
+        ASSERT_TRUE(changed.wait(2000));
+    QList<std::pair<int, int>> seen;
+    for (const QList<QVariant> &signal : changed)
+        seen.append({signal.at(1).toInt(), signal.at(0).toInt()});
+    EXPECT_EQ(seen, (QList<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}}));
+}
+
+TEST(ZRDorvaneLibraryOpeningTest, EncryptedLibraryWaitsForItsUnlocking)
+{
+    LibraryFixture fixture;
+    QThread *writer = QThread::create([&fixture] {
+        ZqStorageSystem storage(fixture.folderUrl());
+        storage.createInfoFile(fixture.info.workspaceId, zqNewUID(), QStringLiteral("secret"));
+    });
+    writer->start();
+    writer->wait();
+    delete writer;
+    ZRLibraryServices services = fixture.services();
+    int unlockAsked = 0;
+    services.unlockLibrary = [&unlockAsked](ZRDorvaneLibrary &) { ++unlockAsked; };
+    auto library = std::make_shared<ZRDorvaneLibrary>(services);
+    library->setFileURL(fixture.folderUrl());
+    ZqLogRecorder log;
+    library->read(fixture.folderUrl(), QString());
+    ASSERT_TRUE(library->pendingEncryption());
+    EXPECT_EQ(library->pendingEncryption()->algorithm, QStringLiteral("aes-256-gcm"));
+    EXPECT_EQ(log.messages(ZqLogLevel_user, QStringLiteral("info.json:")).value(0).section(u'\n', 4),
+              QStringLiteral("encryption = aes-256-gcm"));
+    EXPECT_EQ(unlockAsked, 0); // the password is asked later, on the main queue
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unlockAsked == 1; }, 5000));
+    EXPECT_TRUE(fixture.engines.empty()); // no start-up before the key is there
+    library->close();
 }
 
 struct RefusedInfo {
