@@ -23,6 +23,7 @@ class DuplicateCache;
 class ManagedObjectContext;
 class UserLogStore;
 class ZRDorvaneLibraryPrivate;
+class ZRUndoManager;
 class ZqCoreDataManager;
 class ZqLibraryImport;
 class ZqLibrarySyncEngine;
@@ -83,6 +84,11 @@ public:
     void setReopenLibraryAt(const std::optional<QUrl> &url);
     // The running number of sync operations: answers the current one and raises it.
     qint64 takeOperationNumber();
+    // How often a window of the application became key; the sync engine's window trigger counts it.
+    qint64 windowActiveCount() const;
+    void setWindowActiveCount(qint64 count);
+    // The undo manager of every library window: the main-queue context's; null without context.
+    ZRUndoManager *windowWillReturnUndoManager() const;
 
     // --- Opening
 

@@ -15,6 +15,7 @@
 #include "library/ZqSyncPresenter.h"
 #include "model/ZqCoreDataManager.h"
 #include "model/ZqSafeArrayController.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -176,4 +177,19 @@ void ZRDorvaneLibrary::setReopenLibraryAt(const std::optional<QUrl> &url)
 qint64 ZRDorvaneLibrary::takeOperationNumber()
 {
     return d->opCount.fetch_add(1);
+}
+
+qint64 ZRDorvaneLibrary::windowActiveCount() const
+{
+    return d->windowActiveCount.load();
+}
+
+void ZRDorvaneLibrary::setWindowActiveCount(qint64 count)
+{
+    d->windowActiveCount.store(count);
+}
+
+ZRUndoManager *ZRDorvaneLibrary::windowWillReturnUndoManager() const
+{
+    return d->moc ? d->moc->undoManager() : nullptr;
 }

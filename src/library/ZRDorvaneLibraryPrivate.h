@@ -65,6 +65,7 @@ public:
     std::unique_ptr<ZqSyncPresenter> presenter;
     std::optional<QUrl> reopenLibraryAt;
     std::atomic<qint64> opCount{0};
+    std::atomic<qint64> windowActiveCount{0};
     std::atomic<qint64> documentCount{0};
 
     DuplicateCache duplicatesCache;

@@ -149,6 +149,14 @@ TEST_F(ZRDorvaneLibraryActionsTest, ImportsGoToTheImportModule)
     EXPECT_TRUE(import.calls.contains(QStringLiteral("addImportWithData public.png")));
 }
 
+TEST_F(ZRDorvaneLibraryActionsTest, WindowsUndoThroughTheContextsUndoManager)
+{
+    ASSERT_NE(library->moc()->undoManager(), nullptr);
+    EXPECT_EQ(library->windowWillReturnUndoManager(), library->moc()->undoManager());
+    library->close();
+    EXPECT_EQ(library->windowWillReturnUndoManager(), nullptr);
+}
+
 TEST_F(ZRDorvaneLibraryActionsTest, DescriptionCountsEveryRecord)
 {
     DocumentSchema::zqCreateDocument(*library->moc()).setArchived(true);
