@@ -13,6 +13,7 @@
 #include "model/ZqCoreDataError.h"
 #include "model/ZqCoreDataManager.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SqliteStore.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QCoreApplication>
@@ -140,6 +141,40 @@ TEST(ZRDorvaneLibraryClosingTest, RunningDatabaseOperationKeepsTheStoreUntilItEn
     worker->wait();
     delete worker;
     EXPECT_THROW(core->performDirectAndWait([](ManagedObjectContext &) {}), ZqCoreDataError);
+}
+
+TEST(ZRDorvaneLibraryClosingTest, OperationOutlastingTheBoundKeepsTheStoreUntilItEnds)
+{
+    LibraryFixture fixture;
+    std::shared_ptr<ZRDorvaneLibrary> library = fixture.openReady();
+    ZqCoreDataManager *core = library->core();
+    std::shared_ptr<ManagedObjectContext> moc = library->moc();
+    std::atomic<bool> release = false;
+    std::atomic<bool> entered = false;
+    std::atomic<bool> fetched = false;
+    QThread *worker = QThread::create([&] {
+        core->performDirectAndWait([&](ManagedObjectContext &context) {
+            entered = true;
+            while (!release)
+                QThread::msleep(5);
+            zqCount(context, QStringLiteral("DocumentSchema"), std::nullopt); // the store still serves
+            fetched = true;
+        });
+    });
+    worker->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 5000));
+    ZqLogRecorder log;
+    library->close();
+    EXPECT_EQ(
+        log.messages(ZqLogLevel_warning).filter(QStringLiteral("database operations still running")).size(),
+        1);
+    EXPECT_FALSE(moc->store().isRemoved());
+    release = true;
+    // The operation's context reaches the main one: the main thread keeps serving until it is done.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetched.load(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moc->store().isRemoved(); }, 5000));
+    worker->wait();
+    delete worker;
 }
 
 TEST(ZRDorvaneLibraryClosingTest, UserLogHandlerIsGoneAfterClose)
