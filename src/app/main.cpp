@@ -3,6 +3,8 @@
 #include "foundation/ZRValueTransformer.h"
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ui/ZqErrorAlert.h"
+#include "library/ZqPresentError.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -20,6 +22,10 @@ int main(int argc, char *argv[])
     // The value transformers of interface fields find currencies, dates and IBANs through the content layer.
     ZRContentTextFinders::install();
     ZRValueTransformer::registerFoundationTransformers();
+    // Errors the library layer presents become the critical alert with help and support buttons.
+    zqSetErrorPresenter([](const ZqErrorPresentation &presentation) {
+        zqRunErrorAlert(presentation.message, presentation.helpUrl, presentation.supportUrl);
+    });
 
     QMainWindow window;
     window.setWindowTitle(zqBundleName());

@@ -24,14 +24,11 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <atomic>
 #include <mutex>
 #include <utility>
 
 namespace
 {
-
-std::atomic<qint64> libraryInstanceCounter{0};
 
 // A disk ahead of the status by more than this is no lag after a crash but a damaged folder.
 constexpr qint64 maximumSkippedAssetIndexes = 1000000;
@@ -116,14 +113,6 @@ bool nameIsTaken(const QString &path)
 }
 
 } // namespace
-
-ZRDorvaneLibrary::ZRDorvaneLibrary()
-    : m_libInstanceCount(libraryInstanceCounter.fetch_add(1))
-    , m_uid(zqNewUID().right(20))
-{
-}
-
-ZRDorvaneLibrary::~ZRDorvaneLibrary() = default;
 
 QString ZRDorvaneLibrary::logTag() const
 {

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "library/LibraryState.h"
+#include "library/SyncInfoFile.h"
+#include "library/ZRLibraryServices.h"
+#include "library/ZqStorageLibrary.h"
 #include "model/ZqAssetCache.h"
 #include "model/ZqDocumentLibrary.h"
 
+#include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariantList>
 
 #include <cstdint>
 #include <functional>
@@ -13,25 +19,154 @@
 #include <optional>
 
 class DocumentSchema;
+class DuplicateCache;
+class ManagedObjectContext;
+class UserLogStore;
+class ZRDorvaneLibraryPrivate;
+class ZRUndoManager;
+class ZqCoreDataManager;
+class ZqLibraryImport;
+class ZqLibrarySyncEngine;
 class ZqLibrarySyncState;
+class ZqSafeArrayController;
 class ZqStorage;
+class ZqSyncPresenter;
 
-// The document object of one open library. This part holds what its asset files need: the library
-// folder, the storage over it, the sync state that numbers this machine's assets, the memory cache of
-// asset bytes and the library's temporary folder, in which plain copies of assets are made for other
-// applications. Made on the main thread; its asset operations are called from any thread (the main
-// thread and the import queue).
-class ZRDorvaneLibrary : public ZqDocumentLibrary
+// The document object of one open library: it owns the library's state, its storage and the presenter of
+// its folder, the sync manager, the database stack with the main-queue context, the import module, the
+// caches and the in-app user log. Made by the document controller on the main thread and always held in
+// a shared pointer (the storage and the registry hold it weakly); opened with read() and closed with
+// close(). The state is readable from any thread, and so are the asset operations (the import queue uses
+// them); everything else is main-thread only.
+class ZRDorvaneLibrary : public QObject,
+                         public ZqDocumentLibrary,
+                         public ZqStorageLibraryOwner,
+                         public std::enable_shared_from_this<ZRDorvaneLibrary>
 {
+    Q_OBJECT
+    Q_PROPERTY(int libraryState READ libraryStateValue NOTIFY libraryStateChanged)
+    Q_PROPERTY(QString searchString READ searchString WRITE setSearchString NOTIFY searchStringChanged)
+    Q_PROPERTY(qint64 count READ count WRITE setCount NOTIFY countChanged)
+
 public:
     // Hands a local file to the desktop's default application; false when it could not be handed over.
     // The library layer has no desktop access of its own (Qt Gui), so the interface layer installs one.
     using FileOpener = std::function<bool(const QUrl &fileUrl)>;
 
-    ZRDorvaneLibrary();
+    explicit ZRDorvaneLibrary(ZRLibraryServices services = {});
     ~ZRDorvaneLibrary() override;
     ZRDorvaneLibrary(const ZRDorvaneLibrary &) = delete;
     ZRDorvaneLibrary &operator=(const ZRDorvaneLibrary &) = delete;
+
+    // --- State and fields
+
+    // Read under the state lock; any thread.
+    LibraryState libraryState() const;
+
+    int libraryStateValue() const { return static_cast<int>(libraryState()); }
+
+    // Logs the change and posts ZRLibraryStateDidChange (and libraryStateChanged) on the main thread,
+    // later, also when the state does not change. Any thread.
+    void setLibraryState(LibraryState state);
+
+    // The main-queue context; null before the database is set up and after the closing.
+    std::shared_ptr<ManagedObjectContext> moc() const;
+    // The context only while the library is ready; null while it starts or closes.
+    ManagedObjectContext *safeMOC() const;
+    ZqCoreDataManager *core() const;
+    std::shared_ptr<ZqLibrarySyncEngine> syncEngine() const;
+    ZqLibraryImport *importModule() const;
+    ZqSyncPresenter *presenter() const override;
+    DuplicateCache &duplicatesCache();
+    UserLogStore *userLog() const;
+    // Set by a full re-sync before it closes the library; the closing then opens the folder anew.
+    std::optional<QUrl> reopenLibraryAt() const;
+    void setReopenLibraryAt(const std::optional<QUrl> &url);
+    // The running number of sync operations: answers the current one and raises it.
+    qint64 takeOperationNumber();
+    // How often a window of the application became key; the sync engine's window trigger counts it.
+    qint64 windowActiveCount() const;
+    void setWindowActiveCount(qint64 count);
+    // The undo manager of every library window: the main-queue context's; null without context.
+    ZRUndoManager *windowWillReturnUndoManager() const;
+
+    // --- Opening
+
+    // Reads the library at fileURL() (set by the document controller before; url is only logged): checks
+    // that it is a library of this format, registers it as the current library and queues the start-up.
+    // Throws DocumentReadError, the info file's errors, or ZqThrowException for an old library
+    // ("Database.sqlite"), which the caller offers to migrate instead of showing an error.
+    void read(const QUrl &url, const QString &typeName);
+    // The encryption block of an encrypted library between its read and its unlocking.
+    std::optional<SyncEncryptionInfo> pendingEncryption() const;
+    void setPendingEncryption(const std::optional<SyncEncryptionInfo> &encryption);
+    // Queues continueWithFinishRead() on the main thread (an encrypted library once it is unlocked).
+    void scheduleContinueWithFinishRead();
+    // Runs finishRead(); on failure logs, presents the error and closes the library.
+    void continueWithFinishRead();
+    // The start-up: sync manager, database (moved aside and rebuilt when damaged), change capture, modules,
+    // and the first sync pass, whose end makes the library ready. Throws.
+    void finishRead();
+    // The end of the start-up sync: the library becomes ready and its import queue runs.
+    void didFinishStartupSync();
+
+    // --- Closing
+
+    // False (after an alert) while imports are queued or running.
+    bool windowShouldClose();
+    // Saves, so that nothing is left unsaved when the platform asks.
+    void canClose();
+    // Closes the library: stops imports (bounded wait), saves a last time while change capture is still
+    // attached, lets sync flush, detaches the context and modules, waits for the database operations
+    // (bounded; the store stays alive until the last one has ended), empties the registry. Never fails.
+    void close();
+    // Saves the main-queue context. Throws ZqCoreDataError(managerClosed) once the library is closing or
+    // closed, and ZqThrowException when the save fails.
+    void saveDocument();
+
+    // --- Library-wide queries (main thread unless said otherwise)
+
+    // The default currency of the library's workspace; "USD" without context or workspace.
+    QString currency() const;
+    // The currencies of live, confirmed documents other than the default, sorted; cached per library
+    // until invalidateUsedCurrenciesCache(). Entries are {"name": code}.
+    QVariantList usedCurrencies();
+    // The default currency, the used ones, a "---" separator, then the built-in list.
+    QVariantList supportedCurrencies();
+    void invalidateUsedCurrenciesCache();
+    // Lines describing the library for support requests and the start-up log. Walks the whole library
+    // folder: call it off the main thread (libraryInfoAsync does). Any thread.
+    QString libraryInfo() const;
+    // libraryInfo() on the thread pool; done runs on the context's thread unless the context is gone.
+    void libraryInfoAsync(QObject *context, std::function<void(const QString &info)> done) const;
+
+    // --- Actions (main thread)
+
+    const QString &searchString() const;
+    // A new text is stored at once and posts zq_didChangeSearchString once per burst (0.1 s after the
+    // last change); the same text changes nothing.
+    void setSearchString(const QString &text);
+    void doAddSearchTerm(const QString &term);
+    qint64 count() const;
+    void setCount(qint64 count);
+    void handleDocumentsCount();
+    // Asks, then marks every document in the trash deleted and saves.
+    void doTrashDeletePermanentlyAll();
+    // The library's contacts, categories and tags for the interface, sorted by title; made on first use
+    // while the library has a context, invalidated by the closing. Null without either.
+    ZqSafeArrayController *sendersArrayController();
+    ZqSafeArrayController *categoriesArrayController();
+    ZqSafeArrayController *tagsArrayController();
+    // A new empty document, selected through zq_shouldSelectDocumentByUID; nothing unless ready.
+    void doNewEntry();
+    void doImport(const QList<QUrl> &urls);
+    void handleData(const QByteArray &data);
+    void doSearchHelp();
+    void doOpenImportHelpPage();
+    // "<ZRDorvaneLibrary docs=N contacts=N categories=N tags=N>" with a context.
+    QString description() const;
+
+    // --- Identity and asset files
 
     // Number of this library object within the process (0 for the first) and its 20-character uid; both
     // name the object in log lines.
@@ -40,7 +175,7 @@ public:
     const QString &uid() const { return m_uid; }
 
     // The library folder; none before the library was read.
-    std::optional<QUrl> fileURL() const;
+    std::optional<QUrl> fileURL() const override;
     void setFileURL(const std::optional<QUrl> &url);
 
     std::shared_ptr<ZqStorage> storage() const;
@@ -106,7 +241,14 @@ public:
     // records; until then documents get the fallback export name.
     std::optional<QString> exportFileNameTemplate() const override { return std::nullopt; }
 
+Q_SIGNALS:
+    void libraryStateChanged(int state, int oldState);
+    void searchStringChanged();
+    void countChanged();
+
 private:
+    friend class ZRDorvaneLibraryPrivate;
+
     QString logTag() const;
     std::optional<QUrl> tmpFileUrl(const std::optional<QString> &assetUrl, const QString &fileName) const;
     std::optional<QUrl> ensureTmpAssetFolder(const QString &clientId, qint64 index);
@@ -123,4 +265,10 @@ private:
 
     std::mutex m_tmpFolderLock; // guards m_cachedTmpFolderUrl
     std::optional<QUrl> m_cachedTmpFolderUrl;
+
+    std::unique_ptr<ZRDorvaneLibraryPrivate> d;
 };
+
+// The total size of the visible regular files below the folder, hidden entries skipped; 0 when it
+// cannot be listed.
+qint64 zqFolderSize(const QUrl &folder);

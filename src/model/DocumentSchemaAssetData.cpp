@@ -51,7 +51,7 @@ std::optional<QByteArray> DocumentSchema::zqAssetToData(const std::optional<QStr
     if (!asset || asset->isEmpty())
         return std::nullopt;
     const QString &text = *asset;
-    const std::shared_ptr<ZqDocumentLibrary> library = currentLibrary();
+    const std::shared_ptr<ZqDocumentLibrary> library = zqCurrentDocumentLibrary();
     if (!library)
         return std::nullopt;
     // Bytes stored by this process are known to be right: no parse, no check, no state change.

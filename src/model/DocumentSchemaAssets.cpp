@@ -70,7 +70,7 @@ std::optional<QUrl> copyToFolder(const std::optional<QString> &asset,
     const std::optional<AssetInfo> info = assetInfoFromAssetUrl(asset);
     if (!info)
         return std::nullopt;
-    const std::shared_ptr<ZqDocumentLibrary> library = currentLibrary();
+    const std::shared_ptr<ZqDocumentLibrary> library = zqCurrentDocumentLibrary();
     if (!library)
         return std::nullopt;
     const std::optional<QString> folder = library->createTmpAssetFolder(info->clientId, info->index);
@@ -142,7 +142,7 @@ QString DocumentSchema::zqSetAssetData(const QByteArray &data,
     QString fileName = name.value_or(QStringLiteral("unnamed"));
     if (!fileName.toLower().endsWith(QLatin1String(".pdf")))
         fileName += QStringLiteral(".pdf");
-    const std::shared_ptr<ZqDocumentLibrary> library = safeLibrary();
+    const std::shared_ptr<ZqDocumentLibrary> library = zqSafeDocumentLibrary();
     const QString reference = library->zqAssetStoreInLibrary(data, fileName, type, zqAsset());
     setZqAsset(reference);
     return reference;
@@ -152,7 +152,7 @@ QString DocumentSchema::zqSetAssetOriginalData(const QByteArray &data,
                                                const QString &name,
                                                const QString &type)
 {
-    const std::shared_ptr<ZqDocumentLibrary> library = safeLibrary();
+    const std::shared_ptr<ZqDocumentLibrary> library = zqSafeDocumentLibrary();
     const QString reference = library->zqAssetStoreInLibrary(data, name, type, zqAssetOriginal());
     setZqAssetOriginal(reference);
     return reference;

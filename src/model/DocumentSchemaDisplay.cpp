@@ -87,7 +87,7 @@ QDateTime DocumentSchema::significantDate() const
     ManagedObjectContext *context = object()->context();
     // The open library's shared settings record is read in the record's own context: the same record the
     // library hands out, but safe on this context's queue and current with its unsaved changes.
-    if (payment.isValid() && context && currentLibrary()) {
+    if (payment.isValid() && context && zqCurrentDocumentLibrary()) {
         const std::optional<SettingsSchema> settings = zqFindSharedSettings(*context);
         if (settings && settings->sPaymentDateSignificant())
             return payment;

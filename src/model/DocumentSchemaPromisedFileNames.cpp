@@ -62,7 +62,7 @@ QString comparable(const QString &name)
 QString DocumentSchema::promisedFileNameTorso() const
 {
     std::optional<QString> storedTemplate;
-    if (const std::shared_ptr<ZqDocumentLibrary> library = currentLibrary())
+    if (const std::shared_ptr<ZqDocumentLibrary> library = zqCurrentDocumentLibrary())
         storedTemplate = library->exportFileNameTemplate();
     // Without a template there are no tokens to fill in, so the name can only be the fallback.
     std::optional<QString> path;

@@ -1,59 +1,22 @@
 #include "model/ZqDocumentLibrary.h"
 
 #include "foundation/ZqDistributedPath.h"
-#include "foundation/ZqIsDebug.h"
 #include "foundation/ZqLogger.h"
-#include "foundation/ZqThrowException.h"
 #include "model/AssetInfo.h"
 
 #include <exception>
-#include <mutex>
 
-namespace
+std::shared_ptr<ZqDocumentLibrary> zqCurrentDocumentLibrary()
 {
-
-struct CurrentLibrary {
-    std::mutex lock;
-    std::weak_ptr<ZqDocumentLibrary> library;
-};
-
-CurrentLibrary &current()
-{
-    static CurrentLibrary shared;
-    return shared;
+    return std::dynamic_pointer_cast<ZqDocumentLibrary>(zqOpenLibrary());
 }
 
-} // namespace
-
-std::shared_ptr<ZqDocumentLibrary> currentLibrary()
+std::shared_ptr<ZqDocumentLibrary> zqSafeDocumentLibrary()
 {
-    std::shared_ptr<ZqDocumentLibrary> library;
-    {
-        CurrentLibrary &shared = current();
-        std::lock_guard guard(shared.lock);
-        library = shared.library.lock();
-    }
-    if (!library && zqIsDebug())
-        zqLogWarning(QStringLiteral("#lib nil currentLibrary"));
+    std::shared_ptr<ZqDocumentLibrary> library = zqCurrentDocumentLibrary();
+    if (!library)
+        zqThrowNoCurrentLibrary();
     return library;
-}
-
-std::shared_ptr<ZqDocumentLibrary> safeLibrary()
-{
-    std::shared_ptr<ZqDocumentLibrary> library = currentLibrary();
-    if (!library) {
-        const QString message = QStringLiteral("No current library available");
-        zqLogError(message);
-        throw ZqThrowException(message);
-    }
-    return library;
-}
-
-void zqSetCurrentLibrary(const std::shared_ptr<ZqDocumentLibrary> &library)
-{
-    CurrentLibrary &shared = current();
-    std::lock_guard guard(shared.lock);
-    shared.library = library;
 }
 
 QStringList zqAssetFileComponents(const AssetInfo &info, const QString &fileExtension)
@@ -72,7 +35,7 @@ std::optional<QUrl> zqAssetStorageFileUrl(const std::optional<QString> &asset)
     const std::optional<AssetInfo> info = assetInfoFromAssetUrl(asset);
     if (!info)
         return std::nullopt;
-    const std::shared_ptr<ZqDocumentLibrary> library = currentLibrary();
+    const std::shared_ptr<ZqDocumentLibrary> library = zqCurrentDocumentLibrary();
     if (!library || !library->hasStorage())
         return std::nullopt;
     const QStringList components = zqAssetFileComponents(*info, library->storageFileExtension());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ZqOpenLibrary.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -14,12 +16,10 @@ class ZqAssetCache;
 
 // What the records of the model use of the open library: its file storage, the memory cache of asset
 // bytes, storing new asset bytes and the temporary folders of assets. The library document implements it
-// and registers itself as the current library while it is open; the model never sees the library layer.
-class ZqDocumentLibrary
+// and is registered as the open library by the library layer; the model never sees that layer.
+class ZqDocumentLibrary : public ZqOpenLibrary
 {
 public:
-    virtual ~ZqDocumentLibrary() = default;
-
     // Plain bytes of assets by reference text; never null.
     virtual ZqAssetCache &assetCache() = 0;
 
@@ -51,12 +51,10 @@ public:
     virtual std::optional<QString> exportFileNameTemplate() const = 0;
 };
 
-// The open library, or null. Never throws.
-std::shared_ptr<ZqDocumentLibrary> currentLibrary();
-// The open library; throws ZqThrowException "No current library available" (logged) when there is none.
-std::shared_ptr<ZqDocumentLibrary> safeLibrary();
-// Registers the open library (held weakly); a null pointer clears it.
-void zqSetCurrentLibrary(const std::shared_ptr<ZqDocumentLibrary> &library);
+// The open library (zqOpenLibrary()) as the model sees it, or null. Never throws.
+std::shared_ptr<ZqDocumentLibrary> zqCurrentDocumentLibrary();
+// The same; throws ZqThrowException "No current library available" (logged) when there is none.
+std::shared_ptr<ZqDocumentLibrary> zqSafeDocumentLibrary();
 
 // The path components of an asset's stored file below the library folder: "assets", the client id, then the
 // distributed path of the index with the file extension on its last component. Empty for a negative index.

@@ -127,10 +127,10 @@ TEST_F(DocumentSchemaAssetDataTest, NoLibraryOrNoReferenceGivesNoneSilently)
     DocumentSchema document = storedDocument();
     library->cache.put(*document.zqAsset(), pdfBytes);
     ZqLogRecorder log;
-    zqSetCurrentLibrary(nullptr);
+    zqSetTestOpenLibrary(nullptr);
     EXPECT_EQ(document.zqAssetData(), std::nullopt);
     EXPECT_EQ(document.zqAssetToData(document.zqAssetOriginal(), false), std::nullopt);
-    zqSetCurrentLibrary(library);
+    zqSetTestOpenLibrary(library);
     EXPECT_EQ(document.zqAssetToData(QString(), false), std::nullopt);
     EXPECT_EQ(document.zqAssetToData(std::nullopt, true), std::nullopt);
     EXPECT_TRUE(log.lines().empty());
@@ -142,9 +142,9 @@ TEST_F(DocumentSchemaAssetDataTest, ReleasedLibraryCountsAsNone)
     library->cache.put(*document.zqAsset(), pdfBytes);
     {
         auto other = std::make_shared<FakeDocumentLibrary>();
-        zqSetCurrentLibrary(other);
+        zqSetTestOpenLibrary(other);
     }
-    EXPECT_EQ(currentLibrary(), nullptr);
+    EXPECT_EQ(zqCurrentDocumentLibrary(), nullptr);
     EXPECT_EQ(document.zqAssetData(), std::nullopt);
 }
 

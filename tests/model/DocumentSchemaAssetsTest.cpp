@@ -119,7 +119,7 @@ TEST_F(DocumentSchemaAssetsTest, StoringWithoutLibraryThrowsAndKeepsTheReference
     DocumentSchema document = insert<DocumentSchema>();
     const QString reference =
         document.zqSetAssetData(pdfBytes, std::nullopt, QStringLiteral("application/pdf"));
-    zqSetCurrentLibrary(nullptr);
+    zqSetTestOpenLibrary(nullptr);
     ZqLogRecorder log;
     EXPECT_THROW(document.zqSetAssetData(originalBytes, std::nullopt, QStringLiteral("application/pdf")),
                  ZqThrowException);
@@ -321,7 +321,7 @@ TEST_F(DocumentSchemaAssetsTest, StorageFileUrlNamesAnyClientsFile)
     library->storage = false;
     EXPECT_EQ(zqAssetStorageFileUrl(reference), std::nullopt);
     library->storage = true;
-    zqSetCurrentLibrary(nullptr);
+    zqSetTestOpenLibrary(nullptr);
     EXPECT_EQ(zqAssetStorageFileUrl(reference), std::nullopt);
 }
 

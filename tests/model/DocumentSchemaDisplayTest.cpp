@@ -5,6 +5,7 @@
 #include "model/SettingsSchema.h"
 #include "model/ZqAssetCache.h"
 #include "model/ZqDocumentLibrary.h"
+#include "support/OpenLibraryScope.h"
 
 #include <QLocale>
 
@@ -54,9 +55,9 @@ private:
 struct CurrentLibraryScope {
     std::shared_ptr<OpenLibrary> library = std::make_shared<OpenLibrary>();
 
-    CurrentLibraryScope() { zqSetCurrentLibrary(library); }
+    CurrentLibraryScope() { zqSetTestOpenLibrary(library); }
 
-    ~CurrentLibraryScope() { zqSetCurrentLibrary(nullptr); }
+    ~CurrentLibraryScope() { zqSetTestOpenLibrary(nullptr); }
 };
 
 // Sets the default locale of number texts for one test.

@@ -72,9 +72,9 @@ TEST_F(DocumentSchemaPromisedFileNamesTest, WithoutLibraryOrEvaluatorTheTorsoIsT
         EXPECT_EQ(record.promisedFileNameTorso(), QStringLiteral("dorvane-export"));
     }
     library->exportTemplate = QStringLiteral("stored-template");
-    zqSetCurrentLibrary(nullptr);
+    zqSetTestOpenLibrary(nullptr);
     EXPECT_EQ(record.promisedFileNameTorso(), QStringLiteral("dorvane-export"));
-    zqSetCurrentLibrary(library);
+    zqSetTestOpenLibrary(library);
     DocumentSchema::setPromisedFileNameEvaluator({});
     EXPECT_EQ(record.promisedFileNameTorso(), QStringLiteral("dorvane-export"));
     const QStringList names =

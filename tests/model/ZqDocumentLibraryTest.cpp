@@ -5,60 +5,38 @@
 #include "model/AssetInfo.h"
 #include "support/ZqLogRecorder.h"
 
-#include <QThread>
-
 #include <gtest/gtest.h>
-
-#include <atomic>
 
 namespace
 {
 
-TEST(ZqDocumentLibraryTest, CurrentLibraryIsHeldWeakly)
+TEST(ZqDocumentLibraryTest, SeesTheOpenLibraryOnlyWhenItIsADocumentLibrary)
 {
     auto library = std::make_shared<FakeDocumentLibrary>();
-    zqSetCurrentLibrary(library);
-    EXPECT_EQ(currentLibrary(), library);
-    EXPECT_EQ(safeLibrary(), library);
-    library.reset();
-    EXPECT_EQ(currentLibrary(), nullptr); // released, not kept alive by the registry
-    zqSetCurrentLibrary(nullptr);
+    {
+        const OpenLibraryScope open(library);
+        EXPECT_EQ(zqCurrentDocumentLibrary(), library);
+        EXPECT_EQ(zqSafeDocumentLibrary(), library);
+    }
+    EXPECT_EQ(zqCurrentDocumentLibrary(), nullptr);
+    // An open library that is no document library (an interface test's stand-in) is none to the model.
+    const OpenLibraryScope other(std::make_shared<ZqOpenLibrary>());
+    EXPECT_EQ(zqCurrentDocumentLibrary(), nullptr);
 }
 
 TEST(ZqDocumentLibraryTest, SafeLibraryThrowsWithoutLibrary)
 {
-    zqSetCurrentLibrary(nullptr);
+    zqSetTestOpenLibrary(nullptr);
     ZqLogRecorder log;
     try {
-        safeLibrary();
+        zqSafeDocumentLibrary();
         FAIL() << "no exception";
     } catch (const ZqThrowException &error) {
         EXPECT_EQ(error.message(), QStringLiteral("No current library available"));
     }
     EXPECT_EQ(log.messages(ZqLogLevel_error), QStringList{QStringLiteral("No current library available")});
-    // Outside debug runs the quiet lookup leaves no line.
-    EXPECT_EQ(currentLibrary(), nullptr);
+    EXPECT_EQ(zqCurrentDocumentLibrary(), nullptr);
     EXPECT_EQ(log.lines().size(), 1u);
-}
-
-TEST(ZqDocumentLibraryTest, RegistryIsSafeAcrossThreads)
-{
-    auto library = std::make_shared<FakeDocumentLibrary>();
-    std::atomic<int> foreign = 0;
-    QThread *reader = QThread::create([&] {
-        for (int n = 0; n < 5000; ++n) {
-            const std::shared_ptr<ZqDocumentLibrary> seen = currentLibrary();
-            if (seen && seen != library)
-                ++foreign;
-        }
-    });
-    reader->start();
-    for (int n = 0; n < 5000; ++n)
-        zqSetCurrentLibrary(n % 2 ? library : nullptr);
-    reader->wait();
-    delete reader;
-    zqSetCurrentLibrary(nullptr);
-    EXPECT_EQ(foreign, 0);
 }
 
 TEST(ZqDocumentLibraryTest, AssetFileComponentsFollowTheDistributedPath)

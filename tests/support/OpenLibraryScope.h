@@ -1,25 +1,34 @@
 #pragma once
 
-#include "model/ZqDocumentLibrary.h"
+#include "foundation/ZqLocked.h"
+#include "foundation/ZqOpenLibrary.h"
 
 #include <memory>
 
-// Makes the library the open one while it lives, as the library's opening and closing will. For tests
-// that link the model.
+// Stands in for the library layer's registry in tests of the lower layers: the library set here is what
+// zqOpenLibrary() answers (held weakly, as the real registry holds it); null clears it.
+inline void zqSetTestOpenLibrary(const std::shared_ptr<ZqOpenLibrary> &library)
+{
+    static ZqLocked<std::weak_ptr<ZqOpenLibrary>> registry;
+    registry.set(library);
+    zqSetOpenLibraryLookup([]() -> std::shared_ptr<ZqOpenLibrary> { return registry.get().lock(); });
+}
+
+// Makes the library the open one while it lives, as the library's opening and closing do.
 class OpenLibraryScope
 {
 public:
-    explicit OpenLibraryScope(std::shared_ptr<ZqDocumentLibrary> library)
+    explicit OpenLibraryScope(std::shared_ptr<ZqOpenLibrary> library)
         : m_library(std::move(library))
     {
-        zqSetCurrentLibrary(m_library);
+        zqSetTestOpenLibrary(m_library);
     }
 
-    ~OpenLibraryScope() { zqSetCurrentLibrary(nullptr); }
+    ~OpenLibraryScope() { zqSetTestOpenLibrary(nullptr); }
 
     OpenLibraryScope(const OpenLibraryScope &) = delete;
     OpenLibraryScope &operator=(const OpenLibraryScope &) = delete;
 
 private:
-    std::shared_ptr<ZqDocumentLibrary> m_library;
+    std::shared_ptr<ZqOpenLibrary> m_library;
 };

@@ -1,18 +1,14 @@
 #pragma once
 
-#include <functional>
+#include "foundation/ZqOpenLibrary.h"
+
 #include <memory>
 
-class ZRDorvaneLibrary;
-
-// Every interface object that can name the library it belongs to.
+// Every interface object that can name the library it belongs to. Interface layers above the library
+// document turn the answer into the document; the foundation only holds and compares it.
 class ZRLibraryAware
 {
 public:
     virtual ~ZRLibraryAware() = default;
-    virtual std::shared_ptr<ZRDorvaneLibrary> library() const = 0;
+    virtual std::shared_ptr<ZqOpenLibrary> library() const = 0;
 };
-
-// The open library, as the library layer reports it; none until that layer installs its provider.
-std::shared_ptr<ZRDorvaneLibrary> zqCurrentLibrary();
-void zqSetCurrentLibraryProvider(std::function<std::shared_ptr<ZRDorvaneLibrary>()> provider);

@@ -17,12 +17,12 @@ ZRWindow::ZRWindow(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-std::shared_ptr<ZRDorvaneLibrary> ZRWindow::library() const
+std::shared_ptr<ZqOpenLibrary> ZRWindow::library() const
 {
-    const std::shared_ptr<ZRDorvaneLibrary> current = zqCurrentLibrary();
+    const std::shared_ptr<ZqOpenLibrary> current = zqOpenLibrary();
     if (!m_windowController)
         return current;
-    const std::shared_ptr<ZRDorvaneLibrary> own = m_windowController->library();
+    const std::shared_ptr<ZqOpenLibrary> own = m_windowController->library();
     if (!own || own == current)
         return current;
     zqLogWarning(u"#ui Library %1 not found in %2. Instead %3"_s.arg(

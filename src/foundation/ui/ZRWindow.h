@@ -25,7 +25,7 @@ public:
     void setWindowController(ZRWindowController *controller) { m_windowController = controller; }
 
     // The open library; a controller holding another library is logged as a window that outlived it.
-    std::shared_ptr<ZRDorvaneLibrary> library() const;
+    std::shared_ptr<ZqOpenLibrary> library() const;
 
     // Taking the focus to the window commits the field being edited.
     void endEditing();
@@ -54,11 +54,11 @@ public:
 
     void setRepresentedObject(const QVariant &object) { m_representedObject = object; }
 
-    std::shared_ptr<ZRDorvaneLibrary> library() const override { return m_library.lock(); }
+    std::shared_ptr<ZqOpenLibrary> library() const override { return m_library.lock(); }
 
-    void setLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library) { m_library = library; }
+    void setLibrary(const std::shared_ptr<ZqOpenLibrary> &library) { m_library = library; }
 
 private:
     QVariant m_representedObject;
-    std::weak_ptr<ZRDorvaneLibrary> m_library;
+    std::weak_ptr<ZqOpenLibrary> m_library;
 };

@@ -47,15 +47,15 @@ QWidget *ZqViewControllerBase::loadView()
     return new QWidget; // owned through m_view, see the destructor
 }
 
-std::shared_ptr<ZRDorvaneLibrary> ZqViewControllerBase::library() const
+std::shared_ptr<ZqOpenLibrary> ZqViewControllerBase::library() const
 {
-    if (std::shared_ptr<ZRDorvaneLibrary> own = m_library.lock())
+    if (std::shared_ptr<ZqOpenLibrary> own = m_library.lock())
         return own;
     if (ZRLibraryAware *reference = referenceController()) {
-        if (std::shared_ptr<ZRDorvaneLibrary> lent = reference->library())
+        if (std::shared_ptr<ZqOpenLibrary> lent = reference->library())
             return lent;
     }
-    return zqCurrentLibrary();
+    return zqOpenLibrary();
 }
 
 ZRLibraryAware *ZqViewControllerBase::referenceController() const

@@ -28,9 +28,9 @@ public:
 
     bool isViewLoaded() const { return !m_view.isNull(); }
 
-    std::shared_ptr<ZRDorvaneLibrary> library() const override;
+    std::shared_ptr<ZqOpenLibrary> library() const override;
 
-    void setOwnLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library) { m_library = library; }
+    void setOwnLibrary(const std::shared_ptr<ZqOpenLibrary> &library) { m_library = library; }
 
     ZRLibraryAware *referenceController() const;
     // The reference is held weakly: a QObject reference is tracked, and a plain one must outlive us.
@@ -79,7 +79,7 @@ private:
     bool m_referenceIsObject = false;
     QString m_description = QStringLiteral("?");
     bool m_didFinishInitFlag = false;
-    std::weak_ptr<ZRDorvaneLibrary> m_library;
+    std::weak_ptr<ZqOpenLibrary> m_library;
     QVariant m_representedObject;
     bool m_tornDown = false;
 };

@@ -1,6 +1,6 @@
 #include "foundation/ui/ZRWindow.h"
 
-#include "support/CurrentLibraryScope.h"
+#include "support/OpenLibraryScope.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -9,15 +9,11 @@
 
 #include <gtest/gtest.h>
 
-class ZRDorvaneLibrary
-{
-};
-
 TEST(ZRWindowTest, TheWindowAlwaysAnswersTheOpenLibrary)
 {
-    auto open = std::make_shared<ZRDorvaneLibrary>();
-    auto stale = std::make_shared<ZRDorvaneLibrary>();
-    CurrentLibraryScope scope(open);
+    auto open = std::make_shared<ZqOpenLibrary>();
+    auto stale = std::make_shared<ZqOpenLibrary>();
+    OpenLibraryScope scope(open);
     ZRWindow window;
     EXPECT_EQ(window.library(), open);
     ZRWindowController controller;

@@ -1,17 +1,12 @@
 #include "foundation/ui/ZqViewControllerBase.h"
 
-#include "support/CurrentLibraryScope.h"
+#include "support/OpenLibraryScope.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// The library document is only named by the interface layer; a stand-in is enough here.
-class ZRDorvaneLibrary
-{
-};
 
 namespace
 {
@@ -42,9 +37,9 @@ private:
 class FixedLibrary : public ZRLibraryAware
 {
 public:
-    std::shared_ptr<ZRDorvaneLibrary> value;
+    std::shared_ptr<ZqOpenLibrary> value;
 
-    std::shared_ptr<ZRDorvaneLibrary> library() const override { return value; }
+    std::shared_ptr<ZqOpenLibrary> library() const override { return value; }
 };
 
 } // namespace
@@ -98,16 +93,16 @@ TEST(ZqViewControllerBaseTest, SameQObjectCountsAsTheSameRepresentedObject)
 
 TEST(ZqViewControllerBaseTest, LibraryLookupPrefersOwnThenReferenceThenOpenLibrary)
 {
-    auto own = std::make_shared<ZRDorvaneLibrary>();
-    auto lent = std::make_shared<ZRDorvaneLibrary>();
-    auto open = std::make_shared<ZRDorvaneLibrary>();
+    auto own = std::make_shared<ZqOpenLibrary>();
+    auto lent = std::make_shared<ZqOpenLibrary>();
+    auto open = std::make_shared<ZqOpenLibrary>();
     FixedLibrary reference;
     reference.value = lent;
     std::unique_ptr<ZqViewControllerBase> controller(ZqViewControllerBase::create<ZqViewControllerBase>());
 
     EXPECT_EQ(controller->library(), nullptr);
     {
-        CurrentLibraryScope scope(open);
+        OpenLibraryScope scope(open);
         EXPECT_EQ(controller->library(), open);
         controller->setReferenceController(&reference);
         EXPECT_EQ(controller->library(), lent);

@@ -1,0 +1,22 @@
+#include "foundation/ui/ZqLibraryOpenPanel.h"
+
+#include "foundation/ZqAppFolders.h"
+#include "foundation/ZqLocalizedString.h"
+
+ZqLibraryOpenPanel::ZqLibraryOpenPanel(QWidget *parent)
+    : QFileDialog(parent)
+{
+    setFileMode(QFileDialog::Directory);
+    setOption(QFileDialog::ShowDirsOnly, true);
+    setNameFilters({zqLocalized(QStringLiteral("Dorvane")) + QStringLiteral(" (*.dorvane-kestrum)"),
+                    zqLocalized(QStringLiteral("openPanel.libraryFolders")) + QStringLiteral(" (*)")});
+    setDirectoryUrl(zqDocumentsFolder());
+    setAcceptMode(QFileDialog::AcceptOpen);
+}
+
+std::optional<QUrl> ZqLibraryOpenPanel::chosenUrl() const
+{
+    if (result() != QDialog::Accepted || selectedUrls().isEmpty())
+        return std::nullopt;
+    return selectedUrls().constFirst();
+}

@@ -1,0 +1,112 @@
+#include "library/UserLogStore.h"
+
+#include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
+
+#include <algorithm>
+
+QString userLogFilterRawValue(UserLogFilter filter)
+{
+    switch (filter) {
+    case UserLogFilter::all:
+        return QStringLiteral("all");
+    case UserLogFilter::warnAndError:
+        return QStringLiteral("warnAndError");
+    case UserLogFilter::errorOnly:
+        return QStringLiteral("errorOnly");
+    }
+    return QString();
+}
+
+QString userLogFilterTitle(UserLogFilter filter)
+{
+    switch (filter) {
+    case UserLogFilter::all:
+        return zqLocalized(QStringLiteral("s.log.filter.all"));
+    case UserLogFilter::warnAndError:
+        return zqLocalized(QStringLiteral("s.log.filter.warnError"));
+    case UserLogFilter::errorOnly:
+        return zqLocalized(QStringLiteral("s.log.filter.error"));
+    }
+    return QString();
+}
+
+std::optional<UserLogLevel> userLogFilterMinimumLevel(UserLogFilter filter)
+{
+    switch (filter) {
+    case UserLogFilter::all:
+        return std::nullopt;
+    case UserLogFilter::warnAndError:
+        return UserLogLevel::warn;
+    case UserLogFilter::errorOnly:
+        return UserLogLevel::error;
+    }
+    return std::nullopt;
+}
+
+UserLogStore::UserLogStore(QObject *parent)
+    : QObject(parent)
+{
+}
+
+int UserLogStore::warningOrErrorCount() const
+{
+    return static_cast<int>(
+        std::count_if(m_entries.cbegin(), m_entries.cend(), [](const UserLogEntry &entry) {
+            return entry.level != UserLogLevel::info;
+        }));
+}
+
+void UserLogStore::info(const QString &message, const QVariant &userInfo)
+{
+    add(UserLogLevel::info, message, userInfo);
+}
+
+void UserLogStore::warn(const QString &message, const QVariant &userInfo)
+{
+    add(UserLogLevel::warn, message, userInfo);
+}
+
+void UserLogStore::error(const QString &message, const QVariant &userInfo)
+{
+    add(UserLogLevel::error, message, userInfo);
+}
+
+void UserLogStore::add(UserLogLevel level, const QString &message, const QVariant &userInfo)
+{
+    if (message.isEmpty())
+        return;
+    if (!m_entries.isEmpty() && m_entries.last().message == message)
+        return;
+    append(UserLogEntry{QUuid::createUuid(), QDateTime::currentDateTime(), level, message, userInfo});
+    if (level != UserLogLevel::info)
+        m_hasWarningsOrErrors = true;
+}
+
+void UserLogStore::append(const UserLogEntry &entry)
+{
+    m_entries.append(entry);
+    Q_EMIT entriesChanged();
+    ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateBadge);
+}
+
+void UserLogStore::clear()
+{
+    m_entries.clear();
+    m_hasWarningsOrErrors = false;
+    Q_EMIT entriesChanged();
+    ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateBadge);
+}
+
+QList<UserLogEntry> UserLogStore::filteredEntries(std::optional<UserLogLevel> minimum) const
+{
+    if (!minimum)
+        return m_entries;
+    QList<UserLogEntry> kept;
+    for (const UserLogEntry &entry : m_entries) {
+        if (static_cast<int>(entry.level) >= static_cast<int>(*minimum))
+            kept.append(entry);
+    }
+    return kept;
+}

@@ -1,0 +1,189 @@
+// The library's actions: search text, document count, trash, new entry, import hand-over and help.
+#include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRDorvaneLibraryPrivate.h"
+#include "library/ZqLibraryImport.h"
+#include "library/ZqPresentError.h"
+#include "model/CoreDataContext.h"
+#include "model/DocumentSchema.h"
+#include "model/ModelPredicates.h"
+#include "model/ZqHelpLink.h"
+#include "model/ZqSafeArrayController.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QDateTime>
+#include <QMetaObject>
+#include <QPointer>
+
+const QString &ZRDorvaneLibrary::searchString() const
+{
+    return d->searchString;
+}
+
+void ZRDorvaneLibrary::setSearchString(const QString &text)
+{
+    if (text == d->searchString)
+        return;
+    d->searchString = text;
+    Q_EMIT searchStringChanged();
+    d->searchDebouncer.call([] { ZqNotificationCenter::defaultCenter().post(zq_didChangeSearchString); });
+}
+
+void ZRDorvaneLibrary::doAddSearchTerm(const QString &term)
+{
+    if (term.isEmpty())
+        return;
+    setSearchString(d->searchString.isEmpty() ? term : d->searchString + u' ' + term);
+}
+
+qint64 ZRDorvaneLibrary::count() const
+{
+    return d->documentCount.load();
+}
+
+void ZRDorvaneLibrary::setCount(qint64 count)
+{
+    if (count == d->documentCount.load()) {
+        zqLogDebug(QStringLiteral("Document count = unchanged"));
+        return;
+    }
+    d->documentCount.store(count);
+    zqLogUser(QStringLiteral("Document count is now ") + QString::number(count));
+    Q_EMIT countChanged();
+    // Our notifications carry values in their user info; the object names only the sender.
+    ZqNotificationCenter::defaultCenter().post(zq_didChangeDocumentCount,
+                                               this,
+                                               {{QStringLiteral("count"), count}});
+}
+
+void ZRDorvaneLibrary::handleDocumentsCount()
+{
+    qint64 live = 0;
+    if (d->moc) {
+        d->moc->processPendingChanges();
+        live = zqCount(*d->moc, QStringLiteral("DocumentSchema"), zqPredicateActive());
+    }
+    setCount(live);
+}
+
+void ZRDorvaneLibrary::doTrashDeletePermanentlyAll()
+{
+    if (!d->services.askToConfirm)
+        return;
+    const bool confirmed = d->services.askToConfirm(zqLocalized(QStringLiteral("trash.alertTitle")),
+                                                    zqLocalized(QStringLiteral("trash.alertMessage")));
+    if (!confirmed || !d->moc)
+        return;
+    for (ManagedObject *object : zqFetch(*d->moc, QStringLiteral("DocumentSchema"), zqPredicateArchived()))
+        DocumentSchema(object).setZqIsDeleted(true);
+    try {
+        saveDocument();
+    } catch (const std::exception &error) {
+        zqLogError(logTag() + QStringLiteral("emptying the trash not saved: ") + zqErrorDescription(error));
+        zqPresentError(error);
+    }
+}
+
+ZqSafeArrayController *ZRDorvaneLibraryPrivate::recordList(std::unique_ptr<ZqSafeArrayController> &slot,
+                                                           const QString &entityName)
+{
+    if (slot || !moc)
+        return slot.get();
+    slot = std::make_unique<ZqSafeArrayController>();
+    slot->setContext(moc.get());
+    slot->setSortDescriptors({SortDescriptor{QStringLiteral("title"),
+                                             true,
+                                             SortDescriptor::Comparison::localizedCaseInsensitive}});
+    slot->setEntityName(entityName);
+    slot->setFetchPredicate(zqPredicateNotDeleted());
+    slot->setFilterPredicate(zqPredicateActive());
+    slot->zqForceLoad();
+    slot->prepareContent();
+    return slot.get();
+}
+
+void ZRDorvaneLibraryPrivate::invalidateRecordLists()
+{
+    for (std::unique_ptr<ZqSafeArrayController> *slot :
+         {&tagsArrayController, &categoriesArrayController, &sendersArrayController}) {
+        if (*slot)
+            (*slot)->zqInvalidate();
+    }
+}
+
+ZqSafeArrayController *ZRDorvaneLibrary::sendersArrayController()
+{
+    return d->recordList(d->sendersArrayController, QStringLiteral("ContactSchema"));
+}
+
+ZqSafeArrayController *ZRDorvaneLibrary::categoriesArrayController()
+{
+    return d->recordList(d->categoriesArrayController, QStringLiteral("CategorySchema"));
+}
+
+ZqSafeArrayController *ZRDorvaneLibrary::tagsArrayController()
+{
+    return d->recordList(d->tagsArrayController, QStringLiteral("TagSchema"));
+}
+
+void ZRDorvaneLibrary::doNewEntry()
+{
+    ManagedObjectContext *context = safeMOC();
+    if (!context)
+        return;
+    DocumentSchema document = DocumentSchema::zqCreateDocument(*context);
+    const QDateTime now = QDateTime::currentDateTime();
+    document.setVia(QStringLiteral("menu"));
+    document.setDate(now);
+    document.setImportGroupDate(now);
+    document.setBusy(false);
+    zqSaveAndHandleError(*context);
+    ZqNotificationCenter::defaultCenter().post(zq_shouldSelectDocumentByUID,
+                                               this,
+                                               {{QStringLiteral("uid"), document.uid()}});
+}
+
+void ZRDorvaneLibrary::doImport(const QList<QUrl> &urls)
+{
+    if (d->importModule && !urls.isEmpty())
+        d->importModule->addImport(urls);
+}
+
+void ZRDorvaneLibrary::handleData(const QByteArray &data)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [library = QPointer<ZRDorvaneLibrary>(this), data] {
+            if (library && library->d->importModule)
+                library->d->importModule->addImportWithData(data, QStringLiteral("public.png"));
+        },
+        Qt::QueuedConnection);
+}
+
+void ZRDorvaneLibrary::doSearchHelp()
+{
+    if (d->services.openUrl)
+        d->services.openUrl(zqHelpLink(QStringLiteral("search")));
+}
+
+void ZRDorvaneLibrary::doOpenImportHelpPage()
+{
+    if (d->services.openUrl)
+        d->services.openUrl(zqHelpLink(QStringLiteral("import")));
+}
+
+QString ZRDorvaneLibrary::description() const
+{
+    if (!d->moc)
+        return QStringLiteral("<ZRDorvaneLibrary %1.%2>").arg(m_libInstanceCount).arg(m_uid);
+    ManagedObjectContext &context = *d->moc;
+    const auto all = [&context](const char *entity) {
+        return QString::number(zqCount(context, QString::fromLatin1(entity), std::nullopt));
+    };
+    return QStringLiteral("<ZRDorvaneLibrary docs=") + all("DocumentSchema") + QStringLiteral(" contacts=")
+           + all("ContactSchema") + QStringLiteral(" categories=") + all("CategorySchema")
+           + QStringLiteral(" tags=") + all("TagSchema") + u'>';
+}

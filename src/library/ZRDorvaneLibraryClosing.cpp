@@ -1,0 +1,189 @@
+// Closing a library: everything the opening made is stopped and released in an order that lets nothing
+// still running reach a context whose store is gone.
+#include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqThrowException.h"
+#include "library/ZRCurrentLibrary.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRDorvaneLibraryPrivate.h"
+#include "library/ZqLibraryImport.h"
+#include "library/ZqLibrarySyncEngine.h"
+#include "library/ZqPresentError.h"
+#include "model/CoreDataContext.h"
+#include "model/ZqCoreDataError.h"
+#include "model/ZqCoreDataManager.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SqliteStore.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QTimer>
+
+namespace
+{
+
+constexpr int importDrainBoundMs = 2000;
+constexpr int databaseDrainBoundMs = 5000;
+constexpr int waitSliceMs = 10;
+
+// Lets queued main-thread work run (a worker's hop to the main thread among it), but no user input.
+void serveMainThreadFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Waits, serving the main thread, until done() or the bound; true when done.
+template <typename Done> bool waitServingMainThread(int boundMs, Done done)
+{
+    const QDeadlineTimer deadline(boundMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        serveMainThreadFor(waitSliceMs);
+    }
+    return true;
+}
+
+// Keeps the stack alive until the operations still inside the manager have left it, then takes the store
+// out of use; polled on the main thread.
+void releaseWhenIdle(std::shared_ptr<ZqCoreDataManager> core, std::shared_ptr<ManagedObjectContext> moc)
+{
+    auto *poll = new QTimer(QCoreApplication::instance()); // deletes itself below
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, core, moc]() mutable {
+        if (core->atomicCounter() > 0)
+            return;
+        moc->store().removeFromCoordinator();
+        zqLogInfo(QStringLiteral("#lib last database operation ended after close; store released"));
+        moc.reset();
+        core.reset();
+        poll->stop();
+        poll->deleteLater();
+    });
+    poll->start();
+}
+
+} // namespace
+
+void ZRDorvaneLibraryPrivate::stopImportsAndWait()
+{
+    if (!importModule)
+        return;
+    importModule->cancelAllOperations();
+    importModule->detachLibrary();
+    const bool drained =
+        waitServingMainThread(importDrainBoundMs, [this] { return importModule->operationCount() == 0; });
+    if (!drained)
+        zqLogWarning(q->logTag()
+                     + QStringLiteral("import queue still busy after %1 s, closing goes on")
+                           .arg(importDrainBoundMs / 1000.0, 0, 'f', 1));
+}
+
+void ZRDorvaneLibraryPrivate::waitForDatabaseOperations()
+{
+    if (!core)
+        return;
+    core->close();
+    const bool idle =
+        waitServingMainThread(databaseDrainBoundMs, [this] { return core->atomicCounter() == 0; });
+    if (idle) {
+        if (moc)
+            moc->store().removeFromCoordinator();
+        return;
+    }
+    zqLogWarning(q->logTag()
+                 + QStringLiteral("database operations still running after %1 s, closing goes on")
+                       .arg(databaseDrainBoundMs / 1000.0, 0, 'f', 1));
+    if (moc)
+        releaseWhenIdle(core, moc);
+}
+
+bool ZRDorvaneLibrary::windowShouldClose()
+{
+    if (!d->importModule || d->importModule->operationCount() < 1)
+        return true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (d->services.showErrorAlert)
+                d->services.showErrorAlert(zqLocalized(QStringLiteral("l.closeButImport")));
+        },
+        Qt::QueuedConnection);
+    return false;
+}
+
+void ZRDorvaneLibrary::canClose()
+{
+    zqLogInfo(logTag() + QStringLiteral("canClose() called"));
+    try {
+        saveDocument();
+    } catch (const std::exception &error) {
+        zqLogWarning(logTag() + QStringLiteral("save before closing failed: ") + zqErrorDescription(error));
+    }
+}
+
+void ZRDorvaneLibrary::saveDocument()
+{
+    const LibraryState state = libraryState();
+    if (state == LibraryState::closing || state == LibraryState::closed || (d->core && d->core->closed()))
+        throw ZqCoreDataError(ZqCoreDataError::Case::managerClosed);
+    if (!d->moc)
+        return;
+    if (!zqSaveAndHandleError(*d->moc))
+        throw ZqThrowException(zqLocalized(QStringLiteral("library.error.saveFailed")));
+}
+
+void ZRDorvaneLibrary::close()
+{
+    const LibraryState before = libraryState();
+    if (before == LibraryState::closing || before == LibraryState::closed)
+        return;
+    zqLogInfo(logTag() + QStringLiteral("close()"));
+    setLibraryState(LibraryState::closing);
+    d->stopImportsAndWait();
+
+    // The last save goes out while change capture is still attached, so that a change made just before
+    // closing becomes a transaction; only then may the sync manager flush and let go.
+    if (d->moc && !zqSaveAndHandleError(*d->moc))
+        zqLogError(logTag() + QStringLiteral("last save before closing failed"));
+    if (d->sync) {
+        d->sync->removeObservers();
+        d->sync.reset();
+        setSync(nullptr);
+    }
+
+    d->n.removeObservers();
+    ZqNotificationCenter::defaultCenter().removeObserver(this);
+    d->searchDebouncer.cancel();
+    serveMainThreadFor(waitSliceMs);
+
+    if (d->importModule) {
+        d->importModule->detachLibrary();
+        d->importModule.reset();
+    }
+    d->detachUserLogHandler();
+
+    d->waitForDatabaseOperations();
+    // Invalidated lists fetch nothing more; the interface may still hold them until it goes too.
+    d->invalidateRecordLists();
+    d->duplicatesCache.clear();
+    d->usedCurrenciesCache.reset();
+    d->moc.reset();
+
+    setLibraryState(LibraryState::closed);
+    zqClearCurrentLibrary(this);
+    zqLogInfo(logTag() + QStringLiteral("did close"));
+
+    const std::optional<QUrl> reopen = std::exchange(d->reopenLibraryAt, std::nullopt);
+    if (reopen && d->services.openLibrary) {
+        QTimer::singleShot(50, QCoreApplication::instance(), [open = d->services.openLibrary, url = *reopen] {
+            zqLogInfo(QStringLiteral("#open forced reopen after close at ") + url.toString());
+            open(url, true);
+        });
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "foundation/ZqDebouncer.h"
+#include "foundation/ZqNotificationObserver.h"
+#include "library/DuplicateCache.h"
+#include "library/LibraryState.h"
+#include "library/SyncInfoFile.h"
+#include "library/ZRLibraryServices.h"
+
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class AppWorkspace;
+class ManagedObjectContext;
+class UserLogHandler;
+class UserLogStore;
+class ZRDorvaneLibrary;
+class ZqCoreDataManager;
+class ZqLibraryImport;
+class ZqLibrarySyncEngine;
+class ZqSafeArrayController;
+class ZqSyncPresenter;
+
+// The document state of a library that callers need not see. Written on the main thread by the opening
+// and the closing; the state has its own lock.
+class ZRDorvaneLibraryPrivate
+{
+public:
+    ZRDorvaneLibraryPrivate(ZRDorvaneLibrary *library, ZRLibraryServices services);
+    ~ZRDorvaneLibraryPrivate();
+
+    // The opening's database set-up: the stack over the sync engine's database, rebuilt once (the damaged
+    // file moved aside) when the store cannot serve. Fills moc, core and sync. Throws DocumentReadError.
+    void setUpDatabase();
+    // Moves the database file and its -wal and -shm companions aside, named with the time; false after a
+    // log line when one of them cannot be moved.
+    static bool moveDatabaseAside(const QString &databasePath);
+
+    void stopImportsAndWait();
+    void waitForDatabaseOperations();
+    void attachUserLogHandler();
+    void detachUserLogHandler();
+    void libraryFolderGone();
+    void registerStoreObservers();
+    void setLoadingMessage(const char *key);
+
+    ZRDorvaneLibrary *q;
+    ZRLibraryServices services;
+
+    mutable std::mutex stateLock; // guards state
+    LibraryState state = LibraryState::initializing;
+
+    std::shared_ptr<ZqLibrarySyncEngine> sync;
+    std::shared_ptr<ManagedObjectContext> moc;
+    std::shared_ptr<ZqCoreDataManager> core;
+    std::shared_ptr<AppWorkspace> workspace;
+    std::optional<SyncEncryptionInfo> pendingEncryption;
+    std::shared_ptr<ZqLibraryImport> importModule;
+    std::unique_ptr<ZqSyncPresenter> presenter;
+    std::optional<QUrl> reopenLibraryAt;
+    std::atomic<qint64> opCount{0};
+    std::atomic<qint64> windowActiveCount{0};
+    std::atomic<qint64> documentCount{0};
+
+    DuplicateCache duplicatesCache;
+    std::unique_ptr<UserLogStore> userLog;
+    std::shared_ptr<UserLogHandler> userLogHandler;
+    ZqNotificationObserver n{QStringLiteral("library")};
+
+    std::unique_ptr<ZqSafeArrayController> sendersArrayController;
+    std::unique_ptr<ZqSafeArrayController> categoriesArrayController;
+    std::unique_ptr<ZqSafeArrayController> tagsArrayController;
+    // The list of the entity in the slot, made when missing and the library has a context.
+    ZqSafeArrayController *recordList(std::unique_ptr<ZqSafeArrayController> &slot,
+                                      const QString &entityName);
+    void invalidateRecordLists();
+
+    QString searchString;
+    ZqDebouncer searchDebouncer{0.1};
+    std::optional<QVariantList> usedCurrenciesCache;
+    bool folderGoneReported = false;
+};

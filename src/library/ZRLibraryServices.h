@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class ZRDorvaneLibrary;
+class ZqLibraryImport;
+class ZqLibrarySyncEngine;
+
+// What a library document is given by the layers above it when it is made: the modules it makes while
+// opening and the few interface services its actions need. Every member may be empty: a library without
+// a sync factory cannot finish opening (internalDatabase), one without import factory has no import
+// module, and actions whose service is missing do nothing.
+struct ZRLibraryServices {
+    // The sync manager of the library; forceRebuild discards the per-machine status instead of loading it.
+    // Throws what the sync manager's making throws.
+    std::function<std::shared_ptr<ZqLibrarySyncEngine>(ZRDorvaneLibrary &library, bool forceRebuild)>
+        makeSyncEngine;
+    // The import module, its queue suspended.
+    std::function<std::shared_ptr<ZqLibraryImport>(ZRDorvaneLibrary &library)> makeImport;
+    // The resources folder holding the model ("model/model.json").
+    QString bundle;
+
+    // A modal question with OK and Cancel; true for OK.
+    std::function<bool(const QString &message, const QString &information)> askToConfirm;
+    // A modal error alert with one message.
+    std::function<void(const QString &message)> showErrorAlert;
+    // Opens an address in the default browser.
+    std::function<void(const QUrl &url)> openUrl;
+    // Offers to migrate an old library (a folder holding "Database.sqlite") into a new location.
+    std::function<void(const QUrl &folder)> askToMigrateOldLibrary;
+    // Asks for the password of an encrypted library; on success it installs the key in the storage,
+    // clears pendingEncryption() and calls scheduleContinueWithFinishRead().
+    std::function<void(ZRDorvaneLibrary &library)> unlockLibrary;
+    // Opens a library folder anew (the reopening a full re-sync asks for); force discards its database.
+    std::function<void(const QUrl &url, bool force)> openLibrary;
+};

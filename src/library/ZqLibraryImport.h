@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+// What the library document calls of its import module, which lies above the library layer and
+// implements this. Made by the opening with its queue suspended (one operation at a time); the start-up's
+// end resumes it; the closing cancels it, waits a bounded time and detaches the library. Main thread.
+class ZqLibraryImport
+{
+public:
+    virtual ~ZqLibraryImport() = default;
+
+    // Operations queued or running.
+    virtual int operationCount() const = 0;
+    virtual void cancelAllOperations() = 0;
+    // Lets the queued operations run.
+    virtual void resume() = 0;
+    // Drops the module's weak reference to its library: operations still running find no library.
+    virtual void detachLibrary() = 0;
+
+    // Files and folders chosen by the user.
+    virtual void addImport(const QList<QUrl> &urls) = 0;
+    // Data handed in by the application (an image as PNG, typeIdentifier "public.png").
+    virtual void addImportWithData(const QByteArray &data, const QString &typeIdentifier) = 0;
+};

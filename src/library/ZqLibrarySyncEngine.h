@@ -1,0 +1,32 @@
+#pragma once
+
+#include "library/ZqLibrarySyncState.h"
+
+#include <QString>
+#include <QUrl>
+
+class ManagedObjectContext;
+
+// What the library document calls of its sync manager, which lies above the library layer and implements
+// this. Made by the opening (ZRLibraryServices::makeSyncEngine) once the info file was read; dropped by
+// the closing after removeObservers(). Main thread unless a member says otherwise.
+class ZqLibrarySyncEngine : public ZqLibrarySyncState
+{
+public:
+    // Where this machine keeps the library's database cache (outside the library folder, named after the
+    // workspace and the library's location). Throws when it cannot be formed.
+    virtual QUrl localDatabaseURL() = 0;
+
+    // Attaches change capture to the library's main-queue context (every save of it becomes a transaction
+    // of this machine) and starts the presenter of the library folder.
+    virtual void addObservers(ManagedObjectContext &moc) = 0;
+
+    // The final flush of the closing: detaches change capture, stops the presenter and writes the
+    // per-machine sync status. Called after the closing's last save of the context; also for an engine
+    // whose library failed to start before addObservers().
+    virtual void removeObservers() = 0;
+
+    // Starts a sync pass on the engine's own queue at once. The start-up pass ("Initial setup") posts
+    // zq_didFinishStartupSync when the library's records are set up.
+    virtual void triggerSyncImmediate(const QString &reason) = 0;
+};

@@ -1,0 +1,13 @@
+#include "library/ZqLoadingStatus.h"
+
+ZqLoadingStatus &ZqLoadingStatus::shared()
+{
+    static ZqLoadingStatus status;
+    return status;
+}
+
+void ZqLoadingStatus::setMessage(const QString &message)
+{
+    m_message = message;
+    Q_EMIT messageChanged(message);
+}

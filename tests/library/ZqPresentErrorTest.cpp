@@ -1,0 +1,77 @@
+#include "library/ZqPresentError.h"
+
+#include "foundation/ZqThrowException.h"
+#include "library/DocumentReadError.h"
+#include "support/ZqLogRecorder.h"
+
+#include <QTest>
+#include <QThread>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+class ZqPresentErrorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        zqSetErrorPresenter(
+            [this](const ZqErrorPresentation &presentation) { shown.push_back(presentation); });
+    }
+
+    void TearDown() override { zqSetErrorPresenter({}); }
+
+    std::vector<ZqErrorPresentation> shown;
+};
+
+TEST_F(ZqPresentErrorTest, MessageCarriesTheSuggestionAfterABlankLine)
+{
+    const DocumentReadError newer(DocumentReadError::Case::newerVersionRequired);
+    EXPECT_EQ(zqErrorPresentation(newer).message,
+              newer.message() + QStringLiteral("\n\n") + *newer.recoverySuggestion());
+    const DocumentReadError invalid(DocumentReadError::Case::invalidFormat);
+    EXPECT_EQ(zqErrorPresentation(invalid).message, invalid.message());
+    EXPECT_EQ(zqErrorPresentation(invalid).details,
+              QStringLiteral("Domain: DocumentReadError, Code: 1\n") + invalid.message());
+}
+
+TEST_F(ZqPresentErrorTest, SupportAddressCarriesTheDetailsEncoded)
+{
+    const ZqErrorPresentation presentation =
+        zqErrorPresentation(ZqThrowException(QStringLiteral("a & b = c?")));
+    EXPECT_TRUE(presentation.helpUrl.toString().endsWith(QStringLiteral("/help?ref=app")));
+    const QUrlQuery query(presentation.supportUrl);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded), presentation.details);
+    EXPECT_FALSE(presentation.supportUrl.toString(QUrl::FullyEncoded).contains(u' '));
+}
+
+TEST_F(ZqPresentErrorTest, ErrorFromAnotherThreadIsLoggedAndShownOnTheMainThread)
+{
+    ZqLogRecorder log;
+    QThread *worker =
+        QThread::create([] { zqPresentError(DocumentReadError(DocumentReadError::Case::internalDatabase)); });
+    worker->start();
+    worker->wait();
+    delete worker;
+    EXPECT_TRUE(log.messages(ZqLogLevel_warning).isEmpty()); // nothing on the worker
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
+    const QStringList warnings = log.messages(ZqLogLevel_warning);
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("zqPresenError: ")));
+    EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("#library Error: Domain: DocumentReadError, Code: 3")));
+}
+
+TEST_F(ZqPresentErrorTest, AlertComesAfterTheCallersWork)
+{
+    zqPresentError(ZqThrowException(QStringLiteral("later")));
+    EXPECT_TRUE(shown.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
+    EXPECT_EQ(shown[0].message, QStringLiteral("later"));
+}
+
+} // namespace
