@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+#include <cstddef>
 #include <exception>
 
 // Base of every error enumeration of the application: what the alert shows (title and message) and a
@@ -10,16 +12,36 @@
 class UserFacingError : public std::exception
 {
 public:
-    UserFacingError(QString title, QString message);
+    UserFacingError(QString caseName, QString title, QString message);
 
     const QString &title() const { return m_title; }
 
     const QString &message() const { return m_message; }
 
+    // The case as it is spelt in the code ("missingLibrary"); never translated, so logs and tests can
+    // rely on it.
+    virtual QString caseName() const { return m_caseName; }
+
+    // One line for logs: the message, or what a subclass knows better (the path, the value at fault).
+    virtual QString description() const;
+
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
+    QString m_caseName;
     QString m_title;
     QString m_message;
     QByteArray m_what;
 };
+
+// The case name from a table of names listed in the enumeration's order.
+template <typename Case, std::size_t count>
+QString zqCaseName(const std::array<const char *, count> &names, Case errorCase)
+{
+    return QString::fromLatin1(names[static_cast<std::size_t>(errorCase)]);
+}
+
+// The log line of any error: a user-facing error's description, otherwise the exception's own text.
+QString zqDescribe(const std::exception &error);
+// The same for a caught exception of any kind; a non-standard one is "unknown error".
+QString zqDescribe(const std::exception_ptr &failure);
