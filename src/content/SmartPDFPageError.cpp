@@ -1,8 +1,5 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "content/SmartPDFPageError.h"
-
-#include "foundation/ZqLocalizedString.h"
-
-using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -18,9 +15,7 @@ constexpr std::array<const char *, 5> caseNames{
 } // namespace
 
 SmartPDFPageError::SmartPDFPageError(Case errorCase)
-    : UserFacingError(zqCaseName(caseNames, errorCase),
-                      zqLocalized(u"error.pdfPage.title"_s),
-                      zqLocalized(u"error.pdfPage."_s + zqCaseName(caseNames, errorCase)))
+    : UserFacingError(u"pdfPage", caseNames, errorCase)
     , m_case(errorCase)
 {
 }

@@ -1,6 +1,5 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/Decimal.h"
-
-#include "foundation/ZqLocalizedString.h"
 
 #include <QDebug>
 #include <QHashFunctions>
@@ -673,9 +672,7 @@ constexpr std::array<const char *, 2> decimalCaseNames{"overflow", "divideByZero
 } // namespace
 
 DecimalError::DecimalError(Case errorCase)
-    : UserFacingError(zqCaseName(decimalCaseNames, errorCase),
-                      zqLocalized(QStringLiteral("error.decimal.title")),
-                      zqLocalized(QStringLiteral("error.decimal.") + zqCaseName(decimalCaseNames, errorCase)))
+    : UserFacingError(u"decimal", decimalCaseNames, errorCase)
     , m_case(errorCase)
 {
 }

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/UserFacingError.h"
+
+#include "foundation/ZqLocalizedString.h"
 
 #include <utility>
 
@@ -9,6 +12,13 @@ UserFacingError::UserFacingError(QString caseName, QString title, QString messag
     , m_title(std::move(title))
     , m_message(std::move(message))
     , m_what((m_title + u": "_s + m_message).toUtf8())
+{
+}
+
+UserFacingError::UserFacingError(QStringView domain, const QString &caseName)
+    : UserFacingError(caseName,
+                      zqLocalized(u"error."_s + domain + u".title"_s),
+                      zqLocalized(u"error."_s + domain + u'.' + caseName))
 {
 }
 

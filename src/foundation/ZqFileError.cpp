@@ -1,6 +1,5 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqFileError.h"
-
-#include "foundation/ZqLocalizedString.h"
 
 #include <cerrno>
 #include <cstring>
@@ -21,9 +20,7 @@ constexpr std::array<const char *, 6> caseNames{
 } // namespace
 
 ZqFileError::ZqFileError(Case errorCase, QString path, QString reason)
-    : UserFacingError(zqCaseName(caseNames, errorCase),
-                      zqLocalized(QStringLiteral("error.file.title")),
-                      zqLocalized(QStringLiteral("error.file.") + zqCaseName(caseNames, errorCase)))
+    : UserFacingError(u"file", caseNames, errorCase)
     , m_case(errorCase)
     , m_path(std::move(path))
     , m_reason(std::move(reason))

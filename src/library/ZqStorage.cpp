@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "library/ZqStorage.h"
 
 #include "foundation/Base64Extensions.h"
@@ -11,6 +12,7 @@
 #include "foundation/ZqUid.h"
 #include "library/ZqEncryptionInfoError.h"
 #include "library/ZqStorageError.h"
+#include "library/ZqStoragePrivate.h"
 #include "library/ZqTransactionFileLimit.h"
 #include "model/ZqDevice.h"
 #include "platform/crypto/ZqPbkdf2.h"
@@ -30,6 +32,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 
 namespace
 {
@@ -86,32 +89,35 @@ QString existingAncestor(QString path)
 
 } // namespace
 
-ZqStorage::ZqStorage() = default;
+ZqStorage::ZqStorage()
+    : d(std::make_unique<ZqStoragePrivate>())
+{
+}
 
 ZqStorage::~ZqStorage() = default;
 
 QString ZqStorage::fileExtension() const
 {
-    std::lock_guard guard(m_lock);
-    return m_fileExtension;
+    std::lock_guard guard(d->lock);
+    return d->fileExtension;
 }
 
 void ZqStorage::setFileExtension(const QString &extension)
 {
-    std::lock_guard guard(m_lock);
-    m_fileExtension = extension;
+    std::lock_guard guard(d->lock);
+    d->fileExtension = extension;
 }
 
 std::optional<ZqSymmetricKey> ZqStorage::encryptionKey() const
 {
-    std::lock_guard guard(m_lock);
-    return m_encryptionKey;
+    std::lock_guard guard(d->lock);
+    return d->encryptionKey;
 }
 
 void ZqStorage::setEncryptionKey(const ZqSymmetricKey &key)
 {
-    std::lock_guard guard(m_lock);
-    m_encryptionKey = key;
+    std::lock_guard guard(d->lock);
+    d->encryptionKey = key;
 }
 
 bool ZqStorage::isSafePathComponent(const QString &component)

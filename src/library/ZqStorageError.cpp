@@ -1,8 +1,5 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "library/ZqStorageError.h"
-
-#include "foundation/ZqLocalizedString.h"
-
-using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -20,9 +17,7 @@ constexpr std::array<const char *, 7> caseNames{
 } // namespace
 
 ZqStorageError::ZqStorageError(Case errorCase)
-    : UserFacingError(zqCaseName(caseNames, errorCase),
-                      zqLocalized(u"error.storage.title"_s),
-                      zqLocalized(u"error.storage."_s + zqCaseName(caseNames, errorCase)))
+    : UserFacingError(u"storage", caseNames, errorCase)
     , m_case(errorCase)
 {
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "sync/SyncTransactionCodec.h"
 
 #include "foundation/ZqBundleInfo.h"
@@ -30,10 +31,7 @@ constexpr char lineFeed = '\n';
 } // namespace
 
 SyncTransactionError::SyncTransactionError(Case errorCase)
-    : UserFacingError(
-        zqCaseName(caseNames, errorCase),
-        zqLocalized(QStringLiteral("error.syncTransaction.title")),
-        zqLocalized(QStringLiteral("error.syncTransaction.") + zqCaseName(caseNames, errorCase)))
+    : UserFacingError(u"syncTransaction", caseNames, errorCase)
     , m_case(errorCase)
 {
 }
