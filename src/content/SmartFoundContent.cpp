@@ -302,47 +302,21 @@ SmartFoundItem SmartFoundItem::make(const QString &text, const QRectF &box)
     return item;
 }
 
-std::optional<SmartFoundPage> SmartFoundPage::from(QByteArrayView jsonData)
+template <typename Record> std::optional<Record> SmartFoundCodable<Record>::from(QByteArrayView jsonData)
 {
-    return fromData<SmartFoundPage>(jsonData);
+    return fromData<Record>(jsonData);
 }
 
-std::optional<QByteArray> SmartFoundPage::toData(bool pretty) const
+template <typename Record> std::optional<QByteArray> SmartFoundCodable<Record>::toData(bool pretty) const
 {
-    return ::toData(*this, pretty);
+    return ::toData(static_cast<const Record &>(*this), pretty);
 }
 
-QString SmartFoundPage::toString(bool pretty) const
+template <typename Record> QString SmartFoundCodable<Record>::toString(bool pretty) const
 {
-    return toText(*this, pretty);
+    return toText(static_cast<const Record &>(*this), pretty);
 }
 
-std::optional<SmartFoundDocument> SmartFoundDocument::from(QByteArrayView jsonData)
-{
-    return fromData<SmartFoundDocument>(jsonData);
-}
-
-std::optional<QByteArray> SmartFoundDocument::toData(bool pretty) const
-{
-    return ::toData(*this, pretty);
-}
-
-QString SmartFoundDocument::toString(bool pretty) const
-{
-    return toText(*this, pretty);
-}
-
-std::optional<SmartFoundExtraction> SmartFoundExtraction::from(QByteArrayView jsonData)
-{
-    return fromData<SmartFoundExtraction>(jsonData);
-}
-
-std::optional<QByteArray> SmartFoundExtraction::toData(bool pretty) const
-{
-    return ::toData(*this, pretty);
-}
-
-QString SmartFoundExtraction::toString(bool pretty) const
-{
-    return toText(*this, pretty);
-}
+template struct SmartFoundCodable<SmartFoundPage>;
+template struct SmartFoundCodable<SmartFoundDocument>;
+template struct SmartFoundCodable<SmartFoundExtraction>;

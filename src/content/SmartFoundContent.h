@@ -65,15 +65,11 @@ struct SmartFoundItem {
     static SmartFoundItem make(const QString &text, const QRectF &box);
 };
 
-struct SmartFoundPage {
-    std::optional<SmartFoundSize> size;
-    std::optional<QList<SmartFoundItem>> items;
-    std::optional<QList<SmartFoundFont>> fonts;
-    std::optional<double> dpi;
-
-    // The decoded page, or nullopt after a warning "Thrown error: ..." (not JSON, a wrong type anywhere,
+// The JSON form of a whole record (a page, a document, an extraction), defined for those three.
+template <typename Record> struct SmartFoundCodable {
+    // The decoded record, or nullopt after a warning "Thrown error: ..." (not JSON, a wrong type anywhere,
     // a number that is not finite).
-    static std::optional<SmartFoundPage> from(QByteArrayView jsonData);
+    static std::optional<Record> from(QByteArrayView jsonData);
     // The JSON bytes: pretty is indented with sorted keys and "/" unescaped, compact has no white space
     // and writes "/" as "\/". nullopt after a warning when a number is not finite.
     std::optional<QByteArray> toData(bool pretty) const;
@@ -81,16 +77,19 @@ struct SmartFoundPage {
     QString toString(bool pretty) const;
 };
 
-struct SmartFoundDocument {
+struct SmartFoundPage : SmartFoundCodable<SmartFoundPage> {
+    std::optional<SmartFoundSize> size;
+    std::optional<QList<SmartFoundItem>> items;
+    std::optional<QList<SmartFoundFont>> fonts;
+    std::optional<double> dpi;
+};
+
+struct SmartFoundDocument : SmartFoundCodable<SmartFoundDocument> {
     std::optional<QString> author;
     std::optional<QString> creator;
     std::optional<QString> source;
     std::optional<QString> text;
     std::optional<QList<SmartFoundPage>> pages;
-
-    static std::optional<SmartFoundDocument> from(QByteArrayView jsonData);
-    std::optional<QByteArray> toData(bool pretty) const;
-    QString toString(bool pretty) const;
 };
 
 struct SmartFoundFeature {
@@ -100,11 +99,7 @@ struct SmartFoundFeature {
     std::optional<QString> type;
 };
 
-struct SmartFoundExtraction {
+struct SmartFoundExtraction : SmartFoundCodable<SmartFoundExtraction> {
     std::optional<QList<SmartFoundFeature>> features;
     std::optional<QString> text;
-
-    static std::optional<SmartFoundExtraction> from(QByteArrayView jsonData);
-    std::optional<QByteArray> toData(bool pretty) const;
-    QString toString(bool pretty) const;
 };

@@ -21,7 +21,9 @@ QString descriptionFor(ZqVisionOCRError::Case errorCase)
 } // namespace
 
 ZqVisionOCRError::ZqVisionOCRError(Case errorCase)
-    : UserFacingError(zqLocalized(u"ocr.error.title"_s), descriptionFor(errorCase))
+    : UserFacingError(errorCase == Case::invalidImage ? u"invalidImage"_s : u"invalidImageDimensions"_s,
+                      zqLocalized(u"ocr.error.title"_s),
+                      descriptionFor(errorCase))
     , m_case(errorCase)
 {
 }

@@ -20,9 +20,6 @@ public:
 
     static constexpr const char *domain = "zqVisionOCR";
 
-    // The localized description: "Invalid image", "Invalid image dimensions".
-    const QString &description() const { return message(); }
-
 private:
     Case m_case;
 };

@@ -5,7 +5,9 @@
 using namespace Qt::StringLiterals;
 
 ZRTokenError::ZRTokenError(Case errorCase, const QString &detail)
-    : UserFacingError(zqLocalized(u"template.error.title"_s), zqLocalized(u"template.error.message"_s))
+    : UserFacingError(errorCase == Case::unknownKey ? u"unknownKey"_s : u"unexpectedElement"_s,
+                      zqLocalized(u"template.error.title"_s),
+                      zqLocalized(u"template.error.message"_s))
     , m_case(errorCase)
     , m_detail(detail)
 {

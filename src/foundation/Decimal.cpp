@@ -1,6 +1,6 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/Decimal.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QHashFunctions>
 
@@ -667,22 +667,12 @@ size_t qHash(const Decimal &value, size_t seed) noexcept
 namespace
 {
 
-QString decimalErrorMessage(DecimalError::Case errorCase)
-{
-    switch (errorCase) {
-    case DecimalError::Case::overflow:
-        return QCoreApplication::translate("DecimalError", "The result is too large for a decimal number.");
-    case DecimalError::Case::divideByZero:
-        return QCoreApplication::translate("DecimalError", "A number was divided by zero.");
-    }
-    return {};
-}
+constexpr std::array<const char *, 2> decimalCaseNames{"overflow", "divideByZero"};
 
 } // namespace
 
 DecimalError::DecimalError(Case errorCase)
-    : UserFacingError(QCoreApplication::translate("DecimalError", "Calculation error"),
-                      decimalErrorMessage(errorCase))
+    : UserFacingError(u"decimal", decimalCaseNames, errorCase)
     , m_case(errorCase)
 {
 }

@@ -139,6 +139,14 @@ bool zqIsPackage(const QUrl &url)
     return zqHasPackageExtension(QFileInfo(QDir::cleanPath(url.toLocalFile())).fileName());
 }
 
+QString zqFolderPath(const QUrl &folderUrl)
+{
+    QString path = folderUrl.toLocalFile();
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
 QUrl zqEnsureFolder(const QUrl &url)
 {
     if (!url.isLocalFile())

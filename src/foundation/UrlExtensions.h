@@ -38,6 +38,9 @@ bool zqIsPackage(const QUrl &url);
 // application treats as one document.
 bool zqHasPackageExtension(QStringView fileName);
 
+// The local path of a folder URL without trailing slashes ("/" stays "/").
+QString zqFolderPath(const QUrl &folderUrl);
+
 // Creates the folder with its missing parents unless something already exists there (a file included),
 // and returns the URL. Throws ZqThrowException (after an error log line) for a URL that is not a local
 // file, and ZqFileError when the folder cannot be created.

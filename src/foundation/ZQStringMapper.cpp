@@ -37,11 +37,14 @@ const ZQStringMapper &ZQStringMapper::mapKind()
     return mapper;
 }
 
-const ZQStringMapper &ZQStringMapper::mapFieldRead()
+namespace
 {
-    static const ZQStringMapper mapper({
+
+// The attribute names both directions share; reading also knows the IBAN's older external name.
+std::vector<std::pair<QString, QString>> sharedFieldPairs()
+{
+    return {
         {u"archived"_s, u"hide"_s},
-        {u"iban"_s, u"ibanString"_s},
         {u"urlString"_s, u"url"_s},
         {u"currencyCode"_s, u"currency"_s},
         {u"dateCreated"_s, u"created"_s},
@@ -50,22 +53,23 @@ const ZQStringMapper &ZQStringMapper::mapFieldRead()
         {u"tagsJson"_s, u"tags"_s},
         {u"taxDetailsJson"_s, u"taxDetails"_s},
         {u"sTaxRatesJson"_s, u"sTaxRates"_s},
-    });
+    };
+}
+
+} // namespace
+
+const ZQStringMapper &ZQStringMapper::mapFieldRead()
+{
+    static const ZQStringMapper mapper([] {
+        std::vector<std::pair<QString, QString>> pairs = sharedFieldPairs();
+        pairs.emplace_back(u"iban"_s, u"ibanString"_s);
+        return pairs;
+    }());
     return mapper;
 }
 
 const ZQStringMapper &ZQStringMapper::mapFieldWrite()
 {
-    static const ZQStringMapper mapper({
-        {u"archived"_s, u"hide"_s},
-        {u"urlString"_s, u"url"_s},
-        {u"currencyCode"_s, u"currency"_s},
-        {u"dateCreated"_s, u"created"_s},
-        {u"dateUpdated"_s, u"updated"_s},
-        {u"deleted_"_s, u"_deleted"_s},
-        {u"tagsJson"_s, u"tags"_s},
-        {u"taxDetailsJson"_s, u"taxDetails"_s},
-        {u"sTaxRatesJson"_s, u"sTaxRates"_s},
-    });
+    static const ZQStringMapper mapper(sharedFieldPairs());
     return mapper;
 }

@@ -1,5 +1,7 @@
 #include "foundation/ZqAnyCodable.h"
 
+#include "foundation/ZqLocalizedString.h"
+
 #include <cmath>
 
 namespace
@@ -109,9 +111,11 @@ ZqJsonValue encodeValue(const ZqJsonValue &value)
 } // namespace
 
 ZqAnyCodableError::ZqAnyCodableError(Case errorCase, const QString &debugDescription)
-    : UserFacingError(errorCase == Case::dataCorrupted ? QStringLiteral("The data couldn't be read")
-                                                       : QStringLiteral("The data couldn't be written"),
-                      debugDescription)
+    : UserFacingError(
+        errorCase == Case::dataCorrupted ? QStringLiteral("dataCorrupted") : QStringLiteral("invalidValue"),
+        zqLocalized(errorCase == Case::dataCorrupted ? QStringLiteral("error.anyCodable.dataCorrupted")
+                                                     : QStringLiteral("error.anyCodable.invalidValue")),
+        debugDescription)
     , m_case(errorCase)
 {
 }

@@ -1,6 +1,5 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqFileError.h"
-
-#include <QCoreApplication>
 
 #include <cerrno>
 #include <cstring>
@@ -9,29 +8,19 @@
 namespace
 {
 
-QString messageFor(ZqFileError::Case errorCase)
-{
-    switch (errorCase) {
-    case ZqFileError::Case::notAFileUrl:
-        return QCoreApplication::translate("ZqFileError", "The location is not a local file.");
-    case ZqFileError::Case::noSuchFile:
-        return QCoreApplication::translate("ZqFileError", "The file does not exist.");
-    case ZqFileError::Case::permissionDenied:
-        return QCoreApplication::translate("ZqFileError", "You do not have permission to use the file.");
-    case ZqFileError::Case::readFailed:
-        return QCoreApplication::translate("ZqFileError", "The file could not be read.");
-    case ZqFileError::Case::writeFailed:
-        return QCoreApplication::translate("ZqFileError", "The file could not be written.");
-    case ZqFileError::Case::createFailed:
-        return QCoreApplication::translate("ZqFileError", "The folder could not be created.");
-    }
-    return {};
-}
+constexpr std::array<const char *, 6> caseNames{
+    "notAFileUrl",
+    "noSuchFile",
+    "permissionDenied",
+    "readFailed",
+    "writeFailed",
+    "createFailed",
+};
 
 } // namespace
 
 ZqFileError::ZqFileError(Case errorCase, QString path, QString reason)
-    : UserFacingError(QCoreApplication::translate("ZqFileError", "File Error"), messageFor(errorCase))
+    : UserFacingError(u"file", caseNames, errorCase)
     , m_case(errorCase)
     , m_path(std::move(path))
     , m_reason(std::move(reason))

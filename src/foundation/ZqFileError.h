@@ -23,7 +23,7 @@ public:
     const QString &reason() const { return m_reason; }
 
     // The path and the reason in one line, for logs.
-    QString description() const;
+    QString description() const override;
 
 private:
     Case m_case;

@@ -5,6 +5,11 @@
 bool zqIsDebug()
 {
     // A function-local static is initialised exactly once, even when several threads ask at the same time.
-    static const bool isDebug = QSettings().value(QStringLiteral("Debug"), false).toBool();
+    static const bool isDebug = zqReadDebugDefault();
     return isDebug;
+}
+
+bool zqReadDebugDefault()
+{
+    return QSettings().value(QStringLiteral("Debug"), false).toBool();
 }

@@ -1,6 +1,8 @@
 #include "foundation/ZqThrowException.h"
 
+#include "foundation/ZqLocalizedString.h"
+
 ZqThrowException::ZqThrowException(const QString &message)
-    : UserFacingError(QStringLiteral("Error"), message)
+    : UserFacingError(QStringLiteral("error"), zqLocalized(QStringLiteral("error.throw.title")), message)
 {
 }

@@ -40,14 +40,10 @@ std::optional<QString> recoveryOf(DocumentReadError::Case errorCase)
 } // namespace
 
 DocumentReadError::DocumentReadError(Case errorCase)
-    : UserFacingError(zqLocalized(QStringLiteral("library.error.title")),
+    : UserFacingError(QString::fromLatin1(textsOf(errorCase).name),
+                      zqLocalized(QStringLiteral("library.error.title")),
                       zqLocalized(QString::fromLatin1(textsOf(errorCase).reasonKey)))
     , m_case(errorCase)
     , m_recoverySuggestion(recoveryOf(errorCase))
 {
-}
-
-QString DocumentReadError::caseName() const
-{
-    return QString::fromLatin1(textsOf(m_case).name);
 }

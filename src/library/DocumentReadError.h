@@ -24,9 +24,6 @@ public:
 
     int code() const { return static_cast<int>(m_case); }
 
-    // "shouldNotOpen", "invalidFormat", ...: stable, for logs and tests.
-    QString caseName() const;
-
     // The localised suggestion of what to do; none for the cases that have none.
     const std::optional<QString> &recoverySuggestion() const { return m_recoverySuggestion; }
 

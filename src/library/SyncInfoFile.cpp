@@ -3,6 +3,7 @@
 #include "foundation/ZqFileError.h"
 #include "foundation/ZqJSONSerialization.h"
 #include "foundation/ZqJsonParser.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "library/ZqLibraryFileIO.h"
 
@@ -129,10 +130,9 @@ SyncInfoFile SyncInfoFile::decode(const QByteArray &bytes)
 }
 
 SyncInfoFileError::SyncInfoFileError(const QString &reason)
-    : UserFacingError(
-        QCoreApplication::translate("SyncInfoFileError", "Library Error"),
-        QCoreApplication::translate("SyncInfoFileError", "The library's info file is damaged: %1")
-            .arg(reason))
+    : UserFacingError(QStringLiteral("damaged"),
+                      zqLocalized(QStringLiteral("error.syncInfoFile.title")),
+                      zqLocalized(QStringLiteral("error.syncInfoFile.damaged")).arg(reason))
     , m_reason(reason)
 {
 }

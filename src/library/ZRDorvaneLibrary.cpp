@@ -2,6 +2,8 @@
 
 #include "foundation/FileReferences.h"
 #include "foundation/Nim.h"
+#include "foundation/UrlExtensions.h"
+#include "foundation/UserFacingError.h"
 #include "foundation/ZqAppFolders.h"
 #include "foundation/ZqDistributedPath.h"
 #include "foundation/ZqFileError.h"
@@ -33,26 +35,9 @@ namespace
 // A disk ahead of the status by more than this is no lag after a crash but a damaged folder.
 constexpr qint64 maximumSkippedAssetIndexes = 1000000;
 
-QString errorText(const std::exception &error)
-{
-    if (const auto *file = dynamic_cast<const ZqFileError *>(&error))
-        return file->description();
-    if (const auto *userFacing = dynamic_cast<const UserFacingError *>(&error))
-        return userFacing->message();
-    return QString::fromUtf8(error.what());
-}
-
-QString folderPath(const QUrl &folderUrl)
-{
-    QString path = folderUrl.toLocalFile();
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return path;
-}
-
 QUrl childFolderUrl(const QUrl &folder, const QString &name)
 {
-    return QUrl::fromLocalFile(folderPath(folder) + u'/' + name + u'/');
+    return QUrl::fromLocalFile(zqFolderPath(folder) + u'/' + name + u'/');
 }
 
 // A file directly in the folder; none for a name that would lead elsewhere.
@@ -62,7 +47,7 @@ std::optional<QUrl> childFileUrl(const QUrl &folder, const QString &name)
         zqLogWarning(QStringLiteral("#assets refused a temporary file name that is no plain file name"));
         return std::nullopt;
     }
-    return QUrl::fromLocalFile(folderPath(folder) + u'/' + name);
+    return QUrl::fromLocalFile(zqFolderPath(folder) + u'/' + name);
 }
 
 // The last component of a name that may hold "/" separators; an empty name stays empty.
@@ -92,7 +77,7 @@ std::optional<QString> extensionForMime(const QString &mimeType)
 // to others; they hold plain copies of an encrypted library's files.
 bool ensurePrivateFolders(const QStringList &paths, QString &reason)
 {
-    const QString appTmp = folderPath(zqAppTmpFolder());
+    const QString appTmp = zqFolderPath(zqAppTmpFolder());
     if (!QDir().mkpath(QFileInfo(appTmp).absolutePath())) {
         reason = QStringLiteral("cannot create ") + QFileInfo(appTmp).absolutePath();
         return false;
@@ -180,7 +165,7 @@ std::optional<QString> ZRDorvaneLibrary::storageFilePath(const QStringList &comp
     try {
         return current->fileURL(components).toLocalFile();
     } catch (const UserFacingError &error) {
-        zqLogDebug(logTag() + QStringLiteral("no library file for the path: ") + errorText(error));
+        zqLogDebug(logTag() + QStringLiteral("no library file for the path: ") + zqDescribe(error));
         return std::nullopt;
     }
 }
@@ -289,7 +274,7 @@ std::optional<QByteArray> ZRDorvaneLibrary::zqAssetDataForUrl(const QString &ass
         bytes = store->read(*path, false, true);
     } catch (const std::exception &error) {
         zqLogWarning(readError + assetUrl);
-        zqLogDebug(logTag() + QStringLiteral("#assets read error: ") + errorText(error));
+        zqLogDebug(logTag() + QStringLiteral("#assets read error: ") + zqDescribe(error));
         return std::nullopt;
     }
     if (!bytes) {
@@ -332,7 +317,7 @@ std::optional<QUrl> ZRDorvaneLibrary::getTmpFolder()
     if (!url)
         return std::nullopt;
     QString reason;
-    if (!ensurePrivateFolders({folderPath(*url)}, reason)) {
+    if (!ensurePrivateFolders({zqFolderPath(*url)}, reason)) {
         zqLogWarning(logTag() + QStringLiteral("getTmpFolder: Error creating tmp folder ") + reason);
         return std::nullopt;
     }
@@ -365,7 +350,7 @@ std::optional<QUrl> ZRDorvaneLibrary::ensureTmpAssetFolder(const QString &client
         return std::nullopt;
     // The whole chain is checked: the folders may have been removed since the library folder was cached,
     // and the asset folder lies below the folder of the library's present location.
-    const QString path = folderPath(*url);
+    const QString path = zqFolderPath(*url);
     QString reason;
     if (!ensurePrivateFolders({QFileInfo(path).path(), path}, reason)) {
         zqLogWarning(logTag() + QStringLiteral("createTmpAssetFolder: Error creating tmp folder ") + reason);
@@ -379,7 +364,7 @@ std::optional<QString> ZRDorvaneLibrary::createTmpAssetFolder(const QString &cli
     const std::optional<QUrl> url = ensureTmpAssetFolder(clientId, index);
     if (!url)
         return std::nullopt;
-    return folderPath(*url);
+    return zqFolderPath(*url);
 }
 
 std::optional<QUrl> ZRDorvaneLibrary::tmpFileUrl(const std::optional<QString> &assetUrl,

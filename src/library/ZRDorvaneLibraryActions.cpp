@@ -1,4 +1,5 @@
 // The library's actions: search text, document count, trash, new entry, import hand-over and help.
+#include "foundation/UserFacingError.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
@@ -82,7 +83,7 @@ void ZRDorvaneLibrary::doTrashDeletePermanentlyAll()
     try {
         saveDocument();
     } catch (const std::exception &error) {
-        zqLogError(logTag() + QStringLiteral("emptying the trash not saved: ") + zqErrorDescription(error));
+        zqLogError(logTag() + QStringLiteral("emptying the trash not saved: ") + zqDescribe(error));
         zqPresentError(error);
     }
 }

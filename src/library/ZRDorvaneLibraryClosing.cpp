@@ -1,5 +1,6 @@
 // Closing a library: everything the opening made is stopped and released in an order that lets nothing
 // still running reach a context whose store is gone.
+#include "foundation/UserFacingError.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
@@ -123,7 +124,7 @@ void ZRDorvaneLibrary::canClose()
     try {
         saveDocument();
     } catch (const std::exception &error) {
-        zqLogWarning(logTag() + QStringLiteral("save before closing failed: ") + zqErrorDescription(error));
+        zqLogWarning(logTag() + QStringLiteral("save before closing failed: ") + zqDescribe(error));
     }
 }
 

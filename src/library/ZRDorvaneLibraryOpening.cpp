@@ -1,5 +1,6 @@
 // Opening a library: the read that decides at once whether the folder is a library of this format, and
 // the start-up that sets up its sync manager, database and modules.
+#include "foundation/UserFacingError.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
@@ -119,7 +120,7 @@ void ZRDorvaneLibrary::continueWithFinishRead()
     try {
         finishRead();
     } catch (const std::exception &error) {
-        zqLogError(QStringLiteral("#lib finishRead failed: ") + zqErrorDescription(error));
+        zqLogError(QStringLiteral("#lib finishRead failed: ") + zqDescribe(error));
         zqPresentError(error);
         close();
     }
@@ -180,7 +181,7 @@ void ZRDorvaneLibrary::didFinishStartupSync()
         DocumentTypeSchema::zqDefaultDocumentType(*d->moc);
         zqSaveAndHandleError(*d->moc);
     } catch (const std::exception &error) {
-        zqLogWarning(logTag() + QStringLiteral("no default document type: ") + zqErrorDescription(error));
+        zqLogWarning(logTag() + QStringLiteral("no default document type: ") + zqDescribe(error));
     }
     handleDocumentsCount();
     setLibraryState(LibraryState::ready);
@@ -210,13 +211,13 @@ void ZRDorvaneLibraryPrivate::setUpDatabase()
             sync = services.makeSyncEngine(*q, true);
             moc = zqSetupCoreDataStack(databaseUrl, services.bundle, workspace);
         } catch (const std::exception &error) {
-            zqLogError(q->logTag() + QStringLiteral("database rebuild failed: ") + zqErrorDescription(error));
+            zqLogError(q->logTag() + QStringLiteral("database rebuild failed: ") + zqDescribe(error));
             throw DocumentReadError(DocumentReadError::Case::internalDatabaseNoRepair);
         }
     } catch (const DocumentReadError &) {
         throw;
     } catch (const std::exception &error) {
-        zqLogError(q->logTag() + QStringLiteral("database set-up failed: ") + zqErrorDescription(error));
+        zqLogError(q->logTag() + QStringLiteral("database set-up failed: ") + zqDescribe(error));
         throw DocumentReadError(DocumentReadError::Case::internalDatabase);
     }
     if (!moc)
@@ -252,7 +253,7 @@ void ZRDorvaneLibraryPrivate::registerStoreObservers()
         try {
             q->saveDocument();
         } catch (const std::exception &error) {
-            zqLogWarning(q->logTag() + QStringLiteral("save refused: ") + zqErrorDescription(error));
+            zqLogWarning(q->logTag() + QStringLiteral("save refused: ") + zqDescribe(error));
         }
     });
     center.addObserver(q, zq_shouldCheckDocumentCount, nullptr, [this](const ZqNotification &) {

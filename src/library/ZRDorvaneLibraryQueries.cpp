@@ -1,4 +1,5 @@
 // What a library answers for the whole library: its currencies and a description of itself.
+#include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
 #include "library/SyncInfoFile.h"
 #include "library/ZRDorvaneLibrary.h"
@@ -124,7 +125,7 @@ QVariantList ZRDorvaneLibrary::usedCurrencies()
         for (const QString &code : codes)
             entries.append(currencyEntry(code));
     } catch (const std::exception &error) {
-        zqLogWarning(logTag() + QStringLiteral("used currencies not read: ") + zqErrorDescription(error));
+        zqLogWarning(logTag() + QStringLiteral("used currencies not read: ") + zqDescribe(error));
     }
     d->usedCurrenciesCache = entries;
     return entries;
@@ -173,8 +174,7 @@ QString ZRDorvaneLibrary::libraryInfo() const
             lines.append(QStringLiteral("infoEnc = ")
                          + (named ? *file.encryption->algorithm : QStringLiteral("plain")));
         } catch (const std::exception &error) {
-            zqLogDebug(logTag() + QStringLiteral("library info without info file: ")
-                       + zqErrorDescription(error));
+            zqLogDebug(logTag() + QStringLiteral("library info without info file: ") + zqDescribe(error));
         }
     }
     return lines.join(u'\n');

@@ -1,53 +1,27 @@
 #include "library/ZqEncryptionInfoError.h"
 
+#include "foundation/ZqLocalizedString.h"
 #include "library/SyncInfoFile.h"
 #include "platform/crypto/ZqPbkdf2.h"
-
-#include <QCoreApplication>
 
 #include <utility>
 
 namespace
 {
 
+constexpr std::array<const char *, 4> caseNames{
+    "unsupportedAlgorithm",
+    "unsupportedKdf",
+    "unsupportedKdfHash",
+    "damagedIterations",
+};
+
 QString messageFor(ZqEncryptionInfoError::Case errorCase, const QString &value)
 {
-    switch (errorCase) {
-    case ZqEncryptionInfoError::Case::unsupportedAlgorithm:
-        return QCoreApplication::translate("ZqEncryptionInfoError",
-                                           "The library is encrypted with \"%1\", which this version of the "
-                                           "application does not support.")
-            .arg(value);
-    case ZqEncryptionInfoError::Case::unsupportedKdf:
-        return QCoreApplication::translate("ZqEncryptionInfoError",
-                                           "The library's password is protected with the key derivation "
-                                           "\"%1\", which this version of the application does not support.")
-            .arg(value);
-    case ZqEncryptionInfoError::Case::unsupportedKdfHash:
-        return QCoreApplication::translate("ZqEncryptionInfoError",
-                                           "The library's key derivation uses the hash \"%1\", which this "
-                                           "version of the application does not support.")
-            .arg(value);
-    case ZqEncryptionInfoError::Case::damagedIterations:
-        return QCoreApplication::translate("ZqEncryptionInfoError",
-                                           "The library is damaged: its encryption settings are invalid.");
-    }
-    return {};
-}
-
-QString caseName(ZqEncryptionInfoError::Case errorCase)
-{
-    switch (errorCase) {
-    case ZqEncryptionInfoError::Case::unsupportedAlgorithm:
-        return QStringLiteral("unsupportedAlgorithm");
-    case ZqEncryptionInfoError::Case::unsupportedKdf:
-        return QStringLiteral("unsupportedKdf");
-    case ZqEncryptionInfoError::Case::unsupportedKdfHash:
-        return QStringLiteral("unsupportedKdfHash");
-    case ZqEncryptionInfoError::Case::damagedIterations:
-        return QStringLiteral("damagedIterations");
-    }
-    return {};
+    const QString text =
+        zqLocalized(QStringLiteral("error.encryptionInfo.") + zqCaseName(caseNames, errorCase));
+    // The damaged count is not shown: it means nothing to the reader.
+    return errorCase == ZqEncryptionInfoError::Case::damagedIterations ? text : text.arg(value);
 }
 
 void expect(const std::optional<QString> &value, const char *known, ZqEncryptionInfoError::Case errorCase)
@@ -59,7 +33,8 @@ void expect(const std::optional<QString> &value, const char *known, ZqEncryption
 } // namespace
 
 ZqEncryptionInfoError::ZqEncryptionInfoError(Case errorCase, QString value)
-    : UserFacingError(QCoreApplication::translate("ZqEncryptionInfoError", "Cannot Unlock Library"),
+    : UserFacingError(zqCaseName(caseNames, errorCase),
+                      zqLocalized(QStringLiteral("error.encryptionInfo.title")),
                       messageFor(errorCase, value))
     , m_case(errorCase)
     , m_value(std::move(value))
@@ -68,7 +43,7 @@ ZqEncryptionInfoError::ZqEncryptionInfoError(Case errorCase, QString value)
 
 QString ZqEncryptionInfoError::description() const
 {
-    return caseName(m_case) + QStringLiteral(" \"") + m_value + QLatin1Char('"');
+    return caseName() + QStringLiteral(" \"") + m_value + QLatin1Char('"');
 }
 
 void zqValidateEncryptionInfo(const SyncEncryptionInfo &info)

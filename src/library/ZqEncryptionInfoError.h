@@ -22,7 +22,7 @@ public:
     const QString &value() const { return m_value; }
 
     // One line for logs: the case and the value.
-    QString description() const;
+    QString description() const override;
 
 private:
     Case m_case;

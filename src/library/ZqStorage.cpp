@@ -1,21 +1,24 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "library/ZqStorage.h"
 
 #include "foundation/Base64Extensions.h"
 #include "foundation/UrlExtensions.h"
+#include "foundation/UserFacingError.h"
 #include "foundation/ZqDistributedPath.h"
 #include "foundation/ZqExceptionBridge.h"
 #include "foundation/ZqFileError.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "foundation/ZqUid.h"
 #include "library/ZqEncryptionInfoError.h"
 #include "library/ZqStorageError.h"
+#include "library/ZqStoragePrivate.h"
 #include "library/ZqTransactionFileLimit.h"
 #include "model/ZqDevice.h"
 #include "platform/crypto/ZqPbkdf2.h"
 #include "platform/crypto/ZqRandomBytes.h"
 #include "platform/crypto/ZqSha256.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -23,13 +26,13 @@
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
-#include <QThread>
 #include <QThreadPool>
 
 #include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 
 namespace
 {
@@ -37,15 +40,9 @@ namespace
 const QString readmeFileName = QStringLiteral("\u26A0\uFE0F README.txt");
 constexpr qsizetype saltLength = 16;
 
-bool onMainThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
 void refuseMainThread()
 {
-    if (onMainThread()) {
+    if (zqIsMainThread()) {
         zqLogError(QStringLiteral("#files key derivation refused on the main thread"));
         throw ZqStorageError(ZqStorageError::Case::onMainThread);
     }
@@ -66,19 +63,6 @@ std::optional<QByteArray> decodeLenientBase64(const std::optional<QString> &text
 QByteArray deriveKeyBytes(const QString &password, const QByteArray &salt, qint64 iterations)
 {
     return zqPBKDF2(password, salt, iterations, ZqSymmetricKey::length);
-}
-
-QString describe(const std::exception &error)
-{
-    if (const auto *crypto = dynamic_cast<const ZqCryptoError *>(&error))
-        return crypto->description();
-    if (const auto *storage = dynamic_cast<const ZqStorageError *>(&error))
-        return storage->description();
-    if (const auto *info = dynamic_cast<const ZqEncryptionInfoError *>(&error))
-        return info->description();
-    if (const auto *status = dynamic_cast<const ZqError *>(&error))
-        return status->description();
-    return QString::fromUtf8(error.what());
 }
 
 QString canonicalPath(const QString &path)
@@ -105,32 +89,35 @@ QString existingAncestor(QString path)
 
 } // namespace
 
-ZqStorage::ZqStorage() = default;
+ZqStorage::ZqStorage()
+    : d(std::make_unique<ZqStoragePrivate>())
+{
+}
 
 ZqStorage::~ZqStorage() = default;
 
 QString ZqStorage::fileExtension() const
 {
-    std::lock_guard guard(m_lock);
-    return m_fileExtension;
+    std::lock_guard guard(d->lock);
+    return d->fileExtension;
 }
 
 void ZqStorage::setFileExtension(const QString &extension)
 {
-    std::lock_guard guard(m_lock);
-    m_fileExtension = extension;
+    std::lock_guard guard(d->lock);
+    d->fileExtension = extension;
 }
 
 std::optional<ZqSymmetricKey> ZqStorage::encryptionKey() const
 {
-    std::lock_guard guard(m_lock);
-    return m_encryptionKey;
+    std::lock_guard guard(d->lock);
+    return d->encryptionKey;
 }
 
 void ZqStorage::setEncryptionKey(const ZqSymmetricKey &key)
 {
-    std::lock_guard guard(m_lock);
-    m_encryptionKey = key;
+    std::lock_guard guard(d->lock);
+    d->encryptionKey = key;
 }
 
 bool ZqStorage::isSafePathComponent(const QString &component)
@@ -349,7 +336,7 @@ std::optional<QString> ZqStorage::infoFileChecksum()
             return std::nullopt;
         return checksum(*bytes);
     } catch (const std::exception &error) {
-        zqLogDebug(QStringLiteral("#files no info file checksum: ") + describe(error));
+        zqLogDebug(QStringLiteral("#files no info file checksum: ") + zqDescribe(error));
         return std::nullopt;
     }
 }
@@ -404,7 +391,7 @@ bool ZqStorage::tryUnlock(const QString &password, const SyncEncryptionInfo &enc
     try {
         key = zqRestoreKey(password, encryption);
     } catch (const std::exception &error) {
-        zqLogWarning(QStringLiteral("Unlock error: ") + describe(error));
+        zqLogWarning(QStringLiteral("Unlock error: ") + zqDescribe(error));
         return false;
     }
     if (!key) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
 #include "library/SyncInfoFile.h"
@@ -10,10 +11,10 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 class QObject;
+class ZqStoragePrivate;
 
 // One transaction file as read: its content (opened when the library is encrypted) and the checksum text
 // of the bytes as stored.
@@ -160,7 +161,5 @@ protected:
     static QStringList clientFolders(const QString &areaFolder);
 
 private:
-    mutable std::mutex m_lock;
-    QString m_fileExtension = QStringLiteral(".dat");
-    std::optional<ZqSymmetricKey> m_encryptionKey;
+    std::unique_ptr<ZqStoragePrivate> d;
 };

@@ -21,8 +21,8 @@ public:
 
     Case errorCase() const { return m_case; }
 
-    // The case's name ("missingLibrary"), for log lines.
-    QString description() const;
+    // The case name alone: the message adds nothing a log reader needs.
+    QString description() const override { return caseName(); }
 
 private:
     Case m_case;

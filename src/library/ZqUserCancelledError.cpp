@@ -3,7 +3,8 @@
 #include "foundation/ZqLocalizedString.h"
 
 ZqUserCancelledError::ZqUserCancelledError()
-    : UserFacingError(zqLocalized(QStringLiteral("library.error.title")),
+    : UserFacingError(QStringLiteral("userCancelled"),
+                      zqLocalized(QStringLiteral("library.error.title")),
                       zqLocalized(QStringLiteral("error.userCancelled")))
 {
 }

@@ -1,10 +1,11 @@
 #include "model/AssetInfo.h"
 
 #include "foundation/UrlExtensions.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqUid.h"
+#include "model/AssetContent.h"
 
-#include <QCoreApplication>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QUrl>
@@ -189,12 +190,11 @@ std::optional<AssetInfo> assetInfoFromAssetUrl(const std::optional<QString> &tex
 
 ZqJsonValue AssetInfo::toJson() const
 {
-    return ZqJsonValue::Object{{u"clientId"_s, clientId},
-                               {u"index"_s, index},
-                               {u"size"_s, size},
-                               {u"type"_s, type},
-                               {u"checksum"_s, checksum},
-                               {u"name"_s, name}};
+    // The file's four fields are written as the content writes them; the reference adds its place.
+    ZqJsonValue::Object object = AssetContent{size, type, name, checksum}.toJson().object();
+    object.emplace(u"clientId"_s, clientId);
+    object.emplace(u"index"_s, index);
+    return object;
 }
 
 AssetInfo AssetInfo::fromJson(const ZqJsonValue &object)
@@ -202,24 +202,24 @@ AssetInfo AssetInfo::fromJson(const ZqJsonValue &object)
     AssetInfo info;
     info.clientId = zqAssetJsonString(object, u"clientId"_s);
     info.index = zqAssetJsonInteger(object, u"index"_s);
-    info.size = zqAssetJsonInteger(object, u"size"_s);
-    info.type = zqAssetJsonString(object, u"type"_s);
-    info.checksum = zqAssetJsonString(object, u"checksum"_s);
-    info.name = zqAssetJsonString(object, u"name"_s);
     if (!zqIsUID(info.clientId))
         throw AssetCodingError(AssetCodingError::Case::dataCorrupted, u"clientId"_s);
     if (info.index < 0)
         throw AssetCodingError(AssetCodingError::Case::dataCorrupted, u"index"_s);
-    if (info.size < 0)
-        throw AssetCodingError(AssetCodingError::Case::dataCorrupted, u"size"_s);
-    if (!zqIsAcceptableAssetName(info.name))
-        throw AssetCodingError(AssetCodingError::Case::dataCorrupted, u"name"_s);
+    // Size, type, name and checksum, with the content's checks of size and name.
+    const AssetContent content = AssetContent::fromJson(object);
+    info.size = content.size;
+    info.type = content.type;
+    info.checksum = content.checksum;
+    info.name = content.name;
     return info;
 }
 
 AssetCodingError::AssetCodingError(Case errorCase, QString key)
-    : UserFacingError(QCoreApplication::translate("AssetCodingError", "Damaged Data"),
-                      QCoreApplication::translate("AssetCodingError", "A file reference could not be read."))
+    : UserFacingError(
+        zqCaseName(std::array<const char *, 3>{"keyNotFound", "typeMismatch", "dataCorrupted"}, errorCase),
+        zqLocalized(u"error.assetCoding.title"_s),
+        zqLocalized(u"error.assetCoding.message"_s))
     , m_case(errorCase)
     , m_key(std::move(key))
 {

@@ -1,5 +1,6 @@
 #include "model/CoreDataContext.h"
 
+#include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
 #include "platform/store/SqliteStore.h"
 
@@ -16,11 +17,6 @@ bool hasValidStore(const ManagedObjectContext &context)
 {
     const SqliteStore &store = context.store();
     return !store.isRemoved() && !store.path().isEmpty();
-}
-
-QString describe(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
 }
 
 const QString noValidStores = u"CoreData: Cannot save - persistent store coordinator has no valid stores"_s;
@@ -73,7 +69,7 @@ QList<ManagedObject *> fetchLogging(ManagedObjectContext &context,
         try {
             result = context.fetch(request);
         } catch (const std::exception &error) {
-            zqLogWarning(failure + describe(error));
+            zqLogWarning(failure + zqDescribe(error));
         }
     });
     return result;
@@ -127,7 +123,7 @@ std::int64_t zqCount(ManagedObjectContext &context,
         try {
             count = context.count(request);
         } catch (const std::exception &error) {
-            zqLogWarning(u"CoreData Error during zqCount: "_s + describe(error));
+            zqLogWarning(u"CoreData Error during zqCount: "_s + zqDescribe(error));
         }
     });
     return count;

@@ -13,13 +13,6 @@
 namespace
 {
 
-QString describe(const std::exception &error)
-{
-    if (const auto *userFacing = dynamic_cast<const UserFacingError *>(&error))
-        return userFacing->message();
-    return QString::fromUtf8(error.what());
-}
-
 void logNotFound(const QString &message)
 {
     zqLogUserWarn(message, QVariant(zqHelpLink(QStringLiteral("errnotfound"))));
@@ -33,7 +26,7 @@ std::optional<QUrl> storedFileUrl(ZqDocumentLibrary &library, const QStringList 
         if (const std::optional<QString> path = library.storageFilePath(components))
             return QUrl::fromLocalFile(*path);
     } catch (const std::exception &error) {
-        zqLogDebug(QStringLiteral("#files no storage path for asset: ") + describe(error));
+        zqLogDebug(QStringLiteral("#files no storage path for asset: ") + zqDescribe(error));
     }
     return std::nullopt;
 }
@@ -81,7 +74,7 @@ std::optional<QByteArray> DocumentSchema::zqAssetToData(const std::optional<QStr
         data = library->zqReadDecrypted(components, false, true);
     } catch (const std::exception &error) {
         logNotFound(QStringLiteral("Error reading data for asset: ") + text + QStringLiteral(", error: ")
-                    + describe(error) + QStringLiteral("."));
+                    + zqDescribe(error) + QStringLiteral("."));
         return std::nullopt;
     }
     if (!data) {

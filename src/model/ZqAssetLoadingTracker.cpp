@@ -1,6 +1,8 @@
 #include "model/ZqAssetLoadingTracker.h"
 
 #include "foundation/FileReferences.h"
+#include "foundation/UserFacingError.h"
+#include "foundation/ZqGuardedValue.h"
 #include "foundation/ZqLogger.h"
 
 #include <QCoreApplication>
@@ -39,11 +41,6 @@ public:
 private:
     QTimer *m_timer;
 };
-
-QString errorText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
 
 } // namespace
 
@@ -129,7 +126,7 @@ bool ZqAssetLoadingTracker::checkAndStartDownload(const QUrl &fileUrl, const QSt
             zqLogUser(QStringLiteral("Started iCloud download for: ") + displayPath(fileUrl));
         }
     } catch (const std::exception &error) {
-        zqLogDebug(QStringLiteral("Not an iCloud file or error checking status: ") + errorText(error));
+        zqLogDebug(QStringLiteral("Not an iCloud file or error checking status: ") + zqDescribe(error));
         return false;
     }
     setState(assetUrl, ZqAssetLoadingState::downloading);
@@ -184,7 +181,7 @@ void ZqAssetLoadingTracker::checkDownloadComplete(const QUrl &fileUrl, const QSt
     try {
         status = m_provider->downloadStatus(fileUrl);
     } catch (const std::exception &error) {
-        zqLogWarning(QStringLiteral("Error checking download status: ") + errorText(error));
+        zqLogWarning(QStringLiteral("Error checking download status: ") + zqDescribe(error));
         return;
     }
     if (status != ZqCloudProvider::DownloadStatus::current)
@@ -217,14 +214,9 @@ QString ZqAssetLoadingTracker::displayPath(const QUrl &fileUrl)
 namespace
 {
 
-struct SharedTracker {
-    std::mutex lock;
-    std::shared_ptr<ZqAssetLoadingTracker> tracker;
-};
-
-SharedTracker &sharedTracker()
+ZqGuardedValue<std::shared_ptr<ZqAssetLoadingTracker>> &sharedTracker()
 {
-    static SharedTracker shared;
+    static ZqGuardedValue<std::shared_ptr<ZqAssetLoadingTracker>> shared;
     return shared;
 }
 
@@ -232,9 +224,7 @@ SharedTracker &sharedTracker()
 
 std::shared_ptr<ZqAssetLoadingTracker> zqAssetLoadingTracker()
 {
-    SharedTracker &shared = sharedTracker();
-    std::lock_guard guard(shared.lock);
-    if (!shared.tracker) {
+    return sharedTracker().getOrMake([] {
         // deleteLater() on the main thread ends it; its timers must run on the main thread's event loop,
         // whichever thread asked first.
         std::shared_ptr<ZqAssetLoadingTracker> tracker(
@@ -243,18 +233,12 @@ std::shared_ptr<ZqAssetLoadingTracker> zqAssetLoadingTracker()
             [](ZqAssetLoadingTracker *object) { object->deleteLater(); });
         if (QCoreApplication *application = QCoreApplication::instance())
             tracker->moveToThread(application->thread());
-        shared.tracker = std::move(tracker);
-    }
-    return shared.tracker;
+        return tracker;
+    });
 }
 
 void zqSetAssetLoadingTracker(std::shared_ptr<ZqAssetLoadingTracker> tracker)
 {
-    std::shared_ptr<ZqAssetLoadingTracker> previous;
-    SharedTracker &shared = sharedTracker();
-    {
-        std::lock_guard guard(shared.lock);
-        previous = std::exchange(shared.tracker, std::move(tracker));
-    }
     // Released outside the lock: its watches end in its destructor.
+    const std::shared_ptr<ZqAssetLoadingTracker> previous = sharedTracker().exchange(std::move(tracker));
 }

@@ -1,9 +1,13 @@
 #include "model/ZqCoreDataError.h"
 
+#include "foundation/ZqLocalizedString.h"
+
 using namespace Qt::StringLiterals;
 
 ZqCoreDataError::ZqCoreDataError(Case errorCase)
-    : UserFacingError(u"Library closed"_s, u"The library is closing; the change was not made."_s)
+    : UserFacingError(u"managerClosed"_s,
+                      zqLocalized(u"error.coreDataManager.title"_s),
+                      zqLocalized(u"error.coreDataManager.managerClosed"_s))
     , m_case(errorCase)
 {
 }

@@ -1,5 +1,6 @@
 #include "model/ZqCoreDataManager.h"
 
+#include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqMainSync.h"
 #include "foundation/ZqThrowException.h"
@@ -7,31 +8,11 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QEventLoop>
-#include <QTimer>
 
-#include <chrono>
 #include <exception>
-#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
-
-namespace
-{
-
-constexpr std::chrono::milliseconds idlePollInterval{100};
-
-QString describe(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return u"unknown error"_s;
-    }
-}
-
-} // namespace
 
 ZqCoreDataManager::ZqCoreDataManager(std::shared_ptr<ManagedObjectContext> moc)
     : m_moc(std::move(moc))
@@ -49,10 +30,10 @@ void ZqCoreDataManager::run(const std::function<void(ManagedObjectContext &)> &b
     ++m_atomicCounter;
 
     struct Lower {
-        std::atomic<std::int64_t> &counter;
+        ZqCoreDataManager &manager;
 
-        ~Lower() { --counter; }
-    } lower{m_atomicCounter};
+        ~Lower() { manager.bodyEnded(); }
+    } lower{*this};
 
     std::exception_ptr failure;
     try {
@@ -78,20 +59,39 @@ void ZqCoreDataManager::run(const std::function<void(ManagedObjectContext &)> &b
         failure = std::current_exception();
     }
     if (failure) {
-        zqLogWarning(u"CoreData operation failed: "_s + describe(failure));
+        zqLogWarning(u"CoreData operation failed: "_s + zqDescribe(failure));
         std::rethrow_exception(failure);
     }
 }
 
+void ZqCoreDataManager::bodyEnded()
+{
+    const std::lock_guard lock(m_idleMutex);
+    if (--m_atomicCounter > 0)
+        return;
+    m_idle.notify_all();
+    // Queued: each loop quits once its own thread runs it again, also when it has not started yet.
+    for (QEventLoop *loop : m_idleLoops)
+        QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
+}
+
 void ZqCoreDataManager::waitUntilIdle() const
 {
-    while (m_atomicCounter.load() > 0) {
-        if (zqIsMainThread()) {
-            QEventLoop loop;
-            QTimer::singleShot(idlePollInterval, &loop, &QEventLoop::quit);
-            loop.exec();
-        } else {
-            std::this_thread::sleep_for(idlePollInterval);
+    if (!zqIsMainThread()) {
+        std::unique_lock lock(m_idleMutex);
+        m_idle.wait(lock, [this] { return m_atomicCounter.load() == 0; });
+        return;
+    }
+    for (;;) {
+        QEventLoop loop;
+        {
+            const std::lock_guard lock(m_idleMutex);
+            if (m_atomicCounter.load() == 0)
+                return;
+            m_idleLoops.push_back(&loop);
         }
+        loop.exec();
+        const std::lock_guard lock(m_idleMutex);
+        std::erase(m_idleLoops, &loop);
     }
 }

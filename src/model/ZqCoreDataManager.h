@@ -3,14 +3,18 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 class ManagedObjectContext;
+class QEventLoop;
 
 // A library's access to its database for work that must not start once the library is closing: each
 // body runs in a context of the library and is saved, unless the manager was closed. Owned by the
@@ -51,14 +55,20 @@ public:
     // Bodies running right now.
     std::int64_t atomicCounter() const { return m_atomicCounter.load(); }
 
-    // Returns once no body runs, looking again every 0.1 s. On the main thread it keeps the event loop
-    // running meanwhile, because a body on another thread saves into the main-queue context.
+    // Returns once no body runs, woken by the last body that ends. On the main thread it keeps the event
+    // loop running meanwhile, because a body on another thread saves into the main-queue context.
     void waitUntilIdle() const;
 
 private:
     void run(const std::function<void(ManagedObjectContext &)> &body);
+    // Called by each body as it ends; wakes every waiter when it was the last one.
+    void bodyEnded();
 
     std::shared_ptr<ManagedObjectContext> m_moc;
     std::atomic<std::int64_t> m_atomicCounter{0};
     std::atomic<bool> m_closed{false};
+    // Guards the waiters: the condition for other threads, the event loops of the main thread's waits.
+    mutable std::mutex m_idleMutex;
+    mutable std::condition_variable m_idle;
+    mutable std::vector<QEventLoop *> m_idleLoops;
 };

@@ -1,19 +1,28 @@
 #include "sync/SyncDecodingError.h"
 
+#include "foundation/ZqLocalizedString.h"
+
+using namespace Qt::StringLiterals;
+
 namespace
 {
+
+constexpr std::array<const char *, 4> caseNames{"keyNotFound",
+                                                "valueNotFound",
+                                                "typeMismatch",
+                                                "dataCorrupted"};
 
 QString titleFor(SyncDecodingError::Case errorCase)
 {
     switch (errorCase) {
     case SyncDecodingError::Case::keyNotFound:
     case SyncDecodingError::Case::valueNotFound:
-        return QStringLiteral("The data couldn’t be read because it is missing.");
+        return zqLocalized(u"error.syncDecoding.missing"_s);
     case SyncDecodingError::Case::typeMismatch:
     case SyncDecodingError::Case::dataCorrupted:
         break;
     }
-    return QStringLiteral("The data couldn’t be read because it isn’t in the correct format.");
+    return zqLocalized(u"error.syncDecoding.format"_s);
 }
 
 } // namespace
@@ -21,7 +30,7 @@ QString titleFor(SyncDecodingError::Case errorCase)
 SyncDecodingError::SyncDecodingError(Case errorCase,
                                      const QString &codingPath,
                                      const QString &debugDescription)
-    : UserFacingError(titleFor(errorCase), debugDescription)
+    : UserFacingError(zqCaseName(caseNames, errorCase), titleFor(errorCase), debugDescription)
     , m_case(errorCase)
     , m_codingPath(codingPath)
 {

@@ -35,18 +35,10 @@ QString databaseFileName()
     return QStringLiteral("database-%1.sqlite").arg(syncDatabaseVersion);
 }
 
-QString folderPath(const QUrl &folderUrl)
-{
-    QString path = folderUrl.toLocalFile();
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return path;
-}
-
 // The per-machine folder must be private whoever made it: it holds an encrypted library in the clear.
 void makePrivateFolder(const QUrl &folderUrl)
 {
-    const QString path = folderPath(folderUrl);
+    const QString path = zqFolderPath(folderUrl);
     if (path.isEmpty())
         return;
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
@@ -75,7 +67,7 @@ const QString writerLockFileName = QStringLiteral("sync.lock");
 // Empties the folder for a rebuild; the writer lock stays, or the process that holds it would lose it.
 void removeAllButWriterLock(const QUrl &folderUrl)
 {
-    const QString path = folderPath(folderUrl);
+    const QString path = zqFolderPath(folderUrl);
     const QFileInfo folder(path);
     if (!folder.isDir() || folder.isSymLink()) {
         zqRemoveFolder(folderUrl);
@@ -136,24 +128,24 @@ QUrl localDataFolderUrl()
 
 QUrl localStorageUrl(const QString &workspaceId, const QUrl &libraryUrl)
 {
-    return QUrl::fromLocalFile(folderPath(localDataFolderUrl()) + u'/'
+    return QUrl::fromLocalFile(zqFolderPath(localDataFolderUrl()) + u'/'
                                + localWorkspaceHash(workspaceId, libraryUrl) + u'/');
 }
 
 QUrl localStatusFileUrl(const QString &workspaceId, const QUrl &libraryUrl)
 {
-    return QUrl::fromLocalFile(folderPath(localStorageUrl(workspaceId, libraryUrl)) + u'/'
+    return QUrl::fromLocalFile(zqFolderPath(localStorageUrl(workspaceId, libraryUrl)) + u'/'
                                + statusFileName());
 }
 
 QUrl localWriterLockUrl(const QUrl &localStorageUrl)
 {
-    return QUrl::fromLocalFile(folderPath(localStorageUrl) + u'/' + writerLockFileName);
+    return QUrl::fromLocalFile(zqFolderPath(localStorageUrl) + u'/' + writerLockFileName);
 }
 
 QUrl localDatabaseURL(const QString &workspaceId, const QUrl &libraryUrl)
 {
-    return QUrl::fromLocalFile(folderPath(localStorageUrl(workspaceId, libraryUrl)) + u'/'
+    return QUrl::fromLocalFile(zqFolderPath(localStorageUrl(workspaceId, libraryUrl)) + u'/'
                                + databaseFileName());
 }
 
@@ -197,7 +189,7 @@ SyncStatusLoadResult loadOrCreateStatus(const QUrl &statusFileUrl,
     // The name check throws for a location that cannot be hashed; the database lies in the folder given,
     // which for every library is the folder of that name.
     localWorkspaceHash(workspaceId, libraryUrl);
-    const QUrl databaseUrl = QUrl::fromLocalFile(folderPath(localStorageUrl) + u'/' + databaseFileName());
+    const QUrl databaseUrl = QUrl::fromLocalFile(zqFolderPath(localStorageUrl) + u'/' + databaseFileName());
     const bool databaseExists = QFileInfo(databaseUrl.toLocalFile()).isFile();
     std::optional<SyncStatus> status = readSyncStatus(statusFileUrl, machineId);
 

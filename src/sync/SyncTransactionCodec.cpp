@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "sync/SyncTransactionCodec.h"
 
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqJSONSerialization.h"
 #include "foundation/ZqJSONString.h"
 #include "foundation/ZqJsonParser.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqThrowException.h"
 #include "platform/crypto/ZqSha256.h"
@@ -16,29 +18,20 @@
 namespace
 {
 
-QString messageFor(SyncTransactionError::Case errorCase)
-{
-    switch (errorCase) {
-    case SyncTransactionError::Case::invalidChecksum:
-        return QStringLiteral("The transaction's checksum does not match its content.");
-    case SyncTransactionError::Case::invalidHeader:
-        return QStringLiteral("The transaction's header cannot be read.");
-    case SyncTransactionError::Case::dataCorruption:
-        return QStringLiteral("The transaction's content does not have the expected length.");
-    case SyncTransactionError::Case::missingData:
-        return QStringLiteral("The transaction file is empty.");
-    case SyncTransactionError::Case::tooLarge:
-        break;
-    }
-    return QStringLiteral("The transaction file is too large to be read.");
-}
+constexpr std::array<const char *, 5> caseNames{
+    "invalidChecksum",
+    "invalidHeader",
+    "dataCorruption",
+    "missingData",
+    "tooLarge",
+};
 
 constexpr char lineFeed = '\n';
 
 } // namespace
 
 SyncTransactionError::SyncTransactionError(Case errorCase)
-    : UserFacingError(QStringLiteral("Transaction file damaged"), messageFor(errorCase))
+    : UserFacingError(u"syncTransaction", caseNames, errorCase)
     , m_case(errorCase)
 {
 }
@@ -46,8 +39,9 @@ SyncTransactionError::SyncTransactionError(Case errorCase)
 SyncTransactionLineError::SyncTransactionLineError(const QString &parserMessage,
                                                    qsizetype lineNumber,
                                                    qsizetype offset)
-    : UserFacingError(QStringLiteral("Transaction file damaged"),
-                      QStringLiteral("Change line %1 is not valid JSON: %2 (at byte %3).")
+    : UserFacingError(QStringLiteral("invalidLine"),
+                      zqLocalized(QStringLiteral("error.syncTransaction.title")),
+                      zqLocalized(QStringLiteral("error.syncTransaction.invalidLine"))
                           .arg(lineNumber)
                           .arg(parserMessage)
                           .arg(offset))

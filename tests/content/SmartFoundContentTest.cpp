@@ -146,7 +146,8 @@ TEST_F(SmartFoundContentTest, EveryFieldRoundTrips)
     page.items = QList<SmartFoundItem>{item};
     page.fonts = QList<SmartFoundFont>{font};
     page.dpi = 144;
-    SmartFoundDocument document{QStringLiteral("Ann"),
+    SmartFoundDocument document{{},
+                                QStringLiteral("Ann"),
                                 QStringLiteral("Writer"),
                                 QStringLiteral("pdf"),
                                 QStringLiteral("line one\nline \"two\""),
@@ -169,7 +170,7 @@ TEST_F(SmartFoundContentTest, FeatureExtractionFollowsTheSameRules)
                               0.75,
                               QStringLiteral("DE/12"),
                               QStringLiteral("vat")};
-    SmartFoundExtraction extraction{QList<SmartFoundFeature>{feature}, std::nullopt};
+    SmartFoundExtraction extraction{{}, QList<SmartFoundFeature>{feature}, std::nullopt};
     EXPECT_EQ(
         extraction.toString(false),
         QStringLiteral(

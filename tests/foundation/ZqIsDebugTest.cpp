@@ -1,31 +1,63 @@
 #include "foundation/ZqIsDebug.h"
 
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
-// Nothing else in the test process reads the flag, so this test sees its first use.
-TEST(ZqIsDebugTest, ReadsTheDefaultOnceOnFirstUse)
+// The user settings of the test live in a folder of their own while it runs, whatever happens.
+class ZqIsDebugTest : public ::testing::Test
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    }
+
+    void setDebug(bool on)
     {
         QSettings settings;
-        settings.setValue(QStringLiteral("Debug"), true);
+        if (on)
+            settings.setValue(QStringLiteral("Debug"), true);
+        else
+            settings.remove(QStringLiteral("Debug"));
         settings.sync();
-        EXPECT_TRUE(zqIsDebug());
-        settings.remove(QStringLiteral("Debug"));
-        settings.sync();
-        EXPECT_TRUE(zqIsDebug()); // a change takes effect at the next launch
     }
-    QSettings::setPath(QSettings::NativeFormat,
-                       QSettings::UserScope,
-                       qEnvironmentVariable("XDG_CONFIG_HOME"));
+
+private:
+    QTemporaryDir m_dir;
+    // Puts back the settings path of the test run when the test ends.
+    QScopeGuard<std::function<void()>> m_restore{[] {
+        QSettings::setPath(QSettings::NativeFormat,
+                           QSettings::UserScope,
+                           qEnvironmentVariable("XDG_CONFIG_HOME"));
+    }};
+};
+
+TEST_F(ZqIsDebugTest, TheDefaultIsReadFromTheUserSettings)
+{
+    EXPECT_FALSE(zqReadDebugDefault()) << "absent means off";
+    setDebug(true);
+    EXPECT_TRUE(zqReadDebugDefault());
+    setDebug(false);
+    EXPECT_FALSE(zqReadDebugDefault());
+}
+
+// Whichever value the first use found, later changes of the default do not change the flag.
+TEST_F(ZqIsDebugTest, TheFlagKeepsWhatItsFirstUseFound)
+{
+    const bool first = zqIsDebug();
+    setDebug(!first);
+    EXPECT_EQ(zqIsDebug(), first);
+    setDebug(first);
+    EXPECT_EQ(zqIsDebug(), first);
 }
 
 } // namespace

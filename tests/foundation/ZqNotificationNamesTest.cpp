@@ -2,54 +2,61 @@
 
 #include "foundation/ZqPasteboardTypes.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
-#include <utility>
-#include <vector>
-
-// Each name's text is its constant's own name: the pairs come from the identifiers themselves.
-#define ZQ_NAME_CASE(constant) std::pair<QString, QString>(constant, QStringLiteral(#constant))
-
-TEST(ZqNotificationNamesTest, EachTextEqualsItsConstantsName)
+namespace
 {
-    const std::vector<std::pair<QString, QString>> names = {
-        ZQ_NAME_CASE(zq_didImportItem),
-        ZQ_NAME_CASE(zq_didChangeSearchString),
-        ZQ_NAME_CASE(zq_willUpdateWatchedFoldersList),
-        ZQ_NAME_CASE(zq_didChangeDocumentCount),
-        ZQ_NAME_CASE(zq_shouldCheckDocumentCount),
-        ZQ_NAME_CASE(zq_didChangeCurrencyUsed),
-        ZQ_NAME_CASE(zq_shouldUpdateView),
-        ZQ_NAME_CASE(zq_shouldUpdateBadge),
-        ZQ_NAME_CASE(zq_shouldUpdatePDFView),
-        ZQ_NAME_CASE(zq_shouldUpdateConfirmButton),
-        ZQ_NAME_CASE(zq_shouldUpdateProgressUI),
-        ZQ_NAME_CASE(zq_shouldUpdateValueHighlights),
-        ZQ_NAME_CASE(zq_shouldSaveDocument),
-        ZQ_NAME_CASE(zq_shouldUpdateTableCell),
-        ZQ_NAME_CASE(zq_shouldSelectDocumentByUID),
-        ZQ_NAME_CASE(zq_shouldPerformPayment),
-        ZQ_NAME_CASE(zq_didFinishStartupSync),
-        ZQ_NAME_CASE(zq_didUpdateRecords),
-        ZQ_NAME_CASE(zq_didChangeRevisionSafetyMode),
-        ZQ_NAME_CASE(zq_didUpdateDocumentsSelection),
-        ZQ_NAME_CASE(zq_shouldUpdateTree),
-        ZQ_NAME_CASE(zq_shouldUpdateTreeCell),
-        ZQ_NAME_CASE(zq_shouldSelectTreeNode),
-        ZQ_NAME_CASE(zq_setTreeNodeTitle),
-        ZQ_NAME_CASE(zq_showTreeItemPopover),
-        ZQ_NAME_CASE(zq_didUpdateTreeNodeSelection),
-        ZQ_NAME_CASE(zq_shouldSelectFilter),
-        ZQ_NAME_CASE(zq_startWebServer),
-    };
-    QSet<QString> distinct;
-    for (const auto &[value, constantName] : names) {
-        EXPECT_EQ(value, constantName);
-        distinct.insert(value);
+
+const QString sourceRoot = QStringLiteral(DK_FIXTURES_DIR "/../../src");
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+// A notification is posted and observed by name in different places: a name used anywhere in the sources
+// must be declared, once, with a text of its own, or a post would reach no observer.
+TEST(ZqNotificationNamesTest, EveryNameUsedInTheSourcesIsDeclaredOnceWithItsOwnText)
+{
+    const QString header = readAll(sourceRoot + QStringLiteral("/foundation/ZqNotificationNames.h"));
+    ASSERT_FALSE(header.isEmpty());
+    const QRegularExpression declaration(
+        QStringLiteral(R"re(inline const QString (zq_\w+) = QStringLiteral\("([^"]*)"\);)re"));
+    QMap<QString, QString> declared;
+    QSet<QString> texts;
+    for (const QRegularExpressionMatch &match : declaration.globalMatch(header)) {
+        EXPECT_FALSE(declared.contains(match.captured(1))) << match.captured(1).toStdString();
+        EXPECT_FALSE(texts.contains(match.captured(2))) << match.captured(2).toStdString();
+        declared.insert(match.captured(1), match.captured(2));
+        texts.insert(match.captured(2));
     }
-    EXPECT_EQ(distinct.size(), 28);
+    EXPECT_EQ(declared.value(QStringLiteral("zq_didImportItem")), zq_didImportItem);
+    EXPECT_EQ(declared.size(), 28);
+
+    const QRegularExpression use(QStringLiteral(R"(\bzq_[A-Za-z]\w*)"));
+    QDirIterator files(sourceRoot,
+                       {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                       QDir::Files,
+                       QDirIterator::Subdirectories);
+    int scanned = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        ++scanned;
+        for (const QRegularExpressionMatch &match : use.globalMatch(readAll(path)))
+            EXPECT_TRUE(declared.contains(match.captured()) || texts.contains(match.captured()))
+                << match.captured().toStdString() << " in " << path.toStdString();
+    }
+    EXPECT_GT(scanned, 100) << "the sources were found";
 }
 
 TEST(ZqNotificationNamesTest, PasteboardTypesKeepTheirTexts)

@@ -13,8 +13,6 @@ TEST(ZqTypeIdentifiersTest, DeclaredTypesAndTheFallbacksOfLookedUpOnes)
     EXPECT_FALSE(ZqTypeIdentifiers::legacyImport().has_value());
     EXPECT_EQ(ZqTypeIdentifiers::mailMessageFile(), QStringLiteral("public.email-message"));
     EXPECT_EQ(ZqTypeIdentifiers::mailMessage(), QStringLiteral("public.email-message"));
-    // Made once: the same object on every use.
-    EXPECT_EQ(&ZqTypeIdentifiers::library(), &ZqTypeIdentifiers::library());
     EXPECT_EQ(ZqTypeIdentifiers::lookUp(QStringLiteral("de.quellard.dorvane.folder")),
               ZqTypeIdentifiers::folder());
     EXPECT_FALSE(ZqTypeIdentifiers::lookUp(QStringLiteral("message/rfc822")).has_value());

@@ -8,7 +8,7 @@ namespace
 
 using AppWorkspaceTest = ModelFixture;
 
-TEST_F(AppWorkspaceTest, childContextsReachTheRootsWorkspace)
+TEST_F(AppWorkspaceTest, ChildContextsReachTheRootsWorkspace)
 {
     auto workspace = std::make_shared<AppWorkspace>();
     zqSetWorkspace(*main, workspace);
@@ -21,7 +21,7 @@ TEST_F(AppWorkspaceTest, childContextsReachTheRootsWorkspace)
     EXPECT_TRUE(log.messages(ZqLogLevel_warning).isEmpty());
 }
 
-TEST_F(AppWorkspaceTest, settingOnAChildLandsOnTheRootWithAWarning)
+TEST_F(AppWorkspaceTest, SettingOnAChildLandsOnTheRootWithAWarning)
 {
     auto child = main->makePrivateChild();
     auto workspace = std::make_shared<AppWorkspace>();
@@ -35,7 +35,7 @@ TEST_F(AppWorkspaceTest, settingOnAChildLandsOnTheRootWithAWarning)
     EXPECT_FALSE(child->userInfo(QStringLiteral("workspace")).isValid());
 }
 
-TEST_F(AppWorkspaceTest, missingOrForeignValueGivesNoWorkspaceAndAWarning)
+TEST_F(AppWorkspaceTest, MissingOrForeignValueGivesNoWorkspaceAndAWarning)
 {
     for (const QVariant &stored : {QVariant(), QVariant(QStringLiteral("not a workspace"))}) {
         SCOPED_TRACE(stored.typeName() ? stored.typeName() : "nothing");
@@ -47,7 +47,7 @@ TEST_F(AppWorkspaceTest, missingOrForeignValueGivesNoWorkspaceAndAWarning)
     }
 }
 
-TEST(AppWorkspaceCache, startsInDollarsAndForgetsEveryTitleOfATag)
+TEST(AppWorkspaceCache, StartsInDollarsAndForgetsEveryTitleOfATag)
 {
     AppWorkspace workspace;
     EXPECT_EQ(workspace.defaultCurrency(), QStringLiteral("USD"));

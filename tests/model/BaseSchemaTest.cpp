@@ -33,7 +33,7 @@ const QStringList allEntities = {QStringLiteral("CategorySchema"),
                                  QStringLiteral("SourceSchema"),
                                  QStringLiteral("TagSchema")};
 
-TEST_F(BaseSchemaTest, everyEntityGetsTheCommonInsertDefaults)
+TEST_F(BaseSchemaTest, EveryEntityGetsTheCommonInsertDefaults)
 {
     for (const QString &entity : allEntities) {
         SCOPED_TRACE(entity.toStdString());
@@ -50,12 +50,12 @@ TEST_F(BaseSchemaTest, everyEntityGetsTheCommonInsertDefaults)
     }
 }
 
-TEST_F(BaseSchemaTest, uidsOfNewRecordsDiffer)
+TEST_F(BaseSchemaTest, UidsOfNewRecordsDiffer)
 {
     EXPECT_NE(insert<TagSchema>().uid(), insert<TagSchema>().uid());
 }
 
-TEST_F(BaseSchemaTest, kindDefaults)
+TEST_F(BaseSchemaTest, KindDefaults)
 {
     SettingsSchema settings = insert<SettingsSchema>();
     EXPECT_TRUE(settings.sDuplicateDetection());
@@ -95,7 +95,7 @@ TEST_F(BaseSchemaTest, kindDefaults)
     EXPECT_TRUE(insert<ContactSchema>().object()->value(QStringLiteral("email")).isNull());
 }
 
-TEST_F(BaseSchemaTest, deletedImpliesArchived)
+TEST_F(BaseSchemaTest, DeletedImpliesArchived)
 {
     // Applied in order to one record.
     struct Step {
@@ -124,7 +124,7 @@ TEST_F(BaseSchemaTest, deletedImpliesArchived)
     }
 }
 
-TEST_F(BaseSchemaTest, nilFlagsCountAsFalse)
+TEST_F(BaseSchemaTest, NilFlagsCountAsFalse)
 {
     TagSchema tag = insert<TagSchema>();
     tag.setDeleted_(std::nullopt);
@@ -133,7 +133,7 @@ TEST_F(BaseSchemaTest, nilFlagsCountAsFalse)
     EXPECT_FALSE(tag.zqIsArchived());
 }
 
-TEST_F(BaseSchemaTest, checkedSettersLeaveNoChangeForEqualValuesOrUnknownKeys)
+TEST_F(BaseSchemaTest, CheckedSettersLeaveNoChangeForEqualValuesOrUnknownKeys)
 {
     DocumentSchema document = insert<DocumentSchema>();
     document.setTitle(QStringLiteral("Lunch"));
@@ -176,7 +176,7 @@ TEST_F(BaseSchemaTest, checkedSettersLeaveNoChangeForEqualValuesOrUnknownKeys)
     EXPECT_TRUE(document.object()->hasChanges());
 }
 
-TEST_F(BaseSchemaTest, supportedKeysAreTheEntityAttributes)
+TEST_F(BaseSchemaTest, SupportedKeysAreTheEntityAttributes)
 {
     const QSet<QString> keys = insert<ContactSchema>().zqSupportedKeys();
     EXPECT_TRUE(keys.contains(QStringLiteral("uid")));
@@ -184,7 +184,7 @@ TEST_F(BaseSchemaTest, supportedKeysAreTheEntityAttributes)
     EXPECT_FALSE(keys.contains(QStringLiteral("gross")));
 }
 
-TEST_F(BaseSchemaTest, unreadableSyncHistoryIsEmptyWithAWarning)
+TEST_F(BaseSchemaTest, UnreadableSyncHistoryIsEmptyWithAWarning)
 {
     struct Case {
         const char *bytes;   // nullptr: no history stored
@@ -216,7 +216,7 @@ TEST_F(BaseSchemaTest, unreadableSyncHistoryIsEmptyWithAWarning)
     }
 }
 
-TEST_F(BaseSchemaTest, syncHistoryIsStoredAsAPlainJsonObjectWithoutChangingTheRecord)
+TEST_F(BaseSchemaTest, SyncHistoryIsStoredAsAPlainJsonObjectWithoutChangingTheRecord)
 {
     TagSchema tag = insert<TagSchema>();
     ASSERT_TRUE(main->save());
@@ -235,7 +235,7 @@ TEST_F(BaseSchemaTest, syncHistoryIsStoredAsAPlainJsonObjectWithoutChangingTheRe
     EXPECT_EQ(history.at(QStringLiteral("x")).array().size(), 2U);
 }
 
-TEST_F(BaseSchemaTest, syncHistoryThatIsNoJsonIsRefusedAndTheStoredOneKept)
+TEST_F(BaseSchemaTest, SyncHistoryThatIsNoJsonIsRefusedAndTheStoredOneKept)
 {
     TagSchema tag = insert<TagSchema>();
     tag.setSyncHistory({{QStringLiteral("title"), ZqJsonValue(3)}});
@@ -256,7 +256,7 @@ TEST_F(BaseSchemaTest, syncHistoryThatIsNoJsonIsRefusedAndTheStoredOneKept)
     }
 }
 
-TEST_F(BaseSchemaTest, deviceIdIsMadeOnceAndReplacesAnEmptyOne)
+TEST_F(BaseSchemaTest, DeviceIdIsMadeOnceAndReplacesAnEmptyOne)
 {
     QSettings().setValue(QStringLiteral("did"), QString());
     const QString did = zqCurrentDeviceId();
@@ -265,14 +265,14 @@ TEST_F(BaseSchemaTest, deviceIdIsMadeOnceAndReplacesAnEmptyOne)
     EXPECT_EQ(QSettings().value(QStringLiteral("did")).toString(), did);
 }
 
-TEST_F(BaseSchemaTest, deviceDisplayNameJoinsUserAndHost)
+TEST_F(BaseSchemaTest, DeviceDisplayNameJoinsUserAndHost)
 {
     const QString name = zqDeviceDisplayName();
     EXPECT_TRUE(name.contains(u'@'));
     EXPECT_FALSE(name.endsWith(u'@'));
 }
 
-TEST_F(BaseSchemaTest, fetchOnBaseFindsAnyEntityByUid)
+TEST_F(BaseSchemaTest, FetchOnBaseFindsAnyEntityByUid)
 {
     const QString uid = insert<ContactSchema>().uid();
     ASSERT_TRUE(main->save());
@@ -283,7 +283,7 @@ TEST_F(BaseSchemaTest, fetchOnBaseFindsAnyEntityByUid)
     EXPECT_EQ(found.front()->entity().name(), QStringLiteral("ContactSchema"));
 }
 
-TEST(BaseSchemaKeysTest, settingsRecordsDeclareTheirComputedKeys)
+TEST(BaseSchemaKeysTest, SettingsRecordsDeclareTheirComputedKeys)
 {
     const std::shared_ptr<ModelDescription> model = ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE));
     BaseSchema::declareComputedKeys(*model);
@@ -311,6 +311,44 @@ TEST(BaseSchemaKeysTest, settingsRecordsDeclareTheirComputedKeys)
         EXPECT_EQ(entity.keysAffectedBy(QString::fromLatin1(c.stored)),
                   QStringList{QString::fromLatin1(c.computed)});
     }
+}
+
+// The records that hold nothing beyond the common keys: their entity and their kind in the JSON form.
+template <typename Schema> struct CommonKeysOnly;
+
+template <> struct CommonKeysOnly<CategorySchema> {
+    static constexpr const char *entity = "CategorySchema";
+    static constexpr const char *kind = "category";
+};
+
+template <> struct CommonKeysOnly<TagSchema> {
+    static constexpr const char *entity = "TagSchema";
+    static constexpr const char *kind = "tag";
+};
+
+template <> struct CommonKeysOnly<DocumentTypeSchema> {
+    static constexpr const char *entity = "DocumentTypeSchema";
+    static constexpr const char *kind = "doctype";
+};
+
+template <typename Schema> class CommonKeysRecordTest : public ModelFixture
+{
+};
+
+using CommonKeysSchemas = ::testing::Types<CategorySchema, TagSchema, DocumentTypeSchema>;
+TYPED_TEST_SUITE(CommonKeysRecordTest, CommonKeysSchemas);
+
+TYPED_TEST(CommonKeysRecordTest, RecordHasExactlyTheCommonKeys)
+{
+    TypeParam record = this->template insert<TypeParam>();
+    record.setTitle(QStringLiteral("Travel"));
+    const ZqJsonValue json = *record.toJsonRecord();
+    EXPECT_EQ(keysOf(json), commonRecordKeys());
+    EXPECT_EQ(json.value(QStringLiteral("_type")).toString(),
+              QString::fromLatin1(CommonKeysOnly<TypeParam>::kind));
+    EXPECT_EQ(json.value(QStringLiteral("title")).toString(), QStringLiteral("Travel"));
+    EXPECT_EQ(json.value(QStringLiteral("hide")).toBool(), std::optional<bool>(false));
+    EXPECT_EQ(TypeParam::fetchRequest().entityName, QString::fromLatin1(CommonKeysOnly<TypeParam>::entity));
 }
 
 } // namespace

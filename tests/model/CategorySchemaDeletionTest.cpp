@@ -8,7 +8,7 @@ namespace
 
 using CategorySchemaDeletionTest = ContactsAndTagsFixture;
 
-TEST_F(CategorySchemaDeletionTest, deletingClearsDocumentsAndTheCachedTitle)
+TEST_F(CategorySchemaDeletionTest, DeletingClearsDocumentsAndTheCachedTitle)
 {
     CategorySchema category = record<CategorySchema>(QStringLiteral("Food"));
     const CategorySchema other = record<CategorySchema>(QStringLiteral("Rent"));
@@ -29,7 +29,7 @@ TEST_F(CategorySchemaDeletionTest, deletingClearsDocumentsAndTheCachedTitle)
     EXPECT_EQ(ofOther.category(), other.uid());
 }
 
-TEST_F(CategorySchemaDeletionTest, deletionInAChildReachesTheChildsDocumentsBeforeItSaves)
+TEST_F(CategorySchemaDeletionTest, DeletionInAChildReachesTheChildsDocumentsBeforeItSaves)
 {
     const CategorySchema category = record<CategorySchema>(QStringLiteral("Shared"));
     const DocumentSchema saved = document({}, category.uid());

@@ -7,7 +7,7 @@ namespace
 
 using ContactSchemaDeletionTest = ContactsAndTagsFixture;
 
-TEST_F(ContactSchemaDeletionTest, deletingClearsEveryDocumentNamingItAndItsCachedTitle)
+TEST_F(ContactSchemaDeletionTest, DeletingClearsEveryDocumentNamingItAndItsCachedTitle)
 {
     ContactSchema contact = record<ContactSchema>(QStringLiteral("Gone"));
     const ContactSchema other = record<ContactSchema>(QStringLiteral("Stays"));
@@ -43,7 +43,7 @@ TEST_F(ContactSchemaDeletionTest, deletingClearsEveryDocumentNamingItAndItsCache
     EXPECT_TRUE(live.contact().isNull());
 }
 
-TEST_F(ContactSchemaDeletionTest, confirmedDocumentsKeepTheContactUnderRevisionSafety)
+TEST_F(ContactSchemaDeletionTest, ConfirmedDocumentsKeepTheContactUnderRevisionSafety)
 {
     setSharedSettings(1);
     ContactSchema contact = record<ContactSchema>(QStringLiteral("Audited"));
@@ -55,7 +55,7 @@ TEST_F(ContactSchemaDeletionTest, confirmedDocumentsKeepTheContactUnderRevisionS
     EXPECT_TRUE(open.contact().isNull());
 }
 
-TEST(ContactSchemaDeletionBareTest, theCascadeNeitherMakesTheSettingsRecordNorSaves)
+TEST(ContactSchemaDeletionBareTest, TheCascadeNeitherMakesTheSettingsRecordNorSaves)
 {
     // A store without settings records, as while a library is being rebuilt from its sync files.
     BareStack stack;
@@ -72,7 +72,7 @@ TEST(ContactSchemaDeletionBareTest, theCascadeNeitherMakesTheSettingsRecordNorSa
     EXPECT_EQ(stack.main->count(settings), 0);
 }
 
-TEST_F(ContactSchemaDeletionTest, aContactWithoutUidChangesOnlyItsFlags)
+TEST_F(ContactSchemaDeletionTest, AContactWithoutUidChangesOnlyItsFlags)
 {
     ContactSchema contact = record<ContactSchema>(QStringLiteral("No uid"));
     contact.setUid(QString());

@@ -7,7 +7,7 @@ namespace
 
 using ContactSchemaTest = ModelFixture;
 
-TEST_F(ContactSchemaTest, recordHasExactlyTheContactKeys)
+TEST_F(ContactSchemaTest, RecordHasExactlyTheContactKeys)
 {
     ContactSchema contact = insert<ContactSchema>();
     const ZqJsonValue record = *contact.toJsonRecord();
@@ -34,7 +34,7 @@ TEST_F(ContactSchemaTest, recordHasExactlyTheContactKeys)
     }
 }
 
-TEST_F(ContactSchemaTest, valuesAndTagSets)
+TEST_F(ContactSchemaTest, ValuesAndTagSets)
 {
     ContactSchema contact = insert<ContactSchema>();
     contact.setDueDays(14);

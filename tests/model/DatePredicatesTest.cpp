@@ -84,7 +84,7 @@ class DatePredicatesStartTest : public testing::TestWithParam<StartCase>
 {
 };
 
-TEST_P(DatePredicatesStartTest, monthsRollIntoNeighbouringYears)
+TEST_P(DatePredicatesStartTest, MonthsRollIntoNeighbouringYears)
 {
     const StartCase &c = GetParam();
     const std::optional<QDateTime> start = zqStartOfMonth(c.year, c.month, berlin());
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"TwentyFiveIsTwoYearsOn", 2024, 25, QDate(2026, 1, 1)}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(DatePredicatesStartOfMonthTest, followsTheCalendarsTimeZone)
+TEST(DatePredicatesStartOfMonthTest, FollowsTheCalendarsTimeZone)
 {
     const std::optional<QDateTime> inBerlin = zqStartOfMonth(2024, 1, berlin());
     const std::optional<QDateTime> inNewYork = zqStartOfMonth(2024, 1, newYork());
@@ -113,7 +113,7 @@ TEST(DatePredicatesStartOfMonthTest, followsTheCalendarsTimeZone)
     EXPECT_EQ(inNewYork->toUTC(), QDateTime(QDate(2024, 1, 1), QTime(5, 0), Qt::UTC));
 }
 
-TEST(DatePredicatesStartOfMonthTest, yearsBeyondTheCalendarGiveNone)
+TEST(DatePredicatesStartOfMonthTest, YearsBeyondTheCalendarGiveNone)
 {
     constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
@@ -123,7 +123,7 @@ TEST(DatePredicatesStartOfMonthTest, yearsBeyondTheCalendarGiveNone)
     EXPECT_FALSE(zqStartOfMonth(2024, max, berlin()));
 }
 
-TEST_F(DatePredicatesTest, decemberEndsAtTheFirstInstantOfJanuary)
+TEST_F(DatePredicatesTest, DecemberEndsAtTheFirstInstantOfJanuary)
 {
     addDocument(QStringLiteral("a-first-instant"), local(2024, 12, 1));
     addDocument(QStringLiteral("b-last-minute"), local(2024, 12, 31, 23, 59));
@@ -146,7 +146,7 @@ class DatePredicatesRangeTest : public DatePredicatesTest, public testing::WithP
 {
 };
 
-TEST_P(DatePredicatesRangeTest, rangeHoldsItsStartAndNotItsEnd)
+TEST_P(DatePredicatesRangeTest, RangeHoldsItsStartAndNotItsEnd)
 {
     const RangeCase &c = GetParam();
     addDocument(QStringLiteral("inside"), c.inside);
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"SummerTimeMonth", 2024, 3, 0, local(2024, 3, 31, 23, 59), local(2024, 4, 1)}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(DatePredicatesTest, numberOfMonthsBelowOneGivesOneMonth)
+TEST_F(DatePredicatesTest, NumberOfMonthsBelowOneGivesOneMonth)
 {
     addDocument(QStringLiteral("may"), local(2024, 5, 20));
     addDocument(QStringLiteral("june"), local(2024, 6, 1));
@@ -196,7 +196,7 @@ class DatePredicatesStepTest : public DatePredicatesTest, public testing::WithPa
 {
 };
 
-TEST_P(DatePredicatesStepTest, stepHoldingTheDate)
+TEST_P(DatePredicatesStepTest, StepHoldingTheDate)
 {
     const StepCase &c = GetParam();
     addDocument(QStringLiteral("a-start"), c.start);
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"NegativeStepIsOneMonth", local(2024, 2, 29), -3, local(2024, 2, 1), local(2024, 3, 1)}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(DatePredicatesTest, stepUsesTheDatesMonthInTheCalendarsZone)
+TEST_F(DatePredicatesTest, StepUsesTheDatesMonthInTheCalendarsZone)
 {
     // 1 April 03:00 in Berlin is still 31 March in New York: the quarter follows the calendar asked.
     const QDateTime date = local(2024, 4, 1, 3);
@@ -234,7 +234,7 @@ TEST_F(DatePredicatesTest, stepUsesTheDatesMonthInTheCalendarsZone)
     EXPECT_EQ(matching(zqPredicateForDate(date, 3, false, newYork())), QStringList{QStringLiteral("march")});
 }
 
-TEST_F(DatePredicatesTest, paymentDateFlagSwitchesTheKey)
+TEST_F(DatePredicatesTest, PaymentDateFlagSwitchesTheKey)
 {
     addDocument(QStringLiteral("dated-in-paid-after"), local(2024, 5, 10), local(2024, 6, 3));
     addDocument(QStringLiteral("dated-before-paid-in"), local(2024, 4, 28), local(2024, 5, 2));
@@ -249,7 +249,7 @@ TEST_F(DatePredicatesTest, paymentDateFlagSwitchesTheKey)
               (QStringList{QStringLiteral("dated-before-paid-in"), QStringLiteral("dated-in-paid-after")}));
 }
 
-TEST_F(DatePredicatesTest, sameYearGivesOtherBoundsInAnotherTimeZone)
+TEST_F(DatePredicatesTest, SameYearGivesOtherBoundsInAnotherTimeZone)
 {
     // 31 December 2024 20:00 in New York is already 2025 in Berlin.
     addDocument(QStringLiteral("new-years-eve"), local(2024, 12, 31, 20, 0, newYork()));
@@ -260,7 +260,7 @@ TEST_F(DatePredicatesTest, sameYearGivesOtherBoundsInAnotherTimeZone)
               QStringList{QStringLiteral("new-years-eve")});
 }
 
-TEST_F(DatePredicatesTest, betweenIncludesStartExcludesEndAndStartAfterEndMatchesNothing)
+TEST_F(DatePredicatesTest, BetweenIncludesStartExcludesEndAndStartAfterEndMatchesNothing)
 {
     addDocument(QStringLiteral("at-start"), local(2024, 3, 1, 12));
     addDocument(QStringLiteral("at-end"), local(2024, 3, 2, 12));
@@ -270,7 +270,7 @@ TEST_F(DatePredicatesTest, betweenIncludesStartExcludesEndAndStartAfterEndMatche
               QStringList());
 }
 
-TEST_F(DatePredicatesTest, rangeThatCannotBeFormedIsLoggedAndMatchesNothing)
+TEST_F(DatePredicatesTest, RangeThatCannotBeFormedIsLoggedAndMatchesNothing)
 {
     addDocument(QStringLiteral("any"), local(2024, 5, 1));
     constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
@@ -296,7 +296,7 @@ TEST_F(DatePredicatesTest, rangeThatCannotBeFormedIsLoggedAndMatchesNothing)
         << recorder.messages().join(u'\n').toStdString();
 }
 
-TEST_F(DatePredicatesTest, tagContainsMatchesOnlyTheExactUidSetToTrue)
+TEST_F(DatePredicatesTest, TagContainsMatchesOnlyTheExactUidSetToTrue)
 {
     addDocument(QStringLiteral("a-tagged"), local(2024, 1, 1), {}, QStringLiteral(R"({"tag1":true})"));
     addDocument(QStringLiteral("b-among-others"),
@@ -316,7 +316,7 @@ TEST_F(DatePredicatesTest, tagContainsMatchesOnlyTheExactUidSetToTrue)
               (QStringList{QStringLiteral("a-tagged"), QStringLiteral("b-among-others")}));
 }
 
-TEST_F(DatePredicatesTest, untaggedMatchesNilAndEmptyObjectOnly)
+TEST_F(DatePredicatesTest, UntaggedMatchesNilAndEmptyObjectOnly)
 {
     addDocument(QStringLiteral("a-nil"), local(2024, 1, 1));
     addDocument(QStringLiteral("b-empty"), local(2024, 1, 1), {}, QStringLiteral("{}"));
@@ -329,7 +329,7 @@ TEST_F(DatePredicatesTest, untaggedMatchesNilAndEmptyObjectOnly)
     EXPECT_EQ(&zqUntaggedPredicate(), &zqUntaggedPredicate());
 }
 
-TEST_F(DatePredicatesTest, andOrCombineInOrder)
+TEST_F(DatePredicatesTest, AndOrCombineInOrder)
 {
     addDocument(QStringLiteral("may-tagged"), local(2024, 5, 2), {}, QStringLiteral(R"({"t":true})"));
     addDocument(QStringLiteral("may-untagged"), local(2024, 5, 3));

@@ -22,7 +22,7 @@ std::int64_t savedCount(SqliteStore &store, const char *entity, const QString &u
     return store.count(request);
 }
 
-TEST_F(DocumentSchemaContactsTest, categoryPredictionTakesTheMostFrequentSavedCategory)
+TEST_F(DocumentSchemaContactsTest, CategoryPredictionTakesTheMostFrequentSavedCategory)
 {
     struct Case {
         const char *name;
@@ -51,7 +51,7 @@ TEST_F(DocumentSchemaContactsTest, categoryPredictionTakesTheMostFrequentSavedCa
     }
 }
 
-TEST_F(DocumentSchemaContactsTest, archivedDeletedUncategorisedAndUnsavedDocumentsNeverCount)
+TEST_F(DocumentSchemaContactsTest, ArchivedDeletedUncategorisedAndUnsavedDocumentsNeverCount)
 {
     const ContactSchema contact = record<ContactSchema>(QStringLiteral("Shop"));
     document(contact.uid(), QStringLiteral("counted"));
@@ -70,7 +70,7 @@ TEST_F(DocumentSchemaContactsTest, archivedDeletedUncategorisedAndUnsavedDocumen
     EXPECT_EQ(fresh.category(), QStringLiteral("counted"));
 }
 
-TEST_F(DocumentSchemaContactsTest, contactWithoutCategorisedDocumentsKeepsTheCategory)
+TEST_F(DocumentSchemaContactsTest, ContactWithoutCategorisedDocumentsKeepsTheCategory)
 {
     const ContactSchema contact = record<ContactSchema>(QStringLiteral("New shop"));
     save();
@@ -83,7 +83,7 @@ TEST_F(DocumentSchemaContactsTest, contactWithoutCategorisedDocumentsKeepsTheCat
     EXPECT_EQ(fresh.category(), QStringLiteral("mine"));
 }
 
-TEST_F(DocumentSchemaContactsTest, contactDocumentTypeAppliesOnlyWhenAsked)
+TEST_F(DocumentSchemaContactsTest, ContactDocumentTypeAppliesOnlyWhenAsked)
 {
     struct Case {
         const char *name;
@@ -118,7 +118,7 @@ TEST_F(DocumentSchemaContactsTest, contactDocumentTypeAppliesOnlyWhenAsked)
     }
 }
 
-TEST_F(DocumentSchemaContactsTest, assignByTitleCleansTheTitleAndFindsIgnoringCaseAndDiacritics)
+TEST_F(DocumentSchemaContactsTest, AssignByTitleCleansTheTitleAndFindsIgnoringCaseAndDiacritics)
 {
     const ContactSchema existing = record<ContactSchema>(QStringLiteral("Café Müller"));
     save();
@@ -147,7 +147,7 @@ TEST_F(DocumentSchemaContactsTest, assignByTitleCleansTheTitleAndFindsIgnoringCa
     }
 }
 
-TEST_F(DocumentSchemaContactsTest, assignInAChildMakesAndSavesTheRecordInTheParentFirst)
+TEST_F(DocumentSchemaContactsTest, AssignInAChildMakesAndSavesTheRecordInTheParentFirst)
 {
     const std::unique_ptr<ManagedObjectContext> child = zqMakePrivateContext(*main);
     QString childUid;
@@ -171,7 +171,7 @@ TEST_F(DocumentSchemaContactsTest, assignInAChildMakesAndSavesTheRecordInThePare
     EXPECT_EQ(inMain->via(), QStringLiteral("assign"));
 }
 
-TEST_F(DocumentSchemaContactsTest, assignContactSpreadsToUnassignedDocumentsWithTheSameSignature)
+TEST_F(DocumentSchemaContactsTest, AssignContactSpreadsToUnassignedDocumentsWithTheSameSignature)
 {
     const ContactSchema contact = record<ContactSchema>(QStringLiteral("Fuel"));
     document(contact.uid(), QStringLiteral("car"), QStringLiteral("other words"));
@@ -195,7 +195,7 @@ TEST_F(DocumentSchemaContactsTest, assignContactSpreadsToUnassignedDocumentsWith
     EXPECT_TRUE(archived.contact().isNull());
 }
 
-TEST_F(DocumentSchemaContactsTest, cascadesSkipConfirmedDocumentsOnlyUnderRevisionSafety)
+TEST_F(DocumentSchemaContactsTest, CascadesSkipConfirmedDocumentsOnlyUnderRevisionSafety)
 {
     for (const qint16 mode : {qint16(0), qint16(1)}) {
         SCOPED_TRACE(mode);
@@ -223,7 +223,7 @@ TEST_F(DocumentSchemaContactsTest, cascadesSkipConfirmedDocumentsOnlyUnderRevisi
     }
 }
 
-TEST_F(DocumentSchemaContactsTest, categoryWithoutContactChangesOnlyThatDocument)
+TEST_F(DocumentSchemaContactsTest, CategoryWithoutContactChangesOnlyThatDocument)
 {
     DocumentSchema lonely = document();
     DocumentSchema other = document();
@@ -235,7 +235,7 @@ TEST_F(DocumentSchemaContactsTest, categoryWithoutContactChangesOnlyThatDocument
     EXPECT_TRUE(other.category().isNull());
 }
 
-TEST_F(DocumentSchemaContactsTest, contactPredictionFromTheSignature)
+TEST_F(DocumentSchemaContactsTest, ContactPredictionFromTheSignature)
 {
     const QString signature = QStringLiteral("invoice power utility");
     const ContactSchema power = record<ContactSchema>(QStringLiteral("Power"));
@@ -257,7 +257,7 @@ TEST_F(DocumentSchemaContactsTest, contactPredictionFromTheSignature)
     EXPECT_EQ(target.zqPredictContactFromMetaData(), std::nullopt);
 }
 
-TEST_F(DocumentSchemaContactsTest, liveRecordsAndTitlesFollowTheAttributes)
+TEST_F(DocumentSchemaContactsTest, LiveRecordsAndTitlesFollowTheAttributes)
 {
     ContactSchema contact = record<ContactSchema>(QStringLiteral("Old name"));
     const CategorySchema category = record<CategorySchema>(QStringLiteral("Travel"));
@@ -282,7 +282,7 @@ TEST_F(DocumentSchemaContactsTest, liveRecordsAndTitlesFollowTheAttributes)
     EXPECT_EQ(fresh.zqContactTitle(), std::nullopt);
 }
 
-TEST_F(DocumentSchemaContactsTest, mostFrequentValueIsTextOrNothing)
+TEST_F(DocumentSchemaContactsTest, MostFrequentValueIsTextOrNothing)
 {
     for (int i = 0; i < 3; ++i)
         document().setStatusCode(qint64(404));
@@ -298,7 +298,7 @@ TEST_F(DocumentSchemaContactsTest, mostFrequentValueIsTextOrNothing)
     EXPECT_EQ(asking.zqMostFrequentValue(QStringLiteral("noSuchKey"), all), std::nullopt);
 }
 
-TEST_F(ModelFixture, withoutCacheInvalidationARenameKeepsTheCachedTitleUntilInvalidated)
+TEST_F(ModelFixture, WithoutCacheInvalidationARenameKeepsTheCachedTitleUntilInvalidated)
 {
     // No workspace, so nothing watches the records: the cache keeps what it read.
     ContactSchema contact = insert<ContactSchema>();

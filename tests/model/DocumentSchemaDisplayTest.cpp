@@ -74,7 +74,7 @@ QDateTime localTime(int year, int month, int day, int hour = 0, int minute = 0)
     return QDateTime(QDate(year, month, day), QTime(hour, minute));
 }
 
-TEST_F(DocumentDisplayTest, referenceNumberIsTheLastRunOfDigits)
+TEST_F(DocumentDisplayTest, ReferenceNumberIsTheLastRunOfDigits)
 {
     struct Case {
         QString name; // null: no name stored
@@ -105,7 +105,7 @@ TEST_F(DocumentDisplayTest, referenceNumberIsTheLastRunOfDigits)
     }
 }
 
-TEST_F(DocumentDisplayTest, significantDateIsThePaymentDateOnlyWhenTheLibrarySaysSo)
+TEST_F(DocumentDisplayTest, SignificantDateIsThePaymentDateOnlyWhenTheLibrarySaysSo)
 {
     const QDateTime date = localTime(2024, 3, 5);
     const QDateTime payment = localTime(2024, 4, 1);
@@ -144,7 +144,7 @@ TEST_F(DocumentDisplayTest, significantDateIsThePaymentDateOnlyWhenTheLibrarySay
     }
 }
 
-TEST_F(DocumentDisplayTest, paymentDateBelongsToEntriesOnly)
+TEST_F(DocumentDisplayTest, PaymentDateBelongsToEntriesOnly)
 {
     const QDateTime stored = localTime(2024, 4, 1);
     const QDateTime other = localTime(2024, 5, 2);
@@ -160,7 +160,7 @@ TEST_F(DocumentDisplayTest, paymentDateBelongsToEntriesOnly)
     EXPECT_EQ(document.zqPaymentDate(), stored);
 }
 
-TEST_F(DocumentDisplayTest, dayDateStoresTheDayAndAsksForARate)
+TEST_F(DocumentDisplayTest, DayDateStoresTheDayAndAsksForARate)
 {
     DocumentSchema document = insert<DocumentSchema>();
     document.setCurrencyCode(QStringLiteral("USD"));
@@ -183,7 +183,7 @@ TEST_F(DocumentDisplayTest, dayDateStoresTheDayAndAsksForARate)
     EXPECT_FALSE(document.dayDate().isValid());
 }
 
-TEST_F(DocumentDisplayTest, yearFollowsTheCreationDateInTheUserCalendar)
+TEST_F(DocumentDisplayTest, YearFollowsTheCreationDateInTheUserCalendar)
 {
     if (zqCalendar().identifier() != u"gregorian")
         GTEST_SKIP() << "the expected years are Gregorian ones";
@@ -197,7 +197,7 @@ TEST_F(DocumentDisplayTest, yearFollowsTheCreationDateInTheUserCalendar)
     EXPECT_EQ(document.year(), yearOfCommonEra(QDateTime::currentDateTime())) << "no creation date: now";
 }
 
-TEST_F(DocumentDisplayTest, imagesNameTheKindAndTheStar)
+TEST_F(DocumentDisplayTest, ImagesNameTheKindAndTheStar)
 {
     struct Case {
         QString doctype;
@@ -248,7 +248,7 @@ QString localeText(const char16_t *both, bool german)
     return texts.at(german && texts.size() > 1 ? 1 : 0);
 }
 
-TEST_F(DocumentDisplayTest, amountTextsFollowTheLocaleAndJoinCurrenciesWithANoBreakSpace)
+TEST_F(DocumentDisplayTest, AmountTextsFollowTheLocaleAndJoinCurrenciesWithANoBreakSpace)
 {
     const DisplayCase cases[] = {
         {"foreign entry",
@@ -313,7 +313,7 @@ TEST_F(DocumentDisplayTest, amountTextsFollowTheLocaleAndJoinCurrenciesWithANoBr
     }
 }
 
-TEST_F(DocumentDisplayTest, plainDocumentsShowNoAmountsButTheirDate)
+TEST_F(DocumentDisplayTest, PlainDocumentsShowNoAmountsButTheirDate)
 {
     DocumentSchema document = insert<DocumentSchema>();
     document.setCurrencyCode(QStringLiteral("EUR"));
@@ -330,7 +330,7 @@ TEST_F(DocumentDisplayTest, plainDocumentsShowNoAmountsButTheirDate)
     EXPECT_FALSE(document.dateString().isEmpty());
 }
 
-TEST_F(DocumentDisplayTest, dateStringOfNoDateIsEmptyText)
+TEST_F(DocumentDisplayTest, DateStringOfNoDateIsEmptyText)
 {
     const DocumentSchema document = insert<DocumentSchema>();
     EXPECT_FALSE(document.dateString().isNull());

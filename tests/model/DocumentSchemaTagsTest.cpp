@@ -39,7 +39,7 @@ QStringList titlesOf(const QList<TagSchema> &tags)
     return titles;
 }
 
-TEST_F(DocumentSchemaTagsTest, unreadableOrNonBooleanTagTextMeansNoTags)
+TEST_F(DocumentSchemaTagsTest, UnreadableOrNonBooleanTagTextMeansNoTags)
 {
     const QString uid = *zqGetOrCreateTagUID(main.get(), QStringLiteral("Travel"), true);
     const std::vector<QString> texts = {
@@ -61,7 +61,7 @@ TEST_F(DocumentSchemaTagsTest, unreadableOrNonBooleanTagTextMeansNoTags)
     }
 }
 
-TEST_F(DocumentSchemaTagsTest, falseEntriesStayForSingleSwitchesAndGoWhenTitlesAreAdded)
+TEST_F(DocumentSchemaTagsTest, FalseEntriesStayForSingleSwitchesAndGoWhenTitlesAreAdded)
 {
     const QString food = *zqGetOrCreateTagUID(main.get(), QStringLiteral("Food"), true);
     DocumentSchema document = insert<DocumentSchema>();
@@ -79,7 +79,7 @@ TEST_F(DocumentSchemaTagsTest, falseEntriesStayForSingleSwitchesAndGoWhenTitlesA
     EXPECT_EQ(document.zqTagsAsCommaSeparatedString(), QStringLiteral("Food, Travel"));
 }
 
-TEST_F(DocumentSchemaTagsTest, writersProduceCompactTextAndAnEmptySetAsBraces)
+TEST_F(DocumentSchemaTagsTest, WritersProduceCompactTextAndAnEmptySetAsBraces)
 {
     DocumentSchema document = insert<DocumentSchema>();
     document.zqSetTag(QStringLiteral("only"), true);
@@ -103,7 +103,7 @@ TEST_F(DocumentSchemaTagsTest, writersProduceCompactTextAndAnEmptySetAsBraces)
     EXPECT_EQ(document.tagsJson(), QStringLiteral("{}"));
 }
 
-TEST_F(DocumentSchemaTagsTest, titlesThatCannotBeResolvedLeaveTheTagsAsTheyWere)
+TEST_F(DocumentSchemaTagsTest, TitlesThatCannotBeResolvedLeaveTheTagsAsTheyWere)
 {
     // A stack without a workspace cannot resolve titles; writing "{}" would drop every tag.
     BareStack bare;
@@ -118,7 +118,7 @@ TEST_F(DocumentSchemaTagsTest, titlesThatCannotBeResolvedLeaveTheTagsAsTheyWere)
         2);
 }
 
-TEST_F(DocumentSchemaTagsTest, deletedTagsAreLeftOutAndReportedToTheUserLog)
+TEST_F(DocumentSchemaTagsTest, DeletedTagsAreLeftOutAndReportedToTheUserLog)
 {
     const QString kept = *zqGetOrCreateTagUID(main.get(), QStringLiteral("kept"), true);
     const QString gone = *zqGetOrCreateTagUID(main.get(), QStringLiteral("gone"), true);
@@ -138,7 +138,7 @@ TEST_F(DocumentSchemaTagsTest, deletedTagsAreLeftOutAndReportedToTheUserLog)
     EXPECT_TRUE(document.zqTagsUIDList().contains(kept));
 }
 
-TEST_F(DocumentSchemaTagsTest, commaSeparatedTitlesSortWithoutRegardToCase)
+TEST_F(DocumentSchemaTagsTest, CommaSeparatedTitlesSortWithoutRegardToCase)
 {
     DocumentSchema document = insert<DocumentSchema>();
     document.zqSetTagTitles({QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("c")});
@@ -154,7 +154,7 @@ TEST_F(DocumentSchemaTagsTest, commaSeparatedTitlesSortWithoutRegardToCase)
 // store, while the main thread keeps saving the main context. No lock may be held across a context
 // operation, or a writer waiting for the main queue and a main-thread save waiting for that lock would
 // stop each other.
-TEST_F(DocumentSchemaTagsTest, eightWritersAndMainSavesFinishWithEveryTagAndNoTitleTwice)
+TEST_F(DocumentSchemaTagsTest, EightWritersAndMainSavesFinishWithEveryTagAndNoTitleTwice)
 {
     constexpr int writerCount = 8;
     constexpr int documentsPerWriter = 6;

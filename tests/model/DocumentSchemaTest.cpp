@@ -21,7 +21,7 @@ std::optional<Decimal> decimal(const char16_t *text)
     return Decimal::fromString(text);
 }
 
-TEST_F(DocumentSchemaTest, recordHasExactlyTheDocumentKeys)
+TEST_F(DocumentSchemaTest, RecordHasExactlyTheDocumentKeys)
 {
     const std::optional<ZqJsonValue> record = insert<DocumentSchema>().toJsonRecord();
     ASSERT_TRUE(record);
@@ -36,7 +36,7 @@ TEST_F(DocumentSchemaTest, recordHasExactlyTheDocumentKeys)
     EXPECT_EQ(record->value(QStringLiteral("_type")).toString(), QStringLiteral("doc"));
 }
 
-TEST_F(DocumentSchemaTest, emptyAttributesAreNullEntries)
+TEST_F(DocumentSchemaTest, EmptyAttributesAreNullEntries)
 {
     DocumentSchema document = insert<DocumentSchema>();
     document.setDeleted_(std::nullopt);
@@ -58,7 +58,7 @@ TEST_F(DocumentSchemaTest, emptyAttributesAreNullEntries)
     EXPECT_EQ(record.value(QStringLiteral("title")).toString(), QString());
 }
 
-TEST_F(DocumentSchemaTest, valuesAreCarriedInTheirForms)
+TEST_F(DocumentSchemaTest, ValuesAreCarriedInTheirForms)
 {
     DocumentSchema document = insert<DocumentSchema>();
     document.setGross(decimal(u"19.99"));
@@ -95,7 +95,7 @@ TEST_F(DocumentSchemaTest, valuesAreCarriedInTheirForms)
     EXPECT_EQ(record.value(QStringLiteral("_deleted")).toBool(), std::optional<bool>(false));
 }
 
-TEST_F(DocumentSchemaTest, netAmount)
+TEST_F(DocumentSchemaTest, NetAmount)
 {
     struct Case {
         const char16_t *gross;
@@ -126,7 +126,7 @@ TEST_F(DocumentSchemaTest, netAmount)
     }
 }
 
-TEST_F(DocumentSchemaTest, unreadableTagsAndTaxDetailsGiveEmptyObjects)
+TEST_F(DocumentSchemaTest, UnreadableTagsAndTaxDetailsGiveEmptyObjects)
 {
     const char16_t *bad[] = {u"not json", u"[1,2]", u"{\"a\":\"text\"}"};
     DocumentSchema document = insert<DocumentSchema>();
@@ -140,7 +140,7 @@ TEST_F(DocumentSchemaTest, unreadableTagsAndTaxDetailsGiveEmptyObjects)
     }
 }
 
-TEST_F(DocumentSchemaTest, noUidNoRecord)
+TEST_F(DocumentSchemaTest, NoUidNoRecord)
 {
     DocumentSchema document = insert<DocumentSchema>();
     document.setUid(QString());
@@ -151,14 +151,14 @@ TEST_F(DocumentSchemaTest, noUidNoRecord)
     EXPECT_EQ(lines.front().level, ZqLogLevel_warning);
 }
 
-TEST_F(DocumentSchemaTest, fetchRequestNamesTheEntity)
+TEST_F(DocumentSchemaTest, FetchRequestNamesTheEntity)
 {
     EXPECT_EQ(DocumentSchema::fetchRequest().entityName, QStringLiteral("DocumentSchema"));
 }
 
 using DocumentAmountsTest = EuroLibraryFixture;
 
-TEST_F(DocumentSchemaTest, defaultCurrencyWithoutWorkspaceIsUsd)
+TEST_F(DocumentSchemaTest, DefaultCurrencyWithoutWorkspaceIsUsd)
 {
     DocumentSchema document = insert<DocumentSchema>();
     const ZqLogRecorder log;
@@ -167,7 +167,7 @@ TEST_F(DocumentSchemaTest, defaultCurrencyWithoutWorkspaceIsUsd)
               1U);
 }
 
-TEST_F(DocumentAmountsTest, defaultCurrencyComesFromTheWorkspaceOfTheStore)
+TEST_F(DocumentAmountsTest, DefaultCurrencyComesFromTheWorkspaceOfTheStore)
 {
     EXPECT_EQ(insert<DocumentSchema>().defaultCurrencyCode(), QStringLiteral("EUR"));
     workspace->setDefaultCurrency(QStringLiteral("CHF"));
@@ -179,7 +179,7 @@ TEST_F(DocumentAmountsTest, defaultCurrencyComesFromTheWorkspaceOfTheStore)
     });
 }
 
-TEST_F(DocumentAmountsTest, currencyNormalisation)
+TEST_F(DocumentAmountsTest, CurrencyNormalisation)
 {
     struct Case {
         QString input;
@@ -215,7 +215,7 @@ TEST_F(DocumentAmountsTest, currencyNormalisation)
     }
 }
 
-TEST_F(DocumentAmountsTest, exchangeRateIsRequestedOnlyForChangedStoredForeignDocuments)
+TEST_F(DocumentAmountsTest, ExchangeRateIsRequestedOnlyForChangedStoredForeignDocuments)
 {
     DocumentSchema document = insert<DocumentSchema>();
     document.setZqCurrencyCode(QStringLiteral("USD"));
@@ -238,7 +238,7 @@ TEST_F(DocumentAmountsTest, exchangeRateIsRequestedOnlyForChangedStoredForeignDo
     EXPECT_EQ(rateRequests, 2) << "the library currency needs no rate";
 }
 
-TEST_F(DocumentAmountsTest, kindSwitching)
+TEST_F(DocumentAmountsTest, KindSwitching)
 {
     const QString income = QString::fromLatin1(DocumentSchema::incomeDocTypeUid);
     const QString expense = QString::fromLatin1(DocumentSchema::expenseDocTypeUid);
@@ -278,7 +278,7 @@ TEST_F(DocumentAmountsTest, kindSwitching)
     EXPECT_TRUE(document.credit());
 }
 
-TEST_F(DocumentAmountsTest, plainDocumentsHaveNoAmountsOrCurrency)
+TEST_F(DocumentAmountsTest, PlainDocumentsHaveNoAmountsOrCurrency)
 {
     DocumentSchema document = insert<DocumentSchema>();
     document.setCurrencyCode(QStringLiteral("EUR"));
@@ -298,7 +298,7 @@ TEST_F(DocumentAmountsTest, plainDocumentsHaveNoAmountsOrCurrency)
     EXPECT_EQ(document.zqNet()->toString(), QStringLiteral("9")) << "the net ignores the kind";
 }
 
-TEST_F(DocumentAmountsTest, currencyString)
+TEST_F(DocumentAmountsTest, CurrencyString)
 {
     DocumentSchema document = insert<DocumentSchema>();
     EXPECT_EQ(document.currencyString(), QStringLiteral("???"));
@@ -312,7 +312,7 @@ TEST_F(DocumentAmountsTest, currencyString)
     EXPECT_TRUE(document.zqIsDefaultCurrency());
 }
 
-TEST_F(DocumentAmountsTest, normalisedAmounts)
+TEST_F(DocumentAmountsTest, NormalisedAmounts)
 {
     struct Case {
         const char *what;
@@ -355,7 +355,7 @@ TEST_F(DocumentAmountsTest, normalisedAmounts)
     }
 }
 
-TEST_F(DocumentAmountsTest, signedAmountsAndBankPaymentData)
+TEST_F(DocumentAmountsTest, SignedAmountsAndBankPaymentData)
 {
     struct Case {
         bool credit;
@@ -395,7 +395,7 @@ std::int64_t documentTypeCount(ManagedObjectContext &context)
     return context.count(request);
 }
 
-TEST_F(DocumentAmountsTest, isDocumentSwitchesTheKindAndKeepsCredit)
+TEST_F(DocumentAmountsTest, IsDocumentSwitchesTheKindAndKeepsCredit)
 {
     const QString plain = QString::fromLatin1(DocumentSchema::plainDocumentTypeUid);
 
@@ -436,7 +436,7 @@ TEST_F(DocumentAmountsTest, isDocumentSwitchesTheKindAndKeepsCredit)
     EXPECT_EQ(documentTypeCount(*main), 1) << "the plain-document type is made once";
 }
 
-TEST_F(DocumentAmountsTest, newDocumentTakesItsKindFromTheDefaultDocumentType)
+TEST_F(DocumentAmountsTest, NewDocumentTakesItsKindFromTheDefaultDocumentType)
 {
     struct Case {
         const char *what;
@@ -474,7 +474,7 @@ TEST_F(DocumentAmountsTest, newDocumentTakesItsKindFromTheDefaultDocumentType)
     }
 }
 
-TEST_F(DocumentAmountsTest, duplicateKeepsDatesAmountsAndAssetsButNotTheSyncState)
+TEST_F(DocumentAmountsTest, DuplicateKeepsDatesAmountsAndAssetsButNotTheSyncState)
 {
     DocumentSchema source = DocumentSchema::zqCreateDocument(*main);
     source.setDate(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
@@ -524,7 +524,7 @@ TEST_F(DocumentAmountsTest, duplicateKeepsDatesAmountsAndAssetsButNotTheSyncStat
     ASSERT_TRUE(main->save());
 }
 
-TEST_F(DocumentAmountsTest, grossMagicTakesNumbersAndTypedCurrencies)
+TEST_F(DocumentAmountsTest, GrossMagicTakesNumbersAndTypedCurrencies)
 {
     struct Case {
         const char *what;
@@ -583,7 +583,7 @@ TEST_F(DocumentAmountsTest, grossMagicTakesNumbersAndTypedCurrencies)
     }
 }
 
-TEST(DocumentSchemaKeysTest, dependentKeysReachTheComputedValues)
+TEST(DocumentSchemaKeysTest, DependentKeysReachTheComputedValues)
 {
     const std::shared_ptr<ModelDescription> model = ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE));
     BaseSchema::declareComputedKeys(*model);
@@ -664,7 +664,7 @@ TEST(DocumentSchemaKeysTest, dependentKeysReachTheComputedValues)
     }
 }
 
-TEST_F(DocumentAmountsTest, jsonRecordWritesAmountsAsTheirExactDecimalText)
+TEST_F(DocumentAmountsTest, JsonRecordWritesAmountsAsTheirExactDecimalText)
 {
     const char16_t *amounts[] = {u"19.99",
                                  u"0.1",

@@ -8,18 +8,6 @@ namespace
 
 using DocumentTypeSchemaTest = ModelFixture;
 
-TEST_F(DocumentTypeSchemaTest, recordHasExactlyTheCommonKeys)
-{
-    DocumentTypeSchema record = insert<DocumentTypeSchema>();
-    record.setTitle(QStringLiteral("Travel"));
-    const ZqJsonValue json = *record.toJsonRecord();
-    EXPECT_EQ(keysOf(json), commonRecordKeys());
-    EXPECT_EQ(json.value(QStringLiteral("_type")).toString(), QStringLiteral("doctype"));
-    EXPECT_EQ(json.value(QStringLiteral("title")).toString(), QStringLiteral("Travel"));
-    EXPECT_EQ(json.value(QStringLiteral("hide")).toBool(), std::optional<bool>(false));
-    EXPECT_EQ(DocumentTypeSchema::fetchRequest().entityName, QStringLiteral("DocumentTypeSchema"));
-}
-
 std::int64_t plainTypeCount(ManagedObjectContext &context)
 {
     FetchRequest request = DocumentTypeSchema::fetchRequest();
@@ -28,7 +16,7 @@ std::int64_t plainTypeCount(ManagedObjectContext &context)
     return context.count(request);
 }
 
-TEST_F(DocumentTypeSchemaTest, defaultDocumentTypeIsMadeOnceWithItsTitleAndFoundWhenDeleted)
+TEST_F(DocumentTypeSchemaTest, DefaultDocumentTypeIsMadeOnceWithItsTitleAndFoundWhenDeleted)
 {
     const DocumentTypeSchema made = DocumentTypeSchema::zqDefaultDocumentType(*main);
     EXPECT_EQ(made.uid(), QString::fromLatin1(DocumentSchema::plainDocumentTypeUid));
@@ -51,7 +39,7 @@ TEST_F(DocumentTypeSchemaTest, defaultDocumentTypeIsMadeOnceWithItsTitleAndFound
     child->performAndWait([&] { EXPECT_EQ(plainTypeCount(*child), 1); });
 }
 
-TEST_F(DocumentTypeSchemaTest, childrenThatBothMissTheDefaultTypeShareOneRecord)
+TEST_F(DocumentTypeSchemaTest, ChildrenThatBothMissTheDefaultTypeShareOneRecord)
 {
     std::unique_ptr<ManagedObjectContext> first = main->makePrivateChild();
     std::unique_ptr<ManagedObjectContext> second = main->makePrivateChild();

@@ -30,7 +30,7 @@ class LocalSchemaColumnsKindTest : public ModelFixture, public testing::WithPara
 {
 };
 
-TEST_P(LocalSchemaColumnsKindTest, roundTripsAndClears)
+TEST_P(LocalSchemaColumnsKindTest, RoundTripsAndClears)
 {
     const ColumnsCase &c = GetParam();
     LocalSchema local = LocalSchema::zqSingleton(*main);
@@ -47,7 +47,7 @@ TEST_P(LocalSchemaColumnsKindTest, roundTripsAndClears)
     EXPECT_EQ((local.*c.read)(), std::nullopt);
 }
 
-TEST_P(LocalSchemaColumnsKindTest, readsWhatOthersWroteAndDropsWhatItCannotRead)
+TEST_P(LocalSchemaColumnsKindTest, ReadsWhatOthersWroteAndDropsWhatItCannotRead)
 {
     const ColumnsCase &c = GetParam();
     LocalSchema local = LocalSchema::zqSingleton(*main);
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds,
                                                      &LocalSchema::setLExportColumns}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(LocalSchemaKeyPathsTest, columnsFollowTheirTexts)
+TEST(LocalSchemaKeyPathsTest, ColumnsFollowTheirTexts)
 {
     EXPECT_EQ(LocalSchema::keyPathsForValuesAffecting(QStringLiteral("zqReportColumns")),
               QStringList{QStringLiteral("lReportColumns")});

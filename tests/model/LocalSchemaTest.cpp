@@ -8,7 +8,7 @@ namespace
 
 using LocalSchemaTest = ModelFixture;
 
-TEST_F(LocalSchemaTest, recordHasExactlyTheLocalKeys)
+TEST_F(LocalSchemaTest, RecordHasExactlyTheLocalKeys)
 {
     LocalSchema local = insert<LocalSchema>();
     local.setUid(zqCurrentDeviceId());
@@ -49,7 +49,7 @@ TEST_F(LocalSchemaTest, recordHasExactlyTheLocalKeys)
     EXPECT_EQ(record.value(QStringLiteral("lExportPDF")).toBool(), std::optional<bool>(false));
 }
 
-TEST_F(LocalSchemaTest, templateIsUnpaddedBase64)
+TEST_F(LocalSchemaTest, TemplateIsUnpaddedBase64)
 {
     struct Case {
         QByteArray bytes;

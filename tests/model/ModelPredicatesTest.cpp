@@ -50,7 +50,7 @@ class ModelPredicatesFlagTest : public ModelFixture, public testing::WithParamIn
 {
 };
 
-TEST_P(ModelPredicatesFlagTest, matchesTheRecordsItsNameSays)
+TEST_P(ModelPredicatesFlagTest, MatchesTheRecordsItsNameSays)
 {
     const FlagCase &c = GetParam();
     insertFlagCombinations(*main);
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"dFaF", "dFaN", "dFaT", "dNaF", "dNaN", "dNaT", "dTaF", "dTaN", "dTaT"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ModelPredicatesConstantsTest, formatsReadAsWritten)
+TEST(ModelPredicatesConstantsTest, FormatsReadAsWritten)
 {
     EXPECT_EQ(zqPredicateAll().kind(), Predicate::Kind::truePredicate);
     EXPECT_EQ(zqSortByTitle().key, QStringLiteral("title"));
@@ -83,7 +83,7 @@ TEST(ModelPredicatesConstantsTest, formatsReadAsWritten)
     EXPECT_EQ(zqSortByTitle().comparison, SortDescriptor::Comparison::localizedCaseInsensitive);
 }
 
-TEST(ModelPredicatesConstantsTest, madeOnceWhenThreadsRaceForThem)
+TEST(ModelPredicatesConstantsTest, MadeOnceWhenThreadsRaceForThem)
 {
     std::vector<const void *> seen(8 * 5);
     std::vector<std::thread> threads;
@@ -104,7 +104,7 @@ TEST(ModelPredicatesConstantsTest, madeOnceWhenThreadsRaceForThem)
     }
 }
 
-TEST_F(ModelPredicatesTest, sortByTitleIgnoresCase)
+TEST_F(ModelPredicatesTest, SortByTitleIgnoresCase)
 {
     for (const char16_t *title : {u"cherry", u"Banana", u"apple"})
         TagSchema(main->insertObject(QStringLiteral("TagSchema"))).setTitle(QString::fromUtf16(title));

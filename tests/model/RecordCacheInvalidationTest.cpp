@@ -11,7 +11,7 @@ namespace
 using RecordCacheInvalidationTest = ContactsAndTagsFixture;
 
 // Changes made in a child reach the caches when the child saves into the root.
-TEST_F(RecordCacheInvalidationTest, changesSavedFromAChildDropTheStaleEntries)
+TEST_F(RecordCacheInvalidationTest, ChangesSavedFromAChildDropTheStaleEntries)
 {
     struct Case {
         const char *name;
@@ -39,7 +39,7 @@ TEST_F(RecordCacheInvalidationTest, changesSavedFromAChildDropTheStaleEntries)
     }
 }
 
-TEST_F(RecordCacheInvalidationTest, contactAndCategoryRenamesFromAChildDropTheirTitles)
+TEST_F(RecordCacheInvalidationTest, ContactAndCategoryRenamesFromAChildDropTheirTitles)
 {
     const ContactSchema contact = record<ContactSchema>(QStringLiteral("Before"));
     const CategorySchema category = record<CategorySchema>(QStringLiteral("Kind"));
@@ -60,7 +60,7 @@ TEST_F(RecordCacheInvalidationTest, contactAndCategoryRenamesFromAChildDropTheir
     EXPECT_EQ(document.zqCategoryTitle(), QStringLiteral("Sort"));
 }
 
-TEST_F(RecordCacheInvalidationTest, aChangedUidOrARemovedRecordIsForgotten)
+TEST_F(RecordCacheInvalidationTest, AChangedUidOrARemovedRecordIsForgotten)
 {
     const QString uid = *zqGetOrCreateTagUID(main.get(), QStringLiteral("Moving"), true);
     TagSchema tag = *zqGetRecord<TagSchema>(main.get(), uid);
@@ -78,7 +78,7 @@ TEST_F(RecordCacheInvalidationTest, aChangedUidOrARemovedRecordIsForgotten)
     EXPECT_EQ(TitleCache::shared().cachedTitle(TitleCache::Kind::contact, contactUid), std::nullopt);
 }
 
-TEST_F(RecordCacheInvalidationTest, installingEmptiesTheTitleCacheOnceAndOnlyOnce)
+TEST_F(RecordCacheInvalidationTest, InstallingEmptiesTheTitleCacheOnceAndOnlyOnce)
 {
     const ContactSchema contact = record<ContactSchema>(QStringLiteral("Cached"));
     DocumentSchema document = this->document(contact.uid());

@@ -30,7 +30,7 @@ class RecordLookupStateTest : public ModelFixture, public testing::WithParamInte
 {
 };
 
-TEST_P(RecordLookupStateTest, uidLookupsFollowTheDeletedFlag)
+TEST_P(RecordLookupStateTest, UidLookupsFollowTheDeletedFlag)
 {
     const LookupCase &c = GetParam();
     TagSchema tag =
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{"NilFlagsCountAsLive", RecordState::flagsNil, true, true, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(RecordLookupTest, uidLookupIsLimitedToTheClassEntity)
+TEST_F(RecordLookupTest, UidLookupIsLimitedToTheClassEntity)
 {
     zqCreateRecord<ContactSchema>(*main, QStringLiteral("shared-uid"));
     ASSERT_TRUE(zqSaveAndHandleError(*main));
@@ -90,7 +90,7 @@ TEST_F(RecordLookupTest, uidLookupIsLimitedToTheClassEntity)
     EXPECT_EQ(base->object()->entity().name(), QStringLiteral("ContactSchema"));
 }
 
-TEST_F(RecordLookupTest, missingContextOrKeyAnswersNoneWithoutAskingTheStore)
+TEST_F(RecordLookupTest, MissingContextOrKeyAnswersNoneWithoutAskingTheStore)
 {
     zqCreateRecord<TagSchema>(*main, QStringLiteral("a"), QStringLiteral("Travel"));
     ASSERT_TRUE(zqSaveAndHandleError(*main));
@@ -105,7 +105,7 @@ TEST_F(RecordLookupTest, missingContextOrKeyAnswersNoneWithoutAskingTheStore)
     EXPECT_EQ(main->storeFetchCount(), fetchesBefore);
 }
 
-TEST_F(RecordLookupTest, lookupsOnAClosedStoreAnswerNoneWithoutALogLine)
+TEST_F(RecordLookupTest, LookupsOnAClosedStoreAnswerNoneWithoutALogLine)
 {
     zqCreateRecord<TagSchema>(*main, QStringLiteral("a"), QStringLiteral("Travel"));
     ASSERT_TRUE(zqSaveAndHandleError(*main));
@@ -130,7 +130,7 @@ class RecordLookupTitleTest : public ModelFixture, public testing::WithParamInte
 {
 };
 
-TEST_P(RecordLookupTitleTest, titleLookupIgnoresCaseAndDiacritics)
+TEST_P(RecordLookupTitleTest, TitleLookupIgnoresCaseAndDiacritics)
 {
     const TitleCase &c = GetParam();
     TagSchema tag = zqCreateRecord<TagSchema>(*main, std::nullopt, QString::fromUtf16(c.stored));
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Titles,
                                          TitleCase{"LongerIsNoMatch", u"Travel", u"Travels", false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(RecordLookupTest, titleLookupSkipsDeletedRecordsAndFindsTheLiveOne)
+TEST_F(RecordLookupTest, TitleLookupSkipsDeletedRecordsAndFindsTheLiveOne)
 {
     TagSchema deleted = zqCreateRecord<TagSchema>(*main, std::nullopt, QStringLiteral("Travel"));
     deleted.setZqIsDeleted(true);
@@ -174,7 +174,7 @@ TEST_F(RecordLookupTest, titleLookupSkipsDeletedRecordsAndFindsTheLiveOne)
     EXPECT_EQ(found->uid(), archived.uid());
 }
 
-TEST_F(RecordLookupTest, createUsesTheGivenUidTitleAndVia)
+TEST_F(RecordLookupTest, CreateUsesTheGivenUidTitleAndVia)
 {
     CategorySchema category = zqCreateRecord<CategorySchema>(*main,
                                                              QStringLiteral("given-uid"),
@@ -189,7 +189,7 @@ TEST_F(RecordLookupTest, createUsesTheGivenUidTitleAndVia)
     EXPECT_EQ(zqCount(*main, QStringLiteral("CategorySchema"), std::nullopt), 1);
 }
 
-TEST_F(RecordLookupTest, createWithoutValuesKeepsTheInsertDefaults)
+TEST_F(RecordLookupTest, CreateWithoutValuesKeepsTheInsertDefaults)
 {
     TagSchema first = zqCreateRecord<TagSchema>(*main);
     TagSchema second = zqCreateRecord<TagSchema>(*main);
@@ -202,14 +202,14 @@ TEST_F(RecordLookupTest, createWithoutValuesKeepsTheInsertDefaults)
     EXPECT_EQ(first.deleted_(), std::optional<bool>(false));
 }
 
-TEST_F(RecordLookupTest, createWithoutInsertHookStillGivesAUid)
+TEST_F(RecordLookupTest, CreateWithoutInsertHookStillGivesAUid)
 {
     std::unique_ptr<ManagedObjectContext> bare = ManagedObjectContext::makeMainContext(store);
     TagSchema tag = zqCreateRecord<TagSchema>(*bare);
     EXPECT_TRUE(zqIsUID(tag.uid()));
 }
 
-TEST_F(RecordLookupTest, notDeletedPredicateAddsTheRuleUnlessTheFormatStatesOne)
+TEST_F(RecordLookupTest, NotDeletedPredicateAddsTheRuleUnlessTheFormatStatesOne)
 {
     TagSchema live = zqCreateRecord<TagSchema>(*main, QStringLiteral("live"), QStringLiteral("Travel"));
     TagSchema gone = zqCreateRecord<TagSchema>(*main, QStringLiteral("gone"), QStringLiteral("Travel"));
@@ -237,7 +237,7 @@ TEST_F(RecordLookupTest, notDeletedPredicateAddsTheRuleUnlessTheFormatStatesOne)
               QStringList());
 }
 
-TEST_F(RecordLookupTest, typedFetchesReturnTheirClassFilteredAndSorted)
+TEST_F(RecordLookupTest, TypedFetchesReturnTheirClassFilteredAndSorted)
 {
     for (const char16_t *title : {u"cherry", u"apple", u"Banana"})
         zqCreateRecord<ContactSchema>(*main, std::nullopt, QString::fromUtf16(title));
@@ -267,7 +267,7 @@ TEST_F(RecordLookupTest, typedFetchesReturnTheirClassFilteredAndSorted)
     EXPECT_EQ(documents->constFirst().title(), QStringLiteral("a document"));
 }
 
-TEST_F(RecordLookupTest, fetchOnAnUnknownKeyLogsAndGivesAnEmptyList)
+TEST_F(RecordLookupTest, FetchOnAnUnknownKeyLogsAndGivesAnEmptyList)
 {
     zqCreateRecord<TagSchema>(*main, std::nullopt, QStringLiteral("Travel"));
     for (bool saved : {false, true}) {
@@ -288,7 +288,7 @@ TEST_F(RecordLookupTest, fetchOnAnUnknownKeyLogsAndGivesAnEmptyList)
     }
 }
 
-TEST_F(RecordLookupTest, typedFetchOnAClosedStoreIsEmptyAndSilent)
+TEST_F(RecordLookupTest, TypedFetchOnAClosedStoreIsEmptyAndSilent)
 {
     zqCreateRecord<TagSchema>(*main, std::nullopt, QStringLiteral("Travel"));
     ASSERT_TRUE(zqSaveAndHandleError(*main));
@@ -299,7 +299,7 @@ TEST_F(RecordLookupTest, typedFetchOnAClosedStoreIsEmptyAndSilent)
     EXPECT_TRUE(recorder.messages().isEmpty()) << recorder.messages().join(u'\n').toStdString();
 }
 
-TEST_F(RecordLookupTest, lookupsAndFetchesSwitchToAPrivateContextsQueue)
+TEST_F(RecordLookupTest, LookupsAndFetchesSwitchToAPrivateContextsQueue)
 {
     zqCreateRecord<TagSchema>(*main, QStringLiteral("tag-uid"), QStringLiteral("Travel"));
     ASSERT_TRUE(zqSaveAndHandleError(*main));

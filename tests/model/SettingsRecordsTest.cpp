@@ -26,7 +26,7 @@ std::int64_t storedCount(const std::shared_ptr<SqliteStore> &store, const char *
     return store->count(request);
 }
 
-TEST_F(SettingsRecordsTest, sharedSingletonIsMadeOnceAndSaved)
+TEST_F(SettingsRecordsTest, SharedSingletonIsMadeOnceAndSaved)
 {
     const SettingsSchema first = SettingsSchema::zqSingleton(*main);
     const SettingsSchema second = SettingsSchema::zqSingleton(*main);
@@ -47,7 +47,7 @@ TEST_F(SettingsRecordsTest, sharedSingletonIsMadeOnceAndSaved)
     EXPECT_EQ(storedCount(store, "SettingsSchema", sharedUid), 1);
 }
 
-TEST_F(SettingsRecordsTest, localSingletonUsesTheDeviceIdAndName)
+TEST_F(SettingsRecordsTest, LocalSingletonUsesTheDeviceIdAndName)
 {
     const LocalSchema local = LocalSchema::zqSingleton(*main);
     EXPECT_EQ(local.uid(), zqCurrentDeviceId());
@@ -58,7 +58,7 @@ TEST_F(SettingsRecordsTest, localSingletonUsesTheDeviceIdAndName)
     EXPECT_EQ(storedCount(store, "LocalSchema", zqCurrentDeviceId()), 1);
 }
 
-TEST_F(SettingsRecordsTest, otherMachinesRecordsAreNotReturned)
+TEST_F(SettingsRecordsTest, OtherMachinesRecordsAreNotReturned)
 {
     zqCreateRecord<LocalSchema>(*main, QStringLiteral("other-machine"), QStringLiteral("them@there"));
     ASSERT_TRUE(zqSaveAndHandleError(*main));
@@ -75,7 +75,7 @@ class SettingsRecordsDeletedTest : public ModelFixture, public testing::WithPara
 {
 };
 
-TEST_P(SettingsRecordsDeletedTest, deletedSingletonIsReturnedNotRemade)
+TEST_P(SettingsRecordsDeletedTest, DeletedSingletonIsReturnedNotRemade)
 {
     const bool shared = GetParam().shared;
     BaseSchema record = shared ? BaseSchema(SettingsSchema::zqSingleton(*main).object())
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds,
                          testing::Values(DeletedCase{"Shared", true}, DeletedCase{"Local", false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(SettingsRecordsTest, childAskingForAMissingRecordHasTheRootMakeIt)
+TEST_F(SettingsRecordsTest, ChildAskingForAMissingRecordHasTheRootMakeIt)
 {
     std::unique_ptr<ManagedObjectContext> child = zqMakePrivateContext(*main);
     const SettingsSchema inChild = SettingsSchema::zqSingleton(*child);
@@ -120,7 +120,7 @@ TEST_F(SettingsRecordsTest, childAskingForAMissingRecordHasTheRootMakeIt)
     EXPECT_EQ(storedCount(store, "SettingsSchema", sharedUid), 1);
 }
 
-TEST_F(SettingsRecordsTest, childOfAChildStillMakesNoRecordOfItsOwn)
+TEST_F(SettingsRecordsTest, ChildOfAChildStillMakesNoRecordOfItsOwn)
 {
     std::unique_ptr<ManagedObjectContext> child = zqMakePrivateContext(*main);
     std::unique_ptr<ManagedObjectContext> grandchild = zqMakePrivateContext(*child);
@@ -132,7 +132,7 @@ TEST_F(SettingsRecordsTest, childOfAChildStillMakesNoRecordOfItsOwn)
     EXPECT_EQ(zqCount(*main, QStringLiteral("LocalSchema"), std::nullopt), 1);
 }
 
-TEST_F(SettingsRecordsTest, childrenRacingOnWorkerThreadsMakeOneRecord)
+TEST_F(SettingsRecordsTest, ChildrenRacingOnWorkerThreadsMakeOneRecord)
 {
     constexpr int workers = 4;
     std::vector<std::unique_ptr<ManagedObjectContext>> children;
@@ -159,7 +159,7 @@ TEST_F(SettingsRecordsTest, childrenRacingOnWorkerThreadsMakeOneRecord)
     EXPECT_EQ(storedCount(store, "LocalSchema", zqCurrentDeviceId()), 1);
 }
 
-TEST_F(SettingsRecordsTest, ensureMakesBothRecordsOnceOnTheMainContext)
+TEST_F(SettingsRecordsTest, EnsureMakesBothRecordsOnceOnTheMainContext)
 {
     zqEnsureSettingsRecords(*main);
     EXPECT_FALSE(main->hasChanges());
@@ -178,7 +178,7 @@ TEST_F(SettingsRecordsTest, ensureMakesBothRecordsOnceOnTheMainContext)
     EXPECT_EQ(zqCount(*main, QStringLiteral("LocalSchema"), std::nullopt), 1);
 }
 
-TEST_F(SettingsRecordsTest, sharedSettingReadsTheSharedRecord)
+TEST_F(SettingsRecordsTest, SharedSettingReadsTheSharedRecord)
 {
     SettingsSchema settings = SettingsSchema::zqSingleton(*main);
     settings.setSShowContact(true);
@@ -191,13 +191,13 @@ TEST_F(SettingsRecordsTest, sharedSettingReadsTheSharedRecord)
               std::optional<QString>(QStringLiteral("kind-uid")));
 }
 
-TEST_F(SettingsRecordsTest, sharedSettingMakesTheRecordWhenMissing)
+TEST_F(SettingsRecordsTest, SharedSettingMakesTheRecordWhenMissing)
 {
     EXPECT_EQ(zqSharedSetting(*main, &SettingsSchema::sDuplicateDetection), std::optional<bool>(true));
     EXPECT_EQ(storedCount(store, "SettingsSchema", sharedUid), 1);
 }
 
-TEST_F(SettingsRecordsTest, sharedSettingOnAClosedStoreIsNoneAndMakesNothing)
+TEST_F(SettingsRecordsTest, SharedSettingOnAClosedStoreIsNoneAndMakesNothing)
 {
     store->removeFromCoordinator();
     EXPECT_EQ(zqSharedSetting(*main, &SettingsSchema::sShowContact), std::nullopt);

@@ -23,7 +23,7 @@ class SettingsSchemaIntegerTest : public ModelFixture, public testing::WithParam
 {
 };
 
-TEST_P(SettingsSchemaIntegerTest, readsWithItsFloor)
+TEST_P(SettingsSchemaIntegerTest, ReadsWithItsFloor)
 {
     const IntegerCase &c = GetParam();
     SettingsSchema settings = SettingsSchema::zqSingleton(*main);
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"JournalTwo", &SettingsSchema::setSJournalViewPerYear, &SettingsSchema::zqJournal, 2, 2}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(SettingsSchemaAccessTest, integerSettersStoreAndSave)
+TEST_F(SettingsSchemaAccessTest, IntegerSettersStoreAndSave)
 {
     SettingsSchema settings = SettingsSchema::zqSingleton(*main);
     settings.setZqFinancialYearMonth(4);
@@ -88,7 +88,7 @@ TEST_F(SettingsSchemaAccessTest, integerSettersStoreAndSave)
     EXPECT_EQ(saved.sJournalViewPerYear(), 2);
 }
 
-TEST_F(SettingsSchemaAccessTest, integerSetterWorksFromAChildContext)
+TEST_F(SettingsSchemaAccessTest, IntegerSetterWorksFromAChildContext)
 {
     zqEnsureSettingsRecords(*main);
     std::unique_ptr<ManagedObjectContext> child = zqMakePrivateContext(*main);
@@ -97,7 +97,7 @@ TEST_F(SettingsSchemaAccessTest, integerSetterWorksFromAChildContext)
     EXPECT_EQ(SettingsSchema::zqSingleton(*main).sFeaturePages(), 9);
 }
 
-TEST_F(SettingsSchemaAccessTest, integerOutside16BitsIsRefused)
+TEST_F(SettingsSchemaAccessTest, IntegerOutside16BitsIsRefused)
 {
     SettingsSchema settings = SettingsSchema::zqSingleton(*main);
     settings.setZqFeaturePages(5);
@@ -114,7 +114,7 @@ TEST_F(SettingsSchemaAccessTest, integerOutside16BitsIsRefused)
     EXPECT_EQ(settings.zqFeaturePages(), 32767);
 }
 
-TEST_F(SettingsSchemaAccessTest, taxRatesListIsAscendingDecimals)
+TEST_F(SettingsSchemaAccessTest, TaxRatesListIsAscendingDecimals)
 {
     SettingsSchema settings = SettingsSchema::zqSingleton(*main);
     settings.setSTaxRatesJson(QByteArrayLiteral(R"({"19":{"rate":19},"7":{"rate":7},"7.7":{"rate":7.7}})"));
@@ -128,7 +128,7 @@ TEST_F(SettingsSchemaAccessTest, taxRatesListIsAscendingDecimals)
     EXPECT_EQ(map.at(QStringLiteral("7.7")).rate(), 7.7);
 }
 
-TEST_F(SettingsSchemaAccessTest, taxRatesRoundTripWithTheirKeys)
+TEST_F(SettingsSchemaAccessTest, TaxRatesRoundTripWithTheirKeys)
 {
     SettingsSchema settings = SettingsSchema::zqSingleton(*main);
     const TaxRates rates = {{QStringLiteral("19"), TaxRate(19)}, {QStringLiteral("reduced"), TaxRate(7)}};
@@ -150,7 +150,7 @@ class SettingsSchemaTaxRatesReadTest : public ModelFixture, public testing::With
 {
 };
 
-TEST_P(SettingsSchemaTaxRatesReadTest, unreadableRatesAreEmptyWithAWarning)
+TEST_P(SettingsSchemaTaxRatesReadTest, UnreadableRatesAreEmptyWithAWarning)
 {
     const UnreadableCase &c = GetParam();
     SettingsSchema settings = SettingsSchema::zqSingleton(*main);
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnreadableCase{"RateNotANumber", QByteArrayLiteral(R"({"19":{"rate":"19"}})"), true}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(SettingsSchemaKeyPathsTest, computedSettingsNameTheirStoredKeys)
+TEST(SettingsSchemaKeyPathsTest, ComputedSettingsNameTheirStoredKeys)
 {
     EXPECT_EQ(SettingsSchema::keyPathsForValuesAffecting(QStringLiteral("zqTaxRatesList")),
               QStringList{QStringLiteral("sTaxRatesJson")});

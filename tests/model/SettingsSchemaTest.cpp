@@ -50,7 +50,7 @@ const char *const settingsKeys[] = {"sCountry",
                                     "sTemplatePDFTopRight",
                                     "sTemplateReference"};
 
-TEST_F(SettingsSchemaTest, recordHasExactlyTheSettingsKeys)
+TEST_F(SettingsSchemaTest, RecordHasExactlyTheSettingsKeys)
 {
     SettingsSchema settings = insert<SettingsSchema>();
     settings.setUid(QStringLiteral("00000000000000000000000001"));
@@ -75,7 +75,7 @@ TEST_F(SettingsSchemaTest, recordHasExactlyTheSettingsKeys)
     EXPECT_TRUE(record.value(QStringLiteral("sTaxRates")).object().empty());
 }
 
-TEST_F(SettingsSchemaTest, wideCounterAndTaxRates)
+TEST_F(SettingsSchemaTest, WideCounterAndTaxRates)
 {
     SettingsSchema settings = insert<SettingsSchema>();
     settings.setSReferenceCounter(4294967296LL);

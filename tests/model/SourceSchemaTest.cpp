@@ -7,7 +7,7 @@ namespace
 
 using SourceSchemaTest = ModelFixture;
 
-TEST_F(SourceSchemaTest, sourcesYieldAnEmptyRecordWithoutType)
+TEST_F(SourceSchemaTest, SourcesYieldAnEmptyRecordWithoutType)
 {
     SourceSchema source = insert<SourceSchema>();
     source.setFolderPath(QStringLiteral("/tmp/in"));

@@ -16,7 +16,7 @@ std::int64_t tagCount(ManagedObjectContext &context)
     return zqCount(context, QStringLiteral("TagSchema"), std::nullopt);
 }
 
-TEST(TagSchemaNormalizedTitle, separatorsCollapseToOneMinusAndLettersGoLowerCase)
+TEST(TagSchemaNormalizedTitle, SeparatorsCollapseToOneMinusAndLettersGoLowerCase)
 {
     struct Case {
         const char *title;
@@ -40,7 +40,7 @@ TEST(TagSchemaNormalizedTitle, separatorsCollapseToOneMinusAndLettersGoLowerCase
     }
 }
 
-TEST_F(TagSchemaTitlesTest, refusesWithoutContextTitleOrWorkspace)
+TEST_F(TagSchemaTitlesTest, RefusesWithoutContextTitleOrWorkspace)
 {
     {
         ZqLogRecorder log;
@@ -58,7 +58,7 @@ TEST_F(TagSchemaTitlesTest, refusesWithoutContextTitleOrWorkspace)
     EXPECT_EQ(tagCount(*bare.main), 0);
 }
 
-TEST_F(TagSchemaTitlesTest, findsIgnoringCaseAndDiacriticsCreatesOnlyWhenAskedAndSaves)
+TEST_F(TagSchemaTitlesTest, FindsIgnoringCaseAndDiacriticsCreatesOnlyWhenAskedAndSaves)
 {
     EXPECT_EQ(zqGetOrCreateTagUID(main.get(), QStringLiteral("Café"), false), std::nullopt);
     EXPECT_EQ(tagCount(*main), 0);
@@ -88,7 +88,7 @@ TEST_F(TagSchemaTitlesTest, findsIgnoringCaseAndDiacriticsCreatesOnlyWhenAskedAn
     EXPECT_EQ(main->storeFetchCount(), fetches);
 }
 
-TEST_F(TagSchemaTitlesTest, deletedRenamedOrArchivedTagsLeaveTheCache)
+TEST_F(TagSchemaTitlesTest, DeletedRenamedOrArchivedTagsLeaveTheCache)
 {
     const QString travelUid = *zqGetOrCreateTagUID(main.get(), QStringLiteral("Travel"), true);
     TagSchema travel = *zqGetRecord<TagSchema>(main.get(), travelUid);
@@ -116,7 +116,7 @@ TEST_F(TagSchemaTitlesTest, deletedRenamedOrArchivedTagsLeaveTheCache)
     EXPECT_NE(third, travelUid);
 }
 
-TEST_F(TagSchemaTitlesTest, aChildThatDeletesATagNeverGetsItBackForItsTitle)
+TEST_F(TagSchemaTitlesTest, AChildThatDeletesATagNeverGetsItBackForItsTitle)
 {
     const QString uid = *zqGetOrCreateTagUID(main.get(), QStringLiteral("Food"), true);
     const std::unique_ptr<ManagedObjectContext> child = zqMakePrivateContext(*main);
@@ -134,7 +134,7 @@ TEST_F(TagSchemaTitlesTest, aChildThatDeletesATagNeverGetsItBackForItsTitle)
     EXPECT_NE(made, uid);
 }
 
-TEST_F(TagSchemaTitlesTest, aLookupRacingWithAnInvalidationIsNotCached)
+TEST_F(TagSchemaTitlesTest, ALookupRacingWithAnInvalidationIsNotCached)
 {
     const std::uint64_t before = workspace->tagCacheGeneration();
     workspace->forgetTagUid(QStringLiteral("anything"));

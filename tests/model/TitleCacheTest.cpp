@@ -13,7 +13,7 @@ QString uniqueUid(const char *name)
     return QStringLiteral("title-cache-test-%1-%2").arg(QString::fromLatin1(name)).arg(++counter);
 }
 
-TEST(TitleCacheTest, aHitAsksNothingAndAMissIsAskedAgain)
+TEST(TitleCacheTest, AHitAsksNothingAndAMissIsAskedAgain)
 {
     TitleCache cache;
     const QString uid = uniqueUid("hit");
@@ -34,7 +34,7 @@ TEST(TitleCacheTest, aHitAsksNothingAndAMissIsAskedAgain)
     EXPECT_EQ(cache.cachedTitle(TitleCache::Kind::category, uid), std::nullopt);
 }
 
-TEST(TitleCacheTest, aTitleResolvedWhileAnInvalidationCameInIsNotKept)
+TEST(TitleCacheTest, ATitleResolvedWhileAnInvalidationCameInIsNotKept)
 {
     TitleCache cache;
     const QString uid = uniqueUid("race");
@@ -54,7 +54,7 @@ TEST(TitleCacheTest, aTitleResolvedWhileAnInvalidationCameInIsNotKept)
     EXPECT_EQ(cache.cachedTitle(TitleCache::Kind::category, uid), QStringLiteral("Kept"));
 }
 
-TEST(TitleCacheTest, invalidationRemovesOneEntryOrAll)
+TEST(TitleCacheTest, InvalidationRemovesOneEntryOrAll)
 {
     TitleCache cache;
     const QString a = uniqueUid("a");

@@ -167,4 +167,38 @@ TEST_F(ZqCoreDataManagerTest, ClosingWaitsForRunningBodiesAndRefusesNewOnes)
     worker.join();
 }
 
+TEST_F(ZqCoreDataManagerTest, WaitOnAnotherThreadEndsWithTheLastBody)
+{
+    std::atomic<bool> entered = false;
+    std::atomic<bool> release = false;
+    std::atomic<bool> waited = false;
+    std::thread worker([&] {
+        m_manager.performDirectAndWait([&](ManagedObjectContext &) {
+            entered = true;
+            while (!release)
+                std::this_thread::yield();
+        });
+    });
+    if (!spinUntil([&] { return entered.load(); })) {
+        release = true;
+        worker.detach();
+        FAIL() << "the body did not start";
+    }
+    std::thread waiter([&] {
+        m_manager.waitUntilIdle();
+        waited = true;
+    });
+    // A moment in which a waiter that does not wait would return.
+    const QDeadlineTimer moment(200);
+    while (!waited && !moment.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(waited.load()) << "the body still runs";
+    release = true;
+    const bool woken = spinUntil([&] { return waited.load(); });
+    worker.join();
+    waiter.join();
+    EXPECT_TRUE(woken);
+    EXPECT_EQ(m_manager.atomicCounter(), 0);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/crypto/ZqRandomBytes.h"
 #include "platform/crypto/ZqSealedBox.h"
 #include "platform/crypto/ZqSha256.h"
+#include "support/ErrorCaseChecks.h"
 #include "support/ZqLogRecorder.h"
 #include "sync/SyncValueHelpers.h"
 
@@ -350,4 +351,15 @@ TEST(SyncTransactionCodecTest, AwkwardValuesStillGiveReadableLines)
     EXPECT_TRUE(line.value(QStringLiteral("nil")).isNull());
     EXPECT_EQ(line.value(QStringLiteral("bytes")).toString(), QStringLiteral("AP8"));
     EXPECT_EQ(line.value(QStringLiteral("lone")).toString(), QString(QChar(0xFFFD)));
+}
+
+TEST(SyncTransactionCodecTest, EveryErrorCaseHasItsNameAndTexts)
+{
+    using Case = SyncTransactionError::Case;
+    expectEveryCaseNamedAndWorded(
+        {Case::invalidChecksum, Case::invalidHeader, Case::dataCorruption, Case::missingData, Case::tooLarge},
+        [](Case errorCase) { return SyncTransactionError(errorCase); });
+    const SyncTransactionLineError line(QStringLiteral("unexpected end"), 3, 17);
+    EXPECT_EQ(line.message(),
+              QStringLiteral("Change line 3 is not valid JSON: unexpected end (at byte 17)."));
 }

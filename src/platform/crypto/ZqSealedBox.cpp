@@ -1,8 +1,7 @@
 #include "platform/crypto/ZqSealedBox.h"
 
+#include "foundation/ZqLocalizedString.h"
 #include "platform/crypto/ZqRandomBytes.h"
-
-#include <QCoreApplication>
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -85,28 +84,16 @@ bool operator==(const ZqSymmetricKey &a, const ZqSymmetricKey &b)
 }
 
 ZqCryptoError::ZqCryptoError(Case errorCase)
-    : UserFacingError(QCoreApplication::translate("ZqCryptoError", "Encryption Error"),
-                      errorCase == Case::authenticationFailure
-                          ? QCoreApplication::translate(
-                              "ZqCryptoError",
-                              "The data could not be decrypted: the password is wrong or the file "
-                              "is damaged.")
-                          : QCoreApplication::translate("ZqCryptoError", "The data could not be decrypted."))
+    : UserFacingError(zqCaseName(std::array<const char *, 3>{"incorrectParameterSize",
+                                                             "authenticationFailure",
+                                                             "underlyingFailure"},
+                                 errorCase),
+                      zqLocalized(QStringLiteral("error.crypto.title")),
+                      zqLocalized(errorCase == Case::authenticationFailure
+                                      ? QStringLiteral("error.crypto.authenticationFailure")
+                                      : QStringLiteral("error.crypto.failure")))
     , m_case(errorCase)
 {
-}
-
-QString ZqCryptoError::description() const
-{
-    switch (m_case) {
-    case Case::incorrectParameterSize:
-        return QStringLiteral("incorrectParameterSize");
-    case Case::authenticationFailure:
-        return QStringLiteral("authenticationFailure");
-    case Case::underlyingFailure:
-        break;
-    }
-    return QStringLiteral("underlyingFailure");
 }
 
 QByteArray ZqSealedBox::seal(QByteArrayView plaintext, const ZqSymmetricKey &key)

@@ -46,8 +46,8 @@ public:
 
     Case errorCase() const { return m_case; }
 
-    // "incorrectParameterSize", "authenticationFailure" or "underlyingFailure", for log lines.
-    QString description() const;
+    // The case name alone: the message adds nothing a log reader needs.
+    QString description() const override { return caseName(); }
 
 private:
     Case m_case;

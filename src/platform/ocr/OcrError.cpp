@@ -21,7 +21,10 @@ QString messageFor(OcrError::Case errorCase)
 } // namespace
 
 OcrError::OcrError(Case errorCase, const QString &detail)
-    : UserFacingError(zqLocalized(u"ocr.error.title"_s), messageFor(errorCase))
+    : UserFacingError(errorCase == Case::languageUnavailable ? u"languageUnavailable"_s
+                                                             : u"recognitionFailed"_s,
+                      zqLocalized(u"ocr.error.title"_s),
+                      messageFor(errorCase))
     , m_case(errorCase)
     , m_detail(detail)
 {

@@ -1,11 +1,15 @@
 #include "platform/store/CoreDataError.h"
 
+#include "foundation/ZqLocalizedString.h"
+
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
 CoreDataError::CoreDataError(Case errorCase, QString detail)
-    : UserFacingError(u"Problems with store"_s, u"The library's database could not be opened."_s)
+    : UserFacingError(u"problemsWithStore"_s,
+                      zqLocalized(u"error.coreData.title"_s),
+                      zqLocalized(u"error.coreData.problemsWithStore"_s))
     , m_case(errorCase)
     , m_detail(std::move(detail))
 {

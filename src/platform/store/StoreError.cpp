@@ -1,35 +1,28 @@
 #include "platform/store/StoreError.h"
 
+#include "foundation/ZqLocalizedString.h"
+
 using namespace Qt::StringLiterals;
 
 namespace
 {
 
-QString titleOf(StoreError::Case errorCase)
-{
-    switch (errorCase) {
-    case StoreError::Case::unknownEntity:
-        return u"Unknown entity"_s;
-    case StoreError::Case::unknownKey:
-        return u"Unknown key"_s;
-    case StoreError::Case::badValue:
-        return u"Invalid value"_s;
-    case StoreError::Case::badPredicate:
-        return u"Invalid predicate"_s;
-    case StoreError::Case::computedKeyInSql:
-        return u"Key not stored in the database"_s;
-    case StoreError::Case::storeClosed:
-        return u"Store closed"_s;
-    case StoreError::Case::databaseFailure:
-        return u"Database error"_s;
-    }
-    return u"Store error"_s;
-}
+constexpr std::array<const char *, 7> caseNames{
+    "unknownEntity",
+    "unknownKey",
+    "badValue",
+    "badPredicate",
+    "computedKeyInSql",
+    "storeClosed",
+    "databaseFailure",
+};
 
 } // namespace
 
 StoreError::StoreError(Case errorCase, const QString &detail)
-    : UserFacingError(titleOf(errorCase), detail)
+    : UserFacingError(zqCaseName(caseNames, errorCase),
+                      zqLocalized(u"error.store.title."_s + zqCaseName(caseNames, errorCase)),
+                      detail)
     , m_case(errorCase)
     , m_detail(detail)
 {

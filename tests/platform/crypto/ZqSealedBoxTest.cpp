@@ -80,7 +80,7 @@ TEST(ZqSealedBoxTest, EveryChangedByteAndWrongKeyFailAuthentication)
             ADD_FAILURE() << "opened";
         } catch (const ZqCryptoError &error) {
             EXPECT_EQ(error.errorCase(), ZqCryptoError::Case::authenticationFailure);
-            EXPECT_EQ(error.description(), QStringLiteral("authenticationFailure"));
+            EXPECT_EQ(error.caseName(), QStringLiteral("authenticationFailure"));
         }
     };
     for (qsizetype i = 0; i < sealed.size(); ++i) {
