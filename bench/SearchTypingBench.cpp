@@ -82,18 +82,14 @@ int main(int argc, char *argv[])
     {
         auto moc = ManagedObjectContext::makeMainContext(store);
         BaseSchema::installInsertDefaults(*moc);
-        for (int index = 0; index < 300; ++index) {
-            ContactSchema contact(moc->insertObject(QString::fromLatin1(ContactSchema::entityName)));
-            contact.setTitle(u"Contact "_s + QString::number(index));
-        }
-        for (int index = 0; index < 50; ++index) {
-            CategorySchema category(moc->insertObject(QString::fromLatin1(CategorySchema::entityName)));
-            category.setTitle(u"Category "_s + QString::number(index));
-        }
-        for (int index = 0; index < 100; ++index) {
-            TagSchema tag(moc->insertObject(QString::fromLatin1(TagSchema::entityName)));
-            tag.setTitle(u"Tag "_s + QString::number(index));
-        }
+        const auto insertTitled = [&moc](const char *entityName, const QString &prefix, int count) {
+            for (int index = 0; index < count; ++index)
+                BaseSchema(moc->insertObject(QString::fromLatin1(entityName)))
+                    .setTitle(prefix + QString::number(index));
+        };
+        insertTitled(ContactSchema::entityName, u"Contact "_s, 300);
+        insertTitled(CategorySchema::entityName, u"Category "_s, 50);
+        insertTitled(TagSchema::entityName, u"Tag "_s, 100);
         fill(*moc, random, documentCount);
         if (!moc->save())
             return 1;
