@@ -1,0 +1,16 @@
+#pragma once
+
+#include "foundation/ui/ZqView.h"
+
+// The row of filter buttons: visible children side by side from the left, 6 points apart.
+class ZRFilterView : public ZqView
+{
+    Q_OBJECT
+
+public:
+    explicit ZRFilterView(QWidget *parent = nullptr);
+
+    // Sizes each visible button to its title and places it behind the previous one; hidden ones take no
+    // room. The row's own frame stays as it is.
+    void updateLayout();
+};
