@@ -237,9 +237,9 @@ public:
     // or an opener. On the document's context's thread.
     void zqAssetOpenInWorkspace(const DocumentSchema &document);
 
-    // TODO: answer the shared settings record's `sTemplateExport` once the opening keeps the settings
-    // records; until then documents get the fallback export name.
-    std::optional<QString> exportFileNameTemplate() const override { return std::nullopt; }
+    // The shared settings record's `sTemplateExport` as last read on the main thread; none before the
+    // library is set up. Any thread.
+    std::optional<QString> exportFileNameTemplate() const override;
 
 Q_SIGNALS:
     void libraryStateChanged(int state, int oldState);

@@ -22,6 +22,7 @@
 #include "model/CoreDataContext.h"
 #include "model/CoreDataStack.h"
 #include "model/DocumentTypeSchema.h"
+#include "model/SettingsRecords.h"
 #include "model/ZqAssetLoadingTracker.h"
 #include "model/ZqCoreDataManager.h"
 #include "platform/store/CoreDataError.h"
@@ -179,10 +180,12 @@ void ZRDorvaneLibrary::didFinishStartupSync()
     // that other machines made already arrives first and is not made twice.
     try {
         DocumentTypeSchema::zqDefaultDocumentType(*d->moc);
+        zqEnsureSettingsRecords(*d->moc);
         zqSaveAndHandleError(*d->moc);
     } catch (const std::exception &error) {
         zqLogWarning(logTag() + QStringLiteral("no default document type: ") + zqDescribe(error));
     }
+    d->refreshExportFileNameTemplate();
     handleDocumentsCount();
     setLibraryState(LibraryState::ready);
     if (d->importModule)
@@ -261,5 +264,12 @@ void ZRDorvaneLibraryPrivate::registerStoreObservers()
     });
     center.addObserver(q, zq_didChangeCurrencyUsed, nullptr, [this](const ZqNotification &) {
         q->invalidateUsedCurrenciesCache();
+    });
+    // A template changed here or by another machine names the next file that leaves the library.
+    QObject::connect(moc.get(), &ManagedObjectContext::didSave, q, [this] {
+        // Before the start-up pass ends the shared record may not have arrived yet: reading it then would
+        // make a second one.
+        if (q->libraryState() == LibraryState::ready)
+            refreshExportFileNameTemplate();
     });
 }

@@ -85,4 +85,10 @@ public:
     ZqDebouncer searchDebouncer{0.1};
     std::optional<QVariantList> usedCurrenciesCache;
     bool folderGoneReported = false;
+
+    // The shared settings record's export file-name template, read on the main thread once the library is
+    // set up and after every save of its context, so that threads naming files never wait for the main one.
+    void refreshExportFileNameTemplate();
+    mutable std::mutex exportTemplateLock; // guards exportTemplate
+    std::optional<QString> exportTemplate;
 };
