@@ -2,8 +2,6 @@
 
 #include "foundation/Decimal.h"
 #include "foundation/ZqJsonValue.h"
-#include "platform/store/AttributeDescription.h"
-#include "platform/store/StoreValue.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -60,13 +58,3 @@ std::optional<QDateTime> syncDateFromDayNumber(const ZqJsonValue &value);
 // `base` with a difference of jsonObjectDiff() applied: null removes a key, an object is applied to the
 // object under its key, anything else replaces the key's value.
 ZqJsonValue::Object applyJsonObjectDiff(ZqJsonValue::Object base, const ZqJsonValue::Object &diff);
-
-// The value a change value gives an attribute of the declared type; nullopt when the type cannot hold it
-// (text for a number, a number for a text, an array for anything). Null clears the attribute (a scalar
-// one takes its default). Numbers keep their exact text on the way to a decimal; a day number gives a
-// date; a Boolean attribute takes true, false, 0 and 1; a data attribute takes the Base64 text of its
-// bytes; an object applied to a text or data attribute holding JSON is applied as a difference to the
-// object held (`current`).
-std::optional<StoreValue> syncStoreValue(const AttributeDescription &attribute,
-                                         const ZqJsonValue &value,
-                                         const StoreValue &current);

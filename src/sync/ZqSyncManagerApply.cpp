@@ -11,6 +11,7 @@
 #include "platform/store/ModelDescription.h"
 #include "platform/store/StoreError.h"
 #include "sync/SyncFieldConflict.h"
+#include "sync/SyncStoreValueConversion.h"
 #include "sync/SyncValueHelpers.h"
 #include "sync/ZqSyncManager.h"
 #include "sync/ZqSyncManagerPrivate.h"
