@@ -10,6 +10,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/SqliteStore.h"
+#include "support/ZqLogRecorder.h"
 #include "sync/SyncValueHelpers.h"
 #include "sync/ZqSyncManager.h"
 
@@ -78,7 +79,8 @@ struct Machine {
 
     QList<ManagedObject *> records(const char *entity)
     {
-        return zqFetchRecordObjects(*main, QString::fromLatin1(entity), std::nullopt, std::nullopt).value_or(QList<ManagedObject *>());
+        return zqFetchRecordObjects(*main, QString::fromLatin1(entity), std::nullopt, std::nullopt)
+            .value_or(QList<ManagedObject *>());
     }
 
     // Every record's synchronised values, by uid, in a comparable form.
@@ -93,10 +95,14 @@ struct Machine {
                 if (QLatin1String(entity) == QLatin1String("DocumentSchema")) {
                     text += u'|' + object->value(QStringLiteral("gross")).description();
                     const StoreValue tags = object->value(QStringLiteral("tagsJson"));
-                    for (const auto &[tag, on] : decodeJSONObjectString(tags.kind() == StoreValue::Kind::text ? std::optional(tags.toText()) : std::nullopt))
+                    for (const auto &[tag, on] : decodeJSONObjectString(tags.kind() == StoreValue::Kind::text
+                                                                            ? std::optional(tags.toText())
+                                                                            : std::nullopt))
                         text += QStringLiteral("|tag ") + tag + (on ? u'+' : u'-');
                     for (const TaxDetail &detail : DocumentSchema(object).zqTaxDetailsList())
-                        text += QStringLiteral("|tax %1=%2").arg(detail.percent()).arg(detail.amount().toString());
+                        text += QStringLiteral("|tax %1=%2")
+                                    .arg(detail.percent())
+                                    .arg(detail.amount().toString());
                 }
                 values[object->value(QStringLiteral("uid")).toText()] = text;
             }
@@ -127,12 +133,13 @@ void edit(Machine &machine, QRandomGenerator &random, const QStringList &words)
     const QString word = words[random.bounded(words.size())];
     const QList<ManagedObject *> tags = machine.records("TagSchema");
     const QList<ManagedObject *> documents = machine.records("DocumentSchema");
+    // Few records, so that the two machines often change the same key at the same time.
     const int action = random.bounded(8);
-    if (action == 0 || tags.isEmpty()) {
+    if ((action == 0 && tags.size() < 3) || tags.isEmpty()) {
         machine.main->insertObject(QStringLiteral("TagSchema"))->setValue(QStringLiteral("title"), word);
         return;
     }
-    if (action == 1 || documents.isEmpty()) {
+    if ((action == 1 && documents.size() < 3) || documents.isEmpty()) {
         machine.main->insertObject(QStringLiteral("DocumentSchema"))->setValue(QStringLiteral("title"), word);
         return;
     }
@@ -150,7 +157,8 @@ void edit(Machine &machine, QRandomGenerator &random, const QStringList &words)
         break;
     case 5: {
         const StoreValue held = document->value(QStringLiteral("tagsJson"));
-        SyncTagSet set = decodeJSONObjectString(held.kind() == StoreValue::Kind::text ? std::optional(held.toText()) : std::nullopt);
+        SyncTagSet set = decodeJSONObjectString(
+            held.kind() == StoreValue::Kind::text ? std::optional(held.toText()) : std::nullopt);
         const QString uid = tag->value(QStringLiteral("uid")).toText();
         setFlags({uid}, !set.count(uid), set);
         ZqJsonValue::Object json;
@@ -162,7 +170,8 @@ void edit(Machine &machine, QRandomGenerator &random, const QStringList &words)
     case 6: {
         const double rate = random.bounded(2) ? 19 : 7;
         DocumentSchema(document).zqSetTaxDetailWithPercent(
-            rate, random.bounded(3) ? std::optional(*Decimal::fromParts(random.bounded(1000), -2)) : std::nullopt);
+            rate,
+            random.bounded(3) ? std::optional(*Decimal::fromParts(random.bounded(1000), -2)) : std::nullopt);
         break;
     }
     default:
@@ -175,8 +184,15 @@ void edit(Machine &machine, QRandomGenerator &random, const QStringList &words)
 
 TEST(SyncTwoStoreTest, ConcurrentEditsEndIdenticalOnBothMachines)
 {
-    const int seeds = qEnvironmentVariableIsSet("DK_SYNC_PROPERTY_SEEDS") ? qEnvironmentVariableIntValue("DK_SYNC_PROPERTY_SEEDS") : 12;
-    const QStringList words = {QStringLiteral("Travel"), QStringLiteral("Food"), QStringLiteral("Rent"), QStringLiteral("Fuel"), QStringLiteral("Books")};
+    const int seeds = qEnvironmentVariableIsSet("DK_SYNC_PROPERTY_SEEDS")
+                          ? qEnvironmentVariableIntValue("DK_SYNC_PROPERTY_SEEDS")
+                          : 12;
+    const QStringList words = {QStringLiteral("Travel"),
+                               QStringLiteral("Food"),
+                               QStringLiteral("Rent"),
+                               QStringLiteral("Fuel"),
+                               QStringLiteral("Books")};
+    ZqLogRecorder log;
     for (int seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE(seed);
         QTemporaryDir root;
@@ -193,9 +209,9 @@ TEST(SyncTwoStoreTest, ConcurrentEditsEndIdenticalOnBothMachines)
         b.open();
 
         QRandomGenerator random(static_cast<quint32>(seed));
-        for (int round = 0; round < 6; ++round) {
+        for (int round = 0; round < 8; ++round) {
             for (Machine *machine : {&a, &b}) {
-                const int edits = 1 + random.bounded(4);
+                const int edits = 1 + random.bounded(6);
                 for (int i = 0; i < edits; ++i)
                     edit(*machine, random, words);
                 machine->save();
@@ -226,4 +242,6 @@ TEST(SyncTwoStoreTest, ConcurrentEditsEndIdenticalOnBothMachines)
         EXPECT_TRUE(a.manager->status().pendingChanges.empty());
         EXPECT_TRUE(b.manager->status().pendingChanges.empty());
     }
+    // The runs did meet equal versions of one key on both machines, the case the client order settles.
+    EXPECT_GT(log.messages(ZqLogLevel_warning, QStringLiteral("Conflict detected for ")).size(), seeds / 2);
 }
