@@ -82,6 +82,11 @@ public:
     // The read pass's caches: used by one pass at a time on the sync queue, without a lock.
     QHash<QString, ManagedObject *> entityCache;
     std::optional<QSet<QString>> existingUidsCache;
+    // The context whose records entityCache holds: asked with another one (or after that one is gone)
+    // both caches start afresh, so that no record of a destroyed context is ever handed out.
+    QPointer<ManagedObjectContext> entityCacheContext;
+
+    void useEntityCacheContext(ManagedObjectContext &moc);
 
     // The read pass.
     std::mutex syncActiveLock; // guards syncActive

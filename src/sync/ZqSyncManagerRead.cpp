@@ -382,6 +382,7 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
 
 bool ZqSyncManager::recordExists(const QString &uid, ManagedObjectContext &moc)
 {
+    d->useEntityCacheContext(moc);
     if (d->entityCache.contains(uid))
         return true;
     ManagedObject *object = nullptr;

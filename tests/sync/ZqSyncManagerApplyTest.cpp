@@ -331,3 +331,17 @@ TEST_F(ZqSyncManagerApplyTest, DeletionFromTheSecondPassOnUpdatesTheDuplicateCac
     EXPECT_TRUE(apply(change(uid, 3, nullptr, {{QStringLiteral("_deleted"), false}})));
     EXPECT_EQ(duplicates.count(), held);
 }
+
+TEST_F(ZqSyncManagerApplyTest, RecordsOfAnEarlierContextAreNeverHandedOut)
+{
+    manager->setFreshBuild(false);
+    const QString uid = zqNewUID();
+    ASSERT_TRUE(apply(change(uid, 1, "tag", {{QStringLiteral("title"), QStringLiteral("first")}})));
+    pass->performAndWait([&] { ASSERT_TRUE(pass->save()); });
+    ASSERT_TRUE(main->save());
+    // The next change comes in another context; the record is fetched there, not taken from the cache.
+    pass = main->makePrivateChild();
+    EXPECT_TRUE(apply(change(uid, 2, nullptr, {{QStringLiteral("title"), QStringLiteral("second")}})));
+    EXPECT_EQ(value(uid, QStringLiteral("title")), StoreValue(QStringLiteral("second")));
+    pass->performAndWait([&] { EXPECT_EQ(manager->cachedEntity(uid, *pass)->context(), pass.get()); });
+}
