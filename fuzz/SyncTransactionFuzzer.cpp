@@ -23,7 +23,6 @@ template <typename Decode> void tryDecode(Decode decode)
         decode();
     } catch (const SyncDecodingError &) {
     } catch (const SyncTransactionError &) {
-    } catch (const SyncTransactionLineError &) {
     } catch (const ZqAnyCodableError &) {
     }
 }

@@ -1,7 +1,6 @@
 #include "model/AssetContent.h"
 
 #include "foundation/Base64Extensions.h"
-#include "foundation/FileNameSanitizing.h"
 #include "foundation/Nim.h"
 #include "foundation/ZqFileDescriptor.h"
 #include "foundation/ZqFileError.h"
@@ -23,12 +22,16 @@ namespace
 constexpr qsizetype checksumChunkSize = 1024 * 1024;
 const QString defaultType = u"application/octet-stream"_s;
 
+// The given name, with "_" for the control characters a reference cannot hold.
 QString acceptableName(const QString &name)
 {
     if (zqIsAcceptableAssetName(name))
         return name;
-    QString plain = stringBySanitizingFileNameAcceptFolderSlashes(name);
-    plain.replace(u'/', u'_');
+    QString plain = name;
+    for (QChar &c : plain) {
+        if (c.category() == QChar::Other_Control)
+            c = u'_';
+    }
     return zqIsAcceptableAssetName(plain) ? plain : QString();
 }
 

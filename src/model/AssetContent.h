@@ -18,8 +18,8 @@ struct AssetContent {
     QString checksum;
 
     // From bytes in memory; the type defaults to "application/octet-stream", the name to empty text. A
-    // name that could not stand in a reference (with "/", control characters, "." or "..") is made into
-    // a plain file name, so that every reference written from content can be read back.
+    // name keeps what it is given ("/" included) but for control characters, which become "_", so that
+    // every reference written from content can be read back.
     static AssetContent fromData(const QByteArray &data,
                                  const std::optional<QString> &name = std::nullopt,
                                  const std::optional<QString> &type = std::nullopt);

@@ -101,10 +101,12 @@ QString AssetInfo::assetUrl() const
 
 bool zqIsAcceptableAssetName(const QString &name)
 {
-    if (name == "."_L1 || name == ".."_L1 || !QStringView(name).isValidUtf16())
+    // The file's path comes from the client id and index alone, so the name is never a path: "/", "."
+    // and ".." are names like any other. Where it becomes a file name on disk, it is made safe there.
+    if (!QStringView(name).isValidUtf16())
         return false;
     for (QChar c : name) {
-        if (c == u'/' || c.category() == QChar::Other_Control)
+        if (c.category() == QChar::Other_Control)
             return false;
     }
     return true;
@@ -161,7 +163,7 @@ std::optional<AssetInfo> assetInfoFromAssetUrl(const std::optional<QString> &tex
     }
     info.name = nameParts.join(u'/');
     if (!zqIsAcceptableAssetName(info.name)) {
-        warn(u"#assets name is not a plain file name"_s);
+        warn(u"#assets name holds a control character"_s);
         return std::nullopt;
     }
 

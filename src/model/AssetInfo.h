@@ -40,12 +40,12 @@ QString zqAssetUrl(const QString &clientId,
 
 // Reads a reference text back; none, after one warning line for a malformed reference, on any failure.
 // References come from other machines' transactions, document JSON and the clipboard, so only safe values
-// pass: the client id must be a uid, index and size must not be negative, and the name must be one plain
-// file name (no "/", control character or invalid UTF-8, not "." or ".."). The name is decoded once.
+// pass: the client id must be a uid, index and size must not be negative, and the name must hold no control
+// character or invalid UTF-8. The name is decoded once and kept as it is ("/" included): it is never part
+// of the file's path, and places that make a file of it make it safe there.
 std::optional<AssetInfo> assetInfoFromAssetUrl(const std::optional<QString> &text);
 
-// True for a name that may stand in a reference: empty, or one file-name component without control
-// characters that is not "." or "..".
+// True for a name that may stand in a reference: any text without control characters or lone surrogates.
 bool zqIsAcceptableAssetName(const QString &name);
 
 // A reference or content record that cannot be decoded from JSON.

@@ -36,21 +36,6 @@ SyncTransactionError::SyncTransactionError(Case errorCase)
 {
 }
 
-SyncTransactionLineError::SyncTransactionLineError(const QString &parserMessage,
-                                                   qsizetype lineNumber,
-                                                   qsizetype offset)
-    : UserFacingError(QStringLiteral("invalidLine"),
-                      zqLocalized(QStringLiteral("error.syncTransaction.title")),
-                      zqLocalized(QStringLiteral("error.syncTransaction.invalidLine"))
-                          .arg(lineNumber)
-                          .arg(parserMessage)
-                          .arg(offset))
-    , m_parserMessage(parserMessage)
-    , m_lineNumber(lineNumber)
-    , m_offset(offset)
-{
-}
-
 quint32 syncBuildNumber(const QVariantMap &bundleInfo)
 {
     const QVariant entry = bundleInfo.value(QStringLiteral("CFBundleVersion"));
@@ -161,9 +146,14 @@ SyncTransactionDescription decodeSyncTransaction(QByteArrayView data, bool skipV
                 ZqJsonParser::parse(section.sliced(lineStart, lineEnd - lineStart),
                                     ZqJsonParser::Syntax::strict,
                                     &error);
+            // One damaged line costs that change, not the file's others.
             if (!value)
-                throw SyncTransactionLineError(error.message, lineNumber, error.offset);
-            if (value->isObject())
+                zqLogWarning(
+                    QStringLiteral("#sync #read Skipping change line %1 of a transaction: %2 at byte %3")
+                        .arg(lineNumber)
+                        .arg(error.message)
+                        .arg(error.offset));
+            else if (value->isObject())
                 description.lines.push_back(*std::move(value));
             else
                 zqLogWarning(

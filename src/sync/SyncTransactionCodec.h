@@ -36,25 +36,6 @@ private:
     Case m_case;
 };
 
-// A change line that is not valid JSON: the parser's reason, the line's number (1 for the first change
-// line) and the byte offset within the line.
-class SyncTransactionLineError : public UserFacingError
-{
-public:
-    SyncTransactionLineError(const QString &parserMessage, qsizetype lineNumber, qsizetype offset);
-
-    const QString &parserMessage() const { return m_parserMessage; }
-
-    qsizetype lineNumber() const { return m_lineNumber; }
-
-    qsizetype offset() const { return m_offset; }
-
-private:
-    QString m_parserMessage;
-    qsizetype m_lineNumber;
-    qsizetype m_offset;
-};
-
 // No transaction of a save comes near this; anything larger is damaged or hostile and is not read.
 constexpr qint64 syncTransactionMaximumBytes = zqTransactionFileMaximumBytes;
 
@@ -83,6 +64,6 @@ QByteArray encodeSyncTransaction(const ZqJsonValue::Array &changes,
 
 // The header and change objects of a file's plain bytes. Checks in this order, the first failure ending
 // it: missingData, tooLarge, invalidHeader, then unless skipValidation the length (dataCorruption) before
-// the checksum (invalidChecksum), then each line (SyncTransactionLineError). A line holding valid JSON
-// that is not an object is skipped with a warning instead of failing the file.
+// the checksum (invalidChecksum). A line that is not valid JSON, or JSON that is not an object, is
+// skipped with a warning instead of failing the file.
 SyncTransactionDescription decodeSyncTransaction(QByteArrayView data, bool skipValidation = false);

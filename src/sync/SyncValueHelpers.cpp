@@ -1,6 +1,8 @@
 #include "sync/SyncValueHelpers.h"
 
+#include "foundation/Base64Extensions.h"
 #include "foundation/ZqCalendar.h"
+#include "foundation/ZqJSONString.h"
 #include "foundation/ZqJsonParser.h"
 
 namespace
@@ -196,4 +198,22 @@ std::optional<QDateTime> syncDateFromDayNumber(const ZqJsonValue &value)
     if (!number)
         return std::nullopt;
     return zqDateFromInt(*number);
+}
+
+ZqJsonValue::Object applyJsonObjectDiff(ZqJsonValue::Object base, const ZqJsonValue::Object &diff)
+{
+    for (const auto &[key, value] : diff) {
+        if (value.isNull() || value.isNil()) {
+            base.erase(key);
+        } else if (value.isObject()) {
+            const auto found = base.find(key);
+            ZqJsonValue::Object nested = found != base.end() && found->second.isObject()
+                                             ? found->second.object()
+                                             : ZqJsonValue::Object();
+            base[key] = ZqJsonValue(applyJsonObjectDiff(std::move(nested), value.object()));
+        } else {
+            base[key] = value;
+        }
+    }
+    return base;
 }

@@ -54,3 +54,7 @@ ZqJsonValue syncDayNumberJson(const QDateTime &date);
 
 // The start of the day a change value names; nullopt for a value that is no whole day number of a real day.
 std::optional<QDateTime> syncDateFromDayNumber(const ZqJsonValue &value);
+
+// `base` with a difference of jsonObjectDiff() applied: null removes a key, an object is applied to the
+// object under its key, anything else replaces the key's value.
+ZqJsonValue::Object applyJsonObjectDiff(ZqJsonValue::Object base, const ZqJsonValue::Object &diff);

@@ -4,9 +4,13 @@
 #include "library/ZqLibrarySyncState.h"
 #include "platform/store/StoreValue.h"
 #include "sync/ChangeCollectionContext.h"
+#include "sync/LibraryState.h"
 #include "sync/SyncConfig.h"
+#include "sync/SyncReadPass.h"
 #include "sync/SyncStatus.h"
 
+#include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -17,6 +21,7 @@
 class DuplicateCache;
 class ManagedObject;
 class ManagedObjectContext;
+class ZqCloudProvider;
 class ZqStorage;
 class ZqSyncHistoryCache;
 class ZqSyncManagerPrivate;
@@ -100,6 +105,42 @@ public:
     // waitUntilWritten(), then writes the status file; false (logged) when the status could not be written.
     bool flush();
 
+    // One remote read pass: reads the transaction files of every other client that this machine has not
+    // read yet into `moc` (a private context of the sync operation, which saves it afterwards), then
+    // retries the changes that wait for their record. The status changes stay in memory. A second call
+    // while one runs returns at once. Any thread but the main one when `moc` is private.
+    void applyRemoteChanges(ManagedObjectContext &moc);
+    // The passes started so far.
+    qint64 syncRound() const;
+
+    // The steps of a pass, on `moc`'s queue. processRemoteClient(): reads one client's files from where
+    // the last pass stopped, applies what it can and keeps the rest in the pass's pending changes, and
+    // records how far it got. processPendingChanges(): applies the status's pending changes whose record
+    // exists now and stores back the rest.
+    void processRemoteClient(const QString &clientId, ManagedObjectContext &moc, SyncReadPass &pass);
+    void processPendingChanges(ManagedObjectContext &moc, SyncReadPass &pass);
+
+    // Applies one change of another client to its record (found, or made when the change names its
+    // kind), key by key through the field-conflict rule. True when some key took the remote value.
+    bool applySingleChange(const ZqJsonValue::Object &change,
+                           const QString &uid,
+                           qint64 vtRemote,
+                           qint64 transactionTimestamp,
+                           const QString &remoteClientId,
+                           ManagedObjectContext &moc,
+                           SyncTaxValueCache &taxValueCache,
+                           QSet<QString> &affectedKeys);
+
+    // Asks the cloud provider for a file of another client; true when it took the request. Without a
+    // provider (a folder kept by a sync tool has every file) false.
+    bool requestFileDownload(bool isTransaction, const QString &clientId, qint64 index);
+
+    // What the pass asks of the library: its state (ready unless set), the time (for how long a missing
+    // file has been missing) and the cloud provider (none unless set). Set before the first pass.
+    void setLibraryStateSource(std::function<LibraryState()> state);
+    void setClock(std::function<QDateTime()> clock);
+    void setCloudProvider(std::shared_ptr<ZqCloudProvider> provider);
+
     // Records of earlier saves that could not be written yet; they go into the next file.
     qsizetype pendingRecordCount() const;
 
@@ -110,5 +151,11 @@ public:
     void persistAssetIndex() override;
 
 private:
+    // Whether the record of a change without a kind is there: in the entity cache, or fetched (and
+    // cached) outside a rebuild, or by the pass's uid set.
+    bool recordExists(const QString &uid, ManagedObjectContext &moc);
+    // Moves the document changes that wait for a tax value, made by the apply step, into `pending`.
+    void keepDeferredTaxValueChanges(SyncPendingChanges &pending, std::optional<qint64> index);
+
     std::shared_ptr<ZqSyncManagerPrivate> d;
 };

@@ -6,8 +6,18 @@
 #include "sync/ZqSyncManager.h"
 #include "sync/ZqSyncManagerPrivate.h"
 
+void ZqSyncManagerPrivate::useEntityCacheContext(ManagedObjectContext &moc)
+{
+    if (entityCacheContext.data() == &moc)
+        return;
+    entityCache.clear();
+    existingUidsCache.reset();
+    entityCacheContext = &moc;
+}
+
 bool ZqSyncManager::uidExistsInDatabase(const QString &uid, ManagedObjectContext &moc)
 {
+    d->useEntityCacheContext(moc);
     if (!d->existingUidsCache) {
         QSet<QString> uids;
         moc.performAndWait([&] {
@@ -37,6 +47,7 @@ bool ZqSyncManager::uidExistsInDatabase(const QString &uid, ManagedObjectContext
 
 ManagedObject *ZqSyncManager::cachedEntity(const QString &uid, ManagedObjectContext &moc)
 {
+    d->useEntityCacheContext(moc);
     if (ManagedObject *cached = d->entityCache.value(uid))
         return cached;
     if (d->freshBuild)
@@ -50,6 +61,7 @@ ManagedObject *ZqSyncManager::cachedEntity(const QString &uid, ManagedObjectCont
 
 void ZqSyncManager::cacheEntity(const QString &uid, ManagedObject *object)
 {
+    d->useEntityCacheContext(*object->context());
     d->entityCache.insert(uid, object);
 }
 
@@ -57,4 +69,5 @@ void ZqSyncManager::clearEntityCache()
 {
     d->entityCache.clear();
     d->existingUidsCache.reset();
+    d->entityCacheContext.clear();
 }

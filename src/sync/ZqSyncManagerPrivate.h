@@ -2,10 +2,13 @@
 
 #include "foundation/ZqJsonValue.h"
 #include "foundation/ZqOperationQueue.h"
+#include "sync/LibraryState.h"
 #include "sync/SyncConfig.h"
+#include "sync/SyncReadPass.h"
 #include "sync/SyncStatus.h"
 #include "sync/ZqSyncHistoryCache.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QLockFile>
 #include <QMetaObject>
@@ -14,6 +17,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +25,9 @@
 class DuplicateCache;
 class ManagedObject;
 class ManagedObjectContext;
+class StoreValue;
+class SyncFieldConflict;
+class ZqCloudProvider;
 class ZqStorage;
 
 // The fields of a sync manager. The write queue's operations hold it weakly, so that a write queued when
@@ -31,6 +38,28 @@ public:
     // On the write queue: writes the records, with those of earlier failed writes before them, as the next
     // transaction file of this client; keeps them all for the next write when that fails.
     void writeQueued(const ZqJsonValue::Array &changes, qint64 timestamp);
+
+    // The apply step of one key of a remote change, and of one converted value.
+    void applyKey(ManagedObject *object,
+                  const QString &uid,
+                  const QString &recordKey,
+                  const ZqJsonValue &value,
+                  SyncFieldConflict &rule,
+                  SyncTaxValueCache &taxValueCache,
+                  qint64 transactionTimestamp,
+                  const QString &remoteClientId);
+    void applyValue(ManagedObject *object,
+                    const QString &uid,
+                    const QString &attribute,
+                    const StoreValue &value);
+    void applyJsonObjectKey(ManagedObject *object,
+                            const QString &uid,
+                            const QString &attribute,
+                            const ZqJsonValue &value,
+                            SyncFieldConflict &rule,
+                            SyncTaxValueCache &taxValueCache,
+                            qint64 transactionTimestamp,
+                            const QString &remoteClientId);
 
     QUrl libraryUrl;
     std::shared_ptr<ZqStorage> storage;
@@ -53,6 +82,32 @@ public:
     // The read pass's caches: used by one pass at a time on the sync queue, without a lock.
     QHash<QString, ManagedObject *> entityCache;
     std::optional<QSet<QString>> existingUidsCache;
+    // The context whose records entityCache holds: asked with another one (or after that one is gone)
+    // both caches start afresh, so that no record of a destroyed context is ever handed out.
+    QPointer<ManagedObjectContext> entityCacheContext;
+
+    void useEntityCacheContext(ManagedObjectContext &moc);
+
+    // The read pass.
+    std::mutex syncActiveLock; // guards syncActive
+    bool syncActive = false;
+    std::atomic<qint64> syncRound = 0;
+    std::function<LibraryState()> libraryState;
+    std::function<QDateTime()> clock;
+    std::shared_ptr<ZqCloudProvider> cloudProvider;
+    // Files of other clients found missing or unreadable, with when that was first seen; warned once
+    // each. Read pass only.
+    QHash<QPair<QString, qint64>, QDateTime> missingSince;
+    QSet<QPair<QString, qint64>> warnedFiles;
+    qint64 lastPendingWarning = 0;
+    QSet<QString> unknownKeysWarned; // "Kind.key" of keys no attribute has
+    // Document changes naming a tax value not met yet, made by the apply step for its caller to keep
+    // pending under the tax value's uid. Read pass only.
+    std::vector<std::pair<QString, PendingChangeData>> deferredTaxValueChanges;
+
+    LibraryState currentLibraryState() const { return libraryState ? libraryState() : LibraryState::ready; }
+
+    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTimeUtc(); }
 
     QPointer<ManagedObjectContext> attachedContext;
     QMetaObject::Connection changeConnection;

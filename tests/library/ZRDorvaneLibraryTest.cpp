@@ -448,6 +448,36 @@ TEST_F(ZRDorvaneLibraryTest, LocalFileCopiesAreNamedPrivateAndReused)
     EXPECT_FALSE(other->zqAssetLocalFileUrl(QStringLiteral("asset:///nope")));
 }
 
+TEST_F(ZRDorvaneLibraryTest, NamesWithSlashesGiveCopiesInsideTheirFolder)
+{
+    struct Case {
+        const char *name;
+        const char *fileName;
+    };
+
+    const std::vector<Case> cases = {
+        {"Scans/2024/Receipt.pdf", "Receipt.pdf.pdf"},
+        {"../../outside", "outside.pdf"},
+        {"..", "...pdf"},
+        {"a/", "a.pdf"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString asset = library->zqAssetStoreInLibrary(QByteArray("%PDF ") + c.name,
+                                                             QString::fromLatin1(c.name),
+                                                             QStringLiteral("application/pdf"),
+                                                             {});
+        const std::optional<AssetInfo> info = assetInfoFromAssetUrl(asset);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->name, QString::fromLatin1(c.name));
+        const std::optional<QUrl> copy = library->zqAssetLocalFileUrl(asset);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(QFileInfo(copy->toLocalFile()).fileName(), QString::fromLatin1(c.fileName));
+        EXPECT_EQ(withoutSlash(copy->adjusted(QUrl::RemoveFilename)),
+                  *library->createTmpAssetFolder(client, info->index));
+    }
+}
+
 TEST_F(ZRDorvaneLibraryTest, LocalFileCopyChangedElsewhereIsMadeAgain)
 {
     const QByteArray pdf("%PDF-1.7 the stored body");

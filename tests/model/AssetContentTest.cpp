@@ -130,7 +130,7 @@ TEST(AssetContentTest, ReferenceMatchesTheRecordsAndParsesBack)
     EXPECT_EQ(parsed->checksum, content.checksum);
 }
 
-TEST(AssetContentTest, NamesThatCouldNotBeReadBackAreMadePlain)
+TEST(AssetContentTest, NamesAreKeptAsGivenButForControlCharacters)
 {
     struct Case {
         QString given;
@@ -138,14 +138,16 @@ TEST(AssetContentTest, NamesThatCouldNotBeReadBackAreMadePlain)
     };
 
     for (const Case &c : {Case{u"Invoice.pdf"_s, u"Invoice.pdf"_s},
-                          Case{u"2024/March/Invoice.pdf"_s, u"2024_March_Invoice.pdf"_s},
-                          Case{u"../../etc/passwd"_s, u"etc_passwd"_s},
-                          Case{u".."_s, QString()},
+                          Case{u"2024/March/Invoice.pdf"_s, u"2024/March/Invoice.pdf"_s},
+                          Case{u"../../etc/passwd"_s, u"../../etc/passwd"_s},
+                          Case{u".."_s, u".."_s},
                           Case{u"line\nbreak.pdf"_s, u"line_break.pdf"_s}}) {
         SCOPED_TRACE(c.given.toStdString());
         const AssetContent content = AssetContent::fromData("x", c.given);
         EXPECT_EQ(content.name, c.stored);
-        EXPECT_TRUE(assetInfoFromAssetUrl(content.assetUrl(client, 1)));
+        const std::optional<AssetInfo> read = assetInfoFromAssetUrl(content.assetUrl(client, 1));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->name, c.stored);
     }
 }
 

@@ -50,6 +50,10 @@ TEST(AssetInfoTest, WrittenAndParsedGivesBackEveryField)
                                 u"100%.pdf"_s,
                                 u"%41.pdf"_s,
                                 u"..pdf"_s,
+                                u"Scans/2024/a b.pdf"_s,
+                                u".."_s,
+                                u"."_s,
+                                u"/"_s,
                                 QString()}) {
         SCOPED_TRACE(name.toStdString());
         const AssetInfo written = sample(name);
@@ -135,23 +139,35 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ClientWithControl",
                     reference(client.left(25) + u"%0A/1/a"_s),
                     u"#assets client id is not a uid"_s},
-        RefusalCase{"NameWithSlash",
-                    reference(c + u"1/a%2Fb.pdf"_s),
-                    u"#assets name is not a plain file name"_s},
-        RefusalCase{"NameInPieces", reference(c + u"1//a//b/"_s), u"#assets name is not a plain file name"_s},
-        RefusalCase{"NameDotDot", reference(c + u"1/.."_s), u"#assets name is not a plain file name"_s},
-        RefusalCase{"NameDot", reference(c + u"1/."_s), u"#assets name is not a plain file name"_s},
-        RefusalCase{"NameEncodedDotDot",
-                    reference(c + u"1/%2E%2E"_s),
-                    u"#assets name is not a plain file name"_s},
         RefusalCase{"NameWithNewline",
                     reference(c + u"1/a%0Ab.pdf"_s),
-                    u"#assets name is not a plain file name"_s},
+                    u"#assets name holds a control character"_s},
         RefusalCase{"NameWithNul",
                     reference(c + u"1/a%00b.pdf"_s),
-                    u"#assets name is not a plain file name"_s},
+                    u"#assets name holds a control character"_s},
         RefusalCase{"NameNotUtf8", reference(c + u"1/a%FF.pdf"_s), u"#assets name is not valid UTF-8"_s}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(AssetInfoTest, NamesFromOtherMachinesReadBackUnchanged)
+{
+    // "/" written as %2F, and names that would be special in a path, are names like any other.
+    const std::vector<std::pair<QString, QString>> cases = {
+        {c + u"1/a%2Fb.pdf"_s, u"a/b.pdf"_s},
+        {c + u"1/%2E%2E"_s, u".."_s},
+        {c + u"1/.."_s, u".."_s},
+        {c + u"1/a/b.pdf"_s, u"a/b.pdf"_s},
+    };
+    for (const auto &[path, name] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        ZqLogRecorder recorder;
+        const std::optional<AssetInfo> parsed = assetInfoFromAssetUrl(reference(path));
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->name, name);
+        EXPECT_EQ(parsed->clientId, client);
+        EXPECT_EQ(parsed->index, 1);
+        EXPECT_TRUE(recorder.lines().empty());
+    }
+}
 
 TEST(AssetInfoTest, NoTextGivesNoneSilently)
 {
@@ -225,7 +241,7 @@ TEST(AssetInfoTest, JsonRoundTripAndDecodingErrors)
          Case{R"({"clientId":"..","index":1,"size":1,"type":"","checksum":"","name":""})",
               AssetCodingError::Case::dataCorrupted},
          Case{
-             R"({"clientId":"0123456789abcdefghjkmnpqrt","index":1,"size":1,"type":"","checksum":"","name":"../x"})",
+             R"({"clientId":"0123456789abcdefghjkmnpqrt","index":1,"size":1,"type":"","checksum":"","name":"a\u0007b"})",
              AssetCodingError::Case::dataCorrupted}}) {
         SCOPED_TRACE(c.json);
         try {

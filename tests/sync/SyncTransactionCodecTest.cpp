@@ -214,17 +214,18 @@ TEST(SyncTransactionCodecTest, FailuresComeInTheirOrder)
     }
 }
 
-TEST(SyncTransactionCodecTest, InvalidLineIsTheParserErrorAfterValidation)
+TEST(SyncTransactionCodecTest, InvalidLineIsSkippedWithAWarningAfterValidation)
 {
+    ZqLogRecorder log;
     const QByteArray section = "{\"a\":1}\n{\"b\":";
     const QByteArray header = QByteArray(R"({"c":")") + ZqSha256::digestText(section).toLatin1() + R"(","s":)"
                               + QByteArray::number(section.size()) + R"(,"t":1,"v":1})";
-    try {
-        decodeSyncTransaction(QByteArray(header + '\n' + section));
-        FAIL() << "decoded";
-    } catch (const SyncTransactionLineError &error) {
-        EXPECT_EQ(error.lineNumber(), 2);
-    }
+    const SyncTransactionDescription decoded = decodeSyncTransaction(QByteArray(header + '\n' + section));
+    ASSERT_EQ(decoded.lines.size(), 1u);
+    EXPECT_EQ(decoded.lines[0].value(QStringLiteral("a")).toInt64(), 1);
+    const QStringList warnings =
+        log.messages(ZqLogLevel_warning, QStringLiteral("#sync #read Skipping change line 2"));
+    EXPECT_EQ(warnings.size(), 1);
     // With a wrong length the length is reported first, not the parser's error.
     EXPECT_EQ(decodeFailure(header + '\n' + section + "}"), SyncTransactionError::Case::dataCorruption);
 }
@@ -359,7 +360,4 @@ TEST(SyncTransactionCodecTest, EveryErrorCaseHasItsNameAndTexts)
     expectEveryCaseNamedAndWorded(
         {Case::invalidChecksum, Case::invalidHeader, Case::dataCorruption, Case::missingData, Case::tooLarge},
         [](Case errorCase) { return SyncTransactionError(errorCase); });
-    const SyncTransactionLineError line(QStringLiteral("unexpected end"), 3, 17);
-    EXPECT_EQ(line.message(),
-              QStringLiteral("Change line 3 is not valid JSON: unexpected end (at byte 17)."));
 }

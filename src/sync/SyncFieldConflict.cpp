@@ -1,0 +1,62 @@
+#include "sync/SyncFieldConflict.h"
+
+#include "foundation/ZqLogger.h"
+
+SyncFieldConflict::SyncFieldConflict(ZqJsonValue::Object &history,
+                                     QSet<QString> &affectedKeys,
+                                     const ZqJsonValue::Object &change,
+                                     qint64 vtRemote,
+                                     QString kindName,
+                                     QString uid,
+                                     QString remoteClientId,
+                                     QString localClientId,
+                                     bool quiet)
+    : m_history(history)
+    , m_affectedKeys(affectedKeys)
+    , m_change(change)
+    , m_vtRemote(vtRemote)
+    , m_kindName(std::move(kindName))
+    , m_uid(std::move(uid))
+    , m_remoteClientId(std::move(remoteClientId))
+    , m_localClientId(std::move(localClientId))
+    , m_quiet(quiet)
+{
+}
+
+bool SyncFieldConflict::changeNewerAsHistory(const QString &key)
+{
+    std::optional<qint64> local;
+    if (const auto found = m_history.find(key); found != m_history.end()) {
+        const ZqJsonValue &entry = found->second;
+        if (entry.kind() == ZqJsonValue::Kind::integer || entry.kind() == ZqJsonValue::Kind::number)
+            local = entry.toInt64();
+    }
+    const QString path = m_kindName + u'.' + key;
+    if (local && *local > m_vtRemote) {
+        if (!m_quiet)
+            zqLogDebug(QStringLiteral("#sync #read ✅ Local value is newer for ") + path);
+        return false;
+    }
+    if (local && *local == m_vtRemote) {
+        if (!m_quiet) {
+            const auto value = m_change.find(key);
+            const QString printed =
+                (value == m_change.end() ? ZqJsonValue() : value->second).description().section(u'\n', 0, 0);
+            zqLogWarning(QStringLiteral("Conflict detected for ") + path + u'=' + printed
+                         + QStringLiteral(" for #") + m_uid + QStringLiteral(" at time ")
+                         + QString::number(m_vtRemote));
+        }
+        if (m_localClientId < m_remoteClientId) {
+            if (!m_quiet)
+                zqLogDebug(QStringLiteral("✅ Local value wins for ") + path);
+            return false;
+        }
+        if (!m_quiet)
+            zqLogDebug(QStringLiteral("✅ Remote value wins for ") + path);
+    }
+    if (!m_quiet)
+        zqLogDebug(QStringLiteral("✅ Remote value is used for ") + path);
+    m_history[key] = ZqJsonValue(static_cast<long long>(m_vtRemote));
+    m_affectedKeys.insert(key);
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "foundation/ZqJsonValue.h"
+
+#include <QSet>
+#include <QString>
+
+// Whether the remote value of one key of a change replaces the local one. Each record keeps, per key, the
+// version at which the key last changed; the change carries the version its client wrote it at. The newer
+// version wins; equal versions go to the client whose id sorts first, so that every machine that sees the
+// same changes ends with the same value. Works on the history and affected keys of one change being
+// applied, which nobody else sees meanwhile; takes no lock.
+class SyncFieldConflict
+{
+public:
+    SyncFieldConflict(ZqJsonValue::Object &history,
+                      QSet<QString> &affectedKeys,
+                      const ZqJsonValue::Object &change,
+                      qint64 vtRemote,
+                      QString kindName,
+                      QString uid,
+                      QString remoteClientId,
+                      QString localClientId,
+                      bool quiet);
+
+    // True when the remote value is to be taken; the key's history entry then holds vtRemote and the key
+    // is among the affected keys. False leaves both alone. quiet: no log line (a rebuild reads everything).
+    bool changeNewerAsHistory(const QString &key);
+
+    qint64 vtRemote() const { return m_vtRemote; }
+
+private:
+    ZqJsonValue::Object &m_history;
+    QSet<QString> &m_affectedKeys;
+    const ZqJsonValue::Object &m_change;
+    qint64 m_vtRemote;
+    QString m_kindName;
+    QString m_uid;
+    QString m_remoteClientId;
+    QString m_localClientId;
+    bool m_quiet;
+};

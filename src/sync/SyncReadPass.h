@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/TaxDetail.h"
+#include "sync/SyncStatus.h"
+
+#include <QString>
+
+#include <map>
+#include <vector>
+
+// Tax values met in one read pass, by their uid: the documents of the same pass name them.
+using SyncTaxValueCache = std::map<QString, TaxDetail>;
+
+// Changes waiting for their record, by the uid they wait for.
+using SyncPendingChanges = std::map<QString, std::vector<PendingChangeData>>;
+
+// The values one read pass shares between all the clients it reads. Plain value.
+struct SyncReadPass {
+    qint64 appliedChanges = 0;
+    SyncTaxValueCache taxValueCache;
+    SyncPendingChanges pendingChanges;
+};

@@ -1,0 +1,458 @@
+#include "foundation/ZQStringMapper.h"
+#include "foundation/ZqJSONString.h"
+#include "foundation/ZqLogger.h"
+#include "library/DuplicateCache.h"
+#include "model/BaseSchema.h"
+#include "model/DocumentSchema.h"
+#include "model/RecordLookup.h"
+#include "model/SettingsSchema.h"
+#include "model/TaxRate.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ModelDescription.h"
+#include "platform/store/StoreError.h"
+#include "sync/SyncFieldConflict.h"
+#include "sync/SyncStoreValueConversion.h"
+#include "sync/SyncValueHelpers.h"
+#include "sync/ZqSyncManager.h"
+#include "sync/ZqSyncManagerPrivate.h"
+
+#include <QSet>
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace
+{
+
+const QString documentEntity = QStringLiteral("DocumentSchema");
+const QString settingsEntity = QStringLiteral("SettingsSchema");
+
+// The record kinds a change may make; any other name (the abstract base among them) is refused.
+bool isRecordKind(const QString &entityName)
+{
+    static const QSet<QString> kinds = {QStringLiteral("CategorySchema"),
+                                        QStringLiteral("ContactSchema"),
+                                        QStringLiteral("DocumentSchema"),
+                                        QStringLiteral("DocumentTypeSchema"),
+                                        QStringLiteral("LocalSchema"),
+                                        QStringLiteral("SettingsSchema"),
+                                        QStringLiteral("SourceSchema"),
+                                        QStringLiteral("TagSchema")};
+    return kinds.contains(entityName);
+}
+
+// The record's own bookkeeping: no change sets it.
+bool isProtected(const QString &attribute)
+{
+    static const QSet<QString> keys = {QStringLiteral("uid"),
+                                       QStringLiteral("syncTime_"),
+                                       QStringLiteral("syncHistory_")};
+    return keys.contains(attribute);
+}
+
+bool isNeverApplied(const QString &attribute)
+{
+    static const QSet<QString> keys = {QStringLiteral("busy"),
+                                       QStringLiteral("source"),
+                                       QStringLiteral("assetExtraction"),
+                                       QStringLiteral("banks"),
+                                       QStringLiteral("dateCreated"),
+                                       QStringLiteral("dateUpdated")};
+    return keys.contains(attribute);
+}
+
+bool isJsonObjectKey(const QString &attribute)
+{
+    static const QSet<QString> keys = {QStringLiteral("tagsJson"),
+                                       QStringLiteral("taxDetailsJson"),
+                                       QStringLiteral("taxes"),
+                                       QStringLiteral("taxValues"),
+                                       QStringLiteral("sTaxRatesJson")};
+    return keys.contains(attribute);
+}
+
+bool isNullIgnored(const QString &attribute)
+{
+    static const QSet<QString> keys = {QStringLiteral("confirmed"),
+                                       QStringLiteral("credit"),
+                                       QStringLiteral("ocr"),
+                                       QStringLiteral("star"),
+                                       QStringLiteral("lExportCSV"),
+                                       QStringLiteral("lExportDATEV"),
+                                       QStringLiteral("lExportJSON"),
+                                       QStringLiteral("lExportOriginal"),
+                                       QStringLiteral("lExportPDF"),
+                                       QStringLiteral("lExportPDFDuplex"),
+                                       QStringLiteral("lExportPDFFormatted"),
+                                       QStringLiteral("lExportSign"),
+                                       QStringLiteral("lExportXLS"),
+                                       QStringLiteral("lExportXLSGrouped"),
+                                       QStringLiteral("lExportZIP"),
+                                       QStringLiteral("lReportAttach"),
+                                       QStringLiteral("lReportAttachFormatted"),
+                                       QStringLiteral("lReportLandscape"),
+                                       QStringLiteral("lReportSign"),
+                                       QStringLiteral("lReportSum"),
+                                       QStringLiteral("sDuplicateDetection"),
+                                       QStringLiteral("sExchangeRate"),
+                                       QStringLiteral("sFeatureClassification"),
+                                       QStringLiteral("sFeatureCurrency"),
+                                       QStringLiteral("sFeatureIdentifier")};
+    return keys.contains(attribute);
+}
+
+bool isAmountKey(const QString &attribute)
+{
+    static const QSet<QString> keys = {QStringLiteral("gross"),
+                                       QStringLiteral("amount"),
+                                       QStringLiteral("tax"),
+                                       QStringLiteral("net"),
+                                       QStringLiteral("price"),
+                                       QStringLiteral("total"),
+                                       QStringLiteral("discount"),
+                                       QStringLiteral("taxAmount"),
+                                       QStringLiteral("percent"),
+                                       QStringLiteral("taxPercent"),
+                                       QStringLiteral("exchangeRate")};
+    return keys.contains(attribute);
+}
+
+bool isDayKey(const QString &attribute)
+{
+    static const QSet<QString> keys = {QStringLiteral("date"),
+                                       QStringLiteral("paymentDate"),
+                                       QStringLiteral("exchangeRateDate"),
+                                       QStringLiteral("importGroupDate"),
+                                       QStringLiteral("dueDate"),
+                                       QStringLiteral("endDate"),
+                                       QStringLiteral("startDate"),
+                                       QStringLiteral("syncDate")};
+    return keys.contains(attribute);
+}
+
+std::optional<QString> textOf(const StoreValue &value)
+{
+    if (value.kind() != StoreValue::Kind::text)
+        return std::nullopt;
+    return value.toText();
+}
+
+// An entry's Boolean as the tag and tax-value objects use it: true, or the number 1.
+bool isTrue(const ZqJsonValue &value)
+{
+    if (value.isBool())
+        return *value.toBool();
+    return value.isNumber() && value.toInt64() == 1;
+}
+
+// The amount of a number value, from its exact text.
+std::optional<Decimal> amountOf(const ZqJsonValue &value)
+{
+    return value.isNumber() ? syncDecimalValue(value) : std::nullopt;
+}
+
+} // namespace
+
+void ZqSyncManagerPrivate::applyKey(ManagedObject *object,
+                                    const QString &uid,
+                                    const QString &recordKey,
+                                    const ZqJsonValue &value,
+                                    SyncFieldConflict &rule,
+                                    SyncTaxValueCache &taxValueCache,
+                                    qint64 transactionTimestamp,
+                                    const QString &remoteClientId)
+{
+    const QString attribute = ZQStringMapper::mapFieldRead().internal(recordKey).value_or(recordKey);
+    const QString kindName = object->entity().name();
+    if (attribute.startsWith(u'_'))
+        return;
+    if (isProtected(attribute)) {
+        zqLogWarning(QStringLiteral("#sync #read Refused a change of ") + kindName + u'.' + attribute
+                     + QStringLiteral(" for ") + uid);
+        return;
+    }
+    if (isNeverApplied(attribute))
+        return;
+    if (isJsonObjectKey(attribute)) {
+        applyJsonObjectKey(object,
+                           uid,
+                           attribute,
+                           value,
+                           rule,
+                           taxValueCache,
+                           transactionTimestamp,
+                           remoteClientId);
+        return;
+    }
+    if (recordKey == QLatin1String("bank"))
+        return;
+    if (!rule.changeNewerAsHistory(attribute))
+        return;
+    if (attribute == QLatin1String("documents") || attribute == QLatin1String("document"))
+        return;
+
+    const AttributeDescription *description = object->entity().attribute(attribute);
+    if (!description) {
+        // A key of a newer model on the other machine, or a made-up one: nothing to set.
+        if (!unknownKeysWarned.contains(kindName + u'.' + attribute)) {
+            unknownKeysWarned.insert(kindName + u'.' + attribute);
+            zqLogWarning(QStringLiteral("#sync #read No attribute ") + kindName + u'.' + attribute
+                         + QStringLiteral(", the key is skipped"));
+        }
+        return;
+    }
+    std::optional<StoreValue> newValue;
+    if (value.isNull() || value.isNil()) {
+        if (isNullIgnored(attribute))
+            return;
+        newValue = isScalar(description->type) ? description->defaultValue : StoreValue();
+    } else if (isAmountKey(attribute)) {
+        // An amount keeps the digits of its text; a text that is no number clears it.
+        std::optional<Decimal> amount;
+        if (value.isNumber())
+            amount = syncDecimalValue(value);
+        else if (value.isString())
+            amount = Decimal::fromString(value.stringView());
+        else {
+            zqLogWarning(QStringLiteral("Invalid amount: ") + value.description());
+            return;
+        }
+        newValue = amount ? StoreValue(*amount) : StoreValue();
+    } else if (isDayKey(attribute)) {
+        if (!value.isNumber() || !value.toInt64()) {
+            zqLogWarning(QStringLiteral("Invalid date: ") + value.description());
+            return;
+        }
+        const std::optional<QDateTime> date = syncDateFromDayNumber(value);
+        newValue = date ? StoreValue(*date) : StoreValue();
+    } else {
+        newValue = syncStoreValue(*description, value, object->value(attribute));
+    }
+    StoreValue checked;
+    if (!newValue || !coerceForAttribute(*description, *newValue, checked)) {
+        zqLogWarning(QStringLiteral("#sync #read Skipped ") + kindName + u'.' + attribute
+                     + QStringLiteral(" for ") + uid + QStringLiteral(": the value does not fit its type"));
+        return;
+    }
+    applyValue(object, uid, attribute, checked);
+}
+
+void ZqSyncManagerPrivate::applyValue(ManagedObject *object,
+                                      const QString &uid,
+                                      const QString &attribute,
+                                      const StoreValue &value)
+{
+    if (syncRound >= 2 && duplicates) {
+        if (attribute == QLatin1String("asset") || attribute == QLatin1String("assetOriginal")) {
+            duplicates->updateDuplicate(uid, textOf(value), textOf(object->value(attribute)));
+        } else if (attribute == QLatin1String("deleted_") && object->entity().name() == documentEntity) {
+            if (value.kind() == StoreValue::Kind::boolean && value.toBool()) {
+                duplicates->removeDuplicates(uid);
+            } else {
+                duplicates->setDuplicate(textOf(object->value(QStringLiteral("asset"))), uid);
+                duplicates->setDuplicate(textOf(object->value(QStringLiteral("assetOriginal"))), uid);
+            }
+        }
+    }
+    BaseSchema schema(object);
+    try {
+        if (freshBuild)
+            schema.zqSetPrimitiveValueChecked(value, attribute);
+        else
+            schema.zqSetValueChecked(value, attribute);
+    } catch (const StoreError &error) {
+        zqLogWarning(QStringLiteral("#sync #read Could not set ") + object->entity().name() + u'.' + attribute
+                     + QStringLiteral(": ") + error.message());
+    }
+}
+
+void ZqSyncManagerPrivate::applyJsonObjectKey(ManagedObject *object,
+                                              const QString &uid,
+                                              const QString &attribute,
+                                              const ZqJsonValue &value,
+                                              SyncFieldConflict &rule,
+                                              SyncTaxValueCache &taxValueCache,
+                                              qint64 transactionTimestamp,
+                                              const QString &remoteClientId)
+{
+    if (!value.isObject())
+        return;
+    const bool document = object->entity().name() == documentEntity;
+    const bool taxValues = attribute == QLatin1String("taxValues");
+    std::vector<std::pair<QString, ZqJsonValue>> kept;
+    ZqJsonValue::Object waiting;
+    for (const auto &[entryKey, entryValue] : value.object()) {
+        // A tax value of a later pass: the entry waits for it, its version not yet taken.
+        if (taxValues && document && !taxValueCache.count(entryKey)) {
+            waiting[entryKey] = entryValue;
+            continue;
+        }
+        if (rule.changeNewerAsHistory(attribute + u'.' + entryKey))
+            kept.emplace_back(entryKey, entryValue);
+    }
+    for (const auto &[taxValueUid, entryValue] : waiting) {
+        PendingChangeData pending;
+        pending.uid = uid;
+        pending.change = {{QStringLiteral("_id"), uid},
+                          {QStringLiteral("_v"), ZqJsonValue(static_cast<long long>(rule.vtRemote()))},
+                          {QStringLiteral("taxValues"), ZqJsonValue::Object{{taxValueUid, entryValue}}}};
+        pending.vtRemote = rule.vtRemote();
+        pending.transactionTimestamp = transactionTimestamp;
+        pending.remoteClientId = remoteClientId;
+        deferredTaxValueChanges.emplace_back(taxValueUid, std::move(pending));
+    }
+
+    if (attribute == QLatin1String("sTaxRatesJson")) {
+        if (object->entity().name() != settingsEntity)
+            return;
+        SettingsSchema settings(object);
+        TaxRates rates = settings.zqTaxRates();
+        for (const auto &[entryKey, entryValue] : kept) {
+            const ZqJsonValue *rate = entryValue.find(QStringLiteral("rate"));
+            const std::optional<double> number = rate && rate->isNumber() ? rate->toDouble() : std::nullopt;
+            if (number && std::isfinite(*number))
+                rates.insert_or_assign(zqTaxRateKey(*number), TaxRate(*number));
+            else
+                rates.erase(entryKey);
+        }
+        settings.setZqTaxRates(rates);
+        return;
+    }
+    if (!document)
+        return;
+    DocumentSchema schema(object);
+    for (const auto &[entryKey, entryValue] : kept) {
+        if (attribute == QLatin1String("tagsJson")) {
+            SyncTagSet tags = decodeJSONObjectString(textOf(object->value(QStringLiteral("tagsJson"))));
+            if (isTrue(entryValue))
+                tags[entryKey] = true;
+            else
+                tags.erase(entryKey);
+            ZqJsonValue::Object json;
+            for (const auto &[tag, flag] : tags)
+                json.emplace(tag, ZqJsonValue(flag));
+            schema.setTagsJson(zqJSONString(ZqJsonValue(std::move(json)), false));
+        } else if (taxValues) {
+            const auto found = taxValueCache.find(entryKey);
+            if (found == taxValueCache.end())
+                continue;
+            schema.zqSetTaxDetailWithPercent(found->second.percent(),
+                                             isTrue(entryValue) ? std::optional(found->second.amount())
+                                                                : std::nullopt);
+        } else {
+            const std::optional<Decimal> percent = Decimal::fromString(entryKey);
+            if (!percent)
+                continue;
+            schema.zqSetTaxDetailWithPercent(percent->toDouble(), amountOf(entryValue));
+        }
+    }
+}
+
+bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
+                                      const QString &uid,
+                                      qint64 vtRemote,
+                                      qint64 transactionTimestamp,
+                                      const QString &remoteClientId,
+                                      ManagedObjectContext &moc,
+                                      SyncTaxValueCache &taxValueCache,
+                                      QSet<QString> &affectedKeys)
+{
+    const bool fresh = d->freshBuild;
+    const auto typeField = change.find(QStringLiteral("_type"));
+    const std::optional<QString> type = typeField != change.end() && typeField->second.isString()
+                                            ? std::optional<QString>(typeField->second.toString())
+                                            : std::nullopt;
+    if (type == QLatin1String("taxValue")) {
+        const ZqJsonValue percent =
+            change.count(QStringLiteral("percent")) ? change.at(QStringLiteral("percent")) : ZqJsonValue();
+        const ZqJsonValue amount =
+            change.count(QStringLiteral("amount")) ? change.at(QStringLiteral("amount")) : ZqJsonValue();
+        const std::optional<double> rate = percent.isNumber() ? percent.toDouble() : std::nullopt;
+        const std::optional<Decimal> value = amountOf(amount);
+        if (rate && std::isfinite(*rate) && value)
+            taxValueCache.insert_or_assign(uid, TaxDetail(*rate, *value));
+        return false;
+    }
+    if (type == QLatin1String("bank"))
+        return false;
+
+    bool result = false;
+    moc.performAndWait([&] {
+        ManagedObject *object = cachedEntity(uid, moc);
+        QString kindName;
+        if (type) {
+            kindName = ZQStringMapper::mapKind().internal(*type).value_or(*type);
+            if (!object) {
+                if (!isRecordKind(kindName) || !moc.model().entity(kindName)) {
+                    zqLogWarning(QStringLiteral("Could not create object for ") + kindName
+                                 + QStringLiteral(" uid ") + uid);
+                    return;
+                }
+                if (uidExistsInDatabase(uid, moc))
+                    object = zqGetRecordObjectIncludingDeleted(&moc,
+                                                               QString::fromLatin1(BaseSchema::entityName),
+                                                               uid);
+                if (object) {
+                    zqLogWarning(QStringLiteral("#sync #read Object already exists for ") + kindName
+                                 + QStringLiteral(" uid ") + uid + QStringLiteral(", reusing it"));
+                } else {
+                    object = moc.insertObject(kindName);
+                    object->setPrimitiveValue(QStringLiteral("uid"), uid);
+                }
+                cacheEntity(uid, object);
+            }
+        } else if (!object) {
+            zqLogWarning(QStringLiteral("Could not create object for unknown uid ") + uid);
+            return;
+        }
+        const EntityDescription &entity = object->entity();
+        kindName = entity.name();
+        BaseSchema schema(object);
+
+        const QDateTime transactionDate =
+            QDateTime::fromSecsSinceEpoch(transactionTimestamp, QTimeZone::utc());
+        const SyncEntryHistory stored = d->historyCache.update(
+            uid,
+            schema.syncTime_(),
+            schema.syncHistory(),
+            [&](SyncEntryHistory &working) {
+                if (!fresh)
+                    zqLogInfo(QStringLiteral("#sync #read 🔍 Applying change ") + kindName + u' ' + uid
+                              + QStringLiteral(" at time ") + QString::number(vtRemote)
+                              + QStringLiteral(" for history ")
+                              + zqJSONString(ZqJsonValue(working.history), false));
+                SyncFieldConflict rule(working.history,
+                                       affectedKeys,
+                                       change,
+                                       vtRemote,
+                                       kindName,
+                                       uid,
+                                       remoteClientId,
+                                       d->config.localClientId,
+                                       fresh);
+                for (const auto &[recordKey, value] : change)
+                    d->applyKey(object,
+                                uid,
+                                recordKey,
+                                value,
+                                rule,
+                                taxValueCache,
+                                transactionTimestamp,
+                                remoteClientId);
+                working.version = std::max(working.version, vtRemote);
+            });
+
+        // Dates: the earliest and the latest transaction that reached the record.
+        const StoreValue created = object->value(QStringLiteral("dateCreated"));
+        if (created.kind() != StoreValue::Kind::date || created.toDate() > transactionDate)
+            object->setPrimitiveValue(QStringLiteral("dateCreated"), transactionDate);
+        const StoreValue updated = object->value(QStringLiteral("dateUpdated"));
+        if (updated.kind() != StoreValue::Kind::date || updated.toDate() < transactionDate)
+            object->setPrimitiveValue(QStringLiteral("dateUpdated"), transactionDate);
+
+        schema.setSyncHistory(stored.history);
+        object->setPrimitiveValue(QStringLiteral("syncTime_"), stored.version);
+        result = !affectedKeys.isEmpty();
+    });
+    return result;
+}

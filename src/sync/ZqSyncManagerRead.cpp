@@ -1,0 +1,497 @@
+#include "foundation/FileManagerExtensions.h"
+#include "foundation/ZqDistributedPath.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqUid.h"
+#include "library/DuplicateCache.h"
+#include "library/ZqConflictResolution.h"
+#include "library/ZqStorage.h"
+#include "model/BaseSchema.h"
+#include "model/RecordLookup.h"
+#include "model/ZqCloudProvider.h"
+#include "model/ZqHelpLink.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "sync/SyncTransactionCodec.h"
+#include "sync/ZqSyncManager.h"
+#include "sync/ZqSyncManagerPrivate.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace
+{
+
+// How long a file of another client may be missing, while later files of it are there, before the reader
+// passes over it: sync tools deliver files out of order, but a file that never comes must not keep every
+// later change of that client away for ever.
+constexpr qint64 missingFileGraceSeconds = 60 * 60;
+
+// At most this many missing files in a row are passed over in a rebuild, and looked past for a later one.
+constexpr qint64 maximumConsecutiveMisses = 999;
+
+bool isClosing(LibraryState state)
+{
+    return state == LibraryState::closing || state == LibraryState::closed;
+}
+
+QString skippedText(qint64 skipped, const QString &clientId)
+{
+    return QStringLiteral("Sync: Skipped %1 missing or corrupt transaction(s) for %2. Consider using 'Repair "
+                          "Library' to fix inconsistencies.")
+        .arg(skipped)
+        .arg(clientId);
+}
+
+QVariant helpLink(const QString &anchor)
+{
+    return QVariant(zqHelpLink(anchor));
+}
+
+} // namespace
+
+void ZqSyncManager::setLibraryStateSource(std::function<LibraryState()> state)
+{
+    d->libraryState = std::move(state);
+}
+
+void ZqSyncManager::setClock(std::function<QDateTime()> clock)
+{
+    d->clock = std::move(clock);
+}
+
+void ZqSyncManager::setCloudProvider(std::shared_ptr<ZqCloudProvider> provider)
+{
+    d->cloudProvider = std::move(provider);
+}
+
+qint64 ZqSyncManager::syncRound() const
+{
+    return d->syncRound;
+}
+
+void ZqSyncManager::applyRemoteChanges(ManagedObjectContext &moc)
+{
+    {
+        std::lock_guard guard(d->syncActiveLock);
+        if (d->syncActive) {
+            zqLogWarning(QStringLiteral("#sync #read #panic Already active, skipping"));
+            return;
+        }
+        d->syncActive = true;
+    }
+    const qint64 round = ++d->syncRound;
+    if (d->freshBuild)
+        zqLogInfo(QStringLiteral("#sync #read Fresh build starting"));
+    resolveConflictsAt(d->libraryUrl);
+    clearEntityCache();
+
+    SyncReadPass pass;
+    {
+        std::lock_guard guard(d->statusLock);
+        pass.pendingChanges = d->status.pendingChanges;
+    }
+    QStringList clients;
+    if (d->storage) {
+        try {
+            clients = d->storage->zqStorageClientIdList();
+        } catch (const std::exception &error) {
+            zqLogWarning(QStringLiteral("#sync #read The client folders could not be listed: ")
+                         + QString::fromUtf8(error.what()));
+        }
+    }
+    for (const QString &clientId : std::as_const(clients)) {
+        if (clientId == d->config.localClientId)
+            continue;
+        if (isClosing(d->currentLibraryState())) {
+            zqLogInfo(QStringLiteral("#sync #read #panic Aborting applyRemoteChanges: library is closing"));
+            break;
+        }
+        processRemoteClient(clientId, moc, pass);
+    }
+    {
+        std::lock_guard guard(d->statusLock);
+        d->status.pendingChanges = pass.pendingChanges;
+    }
+    processPendingChanges(moc, pass);
+    zqLogUser(QStringLiteral("Applied %1 remote changes.").arg(pass.appliedChanges));
+
+    if (round <= 1 && d->duplicates) {
+        d->duplicates->duplicatesFillCache(moc);
+        zqLogInfo(QStringLiteral("#sync #read Duplicates cache filled after initial sync round"));
+    }
+    if (d->freshBuild) {
+        zqLogInfo(QStringLiteral("#sync #read Fresh build complete"));
+        d->freshBuild = false;
+        std::lock_guard guard(d->statusLock);
+        d->status.initialSyncComplete = true;
+    }
+    std::lock_guard guard(d->syncActiveLock);
+    d->syncActive = false;
+}
+
+void ZqSyncManager::processRemoteClient(const QString &clientId,
+                                        ManagedObjectContext &moc,
+                                        SyncReadPass &pass)
+{
+    // The name comes from the shared folder: only a uid names a client, and it becomes a path component.
+    if (!zqIsUID(clientId) || clientId == d->config.localClientId) {
+        zqLogWarning(QStringLiteral("#sync #read Not a client folder: ") + clientId.left(64));
+        return;
+    }
+    const bool fresh = d->freshBuild;
+    qint64 index = remoteIndex(clientId);
+    qint64 expectedFileCount = 0;
+    if (fresh && d->storage) {
+        if (const std::optional<QUrl> root = d->storage->url()) {
+            const QString folder = root->toLocalFile() + QStringLiteral("/transactions/") + clientId;
+            expectedFileCount = zqCountFilesRecursively(QUrl::fromLocalFile(folder), true);
+        }
+    }
+    std::optional<QString> expectedHash = index != 0 ? remoteHash(clientId) : std::nullopt;
+    if (!expectedHash && d->storage)
+        expectedHash = d->storage->infoChecksum();
+    qint64 apiVersion = 0;
+    {
+        std::lock_guard guard(d->statusLock);
+        apiVersion = d->status.apiVersion;
+    }
+
+    qint64 readCount = 0;
+    qint64 skippedCount = 0;
+    qint64 consecutiveMisses = 0;
+    bool chainKnown = true; // false after a file was passed over: the next link cannot be checked
+    bool stopped = isClosing(d->currentLibraryState());
+
+    // Whether any file after `index` is there, so that the one at `index` is a gap and not the end.
+    const auto laterFileExists = [&] {
+        for (qint64 later = index + 1; later <= index + maximumConsecutiveMisses; ++later) {
+            const std::optional<QStringList> path = d->storage->transactionFilePath(clientId, later);
+            if (path && QFileInfo::exists(d->storage->fileURL(*path).toLocalFile()))
+                return true;
+        }
+        return false;
+    };
+    // In a normal pass: whether the file at `index`, missing or unreadable, is passed over now.
+    const auto passOverGap = [&] {
+        const QPair<QString, qint64> file(clientId, index);
+        const QDateTime now = d->now();
+        const auto since = d->missingSince.constFind(file);
+        if (since == d->missingSince.constEnd()) {
+            d->missingSince.insert(file, now);
+            return false;
+        }
+        if (since->secsTo(now) < missingFileGraceSeconds || !laterFileExists())
+            return false;
+        d->missingSince.remove(file);
+        zqLogUserWarn(skippedText(1, clientId), helpLink(QStringLiteral("repair")));
+        return true;
+    };
+
+    while (!stopped) {
+        if (d->currentLibraryState() == LibraryState::closed) {
+            stopped = true;
+            break;
+        }
+        std::optional<ZqTransactionFile> file;
+        bool unreadable = false;
+        if (d->storage) {
+            try {
+                file = d->storage->readTransactionFile(clientId, index);
+            } catch (const std::exception &error) {
+                // Too large, or not readable at all: handled as a file that does not decode.
+                unreadable = true;
+                zqLogInfo(QStringLiteral("#sync #read Could not read %1.%2: ").arg(clientId).arg(index)
+                          + QString::fromUtf8(error.what()));
+            }
+        }
+        if (!file && !unreadable) {
+            requestFileDownload(true, clientId, index);
+            if (!fresh) {
+                if (d->storage && passOverGap()) {
+                    ++index;
+                    chainKnown = false;
+                    continue;
+                }
+                break;
+            }
+            if (readCount >= expectedFileCount || consecutiveMisses > maximumConsecutiveMisses - 1)
+                break;
+            ++index;
+            ++skippedCount;
+            ++consecutiveMisses;
+            chainKnown = false;
+            if (isClosing(d->currentLibraryState())) {
+                stopped = true;
+                break;
+            }
+            continue;
+        }
+
+        std::optional<SyncTransactionDescription> transaction;
+        if (file) {
+            try {
+                transaction = decodeSyncTransaction(file->data);
+            } catch (const std::exception &error) {
+                zqLogInfo(QStringLiteral("#sync #read %1.%2 does not decode: ").arg(clientId).arg(index)
+                          + QString::fromUtf8(error.what()));
+            }
+        }
+        if (!transaction) {
+            // Read again every pass, but warned about once.
+            if (!d->warnedFiles.contains({clientId, index})) {
+                d->warnedFiles.insert({clientId, index});
+                zqLogUserWarn(
+                    QStringLiteral("Sync: Failed to process sync data for %1.%2.").arg(clientId).arg(index),
+                    helpLink(QStringLiteral("repair")));
+            }
+            if (fresh) {
+                ++index;
+                ++skippedCount;
+                consecutiveMisses = 0;
+                chainKnown = false;
+                if (isClosing(d->currentLibraryState())) {
+                    stopped = true;
+                    break;
+                }
+                continue;
+            }
+            if (d->storage && passOverGap()) {
+                ++index;
+                chainKnown = false;
+                continue;
+            }
+            break;
+        }
+        d->missingSince.remove({clientId, index});
+
+        const SyncTransactionHeader &header = transaction->header;
+        if (header.did) {
+            std::lock_guard guard(d->statusLock);
+            if (!d->status.clientToDeviceId)
+                d->status.clientToDeviceId.emplace();
+            (*d->status.clientToDeviceId)[clientId] = *header.did;
+        }
+        const QString where = clientId + u'.' + QString::number(index);
+        if (chainKnown && apiVersion < 5) {
+            if (expectedHash && header.p && *expectedHash != *header.p)
+                zqLogInfo(QStringLiteral("Sync: Previous hash mismatch for ") + where
+                          + QStringLiteral(". This may indicate data corruption."));
+        } else if (chainKnown) {
+            if (!header.p) {
+                zqLogUserWarn(QStringLiteral("Sync inconsistency for ") + where
+                                  + QStringLiteral(": missing required previous hash."),
+                              helpLink(QStringLiteral("sync")));
+            } else if (!expectedHash) {
+                zqLogUserWarn(QStringLiteral("Sync inconsistency for ") + where
+                                  + QStringLiteral(": missing expected previous hash."),
+                              helpLink(QStringLiteral("sync")));
+            } else if (*expectedHash != *header.p) {
+                zqLogWarning(QStringLiteral("Sync: Previous hash mismatch for ") + where
+                             + QStringLiteral(". Expected ") + *expectedHash + QStringLiteral(", got ")
+                             + *header.p + u'.');
+                zqLogUserWarn(QStringLiteral("Sync inconsistency for ") + where
+                                  + QStringLiteral(": hash mismatch."),
+                              helpLink(QStringLiteral("sync")));
+            }
+        }
+
+        // Documents after everything else, so that the tags and tax values they name are there first.
+        std::vector<const ZqJsonValue::Object *> changes;
+        for (const ZqJsonValue &line : transaction->lines) {
+            if (line.isObject())
+                changes.push_back(&line.object());
+        }
+        std::stable_partition(changes.begin(), changes.end(), [](const ZqJsonValue::Object *change) {
+            const auto type = change->find(QStringLiteral("_type"));
+            return type == change->end() || type->second.toString() != QLatin1String("doc");
+        });
+        QSet<QString> affectedKeys;
+        for (const ZqJsonValue::Object *change : changes) {
+            const auto id = change->find(QStringLiteral("_id"));
+            if (id == change->end() || !id->second.isString() || id->second.toString().isEmpty()) {
+                zqLogWarning(QStringLiteral("Invalid change missing _id for ") + where);
+                continue;
+            }
+            const QString uid = id->second.toString();
+            const auto version = change->find(QStringLiteral("_v"));
+            const qint64 vtRemote = version != change->end() ? version->second.toInt64().value_or(0) : 0;
+            const auto type = change->find(QStringLiteral("_type"));
+            bool applyNow = type != change->end() && type->second.isString();
+            if (!applyNow)
+                applyNow = recordExists(uid, moc);
+            if (!applyNow) {
+                PendingChangeData pending;
+                pending.uid = uid;
+                pending.change = *change;
+                pending.vtRemote = vtRemote;
+                pending.transactionTimestamp = header.t;
+                pending.remoteClientId = clientId;
+                pending.transactionIndex = index;
+                pass.pendingChanges[uid].push_back(std::move(pending));
+                continue;
+            }
+            const bool applied = applySingleChange(*change,
+                                                   uid,
+                                                   vtRemote,
+                                                   header.t,
+                                                   clientId,
+                                                   moc,
+                                                   pass.taxValueCache,
+                                                   affectedKeys);
+            keepDeferredTaxValueChanges(pass.pendingChanges, index);
+            if (applied) {
+                ++pass.appliedChanges;
+                std::lock_guard guard(d->statusLock);
+                d->status.addEntryTransaction(uid, clientId, index);
+            }
+        }
+
+        ++index;
+        ++readCount;
+        expectedHash = file->checksum;
+        consecutiveMisses = 0;
+        chainKnown = true;
+        if (isClosing(d->currentLibraryState())) {
+            stopped = true;
+            break;
+        }
+    }
+    if (stopped)
+        zqLogInfo(QStringLiteral("#sync #read #panic Aborting processRemoteClient: library is closing"));
+
+    if (fresh) {
+        if (skippedCount > 0)
+            zqLogUserWarn(skippedText(skippedCount, clientId), helpLink(QStringLiteral("repair")));
+        else if (expectedFileCount > 0 && readCount < expectedFileCount)
+            zqLogUserWarn(
+                QStringLiteral("Sync: %1 files have not been imported for %2. Maybe some files are still "
+                               "downloading from your sync solution?")
+                    .arg(expectedFileCount - readCount)
+                    .arg(clientId),
+                helpLink(QStringLiteral("repair")));
+    }
+    setRemoteClientState(index, clientId);
+    std::lock_guard guard(d->statusLock);
+    if (!d->status.remoteClientHash)
+        d->status.remoteClientHash.emplace();
+    if (expectedHash)
+        (*d->status.remoteClientHash)[clientId] = *expectedHash;
+    else
+        d->status.remoteClientHash->erase(clientId);
+}
+
+bool ZqSyncManager::recordExists(const QString &uid, ManagedObjectContext &moc)
+{
+    d->useEntityCacheContext(moc);
+    if (d->entityCache.contains(uid))
+        return true;
+    ManagedObject *object = nullptr;
+    if (!d->freshBuild)
+        object = zqGetRecordObjectIncludingDeleted(&moc, QString::fromLatin1(BaseSchema::entityName), uid);
+    if (!object && uidExistsInDatabase(uid, moc))
+        object = zqGetRecordObjectIncludingDeleted(&moc, QString::fromLatin1(BaseSchema::entityName), uid);
+    if (object)
+        cacheEntity(uid, object);
+    return object != nullptr;
+}
+
+void ZqSyncManager::keepDeferredTaxValueChanges(SyncPendingChanges &pending, std::optional<qint64> index)
+{
+    for (auto &[taxValueUid, change] : d->deferredTaxValueChanges) {
+        change.transactionIndex = index;
+        pending[taxValueUid].push_back(std::move(change));
+    }
+    d->deferredTaxValueChanges.clear();
+}
+
+void ZqSyncManager::processPendingChanges(ManagedObjectContext &moc, SyncReadPass &pass)
+{
+    SyncPendingChanges remaining;
+    {
+        std::lock_guard guard(d->statusLock);
+        remaining = d->status.pendingChanges;
+    }
+    bool closing = false;
+    if (!remaining.empty() && isClosing(d->currentLibraryState())) {
+        zqLogInfo(QStringLiteral("#sync #read Aborting processPendingChanges: library is closing"));
+        closing = true;
+    }
+    while (!closing && !remaining.empty()) {
+        bool progress = false;
+        SyncPendingChanges next;
+        for (const auto &[uid, list] : remaining) {
+            // A change that waits for a tax value waits under the tax value's uid.
+            const bool exists = pass.taxValueCache.count(uid) || recordExists(uid, moc);
+            std::vector<PendingChangeData> kept;
+            for (const PendingChangeData &pending : list) {
+                if (!exists) {
+                    kept.push_back(pending);
+                    continue;
+                }
+                const QString target = pending.uid.isEmpty() ? uid : pending.uid;
+                QSet<QString> affectedKeys;
+                const bool applied = applySingleChange(pending.change,
+                                                       target,
+                                                       pending.vtRemote,
+                                                       pending.transactionTimestamp,
+                                                       pending.remoteClientId,
+                                                       moc,
+                                                       pass.taxValueCache,
+                                                       affectedKeys);
+                keepDeferredTaxValueChanges(next, pending.transactionIndex);
+                if (applied) {
+                    ++pass.appliedChanges;
+                    progress = true;
+                    if (pending.transactionIndex) {
+                        std::lock_guard guard(d->statusLock);
+                        d->status.addEntryTransaction(target,
+                                                      pending.remoteClientId,
+                                                      *pending.transactionIndex);
+                    }
+                }
+            }
+            if (!kept.empty()) {
+                std::vector<PendingChangeData> &into = next[uid];
+                into.insert(into.begin(), kept.begin(), kept.end());
+            }
+        }
+        remaining = std::move(next);
+        if (!progress || remaining.empty())
+            break;
+        if (isClosing(d->currentLibraryState())) {
+            zqLogInfo(QStringLiteral("#sync #read Aborting processPendingChanges: library is closing"));
+            break;
+        }
+    }
+    qint64 left = 0;
+    for (const auto &entry : remaining)
+        left += static_cast<qint64>(entry.second.size());
+    {
+        std::lock_guard guard(d->statusLock);
+        d->status.pendingChanges = remaining;
+    }
+    // Once per number left, so that a change that never finds its record does not warn every pass.
+    if (left > 0 && left != d->lastPendingWarning)
+        zqLogUserWarn(QStringLiteral("Sync: %1 pending changes could not be processed.").arg(left));
+    d->lastPendingWarning = left;
+}
+
+bool ZqSyncManager::requestFileDownload(bool isTransaction, const QString &clientId, qint64 index)
+{
+    if (!d->storage || !d->cloudProvider || !zqIsUID(clientId))
+        return false;
+    QStringList path = zqDistributedFilePath(index, 1000);
+    if (path.isEmpty())
+        return false;
+    path.last() += d->storage->fileExtension();
+    path.prepend(clientId);
+    path.prepend(isTransaction ? QStringLiteral("transactions") : QStringLiteral("assets"));
+    try {
+        d->cloudProvider->startDownloading(d->storage->fileURL(path));
+    } catch (const std::exception &error) {
+        zqLogInfo(QStringLiteral("#sync #read No download of %1.%2: ").arg(clientId).arg(index)
+                  + QString::fromUtf8(error.what()));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,383 @@
+#include "foundation/ZqJSONString.h"
+#include "model/DocumentSchema.h"
+#include "model/ZqCloudProvider.h"
+#include "support/ZqLogRecorder.h"
+#include "sync/SyncReadFixture.h"
+
+#include <QDir>
+
+namespace
+{
+
+// Records the files asked for; reports every file as downloaded.
+class RecordingCloudProvider : public ZqLocalCloudProvider
+{
+public:
+    void startDownloading(const QUrl &fileUrl) override { requested.append(fileUrl); }
+
+    QList<QUrl> requested;
+};
+
+struct ZqSyncManagerReadTest : SyncReadFixture {
+    RemoteClientWriter remote;
+    std::shared_ptr<RecordingCloudProvider> cloud = std::make_shared<RecordingCloudProvider>();
+
+    void open(bool forceRebuild = false)
+    {
+        openReader(forceRebuild);
+        manager->setCloudProvider(cloud);
+        // A new library's status is new too; unless asked for a rebuild, read as in a normal pass.
+        if (!forceRebuild)
+            manager->setFreshBuild(false);
+    }
+
+    qint64 writeTitle(RemoteClientWriter &client, const QString &uid, qint64 version, const QString &title)
+    {
+        return client.write(*storage, {change(uid, version, "tag", {{QStringLiteral("title"), title}})});
+    }
+
+    QString title(const QString &uid)
+    {
+        const StoreValue value = stored(uid, QStringLiteral("title"));
+        return value.kind() == StoreValue::Kind::text ? value.toText() : QString();
+    }
+
+    QString remoteFilePath(qint64 index) const
+    {
+        return libraryUrl.toLocalFile() + u'/'
+               + storage->transactionFilePath(remote.clientId, index)->join(u'/');
+    }
+};
+
+} // namespace
+
+TEST_F(ZqSyncManagerReadTest, ReadsEveryFileOfAClientAndRecordsHowFarItGot)
+{
+    open();
+    const QString tag = zqNewUID();
+    const QString document = zqNewUID();
+    writeTitle(remote, tag, 1, QStringLiteral("Travel"));
+    // The document comes first in its file, yet its tag is applied before it.
+    remote.write(*storage,
+                 {change(document, 1, "doc", {{QStringLiteral("tags"), json(R"({"TAG":true})")}}),
+                  change(tag, 2, nullptr, {{QStringLiteral("title"), QStringLiteral("Trips")}})});
+    ZqLogRecorder log;
+    readPass();
+
+    EXPECT_EQ(title(tag), QStringLiteral("Trips"));
+    ASSERT_FALSE(stored(document, QStringLiteral("tagsJson")).isNull());
+    const QStringList applying =
+        log.messages(ZqLogLevel_info, QStringLiteral("#sync #read 🔍 Applying change "));
+    ASSERT_EQ(applying.size(), 3);
+    EXPECT_TRUE(applying[1].startsWith(QStringLiteral("#sync #read 🔍 Applying change TagSchema")));
+    EXPECT_TRUE(applying[2].startsWith(QStringLiteral("#sync #read 🔍 Applying change DocumentSchema")));
+    EXPECT_EQ(log.messages(ZqLogLevel_user, QStringLiteral("Applied ")),
+              QStringList{QStringLiteral("Applied 3 remote changes.")});
+    EXPECT_TRUE(log.messages(ZqLogLevel_userWarn).isEmpty())
+        << log.messages(ZqLogLevel_userWarn).join(u'|').toStdString();
+
+    const SyncStatus status = manager->status();
+    EXPECT_EQ(status.remoteClientIndex.at(remote.clientId), 2);
+    EXPECT_EQ(status.remoteClientHash->at(remote.clientId), *remote.previousHash);
+    EXPECT_EQ(status.clientToDeviceId->at(remote.clientId), QStringLiteral("device-") + remote.clientId);
+    EXPECT_EQ(status.entryTransactionHistory->at(tag).at(remote.clientId), (std::vector<qint64>{0, 1}));
+    EXPECT_FALSE(status.entryTransactionHistory->count(manager->localClientId()));
+
+    // A second pass starts after the last file read.
+    writeTitle(remote, tag, 3, QStringLiteral("Journeys"));
+    readPass();
+    EXPECT_EQ(title(tag), QStringLiteral("Journeys"));
+    EXPECT_EQ(manager->status().remoteClientIndex.at(remote.clientId), 3);
+    EXPECT_EQ(manager->syncRound(), 2);
+}
+
+TEST_F(ZqSyncManagerReadTest, GapInANormalPassIsPassedOverOnlyAfterTheGracePeriod)
+{
+    open();
+    const QString tag = zqNewUID();
+    writeTitle(remote, tag, 1, QStringLiteral("one"));
+    remote.skip();
+    writeTitle(remote, tag, 3, QStringLiteral("three"));
+    ZqLogRecorder log;
+    readPass();
+    EXPECT_EQ(title(tag), QStringLiteral("one"));
+    EXPECT_EQ(manager->status().remoteClientIndex.at(remote.clientId), 1);
+    ASSERT_EQ(cloud->requested.size(), 1);
+    EXPECT_EQ(cloud->requested[0].toLocalFile(), remoteFilePath(1));
+    EXPECT_TRUE(log.messages(ZqLogLevel_userWarn).isEmpty());
+
+    now = now.addSecs(30 * 60);
+    readPass();
+    EXPECT_EQ(manager->status().remoteClientIndex.at(remote.clientId), 1);
+
+    now = now.addSecs(31 * 60);
+    readPass();
+    EXPECT_EQ(title(tag), QStringLiteral("three"));
+    EXPECT_EQ(manager->status().remoteClientIndex.at(remote.clientId), 3);
+    const QStringList warnings = log.messages(ZqLogLevel_userWarn);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(
+        QStringLiteral("Sync: Skipped 1 missing or corrupt transaction(s) for ") + remote.clientId));
+}
+
+TEST_F(ZqSyncManagerReadTest, MissingLastFileIsWaitedForWhateverTheTime)
+{
+    open();
+    const QString tag = zqNewUID();
+    writeTitle(remote, tag, 1, QStringLiteral("one"));
+    readPass();
+    now = now.addDays(30);
+    readPass();
+    readPass();
+    EXPECT_EQ(manager->status().remoteClientIndex.at(remote.clientId), 1);
+    // Without a cloud provider nothing is asked for.
+    manager->setCloudProvider(nullptr);
+    EXPECT_FALSE(manager->requestFileDownload(true, remote.clientId, 1));
+}
+
+TEST_F(ZqSyncManagerReadTest, GapInAFreshBuildIsSkippedAndSummarised)
+{
+    open(true);
+    ASSERT_TRUE(manager->freshBuild());
+    const QString tag = zqNewUID();
+    for (qint64 i = 0; i <= 10; ++i) {
+        if (i == 5)
+            remote.skip();
+        else
+            writeTitle(remote, tag, i + 1, QStringLiteral("v%1").arg(i));
+    }
+    ZqLogRecorder log;
+    readPass();
+    EXPECT_EQ(title(tag), QStringLiteral("v10"));
+    EXPECT_EQ(manager->status().remoteClientIndex.at(remote.clientId), 11);
+    const QStringList warnings = log.messages(ZqLogLevel_userWarn);
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(u'|').toStdString();
+    EXPECT_EQ(warnings[0],
+              QStringLiteral("Sync: Skipped 1 missing or corrupt transaction(s) for ") + remote.clientId
+                  + QStringLiteral(". Consider using 'Repair Library' to fix inconsistencies."));
+    EXPECT_FALSE(manager->freshBuild());
+    EXPECT_EQ(manager->status().initialSyncComplete, std::optional(true));
+    EXPECT_TRUE(log.messages(ZqLogLevel_info, QStringLiteral("#sync #read 🔍")).isEmpty());
+}
+
+TEST_F(ZqSyncManagerReadTest, CorruptFileIsReadAgainEachPassButWarnedAboutOnce)
+{
+    open();
+    const QString tag = zqNewUID();
+    writeTitle(remote, tag, 1, QStringLiteral("one"));
+    writeTitle(remote, tag, 2, QStringLiteral("two"));
+    writeTitle(remote, tag, 3, QStringLiteral("three"));
+    QFile file(remoteFilePath(1));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not a transaction");
+    file.close();
+    ZqLogRecorder log;
+    readPass();
+    readPass();
+    EXPECT_EQ(title(tag), QStringLiteral("one"));
+    EXPECT_EQ(manager->status().remoteClientIndex.at(remote.clientId), 1);
+    const QString failed =
+        QStringLiteral("Sync: Failed to process sync data for ") + remote.clientId + QStringLiteral(".1.");
+    ASSERT_EQ(log.messages(ZqLogLevel_userWarn), QStringList{failed});
+    for (const auto &line : log.lines()) {
+        if (line.message == failed) {
+            EXPECT_TRUE(line.userInfo.toUrl().toString().endsWith(QStringLiteral("/help?ref=app#repair")));
+        }
+    }
+
+    // Once the grace period is over, the reader goes on behind it.
+    now = now.addSecs(2 * 60 * 60);
+    readPass();
+    EXPECT_EQ(title(tag), QStringLiteral("three"));
+}
+
+TEST_F(ZqSyncManagerReadTest, ChangeForAMissingRecordWaitsUntilALaterFileBringsIt)
+{
+    open();
+    RemoteClientWriter other;
+    const QString tag = zqNewUID();
+    remote.write(*storage, {change(tag, 5, nullptr, {{QStringLiteral("title"), QStringLiteral("renamed")}})});
+    ZqLogRecorder log;
+    readPass();
+    EXPECT_TRUE(title(tag).isEmpty());
+    const SyncStatus waiting = manager->status();
+    ASSERT_EQ(waiting.pendingChanges.at(tag).size(), 1u);
+    EXPECT_EQ(waiting.pendingChanges.at(tag)[0].transactionIndex, std::optional<qint64>(0));
+    EXPECT_EQ(log.messages(ZqLogLevel_userWarn),
+              QStringList{QStringLiteral("Sync: 1 pending changes could not be processed.")});
+    readPass();
+    EXPECT_EQ(log.messages(ZqLogLevel_userWarn).size(), 1); // not again for the same situation
+
+    writeTitle(other, tag, 1, QStringLiteral("made"));
+    readPass();
+    EXPECT_EQ(title(tag), QStringLiteral("renamed"));
+    const SyncStatus done = manager->status();
+    EXPECT_TRUE(done.pendingChanges.empty());
+    EXPECT_EQ(done.entryTransactionHistory->at(tag).at(remote.clientId), std::vector<qint64>{0});
+    EXPECT_TRUE(log.messages(ZqLogLevel_user).contains(QStringLiteral("Applied 2 remote changes.")));
+}
+
+TEST_F(ZqSyncManagerReadTest, TaxValueOfALaterPassReachesItsDocument)
+{
+    open();
+    const QString document = zqNewUID();
+    const QString tax = zqNewUID();
+    remote.write(
+        *storage,
+        {change(document, 1, "doc", {{QStringLiteral("taxValues"), ZqJsonValue::Object{{tax, true}}}})});
+    readPass();
+    EXPECT_EQ(manager->status().pendingChanges.count(tax), 1u);
+    remote.write(*storage,
+                 {change(tax,
+                         1,
+                         "taxValue",
+                         {{QStringLiteral("percent"), 19},
+                          {QStringLiteral("amount"), *ZqJsonValue::fromNumberText(u"3.80")}})});
+    readPass();
+    EXPECT_TRUE(manager->status().pendingChanges.empty());
+    pass->performAndWait([&] {
+        const QList<TaxDetail> lines = DocumentSchema(record(document)).zqTaxDetailsList();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].percent(), 19);
+        EXPECT_EQ(lines[0].amount(), *Decimal::fromString(u"3.80"));
+    });
+}
+
+TEST_F(ZqSyncManagerReadTest, BrokenChainIsReportedAndTheChangesStillApplied)
+{
+    open();
+    manager->modifyStatus([](SyncStatus &status) { status.apiVersion = 5; });
+    const QString tag = zqNewUID();
+    writeTitle(remote, tag, 1, QStringLiteral("one"));
+    remote.previousHash = QStringLiteral("wrong");
+    writeTitle(remote, tag, 2, QStringLiteral("two"));
+    writeTitle(remote, tag, 3, QStringLiteral("three"));
+    ZqLogRecorder log;
+    readPass();
+    EXPECT_EQ(title(tag), QStringLiteral("three"));
+    EXPECT_EQ(log.messages(ZqLogLevel_warning, QStringLiteral("Sync: Previous hash mismatch for ")).size(),
+              1);
+    EXPECT_EQ(log.messages(ZqLogLevel_userWarn),
+              QStringList{QStringLiteral("Sync inconsistency for ") + remote.clientId
+                          + QStringLiteral(".1: hash mismatch.")});
+}
+
+TEST_F(ZqSyncManagerReadTest, OwnFolderIsNeverReadAndASecondPassInsideOneIsRefused)
+{
+    open();
+    RemoteClientWriter own;
+    own.clientId = manager->localClientId();
+    const QString tag = zqNewUID();
+    writeTitle(own, tag, 1, QStringLiteral("mine"));
+    writeTitle(remote, zqNewUID(), 1, QStringLiteral("theirs"));
+    ZqLogRecorder log;
+    int asked = 0;
+    manager->setLibraryStateSource([&] {
+        if (asked++ == 0)
+            manager->applyRemoteChanges(*pass);
+        return LibraryState::ready;
+    });
+    readPass();
+    EXPECT_TRUE(title(tag).isEmpty());
+    EXPECT_EQ(log.messages(ZqLogLevel_warning, QStringLiteral("#sync #read #panic Already active, skipping"))
+                  .size(),
+              1);
+    EXPECT_EQ(manager->syncRound(), 1);
+}
+
+TEST_F(ZqSyncManagerReadTest, ClosingLibraryStopsReadingButEndsThePass)
+{
+    open(true);
+    writeTitle(remote, zqNewUID(), 1, QStringLiteral("never"));
+    manager->setLibraryStateSource([] { return LibraryState::closing; });
+    ZqLogRecorder log;
+    readPass();
+    EXPECT_EQ(log.messages(ZqLogLevel_info, QStringLiteral("#sync #read #panic Aborting applyRemoteChanges"))
+                  .size(),
+              1);
+    EXPECT_EQ(log.messages(ZqLogLevel_user, QStringLiteral("Applied ")),
+              QStringList{QStringLiteral("Applied 0 remote changes.")});
+    EXPECT_EQ(manager->status().initialSyncComplete, std::optional(true));
+}
+
+TEST_F(ZqSyncManagerReadTest, HostileFolderIsRefusedKeyByKey)
+{
+    open();
+    // Folders that are no client: never read, whatever they hold.
+    const QString transactions = libraryUrl.toLocalFile() + QStringLiteral("/transactions/");
+    ASSERT_TRUE(QDir().mkpath(transactions + QStringLiteral("notauid/1")));
+    QFile stray(transactions + QStringLiteral("notauid/1/0.dat"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.write(encodeSyncTransaction(
+        {change(zqNewUID(), 1, "tag", {{QStringLiteral("title"), QStringLiteral("stray")}})},
+        1));
+    stray.close();
+
+    const QString document = zqNewUID();
+    QByteArray deep;
+    for (int i = 0; i < 10000; ++i)
+        deep += "{\"a\":";
+    deep += "1";
+    for (int i = 0; i < 10000; ++i)
+        deep += "}";
+    ZqJsonValue::Array lines = {
+        change(zqNewUID(), 1, "BaseSchema", {{QStringLiteral("title"), QStringLiteral("base")}}),
+        change(document,
+               1,
+               "doc",
+               {{QStringLiteral("title"), QStringLiteral("kept")},
+                {QStringLiteral("uid"), QStringLiteral("../../etc")},
+                {QStringLiteral("syncTime_"), 99999},
+                {QStringLiteral("gross"), QStringLiteral("much")},
+                {QStringLiteral("statusCode"), QStringLiteral("text")},
+                {QStringLiteral("credit"), ZqJsonValue::Array{1}}}),
+    };
+    // A change nested far beyond what the parser takes: its line alone is dropped.
+    QByteArray bytes = encodeSyncTransaction(lines, 1700000000, storage->infoChecksum());
+    const qsizetype headerEnd = bytes.indexOf('\n');
+    QByteArray section = bytes.mid(headerEnd + 1) + '\n' + deep;
+    ZqJsonValue header = *ZqJsonParser::parse(bytes.left(headerEnd));
+    header.objectRef()[QStringLiteral("s")] = ZqJsonValue(static_cast<long long>(section.size()));
+    header.objectRef()[QStringLiteral("c")] = ZqStorage::checksum(section);
+    bytes = zqJSONStringUtf8(header, true) + '\n' + section;
+    storage->zqWrite(*storage->transactionFilePath(remote.clientId, 0), bytes);
+    remote.index = 1;
+    remote.previousHash = ZqStorage::checksum(bytes);
+    // A file far over the size limit is refused before it is read (a sparse file: no disk is used).
+    remote.skip();
+    writeTitle(remote, zqNewUID(), 1, QStringLiteral("after"));
+    QFile huge(remoteFilePath(1));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(300) * 1024 * 1024));
+    huge.close();
+
+    ZqLogRecorder log;
+    readPass();
+    EXPECT_EQ(title(document), QStringLiteral("kept"));
+    EXPECT_EQ(stored(document, QStringLiteral("uid")), StoreValue(document));
+    EXPECT_EQ(stored(document, QStringLiteral("syncTime_")), StoreValue(qint64(1)));
+    EXPECT_TRUE(stored(document, QStringLiteral("gross")).isNull());
+    EXPECT_TRUE(stored(document, QStringLiteral("statusCode")).isNull());
+    EXPECT_EQ(stored(document, QStringLiteral("credit")), StoreValue(false));
+    EXPECT_EQ(
+        log.messages(ZqLogLevel_warning, QStringLiteral("Could not create object for BaseSchema")).size(),
+        1);
+    EXPECT_EQ(
+        log.messages(ZqLogLevel_warning, QStringLiteral("#sync #read Refused a change of DocumentSchema."))
+            .size(),
+        2);
+    EXPECT_EQ(log.messages(ZqLogLevel_warning, QStringLiteral("#sync #read Skipped DocumentSchema.")).size(),
+              2);
+    EXPECT_EQ(log.messages(ZqLogLevel_warning, QStringLiteral("#sync #read Skipping change line 3")).size(),
+              1);
+    EXPECT_EQ(log.messages(ZqLogLevel_userWarn),
+              QStringList{QStringLiteral("Sync: Failed to process sync data for ") + remote.clientId
+                          + QStringLiteral(".1.")});
+    EXPECT_FALSE(manager->status().remoteClientIndex.count(QStringLiteral("notauid")));
+    EXPECT_EQ(manager->status().remoteClientIndex.at(remote.clientId), 1);
+    // Nothing was read from the stray folder.
+    const std::optional<QList<ManagedObject *>> tags =
+        zqFetchRecordObjects(*main, QStringLiteral("TagSchema"), std::nullopt, std::nullopt);
+    ASSERT_TRUE(tags);
+    EXPECT_TRUE(tags->isEmpty());
+}
