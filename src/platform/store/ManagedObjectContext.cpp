@@ -235,7 +235,7 @@ ManagedObject *ManagedObjectContext::existingObject(const ObjectID &id)
     if (id.isTemporary())
         return nullptr;
     ++m_storeFetchCount;
-    std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys({id.primaryKey()});
+    std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys({id.primaryKey()}, largeValues());
     if (rows.empty())
         return nullptr;
     return registerObject(id, std::move(rows.front()));
@@ -262,7 +262,7 @@ void ManagedObjectContext::registerObjects(const std::vector<ObjectID> &ids)
     if (primaryKeys.empty())
         return;
     ++m_storeFetchCount;
-    for (StoreRecord &row : m_store->fetchByPrimaryKeys(primaryKeys)) {
+    for (StoreRecord &row : m_store->fetchByPrimaryKeys(primaryKeys, largeValues())) {
         const ObjectID id = m_registry->idForPrimaryKey(row.entity(), row.primaryKey());
         if (!registeredObject(id))
             registerObject(id, std::move(row));
@@ -285,9 +285,20 @@ ManagedObjectContext::OverlayMap ManagedObjectContext::ancestorOverlays() const
 
 void ManagedObjectContext::collectChanges(OverlayMap &into) const
 {
-    for (const auto &[id, object] : m_objects)
-        if (object->hasChanges())
-            into.insert_or_assign(id, Overlay{object->m_record, object->m_deleted});
+    for (const auto &[id, object] : m_objects) {
+        if (!object->hasChanges())
+            continue;
+        Overlay overlay{object->m_record, object->m_deleted};
+        // The root's records follow its row; a copy for a context below is a snapshot of it.
+        if (!m_parent)
+            m_store->makeSnapshot(overlay.record);
+        into.insert_or_assign(id, std::move(overlay));
+    }
+}
+
+SqliteStore::LargeValues ManagedObjectContext::largeValues() const
+{
+    return m_parent ? SqliteStore::LargeValues::snapshot : SqliteStore::LargeValues::current;
 }
 
 bool ManagedObjectContext::matches(const FetchRequest &request, const StoreRecord &record) const
@@ -302,7 +313,7 @@ std::vector<StoreRecord> ManagedObjectContext::fetchFromStore(const FetchRequest
 {
     ++m_storeFetchCount;
     try {
-        return m_store->fetch(request);
+        return m_store->fetch(request, largeValues());
     } catch (const StoreError &error) {
         if (error.errorCase() != StoreError::Case::computedKeyInSql)
             throw;
@@ -312,7 +323,7 @@ std::vector<StoreRecord> ManagedObjectContext::fetchFromStore(const FetchRequest
     everything.predicate.reset();
     everything.fetchLimit = 0;
     everything.sortDescriptors.clear();
-    std::vector<StoreRecord> rows = m_store->fetch(everything);
+    std::vector<StoreRecord> rows = m_store->fetch(everything, largeValues());
     PredicateEvaluator evaluator(m_computedValue);
     std::erase_if(rows, [&](const StoreRecord &row) { return !evaluator.evaluate(*request.predicate, row); });
     return rows;
@@ -320,24 +331,23 @@ std::vector<StoreRecord> ManagedObjectContext::fetchFromStore(const FetchRequest
 
 QList<ManagedObject *> ManagedObjectContext::fetch(const FetchRequest &request)
 {
+    QList<ManagedObject *> result;
+    answer(request, &result);
+    return result;
+}
+
+qsizetype ManagedObjectContext::answer(const FetchRequest &request, QList<ManagedObject *> *result)
+{
     model().requireEntity(request.entityName);
     OverlayMap overlays = ancestorOverlays();
     const bool plainSort = std::all_of(
         request.sortDescriptors.begin(),
         request.sortDescriptors.end(),
         [](const SortDescriptor &d) { return d.comparison == SortDescriptor::Comparison::plain; });
-    // With no pending change here or above, every registered object holds exactly its stored row, so the
-    // store's answer (filtered, sorted and limited in SQL) is the whole answer; registered objects are
-    // handed out for their rows. A library's document list is fetched this way, without judging and
-    // sorting 100,000 loaded objects in memory.
+    // With no pending change here or above, the store's answer (filtered, sorted and limited in SQL) is
+    // the whole answer; registered objects are handed out for their rows. A library's document list is
+    // fetched this way, without judging and sorting 100,000 loaded objects in memory.
     const bool storeAlone = overlays.empty() && plainSort && !hasChanges();
-
-    QList<ManagedObject *> result;
-    if (!storeAlone) {
-        for (const auto &[id, object] : m_objects)
-            if (!object->m_deleted && matches(request, object->m_record))
-                result.append(object.get());
-    }
 
     FetchRequest storeRequest = request;
     if (!storeAlone) {
@@ -345,41 +355,68 @@ QList<ManagedObject *> ManagedObjectContext::fetch(const FetchRequest &request)
         storeRequest.fetchLimit = 0;
     }
     std::vector<StoreRecord> rows = fetchFromStore(storeRequest);
-    std::vector<ObjectID> ids;
-    ids.reserve(rows.size());
+    if (storeAlone) {
+        if (!result)
+            return static_cast<qsizetype>(rows.size());
+        result->reserve(static_cast<qsizetype>(rows.size()));
+        for (StoreRecord &row : rows) {
+            ObjectID id = m_registry->idForPrimaryKey(row.entity(), row.primaryKey());
+            ManagedObject *registered = registeredObject(id);
+            result->append(registered ? registered : registerObject(id, std::move(row)));
+        }
+        return result->size();
+    }
+
+    // Every record is judged and ordered by its current state: this context's pending change of it, else
+    // an ancestor's, else its stored row. An object registered earlier keeps its values until refreshed,
+    // but they decide nothing; only the objects answered are registered.
+    struct Found {
+        ObjectID id;
+        ManagedObject *object; // nullptr until registered
+        StoreRecord *state;
+    };
+
+    std::vector<Found> found;
+    std::unordered_set<ObjectID> decided;
+    for (const auto &[id, object] : m_objects) {
+        if (!object->hasChanges())
+            continue;
+        decided.insert(id);
+        if (!object->m_deleted && matches(request, object->m_record))
+            found.push_back({id, object.get(), &object->m_record});
+    }
+    for (auto &[id, overlay] : overlays) {
+        if (!decided.insert(id).second || overlay.deleted || !matches(request, overlay.record))
+            continue;
+        found.push_back({id, registeredObject(id), &overlay.record});
+    }
     for (StoreRecord &row : rows) {
         ObjectID id = m_registry->idForPrimaryKey(row.entity(), row.primaryKey());
-        if (const auto registered = m_objects.find(id); registered != m_objects.end()) {
-            if (storeAlone)
-                result.append(registered->second.get());
+        if (decided.count(id))
             continue;
-        }
-        if (overlays.count(id))
-            continue;
-        result.append(registerObject(id, std::move(row)));
-    }
-    if (storeAlone)
-        return result;
-    for (auto &[id, overlay] : overlays) {
-        if (overlay.deleted || m_objects.count(id) || !matches(request, overlay.record))
-            continue;
-        result.append(registerObject(id, std::move(overlay.record)));
+        ManagedObject *registered = registeredObject(id);
+        found.push_back({std::move(id), registered, &row});
     }
 
     const SortComparator comparator(
         request.sortDescriptors,
         [this](const StoreRecord &record, const QString &key) { return valueOf(record, key); });
-    auto order = [](const ManagedObject *o) {
-        const std::int64_t key = o->objectID().primaryKey();
+    auto order = [](const Found &entry) {
+        const std::int64_t key = entry.id.primaryKey();
         return key ? key : std::numeric_limits<std::int64_t>::max();
     };
-    std::stable_sort(result.begin(), result.end(), [&](const ManagedObject *a, const ManagedObject *b) {
-        const int byDescriptors = comparator.compare(a->m_record, b->m_record);
+    std::stable_sort(found.begin(), found.end(), [&](const Found &a, const Found &b) {
+        const int byDescriptors = comparator.compare(*a.state, *b.state);
         return byDescriptors != 0 ? byDescriptors < 0 : order(a) < order(b);
     });
-    if (request.fetchLimit > 0 && result.size() > request.fetchLimit)
-        result.resize(request.fetchLimit);
-    return result;
+    if (request.fetchLimit > 0 && found.size() > static_cast<size_t>(request.fetchLimit))
+        found.resize(static_cast<size_t>(request.fetchLimit));
+    if (!result)
+        return static_cast<qsizetype>(found.size());
+    result->reserve(static_cast<qsizetype>(found.size()));
+    for (Found &entry : found)
+        result->append(entry.object ? entry.object : registerObject(entry.id, std::move(*entry.state)));
+    return result->size();
 }
 
 std::int64_t ManagedObjectContext::count(const FetchRequest &request)
@@ -391,7 +428,7 @@ std::int64_t ManagedObjectContext::count(const FetchRequest &request)
     FetchRequest unlimited = request;
     unlimited.fetchLimit = 0;
     unlimited.sortDescriptors.clear();
-    return fetch(unlimited).size();
+    return answer(unlimited, nullptr);
 }
 
 QList<QHash<QString, StoreValue>> ManagedObjectContext::fetchValues(
@@ -473,7 +510,7 @@ void ManagedObjectContext::refreshObject(ManagedObject *object)
         object->m_record = std::move(found->second.record);
     } else {
         ++m_storeFetchCount;
-        std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys({id.primaryKey()});
+        std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys({id.primaryKey()}, largeValues());
         if (rows.empty())
             return;
         object->m_record = std::move(rows.front());
@@ -604,13 +641,15 @@ void ManagedObjectContext::saveToStore(DidSaveEvent &event)
             event.updated.append(id);
         }
     }
-    const std::vector<std::int64_t> primaryKeys = m_store->save(changes);
-    for (size_t i = 0; i < insertedObjects.size() && i < primaryKeys.size(); ++i) {
-        ManagedObject *object = insertedObjects[i];
-        m_registry->makePermanent(object->objectID(), primaryKeys[i]);
-        object->m_record.setPrimaryKey(primaryKeys[i]);
-        event.inserted.append(object->objectID());
-    }
+    // The ids turn permanent before another context can read the new rows, so that it finds them.
+    m_store->save(changes, [&](const std::vector<std::int64_t> &primaryKeys) {
+        for (size_t i = 0; i < insertedObjects.size() && i < primaryKeys.size(); ++i) {
+            ManagedObject *object = insertedObjects[i];
+            m_registry->makePermanent(object->objectID(), primaryKeys[i]);
+            object->m_record.setPrimaryKey(primaryKeys[i]);
+            event.inserted.append(object->objectID());
+        }
+    });
 }
 
 void ManagedObjectContext::clearSavedState()

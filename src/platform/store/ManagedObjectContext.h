@@ -208,6 +208,10 @@ private:
     OverlayMap ancestorOverlays() const;
     void collectChanges(OverlayMap &into) const;
     std::vector<StoreRecord> fetchFromStore(const FetchRequest &request);
+    // The objects of the request into `result`, or (without one) only their number, registering none.
+    qsizetype answer(const FetchRequest &request, QList<ManagedObject *> *result);
+    // Snapshots below the root, the rows as they are in the root.
+    SqliteStore::LargeValues largeValues() const;
     bool matches(const FetchRequest &request, const StoreRecord &record) const;
 
     PendingChanges &pending() { return m_pending[m_mergingOrigin == ChangeOrigin::remote ? 1 : 0]; }

@@ -91,6 +91,23 @@ void fillDefaults(SqliteDatabase &db, const ModelDescription &model, const QStri
     }
 }
 
+// The highest primary key ever given, so that a deleted record's key is never given again: SQLite's
+// own choice (the highest key in use plus one) would hand it to the next record, while contexts still
+// hold the deleted record's id. Files from before the table start from their highest key in use.
+bool hasKeyTable(SqliteDatabase &db)
+{
+    return db.queryInt(u"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'record_keys'"_s)
+           > 0;
+}
+
+void prepareKeyTable(SqliteDatabase &db)
+{
+    if (hasKeyTable(db))
+        return;
+    db.execute(u"CREATE TABLE record_keys (highest INTEGER NOT NULL)"_s);
+    db.execute(u"INSERT INTO record_keys SELECT coalesce(max(pk), 0) FROM records"_s);
+}
+
 } // namespace
 
 void prepareStoreSchema(SqliteDatabase &db, const ModelDescription &model)
@@ -111,8 +128,19 @@ void prepareStoreSchema(SqliteDatabase &db, const ModelDescription &model)
                             u"#store file without its records table"_s);
     if (version == model.version() && hasRecords) {
         const QSet<QString> columns = existingColumns(db);
-        if (columns.contains(u"pk"_s) && columns.contains(u"entity"_s))
+        if (columns.contains(u"pk"_s) && columns.contains(u"entity"_s)) {
+            if (!hasKeyTable(db)) {
+                db.execute(u"BEGIN IMMEDIATE"_s);
+                try {
+                    prepareKeyTable(db);
+                    db.execute(u"COMMIT"_s);
+                } catch (...) {
+                    sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+                    throw;
+                }
+            }
             return;
+        }
         throw CoreDataError(CoreDataError::Case::problemsWithStore,
                             u"#store records table of another layout"_s);
     }
@@ -142,6 +170,7 @@ void prepareStoreSchema(SqliteDatabase &db, const ModelDescription &model)
         }
         for (const QString &statement : indexStatements(model))
             db.execute(statement);
+        prepareKeyTable(db);
         db.execute(u"PRAGMA user_version = "_s + QString::number(model.version()));
         db.execute(u"COMMIT"_s);
     } catch (...) {

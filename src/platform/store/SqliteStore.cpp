@@ -19,7 +19,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -107,6 +109,8 @@ SelectLayout selectLayout(const QList<const EntityDescription *> &entities)
 
 } // namespace
 
+class SnapshotColumnReader;
+
 // The connection and everything used under its lock; records reach it weakly, for their large values.
 struct SqliteConnection {
     SqliteConnection(const QString &path, bool create)
@@ -140,8 +144,8 @@ struct SqliteConnection {
     {
         auto found = insertStatements.constFind(&entity);
         if (found == insertStatements.cend()) {
-            QStringList columns{u"entity"_s};
-            QStringList placeholders{u"?"_s};
+            QStringList columns{u"pk"_s, u"entity"_s};
+            QStringList placeholders{u"?"_s, u"?"_s};
             for (const AttributeDescription &attribute : entity.attributes()) {
                 columns.append(quoted(attribute.name));
                 placeholders.append(u"?"_s);
@@ -156,6 +160,15 @@ struct SqliteConnection {
     std::unordered_map<QString, std::unique_ptr<SqliteStatement>> statements;
     QHash<const EntityDescription *, QString> insertStatements;
     std::shared_ptr<const LazyValueSource> lazySource;
+    // The snapshots whose records may still read large values; pruned as they go.
+    std::vector<std::weak_ptr<SnapshotColumnReader>> snapshots;
+
+    void addSnapshot(const std::shared_ptr<SnapshotColumnReader> &snapshot)
+    {
+        if (snapshots.size() >= 64 && snapshots.size() == snapshots.capacity())
+            std::erase_if(snapshots, [](const auto &weak) { return weak.expired(); });
+        snapshots.push_back(snapshot);
+    }
 };
 
 namespace
@@ -192,6 +205,56 @@ private:
 };
 
 } // namespace
+
+// The large values of rows as they were when their records were read: read from the row while it is
+// unchanged, and from what the store kept for the snapshot once a save changed or deleted the row.
+class SnapshotColumnReader : public LazyValueSource
+{
+public:
+    SnapshotColumnReader(std::weak_ptr<SqliteConnection> connection, std::vector<std::int64_t> primaryKeys)
+        : m_connection(std::move(connection))
+        , m_primaryKeys(std::move(primaryKeys))
+    {
+        std::ranges::sort(m_primaryKeys);
+    }
+
+    StoreValue loadValue(std::int64_t primaryKey,
+                         const EntityDescription &entity,
+                         int attributeIndex) const override
+    {
+        const LazyColumnReader row(m_connection);
+        const std::shared_ptr<SqliteConnection> connection = m_connection.lock();
+        if (!connection)
+            return row.loadValue(primaryKey, entity, attributeIndex); // tells that the store was closed
+        // One lock for looking and reading: a save cannot change the row in between.
+        std::lock_guard lock(connection->mutex);
+        const auto kept = m_kept.find({primaryKey, attributeIndex});
+        if (kept != m_kept.end())
+            return kept->second;
+        return row.loadValue(primaryKey, entity, attributeIndex);
+    }
+
+    // Under the connection's lock, before the row changes.
+    bool covers(std::int64_t primaryKey) const
+    {
+        return std::ranges::binary_search(m_primaryKeys, primaryKey);
+    }
+
+    bool keeps(std::int64_t primaryKey, int attributeIndex) const
+    {
+        return m_kept.contains({primaryKey, attributeIndex});
+    }
+
+    void keep(std::int64_t primaryKey, int attributeIndex, const StoreValue &value)
+    {
+        m_kept.emplace(std::pair{primaryKey, attributeIndex}, value);
+    }
+
+private:
+    std::weak_ptr<SqliteConnection> m_connection;
+    std::vector<std::int64_t> m_primaryKeys;
+    std::map<std::pair<std::int64_t, int>, StoreValue> m_kept; // guarded by the connection's lock
+};
 
 SqliteStore::SqliteStore(const QString &path, std::shared_ptr<const ModelDescription> model)
     : m_path(path)
@@ -439,7 +502,29 @@ void readRows(SqliteStatement &statement,
 
 } // namespace
 
-std::vector<StoreRecord> SqliteStore::fetch(const FetchRequest &request) const
+namespace
+{
+
+// Under the connection's lock, right after the rows were read: no save comes in between.
+void makeSnapshots(const std::shared_ptr<SqliteConnection> &connection,
+                   std::vector<StoreRecord>::iterator begin,
+                   std::vector<StoreRecord>::iterator end)
+{
+    std::vector<std::int64_t> primaryKeys;
+    for (auto record = begin; record != end; ++record)
+        if (record->hasUnloadedValues())
+            primaryKeys.push_back(record->primaryKey());
+    if (primaryKeys.empty())
+        return;
+    auto snapshot = std::make_shared<SnapshotColumnReader>(connection, std::move(primaryKeys));
+    connection->addSnapshot(snapshot);
+    for (auto record = begin; record != end; ++record)
+        record->rebindUnloaded(snapshot);
+}
+
+} // namespace
+
+std::vector<StoreRecord> SqliteStore::fetch(const FetchRequest &request, LargeValues largeValues) const
 {
     const std::shared_ptr<SqliteConnection> connection = liveConnection();
     const CompiledFetch fetch = compileFetch(request, *m_model);
@@ -450,7 +535,21 @@ std::vector<StoreRecord> SqliteStore::fetch(const FetchRequest &request) const
     std::vector<StoreRecord> records;
     readRows(statement, fetch.layout, m_model, connection->lazySource, records);
     statement.reset();
+    if (largeValues == LargeValues::snapshot)
+        makeSnapshots(connection, records.begin(), records.end());
     return records;
+}
+
+void SqliteStore::makeSnapshot(StoreRecord &record) const
+{
+    if (!record.hasUnloadedValues() || record.primaryKey() == 0)
+        return;
+    const std::shared_ptr<SqliteConnection> connection = liveConnection();
+    std::lock_guard lock(connection->mutex);
+    auto snapshot =
+        std::make_shared<SnapshotColumnReader>(connection, std::vector<std::int64_t>{record.primaryKey()});
+    connection->addSnapshot(snapshot);
+    record.rebindUnloaded(std::move(snapshot));
 }
 
 std::int64_t SqliteStore::count(const FetchRequest &request) const
@@ -528,7 +627,8 @@ QList<QHash<QString, StoreValue>> SqliteStore::fetchValues(const FetchRequest &r
     return rows;
 }
 
-std::vector<StoreRecord> SqliteStore::fetchByPrimaryKeys(const std::vector<std::int64_t> &primaryKeys) const
+std::vector<StoreRecord> SqliteStore::fetchByPrimaryKeys(const std::vector<std::int64_t> &primaryKeys,
+                                                         LargeValues largeValues) const
 {
     const std::shared_ptr<SqliteConnection> connection = liveConnection();
     const SelectLayout layout = selectLayout(m_model->entities());
@@ -547,6 +647,8 @@ std::vector<StoreRecord> SqliteStore::fetchByPrimaryKeys(const std::vector<std::
         readRows(statement, layout, m_model, connection->lazySource, records);
     }
     statement.reset();
+    if (largeValues == LargeValues::snapshot)
+        makeSnapshots(connection, records.begin(), records.end());
     return records;
 }
 
@@ -585,30 +687,78 @@ private:
 
 } // namespace
 
-std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes)
+namespace
+{
+
+// Before a save changes or deletes the row: the snapshots that hold it keep the large values they have
+// not read yet (all of them for a deletion, else those in `changing`), as they were.
+void keepForSnapshots(SqliteConnection &connection,
+                      std::int64_t primaryKey,
+                      const EntityDescription &entity,
+                      const std::vector<int> *changing)
+{
+    std::vector<std::shared_ptr<SnapshotColumnReader>> holders;
+    for (const std::weak_ptr<SnapshotColumnReader> &weak : connection.snapshots)
+        if (std::shared_ptr<SnapshotColumnReader> snapshot = weak.lock();
+            snapshot && snapshot->covers(primaryKey))
+            holders.push_back(std::move(snapshot));
+    if (holders.empty())
+        return;
+    const auto &attributes = entity.attributes();
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (!attributes[i].loadsOnRead
+            || (changing && std::ranges::find(*changing, index) == changing->end()))
+            continue;
+        std::optional<StoreValue> old;
+        for (const std::shared_ptr<SnapshotColumnReader> &snapshot : holders) {
+            if (snapshot->keeps(primaryKey, index))
+                continue;
+            if (!old)
+                old = connection.lazySource->loadValue(primaryKey, entity, index);
+            snapshot->keep(primaryKey, index, *old);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const CommittedKeys &committed)
 {
     const std::shared_ptr<SqliteConnection> connection = liveConnection();
     std::vector<std::int64_t> keys;
     keys.reserve(changes.inserted.size());
     std::lock_guard lock(connection->mutex);
+    std::erase_if(connection->snapshots, [](const auto &weak) { return weak.expired(); });
     WriteTransaction transaction(connection->db);
 
+    std::int64_t highestKey = 0;
+    if (!changes.inserted.empty())
+        highestKey = connection->db.queryInt(
+            u"SELECT max((SELECT highest FROM record_keys), coalesce((SELECT max(pk) FROM records), 0))"_s);
     for (const StoreRecord *record : changes.inserted) {
         const EntityDescription &entity = record->entity();
         SqliteStatement &insert = connection->statement(connection->insertSql(entity));
-        insert.bind(1, entity.name());
+        insert.bind(1, ++highestKey);
+        insert.bind(2, entity.name());
         const auto &attributes = entity.attributes();
         for (size_t i = 0; i < attributes.size(); ++i)
-            insert.bind(static_cast<int>(i) + 2,
+            insert.bind(static_cast<int>(i) + 3,
                         toStorageValue(attributes[i].type, record->value(static_cast<int>(i))));
         insert.step();
-        keys.push_back(sqlite3_last_insert_rowid(connection->db.handle()));
+        keys.push_back(highestKey);
+    }
+    if (!changes.inserted.empty()) {
+        SqliteStatement &update = connection->statement(u"UPDATE record_keys SET highest = ?"_s);
+        update.bind(1, highestKey);
+        update.step();
     }
 
     for (const StoreChanges::Update &update : changes.updated) {
         if (update.changedAttributes.empty())
             continue;
         const EntityDescription &entity = update.record->entity();
+        keepForSnapshots(*connection, update.record->primaryKey(), entity, &update.changedAttributes);
         QStringList assignments;
         for (const int index : update.changedAttributes)
             assignments.append(quoted(entity.attributes()[static_cast<size_t>(index)].name) + u" = ?"_s);
@@ -624,6 +774,16 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes)
     }
 
     if (!changes.deleted.empty()) {
+        for (const std::int64_t key : changes.deleted) {
+            if (connection->snapshots.empty())
+                break;
+            SqliteStatement &entityOf = connection->statement(u"SELECT entity FROM records WHERE pk = ?"_s);
+            entityOf.bind(1, key);
+            const EntityDescription *entity = entityOf.step() ? m_model->entity(entityOf.text(0)) : nullptr;
+            entityOf.reset();
+            if (entity)
+                keepForSnapshots(*connection, key, *entity, nullptr);
+        }
         SqliteStatement &statement = connection->statement(u"DELETE FROM records WHERE pk = ?"_s);
         for (const std::int64_t key : changes.deleted) {
             statement.reset();
@@ -633,5 +793,7 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes)
     }
 
     transaction.commit();
+    if (committed)
+        committed(keys);
     return keys;
 }

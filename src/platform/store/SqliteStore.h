@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -41,9 +42,16 @@ public:
 
     const QString &path() const { return m_path; }
 
+    // Where the large values that records load when first read come from: the row as it is then (for
+    // the context that writes the store, whose records follow every change it writes), or the row as it
+    // was when the record was read, kept by the store when a later save changes or deletes the row (for
+    // the contexts below it, whose records are snapshots).
+    enum class LargeValues { current, snapshot };
+
     // Records of the request, each with its primary key; large values load when first read. Throws
     // StoreError: unknownEntity, unknownKey, computedKeyInSql, badPredicate, databaseFailure.
-    std::vector<StoreRecord> fetch(const FetchRequest &request) const;
+    std::vector<StoreRecord> fetch(const FetchRequest &request,
+                                   LargeValues largeValues = LargeValues::current) const;
 
     // The number of records the request matches (its sort and limit aside); throws as fetch().
     std::int64_t count(const FetchRequest &request) const;
@@ -61,11 +69,21 @@ public:
 
     // The records with these primary keys, of whatever entity, in the order given; missing ones are
     // left out.
-    std::vector<StoreRecord> fetchByPrimaryKeys(const std::vector<std::int64_t> &primaryKeys) const;
+    std::vector<StoreRecord> fetchByPrimaryKeys(const std::vector<std::int64_t> &primaryKeys,
+                                                LargeValues largeValues = LargeValues::current) const;
+
+    // Turns a record read with current large values (and kept in step with its row since) into a
+    // snapshot of the row as it is now, for handing it to a context below the writing one.
+    void makeSnapshot(StoreRecord &record) const;
+
+    // Called with the primary keys of the inserted records once they are committed, before any other
+    // operation of the store can see them.
+    using CommittedKeys = std::function<void(const std::vector<std::int64_t> &primaryKeys)>;
 
     // Writes the changes in one transaction and answers the primary keys of the inserted records, in
-    // their order. On failure nothing is written and StoreError(databaseFailure) is thrown.
-    std::vector<std::int64_t> save(const StoreChanges &changes);
+    // their order. A primary key is never given twice, not even after its record was deleted. On failure
+    // nothing is written and StoreError(databaseFailure) is thrown.
+    std::vector<std::int64_t> save(const StoreChanges &changes, const CommittedKeys &committed = {});
 
     // Takes the store out of use, as closing a library does before the database may be discarded: every
     // later fetch, count or save throws StoreError(storeClosed), and the database is closed as soon as the
