@@ -2,7 +2,7 @@
 
 #include "foundation/ZqLogger.h"
 #include "platform/store/StoreRecord.h"
-#include "platform/store/TextMatching.h"
+#include "platform/store/TextMatchingPrivate.h"
 
 #include <QLocale>
 

@@ -1,10 +1,9 @@
-#include "platform/store/SqliteSchema.h"
-
 #include "foundation/ZqLogger.h"
 #include "platform/store/CoreDataError.h"
 #include "platform/store/ModelDescription.h"
-#include "platform/store/SqliteDatabase.h"
-#include "platform/store/StorageValue.h"
+#include "platform/store/SqliteDatabasePrivate.h"
+#include "platform/store/SqliteSchemaPrivate.h"
+#include "platform/store/StorageValuePrivate.h"
 #include "platform/store/StoreError.h"
 
 #include <QSet>
@@ -15,11 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-QString quoted(const QString &name)
-{
-    return u'"' + name + u'"'; // attribute names are plain identifiers (checked when the model is read)
-}
 
 // Column name to its declaration, one per attribute name across all entities, in model order with the
 // large values last: SQLite spills a long row onto overflow pages from where the long value starts, so
@@ -56,8 +50,9 @@ QStringList indexStatements(const ModelDescription &model)
             seen.insert(attribute.name);
             // Every fetch names its entity, so the entity leads: a month of documents or the list sorted
             // by date reads only its own rows, already in order.
-            statements.append(u"CREATE INDEX IF NOT EXISTS "_s + quoted(u"records_entity_"_s + attribute.name)
-                              + u" ON records (entity, "_s + quoted(attribute.name) + u')');
+            statements.append(u"CREATE INDEX IF NOT EXISTS "_s
+                              + quotedIdentifier(u"records_entity_"_s + attribute.name)
+                              + u" ON records (entity, "_s + quotedIdentifier(attribute.name) + u')');
         }
     }
     return statements;
@@ -83,8 +78,9 @@ void fillDefaults(SqliteDatabase &db, const ModelDescription &model, const QStri
         if (attribute.defaultValue.isNull())
             continue;
         SqliteStatement update(db.handle(),
-                               u"UPDATE records SET "_s + quoted(column) + u" = ? WHERE entity = ? AND "_s
-                                   + quoted(column) + u" IS NULL"_s);
+                               u"UPDATE records SET "_s + quotedIdentifier(column)
+                                   + u" = ? WHERE entity = ? AND "_s + quotedIdentifier(column)
+                                   + u" IS NULL"_s);
         update.bind(1, toStorageValue(attribute.type, attribute.defaultValue));
         update.bind(2, entity->name());
         update.step();
@@ -151,7 +147,7 @@ void prepareStoreSchema(SqliteDatabase &db, const ModelDescription &model)
         if (!hasRecords) {
             QStringList definitions{u"pk INTEGER PRIMARY KEY"_s, u"entity TEXT NOT NULL"_s};
             for (const auto &[name, declaration] : columns)
-                definitions.append(QString(quoted(name) + u' ' + declaration).trimmed());
+                definitions.append(QString(quotedIdentifier(name) + u' ' + declaration).trimmed());
             db.execute(u"CREATE TABLE records ("_s + definitions.join(u", "_s) + u')');
         } else {
             const QSet<QString> existing = existingColumns(db);
@@ -161,7 +157,8 @@ void prepareStoreSchema(SqliteDatabase &db, const ModelDescription &model)
             for (const auto &[name, declaration] : columns) {
                 if (existing.contains(name))
                     continue;
-                db.execute(QString(u"ALTER TABLE records ADD COLUMN "_s + quoted(name) + u' ' + declaration)
+                db.execute(QString(u"ALTER TABLE records ADD COLUMN "_s + quotedIdentifier(name) + u' '
+                                   + declaration)
                                .trimmed());
                 fillDefaults(db, model, name);
             }

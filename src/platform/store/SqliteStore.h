@@ -3,21 +3,21 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/StoreChanges.h"
 #include "platform/store/StoreRecord.h"
+#include "platform/store/ValueQuery.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class ModelDescription;
 struct SqliteConnection;
+class SqliteStorePrivate;
 
 // A library's database: one SQLite file in WAL mode holding the records of every entity of the model.
 // Contexts stand on it: they fetch records (by predicate or by primary key), keep them in their identity
@@ -35,12 +35,12 @@ public:
     // Records read from the store stay usable; large values they have not read yet then fail to load.
     ~SqliteStore();
 
-    const ModelDescription &model() const { return *m_model; }
+    const ModelDescription &model() const;
 
     // The model as records hold it (they keep it alive).
-    const std::shared_ptr<const ModelDescription> &sharedModel() const { return m_model; }
+    const std::shared_ptr<const ModelDescription> &sharedModel() const;
 
-    const QString &path() const { return m_path; }
+    const QString &path() const;
 
     // Where the large values that records load when first read come from: the row as it is then (for
     // the context that writes the store, whose records follow every change it writes), or the row as it
@@ -59,11 +59,7 @@ public:
     // Values of some attributes instead of records, from the saved rows only: one row per matching
     // record, or per distinct combination (`distinct`), or per group with its size under the key "count"
     // (`countPerGroup`, grouped by the properties). Throws as fetch().
-    struct ValueQuery {
-        QStringList properties;
-        bool distinct = false;
-        bool countPerGroup = false;
-    };
+    using ValueQuery = ::ValueQuery;
 
     QList<QHash<QString, StoreValue>> fetchValues(const FetchRequest &request, const ValueQuery &query) const;
 
@@ -90,15 +86,8 @@ public:
     // operations running now are done. Records already read keep their loaded values. Idempotent.
     void removeFromCoordinator();
 
-    bool isRemoved() const { return m_removed.load(); }
+    bool isRemoved() const;
 
 private:
-    // The open connection; throws StoreError(storeClosed) once the store was removed.
-    std::shared_ptr<SqliteConnection> liveConnection() const;
-
-    QString m_path;
-    std::shared_ptr<const ModelDescription> m_model;
-    mutable std::mutex m_connectionLock; // guards the pointer only; the connection has its own lock
-    std::shared_ptr<SqliteConnection> m_connection;
-    std::atomic<bool> m_removed{false};
+    std::unique_ptr<SqliteStorePrivate> d;
 };

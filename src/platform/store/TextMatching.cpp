@@ -1,4 +1,4 @@
-#include "platform/store/TextMatching.h"
+#include "platform/store/TextMatchingPrivate.h"
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include "ContextTestSupport.h"
 #include "foundation/ZRUndoManager.h"
+#include "platform/store/ContextQueue.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,7 +1,6 @@
-#include "platform/store/SqlPredicateCompiler.h"
-
 #include "StoreTestModel.h"
 #include "platform/store/PredicateEvaluator.h"
+#include "platform/store/SqlPredicateCompilerPrivate.h"
 #include "platform/store/StoreError.h"
 
 #include <QTemporaryDir>
