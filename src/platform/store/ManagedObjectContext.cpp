@@ -481,11 +481,15 @@ void ManagedObjectContextPrivate::collectChanges(OverlayMap &into) const
     for (const auto &[id, object] : m_objects) {
         if (!object->hasChanges())
             continue;
-        Overlay overlay{object->m_record, object->m_deleted};
-        // The root's records follow its row; a copy for a context below is a snapshot of it.
-        if (!m_parent)
-            m_store->makeSnapshot(overlay.record);
-        into.insert_or_assign(id, std::move(overlay));
+        into.insert_or_assign(id, Overlay{object->m_record, object->m_deleted});
+    }
+    // The root's records follow their rows; the copies for a context below are snapshots of them.
+    if (!m_parent) {
+        std::vector<StoreRecord *> copies;
+        copies.reserve(into.size());
+        for (auto &[id, overlay] : into)
+            copies.push_back(&overlay.record);
+        m_store->makeSnapshots(copies);
     }
 }
 

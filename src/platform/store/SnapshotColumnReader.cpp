@@ -30,19 +30,18 @@ StoreValue SnapshotColumnReader::loadValue(std::int64_t primaryKey,
     return row.loadValue(primaryKey, entity, attributeIndex);
 }
 
-void makeSnapshots(const std::shared_ptr<SqliteConnection> &connection,
-                   std::vector<StoreRecord>::iterator begin,
-                   std::vector<StoreRecord>::iterator end)
+void makeSnapshotsOf(const std::shared_ptr<SqliteConnection> &connection,
+                     const std::vector<StoreRecord *> &records)
 {
     std::vector<std::int64_t> primaryKeys;
-    for (auto record = begin; record != end; ++record)
+    for (const StoreRecord *record : records)
         if (record->hasUnloadedValues())
             primaryKeys.push_back(record->primaryKey());
     if (primaryKeys.empty())
         return;
     auto snapshot = std::make_shared<SnapshotColumnReader>(connection, std::move(primaryKeys));
     connection->addSnapshot(snapshot);
-    for (auto record = begin; record != end; ++record)
+    for (StoreRecord *record : records)
         record->rebindUnloaded(snapshot);
 }
 
@@ -51,6 +50,16 @@ void keepForSnapshots(SqliteConnection &connection,
                       const EntityDescription &entity,
                       const std::vector<int> *changing)
 {
+    const auto &attributes = entity.attributes();
+    const auto kept = [&](size_t i) {
+        return attributes[i].loadsOnRead
+               && (!changing || std::ranges::find(*changing, static_cast<int>(i)) != changing->end());
+    };
+    bool anyKept = false;
+    for (size_t i = 0; i < attributes.size() && !anyKept; ++i)
+        anyKept = kept(i);
+    if (!anyKept)
+        return; // the large values stay as they are: every snapshot reads them right from the row
     std::vector<std::shared_ptr<SnapshotColumnReader>> holders;
     for (const std::weak_ptr<SnapshotColumnReader> &weak : connection.snapshots)
         if (std::shared_ptr<SnapshotColumnReader> snapshot = weak.lock();
@@ -58,11 +67,9 @@ void keepForSnapshots(SqliteConnection &connection,
             holders.push_back(std::move(snapshot));
     if (holders.empty())
         return;
-    const auto &attributes = entity.attributes();
     for (size_t i = 0; i < attributes.size(); ++i) {
         const int index = static_cast<int>(i);
-        if (!attributes[i].loadsOnRead
-            || (changing && std::ranges::find(*changing, index) == changing->end()))
+        if (!kept(i))
             continue;
         std::optional<StoreValue> old;
         for (const std::shared_ptr<SnapshotColumnReader> &snapshot : holders) {

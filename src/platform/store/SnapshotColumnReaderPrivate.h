@@ -46,9 +46,8 @@ private:
 
 // Turns the records just read (under the connection's lock, so that no save came in between) into
 // snapshots of their rows.
-void makeSnapshots(const std::shared_ptr<SqliteConnection> &connection,
-                   std::vector<StoreRecord>::iterator begin,
-                   std::vector<StoreRecord>::iterator end);
+void makeSnapshotsOf(const std::shared_ptr<SqliteConnection> &connection,
+                     const std::vector<StoreRecord *> &records);
 
 // Before a save changes or deletes the row (under the connection's lock): the snapshots that hold it keep
 // the large values they have not read yet (all of them for a deletion, else those in `changing`), as they

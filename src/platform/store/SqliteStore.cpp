@@ -19,6 +19,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -26,6 +27,15 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
+
+std::vector<StoreRecord *> pointersTo(std::vector<StoreRecord> &records)
+{
+    std::vector<StoreRecord *> pointers;
+    pointers.reserve(records.size());
+    for (StoreRecord &record : records)
+        pointers.push_back(&record);
+    return pointers;
+}
 
 void readRows(SqliteStatement &statement,
               const SelectLayout &layout,
@@ -156,20 +166,19 @@ std::vector<StoreRecord> SqliteStore::fetch(const FetchRequest &request, LargeVa
     readRows(statement, fetch.layout, d->model, connection->lazySource, records);
     statement.reset();
     if (largeValues == LargeValues::snapshot)
-        makeSnapshots(connection, records.begin(), records.end());
+        makeSnapshotsOf(connection, pointersTo(records));
     return records;
 }
 
-void SqliteStore::makeSnapshot(StoreRecord &record) const
+void SqliteStore::makeSnapshots(const std::vector<StoreRecord *> &records) const
 {
-    if (!record.hasUnloadedValues() || record.primaryKey() == 0)
+    if (std::none_of(records.begin(), records.end(), [](const StoreRecord *r) {
+            return r->hasUnloadedValues();
+        }))
         return;
     const std::shared_ptr<SqliteConnection> connection = d->liveConnection();
     std::lock_guard lock(connection->mutex);
-    auto snapshot =
-        std::make_shared<SnapshotColumnReader>(connection, std::vector<std::int64_t>{record.primaryKey()});
-    connection->addSnapshot(snapshot);
-    record.rebindUnloaded(std::move(snapshot));
+    makeSnapshotsOf(connection, records);
 }
 
 std::int64_t SqliteStore::count(const FetchRequest &request) const
@@ -268,7 +277,7 @@ std::vector<StoreRecord> SqliteStore::fetchByPrimaryKeys(const std::vector<std::
     }
     statement.reset();
     if (largeValues == LargeValues::snapshot)
-        makeSnapshots(connection, records.begin(), records.end());
+        makeSnapshotsOf(connection, pointersTo(records));
     return records;
 }
 

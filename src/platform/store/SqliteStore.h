@@ -68,9 +68,9 @@ public:
     std::vector<StoreRecord> fetchByPrimaryKeys(const std::vector<std::int64_t> &primaryKeys,
                                                 LargeValues largeValues = LargeValues::current) const;
 
-    // Turns a record read with current large values (and kept in step with its row since) into a
-    // snapshot of the row as it is now, for handing it to a context below the writing one.
-    void makeSnapshot(StoreRecord &record) const;
+    // Turns records read with current large values (and kept in step with their rows since) into
+    // snapshots of the rows as they are now, for handing them to a context below the writing one.
+    void makeSnapshots(const std::vector<StoreRecord *> &records) const;
 
     // Called with the primary keys of the inserted records once they are committed, before any other
     // operation of the store can see them.
