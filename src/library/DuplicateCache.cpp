@@ -8,6 +8,7 @@
 #include "model/DocumentSchema.h"
 #include "model/ModelPredicates.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SqliteStore.h"
 #include "platform/store/StoreError.h"
 
 #include <QUrl>

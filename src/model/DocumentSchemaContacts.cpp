@@ -8,6 +8,7 @@
 #include "model/SettingsRecords.h"
 #include "model/TitleCache.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SqliteStore.h"
 
 #include <algorithm>
 #include <exception>

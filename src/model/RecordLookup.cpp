@@ -7,6 +7,7 @@
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
+#include "platform/store/SqliteStore.h"
 #include "platform/store/StoreError.h"
 
 #include <exception>

@@ -3,6 +3,7 @@
 #include "model/LocalSchema.h"
 #include "model/SettingsSchema.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SqliteStore.h"
 
 #include <optional>
 

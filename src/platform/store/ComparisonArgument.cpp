@@ -1,7 +1,6 @@
-#include "platform/store/ComparisonArgument.h"
-
+#include "platform/store/ComparisonArgumentPrivate.h"
 #include "platform/store/StoreError.h"
-#include "platform/store/TextMatching.h"
+#include "platform/store/TextMatchingPrivate.h"
 
 #include <cstring>
 

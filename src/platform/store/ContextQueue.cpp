@@ -2,6 +2,7 @@
 
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqMainSync.h"
+#include "platform/store/ContextQueuePrivate.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -66,8 +67,13 @@ void runPendingHopsNow()
 } // namespace
 
 ContextQueue::ContextQueue(Kind kind)
-    : m_kind(kind)
+    : d(std::make_unique<ContextQueuePrivate>(kind))
 {
+}
+
+ContextQueue::Kind ContextQueue::kind() const
+{
+    return d->m_kind;
 }
 
 ContextQueue::~ContextQueue()
@@ -78,20 +84,20 @@ ContextQueue::~ContextQueue()
 void ContextQueue::finish()
 {
     {
-        std::lock_guard guard(m_jobsLock);
-        m_stopping = true;
+        std::lock_guard guard(d->m_jobsLock);
+        d->m_stopping = true;
     }
-    m_jobsChanged.notify_all();
-    if (m_worker.joinable())
-        m_worker.join();
+    d->m_jobsChanged.notify_all();
+    if (d->m_worker.joinable())
+        d->m_worker.join();
 }
 
 bool ContextQueue::isCurrent() const
 {
-    if (m_kind == Kind::main)
+    if (d->m_kind == Kind::main)
         return zqIsMainThread();
     std::lock_guard guard(sharedLock);
-    return m_owner == chain();
+    return d->m_owner == chain();
 }
 
 void ContextQueue::setWaitLimitForTesting(std::chrono::milliseconds limit)
@@ -101,7 +107,7 @@ void ContextQueue::setWaitLimitForTesting(std::chrono::milliseconds limit)
 
 void ContextQueue::performAndWait(const std::function<void()> &block)
 {
-    if (m_kind == Kind::main) {
+    if (d->m_kind == Kind::main) {
         if (zqIsMainThread() || !QCoreApplication::instance()) {
             block();
             return;
@@ -137,32 +143,32 @@ void ContextQueue::acquire()
     const std::int64_t limit = waitLimitMilliseconds.load();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
     std::unique_lock guard(sharedLock);
-    while (m_owner && m_owner != caller) {
+    while (d->m_owner && d->m_owner != caller) {
         if (onMain)
             runPendingHops(guard);
-        if (!m_owner || m_owner == caller)
+        if (!d->m_owner || d->m_owner == caller)
             break;
         if (limit == 0)
             sharedChanged.wait(guard);
         else if (sharedChanged.wait_until(guard, deadline) == std::cv_status::timeout)
             throw std::runtime_error("waited too long for a private context's queue");
     }
-    m_owner = caller;
-    ++m_depth;
+    d->m_owner = caller;
+    ++d->m_depth;
 }
 
 void ContextQueue::release()
 {
     std::lock_guard guard(sharedLock);
-    if (--m_depth == 0) {
-        m_owner = nullptr;
+    if (--d->m_depth == 0) {
+        d->m_owner = nullptr;
         sharedChanged.notify_all();
     }
 }
 
 void ContextQueue::perform(std::function<void()> block)
 {
-    if (m_kind == Kind::main) {
+    if (d->m_kind == Kind::main) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [block = std::move(block)] {
@@ -177,16 +183,16 @@ void ContextQueue::perform(std::function<void()> block)
         return;
     }
     {
-        std::lock_guard guard(m_jobsLock);
-        if (m_stopping) {
+        std::lock_guard guard(d->m_jobsLock);
+        if (d->m_stopping) {
             zqLogWarning(QStringLiteral("#store a block for a closed context was dropped"));
             return;
         }
-        m_jobs.push_back(std::move(block));
-        if (!m_worker.joinable())
-            m_worker = std::thread([this] { workerLoop(); });
+        d->m_jobs.push_back(std::move(block));
+        if (!d->m_worker.joinable())
+            d->m_worker = std::thread([this] { workerLoop(); });
     }
-    m_jobsChanged.notify_all();
+    d->m_jobsChanged.notify_all();
 }
 
 void ContextQueue::workerLoop()
@@ -194,12 +200,12 @@ void ContextQueue::workerLoop()
     for (;;) {
         std::function<void()> job;
         {
-            std::unique_lock guard(m_jobsLock);
-            m_jobsChanged.wait(guard, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_jobs.empty())
+            std::unique_lock guard(d->m_jobsLock);
+            d->m_jobsChanged.wait(guard, [this] { return d->m_stopping || !d->m_jobs.empty(); });
+            if (d->m_jobs.empty())
                 return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            job = std::move(d->m_jobs.front());
+            d->m_jobs.pop_front();
         }
         try {
             performAndWait(job);

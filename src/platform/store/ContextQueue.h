@@ -1,11 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
+
+class ContextQueuePrivate;
 
 // Serialises the work of one context. The main queue is the Qt main thread: work from another thread
 // hops there and the caller waits. A private queue runs a synchronous block on the calling thread once
@@ -30,7 +29,7 @@ public:
     // go; later perform() calls are dropped with a warning.
     void finish();
 
-    Kind kind() const { return m_kind; }
+    Kind kind() const;
 
     // Runs the block and returns when it is done; re-entrant. Exceptions reach the caller.
     void performAndWait(const std::function<void()> &block);
@@ -50,13 +49,5 @@ private:
     void release();
     void workerLoop();
 
-    Kind m_kind;
-    const void *m_owner = nullptr; // the holding chain; guarded by the queues' shared lock
-    int m_depth = 0;
-
-    std::mutex m_jobsLock;
-    std::condition_variable m_jobsChanged;
-    std::deque<std::function<void()>> m_jobs;
-    bool m_stopping = false;
-    std::thread m_worker;
+    std::unique_ptr<ContextQueuePrivate> d;
 };

@@ -1,68 +1,103 @@
 #include "platform/store/FetchedObjectsListModel.h"
 
 #include "foundation/ZqLogger.h"
+#include "platform/store/FetchedObjectsListModelPrivate.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/PredicateEvaluator.h"
 #include "platform/store/SortComparator.h"
+#include "platform/store/SqliteStore.h"
 
 #include <QSet>
 
 FetchedObjectsListModel::FetchedObjectsListModel(QObject *parent)
     : QAbstractItemModel(parent)
+    , d(std::make_unique<FetchedObjectsListModelPrivate>())
 {
+}
+
+FetchedObjectsListModel::~FetchedObjectsListModel() = default;
+
+const FetchRequest &FetchedObjectsListModel::fetchRequest() const
+{
+    return d->m_request;
+}
+
+void FetchedObjectsListModel::setDisplayKey(const QString &key)
+{
+    d->m_displayKey = key;
+}
+
+bool FetchedObjectsListModel::isInvalidated() const
+{
+    return d->m_invalidated;
+}
+
+const QList<ManagedObject *> &FetchedObjectsListModel::objects() const
+{
+    return d->m_objects;
+}
+
+ManagedObject *FetchedObjectsListModel::objectAt(int row) const
+{
+    return d->m_objects.value(row);
+}
+
+int FetchedObjectsListModel::reloadCount() const
+{
+    return d->m_reloadCount;
 }
 
 void FetchedObjectsListModel::setContext(ManagedObjectContext *context)
 {
-    for (const auto &connection : std::as_const(m_connections))
+    for (const auto &connection : std::as_const(d->m_connections))
         disconnect(connection);
-    m_connections.clear();
+    d->m_connections.clear();
     beginResetModel();
-    m_objects.clear();
-    m_loaded = false;
-    m_context = m_invalidated ? nullptr : context;
+    d->m_objects.clear();
+    d->m_loaded = false;
+    d->m_context = d->m_invalidated ? nullptr : context;
     endResetModel();
-    if (!m_context)
+    if (!d->m_context)
         return;
-    m_connections.append(connect(m_context,
-                                 &ManagedObjectContext::objectsDidChange,
-                                 this,
-                                 &FetchedObjectsListModel::contextChanged));
-    m_connections.append(connect(m_context, &ManagedObjectContext::didReset, this, [this] {
-        if (m_loaded)
+    d->m_connections.append(connect(d->m_context,
+                                    &ManagedObjectContext::objectsDidChange,
+                                    this,
+                                    &FetchedObjectsListModel::contextChanged));
+    d->m_connections.append(connect(d->m_context, &ManagedObjectContext::didReset, this, [this] {
+        if (d->m_loaded)
             forceLoad();
     }));
 }
 
 void FetchedObjectsListModel::setEntityName(const QString &entityName)
 {
-    m_request.entityName = entityName;
+    d->m_request.entityName = entityName;
 }
 
 void FetchedObjectsListModel::setFetchPredicate(const std::optional<Predicate> &predicate)
 {
-    m_request.predicate = predicate;
+    d->m_request.predicate = predicate;
 }
 
 void FetchedObjectsListModel::setFilterPredicate(const std::optional<Predicate> &predicate)
 {
-    m_filterPredicate = predicate;
+    d->m_filterPredicate = predicate;
 }
 
 void FetchedObjectsListModel::setSortDescriptors(const QList<SortDescriptor> &descriptors)
 {
-    m_request.sortDescriptors = descriptors;
+    d->m_request.sortDescriptors = descriptors;
 }
 
 ManagedObjectContext *FetchedObjectsListModel::context() const
 {
-    return m_context;
+    return d->m_context;
 }
 
 bool FetchedObjectsListModel::isUsable() const
 {
-    return !m_invalidated && m_context && !m_context->store().isRemoved();
+    return !d->m_invalidated && d->m_context && !d->m_context->store().isRemoved();
 }
 
 bool FetchedObjectsListModel::forceLoad()
@@ -70,10 +105,10 @@ bool FetchedObjectsListModel::forceLoad()
     if (!isUsable())
         return false;
     try {
-        setContent(m_context->fetch(m_request));
+        setContent(d->m_context->fetch(d->m_request));
     } catch (const std::exception &error) {
         zqLogWarning(QStringLiteral("#store the list of %1 could not be loaded: %2")
-                         .arg(m_request.entityName, QString::fromUtf8(error.what())));
+                         .arg(d->m_request.entityName, QString::fromUtf8(error.what())));
         return false;
     }
     return true;
@@ -81,27 +116,28 @@ bool FetchedObjectsListModel::forceLoad()
 
 void FetchedObjectsListModel::setContent(QList<ManagedObject *> objects)
 {
-    if (m_filterPredicate && m_context) {
-        const PredicateEvaluator evaluator(m_context->computedValue());
-        objects.removeIf(
-            [&](ManagedObject *object) { return !evaluator.evaluate(*m_filterPredicate, object->record()); });
+    if (d->m_filterPredicate && d->m_context) {
+        const PredicateEvaluator evaluator(d->m_context->computedValue());
+        objects.removeIf([&](ManagedObject *object) {
+            return !evaluator.evaluate(*d->m_filterPredicate, object->record());
+        });
     }
     beginResetModel();
-    m_objects = std::move(objects);
-    m_loaded = true;
-    ++m_reloadCount;
+    d->m_objects = std::move(objects);
+    d->m_loaded = true;
+    ++d->m_reloadCount;
     endResetModel();
 }
 
 void FetchedObjectsListModel::invalidate()
 {
-    m_invalidated = true;
-    for (const auto &connection : std::as_const(m_connections))
+    d->m_invalidated = true;
+    for (const auto &connection : std::as_const(d->m_connections))
         disconnect(connection);
-    m_connections.clear();
+    d->m_connections.clear();
     beginResetModel();
-    m_objects.clear();
-    m_context = nullptr;
+    d->m_objects.clear();
+    d->m_context = nullptr;
     endResetModel();
 }
 
@@ -109,16 +145,16 @@ bool FetchedObjectsListModel::belongs(ManagedObject *object) const
 {
     if (object->isDeleted())
         return false;
-    const EntityDescription *entity = object->context()->model().entity(m_request.entityName);
+    const EntityDescription *entity = object->context()->model().entity(d->m_request.entityName);
     if (!entity)
         return false;
     const StoreRecord &record = object->record();
-    if (m_request.includesSubentities ? !record.entity().isKindOf(*entity) : &record.entity() != entity)
+    if (d->m_request.includesSubentities ? !record.entity().isKindOf(*entity) : &record.entity() != entity)
         return false;
     try {
         const PredicateEvaluator evaluator(object->context()->computedValue());
-        return (!m_request.predicate || evaluator.evaluate(*m_request.predicate, record))
-               && (!m_filterPredicate || evaluator.evaluate(*m_filterPredicate, record));
+        return (!d->m_request.predicate || evaluator.evaluate(*d->m_request.predicate, record))
+               && (!d->m_filterPredicate || evaluator.evaluate(*d->m_filterPredicate, record));
     } catch (const std::exception &error) {
         zqLogWarning(
             QStringLiteral("#store a list predicate failed: %1").arg(QString::fromUtf8(error.what())));
@@ -129,19 +165,20 @@ bool FetchedObjectsListModel::belongs(ManagedObject *object) const
 int FetchedObjectsListModel::insertionRow(ManagedObject *object) const
 {
     const SortComparator comparator(
-        m_request.sortDescriptors,
-        [this](const StoreRecord &record, const QString &key) { return m_context->valueOf(record, key); });
-    const auto position =
-        std::upper_bound(m_objects.begin(), m_objects.end(), object, [&](ManagedObject *a, ManagedObject *b) {
-            return comparator.compare(a->record(), b->record()) < 0;
-        });
-    return static_cast<int>(position - m_objects.begin());
+        d->m_request.sortDescriptors,
+        [this](const StoreRecord &record, const QString &key) { return d->m_context->valueOf(record, key); });
+    const auto position = std::upper_bound(
+        d->m_objects.begin(),
+        d->m_objects.end(),
+        object,
+        [&](ManagedObject *a, ManagedObject *b) { return comparator.compare(a->record(), b->record()) < 0; });
+    return static_cast<int>(position - d->m_objects.begin());
 }
 
 void FetchedObjectsListModel::removeRow(int row)
 {
     beginRemoveRows({}, row, row);
-    m_objects.removeAt(row);
+    d->m_objects.removeAt(row);
     endRemoveRows();
 }
 
@@ -149,13 +186,13 @@ void FetchedObjectsListModel::removeRow(int row)
 // where it is with its row reported changed.
 void FetchedObjectsListModel::place(ManagedObject *object)
 {
-    const int row = static_cast<int>(m_objects.indexOf(object));
+    const int row = static_cast<int>(d->m_objects.indexOf(object));
     const bool wanted = belongs(object);
     if (row < 0) {
         if (wanted) {
             const int at = insertionRow(object);
             beginInsertRows({}, at, at);
-            m_objects.insert(at, object);
+            d->m_objects.insert(at, object);
             endInsertRows();
         }
         return;
@@ -164,9 +201,9 @@ void FetchedObjectsListModel::place(ManagedObject *object)
         removeRow(row);
         return;
     }
-    m_objects.removeAt(row);
+    d->m_objects.removeAt(row);
     const int at = insertionRow(object);
-    m_objects.insert(row, object);
+    d->m_objects.insert(row, object);
     if (at == row) {
         Q_EMIT dataChanged(index(row, 0), index(row, 0));
         return;
@@ -174,18 +211,18 @@ void FetchedObjectsListModel::place(ManagedObject *object)
     // beginMoveRows counts the destination before the row is taken out.
     const int destination = at > row ? at + 1 : at;
     beginMoveRows({}, row, row, {}, destination);
-    m_objects.removeAt(row);
-    m_objects.insert(at, object);
+    d->m_objects.removeAt(row);
+    d->m_objects.insert(at, object);
     endMoveRows();
 }
 
 void FetchedObjectsListModel::contextChanged(const ObjectsDidChangeEvent &event)
 {
-    if (!isUsable() || !m_loaded)
+    if (!isUsable() || !d->m_loaded)
         return;
     for (const ChangeSet &set : event.changeSets) {
         for (const DeletedObject &deleted : set.deleted)
-            if (const int row = static_cast<int>(m_objects.indexOf(deleted.object)); row >= 0)
+            if (const int row = static_cast<int>(d->m_objects.indexOf(deleted.object)); row >= 0)
                 removeRow(row);
         for (ManagedObject *object : set.inserted)
             place(object);
@@ -198,7 +235,7 @@ void FetchedObjectsListModel::contextChanged(const ObjectsDidChangeEvent &event)
 
 QModelIndex FetchedObjectsListModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (parent.isValid() || column != 0 || row < 0 || row >= m_objects.size())
+    if (parent.isValid() || column != 0 || row < 0 || row >= d->m_objects.size())
         return {};
     return createIndex(row, column);
 }
@@ -210,7 +247,7 @@ QModelIndex FetchedObjectsListModel::parent(const QModelIndex &) const
 
 int FetchedObjectsListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_objects.size());
+    return parent.isValid() ? 0 : static_cast<int>(d->m_objects.size());
 }
 
 int FetchedObjectsListModel::columnCount(const QModelIndex &parent) const
@@ -220,12 +257,12 @@ int FetchedObjectsListModel::columnCount(const QModelIndex &parent) const
 
 QVariant FetchedObjectsListModel::data(const QModelIndex &index, int role) const
 {
-    ManagedObject *object = index.isValid() ? m_objects.value(index.row()) : nullptr;
+    ManagedObject *object = index.isValid() ? d->m_objects.value(index.row()) : nullptr;
     if (!object)
         return {};
     if (role == ObjectRole)
         return QVariant::fromValue(static_cast<void *>(object));
-    if (role == Qt::DisplayRole && object->record().hasKey(m_displayKey))
-        return object->record().value(m_displayKey).toVariant();
+    if (role == Qt::DisplayRole && object->record().hasKey(d->m_displayKey))
+        return object->record().value(d->m_displayKey).toVariant();
     return {};
 }

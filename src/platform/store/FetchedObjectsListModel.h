@@ -7,8 +7,9 @@
 #include <QList>
 #include <QPointer>
 
-#include <optional>
+#include <memory>
 
+class FetchedObjectsListModelPrivate;
 class ManagedObject;
 class ManagedObjectContext;
 
@@ -27,6 +28,7 @@ public:
     enum Role { ObjectRole = Qt::UserRole + 1 };
 
     explicit FetchedObjectsListModel(QObject *parent = nullptr);
+    ~FetchedObjectsListModel() override;
 
     void setContext(ManagedObjectContext *context);
     void setEntityName(const QString &entityName);
@@ -34,12 +36,12 @@ public:
     void setFilterPredicate(const std::optional<Predicate> &predicate);
     void setSortDescriptors(const QList<SortDescriptor> &descriptors);
 
-    void setDisplayKey(const QString &key) { m_displayKey = key; }
+    void setDisplayKey(const QString &key);
 
     // Also false once the context's store was removed (a closed library).
     bool isUsable() const;
 
-    bool isInvalidated() const { return m_invalidated; }
+    bool isInvalidated() const;
 
     // Loads the content now, synchronously; false (and nothing fetched) when unusable or the fetch fails.
     bool forceLoad();
@@ -47,12 +49,12 @@ public:
     // Drops the content and the context for good: nothing is fetched after this.
     void invalidate();
 
-    const QList<ManagedObject *> &objects() const { return m_objects; }
+    const QList<ManagedObject *> &objects() const;
 
-    ManagedObject *objectAt(int row) const { return m_objects.value(row); }
+    ManagedObject *objectAt(int row) const;
 
     // How many times the content was loaded as a whole.
-    int reloadCount() const { return m_reloadCount; }
+    int reloadCount() const;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -64,7 +66,7 @@ protected:
     ManagedObjectContext *context() const;
 
     // The request forceLoad() runs: entity, fetch predicate and sort descriptors.
-    const FetchRequest &fetchRequest() const { return m_request; }
+    const FetchRequest &fetchRequest() const;
 
     // Makes the objects the content, narrowed by the filter predicate, for a subclass that fetched them
     // itself. Throws StoreError when the filter predicate cannot be evaluated; the content is then kept.
@@ -77,13 +79,5 @@ private:
     void removeRow(int row);
     void place(ManagedObject *object);
 
-    QPointer<ManagedObjectContext> m_context;
-    FetchRequest m_request;
-    std::optional<Predicate> m_filterPredicate;
-    QString m_displayKey = QStringLiteral("title");
-    QList<ManagedObject *> m_objects;
-    bool m_invalidated = false;
-    bool m_loaded = false;
-    int m_reloadCount = 0;
-    QList<QMetaObject::Connection> m_connections;
+    std::unique_ptr<FetchedObjectsListModelPrivate> d;
 };

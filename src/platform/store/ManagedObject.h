@@ -52,6 +52,7 @@ public:
 
 private:
     friend class ManagedObjectContext;
+    friend class ManagedObjectContextPrivate;
 
     ManagedObject(ManagedObjectContext *context, ObjectID id, StoreRecord record)
         : m_context(context)

@@ -2,8 +2,9 @@
 
 #include "foundation/ZRUndoManager.h"
 #include "foundation/ZqLogger.h"
+#include "platform/store/ManagedObjectContextPrivate.h"
 #include "platform/store/ModelDescription.h"
-#include "platform/store/ObjectIDRegistry.h"
+#include "platform/store/ObjectIDRegistryPrivate.h"
 #include "platform/store/SortComparator.h"
 #include "platform/store/StoreError.h"
 
@@ -16,16 +17,29 @@ std::unique_ptr<ManagedObjectContext> ManagedObjectContext::makeMainContext(
     std::shared_ptr<SqliteStore> store)
 {
     std::unique_ptr<ManagedObjectContext> context(
-        new ManagedObjectContext(std::move(store), nullptr, ContextQueue::Kind::main));
-    context->m_registry = std::make_shared<ObjectIDRegistry>();
-    context->m_undoManager = std::make_unique<ZRUndoManager>();
+        new ManagedObjectContext(std::move(store), nullptr, ConcurrencyType::mainQueue));
+    context->d->m_registry = std::make_shared<ObjectIDRegistry>();
+    context->d->m_undoManager = std::make_unique<ZRUndoManager>();
     return context;
 }
 
 ManagedObjectContext::ManagedObjectContext(std::shared_ptr<SqliteStore> store,
                                            ManagedObjectContext *parent,
-                                           ContextQueue::Kind kind)
-    : m_store(std::move(store))
+                                           ConcurrencyType type)
+    : d(std::make_unique<ManagedObjectContextPrivate>(
+        this,
+        std::move(store),
+        parent,
+        type == ConcurrencyType::mainQueue ? ContextQueue::Kind::main : ContextQueue::Kind::privateQueue))
+{
+}
+
+ManagedObjectContextPrivate::ManagedObjectContextPrivate(ManagedObjectContext *context,
+                                                         std::shared_ptr<SqliteStore> store,
+                                                         ManagedObjectContext *parent,
+                                                         ContextQueue::Kind kind)
+    : q(context)
+    , m_store(std::move(store))
     , m_parent(parent)
     , m_queue(kind)
 {
@@ -34,23 +48,202 @@ ManagedObjectContext::ManagedObjectContext(std::shared_ptr<SqliteStore> store,
 ManagedObjectContext::~ManagedObjectContext()
 {
     // Queued blocks still run, while everything they may touch is there.
-    m_queue.finish();
+    d->m_queue.finish();
 }
 
 std::unique_ptr<ManagedObjectContext> ManagedObjectContext::makePrivateChild()
 {
     std::unique_ptr<ManagedObjectContext> child(
-        new ManagedObjectContext(m_store, this, ContextQueue::Kind::privateQueue));
-    child->m_registry = m_registry;
-    child->m_mergePolicy = MergePolicy::propertyObjectTrump;
+        new ManagedObjectContext(d->m_store, this, ConcurrencyType::privateQueue));
+    child->d->m_registry = d->m_registry;
+    child->d->m_mergePolicy = MergePolicy::propertyObjectTrump;
     performAndWait([&] {
-        child->m_insertHook = m_insertHook;
-        child->m_computedValue = m_computedValue;
+        child->d->m_insertHook = d->m_insertHook;
+        child->d->m_computedValue = d->m_computedValue;
     });
     return child;
 }
 
+// MARK: the public face
+
+ManagedObjectContext::ConcurrencyType ManagedObjectContext::concurrencyType() const
+{
+    return d->m_queue.kind() == ContextQueue::Kind::main ? ConcurrencyType::mainQueue
+                                                         : ConcurrencyType::privateQueue;
+}
+
+ManagedObjectContext *ManagedObjectContext::parentContext() const
+{
+    return d->m_parent;
+}
+
+ManagedObjectContext &ManagedObjectContext::rootContext()
+{
+    ManagedObjectContext *root = this;
+    while (root->d->m_parent)
+        root = root->d->m_parent;
+    return *root;
+}
+
+const ManagedObjectContext &ManagedObjectContext::rootContext() const
+{
+    return const_cast<ManagedObjectContext *>(this)->rootContext();
+}
+
+SqliteStore &ManagedObjectContext::store() const
+{
+    return *d->m_store;
+}
+
+const ModelDescription &ManagedObjectContext::model() const
+{
+    return d->model();
+}
+
+ManagedObjectContext::MergePolicy ManagedObjectContext::mergePolicy() const
+{
+    return d->m_mergePolicy;
+}
+
+void ManagedObjectContext::setMergePolicy(MergePolicy policy)
+{
+    d->m_mergePolicy = policy;
+}
+
+QVariant ManagedObjectContext::userInfo(const QString &key) const
+{
+    return d->m_userInfo.value(key);
+}
+
+void ManagedObjectContext::setUserInfo(const QString &key, const QVariant &value)
+{
+    d->m_userInfo.insert(key, value);
+}
+
+ZRUndoManager *ManagedObjectContext::undoManager() const
+{
+    return d->m_undoManager.get();
+}
+
+void ManagedObjectContext::setInsertHook(InsertHook hook)
+{
+    d->m_insertHook = std::move(hook);
+}
+
+const PredicateEvaluator::ComputedValue &ManagedObjectContext::computedValue() const
+{
+    return d->m_computedValue;
+}
+
+void ManagedObjectContext::setComputedValue(PredicateEvaluator::ComputedValue computedValue)
+{
+    d->m_computedValue = std::move(computedValue);
+}
+
+void ManagedObjectContext::setRemoteChangeMode(bool remote)
+{
+    d->m_remoteChangeMode = remote;
+}
+
+bool ManagedObjectContext::remoteChangeMode() const
+{
+    return d->m_remoteChangeMode;
+}
+
 void ManagedObjectContext::performAndWait(const std::function<void()> &block)
+{
+    d->performAndWait(block);
+}
+
+void ManagedObjectContext::perform(std::function<void()> block)
+{
+    d->perform(std::move(block));
+}
+
+ManagedObject *ManagedObjectContext::insertObject(const QString &entityName)
+{
+    return d->insertObject(entityName);
+}
+
+void ManagedObjectContext::deleteObject(ManagedObject *object)
+{
+    d->deleteObject(object);
+}
+
+ManagedObject *ManagedObjectContext::existingObject(const ObjectID &id)
+{
+    return d->existingObject(id);
+}
+
+ManagedObject *ManagedObjectContext::registeredObject(const ObjectID &id) const
+{
+    return d->registeredObject(id);
+}
+
+QList<ManagedObject *> ManagedObjectContext::fetch(const FetchRequest &request)
+{
+    QList<ManagedObject *> result;
+    d->answer(request, &result);
+    return result;
+}
+
+std::int64_t ManagedObjectContext::count(const FetchRequest &request)
+{
+    return d->count(request);
+}
+
+QList<QHash<QString, StoreValue>> ManagedObjectContext::fetchValues(const FetchRequest &request,
+                                                                    const ValueQuery &query) const
+{
+    return d->m_store->fetchValues(request, query);
+}
+
+bool ManagedObjectContext::hasChanges() const
+{
+    return d->hasChanges();
+}
+
+void ManagedObjectContext::processPendingChanges()
+{
+    d->processPendingChanges();
+}
+
+void ManagedObjectContext::reset()
+{
+    d->reset();
+}
+
+void ManagedObjectContext::refreshObject(ManagedObject *object)
+{
+    d->refreshObject(object);
+}
+
+bool ManagedObjectContext::save(QString *error)
+{
+    return d->save(error);
+}
+
+int ManagedObjectContext::storeFetchCount() const
+{
+    return d->m_storeFetchCount;
+}
+
+StoreValue ManagedObjectContext::valueOf(const StoreRecord &record, const QString &key) const
+{
+    return d->valueOf(record, key);
+}
+
+void ManagedObjectContext::setValue(ManagedObject *object,
+                                    const QString &key,
+                                    const StoreValue &value,
+                                    bool notifying)
+{
+    d->setValue(object, key, value, notifying);
+}
+
+// MARK: queues
+
+void ManagedObjectContextPrivate::performAndWait(const std::function<void()> &block)
 {
     m_queue.performAndWait([this, &block] {
         ++m_blockDepth;
@@ -65,12 +258,12 @@ void ManagedObjectContext::performAndWait(const std::function<void()> &block)
     });
 }
 
-void ManagedObjectContext::perform(std::function<void()> block)
+void ManagedObjectContextPrivate::perform(std::function<void()> block)
 {
     if (m_queue.kind() == ContextQueue::Kind::main) {
         // Queued on the context itself, so that a block outliving its context is dropped.
         QMetaObject::invokeMethod(
-            this,
+            q,
             [this, block = std::move(block)] {
                 try {
                     performAndWait(block);
@@ -87,17 +280,17 @@ void ManagedObjectContext::perform(std::function<void()> block)
 
 // MARK: values
 
-StoreValue ManagedObjectContext::valueOf(const StoreRecord &record, const QString &key) const
+StoreValue ManagedObjectContextPrivate::valueOf(const StoreRecord &record, const QString &key) const
 {
     if (!record.hasKey(key) && m_computedValue && record.entity().isComputedKey(key))
         return m_computedValue(record, key);
     return record.value(key);
 }
 
-void ManagedObjectContext::setValue(ManagedObject *object,
-                                    const QString &key,
-                                    const StoreValue &value,
-                                    bool notifying)
+void ManagedObjectContextPrivate::setValue(ManagedObject *object,
+                                           const QString &key,
+                                           const StoreValue &value,
+                                           bool notifying)
 {
     const int index = object->m_record.entity().attributeIndex(key);
     if (index < 0)
@@ -129,28 +322,28 @@ void ManagedObjectContext::setValue(ManagedObject *object,
                 setValue(target, key, old, true);
         });
     }
-    Q_EMIT objectValueChanged(object, key);
+    Q_EMIT q->objectValueChanged(object, key);
 }
 
 // MARK: objects
 
-ManagedObject *ManagedObjectContext::registerObject(const ObjectID &id, StoreRecord record)
+ManagedObject *ManagedObjectContextPrivate::registerObject(const ObjectID &id, StoreRecord record)
 {
     if (!id.isTemporary())
         record.setPrimaryKey(id.primaryKey());
-    std::unique_ptr<ManagedObject> object(new ManagedObject(this, id, std::move(record)));
+    std::unique_ptr<ManagedObject> object(new ManagedObject(q, id, std::move(record)));
     ManagedObject *pointer = object.get();
     m_objects[id] = std::move(object);
     return pointer;
 }
 
-ManagedObject *ManagedObjectContext::registeredObject(const ObjectID &id) const
+ManagedObject *ManagedObjectContextPrivate::registeredObject(const ObjectID &id) const
 {
     const auto found = m_objects.find(id);
     return found == m_objects.end() ? nullptr : found->second.get();
 }
 
-ManagedObject *ManagedObjectContext::insertObject(const QString &entityName)
+ManagedObject *ManagedObjectContextPrivate::insertObject(const QString &entityName)
 {
     const EntityDescription &entity = model().requireEntity(entityName);
     ManagedObject *object =
@@ -162,7 +355,7 @@ ManagedObject *ManagedObjectContext::insertObject(const QString &entityName)
     return object;
 }
 
-void ManagedObjectContext::recordInserted(ManagedObject *object)
+void ManagedObjectContextPrivate::recordInserted(ManagedObject *object)
 {
     pending().inserted.append(object);
     scheduleProcessing();
@@ -175,7 +368,7 @@ void ManagedObjectContext::recordInserted(ManagedObject *object)
     }
 }
 
-void ManagedObjectContext::deleteObject(ManagedObject *object)
+void ManagedObjectContextPrivate::deleteObject(ManagedObject *object)
 {
     if (!object || object->m_deleted)
         return;
@@ -201,7 +394,7 @@ void ManagedObjectContext::deleteObject(ManagedObject *object)
     }
 }
 
-void ManagedObjectContext::restoreDeleted(const ObjectID &id)
+void ManagedObjectContextPrivate::restoreDeleted(const ObjectID &id)
 {
     ManagedObject *object = registeredObject(id);
     if (!object || !object->m_deleted)
@@ -223,7 +416,7 @@ void ManagedObjectContext::restoreDeleted(const ObjectID &id)
         });
 }
 
-ManagedObject *ManagedObjectContext::existingObject(const ObjectID &id)
+ManagedObject *ManagedObjectContextPrivate::existingObject(const ObjectID &id)
 {
     if (id.isNull())
         return nullptr;
@@ -235,13 +428,13 @@ ManagedObject *ManagedObjectContext::existingObject(const ObjectID &id)
     if (id.isTemporary())
         return nullptr;
     ++m_storeFetchCount;
-    std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys({id.primaryKey()});
+    std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys({id.primaryKey()}, largeValues());
     if (rows.empty())
         return nullptr;
     return registerObject(id, std::move(rows.front()));
 }
 
-void ManagedObjectContext::registerObjects(const std::vector<ObjectID> &ids)
+void ManagedObjectContextPrivate::registerObjects(const std::vector<ObjectID> &ids)
 {
     std::vector<ObjectID> missing;
     for (const ObjectID &id : ids)
@@ -262,7 +455,7 @@ void ManagedObjectContext::registerObjects(const std::vector<ObjectID> &ids)
     if (primaryKeys.empty())
         return;
     ++m_storeFetchCount;
-    for (StoreRecord &row : m_store->fetchByPrimaryKeys(primaryKeys)) {
+    for (StoreRecord &row : m_store->fetchByPrimaryKeys(primaryKeys, largeValues())) {
         const ObjectID id = m_registry->idForPrimaryKey(row.entity(), row.primaryKey());
         if (!registeredObject(id))
             registerObject(id, std::move(row));
@@ -271,26 +464,41 @@ void ManagedObjectContext::registerObjects(const std::vector<ObjectID> &ids)
 
 // MARK: fetching
 
-ManagedObjectContext::OverlayMap ManagedObjectContext::ancestorOverlays() const
+ManagedObjectContextPrivate::OverlayMap ManagedObjectContextPrivate::ancestorOverlays() const
 {
     OverlayMap overlays;
     if (!m_parent)
         return overlays;
     m_parent->performAndWait([&] {
-        overlays = m_parent->ancestorOverlays();
-        m_parent->collectChanges(overlays);
+        overlays = m_parent->d->ancestorOverlays();
+        m_parent->d->collectChanges(overlays);
     });
     return overlays;
 }
 
-void ManagedObjectContext::collectChanges(OverlayMap &into) const
+void ManagedObjectContextPrivate::collectChanges(OverlayMap &into) const
 {
-    for (const auto &[id, object] : m_objects)
-        if (object->hasChanges())
-            into.insert_or_assign(id, Overlay{object->m_record, object->m_deleted});
+    for (const auto &[id, object] : m_objects) {
+        if (!object->hasChanges())
+            continue;
+        into.insert_or_assign(id, Overlay{object->m_record, object->m_deleted});
+    }
+    // The root's records follow their rows; the copies for a context below are snapshots of them.
+    if (!m_parent) {
+        std::vector<StoreRecord *> copies;
+        copies.reserve(into.size());
+        for (auto &[id, overlay] : into)
+            copies.push_back(&overlay.record);
+        m_store->makeSnapshots(copies);
+    }
 }
 
-bool ManagedObjectContext::matches(const FetchRequest &request, const StoreRecord &record) const
+SqliteStore::LargeValues ManagedObjectContextPrivate::largeValues() const
+{
+    return m_parent ? SqliteStore::LargeValues::snapshot : SqliteStore::LargeValues::current;
+}
+
+bool ManagedObjectContextPrivate::matches(const FetchRequest &request, const StoreRecord &record) const
 {
     const EntityDescription &entity = model().requireEntity(request.entityName);
     if (request.includesSubentities ? !record.entity().isKindOf(entity) : &record.entity() != &entity)
@@ -298,11 +506,11 @@ bool ManagedObjectContext::matches(const FetchRequest &request, const StoreRecor
     return !request.predicate || PredicateEvaluator(m_computedValue).evaluate(*request.predicate, record);
 }
 
-std::vector<StoreRecord> ManagedObjectContext::fetchFromStore(const FetchRequest &request)
+std::vector<StoreRecord> ManagedObjectContextPrivate::fetchFromStore(const FetchRequest &request)
 {
     ++m_storeFetchCount;
     try {
-        return m_store->fetch(request);
+        return m_store->fetch(request, largeValues());
     } catch (const StoreError &error) {
         if (error.errorCase() != StoreError::Case::computedKeyInSql)
             throw;
@@ -312,13 +520,13 @@ std::vector<StoreRecord> ManagedObjectContext::fetchFromStore(const FetchRequest
     everything.predicate.reset();
     everything.fetchLimit = 0;
     everything.sortDescriptors.clear();
-    std::vector<StoreRecord> rows = m_store->fetch(everything);
+    std::vector<StoreRecord> rows = m_store->fetch(everything, largeValues());
     PredicateEvaluator evaluator(m_computedValue);
     std::erase_if(rows, [&](const StoreRecord &row) { return !evaluator.evaluate(*request.predicate, row); });
     return rows;
 }
 
-QList<ManagedObject *> ManagedObjectContext::fetch(const FetchRequest &request)
+qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList<ManagedObject *> *result)
 {
     model().requireEntity(request.entityName);
     OverlayMap overlays = ancestorOverlays();
@@ -326,18 +534,10 @@ QList<ManagedObject *> ManagedObjectContext::fetch(const FetchRequest &request)
         request.sortDescriptors.begin(),
         request.sortDescriptors.end(),
         [](const SortDescriptor &d) { return d.comparison == SortDescriptor::Comparison::plain; });
-    // With no pending change here or above, every registered object holds exactly its stored row, so the
-    // store's answer (filtered, sorted and limited in SQL) is the whole answer; registered objects are
-    // handed out for their rows. A library's document list is fetched this way, without judging and
-    // sorting 100,000 loaded objects in memory.
+    // With no pending change here or above, the store's answer (filtered, sorted and limited in SQL) is
+    // the whole answer; registered objects are handed out for their rows. A library's document list is
+    // fetched this way, without judging and sorting 100,000 loaded objects in memory.
     const bool storeAlone = overlays.empty() && plainSort && !hasChanges();
-
-    QList<ManagedObject *> result;
-    if (!storeAlone) {
-        for (const auto &[id, object] : m_objects)
-            if (!object->m_deleted && matches(request, object->m_record))
-                result.append(object.get());
-    }
 
     FetchRequest storeRequest = request;
     if (!storeAlone) {
@@ -345,44 +545,71 @@ QList<ManagedObject *> ManagedObjectContext::fetch(const FetchRequest &request)
         storeRequest.fetchLimit = 0;
     }
     std::vector<StoreRecord> rows = fetchFromStore(storeRequest);
-    std::vector<ObjectID> ids;
-    ids.reserve(rows.size());
+    if (storeAlone) {
+        if (!result)
+            return static_cast<qsizetype>(rows.size());
+        result->reserve(static_cast<qsizetype>(rows.size()));
+        for (StoreRecord &row : rows) {
+            ObjectID id = m_registry->idForPrimaryKey(row.entity(), row.primaryKey());
+            ManagedObject *registered = registeredObject(id);
+            result->append(registered ? registered : registerObject(id, std::move(row)));
+        }
+        return result->size();
+    }
+
+    // Every record is judged and ordered by its current state: this context's pending change of it, else
+    // an ancestor's, else its stored row. An object registered earlier keeps its values until refreshed,
+    // but they decide nothing; only the objects answered are registered.
+    struct Found {
+        ObjectID id;
+        ManagedObject *object; // nullptr until registered
+        StoreRecord *state;
+    };
+
+    std::vector<Found> found;
+    std::unordered_set<ObjectID> decided;
+    for (const auto &[id, object] : m_objects) {
+        if (!object->hasChanges())
+            continue;
+        decided.insert(id);
+        if (!object->m_deleted && matches(request, object->m_record))
+            found.push_back({id, object.get(), &object->m_record});
+    }
+    for (auto &[id, overlay] : overlays) {
+        if (!decided.insert(id).second || overlay.deleted || !matches(request, overlay.record))
+            continue;
+        found.push_back({id, registeredObject(id), &overlay.record});
+    }
     for (StoreRecord &row : rows) {
         ObjectID id = m_registry->idForPrimaryKey(row.entity(), row.primaryKey());
-        if (const auto registered = m_objects.find(id); registered != m_objects.end()) {
-            if (storeAlone)
-                result.append(registered->second.get());
+        if (decided.count(id))
             continue;
-        }
-        if (overlays.count(id))
-            continue;
-        result.append(registerObject(id, std::move(row)));
-    }
-    if (storeAlone)
-        return result;
-    for (auto &[id, overlay] : overlays) {
-        if (overlay.deleted || m_objects.count(id) || !matches(request, overlay.record))
-            continue;
-        result.append(registerObject(id, std::move(overlay.record)));
+        ManagedObject *registered = registeredObject(id);
+        found.push_back({std::move(id), registered, &row});
     }
 
     const SortComparator comparator(
         request.sortDescriptors,
         [this](const StoreRecord &record, const QString &key) { return valueOf(record, key); });
-    auto order = [](const ManagedObject *o) {
-        const std::int64_t key = o->objectID().primaryKey();
+    auto order = [](const Found &entry) {
+        const std::int64_t key = entry.id.primaryKey();
         return key ? key : std::numeric_limits<std::int64_t>::max();
     };
-    std::stable_sort(result.begin(), result.end(), [&](const ManagedObject *a, const ManagedObject *b) {
-        const int byDescriptors = comparator.compare(a->m_record, b->m_record);
+    std::stable_sort(found.begin(), found.end(), [&](const Found &a, const Found &b) {
+        const int byDescriptors = comparator.compare(*a.state, *b.state);
         return byDescriptors != 0 ? byDescriptors < 0 : order(a) < order(b);
     });
-    if (request.fetchLimit > 0 && result.size() > request.fetchLimit)
-        result.resize(request.fetchLimit);
-    return result;
+    if (request.fetchLimit > 0 && found.size() > static_cast<size_t>(request.fetchLimit))
+        found.resize(static_cast<size_t>(request.fetchLimit));
+    if (!result)
+        return static_cast<qsizetype>(found.size());
+    result->reserve(static_cast<qsizetype>(found.size()));
+    for (Found &entry : found)
+        result->append(entry.object ? entry.object : registerObject(entry.id, std::move(*entry.state)));
+    return result->size();
 }
 
-std::int64_t ManagedObjectContext::count(const FetchRequest &request)
+std::int64_t ManagedObjectContextPrivate::count(const FetchRequest &request)
 {
     if (!hasChanges() && ancestorOverlays().empty()) {
         ++m_storeFetchCount;
@@ -391,34 +618,27 @@ std::int64_t ManagedObjectContext::count(const FetchRequest &request)
     FetchRequest unlimited = request;
     unlimited.fetchLimit = 0;
     unlimited.sortDescriptors.clear();
-    return fetch(unlimited).size();
-}
-
-QList<QHash<QString, StoreValue>> ManagedObjectContext::fetchValues(
-    const FetchRequest &request,
-    const SqliteStore::ValueQuery &query) const
-{
-    return m_store->fetchValues(request, query);
+    return answer(unlimited, nullptr);
 }
 
 // MARK: changes
 
-bool ManagedObjectContext::hasChanges() const
+bool ManagedObjectContextPrivate::hasChanges() const
 {
     return std::any_of(m_objects.begin(), m_objects.end(), [](const auto &entry) {
         return entry.second->hasChanges();
     });
 }
 
-void ManagedObjectContext::scheduleProcessing()
+void ManagedObjectContextPrivate::scheduleProcessing()
 {
     if (m_queue.kind() != ContextQueue::Kind::main || m_processingScheduled)
         return;
     m_processingScheduled = true;
-    QTimer::singleShot(0, this, [this] { processPendingChanges(); });
+    QTimer::singleShot(0, q, [this] { processPendingChanges(); });
 }
 
-void ManagedObjectContext::processPendingChanges()
+void ManagedObjectContextPrivate::processPendingChanges()
 {
     m_processingScheduled = false;
     ObjectsDidChangeEvent event;
@@ -449,10 +669,10 @@ void ManagedObjectContext::processPendingChanges()
             event.changeSets.append(std::move(set));
     }
     if (!event.isEmpty())
-        Q_EMIT objectsDidChange(event);
+        Q_EMIT q->objectsDidChange(event);
 }
 
-void ManagedObjectContext::reset()
+void ManagedObjectContextPrivate::reset()
 {
     m_objects.clear();
     m_removed.clear();
@@ -460,10 +680,10 @@ void ManagedObjectContext::reset()
     m_pending[1] = {};
     if (m_undoManager)
         m_undoManager->removeAllActions();
-    Q_EMIT didReset();
+    Q_EMIT q->didReset();
 }
 
-void ManagedObjectContext::refreshObject(ManagedObject *object)
+void ManagedObjectContextPrivate::refreshObject(ManagedObject *object)
 {
     if (!object || object->m_inserted)
         return;
@@ -473,7 +693,7 @@ void ManagedObjectContext::refreshObject(ManagedObject *object)
         object->m_record = std::move(found->second.record);
     } else {
         ++m_storeFetchCount;
-        std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys({id.primaryKey()});
+        std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys({id.primaryKey()}, largeValues());
         if (rows.empty())
             return;
         object->m_record = std::move(rows.front());
@@ -487,7 +707,7 @@ void ManagedObjectContext::refreshObject(ManagedObject *object)
 
 // MARK: saving
 
-bool ManagedObjectContext::save(QString *error)
+bool ManagedObjectContextPrivate::save(QString *error)
 {
     processPendingChanges();
     if (!hasChanges())
@@ -506,11 +726,11 @@ bool ManagedObjectContext::save(QString *error)
         return false;
     }
     clearSavedState();
-    Q_EMIT didSave(event);
+    Q_EMIT q->didSave(event);
     return true;
 }
 
-void ManagedObjectContext::saveToParent(DidSaveEvent &event)
+void ManagedObjectContextPrivate::saveToParent(DidSaveEvent &event)
 {
     std::vector<InsertedObject> inserted;
     std::vector<UpdatedObject> updated;
@@ -536,16 +756,16 @@ void ManagedObjectContext::saveToParent(DidSaveEvent &event)
         }
     }
     const ChangeOrigin origin = m_remoteChangeMode ? ChangeOrigin::remote : ChangeOrigin::local;
-    m_parent->performAndWait([&] { m_parent->mergeChildChanges(inserted, updated, deleted, origin); });
+    m_parent->performAndWait([&] { m_parent->d->mergeChildChanges(inserted, updated, deleted, origin); });
 }
 
-void ManagedObjectContext::mergeChildChanges(const std::vector<InsertedObject> &inserted,
-                                             const std::vector<UpdatedObject> &updated,
-                                             const std::vector<ObjectID> &deleted,
-                                             ChangeOrigin origin)
+void ManagedObjectContextPrivate::mergeChildChanges(const std::vector<InsertedObject> &inserted,
+                                                    const std::vector<UpdatedObject> &updated,
+                                                    const std::vector<ObjectID> &deleted,
+                                                    ChangeOrigin origin)
 {
     struct OriginScope {
-        ManagedObjectContext *context;
+        ManagedObjectContextPrivate *context;
 
         ~OriginScope() { context->m_mergingOrigin = ChangeOrigin::local; }
     } scope{this};
@@ -582,7 +802,7 @@ void ManagedObjectContext::mergeChildChanges(const std::vector<InsertedObject> &
     processPendingChanges();
 }
 
-void ManagedObjectContext::saveToStore(DidSaveEvent &event)
+void ManagedObjectContextPrivate::saveToStore(DidSaveEvent &event)
 {
     StoreChanges changes;
     std::vector<ManagedObject *> insertedObjects;
@@ -604,16 +824,18 @@ void ManagedObjectContext::saveToStore(DidSaveEvent &event)
             event.updated.append(id);
         }
     }
-    const std::vector<std::int64_t> primaryKeys = m_store->save(changes);
-    for (size_t i = 0; i < insertedObjects.size() && i < primaryKeys.size(); ++i) {
-        ManagedObject *object = insertedObjects[i];
-        m_registry->makePermanent(object->objectID(), primaryKeys[i]);
-        object->m_record.setPrimaryKey(primaryKeys[i]);
-        event.inserted.append(object->objectID());
-    }
+    // The ids turn permanent before another context can read the new rows, so that it finds them.
+    m_store->save(changes, [&](const std::vector<std::int64_t> &primaryKeys) {
+        for (size_t i = 0; i < insertedObjects.size() && i < primaryKeys.size(); ++i) {
+            ManagedObject *object = insertedObjects[i];
+            m_registry->makePermanent(object->objectID(), primaryKeys[i]);
+            object->m_record.setPrimaryKey(primaryKeys[i]);
+            event.inserted.append(object->objectID());
+        }
+    });
 }
 
-void ManagedObjectContext::clearSavedState()
+void ManagedObjectContextPrivate::clearSavedState()
 {
     for (auto entry = m_objects.begin(); entry != m_objects.end();) {
         ManagedObject *object = entry->second.get();

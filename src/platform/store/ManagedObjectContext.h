@@ -1,12 +1,11 @@
 #pragma once
 
-#include "platform/store/ContextQueue.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectID.h"
 #include "platform/store/ObjectsDidChangeEvent.h"
 #include "platform/store/PredicateEvaluator.h"
-#include "platform/store/SqliteStore.h"
+#include "platform/store/ValueQuery.h"
 
 #include <QHash>
 #include <QList>
@@ -17,10 +16,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
-#include <vector>
 
-class ObjectIDRegistry;
+class ManagedObjectContextPrivate;
+class ModelDescription;
+class SqliteStore;
 class ZRUndoManager;
 
 // A scratch pad of objects over a store. The root context (main queue, Qt main thread) writes into the
@@ -56,58 +55,37 @@ public:
     // must be destroyed before its parent.
     std::unique_ptr<ManagedObjectContext> makePrivateChild();
 
-    ConcurrencyType concurrencyType() const
-    {
-        return m_queue.kind() == ContextQueue::Kind::main ? ConcurrencyType::mainQueue
-                                                          : ConcurrencyType::privateQueue;
-    }
+    ConcurrencyType concurrencyType() const;
 
-    ManagedObjectContext *parentContext() const { return m_parent; }
+    ManagedObjectContext *parentContext() const;
 
     // The context at the top of the parent chain: the one that writes into the store.
-    ManagedObjectContext &rootContext()
-    {
-        ManagedObjectContext *root = this;
-        while (root->m_parent)
-            root = root->m_parent;
-        return *root;
-    }
+    ManagedObjectContext &rootContext();
+    const ManagedObjectContext &rootContext() const;
 
-    const ManagedObjectContext &rootContext() const
-    {
-        return const_cast<ManagedObjectContext *>(this)->rootContext();
-    }
+    SqliteStore &store() const;
 
-    SqliteStore &store() const { return *m_store; }
+    const ModelDescription &model() const;
 
-    const ModelDescription &model() const { return m_store->model(); }
-
-    MergePolicy mergePolicy() const { return m_mergePolicy; }
-
-    void setMergePolicy(MergePolicy policy) { m_mergePolicy = policy; }
+    MergePolicy mergePolicy() const;
+    void setMergePolicy(MergePolicy policy);
 
     // Free-form values of the context; the library keeps its workspace under "workspace".
-    QVariant userInfo(const QString &key) const { return m_userInfo.value(key); }
-
-    void setUserInfo(const QString &key, const QVariant &value) { m_userInfo.insert(key, value); }
+    QVariant userInfo(const QString &key) const;
+    void setUserInfo(const QString &key, const QVariant &value);
 
     // nullptr for private contexts.
-    ZRUndoManager *undoManager() const { return m_undoManager.get(); }
+    ZRUndoManager *undoManager() const;
 
-    void setInsertHook(InsertHook hook) { m_insertHook = std::move(hook); }
+    void setInsertHook(InsertHook hook);
 
     // Reads computed keys in predicates, sorting and ManagedObject::value(); children inherit it.
-    const PredicateEvaluator::ComputedValue &computedValue() const { return m_computedValue; }
-
-    void setComputedValue(PredicateEvaluator::ComputedValue computedValue)
-    {
-        m_computedValue = std::move(computedValue);
-    }
+    const PredicateEvaluator::ComputedValue &computedValue() const;
+    void setComputedValue(PredicateEvaluator::ComputedValue computedValue);
 
     // While on, the changes this context saves reach its parent's notification as remote changes.
-    void setRemoteChangeMode(bool remote) { m_remoteChangeMode = remote; }
-
-    bool remoteChangeMode() const { return m_remoteChangeMode; }
+    void setRemoteChangeMode(bool remote);
+    bool remoteChangeMode() const;
 
     // Runs the block on the context's queue and waits; synchronous from any thread and re-entrant, also
     // when a block hops to the main context and that calls back into this one.
@@ -130,17 +108,18 @@ public:
     // The object when it is registered in this context already, else nullptr.
     ManagedObject *registeredObject(const ObjectID &id) const;
 
-    // Objects of the request, seeing the pending changes of this context and its ancestors (new matching
-    // objects included, changed ones judged by their current values, deleted ones left out), then sorted
-    // and limited. Throws StoreError.
+    // Objects of the request as the current state has them: the store seen through the pending changes of
+    // this context and its ancestors (new matching objects included, changed ones judged by their current
+    // values, deleted ones left out), then sorted and limited. An object registered earlier is judged by
+    // that state too, while it keeps its own values until refreshed; only the objects answered are
+    // registered. Throws StoreError.
     QList<ManagedObject *> fetch(const FetchRequest &request);
 
-    // The number of objects fetch() would answer (its limit aside).
+    // The number of objects fetch() would answer (its limit aside), registering none.
     std::int64_t count(const FetchRequest &request);
 
     // Values from the saved store only (unsaved changes are not seen). Throws StoreError.
-    QList<QHash<QString, StoreValue>> fetchValues(const FetchRequest &request,
-                                                  const SqliteStore::ValueQuery &query) const;
+    QList<QHash<QString, StoreValue>> fetchValues(const FetchRequest &request, const ValueQuery &query) const;
 
     bool hasChanges() const;
 
@@ -159,7 +138,7 @@ public:
     bool save(QString *error = nullptr);
 
     // How many fetches from the store this context has run, for callers that must not fetch.
-    int storeFetchCount() const { return m_storeFetchCount; }
+    int storeFetchCount() const;
 
     // For ManagedObject.
     StoreValue valueOf(const StoreRecord &record, const QString &key) const;
@@ -173,72 +152,11 @@ Q_SIGNALS:
     void didReset();
 
 private:
-    struct Overlay {
-        StoreRecord record;
-        bool deleted = false;
-    };
-
-    using OverlayMap = std::unordered_map<ObjectID, Overlay>;
-
-    struct InsertedObject {
-        ObjectID id;
-        StoreRecord record;
-    };
-
-    struct UpdatedObject {
-        ObjectID id;
-        std::vector<std::pair<int, StoreValue>> values;
-    };
-
-    struct PendingChanges {
-        QList<ManagedObject *> inserted;
-        QList<ManagedObject *> updated;
-        QHash<ManagedObject *, QHash<QString, StoreValue>> oldValues;
-        QList<ManagedObject *> refreshed;
-        QList<DeletedObject> deleted;
-    };
+    friend class ManagedObjectContextPrivate;
 
     ManagedObjectContext(std::shared_ptr<SqliteStore> store,
                          ManagedObjectContext *parent,
-                         ContextQueue::Kind kind);
+                         ConcurrencyType type);
 
-    ManagedObject *registerObject(const ObjectID &id, StoreRecord record);
-    // Brings the objects into the identity map in one read of the ancestors and one of the store.
-    void registerObjects(const std::vector<ObjectID> &ids);
-    OverlayMap ancestorOverlays() const;
-    void collectChanges(OverlayMap &into) const;
-    std::vector<StoreRecord> fetchFromStore(const FetchRequest &request);
-    bool matches(const FetchRequest &request, const StoreRecord &record) const;
-
-    PendingChanges &pending() { return m_pending[m_mergingOrigin == ChangeOrigin::remote ? 1 : 0]; }
-
-    void scheduleProcessing();
-    void recordInserted(ManagedObject *object);
-    void restoreDeleted(const ObjectID &id);
-    void mergeChildChanges(const std::vector<InsertedObject> &inserted,
-                           const std::vector<UpdatedObject> &updated,
-                           const std::vector<ObjectID> &deleted,
-                           ChangeOrigin origin);
-    void saveToStore(DidSaveEvent &event);
-    void saveToParent(DidSaveEvent &event);
-    void clearSavedState();
-
-    std::shared_ptr<SqliteStore> m_store;
-    std::shared_ptr<ObjectIDRegistry> m_registry;
-    ManagedObjectContext *m_parent;
-    ContextQueue m_queue;
-    MergePolicy m_mergePolicy = MergePolicy::errorOnConflict;
-    QVariantHash m_userInfo;
-    std::unique_ptr<ZRUndoManager> m_undoManager;
-    InsertHook m_insertHook;
-    PredicateEvaluator::ComputedValue m_computedValue;
-    bool m_remoteChangeMode = false;
-
-    std::unordered_map<ObjectID, std::unique_ptr<ManagedObject>> m_objects;
-    std::vector<std::unique_ptr<ManagedObject>> m_removed; // deleted and saved: kept so events stay valid
-    PendingChanges m_pending[2];                           // local, remote
-    ChangeOrigin m_mergingOrigin = ChangeOrigin::local;
-    bool m_processingScheduled = false;
-    int m_blockDepth = 0;
-    int m_storeFetchCount = 0;
+    std::unique_ptr<ManagedObjectContextPrivate> d;
 };

@@ -1,4 +1,4 @@
-#include "platform/store/ObjectIDRegistry.h"
+#include "platform/store/ObjectIDRegistryPrivate.h"
 
 ObjectID ObjectIDRegistry::idForPrimaryKey(const EntityDescription &entity, std::int64_t primaryKey)
 {

@@ -1,6 +1,6 @@
 #include "platform/store/Predicate.h"
 
-#include "platform/store/PredicateParser.h"
+#include "platform/store/PredicateParserPrivate.h"
 
 #include <utility>
 

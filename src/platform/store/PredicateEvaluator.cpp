@@ -1,8 +1,8 @@
 #include "platform/store/PredicateEvaluator.h"
 
-#include "platform/store/ComparisonArgument.h"
+#include "platform/store/ComparisonArgumentPrivate.h"
 #include "platform/store/StoreError.h"
-#include "platform/store/TextMatching.h"
+#include "platform/store/TextMatchingPrivate.h"
 
 #include <utility>
 

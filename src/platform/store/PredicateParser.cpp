@@ -1,5 +1,4 @@
-#include "platform/store/PredicateParser.h"
-
+#include "platform/store/PredicateParserPrivate.h"
 #include "platform/store/StoreError.h"
 
 using namespace Qt::StringLiterals;

@@ -2,6 +2,7 @@
 
 #include "foundation/ZqLogger.h"
 #include "platform/store/StoreRecord.h"
+#include "platform/store/TextMatchingPrivate.h"
 
 #include <QLocale>
 
@@ -101,7 +102,8 @@ int SortComparator::compareValues(const StoreValue &a,
                                                          static_cast<int32_t>(y.size()));
             return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
         }
-        return threeWay(a.toText(), b.toText());
+        // Code-point order, as SQLite orders UTF-8 texts (QString compares UTF-16 units).
+        return compareCodePoints(a.toText(), b.toText());
     case Kind::data:
         return threeWay(a.toData(), b.toData());
     case Kind::date:

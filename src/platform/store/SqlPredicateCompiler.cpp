@@ -1,10 +1,9 @@
-#include "platform/store/SqlPredicateCompiler.h"
-
-#include "platform/store/ComparisonArgument.h"
+#include "platform/store/ComparisonArgumentPrivate.h"
 #include "platform/store/EntityDescription.h"
-#include "platform/store/StorageValue.h"
+#include "platform/store/SqlPredicateCompilerPrivate.h"
+#include "platform/store/StorageValuePrivate.h"
 #include "platform/store/StoreError.h"
-#include "platform/store/TextMatching.h"
+#include "platform/store/TextMatchingPrivate.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,5 +1,4 @@
-#include "platform/store/SqliteDatabase.h"
-
+#include "platform/store/SqliteDatabasePrivate.h"
 #include "platform/store/StoreError.h"
 
 #include <sqlite3.h>
@@ -183,4 +182,9 @@ std::int64_t SqliteDatabase::queryInt(const QString &sql)
 QString SqliteDatabase::lastError() const
 {
     return QString::fromUtf8(sqlite3_errmsg(m_db));
+}
+
+QString quotedIdentifier(const QString &name)
+{
+    return u'"' + name + u'"';
 }

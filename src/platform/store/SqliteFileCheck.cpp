@@ -1,6 +1,5 @@
-#include "platform/store/SqliteFileCheck.h"
-
 #include "platform/store/CoreDataError.h"
+#include "platform/store/SqliteFileCheckPrivate.h"
 
 #include <QFile>
 #include <QFileInfo>

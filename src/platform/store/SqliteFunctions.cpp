@@ -1,9 +1,8 @@
-#include "platform/store/SqliteFunctions.h"
-
 #include "foundation/Decimal.h"
-#include "platform/store/SqlPredicateCompiler.h"
-#include "platform/store/SqliteDatabase.h"
-#include "platform/store/TextMatching.h"
+#include "platform/store/SqlPredicateCompilerPrivate.h"
+#include "platform/store/SqliteDatabasePrivate.h"
+#include "platform/store/SqliteFunctionsPrivate.h"
+#include "platform/store/TextMatchingPrivate.h"
 
 #include <QCollator>
 

@@ -1,10 +1,9 @@
-#include "platform/store/SqliteSchema.h"
-
 #include "foundation/ZqLogger.h"
 #include "platform/store/CoreDataError.h"
 #include "platform/store/ModelDescription.h"
-#include "platform/store/SqliteDatabase.h"
-#include "platform/store/StorageValue.h"
+#include "platform/store/SqliteDatabasePrivate.h"
+#include "platform/store/SqliteSchemaPrivate.h"
+#include "platform/store/StorageValuePrivate.h"
 #include "platform/store/StoreError.h"
 
 #include <QSet>
@@ -15,11 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-QString quoted(const QString &name)
-{
-    return u'"' + name + u'"'; // attribute names are plain identifiers (checked when the model is read)
-}
 
 // Column name to its declaration, one per attribute name across all entities, in model order with the
 // large values last: SQLite spills a long row onto overflow pages from where the long value starts, so
@@ -56,8 +50,9 @@ QStringList indexStatements(const ModelDescription &model)
             seen.insert(attribute.name);
             // Every fetch names its entity, so the entity leads: a month of documents or the list sorted
             // by date reads only its own rows, already in order.
-            statements.append(u"CREATE INDEX IF NOT EXISTS "_s + quoted(u"records_entity_"_s + attribute.name)
-                              + u" ON records (entity, "_s + quoted(attribute.name) + u')');
+            statements.append(u"CREATE INDEX IF NOT EXISTS "_s
+                              + quotedIdentifier(u"records_entity_"_s + attribute.name)
+                              + u" ON records (entity, "_s + quotedIdentifier(attribute.name) + u')');
         }
     }
     return statements;
@@ -83,12 +78,30 @@ void fillDefaults(SqliteDatabase &db, const ModelDescription &model, const QStri
         if (attribute.defaultValue.isNull())
             continue;
         SqliteStatement update(db.handle(),
-                               u"UPDATE records SET "_s + quoted(column) + u" = ? WHERE entity = ? AND "_s
-                                   + quoted(column) + u" IS NULL"_s);
+                               u"UPDATE records SET "_s + quotedIdentifier(column)
+                                   + u" = ? WHERE entity = ? AND "_s + quotedIdentifier(column)
+                                   + u" IS NULL"_s);
         update.bind(1, toStorageValue(attribute.type, attribute.defaultValue));
         update.bind(2, entity->name());
         update.step();
     }
+}
+
+// The highest primary key ever given, so that a deleted record's key is never given again: SQLite's
+// own choice (the highest key in use plus one) would hand it to the next record, while contexts still
+// hold the deleted record's id. Files from before the table start from their highest key in use.
+bool hasKeyTable(SqliteDatabase &db)
+{
+    return db.queryInt(u"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'record_keys'"_s)
+           > 0;
+}
+
+void prepareKeyTable(SqliteDatabase &db)
+{
+    if (hasKeyTable(db))
+        return;
+    db.execute(u"CREATE TABLE record_keys (highest INTEGER NOT NULL)"_s);
+    db.execute(u"INSERT INTO record_keys SELECT coalesce(max(pk), 0) FROM records"_s);
 }
 
 } // namespace
@@ -111,8 +124,19 @@ void prepareStoreSchema(SqliteDatabase &db, const ModelDescription &model)
                             u"#store file without its records table"_s);
     if (version == model.version() && hasRecords) {
         const QSet<QString> columns = existingColumns(db);
-        if (columns.contains(u"pk"_s) && columns.contains(u"entity"_s))
+        if (columns.contains(u"pk"_s) && columns.contains(u"entity"_s)) {
+            if (!hasKeyTable(db)) {
+                db.execute(u"BEGIN IMMEDIATE"_s);
+                try {
+                    prepareKeyTable(db);
+                    db.execute(u"COMMIT"_s);
+                } catch (...) {
+                    sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+                    throw;
+                }
+            }
             return;
+        }
         throw CoreDataError(CoreDataError::Case::problemsWithStore,
                             u"#store records table of another layout"_s);
     }
@@ -123,7 +147,7 @@ void prepareStoreSchema(SqliteDatabase &db, const ModelDescription &model)
         if (!hasRecords) {
             QStringList definitions{u"pk INTEGER PRIMARY KEY"_s, u"entity TEXT NOT NULL"_s};
             for (const auto &[name, declaration] : columns)
-                definitions.append(QString(quoted(name) + u' ' + declaration).trimmed());
+                definitions.append(QString(quotedIdentifier(name) + u' ' + declaration).trimmed());
             db.execute(u"CREATE TABLE records ("_s + definitions.join(u", "_s) + u')');
         } else {
             const QSet<QString> existing = existingColumns(db);
@@ -133,7 +157,8 @@ void prepareStoreSchema(SqliteDatabase &db, const ModelDescription &model)
             for (const auto &[name, declaration] : columns) {
                 if (existing.contains(name))
                     continue;
-                db.execute(QString(u"ALTER TABLE records ADD COLUMN "_s + quoted(name) + u' ' + declaration)
+                db.execute(QString(u"ALTER TABLE records ADD COLUMN "_s + quotedIdentifier(name) + u' '
+                                   + declaration)
                                .trimmed());
                 fillDefaults(db, model, name);
             }
@@ -142,6 +167,7 @@ void prepareStoreSchema(SqliteDatabase &db, const ModelDescription &model)
         }
         for (const QString &statement : indexStatements(model))
             db.execute(statement);
+        prepareKeyTable(db);
         db.execute(u"PRAGMA user_version = "_s + QString::number(model.version()));
         db.execute(u"COMMIT"_s);
     } catch (...) {

@@ -3,20 +3,21 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/StoreChanges.h"
 #include "platform/store/StoreRecord.h"
+#include "platform/store/ValueQuery.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class ModelDescription;
 struct SqliteConnection;
+class SqliteStorePrivate;
 
 // A library's database: one SQLite file in WAL mode holding the records of every entity of the model.
 // Contexts stand on it: they fetch records (by predicate or by primary key), keep them in their identity
@@ -34,16 +35,23 @@ public:
     // Records read from the store stay usable; large values they have not read yet then fail to load.
     ~SqliteStore();
 
-    const ModelDescription &model() const { return *m_model; }
+    const ModelDescription &model() const;
 
     // The model as records hold it (they keep it alive).
-    const std::shared_ptr<const ModelDescription> &sharedModel() const { return m_model; }
+    const std::shared_ptr<const ModelDescription> &sharedModel() const;
 
-    const QString &path() const { return m_path; }
+    const QString &path() const;
+
+    // Where the large values that records load when first read come from: the row as it is then (for
+    // the context that writes the store, whose records follow every change it writes), or the row as it
+    // was when the record was read, kept by the store when a later save changes or deletes the row (for
+    // the contexts below it, whose records are snapshots).
+    enum class LargeValues { current, snapshot };
 
     // Records of the request, each with its primary key; large values load when first read. Throws
     // StoreError: unknownEntity, unknownKey, computedKeyInSql, badPredicate, databaseFailure.
-    std::vector<StoreRecord> fetch(const FetchRequest &request) const;
+    std::vector<StoreRecord> fetch(const FetchRequest &request,
+                                   LargeValues largeValues = LargeValues::current) const;
 
     // The number of records the request matches (its sort and limit aside); throws as fetch().
     std::int64_t count(const FetchRequest &request) const;
@@ -51,36 +59,35 @@ public:
     // Values of some attributes instead of records, from the saved rows only: one row per matching
     // record, or per distinct combination (`distinct`), or per group with its size under the key "count"
     // (`countPerGroup`, grouped by the properties). Throws as fetch().
-    struct ValueQuery {
-        QStringList properties;
-        bool distinct = false;
-        bool countPerGroup = false;
-    };
+    using ValueQuery = ::ValueQuery;
 
     QList<QHash<QString, StoreValue>> fetchValues(const FetchRequest &request, const ValueQuery &query) const;
 
     // The records with these primary keys, of whatever entity, in the order given; missing ones are
     // left out.
-    std::vector<StoreRecord> fetchByPrimaryKeys(const std::vector<std::int64_t> &primaryKeys) const;
+    std::vector<StoreRecord> fetchByPrimaryKeys(const std::vector<std::int64_t> &primaryKeys,
+                                                LargeValues largeValues = LargeValues::current) const;
+
+    // Turns records read with current large values (and kept in step with their rows since) into
+    // snapshots of the rows as they are now, for handing them to a context below the writing one.
+    void makeSnapshots(const std::vector<StoreRecord *> &records) const;
+
+    // Called with the primary keys of the inserted records once they are committed, before any other
+    // operation of the store can see them.
+    using CommittedKeys = std::function<void(const std::vector<std::int64_t> &primaryKeys)>;
 
     // Writes the changes in one transaction and answers the primary keys of the inserted records, in
-    // their order. On failure nothing is written and StoreError(databaseFailure) is thrown.
-    std::vector<std::int64_t> save(const StoreChanges &changes);
+    // their order. A primary key is never given twice, not even after its record was deleted. On failure
+    // nothing is written and StoreError(databaseFailure) is thrown.
+    std::vector<std::int64_t> save(const StoreChanges &changes, const CommittedKeys &committed = {});
 
     // Takes the store out of use, as closing a library does before the database may be discarded: every
     // later fetch, count or save throws StoreError(storeClosed), and the database is closed as soon as the
     // operations running now are done. Records already read keep their loaded values. Idempotent.
     void removeFromCoordinator();
 
-    bool isRemoved() const { return m_removed.load(); }
+    bool isRemoved() const;
 
 private:
-    // The open connection; throws StoreError(storeClosed) once the store was removed.
-    std::shared_ptr<SqliteConnection> liveConnection() const;
-
-    QString m_path;
-    std::shared_ptr<const ModelDescription> m_model;
-    mutable std::mutex m_connectionLock; // guards the pointer only; the connection has its own lock
-    std::shared_ptr<SqliteConnection> m_connection;
-    std::atomic<bool> m_removed{false};
+    std::unique_ptr<SqliteStorePrivate> d;
 };

@@ -1,4 +1,11 @@
-#include "platform/store/StorageValue.h"
+#include "foundation/ZqLogger.h"
+#include "platform/store/SqliteDatabasePrivate.h"
+#include "platform/store/StorageValuePrivate.h"
+
+#include <cmath>
+#include <optional>
+
+using namespace Qt::StringLiterals;
 
 StoreValue toStorageValue(AttributeType type, const StoreValue &value)
 {
@@ -13,4 +20,37 @@ StoreValue toStorageValue(AttributeType type, const StoreValue &value)
     default:
         return value;
     }
+}
+
+StoreValue readColumn(const SqliteStatement &statement, int column, const AttributeDescription &attribute)
+{
+    if (statement.isNull(column))
+        return isScalar(attribute.type) ? attribute.defaultValue : StoreValue();
+    switch (attribute.type) {
+    case AttributeType::text:
+        return statement.text(column);
+    case AttributeType::data:
+        return statement.blob(column);
+    case AttributeType::decimal: {
+        const std::optional<Decimal> decimal = Decimal::fromString(statement.text(column));
+        if (!decimal)
+            zqLogWarning(u"#store a decimal column holds no number; read as nil: "_s + attribute.name);
+        return decimal ? StoreValue(*decimal) : StoreValue();
+    }
+    case AttributeType::date: {
+        const double seconds = statement.real(column);
+        return QDateTime::fromMSecsSinceEpoch(std::llround(seconds * 1000.0), Qt::UTC);
+    }
+    case AttributeType::boolean:
+    case AttributeType::optionalBoolean:
+        return statement.int64(column) != 0;
+    case AttributeType::integer16:
+    case AttributeType::integer64:
+        return statement.int64(column);
+    case AttributeType::float32:
+        return statement.real(column);
+    case AttributeType::number:
+        return statement.value(column);
+    }
+    return {};
 }

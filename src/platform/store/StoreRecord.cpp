@@ -1,6 +1,6 @@
 #include "platform/store/StoreRecord.h"
 
-#include "platform/store/LazyValueSource.h"
+#include "platform/store/LazyValueSourcePrivate.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/StoreError.h"
 

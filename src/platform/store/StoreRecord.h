@@ -52,6 +52,16 @@ public:
     // False for a large value that has not been read from the store yet.
     bool isLoaded(int attributeIndex) const;
 
+    // True while some large value has not been read from the store.
+    bool hasUnloadedValues() const { return m_unloaded != 0 || !m_unloadedBeyond.empty(); }
+
+    // Lets the large values not read yet come from another source (the same row, as kept by it).
+    void rebindUnloaded(std::shared_ptr<const LazyValueSource> source)
+    {
+        if (hasUnloadedValues())
+            m_lazySource = std::move(source);
+    }
+
     // For the store: a value as read from its row, and a large value left for later.
     void setLoadedValue(int attributeIndex, StoreValue value);
     void setUnloaded(int attributeIndex, std::shared_ptr<const LazyValueSource> source);

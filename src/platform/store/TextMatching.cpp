@@ -1,4 +1,4 @@
-#include "platform/store/TextMatching.h"
+#include "platform/store/TextMatchingPrivate.h"
 
 namespace
 {
@@ -12,6 +12,14 @@ bool isAscii(QStringView text)
     return true;
 }
 
+// The width in code units of the character (code point) that starts at i.
+qsizetype characterWidth(QStringView text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
+// "?" is one character and "*" any number of them, characters being code points: a character beyond
+// U+FFFF (two UTF-16 units) is one, as in every other text operation of the store.
 bool likeMatches(QStringView value, QStringView pattern)
 {
     qsizetype v = 0;
@@ -25,24 +33,32 @@ bool likeMatches(QStringView value, QStringView pattern)
             continue;
         }
         if (p < pattern.size()) {
-            QChar expected = pattern[p];
-            qsizetype width = 1;
+            qsizetype width = characterWidth(pattern, p);
             bool literal = false;
-            if (expected == u'\\' && p + 1 < pattern.size()) {
-                expected = pattern[p + 1];
-                width = 2;
+            if (pattern[p] == u'\\' && p + 1 < pattern.size()) {
                 literal = true;
+                ++p;
+                width = characterWidth(pattern, p);
             }
-            if ((!literal && expected == u'?') || expected == value[v]) {
+            const qsizetype valueWidth = characterWidth(value, v);
+            if (!literal && pattern[p] == u'?') {
                 p += width;
-                ++v;
+                v += valueWidth;
                 continue;
             }
+            if (width == valueWidth && pattern.sliced(p, width) == value.sliced(v, valueWidth)) {
+                p += width;
+                v += valueWidth;
+                continue;
+            }
+            if (literal)
+                --p;
         }
         if (starPattern < 0)
             return false;
         p = starPattern + 1;
-        v = ++starValue;
+        starValue += characterWidth(value, starValue);
+        v = starValue;
     }
     while (p < pattern.size() && pattern[p] == u'*')
         ++p;
@@ -114,10 +130,7 @@ int compareCodePoints(QStringView a, QStringView b)
 qsizetype codePointCount(QStringView text)
 {
     qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
+    for (qsizetype i = 0; i < text.size(); i += characterWidth(text, i))
         ++count;
-    }
     return count;
 }

@@ -2,7 +2,9 @@
 
 #include "ContextTestSupport.h"
 #include "foundation/ZRUndoManager.h"
+#include "platform/store/ContextQueue.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -469,6 +471,185 @@ TEST_F(ManagedObjectContextTest, LoadedObjectsComeBackInTheStoresOrderAndChanged
     EXPECT_EQ(titles(main->fetch(request)), (QStringList{u"0"_s, u"b"_s}));
     ASSERT_TRUE(main->save());
     EXPECT_EQ(titles(main->fetch(request)), (QStringList{u"0"_s, u"b"_s}));
+}
+
+TEST_F(ManagedObjectContextTest, KeysOfDeletedRecordsAreNeverGivenAgain)
+{
+    for (const QString &nextEntity : {u"TagSchema"_s, u"DocumentSchema"_s}) {
+        SCOPED_TRACE(nextEntity.toStdString());
+        main->reset();
+        ManagedObject *document = main->insertObject(u"DocumentSchema"_s);
+        document->setValue(u"gross"_s, dec("5"));
+        ASSERT_TRUE(main->save());
+        const ObjectID documentID = document->objectID();
+        auto child = main->makePrivateChild();
+        child->performAndWait([&] { ASSERT_EQ(child->fetch(requestFor(u"DocumentSchema"_s)).size(), 1); });
+
+        main->deleteObject(document);
+        ASSERT_TRUE(main->save());
+        ManagedObject *next = main->insertObject(nextEntity);
+        next->setValue(u"title"_s, u"next"_s);
+        ASSERT_TRUE(main->save());
+        EXPECT_GT(next->objectID().primaryKey(), documentID.primaryKey());
+        QCoreApplication::processEvents();
+
+        QSignalSpy changes(main.get(), &ManagedObjectContext::objectsDidChange);
+        child->performAndWait([&] {
+            ManagedObject *stale = child->registeredObject(documentID);
+            ASSERT_NE(stale, nullptr);
+            stale->setValue(u"gross"_s, dec("6"));
+            ASSERT_TRUE(child->save());
+        });
+        EXPECT_EQ(changes.count(), 0) << "the change of a record that is gone is dropped";
+        EXPECT_EQ(next->value(u"title"_s), StoreValue(u"next"_s));
+        EXPECT_FALSE(next->hasChanges());
+        EXPECT_EQ(main->fetch(requestFor(nextEntity, u"title == 'next'"_s)).size(), 1);
+        main->deleteObject(next);
+        ASSERT_TRUE(main->save());
+    }
+}
+
+TEST_F(ManagedObjectContextTest, KeysStayUnusedAfterTheFileIsOpenedAgain)
+{
+    const auto keys = seed(u"TagSchema"_s, {{{"title", u"a"_s}}, {{"title", u"b"_s}}});
+    StoreChanges deletion;
+    deletion.deleted = {keys.back()};
+    store->save(deletion);
+    main.reset();
+    store.reset();
+    store = std::make_shared<SqliteStore>(folder.filePath(u"library.sqlite"_s), loadShippedModel());
+    const auto again = seed(u"TagSchema"_s, {{{"title", u"c"_s}}});
+    EXPECT_GT(again.front(), keys.back());
+}
+
+TEST_F(ManagedObjectContextTest, ARecordHasOneIdInEveryContextWhileTheRootSaves)
+{
+    auto child = main->makePrivateChild();
+    ManagedObjectContext *reader = child.get();
+    std::atomic<bool> stop{false};
+    std::vector<std::pair<std::int64_t, ObjectID>> seen;
+    std::function<void()> fetchAgain;
+    std::atomic<int> fetches{0};
+    std::atomic<bool> stopped{false};
+    fetchAgain = [&] {
+        reader->reset();
+        for (ManagedObject *object : reader->fetch(requestFor(u"TagSchema"_s)))
+            seen.emplace_back(object->objectID().primaryKey(), object->objectID());
+        ++fetches;
+        if (stop)
+            stopped = true;
+        else
+            reader->perform(fetchAgain);
+    };
+    child->perform(fetchAgain);
+    for (int round = 0; round < 150; ++round) {
+        for (int i = 0; i < 20; ++i)
+            main->insertObject(u"TagSchema"_s)->setValue(u"title"_s, QString::number(round));
+        ASSERT_TRUE(main->save());
+        const int before = fetches;
+        ASSERT_TRUE(waitUntil([&] { return fetches > before; }));
+    }
+    stop = true;
+    ASSERT_TRUE(waitUntil([&] { return stopped.load(); }));
+    child.reset();
+    QHash<std::int64_t, ObjectID> inMain;
+    for (ManagedObject *object : main->fetch(requestFor(u"TagSchema"_s)))
+        inMain.insert(object->objectID().primaryKey(), object->objectID());
+    ASSERT_EQ(inMain.size(), 3000);
+    int other = 0;
+    for (const auto &[primaryKey, id] : seen)
+        if (!(inMain.value(primaryKey) == id))
+            ++other;
+    EXPECT_EQ(other, 0) << "of " << seen.size() << " ids the child read";
+}
+
+TEST_F(ManagedObjectContextTest, ChildFetchesJudgeByTheCurrentStateNotByOldCopies)
+{
+    ManagedObject *document = main->insertObject(u"DocumentSchema"_s);
+    document->setValue(u"title"_s, u"x"_s);
+    ASSERT_TRUE(main->save());
+    auto child = main->makePrivateChild();
+    const FetchRequest byTitle = requestFor(u"DocumentSchema"_s, u"title == 'x'"_s);
+    child->performAndWait([&] { ASSERT_EQ(child->fetch(requestFor(u"DocumentSchema"_s)).size(), 1); });
+
+    main->deleteObject(document);
+    child->performAndWait([&] {
+        EXPECT_EQ(child->fetch(byTitle).size(), 0) << "deleted in the parent, unsaved";
+        EXPECT_EQ(child->count(byTitle), 0);
+    });
+    ASSERT_TRUE(main->save());
+    child->performAndWait([&] {
+        EXPECT_EQ(child->fetch(byTitle).size(), 0) << "deleted and saved";
+        child->insertObject(u"TagSchema"_s);
+        EXPECT_EQ(child->fetch(byTitle).size(), 0) << "with an unrelated change pending";
+        EXPECT_EQ(child->count(byTitle), 0);
+    });
+
+    // A stored change of a record the child holds unchanged decides as well.
+    ManagedObject *other = main->insertObject(u"DocumentSchema"_s);
+    other->setValue(u"title"_s, u"y"_s);
+    ASSERT_TRUE(main->save());
+    child->performAndWait([&] { ASSERT_EQ(child->fetch(requestFor(u"DocumentSchema"_s)).size(), 1); });
+    other->setValue(u"title"_s, u"x"_s);
+    ASSERT_TRUE(main->save());
+    child->performAndWait([&] {
+        const QList<ManagedObject *> found = child->fetch(byTitle);
+        ASSERT_EQ(found.size(), 1) << "the child's pending tag makes no difference";
+        EXPECT_EQ(found.front()->objectID(), other->objectID());
+    });
+}
+
+TEST_F(ManagedObjectContextTest, TextsSortByCodePointWithChangesPendingAsInTheStore)
+{
+    seed(u"TagSchema"_s, {{{"title", u"\uFF21"_s}}, {{"title", u"\U0001F600"_s}}});
+    FetchRequest request = requestFor(u"TagSchema"_s);
+    request.sortDescriptors = {SortDescriptor{u"title"_s}};
+    const auto titles = [&] {
+        QStringList texts;
+        for (const ManagedObject *object : main->fetch(request))
+            texts.append(object->value(u"title"_s).toText());
+        return texts;
+    };
+    EXPECT_EQ(titles(), (QStringList{u"\uFF21"_s, u"\U0001F600"_s}));
+    main->insertObject(u"TagSchema"_s)->setValue(u"title"_s, u"b"_s);
+    EXPECT_EQ(titles(), (QStringList{u"b"_s, u"\uFF21"_s, u"\U0001F600"_s}));
+}
+
+TEST_F(ManagedObjectContextTest, LargeValuesOfAChildsObjectBelongToTheStateItWasReadIn)
+{
+    enum class Then { changed, deleted, changedAfterCopy };
+    for (const Then then : {Then::changed, Then::deleted, Then::changedAfterCopy}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        main->reset();
+        ManagedObject *document = main->insertObject(u"DocumentSchema"_s);
+        document->setValue(u"title"_s, u"old title"_s);
+        document->setValue(u"content"_s, u"old content"_s);
+        ASSERT_TRUE(main->save());
+        const ObjectID id = document->objectID();
+        main->reset();
+        document = main->existingObject(id);
+        ASSERT_NE(document, nullptr);
+        if (then == Then::changedAfterCopy)
+            document->setValue(u"notes"_s, u"pending"_s); // the child copies the parent's object
+
+        auto child = main->makePrivateChild();
+        ManagedObject *copy = nullptr;
+        child->performAndWait([&] { copy = child->existingObject(id); });
+        ASSERT_NE(copy, nullptr);
+
+        if (then == Then::deleted) {
+            main->deleteObject(document);
+        } else {
+            document->setValue(u"title"_s, u"new title"_s);
+            document->setValue(u"content"_s, u"new content"_s);
+        }
+        ASSERT_TRUE(main->save());
+
+        child->performAndWait([&] {
+            EXPECT_EQ(copy->value(u"title"_s), StoreValue(u"old title"_s));
+            EXPECT_EQ(copy->value(u"content"_s), StoreValue(u"old content"_s));
+        });
+    }
 }
 
 TEST(ManagedObjectContextComputedKeyTest, PredicatesOnComputedKeysAreJudgedInMemory)

@@ -1,7 +1,7 @@
 #include "platform/store/ObjectID.h"
 
 #include "StoreTestModel.h"
-#include "platform/store/ObjectIDRegistry.h"
+#include "platform/store/ObjectIDRegistryPrivate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
-#include "platform/store/PredicateParser.h"
-
 #include "StoreTestModel.h"
+#include "platform/store/PredicateParserPrivate.h"
 #include "platform/store/StoreError.h"
 
 #include <gtest/gtest.h>

@@ -28,6 +28,9 @@ TEST(SortComparatorTest, ComparesValuesByKind)
         {StoreValue(dec("3")), StoreValue(3), C::plain, 0},
         {StoreValue(utc(2024, 1, 2)), StoreValue(utc(2023, 5, 5)), C::plain, 1},
         {StoreValue(u"B"_s), StoreValue(u"a"_s), C::plain, -1},
+        // Code-point order, as SQLite's binary collation of UTF-8 gives: U+1F600 after U+FF21.
+        {StoreValue(u"\U0001F600"_s), StoreValue(u"\uFF21"_s), C::plain, 1},
+        {StoreValue(u"\uFF21"_s), StoreValue(u"\U0001F600"_s), C::plain, -1},
         {StoreValue(u"B"_s), StoreValue(u"a"_s), C::localizedCaseInsensitive, 1},
         {StoreValue(u"apple"_s), StoreValue(u"APPLE"_s), C::localizedCaseInsensitive, 0},
         {StoreValue(u"\u00e4"_s), StoreValue(u"b"_s), C::localizedCaseInsensitive, -1},

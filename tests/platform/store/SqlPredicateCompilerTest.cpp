@@ -1,7 +1,6 @@
-#include "platform/store/SqlPredicateCompiler.h"
-
 #include "StoreTestModel.h"
 #include "platform/store/PredicateEvaluator.h"
+#include "platform/store/SqlPredicateCompilerPrivate.h"
 #include "platform/store/StoreError.h"
 
 #include <QTemporaryDir>
@@ -31,6 +30,7 @@ public:
                        u"DocumentSchema"_s,
                        {{"uid", u"U1"_s},
                         {"title", u"Café Central"_s},
+                        {"type", u"x"_s},
                         {"name", u"Invoice 12"_s},
                         {"notes", u"paid 100% in cash"_s},
                         {"content", u"coffee and cake"_s},
@@ -93,6 +93,7 @@ public:
                        u"DocumentSchema"_s,
                        {{"uid", u"U5"_s},
                         {"title", u"O'Brien & Sons"_s},
+                        {"type", u"\U0001F600"_s},
                         {"notes", u"50% off_now"_s},
                         {"currencyCode", u"CHF"_s},
                         {"contact", u"C1"_s},
@@ -378,6 +379,13 @@ const QList<EngineCase> engineCases = {
     {"LikeStar", doc, format("title LIKE[c] 'caf*'"), {"U1", "U2"}},
     {"LikeQuestionMark", doc, format("title LIKE[cd] 'cafe ?orner'"), {"U2"}},
     {"LikeAccentOneCharacter", doc, format("title LIKE 'Caf? *'"), {"U1"}},
+    {"LikeOneCharacterBeyondUtf16Unit", doc, format("type LIKE '?'"), {"U1", "U5"}},
+    {"LikeTwoCharactersAreNotOneBeyondUtf16Unit",
+     doc,
+     format("type LIKE '?"
+            "?'"),
+     {}},
+    {"LikeStarThenOneCharacter", doc, format("type LIKE '*?'"), {"U1", "U5"}},
     {"TitleBelow", doc, format("title < %@", {u"M"_s}), {"U1"}},
     {"NotTitleBelowMatchesNil", doc, format("NOT (title < %@)", {u"M"_s}), {"U2", "U3", "U4", "U5"}},
     {"TitleNotNil", doc, format("title != nil"), {"U1", "U2", "U3", "U5"}},

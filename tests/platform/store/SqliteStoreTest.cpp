@@ -310,6 +310,28 @@ TEST_F(SqliteStoreTest, FailedSaveWritesNothing)
     EXPECT_EQ(tags[0].value(u"uid"_s), StoreValue(u"T1"_s));
 }
 
+TEST_F(SqliteStoreTest, AFileFromBeforeTheKeyTableGivesKeysAboveItsHighest)
+{
+    std::vector<std::int64_t> keys;
+    {
+        SqliteStore store(path(), m_model);
+        keys = insert(store,
+                      {makeRecord(m_model, u"TagSchema"_s, {{"title", u"a"_s}}),
+                       makeRecord(m_model, u"TagSchema"_s, {{"title", u"b"_s}})});
+    }
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE record_keys", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    SqliteStore store(path(), m_model);
+    StoreChanges deletion;
+    deletion.deleted = {keys.back()};
+    store.save(deletion);
+    const auto next = insert(store, {makeRecord(m_model, u"TagSchema"_s, {{"title", u"c"_s}})});
+    EXPECT_EQ(next.front(), keys.back() + 1) << "the highest key in use when the file was opened stays given";
+}
+
 TEST_F(SqliteStoreTest, NewFileIsPrivateAndInWalMode)
 {
     {

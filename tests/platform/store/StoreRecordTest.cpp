@@ -1,7 +1,7 @@
 #include "platform/store/StoreRecord.h"
 
 #include "StoreTestModel.h"
-#include "platform/store/LazyValueSource.h"
+#include "platform/store/LazyValueSourcePrivate.h"
 #include "platform/store/StoreError.h"
 
 #include <gtest/gtest.h>

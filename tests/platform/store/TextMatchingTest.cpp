@@ -1,4 +1,4 @@
-#include "platform/store/TextMatching.h"
+#include "platform/store/TextMatchingPrivate.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,36 @@ TEST(TextMatchingTest, OperatorsOnFoldedTexts)
     EXPECT_FALSE(textMatches(PredicateOperator::like, u"axb", u"a\\*b"));
     EXPECT_TRUE(textMatches(PredicateOperator::like, u"", u"*"));
     EXPECT_TRUE(textMatches(PredicateOperator::like, u"", u""));
+}
+
+TEST(TextMatchingTest, LikeWildcardsCountCodePoints)
+{
+    struct Case {
+        const char16_t *value;
+        const char16_t *pattern;
+        bool matches;
+    };
+
+    const Case cases[] = {
+        {u"\U0001F600", u"?", true},
+        {u"\U0001F600",
+         u"?"
+         u"?",
+         false},
+        {u"a\U0001F600b", u"a?b", true},
+        {u"\U0001F600\U0001F601", u"*?", true},
+        {u"\U0001F600\U0001F601", u"?\U0001F601", true},
+        {u"x\U0001F600", u"*\U0001F600", true},
+        {u"\U0001F600",
+         u"*?"
+         u"?",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.value).toStdString() + " LIKE "
+                     + QString::fromUtf16(c.pattern).toStdString());
+        EXPECT_EQ(textMatches(PredicateOperator::like, c.value, c.pattern), c.matches);
+    }
 }
 
 TEST(TextMatchingTest, OrdersByCodePointLikeSqlite)

@@ -70,3 +70,6 @@ private:
 
 // Throws StoreError(databaseFailure) with the connection's message when `code` is not SQLITE_OK.
 void checkSqlite(sqlite3 *db, int code, const QString &what);
+
+// The name as a quoted SQL identifier; the names are plain identifiers (checked when the model is read).
+QString quotedIdentifier(const QString &name);

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/store/ContextQueue.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ModelDescription.h"
+#include "platform/store/SqliteStore.h"
+
+#include <QHash>
+#include <QList>
+#include <QVariant>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class ObjectIDRegistry;
+
+// The insides of a context: its identity map, pending changes and queue, and the work behind its calls.
+class ManagedObjectContextPrivate
+{
+public:
+    ManagedObjectContextPrivate(ManagedObjectContext *context,
+                                std::shared_ptr<SqliteStore> store,
+                                ManagedObjectContext *parent,
+                                ContextQueue::Kind kind);
+
+    struct Overlay {
+        StoreRecord record;
+        bool deleted = false;
+    };
+
+    using OverlayMap = std::unordered_map<ObjectID, Overlay>;
+
+    struct InsertedObject {
+        ObjectID id;
+        StoreRecord record;
+    };
+
+    struct UpdatedObject {
+        ObjectID id;
+        std::vector<std::pair<int, StoreValue>> values;
+    };
+
+    struct PendingChanges {
+        QList<ManagedObject *> inserted;
+        QList<ManagedObject *> updated;
+        QHash<ManagedObject *, QHash<QString, StoreValue>> oldValues;
+        QList<ManagedObject *> refreshed;
+        QList<DeletedObject> deleted;
+    };
+
+    const ModelDescription &model() const { return m_store->model(); }
+
+    void performAndWait(const std::function<void()> &block);
+    void perform(std::function<void()> block);
+
+    StoreValue valueOf(const StoreRecord &record, const QString &key) const;
+    void setValue(ManagedObject *object, const QString &key, const StoreValue &value, bool notifying);
+
+    ManagedObject *insertObject(const QString &entityName);
+    void deleteObject(ManagedObject *object);
+    ManagedObject *existingObject(const ObjectID &id);
+    ManagedObject *registeredObject(const ObjectID &id) const;
+
+    // The objects of the request into `result`, or (without one) only their number, registering none.
+    qsizetype answer(const FetchRequest &request, QList<ManagedObject *> *result);
+    std::int64_t count(const FetchRequest &request);
+
+    bool hasChanges() const;
+    void processPendingChanges();
+    void reset();
+    void refreshObject(ManagedObject *object);
+    bool save(QString *error);
+
+    ManagedObject *registerObject(const ObjectID &id, StoreRecord record);
+    // Brings the objects into the identity map in one read of the ancestors and one of the store.
+    void registerObjects(const std::vector<ObjectID> &ids);
+    OverlayMap ancestorOverlays() const;
+    void collectChanges(OverlayMap &into) const;
+    // Snapshots below the root, the rows as they are in the root.
+    SqliteStore::LargeValues largeValues() const;
+    std::vector<StoreRecord> fetchFromStore(const FetchRequest &request);
+    bool matches(const FetchRequest &request, const StoreRecord &record) const;
+
+    PendingChanges &pending() { return m_pending[m_mergingOrigin == ChangeOrigin::remote ? 1 : 0]; }
+
+    void scheduleProcessing();
+    void recordInserted(ManagedObject *object);
+    void restoreDeleted(const ObjectID &id);
+    void mergeChildChanges(const std::vector<InsertedObject> &inserted,
+                           const std::vector<UpdatedObject> &updated,
+                           const std::vector<ObjectID> &deleted,
+                           ChangeOrigin origin);
+    void saveToStore(DidSaveEvent &event);
+    void saveToParent(DidSaveEvent &event);
+    void clearSavedState();
+
+    ManagedObjectContext *q;
+    std::shared_ptr<SqliteStore> m_store;
+    std::shared_ptr<ObjectIDRegistry> m_registry;
+    ManagedObjectContext *m_parent;
+    ContextQueue m_queue;
+    ManagedObjectContext::MergePolicy m_mergePolicy = ManagedObjectContext::MergePolicy::errorOnConflict;
+    QVariantHash m_userInfo;
+    std::unique_ptr<ZRUndoManager> m_undoManager;
+    ManagedObjectContext::InsertHook m_insertHook;
+    PredicateEvaluator::ComputedValue m_computedValue;
+    bool m_remoteChangeMode = false;
+
+    std::unordered_map<ObjectID, std::unique_ptr<ManagedObject>> m_objects;
+    std::vector<std::unique_ptr<ManagedObject>> m_removed; // deleted and saved: kept so events stay valid
+    PendingChanges m_pending[2];                           // local, remote
+    ChangeOrigin m_mergingOrigin = ChangeOrigin::local;
+    bool m_processingScheduled = false;
+    int m_blockDepth = 0;
+    int m_storeFetchCount = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/store/SqliteDatabasePrivate.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+class EntityDescription;
+class LazyValueSource;
+class ModelDescription;
+class SnapshotColumnReader;
+
+// The connection and everything used under its lock; records reach it weakly, for their large values.
+struct SqliteConnection {
+    // Opens (or creates) the database and brings it up to the model; throws StoreError and
+    // CoreDataError as SqliteStore's constructor describes.
+    SqliteConnection(const QString &path, const ModelDescription &model);
+
+    // Only at the start of an operation: no statement of the cache is in use then.
+    void trimStatements();
+
+    SqliteStatement &statement(const QString &sql);
+
+    // Recursive: writing a record may read one of its large values through the same connection.
+    std::recursive_mutex mutex;
+    SqliteDatabase db;
+
+    // The INSERT of an entity's rows, made once: a save of many records would build it per record.
+    const QString &insertSql(const EntityDescription &entity);
+
+    std::unordered_map<QString, std::unique_ptr<SqliteStatement>> statements;
+    QHash<const EntityDescription *, QString> insertStatements;
+    std::shared_ptr<const LazyValueSource> lazySource;
+    // The snapshots whose records may still read large values; pruned as they go.
+    std::vector<std::weak_ptr<SnapshotColumnReader>> snapshots;
+
+    void addSnapshot(const std::shared_ptr<SnapshotColumnReader> &snapshot);
+};
