@@ -5,6 +5,7 @@
 #include "model/SettingsRecords.h"
 #include "model/SettingsSchema.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SqliteStore.h"
 
 #include <mutex>
 

@@ -3,6 +3,7 @@
 #include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/ValueQuery.h"
 #include "sync/ZqSyncManager.h"
 #include "sync/ZqSyncManagerPrivate.h"
 
@@ -23,7 +24,7 @@ bool ZqSyncManager::uidExistsInDatabase(const QString &uid, ManagedObjectContext
         moc.performAndWait([&] {
             FetchRequest request;
             request.entityName = QString::fromLatin1(BaseSchema::entityName);
-            SqliteStore::ValueQuery query;
+            ValueQuery query;
             query.properties = {QStringLiteral("uid")};
             try {
                 for (const QHash<QString, StoreValue> &row : moc.fetchValues(request, query)) {

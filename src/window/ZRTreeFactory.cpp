@@ -10,6 +10,7 @@
 #include "model/ModelPredicates.h"
 #include "model/SettingsSchema.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SqliteStore.h"
 #include "window/ZRGroupTreeObject.h"
 #include "window/ZRImportTreeObject.h"
 #include "window/ZRStarTreeObject.h"

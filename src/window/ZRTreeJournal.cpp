@@ -10,6 +10,7 @@
 #include "model/ModelPredicates.h"
 #include "model/SettingsSchema.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SqliteStore.h"
 #include "window/ZRGroupTreeObject.h"
 #include "window/ZRJournalTreeObject.h"
 #include "window/ZRTreeBuild.h"
