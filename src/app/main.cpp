@@ -1,11 +1,14 @@
-#include "content/ZRContentTextFinders.h"
+#include "app/ZRAppDelegate.h"
+#include "app/ZRNoLibraryWindow.h"
+#include "app/ZRSingleInstance.h"
+#include "app/ZRUnavailableLibraryFactory.h"
 #include "foundation/NimLog.h"
-#include "foundation/ZRValueTransformer.h"
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ui/ZqUserNotifications.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QMenuBar>
 
 int main(int argc, char *argv[])
 {
@@ -13,18 +16,32 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("dorvane-kestrum"));
     QApplication::setApplicationDisplayName(zqBundleName());
     QApplication::setApplicationVersion(zqBundleShortVersion());
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    ZRSingleInstance instance;
+    if (instance.forwardToRunningInstance(QApplication::arguments()))
+        return 0;
 
     zqLogInfo(
         QStringLiteral("#startup %1 %2 (%3)").arg(zqBundleName(), zqBundleShortVersion(), zqBundleVersion()));
 
-    // The value transformers of interface fields find currencies, dates and IBANs through the content layer.
-    ZRContentTextFinders::install();
-    ZRValueTransformer::registerFoundationTransformers();
+    ZqDBusNotificationSender notifications;
+    ZRAppDelegate::Services services;
+    // TODO: the library document's factory replaces this one once the library document is in the tree.
+    services.libraryFactory = std::make_shared<ZRUnavailableLibraryFactory>();
+    services.notificationSender = &notifications;
+    ZRAppDelegate delegate(std::move(services));
+    delegate.setLaunchOptions(ZRAppDelegate::parseArguments(QApplication::arguments()));
 
-    QMainWindow window;
-    window.setWindowTitle(zqBundleName());
-    window.resize(1100, 720);
-    window.show();
+    ZRNoLibraryWindow noLibraryWindow(&delegate);
+    delegate.setFleWindow(&noLibraryWindow);
+    delegate.setMainMenu(noLibraryWindow.menuBar());
+
+    instance.listen();
+    QObject::connect(&instance, &ZRSingleInstance::activated, &delegate, &ZRAppDelegate::handleActivation);
+
+    delegate.applicationWillFinishLaunching();
+    delegate.applicationDidFinishLaunching();
 
     const int status = QApplication::exec();
     zqLogInfo(QStringLiteral("#startup quit with status %1").arg(status));
