@@ -162,14 +162,13 @@ void ZRLibraryController::closeAllThenOpen()
             return;
         }
         zqLogInfo(u"#open Did close previous document"_s);
-        const DocumentOpenContext &context = *controller->d->running;
-        controller->d->factory->open(
-            context.url,
-            context.displayDocument,
-            [guard](std::shared_ptr<ZRLibraryDocument> library, std::exception_ptr error) {
-                if (guard)
-                    guard->finishOpen(std::move(library), std::move(error));
-            });
+        // Copies: the factory's report ends the running open, and with it the context.
+        const QUrl url = controller->d->running->url;
+        const bool display = controller->d->running->displayDocument;
+        controller->d->factory->open(url, display, [guard](auto library, std::exception_ptr error) {
+            if (guard)
+                guard->finishOpen(std::move(library), std::move(error));
+        });
     };
     for (const std::shared_ptr<ZRLibraryDocument> &library : open) {
         library->close([guard, library, oneDone](bool closed) {
