@@ -1,13 +1,17 @@
-#include "content/ZRContentTextFinders.h"
+#include "app/ZRAppDelegate.h"
+#include "app/ZRDorvaneLibraryFactory.h"
+#include "app/ZRNoLibraryWindow.h"
+#include "app/ZRResourcesFolder.h"
+#include "app/ZRSingleInstance.h"
 #include "foundation/NimLog.h"
-#include "foundation/ZRValueTransformer.h"
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ui/ZqErrorAlert.h"
+#include "foundation/ui/ZqUserNotifications.h"
 #include "library/ZqPresentError.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QMenuBar>
 
 int main(int argc, char *argv[])
 {
@@ -15,22 +19,36 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("dorvane-kestrum"));
     QApplication::setApplicationDisplayName(zqBundleName());
     QApplication::setApplicationVersion(zqBundleShortVersion());
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    ZRSingleInstance instance;
+    if (instance.forwardToRunningInstance(QApplication::arguments()))
+        return 0;
 
     zqLogInfo(
         QStringLiteral("#startup %1 %2 (%3)").arg(zqBundleName(), zqBundleShortVersion(), zqBundleVersion()));
 
-    // The value transformers of interface fields find currencies, dates and IBANs through the content layer.
-    ZRContentTextFinders::install();
-    ZRValueTransformer::registerFoundationTransformers();
     // Errors the library layer presents become the critical alert with help and support buttons.
     zqSetErrorPresenter([](const ZqErrorPresentation &presentation) {
         zqRunErrorAlert(presentation.message, presentation.helpUrl, presentation.supportUrl);
     });
 
-    QMainWindow window;
-    window.setWindowTitle(zqBundleName());
-    window.resize(1100, 720);
-    window.show();
+    ZqDBusNotificationSender notifications;
+    ZRAppDelegate::Services services;
+    services.libraryFactory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder());
+    services.notificationSender = &notifications;
+    ZRAppDelegate delegate(std::move(services));
+    delegate.setLaunchOptions(ZRAppDelegate::parseArguments(QApplication::arguments()));
+
+    ZRNoLibraryWindow noLibraryWindow(&delegate);
+    delegate.setFleWindow(&noLibraryWindow);
+    delegate.setMainMenu(noLibraryWindow.menuBar());
+
+    instance.listen();
+    QObject::connect(&instance, &ZRSingleInstance::activated, &delegate, &ZRAppDelegate::handleActivation);
+
+    delegate.applicationWillFinishLaunching();
+    delegate.applicationDidFinishLaunching();
 
     const int status = QApplication::exec();
     zqLogInfo(QStringLiteral("#startup quit with status %1").arg(status));

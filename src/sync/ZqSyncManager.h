@@ -1,10 +1,10 @@
 #pragma once
 
 #include "foundation/ZqJsonValue.h"
-#include "library/ZqLibrarySyncState.h"
+#include "library/LibraryState.h"
+#include "library/ZqLibrarySyncEngine.h"
 #include "platform/store/StoreValue.h"
 #include "sync/ChangeCollectionContext.h"
-#include "sync/LibraryState.h"
 #include "sync/SyncConfig.h"
 #include "sync/SyncReadPass.h"
 #include "sync/SyncStatus.h"
@@ -32,7 +32,7 @@ struct ObjectsDidChangeEvent;
 // context becomes this client's next transaction file. One per library document, made on the main thread
 // while the library is read; the document attaches it to its main context, and flushes it (or destroys
 // it, which flushes) when it closes. Thread: main, except where a member says otherwise.
-class ZqSyncManager : public ZqLibrarySyncState
+class ZqSyncManager : public ZqLibrarySyncEngine
 {
 public:
     // libraryUrl: the library folder (the document's file URL); storage: the storage over that folder;
@@ -143,6 +143,15 @@ public:
 
     // Records of earlier saves that could not be written yet; they go into the next file.
     qsizetype pendingRecordCount() const;
+
+    // ZqLibrarySyncEngine, on the main thread. The database lies in the library's per-machine folder;
+    // adding observers attaches change capture; removing them detaches it and flushes. The immediate
+    // trigger runs one read pass on the main queue (a private context saved into the attached one) and
+    // posts zq_didFinishStartupSync after the "Initial setup" pass.
+    QUrl localDatabaseURL() override;
+    void addObservers(ManagedObjectContext &moc) override;
+    void removeObservers() override;
+    void triggerSyncImmediate(const QString &reason) override;
 
     // ZqLibrarySyncState: callable from any thread.
     QString localClientId() const override;

@@ -2,7 +2,7 @@
 
 #include "foundation/ZqJsonValue.h"
 #include "foundation/ZqOperationQueue.h"
-#include "sync/LibraryState.h"
+#include "library/LibraryState.h"
 #include "sync/SyncConfig.h"
 #include "sync/SyncReadPass.h"
 #include "sync/SyncStatus.h"

@@ -1,0 +1,455 @@
+#include "app/ZRAppDelegate.h"
+
+#include "app/AppDefaultsRegistrar.h"
+#include "app/ZRAppDelegatePrivate.h"
+#include "app/ZRLibraryController.h"
+#include "app/ZRLibraryDocument.h"
+#include "content/SmartPDFSqueezeMode.h"
+#include "content/ZRContentTextFinders.h"
+#include "export/ZRTemplateServices.h"
+#include "foundation/ZRValueTransformer.h"
+#include "foundation/ZqAppFolders.h"
+#include "foundation/ZqBundleInfo.h"
+#include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
+#include "foundation/ZqUid.h"
+#include "foundation/ui/ZRInstallHelpers.h"
+#include "foundation/ui/ZqAlerts.h"
+#include "foundation/ui/ZqUserNotifications.h"
+#include "settings/ZqUserDefaults.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+ZRAppDelegate *sharedDelegate = nullptr;
+
+constexpr qint64 urlCacheDiskBytes = 20 * 1024 * 1024;
+
+std::optional<QUrl> chooseLibraryFolder()
+{
+    const QString folder =
+        QFileDialog::getExistingDirectory(nullptr, zqLocalized(u"app.noLibrary.chooseTitle"_s));
+    if (folder.isEmpty())
+        return std::nullopt;
+    return QUrl::fromLocalFile(folder);
+}
+
+QString scanFileExtension(const QByteArray &data)
+{
+    if (data.startsWith("%PDF"))
+        return u"pdf"_s;
+    if (data.startsWith("\x89PNG"))
+        return u"png"_s;
+    if (data.startsWith("\xFF\xD8"))
+        return u"jpg"_s;
+    if (data.startsWith("II*") || data.startsWith("MM\0*"))
+        return u"tiff"_s;
+    return u"bin"_s;
+}
+
+void showWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+ZRAppDelegate::LaunchOptions ZRAppDelegate::parseArguments(const QStringList &arguments)
+{
+    LaunchOptions options;
+    for (qsizetype index = 1; index < arguments.size(); ++index) {
+        const QString &argument = arguments.at(index);
+        if (argument == u"--choose-library"_s)
+            options.chooseLibrary = true;
+        else if (argument == u"--no-observed-folders"_s)
+            options.noObservedFolders = true;
+        else if (!argument.startsWith(u'-') && !options.library)
+            options.library = QUrl::fromUserInput(argument, QDir::currentPath(), QUrl::AssumeLocalFile);
+    }
+    return options;
+}
+
+ZRAppDelegate::ZRAppDelegate(Services services, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<ZRAppDelegatePrivate>())
+{
+    d->services = std::move(services);
+    d->defaults = d->services.defaults ? d->services.defaults : &ZqUserDefaults::standard();
+    sharedDelegate = this;
+
+    // Defaults first: everything after this reads them.
+    AppDefaultsRegistrar::registerDefaults(*d->defaults, zqBundleShortVersion());
+    SmartPDFSqueezeMode::loadPresetsFromUserDefaults();
+
+    libraryController();
+
+    if (d->defaults->stringValue(QString::fromLatin1(clientIdKey)).isEmpty()) {
+        d->defaults->setValue(QString::fromLatin1(clientIdKey), zqNewUID());
+        d->defaults->synchronize();
+    }
+
+    // The value transformers that interface fields name, the template ones before the foundation's.
+    ZRTokenLibraryValues libraryValues;
+    libraryValues.referenceCounter = [controller = QPointer<ZRLibraryController>(d->libraryController)] {
+        const auto library = controller ? controller->currentDocument() : nullptr;
+        return library ? library->referenceCounter() : QVariant();
+    };
+    zqInstallTemplateServices(std::move(libraryValues));
+    ZRContentTextFinders::install();
+    ZRValueTransformer::registerFoundationTransformers();
+}
+
+ZRAppDelegate::~ZRAppDelegate()
+{
+    if (sharedDelegate == this)
+        sharedDelegate = nullptr;
+}
+
+ZRAppDelegate *ZRAppDelegate::shared()
+{
+    return sharedDelegate;
+}
+
+bool ZRAppDelegate::isShiftKeyMode()
+{
+    return sharedDelegate && sharedDelegate->shiftKeyMode();
+}
+
+void ZRAppDelegate::setLaunchOptions(const LaunchOptions &options)
+{
+    d->launchOptions = options;
+}
+
+void ZRAppDelegate::setFleWindow(QWidget *window)
+{
+    d->fleWindow = window;
+}
+
+QWidget *ZRAppDelegate::fleWindow() const
+{
+    return d->fleWindow;
+}
+
+void ZRAppDelegate::setMainMenu(QMenuBar *menuBar)
+{
+    d->mainMenu = menuBar;
+}
+
+ZRLibraryController *ZRAppDelegate::libraryController()
+{
+    if (!d->libraryController) {
+        d->libraryController = new ZRLibraryController(d->services.libraryFactory, *d->defaults, this);
+        connect(d->libraryController, &ZRLibraryController::openAccepted, this, [this] {
+            if (d->fleWindow)
+                d->fleWindow->hide();
+        });
+    }
+    return d->libraryController;
+}
+
+bool ZRAppDelegate::setupDone() const
+{
+    return d->setupDone;
+}
+
+bool ZRAppDelegate::shiftKeyMode() const
+{
+    return d->shiftKeyMode;
+}
+
+bool ZRAppDelegate::optionKeyPressedAtStartup() const
+{
+    return d->optionKeyPressedAtStartup;
+}
+
+QNetworkDiskCache *ZRAppDelegate::urlCache() const
+{
+    return d->urlCache;
+}
+
+void ZRAppDelegate::applicationWillFinishLaunching()
+{
+    // The desktop's counterpart of the application resigning active: the open library saves then.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationInactive)
+            applicationWillResignActive();
+    });
+}
+
+void ZRAppDelegate::applicationDidFinishLaunching()
+{
+    zqLogInfo(u"--- mode=saltmarsh"_s);
+    // Without a crash reporter no crash of the previous run is known, so every launch counts.
+    if (!d->defaults->boolValue(QString::fromLatin1(firstLaunchCheckKey))) {
+        d->defaults->setValue(QString::fromLatin1(firstLaunchCheckKey), true);
+        d->defaults->synchronize();
+    }
+    continueAppLaunch();
+}
+
+void ZRAppDelegate::continueAppLaunch()
+{
+    if (d->mainMenu) {
+        for (const QString &action : {u"doCrash:"_s, u"doError:"_s, u"doWriteAppStoreReview:"_s}) {
+            if (QAction *item = findMenuItem(d->mainMenu->actions(), action))
+                item->setVisible(false);
+        }
+    }
+    setupApplication();
+    zqLogInfo(u"applicationDidFinishLaunching"_s);
+}
+
+void ZRAppDelegate::setupApplication()
+{
+    zqLogInfo(u"setupApplication"_s);
+    d->setupDone = true;
+
+    d->urlCache = new QNetworkDiskCache(this);
+    d->urlCache->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                                   + u"/url-cache"_s);
+    d->urlCache->setMaximumCacheSize(urlCacheDiskBytes);
+
+    if (d->services.notificationSender) {
+        connect(d->services.notificationSender,
+                &ZqDBusNotificationSender::actionInvoked,
+                this,
+                [this](quint32, const QString &) { handleNotificationResponse({}); });
+    }
+
+    const Qt::KeyboardModifiers modifiers = d->services.keyboardModifiers
+                                                ? d->services.keyboardModifiers()
+                                                : QGuiApplication::queryKeyboardModifiers();
+    d->shiftKeyMode = modifiers.testFlag(Qt::ShiftModifier) || d->launchOptions.noObservedFolders;
+    d->optionKeyPressedAtStartup = modifiers.testFlag(Qt::AltModifier) || d->launchOptions.chooseLibrary;
+
+    if (d->optionKeyPressedAtStartup)
+        doOpenDocument();
+    else if (d->launchOptions.library)
+        openLibrary(*d->launchOptions.library);
+    else
+        openDefaultDocumentAndDisplay(true);
+
+    if (d->services.notificationSender) {
+        d->reminders = std::make_unique<ZqReminderScheduler>(d->services.notificationSender);
+        ZRInstallHelpers::ReminderDefaults reminder;
+        reminder.active = d->defaults->boolValue(u"ReminderActive"_s, false);
+        reminder.period = int(d->defaults->integerValue(u"ReminderPeriod"_s, 0));
+        reminder.endOf = int(d->defaults->integerValue(u"ReminderEndOf"_s, 0));
+        ZRInstallHelpers::installReminders(*d->reminders, reminder);
+    }
+}
+
+void ZRAppDelegate::openDefaultDocumentAndDisplay(bool display, std::function<void()> block)
+{
+    zqLogInfo(u"#open openDefaultDocumentAndDisplay"_s);
+    ZRLibraryController *controller = libraryController();
+    if (!controller->documents().isEmpty() || controller->currentlyOpening() > 0) {
+        if (block)
+            block();
+        return;
+    }
+
+    std::optional<QUrl> url;
+    const QList<QUrl> recent = controller->recentDocumentURLs();
+    if (!recent.isEmpty()) {
+        url = recent.constFirst();
+    } else {
+        const QString stored =
+            d->defaults->stringValue(QString::fromLatin1(ZRLibraryController::lastOpenDocumentURLKey));
+        const QUrl storedUrl(stored);
+        if (!stored.isEmpty() && storedUrl.isValid())
+            url = storedUrl;
+        else if (!stored.isEmpty())
+            zqLogWarning(u"Last URL: "_s + stored);
+    }
+
+    if (!url) {
+        showWindow(d->fleWindow);
+        return;
+    }
+
+    QPointer<ZRAppDelegate> guard(this);
+    controller->openDocument(
+        *url,
+        display,
+        [guard, block](std::shared_ptr<ZRLibraryDocument> library, bool, std::exception_ptr error) {
+            if (!guard)
+                return;
+            if (library) {
+                if (guard->d->fleWindow)
+                    guard->d->fleWindow->hide();
+                if (block)
+                    block();
+                return;
+            }
+            if (error)
+                guard->libraryController()->presentError(error);
+            showWindow(guard->d->fleWindow);
+        });
+}
+
+void ZRAppDelegate::doOpenDefaultDocument()
+{
+    openDefaultDocumentAndDisplay(true);
+}
+
+void ZRAppDelegate::doOpenDocument()
+{
+    const std::optional<QUrl> url =
+        d->services.chooseLibrary ? d->services.chooseLibrary() : chooseLibraryFolder();
+    if (url)
+        openLibrary(*url);
+    else if (libraryController()->documents().isEmpty() && libraryController()->currentlyOpening() == 0)
+        showWindow(d->fleWindow);
+}
+
+void ZRAppDelegate::openLibrary(const QUrl &url)
+{
+    QPointer<ZRAppDelegate> guard(this);
+    libraryController()->openDocument(
+        url,
+        true,
+        [guard](std::shared_ptr<ZRLibraryDocument> library, bool, std::exception_ptr error) {
+            if (!guard || library)
+                return;
+            if (error)
+                guard->libraryController()->presentError(error);
+            if (guard->libraryController()->documents().isEmpty())
+                showWindow(guard->d->fleWindow);
+        });
+}
+
+bool ZRAppDelegate::applicationShouldOpenUntitledFile()
+{
+    if (d->optionKeyPressedAtStartup) {
+        d->optionKeyPressedAtStartup = false;
+        return false;
+    }
+    if (!d->setupDone)
+        return false;
+    openDefaultDocumentAndDisplay(true);
+    return true;
+}
+
+bool ZRAppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
+{
+    if (!hasVisibleWindows)
+        openDefaultDocumentAndDisplay(true);
+    return true;
+}
+
+void ZRAppDelegate::handleActivation(const QStringList &arguments)
+{
+    const LaunchOptions options = parseArguments(arguments);
+    if (options.library) {
+        openLibrary(*options.library);
+        return;
+    }
+    QWidget *visible = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() != Qt::Popup) {
+            visible = window;
+            break;
+        }
+    }
+    // Without a dock to click, a second launch is how the user brings the application back.
+    if (visible)
+        showWindow(visible);
+    else if (const auto library = libraryController()->currentDocument())
+        library->showWindows();
+    applicationShouldHandleReopen(visible != nullptr);
+}
+
+void ZRAppDelegate::applicationWillResignActive()
+{
+    zqLogDebug(u"applicationWillResignActive"_s);
+    ZqNotificationCenter::defaultCenter().post({zq_shouldSaveDocument, nullptr, {}});
+}
+
+void ZRAppDelegate::handleScanData(const QByteArray &data)
+{
+    if (const auto library = libraryController()->currentDocument()) {
+        library->handleData(data);
+        return;
+    }
+    // A scan is work the user has done: without a library it is kept where the user can find it.
+    QString folder = d->services.scanFolder;
+    if (folder.isEmpty())
+        folder = zqDocumentsFolder().toLocalFile() + u'/' + zqLocalized(u"app.scan.folderName"_s);
+    const QString stem = u"Scan "_s + QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH.mm.ss"_s);
+    const QString extension = scanFileExtension(data);
+    QString path = folder + u'/' + stem + u'.' + extension;
+    for (int counter = 2; QFileInfo::exists(path); ++counter)
+        path = folder + u'/' + stem + u' ' + QString::number(counter) + u'.' + extension;
+
+    QSaveFile file(path);
+    const bool saved = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly)
+                       && file.write(data) == data.size() && file.commit();
+    if (!saved) {
+        zqLogError(u"#scan Could not keep a scan at "_s + path + u": "_s + file.errorString());
+        zqShowErrorAlert(zqLocalizedFormat(u"app.scan.notKept"_s, {path}));
+        return;
+    }
+    zqLogInfo(u"#scan No library is open; kept the scan at "_s + path);
+    zqShowAlert(zqLocalized(u"app.scan.kept"_s), path);
+}
+
+void ZRAppDelegate::handleNotificationResponse(const QVariantMap &userInfo)
+{
+    const QVariant uid = userInfo.value(u"uid"_s);
+    QMetaObject::invokeMethod(
+        this,
+        [this, uid] { revealDocument(uid); },
+        Qt::QueuedConnection);
+}
+
+void ZRAppDelegate::revealDocument(const QVariant &uid)
+{
+    openDefaultDocumentAndDisplay(true, [uid] {
+        ZqNotificationCenter &center = ZqNotificationCenter::defaultCenter();
+        if (uid.isValid() && !uid.isNull())
+            center.post({zq_shouldSelectDocumentByUID, nullptr, {{u"object"_s, uid}}});
+        else
+            center.post({zq_shouldSelectTreeNode, nullptr, {{u"object"_s, u"filter/recent"_s}}});
+    });
+}
+
+const QSet<QString> &ZRAppDelegate::appURLSchemes()
+{
+    static const QSet<QString> schemes = {u"dorvane"_s,
+                                          u"dorvane-kestrum"_s,
+                                          u"dorvane2"_s,
+                                          u"dorvane-sync"_s};
+    return schemes;
+}
+
+QAction *ZRAppDelegate::findMenuItem(const QList<QAction *> &items, const QString &action)
+{
+    for (QAction *item : items) {
+        if (item->objectName() == action)
+            return item;
+        if (QMenu *submenu = item->menu()) {
+            if (QAction *found = findMenuItem(submenu->actions(), action))
+                return found;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,68 @@
+#include "app/ZRDorvaneLibraryFactory.h"
+
+#include "app/ZROpenedLibrary.h"
+#include "foundation/UserFacingError.h"
+#include "foundation/ZqLogger.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryServices.h"
+#include "sync/ZqSyncManager.h"
+
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QMetaObject>
+
+namespace
+{
+
+ZRLibraryServices desktopServices(const QString &bundle)
+{
+    ZRLibraryServices services;
+    services.bundle = bundle;
+    services.makeSyncEngine = [](ZRDorvaneLibrary &library, bool forceRebuild) {
+        return std::make_shared<ZqSyncManager>(library.fileURL(),
+                                               library.storage(),
+                                               forceRebuild,
+                                               &library.duplicatesCache());
+    };
+    services.askToConfirm = [](const QString &message, const QString &information) {
+        QMessageBox box(QMessageBox::Question, QString(), message, QMessageBox::Ok | QMessageBox::Cancel);
+        box.setInformativeText(information);
+        return box.exec() == QMessageBox::Ok;
+    };
+    services.showErrorAlert = [](const QString &message) {
+        QMessageBox box(QMessageBox::Critical, QString(), message, QMessageBox::Ok);
+        box.exec();
+    };
+    services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    return services;
+}
+
+} // namespace
+
+ZRDorvaneLibraryFactory::ZRDorvaneLibraryFactory(QString bundle, QObject *parent)
+    : QObject(parent)
+    , m_bundle(std::move(bundle))
+{
+}
+
+void ZRDorvaneLibraryFactory::open(const QUrl &url, bool display, Completion completion)
+{
+    // The completion never runs before open has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this, url, display, completion] {
+            auto library = std::make_shared<ZRDorvaneLibrary>(desktopServices(m_bundle));
+            library->setFileURL(url);
+            try {
+                library->read(url, QStringLiteral("de.quellard.dorvane.library"));
+            } catch (...) {
+                zqLogWarning(QStringLiteral("#open could not read ") + url.toString() + QStringLiteral(": ")
+                             + zqDescribe(std::current_exception()));
+                library->close();
+                completion(nullptr, std::current_exception());
+                return;
+            }
+            completion(std::make_shared<ZROpenedLibrary>(library, display), nullptr);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/ZRLibraryFactory.h"
+
+#include <QObject>
+#include <QString>
+
+// Opens library folders as library documents of this application: each gets the sync manager of its
+// folder, the interface services of the desktop and the resources folder of the installation.
+class ZRDorvaneLibraryFactory : public QObject, public ZRLibraryFactory
+{
+    Q_OBJECT
+public:
+    // bundle: the resources folder holding "model/model.json".
+    explicit ZRDorvaneLibraryFactory(QString bundle, QObject *parent = nullptr);
+
+    void open(const QUrl &url, bool display, Completion completion) override;
+
+private:
+    QString m_bundle;
+};

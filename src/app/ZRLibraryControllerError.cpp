@@ -1,0 +1,42 @@
+#include "app/ZRLibraryControllerError.h"
+
+#include "foundation/ZqLocalizedString.h"
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QString messageFor(ZRLibraryControllerError::Case errorCase)
+{
+    switch (errorCase) {
+    case ZRLibraryControllerError::Case::untitledDocument:
+        return zqLocalized(u"app.error.untitledDocument"_s);
+    case ZRLibraryControllerError::Case::cancelled:
+        return zqLocalized(u"app.error.openCancelled"_s);
+    case ZRLibraryControllerError::Case::unavailable:
+        return zqLocalized(u"app.error.libraryUnavailable"_s);
+    }
+    return {};
+}
+
+QString caseNameFor(ZRLibraryControllerError::Case errorCase)
+{
+    switch (errorCase) {
+    case ZRLibraryControllerError::Case::untitledDocument:
+        return u"untitledDocument"_s;
+    case ZRLibraryControllerError::Case::cancelled:
+        return u"cancelled"_s;
+    case ZRLibraryControllerError::Case::unavailable:
+        return u"unavailable"_s;
+    }
+    return u"unknown"_s;
+}
+
+} // namespace
+
+ZRLibraryControllerError::ZRLibraryControllerError(Case errorCase)
+    : UserFacingError(caseNameFor(errorCase), zqLocalized(u"app.error.title"_s), messageFor(errorCase))
+    , m_case(errorCase)
+{
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "foundation/UserFacingError.h"
+
+// Why the library controller did not open a library.
+class ZRLibraryControllerError : public UserFacingError
+{
+public:
+    enum class Case {
+        untitledDocument = 1, // libraries are made by the new-library command, never as untitled documents
+        cancelled,            // the open library did not close, so the next one was not opened
+        unavailable,          // this build has no library document to open libraries with
+    };
+
+    explicit ZRLibraryControllerError(Case errorCase);
+
+    Case errorCase() const { return m_case; }
+
+private:
+    Case m_case;
+};

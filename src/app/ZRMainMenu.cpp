@@ -1,0 +1,72 @@
+#include "app/ZRMainMenu.h"
+
+#include "app/ZRAppDelegate.h"
+#include "app/ZRLibraryController.h"
+#include "foundation/ZqLocalizedString.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QAction *addAction(QMenu *menu, const QString &name, const QString &textKey, const QKeySequence &shortcut)
+{
+    QAction *action = menu->addAction(zqLocalized(textKey));
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+void fillRecentMenu(QMenu *menu, ZRAppDelegate *delegate)
+{
+    menu->clear();
+    ZRLibraryController *controller = delegate->libraryController();
+    const QList<QUrl> recent = controller->recentDocumentURLs();
+    for (const QUrl &url : recent) {
+        QAction *item = menu->addAction(QFileInfo(url.toLocalFile()).fileName());
+        item->setToolTip(url.toLocalFile());
+        QObject::connect(item, &QAction::triggered, delegate, [delegate, url] {
+            delegate->openLibrary(url);
+        });
+    }
+    menu->addSeparator();
+    QAction *clear = addAction(menu, u"clearRecentDocuments:"_s, u"app.menu.clearRecent"_s, {});
+    clear->setEnabled(!recent.isEmpty());
+    QObject::connect(clear, &QAction::triggered, controller, &ZRLibraryController::clearRecentDocuments);
+}
+
+} // namespace
+
+void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
+{
+    QMenu *file = menuBar->addMenu(zqLocalized(u"app.menu.file"_s));
+
+    QAction *open = addAction(file, u"doOpenDocument:"_s, u"app.menu.openLibrary"_s, QKeySequence::Open);
+    QObject::connect(open, &QAction::triggered, delegate, &ZRAppDelegate::doOpenDocument);
+
+    // Making a library needs the new-library assistant, which this build does not have yet.
+    QAction *create = addAction(file, u"doNewDocument:"_s, u"app.menu.newLibrary"_s, QKeySequence::New);
+    create->setEnabled(false);
+
+    QMenu *recent = file->addMenu(zqLocalized(u"app.menu.openRecent"_s));
+    recent->menuAction()->setObjectName(u"openRecentMenu"_s);
+    fillRecentMenu(recent, delegate);
+    QObject::connect(recent, &QMenu::aboutToShow, recent, [recent, delegate] {
+        fillRecentMenu(recent, delegate);
+    });
+
+    file->addSeparator();
+    QAction *close = addAction(file, u"performClose:"_s, u"app.menu.closeWindow"_s, QKeySequence::Close);
+    QObject::connect(close, &QAction::triggered, menuBar, [menuBar] {
+        if (QWidget *window = menuBar->window())
+            window->close();
+    });
+    file->addSeparator();
+    QAction *quit = addAction(file, u"terminate:"_s, u"app.menu.quit"_s, QKeySequence::Quit);
+    QObject::connect(quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+class QMenuBar;
+class ZRAppDelegate;
+
+// The application's menus, filled into a window's menu bar and wired to the delegate. Each action's
+// object name is the name of the action it sends, so that the launch can find items by action.
+class ZRMainMenu
+{
+public:
+    ZRMainMenu() = delete;
+
+    static void populate(QMenuBar *menuBar, ZRAppDelegate *delegate);
+};

@@ -1,0 +1,369 @@
+#include "app/ZRAppDelegate.h"
+
+#include "app/FakeLibraryFactory.h"
+#include "app/ZRLibraryController.h"
+#include "foundation/UserFacingError.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
+#include "foundation/ZqUid.h"
+#include "foundation/ui/ZqAlerts.h"
+#include "settings/ZqUserDefaults.h"
+#include "support/ZqLogRecorder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QNetworkDiskCache>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+class ZRAppDelegateTest : public testing::Test
+{
+protected:
+    // No test may wait for a modal alert.
+    ZRAppDelegateTest()
+    {
+        zqSetAlertHandler([](const ZqAlert &) { return zqAlertFirstButtonResponse; });
+    }
+
+    ~ZRAppDelegateTest() override { zqSetAlertHandler({}); }
+
+    std::unique_ptr<ZRAppDelegate> makeDelegate()
+    {
+        ZRAppDelegate::Services services;
+        services.libraryFactory = m_factory;
+        services.defaults = &m_defaults;
+        services.keyboardModifiers = [this] { return m_modifiers; };
+        services.chooseLibrary = [this] {
+            ++m_chooserCalls;
+            return std::optional<QUrl>();
+        };
+        services.scanFolder = m_folder.filePath(u"scans"_s);
+        auto delegate = std::make_unique<ZRAppDelegate>(std::move(services));
+        delegate->setFleWindow(&m_fleWindow);
+        return delegate;
+    }
+
+    void launch(ZRAppDelegate &delegate)
+    {
+        delegate.applicationWillFinishLaunching();
+        delegate.applicationDidFinishLaunching();
+    }
+
+    void storeRecent(const QStringList &urls)
+    {
+        m_defaults.setValue(QString::fromLatin1(ZRLibraryController::recentLibrariesKey), urls);
+    }
+
+    QTemporaryDir m_folder;
+    ZqUserDefaults m_defaults{m_folder.filePath(u"settings.ini"_s)};
+    std::shared_ptr<FakeLibraryFactory> m_factory = std::make_shared<FakeLibraryFactory>();
+    Qt::KeyboardModifiers m_modifiers = Qt::NoModifier;
+    int m_chooserCalls = 0;
+    QWidget m_fleWindow;
+};
+
+TEST_F(ZRAppDelegateTest, ClientIdIsMadeOnceAndStaysOverTwoRuns)
+{
+    QString first;
+    {
+        auto delegate = makeDelegate();
+        first = m_defaults.stringValue(u"cid"_s);
+        EXPECT_TRUE(zqIsUID(first));
+        EXPECT_TRUE(m_defaults.hasStoredValue(u"cid"_s));
+    }
+    ZqUserDefaults reread(m_folder.filePath(u"settings.ini"_s));
+    EXPECT_EQ(reread.stringValue(u"cid"_s), first);
+    auto second = makeDelegate();
+    EXPECT_EQ(m_defaults.stringValue(u"cid"_s), first);
+}
+
+TEST_F(ZRAppDelegateTest, LaunchLinesComeInOrder)
+{
+    ZqLogRecorder log;
+    auto delegate = makeDelegate();
+    launch(*delegate);
+    const QStringList wanted = {u"--- mode=saltmarsh"_s,
+                                u"setupApplication"_s,
+                                u"#open openDefaultDocumentAndDisplay"_s,
+                                u"applicationDidFinishLaunching"_s};
+    QStringList seen;
+    for (const QString &message : log.messages()) {
+        if (wanted.contains(message))
+            seen.append(message);
+    }
+    EXPECT_EQ(seen, wanted);
+    EXPECT_TRUE(delegate->setupDone());
+    EXPECT_TRUE(m_defaults.boolValue(u"FirstLaunchCheck"_s));
+}
+
+TEST_F(ZRAppDelegateTest, WithNoLibraryTheNoLibraryWindowShows)
+{
+    auto delegate = makeDelegate();
+    launch(*delegate);
+    EXPECT_TRUE(m_factory->requests.empty());
+    EXPECT_TRUE(m_fleWindow.isVisible());
+
+    bool ran = false;
+    delegate->openDefaultDocumentAndDisplay(true, [&ran] { ran = true; });
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(ZRAppDelegateTest, StoredURLThatIsNoURLCountsAsNone)
+{
+    m_defaults.setValue(QString::fromLatin1(ZRLibraryController::lastOpenDocumentURLKey), u"http://[::1"_s);
+    auto delegate = makeDelegate();
+    launch(*delegate);
+    EXPECT_TRUE(m_factory->requests.empty());
+    EXPECT_TRUE(m_fleWindow.isVisible());
+}
+
+TEST_F(ZRAppDelegateTest, RecentListWinsOverTheStoredURL)
+{
+    const QUrl recent = QUrl::fromLocalFile(u"/libraries/recent"_s);
+    storeRecent({recent.toString()});
+    m_defaults.setValue(QString::fromLatin1(ZRLibraryController::lastOpenDocumentURLKey),
+                        QUrl::fromLocalFile(u"/libraries/stored"_s).toString());
+    auto delegate = makeDelegate();
+    m_fleWindow.show();
+    launch(*delegate);
+    ASSERT_EQ(m_factory->requests.size(), 1u);
+    EXPECT_EQ(m_factory->requests.front().url, recent);
+    EXPECT_FALSE(m_fleWindow.isVisible()); // hidden once the open was accepted
+    m_factory->succeed();
+    EXPECT_FALSE(m_fleWindow.isVisible());
+}
+
+TEST_F(ZRAppDelegateTest, StoredURLOpensWhenThereIsNoRecentLibrary)
+{
+    const QUrl stored = QUrl::fromLocalFile(u"/libraries/stored"_s);
+    m_defaults.setValue(QString::fromLatin1(ZRLibraryController::lastOpenDocumentURLKey), stored.toString());
+    auto delegate = makeDelegate();
+    launch(*delegate);
+    ASSERT_EQ(m_factory->requests.size(), 1u);
+    EXPECT_EQ(m_factory->requests.front().url, stored);
+}
+
+TEST_F(ZRAppDelegateTest, FailedDefaultOpenPresentsTheErrorAndShowsTheWindow)
+{
+    storeRecent({QUrl::fromLocalFile(u"/libraries/deleted"_s).toString()});
+    auto delegate = makeDelegate();
+    QStringList presented;
+    delegate->libraryController()->setErrorPresenter(
+        [&presented](const QString &, const QString &message) { presented.append(message); });
+    launch(*delegate);
+    m_factory->fail(std::make_exception_ptr(UserFacingError(u"missing"_s, u"T"_s, u"missing"_s)));
+    EXPECT_EQ(presented, QStringList{u"missing"_s});
+    EXPECT_TRUE(m_fleWindow.isVisible());
+    EXPECT_TRUE(m_factory->requests.empty()); // the stored URL is not tried instead
+}
+
+TEST_F(ZRAppDelegateTest, BlockRunsAtOnceWhileALibraryIsOpenOrOpening)
+{
+    auto delegate = makeDelegate();
+    delegate->openLibrary(QUrl::fromLocalFile(u"/libraries/a"_s));
+    int runs = 0;
+    delegate->openDefaultDocumentAndDisplay(true, [&runs] { ++runs; }); // opening
+    m_factory->succeed();
+    delegate->openDefaultDocumentAndDisplay(true, [&runs] { ++runs; }); // open
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(m_factory->requests.empty());
+}
+
+TEST_F(ZRAppDelegateTest, CommandLineLibraryOpensThatLibrary)
+{
+    storeRecent({QUrl::fromLocalFile(u"/libraries/recent"_s).toString()});
+    auto delegate = makeDelegate();
+    delegate->setLaunchOptions(ZRAppDelegate::parseArguments({u"app"_s, u"/libraries/given"_s}));
+    launch(*delegate);
+    ASSERT_EQ(m_factory->requests.size(), 1u);
+    EXPECT_EQ(m_factory->requests.front().url, QUrl::fromLocalFile(u"/libraries/given"_s));
+}
+
+TEST_F(ZRAppDelegateTest, AltOrChooseLibraryShowsTheOpenPanelInstead)
+{
+    struct Case {
+        const char *name;
+        Qt::KeyboardModifiers modifiers;
+        QStringList arguments;
+    };
+
+    const std::vector<Case> cases = {
+        {"Alt", Qt::AltModifier, {u"app"_s}},
+        {"switch", Qt::NoModifier, {u"app"_s, u"--choose-library"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        storeRecent({QUrl::fromLocalFile(u"/libraries/recent"_s).toString()});
+        m_chooserCalls = 0;
+        m_modifiers = c.modifiers;
+        auto delegate = makeDelegate();
+        delegate->setLaunchOptions(ZRAppDelegate::parseArguments(c.arguments));
+        launch(*delegate);
+        EXPECT_EQ(m_chooserCalls, 1);
+        EXPECT_TRUE(m_factory->requests.empty());
+        EXPECT_FALSE(delegate->applicationShouldOpenUntitledFile()); // refused once
+        EXPECT_TRUE(delegate->applicationShouldOpenUntitledFile());
+        m_factory->requests.clear();
+    }
+}
+
+TEST_F(ZRAppDelegateTest, ShiftOrSwitchTurnsObservedFoldersOff)
+{
+    for (const bool viaSwitch : {false, true}) {
+        SCOPED_TRACE(viaSwitch);
+        m_modifiers = viaSwitch ? Qt::NoModifier : Qt::KeyboardModifiers(Qt::ShiftModifier);
+        auto delegate = makeDelegate();
+        EXPECT_FALSE(ZRAppDelegate::isShiftKeyMode());
+        if (viaSwitch)
+            delegate->setLaunchOptions(ZRAppDelegate::parseArguments({u"app"_s, u"--no-observed-folders"_s}));
+        launch(*delegate);
+        EXPECT_TRUE(ZRAppDelegate::isShiftKeyMode());
+    }
+    EXPECT_FALSE(ZRAppDelegate::isShiftKeyMode()); // no delegate
+}
+
+TEST_F(ZRAppDelegateTest, UntitledFileBeforeSetUpOpensNothing)
+{
+    storeRecent({QUrl::fromLocalFile(u"/libraries/recent"_s).toString()});
+    auto delegate = makeDelegate();
+    EXPECT_FALSE(delegate->applicationShouldOpenUntitledFile());
+    EXPECT_TRUE(m_factory->requests.empty());
+}
+
+TEST_F(ZRAppDelegateTest, NotificationActionRevealsItsDocumentByUid)
+{
+    struct Case {
+        const char *name;
+        QVariantMap userInfo;
+        QString expectedName;
+        QVariant expectedObject;
+    };
+
+    const QString uid = zqNewUID();
+    const std::vector<Case> cases = {
+        {"uid", {{u"uid"_s, uid}}, zq_shouldSelectDocumentByUID, uid},
+        {"none", {}, zq_shouldSelectTreeNode, u"filter/recent"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        storeRecent({QUrl::fromLocalFile(u"/libraries/recent"_s).toString()});
+        auto delegate = makeDelegate();
+        QList<ZqNotification> posted;
+        auto &center = ZqNotificationCenter::defaultCenter();
+        const auto token =
+            center.addObserver(this, c.expectedName, nullptr, [&posted](const ZqNotification &n) {
+                posted.append(n);
+            });
+        delegate->handleNotificationResponse(c.userInfo);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_factory->requests.size(), 1u); // the library opens first
+        EXPECT_TRUE(posted.isEmpty());
+        m_factory->succeed();
+        ASSERT_EQ(posted.size(), 1);
+        EXPECT_EQ(posted.front().userInfo.value(u"object"_s), c.expectedObject);
+        center.removeObserver(token);
+        m_factory->requests.clear();
+    }
+}
+
+TEST_F(ZRAppDelegateTest, ScanWithoutALibraryIsKeptAndTheUserToldWhere)
+{
+    QList<ZqAlert> alerts;
+    zqSetAlertHandler([&alerts](const ZqAlert &alert) {
+        alerts.append(alert);
+        return zqAlertFirstButtonResponse;
+    });
+    auto delegate = makeDelegate();
+    const QByteArray scan("%PDF-1.4 scanned page");
+    delegate->handleScanData(scan);
+
+    const QStringList kept = QDir(m_folder.filePath(u"scans"_s)).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept.front().endsWith(u".pdf"_s));
+    QFile file(m_folder.filePath(u"scans/"_s + kept.front()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), scan);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.front().information.value_or(QString()), file.fileName());
+
+    // A second scan in the same second gets a name of its own.
+    delegate->handleScanData(scan);
+    EXPECT_EQ(QDir(m_folder.filePath(u"scans"_s)).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(ZRAppDelegateTest, ScanGoesToTheOpenLibrary)
+{
+    auto delegate = makeDelegate();
+    delegate->openLibrary(QUrl::fromLocalFile(u"/libraries/a"_s));
+    const auto library = m_factory->succeed();
+    delegate->handleScanData("%PDF-1.4");
+    EXPECT_EQ(library->received, QList<QByteArray>{"%PDF-1.4"});
+    EXPECT_FALSE(QDir(m_folder.filePath(u"scans"_s)).exists());
+}
+
+TEST_F(ZRAppDelegateTest, FindMenuItemSearchesItemsBeforeTheirSubmenus)
+{
+    QMenuBar bar;
+    QMenu *file = bar.addMenu(u"File"_s);
+    QMenu *deep = file->addMenu(u"Deep"_s);
+    QAction *nested = deep->addMenu(u"Deeper"_s)->addAction(u"Crash"_s);
+    nested->setObjectName(u"doCrash:"_s);
+    QAction *later = bar.addMenu(u"Help"_s)->addAction(u"Crash too"_s);
+    later->setObjectName(u"doCrash:"_s);
+    EXPECT_EQ(ZRAppDelegate::findMenuItem(bar.actions(), u"doCrash:"_s), nested);
+    EXPECT_EQ(ZRAppDelegate::findMenuItem(bar.actions(), u"doError:"_s), nullptr);
+
+    auto delegate = makeDelegate();
+    delegate->setMainMenu(&bar);
+    launch(*delegate);
+    EXPECT_FALSE(nested->isVisible());
+    EXPECT_TRUE(later->isVisible()); // only the first match is hidden
+}
+
+TEST_F(ZRAppDelegateTest, SecondLaunchOpensItsLibraryOrReopens)
+{
+    storeRecent({QUrl::fromLocalFile(u"/libraries/recent"_s).toString()});
+    auto delegate = makeDelegate();
+    delegate->handleActivation({u"app"_s, u"/libraries/given"_s});
+    ASSERT_EQ(m_factory->requests.size(), 1u);
+    EXPECT_EQ(m_factory->requests.front().url, QUrl::fromLocalFile(u"/libraries/given"_s));
+    m_factory->fail(std::make_exception_ptr(UserFacingError(u"failed"_s, u"T"_s, u"M"_s)));
+    m_fleWindow.hide();
+    QCoreApplication::processEvents();
+
+    // No window visible: the default library opens.
+    delegate->handleActivation({u"app"_s});
+    ASSERT_EQ(m_factory->requests.size(), 1u);
+    EXPECT_EQ(m_factory->requests.front().url, QUrl::fromLocalFile(u"/libraries/recent"_s));
+}
+
+TEST_F(ZRAppDelegateTest, ParsesTheCommandLine)
+{
+    const auto options = ZRAppDelegate::parseArguments(
+        {u"app"_s, u"--no-observed-folders"_s, u"/data/Library"_s, u"/data/Other"_s});
+    EXPECT_FALSE(options.chooseLibrary);
+    EXPECT_TRUE(options.noObservedFolders);
+    EXPECT_EQ(options.library, QUrl::fromLocalFile(u"/data/Library"_s));
+    EXPECT_FALSE(ZRAppDelegate::parseArguments({u"app"_s}).library);
+}
+
+TEST_F(ZRAppDelegateTest, RegistersTheDefaultsAndTheURLCache)
+{
+    auto delegate = makeDelegate();
+    EXPECT_TRUE(m_defaults.boolValue(u"VisionBest"_s));
+    launch(*delegate);
+    ASSERT_NE(delegate->urlCache(), nullptr);
+    EXPECT_EQ(delegate->urlCache()->maximumCacheSize(), 20 * 1024 * 1024);
+}
+
+} // namespace
