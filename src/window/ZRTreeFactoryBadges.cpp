@@ -7,6 +7,7 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -53,19 +54,21 @@ std::int64_t countOne(ManagedObjectContext &moc, const Predicate &predicate)
     return count;
 }
 
-// The unconfirmed documents grouped by the key's stored value (a text, or none for NULL), one query.
-// Section badges count unconfirmed documents only, so every node of the section reads from this table.
-std::optional<QList<QHash<QString, StoreValue>>> groupedRows(ManagedObjectContext &moc, const QString &key)
+// The unconfirmed documents grouped by the keys' stored values, in one query (one scan of the
+// documents). Section and period badges count unconfirmed documents only, so every such node reads
+// from these rows.
+std::optional<QList<QHash<QString, StoreValue>>> groupedRows(ManagedObjectContext &moc,
+                                                             const QStringList &keys)
 {
     std::optional<QList<QHash<QString, StoreValue>>> rows;
     moc.performAndWait([&] {
         SqliteStore::ValueQuery query;
-        query.properties = {key};
+        query.properties = keys;
         query.countPerGroup = true;
         try {
             rows = moc.fetchValues(documentRequest(zrUnconfirmedFilter()), query);
         } catch (const std::exception &error) {
-            zqLogError(u"#badge Grouped count by "_s + key + u" failed: "_s
+            zqLogError(u"#badge Grouped count by "_s + keys.join(u", "_s) + u" failed: "_s
                        + QString::fromUtf8(error.what()));
         }
     });
@@ -76,13 +79,28 @@ struct GroupTable {
     // Count by stored text; the null key holds the documents without a value.
     QHash<QString, std::int64_t> byText;
     std::int64_t withoutValue = 0;
+    // Dates in milliseconds since the epoch, ascending, with the running count of documents up to each.
+    std::vector<std::pair<qint64, std::int64_t>> byDate;
     bool failed = false;
+
+    // The documents dated in [start, end).
+    std::int64_t inRange(const QDateTime &start, const QDateTime &end) const
+    {
+        const auto before = [this](qint64 ms) {
+            const auto it =
+                std::lower_bound(byDate.begin(), byDate.end(), ms, [](const auto &entry, qint64 value) {
+                    return entry.first < value;
+                });
+            return it == byDate.begin() ? std::int64_t(0) : std::prev(it)->second;
+        };
+        const std::int64_t count = before(end.toMSecsSinceEpoch()) - before(start.toMSecsSinceEpoch());
+        return std::max<std::int64_t>(count, 0);
+    }
 };
 
-GroupTable groupTable(ManagedObjectContext &moc, const QString &key)
+GroupTable groupTable(const std::optional<QList<QHash<QString, StoreValue>>> &rows, const QString &key)
 {
     GroupTable table;
-    const auto rows = groupedRows(moc, key);
     if (!rows) {
         table.failed = true;
         return table;
@@ -92,9 +110,15 @@ GroupTable groupTable(ManagedObjectContext &moc, const QString &key)
         const std::int64_t count = row.value(u"count"_s).toInt64();
         if (value.kind() == StoreValue::Kind::text)
             table.byText[value.toText()] += count;
+        else if (value.kind() == StoreValue::Kind::date)
+            table.byDate.emplace_back(value.toDate().toMSecsSinceEpoch(), count);
         else if (value.isNull())
             table.withoutValue += count;
     }
+    std::sort(table.byDate.begin(), table.byDate.end());
+    std::int64_t running = 0;
+    for (auto &entry : table.byDate)
+        entry.second = running += entry.second;
     return table;
 }
 
@@ -103,6 +127,8 @@ std::int64_t groupedCount(const GroupTable &table, const ZRBadgeGroup &group)
 {
     if (table.failed)
         return 0;
+    if (group.rangeStart && group.rangeEnd)
+        return table.inRange(*group.rangeStart, *group.rangeEnd);
     if (group.key != tagsKey) {
         if (!group.value)
             return table.withoutValue;
@@ -135,16 +161,32 @@ void ZRTreeFactory::updateBadgeCounts(const QList<ZRTreeObjectPtr> &content, Man
     if (!moc)
         return;
     const std::vector<ZRTreeObject *> nodes = badgedNodes(content);
-    QMap<QString, GroupTable> tables;
+    QStringList keys;
     for (ZRTreeObject *node : nodes) {
         if (const std::optional<ZRBadgeGroup> &group = node->badgeGroup();
-            group && !tables.contains(group->key))
-            tables.insert(group->key, groupTable(*moc, group->key));
+            group && !keys.contains(group->key))
+            keys.append(group->key);
     }
+    QMap<QString, GroupTable> tables;
+    // The grouped rows hold every unconfirmed document once, so they count the Unconfirmed node too.
+    std::optional<std::int64_t> unconfirmed;
+    if (!keys.isEmpty()) {
+        const auto rows = groupedRows(*moc, keys);
+        for (const QString &key : std::as_const(keys))
+            tables.insert(key, groupTable(rows, key));
+        if (rows) {
+            unconfirmed = 0;
+            for (const QHash<QString, StoreValue> &row : *rows)
+                *unconfirmed += row.value(u"count"_s).toInt64();
+        }
+    }
+    const QString unconfirmedFilter = zrUnconfirmedFilter().description();
     for (ZRTreeObject *node : nodes) {
         const std::optional<ZRBadgeGroup> &group = node->badgeGroup();
-        const std::int64_t count =
-            group ? groupedCount(tables[group->key], *group) : countOne(*moc, *node->badgePredicate());
+        const std::int64_t count = group ? groupedCount(tables[group->key], *group)
+                                   : unconfirmed && node->badgePredicate()->description() == unconfirmedFilter
+                                       ? *unconfirmed
+                                       : countOne(*moc, *node->badgePredicate());
         const QString uid = node->uid();
         const std::lock_guard lock(d->badgeCountsLock);
         if (count < 1)

@@ -3,6 +3,7 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/Predicate.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -21,11 +22,14 @@ using ZRTreeObjectPtr = std::shared_ptr<ZRTreeObject>;
 
 // Where a badge count can come from one grouped count of the section instead of a count of its own: the
 // documents whose `key` holds `value` (a record uid; none: documents without such a record). For the key
-// "tagsJson" the value is a tag uid the documents' tag set holds. The badge predicate stays the
+// "tagsJson" the value is a tag uid the documents' tag set holds. With a range, the documents whose date
+// under `key` lies in [rangeStart, rangeEnd) (a period of the journal). The badge predicate stays the
 // authority: a node counted alone gives the same number.
 struct ZRBadgeGroup {
     QString key;
     std::optional<QString> value;
+    std::optional<QDateTime> rangeStart;
+    std::optional<QDateTime> rangeEnd;
 };
 
 // What a drop on a node would do, shown while documents are dragged over it.

@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -21,6 +23,7 @@ namespace
 
 constexpr double renderInterval = 0.3;
 constexpr double badgeInterval = 0.5;
+const QString unconfirmedUid = u"filter/inbox"_s;
 
 bool isClosing(const std::optional<ZRTreeLibrary> &library)
 {
@@ -85,16 +88,23 @@ bool ZRTreeRefresh::isVisible() const
     return d->renderDebouncer != nullptr;
 }
 
-void ZRTreeRefresh::handleUpdateTreeLazy()
+void ZRTreeRefresh::callDebounced(ZqDebouncerAsync *debouncer,
+                                  void (ZRTreeRefresh::*work)(std::function<void()>))
 {
-    if (!d->renderDebouncer)
+    if (!debouncer)
         return;
+    // The action holds the host weakly: a window closed meanwhile runs nothing.
     const QPointer<ZRTreeRefresh> guard(this);
-    d->renderDebouncer->call([guard](const ZqDebouncerAsync::Done &done) {
+    debouncer->call([guard, work](const ZqDebouncerAsync::Done &done) {
         if (!guard)
             return done();
-        guard->renderTree(done);
+        (guard.data()->*work)(done);
     });
+}
+
+void ZRTreeRefresh::handleUpdateTreeLazy()
+{
+    callDebounced(d->renderDebouncer.get(), &ZRTreeRefresh::renderTree);
 }
 
 void ZRTreeRefresh::handleUpdateTreeImmediate()
@@ -115,14 +125,7 @@ void ZRTreeRefresh::handleUpdateTreeImmediate()
 
 void ZRTreeRefresh::handleUpdateBadges()
 {
-    if (!d->badgeDebouncer)
-        return;
-    const QPointer<ZRTreeRefresh> guard(this);
-    d->badgeDebouncer->call([guard](const ZqDebouncerAsync::Done &done) {
-        if (!guard)
-            return done();
-        guard->updateBadges(done);
-    });
+    callDebounced(d->badgeDebouncer.get(), &ZRTreeRefresh::updateBadges);
 }
 
 void ZRTreeRefresh::renderTree(std::function<void()> done)
@@ -168,8 +171,12 @@ void ZRTreeRefresh::updateBadges(std::function<void()> done)
     const std::shared_ptr<ZRTreeFactory> factory = d->treeFactory;
     QThreadPool::globalInstance()->start([guard, factory, library, snapshot = d->treeContent, done] {
         const std::unique_ptr<ManagedObjectContext> moc = zqMakePrivateContext(*library->mainContext);
-        const qint64 unconfirmed = unconfirmedCount(*moc);
         factory->updateBadgeCounts(snapshot, moc.get());
+        // The Unconfirmed node counts the Dock badge's documents already; without it they are counted.
+        const bool counted = std::any_of(snapshot.cbegin(), snapshot.cend(), [](const ZRTreeObjectPtr &node) {
+            return node->uid() == unconfirmedUid && node->badgePredicate();
+        });
+        const qint64 unconfirmed = counted ? factory->badgeCount(unconfirmedUid) : unconfirmedCount(*moc);
         zqResetAndWait(*moc);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -11,6 +11,7 @@
 #include <optional>
 
 class ZRTreeRefreshPrivate;
+class ZqDebouncerAsync;
 
 // Keeps a tree view's content current: rebuilds the tree and recounts its badges when other parts of the
 // application post zq_shouldUpdateTree, zq_shouldUpdateView and zq_shouldUpdateBadge. Rebuilds go through
@@ -77,6 +78,7 @@ Q_SIGNALS:
 
 private:
     void onMainThread(std::function<void()> block);
+    void callDebounced(ZqDebouncerAsync *debouncer, void (ZRTreeRefresh::*work)(std::function<void()>));
 
     std::unique_ptr<ZRTreeRefreshPrivate> d;
 };

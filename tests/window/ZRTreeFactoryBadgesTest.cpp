@@ -60,6 +60,9 @@ struct BadgeFixture : TreeFixture {
         unconfirmed(u"c-1"_s, {}, {}).setZqIsDeleted(true);
         DocumentSchema confirmed = unconfirmed(u"c-1"_s, u"k-1"_s, u"{\"t-1\":true}"_s);
         confirmed.setConfirmed(true);
+        // On the first moment of April and just before it: the journal's periods split them.
+        unconfirmed(u"c-3"_s, {}, {}).setDate(utc(2024, 4, 1, 0));
+        unconfirmed(u"c-3"_s, {}, {}).setDate(utc(2024, 4, 1, 0).addMSecs(-1));
         DocumentSchema starred = document(utc(2023, 11, 2));
         starred.setConfirmed(true);
         starred.setStar(true);
@@ -77,12 +80,15 @@ TEST_F(ZRTreeFactoryBadgesTest, GroupedCountsEqualTheNodesOwnCounts)
 
     int grouped = 0;
     int compared = 0;
+    QStringList alone;
     const std::function<void(const ZRTreeObject &)> check = [&](const ZRTreeObject &node) {
         if (node.badgePredicate()) {
             SCOPED_TRACE(node.uid().toStdString());
             const std::int64_t own = zqCount(*main, u"DocumentSchema"_s, node.badgePredicate());
             EXPECT_EQ(factory.badgeCount(node.uid()), own);
             grouped += node.badgeGroup() ? 1 : 0;
+            if (!node.badgeGroup())
+                alone.append(node.uid());
             ++compared;
         }
         for (const ZRTreeObjectPtr &child : node.children())
@@ -90,20 +96,22 @@ TEST_F(ZRTreeFactoryBadgesTest, GroupedCountsEqualTheNodesOwnCounts)
     };
     for (const ZRTreeObjectPtr &node : tree)
         check(*node);
-    // Every contact, category and tag node (and their unassigned nodes) came from a grouped count.
-    EXPECT_EQ(grouped, 3 + 1 + 1 + 1 + 2 + 1);
-    EXPECT_GT(compared, grouped);
+    // Only the built-in filters are counted one by one; every period, contact, category and tag node
+    // (and the unassigned ones) came from a grouped count.
+    EXPECT_EQ(alone,
+              (QStringList{u"filter/inbox"_s, u"filter/starred"_s, u"filter/empty"_s, u"filter/recent"_s}));
+    EXPECT_GT(grouped, 3 + 1 + 1 + 1 + 2 + 1);
 
     const QHash<QString, qint64> expected{{u"c-1"_s, 2},
                                           {u"c-2"_s, 1},
-                                          {u"c-3"_s, 0},
+                                          {u"c-3"_s, 2},
                                           {u"contacts/unassigned"_s, 2},
                                           {u"k-1"_s, 2},
-                                          {u"categories/unassigned"_s, 3},
+                                          {u"categories/unassigned"_s, 5},
                                           {u"t-1"_s, 2},
                                           {u"t-2"_s, 1},
-                                          {u"tags/unassigned"_s, 2},
-                                          {u"filter/inbox"_s, 5},
+                                          {u"tags/unassigned"_s, 4},
+                                          {u"filter/inbox"_s, 7},
                                           {u"filter/starred"_s, 1}};
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -118,12 +126,12 @@ TEST_F(ZRTreeFactoryBadgesTest, BadgesShowCompactCountsAndDropEmptyEntries)
     factory.updateBadgeCounts(tree, main.get());
     const QSet<QString> changed = factory.applyBadges(tree, 0);
     EXPECT_TRUE(changed.contains(u"c-1"_s));
-    EXPECT_FALSE(changed.contains(u"c-3"_s));
+    EXPECT_FALSE(changed.contains(u"contacts"_s));
 
     ZRTreeObject root;
     root.setChildren(tree);
     EXPECT_EQ(root.childNodeByUID(u"c-1"_s)->badge(), u"2"_s);
-    EXPECT_FALSE(root.childNodeByUID(u"c-3"_s)->badge().has_value());
+    EXPECT_EQ(root.childNodeByUID(u"c-3"_s)->badge(), u"2"_s);
     EXPECT_FALSE(root.childNodeByUID(u"settings"_s)->badge().has_value());
     EXPECT_TRUE(factory.applyBadges(tree, 0).isEmpty());
 
@@ -150,10 +158,10 @@ TEST_F(ZRTreeFactoryBadgesTest, WithoutShowUnconfirmedOnlyFiltersAreCounted)
     fillLibrary();
     const QList<ZRTreeObjectPtr> tree = content(false);
     factory.updateBadgeCounts(tree, main.get());
-    EXPECT_EQ(factory.badgeCount(u"filter/inbox"_s), 5);
+    EXPECT_EQ(factory.badgeCount(u"filter/inbox"_s), 7);
     EXPECT_EQ(factory.badgeCount(u"c-1"_s), 0);
     factory.updateBadgeCounts(tree, nullptr);
-    EXPECT_EQ(factory.badgeCount(u"filter/inbox"_s), 5);
+    EXPECT_EQ(factory.badgeCount(u"filter/inbox"_s), 7);
 }
 
 TEST(ZRTreeFactoryCompactCountTest, CountsAreShortened)
