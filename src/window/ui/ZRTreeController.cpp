@@ -7,6 +7,7 @@
 #include "window/ui/ZROutlineView.h"
 #include "window/ui/ZRTreeCellDelegate.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
@@ -68,7 +69,32 @@ ZRTreeController::ZRTreeController(ZROutlineView *treeView,
     });
 }
 
-ZRTreeController::~ZRTreeController() = default;
+ZRTreeController::~ZRTreeController()
+{
+    ZqNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void ZRTreeController::observeTreeCellUpdates(std::function<std::optional<QString>(const QString &)> reader)
+{
+    const QPointer<ZRTreeController> guard(this);
+    ZqNotificationCenter::defaultCenter().addObserver(
+        this,
+        zq_shouldUpdateTreeCell,
+        nullptr,
+        [guard, reader](const ZqNotification &notification) {
+            const QString uid = notification.userInfo.value(u"uid"_s).toString();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, reader, uid] {
+                    if (!guard)
+                        return;
+                    if (!uid.isEmpty())
+                        guard->refreshTitle(uid, reader);
+                    guard->d->treeView->viewport()->update();
+                },
+                Qt::AutoConnection);
+        });
+}
 
 ZRTreeItemModel *ZRTreeController::model() const
 {

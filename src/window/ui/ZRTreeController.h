@@ -68,6 +68,10 @@ public:
     bool refreshTitle(const QString &uid,
                       const std::function<std::optional<QString>(const QString &)> &reader);
 
+    // Redraws the rows on every zq_shouldUpdateTreeCell (posted after a badge pass, and by the sync for each
+    // changed record with its uid under "uid"); a named node's title is re-read through the reader first.
+    void observeTreeCellUpdates(std::function<std::optional<QString>(const QString &)> reader);
+
 Q_SIGNALS:
     void selectedNodeChanged(ZRTreeObject *node);
 

@@ -172,4 +172,24 @@ TEST_F(ZRTreeControllerTest, RefreshedTitleIsShownWithoutARename)
     EXPECT_EQ(controller->itemForUID(u"c-2"_s).data().toString(), u"Contact 2"_s);
 }
 
+TEST_F(ZRTreeControllerTest, TreeCellNotificationRereadsTheNamedNodeOnly)
+{
+    open();
+    controller->setContent(sampleTree());
+    QStringList read;
+    controller->observeTreeCellUpdates([&](const QString &uid) -> std::optional<QString> {
+        read.append(uid);
+        return u"Title of "_s + uid;
+    });
+    ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateTreeCell, nullptr, {{u"uid"_s, u"c-1"_s}});
+    ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateTreeCell);
+    EXPECT_EQ(read, QStringList{u"c-1"_s});
+    EXPECT_EQ(controller->itemForUID(u"c-1"_s).data().toString(), u"Title of c-1"_s);
+    EXPECT_EQ(controller->itemForUID(u"c-0"_s).data().toString(), u"Contact 0"_s);
+    controller.reset();
+    // A controller gone no longer listens.
+    ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateTreeCell, nullptr, {{u"uid"_s, u"c-2"_s}});
+    EXPECT_EQ(read, QStringList{u"c-1"_s});
+}
+
 } // namespace
