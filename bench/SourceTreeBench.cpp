@@ -1,9 +1,13 @@
 // Times building the whole source tree of a library of 100,000 documents, 2,000 contacts, 300 categories
 // and 200 tags on a worker thread, as the tree refresh does, while the main thread runs its event loop.
 // The library is built once through the record classes; the builds then run on a freshly opened stack.
-// Prints each build's time, the best and the median, and the goal of 300 ms.
+// Prints each build's time, the best and the median, and the goal of 300 ms. Then times the badge pass
+// of the tree with ShowUnconfirmed (every node's count on a private context, the Dock count among them,
+// as the tree refresh does on a worker) against its goal of 100 ms, and compares it with counting the section
+// nodes one by one (timed on a sample and scaled to all of them).
 
 #include "model/AppWorkspace.h"
+#include "model/CoreDataContext.h"
 #include "model/CoreDataStack.h"
 #include "model/DocumentSchema.h"
 #include "model/RecordLookup.h"
@@ -23,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,16 +86,14 @@ void buildLibrary(ManagedObjectContext &moc)
     }
 }
 
-// One build on a worker, with the main loop running meanwhile; answers the milliseconds and node count.
-std::pair<double, int> timedBuild(ManagedObjectContext &main, const ZRTreeFactory::Options &options)
+// Runs the block on a worker while the main loop turns; answers its milliseconds.
+double timedOnWorker(const std::function<void()> &block)
 {
-    ZRTreeFactory factory;
-    QList<ZRTreeObjectPtr> content;
     double elapsed = 0;
     const std::unique_ptr<QThread> worker(QThread::create([&] {
         QElapsedTimer timer;
         timer.start();
-        content = factory.generateContent(ZRTreeLibrary{&main, {}}, options);
+        block();
         elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     }));
     QEventLoop loop;
@@ -98,6 +101,17 @@ std::pair<double, int> timedBuild(ManagedObjectContext &main, const ZRTreeFactor
     worker->start();
     loop.exec();
     worker->wait();
+    return elapsed;
+}
+
+// One build on a worker, with the main loop running meanwhile; answers the milliseconds and node count.
+std::pair<double, int> timedBuild(ManagedObjectContext &main, const ZRTreeFactory::Options &options)
+{
+    ZRTreeFactory factory;
+    QList<ZRTreeObjectPtr> content;
+    const double elapsed = timedOnWorker([&] {
+        content = factory.generateContent(ZRTreeLibrary{&main, {}}, options);
+    });
     int nodes = 0;
     for (const ZRTreeObjectPtr &node : std::as_const(content)) {
         ++nodes;
@@ -123,6 +137,68 @@ void run(ManagedObjectContext &main, const char *name, const ZRTreeFactory::Opti
                 times.front(),
                 times[times.size() / 2],
                 times[times.size() / 2] < 300 ? "met" : "missed");
+}
+
+void runBadges(ManagedObjectContext &main, const ZRTreeFactory::Options &options)
+{
+    ZRTreeFactory factory;
+    const QList<ZRTreeObjectPtr> content = factory.generateContent(ZRTreeLibrary{&main, {}}, options);
+    std::vector<ZRTreeObject *> grouped;
+    int badged = 0;
+    for (const ZRTreeObjectPtr &node : content) {
+        const auto visit = [&](ZRTreeObject &item) {
+            badged += item.badgePredicate() ? 1 : 0;
+            if (item.badgeGroup())
+                grouped.push_back(&item);
+        };
+        visit(*node);
+        node->enumerateChildrenRecursive([&](ZRTreeObject &item, bool &) { visit(item); });
+    }
+    std::vector<double> times;
+    qint64 unconfirmed = 0;
+    for (int i = 0; i < builds; ++i) {
+        times.push_back(timedOnWorker([&] {
+            const std::unique_ptr<ManagedObjectContext> moc = zqMakePrivateContext(main);
+            // The Dock badge's count is the Unconfirmed node's, as the tree refresh takes it.
+            factory.updateBadgeCounts(content, moc.get());
+            unconfirmed = factory.badgeCount(u"filter/inbox"_s);
+            zqResetAndWait(*moc);
+        }));
+        std::printf("  badge pass %d: %.1f ms\n", i + 1, times.back());
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    std::printf("badge pass: %d badged nodes (%zu from grouped counts), %lld unconfirmed, best %.1f ms, "
+                "median %.1f ms (goal < 100 ms: %s)\n",
+                badged,
+                grouped.size(),
+                static_cast<long long>(unconfirmed),
+                times.front(),
+                median,
+                median < 100 ? "met" : "missed");
+
+    // The same nodes counted one by one: a sample of them, scaled to all.
+    constexpr std::size_t sample = 40;
+    QList<ZRTreeObjectPtr> alone;
+    for (std::size_t i = 0; i < grouped.size(); i += grouped.size() / sample + 1) {
+        auto copy = std::make_shared<ZRTreeObject>(grouped[i]->title());
+        copy->setUid(grouped[i]->uid());
+        copy->setBadgePredicate(grouped[i]->badgePredicate());
+        alone.append(copy);
+    }
+    const double sampled = timedOnWorker([&] {
+        const std::unique_ptr<ManagedObjectContext> moc = zqMakePrivateContext(main);
+        factory.updateBadgeCounts(alone, moc.get());
+        zqResetAndWait(*moc);
+    });
+    const double scaled = sampled / static_cast<double>(alone.size()) * static_cast<double>(grouped.size());
+    std::printf("one count per section node: %.1f ms for %lld nodes, about %.0f ms for all %zu "
+                "(%.0f times the grouped pass)\n",
+                sampled,
+                static_cast<long long>(alone.size()),
+                scaled,
+                grouped.size(),
+                scaled / median);
 }
 
 } // namespace
@@ -161,6 +237,7 @@ int main(int argc, char **argv)
     run(*main, "monthly journal", options);
     options.showUnconfirmed = true;
     run(*main, "monthly, ShowUnconfirmed", options);
+    runBadges(*main, options);
     {
         SettingsSchema settings = SettingsSchema::zqSingleton(*main);
         settings.setSJournalViewPerYear(52);

@@ -10,6 +10,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/ValueQuery.h"
 
 #include <QUrl>
 
@@ -106,7 +107,7 @@ void DuplicateCache::duplicatesFillCache(ManagedObjectContext &moc)
     moc.performAndWait([&] {
         FetchRequest request = DocumentSchema::fetchRequest();
         request.predicate = zqPredicateNotDeleted();
-        const SqliteStore::ValueQuery query{{u"uid"_s, u"asset"_s, u"assetOriginal"_s}};
+        const ValueQuery query{{u"uid"_s, u"asset"_s, u"assetOriginal"_s}};
         QList<QHash<QString, StoreValue>> rows;
         try {
             rows = moc.fetchValues(request, query);

@@ -11,6 +11,7 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/store/ValueQuery.h"
 
 #include <QDateTime>
 #include <QDirIterator>
@@ -112,7 +113,7 @@ QVariantList ZRDorvaneLibrary::usedCurrencies()
             QStringLiteral(
                 "(deleted_ <> TRUE AND archived <> TRUE) AND currencyCode <> %@ AND confirmed == TRUE"),
             {PredicateArgument(currency())});
-        SqliteStore::ValueQuery query;
+        ValueQuery query;
         query.properties = QStringList{QStringLiteral("currencyCode")};
         query.distinct = true;
         QStringList codes;

@@ -9,6 +9,7 @@
 #include "model/TitleCache.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/store/ValueQuery.h"
 
 #include <algorithm>
 #include <exception>
@@ -293,7 +294,7 @@ std::optional<QString> DocumentSchema::zqMostFrequentValue(const QString &attrib
     request.entityName = QString::fromLatin1(entityName);
     request.predicate = predicate;
     request.includesSubentities = false;
-    SqliteStore::ValueQuery query;
+    ValueQuery query;
     query.properties = {attribute};
     query.countPerGroup = true;
 

@@ -4,11 +4,14 @@
 #include "window/ZRTreeObject.h"
 
 #include <QList>
+#include <QSet>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QThread;
+class ZRTreeFactoryPrivate;
 
 // What a build of the source tree needs of the open library; the library document fills it in.
 struct ZRTreeLibrary {
@@ -27,6 +30,10 @@ struct ZRTreeLibrary {
 class ZRTreeFactory
 {
 public:
+    ZRTreeFactory();
+    ~ZRTreeFactory();
+    Q_DISABLE_COPY_MOVE(ZRTreeFactory)
+
     struct Options {
         // The user default "ShowUnconfirmed": period, contact, category and tag nodes count unconfirmed
         // documents for their badges.
@@ -48,4 +55,26 @@ public:
     // The recent-imports threshold: one day before the newest import, but not before the last reset
     // (sImportDateRecent); the start of the build's day when there is neither.
     static QDateTime recentImportsThreshold(const ZRTreeBuild &build);
+
+    // Counts the documents behind every badge predicate of the tree through the context (a private child
+    // of the library's context; every read goes through its perform-and-wait) and keeps the counts by node
+    // uid. Nodes of a section share one grouped count per section; the others are counted one by one. A
+    // count below 1 (also a failed count, which is logged) removes the uid's entry; nodes without a badge
+    // predicate keep theirs. Any thread; does nothing without a context.
+    void updateBadgeCounts(const QList<ZRTreeObjectPtr> &content, ManagedObjectContext *moc);
+
+    // Sets every node's badge from the kept counts: the compact count, or for the settings node the
+    // warning sign while `userLogWarnings` (the user log's count of warnings and errors; none without a
+    // library) is 1 or more. Answers the uids whose badge changed. The thread the nodes live on.
+    QSet<QString> applyBadges(const QList<ZRTreeObjectPtr> &content,
+                              std::optional<qint64> userLogWarnings) const;
+
+    // The kept count of the uid; 0 when there is none.
+    qint64 badgeCount(const QString &uid) const;
+
+    // 7 -> "7", 1000 -> "1K", 1500 -> "1.5K", 2000000 -> "2M".
+    static QString compactCount(qint64 count);
+
+private:
+    std::unique_ptr<ZRTreeFactoryPrivate> d;
 };

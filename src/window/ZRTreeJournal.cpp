@@ -72,6 +72,11 @@ void setCommonFields(ZRJournalTreeObject &node,
     node.setImageName(u"FolderTemplate"_s);
     node.setSorting(zrSortByDate());
     node.setBadgePredicate(zrUnconfirmedBadge(predicate, build.showUnconfirmed));
+    if (build.showUnconfirmed)
+        node.setBadgeGroup(ZRBadgeGroup{settings.paymentDateSignificant ? u"paymentDate"_s : u"date"_s,
+                                        std::nullopt,
+                                        start,
+                                        end});
     node.periodStartDate = start;
     node.periodDays = daysSince(end, start, build.calendar);
 }

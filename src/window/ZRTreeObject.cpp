@@ -62,6 +62,14 @@ void ZRTreeObject::setTitle(const QString &title)
     ZqNotificationCenter::defaultCenter().post(zq_setTreeNodeTitle, this);
 }
 
+bool ZRTreeObject::refreshTitle(const QString &title)
+{
+    if (!changeValue(m_title, title))
+        return false;
+    Q_EMIT titleChanged();
+    return true;
+}
+
 std::optional<QString> ZRTreeObject::badge() const
 {
     if (!m_badge || m_badge->isEmpty() || *m_badge == u"0"_s)

@@ -3,6 +3,7 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/Predicate.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -18,6 +19,18 @@ class QMimeData;
 class QThread;
 class ZRTreeObject;
 using ZRTreeObjectPtr = std::shared_ptr<ZRTreeObject>;
+
+// Where a badge count can come from one grouped count of the section instead of a count of its own: the
+// documents whose `key` holds `value` (a record uid; none: documents without such a record). For the key
+// "tagsJson" the value is a tag uid the documents' tag set holds. With a range, the documents whose date
+// under `key` lies in [rangeStart, rangeEnd) (a period of the journal). The badge predicate stays the
+// authority: a node counted alone gives the same number.
+struct ZRBadgeGroup {
+    QString key;
+    std::optional<QString> value;
+    std::optional<QDateTime> rangeStart;
+    std::optional<QDateTime> rangeEnd;
+};
 
 // What a drop on a node would do, shown while documents are dragged over it.
 enum class ZRDragOperation { none, link, remove };
@@ -68,6 +81,10 @@ public:
     // A changed title is logged and posted as zq_setTreeNodeTitle with the node as sender.
     void setTitle(const QString &title);
 
+    // Shows the record's stored title (after a sync, say) without announcing a rename, so that nothing is
+    // written back. True when the title changed.
+    bool refreshTitle(const QString &title);
+
     // None for no badge, an empty text or "0".
     std::optional<QString> badge() const;
     void setBadge(const std::optional<QString> &badge);
@@ -79,6 +96,10 @@ public:
     const std::optional<Predicate> &badgePredicate() const { return m_badgePredicate; }
 
     void setBadgePredicate(const std::optional<Predicate> &predicate) { m_badgePredicate = predicate; }
+
+    const std::optional<ZRBadgeGroup> &badgeGroup() const { return m_badgeGroup; }
+
+    void setBadgeGroup(const std::optional<ZRBadgeGroup> &group) { m_badgeGroup = group; }
 
     // The name of the node's icon in the application's images ("Action" until one is set); the view turns
     // it into an icon on the main thread.
@@ -169,6 +190,7 @@ private:
     QString m_title;
     std::optional<QString> m_badge;
     std::optional<Predicate> m_badgePredicate;
+    std::optional<ZRBadgeGroup> m_badgeGroup;
     QString m_imageName;
     bool m_dimmed = false;
     std::optional<Predicate> m_predicate;

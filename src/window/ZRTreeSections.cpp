@@ -31,6 +31,8 @@ struct Section {
     QString unassignedKey;
     QString unassignedUid;
     Predicate unassignedFilter;
+    // The document key that names the section's record, for the grouped badge count.
+    QString groupKey;
     std::function<Predicate(const QString &uid)> recordFilter;
     std::function<std::shared_ptr<ZRTreeObject>(const QString &title)> makeNode;
 };
@@ -99,6 +101,8 @@ std::shared_ptr<ZRGroupTreeObject> buildSection(const Section &section,
         const Predicate filter = section.recordFilter(row.uid);
         node->setPredicate(filter);
         node->setBadgePredicate(zrUnconfirmedBadge(filter, build.showUnconfirmed));
+        if (build.showUnconfirmed)
+            node->setBadgeGroup(ZRBadgeGroup{section.groupKey, row.uid});
         node->setDimmed(row.archived);
         node->setImageName(section.imageName);
         children.append(node);
@@ -107,6 +111,8 @@ std::shared_ptr<ZRGroupTreeObject> buildSection(const Section &section,
     unassigned->setUid(section.unassignedUid);
     unassigned->setPredicate(section.unassignedFilter);
     unassigned->setBadgePredicate(zrUnconfirmedBadge(section.unassignedFilter, build.showUnconfirmed));
+    if (build.showUnconfirmed)
+        unassigned->setBadgeGroup(ZRBadgeGroup{section.groupKey, std::nullopt});
     unassigned->setImageName(section.imageName);
     children.append(unassigned);
     header->setChildren(std::move(children));
@@ -130,6 +136,7 @@ Section referenceSection(const QString &headerKey,
         unassignedKey,
         uid + u"/unassigned"_s,
         documentsWhere(u"%K == nil"_s, {documentKey}),
+        documentKey,
         [documentKey](const QString &record) {
             return documentsWhere(u"%K == %@"_s, {documentKey, record});
         },
@@ -174,6 +181,7 @@ std::shared_ptr<ZRGroupTreeObject> addTags(const ZRTreeBuild &build, std::option
         u"no-tags"_s,
         u"tags/unassigned"_s,
         zqAndPredicate(zqPredicateActive(), zqUntaggedPredicate()),
+        u"tagsJson"_s,
         [](const QString &uid) { return zqAndPredicate(zqPredicateActive(), zqTagContains(uid)); },
         nodeMaker<ZRTagTreeObject>(),
     };
