@@ -216,11 +216,20 @@ function dkGross(lines, amounts, taxInfo) {
         if (!/change|wechselgeld|r[üu]ckgeld|\bcash\b|tender|gegeben/.test(label))
             largest = Math.max(largest, a.value);
     });
+    // What was handed over less the change is the total, also when the total itself was misread.
+    var candidates = amounts.slice();
+    cashLike.forEach(function (cash) {
+        changeLike.forEach(function (change) {
+            var paid = dkRound2(cash - change);
+            if (change > 0 && paid > 0 && !amounts.some(function (a) { return Math.abs(a.value - paid) < 0.005; }))
+                candidates.push({ value: paid, derived: true });
+        });
+    });
     var best = null;
-    amounts.forEach(function (a) {
+    candidates.forEach(function (a) {
         if (a.value <= 0)
             return;
-        var label = labels[a.line.index];
+        var label = a.derived ? "" : labels[a.line.index];
         var score = 0;
         var strong = DK_GROSS_STRONG.test(label);
         if (strong)
@@ -248,10 +257,25 @@ function dkGross(lines, amounts, taxInfo) {
             if (Math.abs(net + taxInfo.total - a.value) < 0.015)
                 score += 2;
         }
+        // No total is more than the cash handed over when change was given.
+        if (changeLike.some(function (change) { return change > 0; })
+            && cashLike.some(function (cash) { return a.value > cash + 0.005; }))
+            score -= 3;
         if (best === null || score > best.score || (score === best.score && a.value > best.amount.value))
             best = { score: score, amount: a };
     });
-    return best === null ? null : best.amount;
+    if (best === null)
+        return null;
+    // Where cash totals are rounded (to 0.05), the rounded total is the one paid.
+    if (labels.some(function (label) { return /round|rundung/.test(label); })) {
+        var rounded = amounts.filter(function (a) {
+            return Math.abs(a.value - best.amount.value) < 0.045 && Math.abs(a.value * 20 - Math.round(a.value * 20)) < 0.001
+                && !DK_GROSS_NEGATIVE.test(labels[a.line.index].replace(/round\S*/g, ""));
+        });
+        if (rounded.length > 0 && Math.abs(best.amount.value * 20 - Math.round(best.amount.value * 20)) > 0.001)
+            return rounded[0];
+    }
+    return best.amount;
 }
 
 // ---------------------------------------------------------------------------------------------------
