@@ -1,10 +1,12 @@
-// dk_script_timing: how long the feature and e-invoice scripts take on a 20-page input (the goal: well
-// within the 10 s time limit), and the feature script on a one-page receipt (goal: under 50 ms).
+// dk_script_timing [OUT.pdf]: how long the feature and e-invoice scripts take on a 20-page input (the goal:
+// well within the 10 s time limit), and the feature script on a one-page receipt (goal: under 50 ms). With a
+// file name, the rendered invoice is written there to look at.
 #include "content/JavascriptEInvoiceAPI.h"
 #include "content/JavascriptFeaturesAPI.h"
 #include "platform/script/DataRegistry.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -75,9 +77,9 @@ int main(int argc, char **argv)
         best = std::min(best, milliseconds([&] { features.parseFeatures(receipt, library); }));
     std::printf("feature script, one receipt page of 240 words: %.2f ms (best of 20)\n", best);
 
-    // A JSON invoice of 600 lines renders to about 20 pages; its PDF is then read back as an invoice.
+    // A JSON invoice of 1000 lines renders to 20 pages; a CII invoice of 1000 lines is read.
     QVariantList lines;
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < 1000; ++i)
         lines.append(QVariantMap{{u"name"_s, u"Artikel %1"_s.arg(i)},
                                  {u"quantity"_s, 1 + i % 3},
                                  {u"price"_s, 9.99 + i},
@@ -90,9 +92,40 @@ int main(int argc, char **argv)
         JavascriptEInvoiceAPI invoices;
         std::optional<QByteArray> pdf;
         const double render = milliseconds([&] { pdf = invoices.pdfFromJson(record); });
-        std::printf("e-invoice script, 600-line JSON invoice to PDF: %.1f ms, %lld bytes\n",
+        std::printf("e-invoice script, 1000-line JSON invoice (20 pages) to PDF: %.1f ms, %lld bytes\n",
                     render,
                     static_cast<long long>(pdf ? pdf->size() : 0));
+        QByteArray xml =
+            "<?xml version=\"1.0\"?><rsm:CrossIndustryInvoice xmlns:rsm=\"r\" xmlns:ram=\"a\" "
+            "xmlns:udt=\"u\"><rsm:ExchangedDocument><ram:ID>T-1</ram:ID><ram:IssueDateTime>"
+            "<udt:DateTimeString format=\"102\">20240131</udt:DateTimeString></ram:IssueDateTime>"
+            "</rsm:ExchangedDocument><rsm:SupplyChainTradeTransaction>";
+        for (int i = 0; i < 1000; ++i)
+            xml += "<ram:IncludedSupplyChainTradeLineItem><ram:SpecifiedTradeProduct><ram:Name>Artikel "
+                   + QByteArray::number(i)
+                   + "</ram:Name></ram:SpecifiedTradeProduct><ram:SpecifiedLineTradeSettlement>"
+                     "<ram:SpecifiedTradeSettlementLineMonetarySummation><ram:LineTotalAmount>10.00"
+                     "</ram:LineTotalAmount></ram:SpecifiedTradeSettlementLineMonetarySummation>"
+                     "</ram:SpecifiedLineTradeSettlement></ram:IncludedSupplyChainTradeLineItem>";
+        xml += "<ram:ApplicableHeaderTradeSettlement><ram:InvoiceCurrencyCode>EUR</ram:InvoiceCurrencyCode>"
+               "<ram:SpecifiedTradeSettlementHeaderMonetarySummation><ram:TaxTotalAmount>1900.00"
+               "</ram:TaxTotalAmount><ram:GrandTotalAmount>11900.00</ram:GrandTotalAmount>"
+               "</ram:SpecifiedTradeSettlementHeaderMonetarySummation></ram:ApplicableHeaderTradeSettlement>"
+               "</rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>";
+        const std::optional<QVariant> object = invoices.createNativeDataObject(xml, u"timing"_s);
+        std::optional<QVariantMap> parsed;
+        const double parse = milliseconds([&] {
+            parsed =
+                invoices.callBlockingReturningObject(QString::fromLatin1(JavascriptEInvoiceAPI::parseMethod),
+                                                     {object.value_or(QVariant())});
+        });
+        DataRegistry::shared().remove(u"timing"_s);
+        std::printf("e-invoice script, 1000-line CII invoice read: %.1f ms, gross %s\n",
+                    parse,
+                    parsed ? qPrintable(parsed->value(u"gross"_s).toString()) : "none");
+        if (QFile file(app.arguments().value(1));
+            pdf && !file.fileName().isEmpty() && file.open(QIODevice::WriteOnly))
+            file.write(*pdf);
     });
     worker.join();
     return 0;

@@ -25,7 +25,8 @@ QVariantList JavascriptPdfBridge::embeddedFiles(const QString &identifier) const
     try {
         const PdfDocument document(data);
         for (const PdfEmbeddedFile &file : document.embeddedFiles())
-            files.append(QVariantMap{{u"name"_s, file.name}, {u"data"_s, QString::fromLatin1(file.data.toBase64())}});
+            files.append(
+                QVariantMap{{u"name"_s, file.name}, {u"data"_s, QString::fromLatin1(file.data.toBase64())}});
     } catch (const PdfError &error) {
         zqLogWarning(u"#js embeddedFiles: the data is no readable PDF: "_s + error.detail());
         return {};

@@ -1,6 +1,5 @@
 // The feature script itself (the resource "dump02"), run through the application's script runtime.
 #include "content/JavascriptFeaturesAPI.h"
-
 #include "content/SmartPDFDocument.h"
 #include "content/SmartPDFPage.h"
 #include "support/MinimalPdf.h"
@@ -35,7 +34,8 @@ JavascriptFeaturesLibrary library(bool preferMDY, const QList<int> &rates = {})
 QVariantMap infoOf(const QString &text, bool preferMDY = false, const QList<int> &rates = {})
 {
     JavascriptFeaturesAPI api;
-    const std::optional<QVariantMap> result = api.parseFeatures(documentOfText(text), library(preferMDY, rates));
+    const std::optional<QVariantMap> result =
+        api.parseFeatures(documentOfText(text), library(preferMDY, rates));
     if (!result || result->value(u"success"_s) != QVariant(true)) {
         ADD_FAILURE() << "no success for " << text.toStdString();
         return {};
@@ -62,30 +62,81 @@ TEST(FeatureScriptTest, FindsDateGrossTaxAndCurrency)
              Expected{"GermanInvoice",
                       "Muster GmbH\nRechnung Nr. RE-2023-17\nDatum: 24.12.2023\nFällig am: 07.01.2024\n"
                       "Nettobetrag 1.000,00\nMwSt. 19% von 1.000,00 190,00\nGesamtbetrag 1.190,00 €",
-                      false, 20231224, 1190.0, 190.0, u"EUR"_s},
+                      false,
+                      20231224,
+                      1190.0,
+                      190.0,
+                      u"EUR"_s},
              Expected{"EnglishThousands",
                       "Sample Ltd\nDate: 03/04/2023\nSubtotal 1,234.00\nVAT 20% 246.80\nTotal due £1,480.80",
-                      false, 20230403, 1480.8, 246.8, u"GBP"_s},
-             Expected{"MonthFirstBySetting", "Invoice date 03/04/2023\nTotal $12.50", true, 20230304, 12.5,
-                      none, u"USD"_s},
-             Expected{"MonthFirstByAnotherDate", "Order 12/24/2023\nDate 01/02/2024\nTotal USD 20.00", false,
-                      20240102, 20.0, none, u"USD"_s},
-             Expected{"IsoAndNamed", "Beleg 2023-05-06\nSumme EUR 9,99", false, 20230506, 9.99, none,
+                      false,
+                      20230403,
+                      1480.8,
+                      246.8,
+                      u"GBP"_s},
+             Expected{"MonthFirstBySetting",
+                      "Invoice date 03/04/2023\nTotal $12.50",
+                      true,
+                      20230304,
+                      12.5,
+                      none,
+                      u"USD"_s},
+             Expected{"MonthFirstByAnotherDate",
+                      "Order 12/24/2023\nDate 01/02/2024\nTotal USD 20.00",
+                      false,
+                      20240102,
+                      20.0,
+                      none,
+                      u"USD"_s},
+             Expected{"IsoAndNamed",
+                      "Beleg 2023-05-06\nSumme EUR 9,99",
+                      false,
+                      20230506,
+                      9.99,
+                      none,
                       u"EUR"_s},
-             Expected{"GermanMonthName", "Datum 5. März 2022\nZu zahlen 45,00 EUR", false, 20220305, 45.0,
-                      none, u"EUR"_s},
-             Expected{"EnglishMonthFirst", "Issued December 24, 2023\nAmount due $7.00", false, 20231224, 7.0,
-                      none, u"USD"_s},
+             Expected{"GermanMonthName",
+                      "Datum 5. März 2022\nZu zahlen 45,00 EUR",
+                      false,
+                      20220305,
+                      45.0,
+                      none,
+                      u"EUR"_s},
+             Expected{"EnglishMonthFirst",
+                      "Issued December 24, 2023\nAmount due $7.00",
+                      false,
+                      20231224,
+                      7.0,
+                      none,
+                      u"USD"_s},
              Expected{"ReceiptWithCashAndChange",
-                      "SHOP SDN BHD\n25/12/18 13:45\nTOTAL INCL GST 9.00\nCASH 50.00\nCHANGE 41.00", false,
-                      20181225, 9.0, none, none},
-             Expected{"ShortYearShopReceipt", "25-12-18\nRM 3.50\nTOTAL RM 7.00", false, 20181225, 7.0, none,
+                      "SHOP SDN BHD\n25/12/18 13:45\nTOTAL INCL GST 9.00\nCASH 50.00\nCHANGE 41.00",
+                      false,
+                      20181225,
+                      9.0,
+                      none,
+                      none},
+             Expected{"ShortYearShopReceipt",
+                      "25-12-18\nRM 3.50\nTOTAL RM 7.00",
+                      false,
+                      20181225,
+                      7.0,
+                      none,
                       u"MYR"_s},
              Expected{"TwoTaxRates",
                       "Datum 01.02.2024\nMwSt 19% auf 100,00 19,00\nMwSt 7% auf 50,00 3,50\nSumme 172,50 €",
-                      false, 20240201, 172.5, 22.5, u"EUR"_s},
-             Expected{"DueDateIsNotTheDate", "Due date 2024-03-01\nInvoice date 2024-02-01\nTotal 5.00 EUR",
-                      false, 20240201, 5.0, none, u"EUR"_s},
+                      false,
+                      20240201,
+                      172.5,
+                      22.5,
+                      u"EUR"_s},
+             Expected{"DueDateIsNotTheDate",
+                      "Due date 2024-03-01\nInvoice date 2024-02-01\nTotal 5.00 EUR",
+                      false,
+                      20240201,
+                      5.0,
+                      none,
+                      u"EUR"_s},
              Expected{"NoValues", "Just some words", false, none, none, none, none},
          }) {
         SCOPED_TRACE(c.name);
@@ -102,8 +153,7 @@ TEST(FeatureScriptTest, FindsDateGrossTaxAndCurrency)
 TEST(FeatureScriptTest, TaxLinesGiveRatesAndAmounts)
 {
     const QVariantMap two = infoOf(u"MwSt 19% auf 100,00 19,00\nMwSt 7% auf 50,00 3,50\nSumme 172,50 €"_s);
-    EXPECT_EQ(two.value(u"taxes"_s).toList(),
-              (QVariantList{QVariantList{19, 19}, QVariantList{7, 3.5}}));
+    EXPECT_EQ(two.value(u"taxes"_s).toList(), (QVariantList{QVariantList{19, 19}, QVariantList{7, 3.5}}));
     EXPECT_FALSE(two.contains(u"taxRate"_s));
     const QVariantMap one = infoOf(u"VAT 20% 2.00\nTotal 12.00"_s);
     EXPECT_EQ(one.value(u"taxRate"_s).toDouble(), 20.0);
@@ -119,6 +169,7 @@ TEST(FeatureScriptTest, IbanMustCarryARightCheckNumber)
         const char *text;
         const char *iban;
     };
+
     for (const Case &c : {Case{"IBAN: DE89 3704 0044 0532 0130 00 BIC COBADEFFXXX", "DE89370400440532013000"},
                           Case{"IBAN DE89370400440532013000", "DE89370400440532013000"},
                           Case{"Konto GB29 NWBK 6016 1331 9268 19", "GB29NWBK60161331926819"},
@@ -131,7 +182,8 @@ TEST(FeatureScriptTest, IbanMustCarryARightCheckNumber)
 
 TEST(FeatureScriptTest, IdentifierBecomesTheTitle)
 {
-    EXPECT_EQ(infoOf(u"Rechnung Nr. RE-2023-17\nSumme 1,00 €"_s).value(u"title"_s).toString(), u"RE-2023-17"_s);
+    EXPECT_EQ(infoOf(u"Rechnung Nr. RE-2023-17\nSumme 1,00 €"_s).value(u"title"_s).toString(),
+              u"RE-2023-17"_s);
     EXPECT_EQ(infoOf(u"Invoice No: INV0042"_s).value(u"title"_s).toString(), u"INV0042"_s);
     EXPECT_FALSE(infoOf(u"Rechnung an Herrn Muster"_s).contains(u"title"_s));
 }
@@ -163,19 +215,20 @@ TEST(FeatureScriptTest, DamagedInputIsNoSuccess)
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->value(u"success"_s), QVariant(false));
     EXPECT_FALSE(result->contains(u"info"_s));
-    EXPECT_EQ(api.call(u"swiftParseFound"_s, {u"null"_s, QVariantMap()})->value(u"success"_s), QVariant(false));
+    EXPECT_EQ(api.call(u"swiftParseFound"_s, {u"null"_s, QVariantMap()})->value(u"success"_s),
+              QVariant(false));
 }
 
 TEST(FeatureScriptTest, FoundBoxesLandOnThePrintedValues)
 {
     // Words of two lines of a real page, the amount and the date standing apart from their labels.
-    const QByteArray pdf = MinimalPdf::build(
-        {MinimalPdf::Page{QRectF(0, 0, 595, 842),
-                          0,
-                          MinimalPdf::text(72, 700, 12, "Date") + MinimalPdf::text(300, 700, 12, "24.12.2023")
-                              + MinimalPdf::text(72, 680, 12, "Total") + MinimalPdf::text(300, 680, 12, "12,50")
-                              + MinimalPdf::text(72, 660, 12, "IBAN DE89370400440532013000"),
-                          {}}});
+    const QByteArray pdf = MinimalPdf::build({MinimalPdf::Page{
+        QRectF(0, 0, 595, 842),
+        0,
+        MinimalPdf::text(72, 700, 12, "Date") + MinimalPdf::text(300, 700, 12, "24.12.2023")
+            + MinimalPdf::text(72, 680, 12, "Total") + MinimalPdf::text(300, 680, 12, "12,50")
+            + MinimalPdf::text(72, 660, 12, "IBAN DE89370400440532013000"),
+        {}}});
     const std::unique_ptr<SmartPDFDocument> document = SmartPDFDocument::fromData(pdf);
     ASSERT_TRUE(document);
     const SmartFoundPage words = document->smartPage(0)->extractFoundWords();
@@ -184,7 +237,8 @@ TEST(FeatureScriptTest, FoundBoxesLandOnThePrintedValues)
         wordBoxes.insert(*item.text, *item.box->rect());
 
     JavascriptFeaturesAPI api;
-    const std::optional<QVariantMap> result = api.parseFeaturesFromPdfPage(document->smartPage(0).get(), std::nullopt);
+    const std::optional<QVariantMap> result =
+        api.parseFeaturesFromPdfPage(document->smartPage(0).get(), std::nullopt);
     ASSERT_TRUE(result.has_value());
     const QVariantList found = result->value(u"info"_s).toMap().value(u"found"_s).toList();
     QHash<QString, QRectF> foundBoxes;
@@ -192,8 +246,10 @@ TEST(FeatureScriptTest, FoundBoxesLandOnThePrintedValues)
         const QVariantMap map = record.toMap();
         const QVariantMap box = map.value(u"box"_s).toMap();
         foundBoxes.insert(map.value(u"type"_s).toString(),
-                          QRectF(box.value(u"x"_s).toDouble(), box.value(u"y"_s).toDouble(),
-                                 box.value(u"w"_s).toDouble(), box.value(u"h"_s).toDouble()));
+                          QRectF(box.value(u"x"_s).toDouble(),
+                                 box.value(u"y"_s).toDouble(),
+                                 box.value(u"w"_s).toDouble(),
+                                 box.value(u"h"_s).toDouble()));
     }
     ASSERT_EQ(found.size(), 3);
     const auto near = [](const QRectF &a, const QRectF &b) {

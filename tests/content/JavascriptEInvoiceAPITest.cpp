@@ -43,7 +43,8 @@ Decimal dec(const char *text)
 }
 
 // A document of a EUR library whose values are all set. The e-invoice calls wait for the script and are
-// refused on the main thread: they run on a worker (onWorker), the records stay on the main thread.
+// refused on the main thread: they run on a worker (onWorker) that also owns the document, so that the
+// findings are written on the thread that reads them.
 struct InvoiceFixture : EuroLibraryFixture {
     DocumentSchema doc = insert<DocumentSchema>();
 
@@ -61,7 +62,7 @@ struct InvoiceFixture : EuroLibraryFixture {
     void TestBody() override {}
 };
 
-// Runs the body on a worker thread while this (main) thread serves the records' queue.
+// Runs the body on a worker thread while this (main) thread serves its queue (the settings record).
 void onWorker(const std::function<void()> &body)
 {
     std::atomic<bool> done = false;
@@ -104,17 +105,22 @@ TEST(JavascriptEInvoiceAPITest, ReadsCiiUblAndHybridInvoices)
         const char *currency;
         const char *iban;
     };
+
     const QByteArray cii = fixture("cii.xml");
-    for (const Case &c : {Case{"Cii", cii, "RE-2024-0815", 20240305, "1243.5", "EUR", "DE89370400440532013000"},
-                          Case{"Ubl", fixture("ubl.xml"), "INV-77", 20231130, "1480.8", "GBP",
-                               "GB29NWBK60161331926819"},
-                          Case{"Hybrid", hybridPdf(cii), "RE-2024-0815", 20240305, "1243.5", "EUR",
-                               "DE89370400440532013000"},
-                          Case{"HybridOtherName", hybridPdf(cii, "invoice.xml"), "RE-2024-0815", 20240305,
-                               "1243.5", "EUR", "DE89370400440532013000"}}) {
+    for (const Case &c :
+         {Case{"Cii", cii, "RE-2024-0815", 20240305, "1243.5", "EUR", "DE89370400440532013000"},
+          Case{"Ubl", fixture("ubl.xml"), "INV-77", 20231130, "1480.8", "GBP", "GB29NWBK60161331926819"},
+          Case{"Hybrid", hybridPdf(cii), "RE-2024-0815", 20240305, "1243.5", "EUR", "DE89370400440532013000"},
+          Case{"HybridOtherName",
+               hybridPdf(cii, "invoice.xml"),
+               "RE-2024-0815",
+               20240305,
+               "1243.5",
+               "EUR",
+               "DE89370400440532013000"}}) {
         SCOPED_TRACE(c.name);
-        InvoiceFixture f;
         onWorker([&] {
+            InvoiceFixture f;
             JavascriptEInvoiceAPI api;
             ASSERT_TRUE(api.parseEInvoiceBin(c.data, f.doc, false));
             EXPECT_EQ(f.doc.title(), QString::fromLatin1(c.title));
@@ -133,16 +139,21 @@ TEST(JavascriptEInvoiceAPITest, DamagedInvoicesGiveNoValues)
     badNumber.replace("<ram:GrandTotalAmount>1243.50", "<ram:GrandTotalAmount>12x3.50");
     QByteArray noTotal = cii;
     noTotal.replace("GrandTotalAmount", "OtherAmount");
-    for (const QByteArray &data : {cii.left(cii.size() / 2), badNumber, noTotal, QByteArray("<a><b></a></b>"),
-                                   QByteArray("\xff\xfe not utf-8"), hybridPdf("<not closed"),
+    for (const QByteArray &data : {cii.left(cii.size() / 2),
+                                   badNumber,
+                                   noTotal,
+                                   QByteArray("<a><b></a></b>"),
+                                   QByteArray("\xff\xfe not utf-8"),
+                                   hybridPdf("<not closed"),
                                    MinimalPdf::build({MinimalPdf::Page()})}) {
         SCOPED_TRACE(data.left(40).toStdString());
-        InvoiceFixture f;
         onWorker([&] {
+            InvoiceFixture f;
             JavascriptEInvoiceAPI api;
             const ZqLogRecorder log;
             EXPECT_FALSE(api.parseEInvoiceBin(data, f.doc, false));
-            EXPECT_EQ(log.messages(ZqLogLevel_warning, u"#js Parsing e-invoice binary data failed"_s).size(), 1);
+            EXPECT_EQ(log.messages(ZqLogLevel_warning, u"#js Parsing e-invoice binary data failed"_s).size(),
+                      1);
             EXPECT_EQ(f.doc.gross(), dec("1"));
             EXPECT_EQ(f.doc.title(), u"old title"_s);
             EXPECT_FALSE(api.pdfFromXmlBin(data, f.doc, false).has_value());
@@ -159,6 +170,7 @@ TEST(JavascriptEInvoiceAPITest, RendersReadablePdfsInGermanAndEnglish)
         const char *total;
         const char *amount;
     };
+
     const QVariantMap record{{u"id"_s, u"D-1"_s},
                              {u"date"_s, u"2024-02-29"_s},
                              {u"currency"_s, u"EUR"_s},
@@ -168,13 +180,14 @@ TEST(JavascriptEInvoiceAPITest, RendersReadablePdfsInGermanAndEnglish)
                                                        {u"quantity"_s, 3},
                                                        {u"price"_s, 400},
                                                        {u"taxRate"_s, 19}}}}};
-    for (const Case &c : {Case{QLocale(QLocale::German, QLocale::Germany), "de", "Gesamtbetrag", "1.243,50"},
-                          Case{QLocale(QLocale::English, QLocale::UnitedKingdom), "en", "Total", "1,243.50"}}) {
+    for (const Case &c :
+         {Case{QLocale(QLocale::German, QLocale::Germany), "de", "Gesamtbetrag", "1.243,50"},
+          Case{QLocale(QLocale::English, QLocale::UnitedKingdom), "en", "Total", "1,243.50"}}) {
         SCOPED_TRACE(c.language);
         const LocaleScope scope(c.locale);
         EXPECT_EQ(JavascriptEInvoiceAPI::languageArgument(), QString::fromLatin1(c.language));
-        InvoiceFixture f;
         onWorker([&] {
+            InvoiceFixture f;
             JavascriptEInvoiceAPI api;
             const std::optional<QByteArray> pdf = api.pdfFromXmlBin(fixture("cii.xml"), f.doc, false);
             ASSERT_TRUE(pdf.has_value());
@@ -189,8 +202,8 @@ TEST(JavascriptEInvoiceAPITest, RendersReadablePdfsInGermanAndEnglish)
             ASSERT_TRUE(rendered.has_value());
             const QString recordText = textOf(*rendered);
             EXPECT_TRUE(recordText.contains(u"Demo Händler"_s)) << recordText.toStdString();
-            EXPECT_TRUE(recordText.contains(QString::fromLatin1(QByteArrayView(c.language) == "de" ? "1.428,00"
-                                                                                                  : "1,428.00")))
+            EXPECT_TRUE(recordText.contains(
+                QString::fromLatin1(QByteArrayView(c.language) == "de" ? "1.428,00" : "1,428.00")))
                 << recordText.toStdString();
         });
     }
@@ -198,18 +211,21 @@ TEST(JavascriptEInvoiceAPITest, RendersReadablePdfsInGermanAndEnglish)
 
 TEST(JavascriptEInvoiceAPITest, EmptyInputAndTheMainThreadGiveNothing)
 {
-    InvoiceFixture f;
     onWorker([&] {
+        InvoiceFixture f;
         JavascriptEInvoiceAPI api;
         const ZqLogRecorder log;
         EXPECT_FALSE(api.parseEInvoiceBin({}, f.doc, false));
         EXPECT_FALSE(api.pdfFromXmlBin({}, f.doc, false).has_value());
         EXPECT_FALSE(api.pdfFromJson({}).has_value());
         EXPECT_FALSE(api.pdfFromJson({{u"date"_s, u"no date"_s}}).has_value());
-        EXPECT_EQ(log.messages(ZqLogLevel_warning, u"#js Empty data provided for e-invoice parsing"_s).size(), 1);
+        EXPECT_EQ(log.messages(ZqLogLevel_warning, u"#js Empty data provided for e-invoice parsing"_s).size(),
+                  1);
         EXPECT_EQ(log.messages(ZqLogLevel_warning, u"#js Empty XML data provided"_s).size(), 1);
-        EXPECT_EQ(log.messages(ZqLogLevel_warning, u"#js Empty JSON provided for PDF generation"_s).size(), 1);
+        EXPECT_EQ(log.messages(ZqLogLevel_warning, u"#js Empty JSON provided for PDF generation"_s).size(),
+                  1);
     });
+    InvoiceFixture f;
     JavascriptEInvoiceAPI api;
     EXPECT_FALSE(api.parseEInvoiceBin(fixture("cii.xml"), f.doc, false));
     EXPECT_EQ(f.doc.gross(), dec("1"));

@@ -81,12 +81,12 @@ inline QByteArray build(const QList<Page> &pages,
             objects.append("<< /Type /EmbeddedFile /Length " + QByteArray::number(it.value().size())
                            + " >>\nstream\n" + it.value() + "\nendstream");
             const QByteArray stream = QByteArray::number(objects.size());
-            objects.append("<< /Type /Filespec /F (" + it.key() + ") /UF (" + it.key() + ") /EF << /F " + stream
-                           + " 0 R >> >>");
+            objects.append("<< /Type /Filespec /F (" + it.key() + ") /UF (" + it.key() + ") /EF << /F "
+                           + stream + " 0 R >> >>");
             names += "(" + it.key() + ") " + QByteArray::number(objects.size()) + " 0 R ";
         }
-        objects[0] = "<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [" + names
-                     + "] >> >> >>";
+        objects[0] =
+            "<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [" + names + "] >> >> >>";
     }
 
     QByteArray out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";

@@ -21,6 +21,11 @@ var DK_MONTHS = {
 var DK_MONTH_PATTERN = "(" + Object.keys(DK_MONTHS).sort(function (a, b) { return b.length - a.length; })
     .join("|") + ")";
 
+var DK_NAMED_DATE = new RegExp("(^|[^\\d])(\\d{1,2})(?:st|nd|rd|th)?\\.?[\\s-]*" + DK_MONTH_PATTERN
+                               + "\\.?[\\s,-]*(\\d{4}|\\d{2})(?![\\d])", "g");
+var DK_MONTH_FIRST_DATE = new RegExp("(^|[^a-zäöü])" + DK_MONTH_PATTERN
+                                     + "\\.?\\s+(\\d{1,2})(?:st|nd|rd|th)?,?\\s+(\\d{4})(?![\\d])", "g");
+
 var DK_IBAN_LENGTHS = {
     AD: 24, AE: 23, AL: 28, AT: 20, AZ: 28, BA: 20, BE: 16, BG: 22, BH: 22, BR: 29, CH: 21, CR: 22, CY: 28,
     CZ: 24, DE: 22, DK: 18, DO: 28, EE: 20, ES: 24, FI: 18, FO: 18, FR: 27, GB: 22, GE: 22, GI: 23, GL: 18,
@@ -185,7 +190,7 @@ function dkLabelOf(line) {
         .replace(/total(sales|amount|amt|incl|excl|gst|tax|due|qty|items?)/g, "total $1");
 }
 
-var DK_GROSS_STRONG = /grand\s*total|inclusive|round\S*\s*total|total\s*amt\s*round|gesamtbetrag|gesamtsumme|rechnungsbetrag|endbetrag|endsumme|zu\s*zahlen|zahlbetrag|amount\s*due|balance\s*due|total\s*due|total\s*amount|amount\s*payable|total\s*payable|rounded\s*total|total\s*\(?incl|incl\.?\s*(gst|vat|tax)|inkl\.?\s*(mwst|ust)|brutto|total\s*to\s*pay|total\s*sales|nett?\s*total|total\s*(eur|usd|gbp|chf|rm|myr)|summe\s*(eur|€)/;
+var DK_GROSS_STRONG = /grand\s*total|inclusive|round\S*\s*total|total\s*round|total\s*amt\s*round|gesamtbetrag|gesamtsumme|rechnungsbetrag|endbetrag|endsumme|zu\s*zahlen|zahlbetrag|amount\s*due|balance\s*due|total\s*due|total\s*amount|amount\s*payable|total\s*payable|rounded\s*total|total\s*\(?incl|incl\.?\s*(gst|vat|tax)|inkl\.?\s*(mwst|ust)|brutto|total\s*to\s*pay|total\s*sales|nett?\s*total|total\s*(eur|usd|gbp|chf|rm|myr)|summe\s*(eur|€)/;
 var DK_GROSS_WEAK = /total|summe|gesamt|betrag|amount|\bsum\b|\bdue\b|payable|bar\s*zahlung/;
 var DK_GROSS_NEGATIVE = /sub\s*-?\s*to|\bitems?\b|exclusive|excluding|zwischensumme|netto|\bnet\b|excl|exkl|ohne|\btax\b|\bgst\b|\bvat\b|mwst|\bust\b|steuer|change|wechselgeld|r[üu]ckgeld|\bcash\b|\bbar\b|tender|gegeben|discount|rabatt|round(ing)?\s*adj|rundung|saving|\bqty\b|menge|quantity|unit|price|preis|\btip\b|trinkgeld|deposit|pfand|paid|bezahlt|visa|master|card|karte|ec-|girocard|credit/;
 
@@ -196,7 +201,7 @@ function dkGross(lines, amounts, taxInfo) {
     var labels = lines.map(function (line) {
         var label = dkLabelOf(line);
         var own = /[a-zäöü]{2}/.test(label) ? label : "";
-        var lineAmounts = amounts.filter(function (a) { return a.line === line; }).length;
+        var lineAmounts = line.amounts.length;
         var used = own.length > 0 ? own : previousLabel;
         previousLabel = lineAmounts === 0 ? own : "";
         return used;
@@ -209,6 +214,11 @@ function dkGross(lines, amounts, taxInfo) {
             cashLike.push(a.value);
         if (/change|wechselgeld|r[üu]ckgeld/.test(label))
             changeLike.push(a.value);
+    });
+    var counts = {};
+    amounts.forEach(function (a) {
+        var cents = Math.round(a.value * 100);
+        counts[cents] = (counts[cents] || 0) + 1;
     });
     var largest = 0;
     amounts.forEach(function (a) {
@@ -242,9 +252,7 @@ function dkGross(lines, amounts, taxInfo) {
         if (Math.abs(a.value - largest) < 0.005)
             score += 1;
         // The total of a receipt stands more than once (total, rounded total, the cash handed over).
-        score += Math.min(2, amounts.filter(function (other) {
-            return other !== a && Math.abs(other.value - a.value) < 0.005;
-        }).length);
+        score += Math.min(2, (counts[Math.round(a.value * 100)] || 0) - (a.derived ? 0 : 1));
         cashLike.forEach(function (cash) {
             changeLike.forEach(function (change) {
                 if (Math.abs(cash - change - a.value) < 0.005)
@@ -268,9 +276,10 @@ function dkGross(lines, amounts, taxInfo) {
         return null;
     // Where cash totals are rounded (to 0.05), the rounded total is the one paid.
     if (labels.some(function (label) { return /round|rundung/.test(label); })) {
-        var rounded = amounts.filter(function (a) {
+        var rounded = candidates.filter(function (a) {
+            var label = a.derived ? "" : labels[a.line.index];
             return Math.abs(a.value - best.amount.value) < 0.045 && Math.abs(a.value * 20 - Math.round(a.value * 20)) < 0.001
-                && !DK_GROSS_NEGATIVE.test(labels[a.line.index].replace(/round\S*/g, ""));
+                && !DK_GROSS_NEGATIVE.test(label.replace(/round\S*/g, ""));
         });
         if (rounded.length > 0 && Math.abs(best.amount.value * 20 - Math.round(best.amount.value * 20)) > 0.001)
             return rounded[0];
@@ -300,7 +309,7 @@ function dkTaxes(lines, amounts, taxRates) {
     var nets = [];
     lines.forEach(function (line) {
         var label = line.text.toLowerCase();
-        var lineAmounts = amounts.filter(function (a) { return a.line === line && a.value > 0; });
+        var lineAmounts = line.amounts.filter(function (a) { return a.value > 0; });
         var rateMatch = /(\d{1,2}(?:[.,]\d{1,2})?)\s?%/.exec(line.text);
         var hasWord = DK_TAX_WORDS.test(label);
         if (!hasWord && rateMatch === null)
@@ -410,8 +419,8 @@ function dkDatesOfLine(line, preferMDY) {
             result.push({ dmy: mergedDmy, mdy: mergedMdy, start: match.index + match[1].length,
                           end: match.index + match[0].length, kind: "numeric", merged: true });
     }
-    var named = new RegExp("(^|[^\\d])(\\d{1,2})(?:st|nd|rd|th)?\\.?[\\s-]*" + DK_MONTH_PATTERN
-                           + "\\.?[\\s,-]*(\\d{4}|\\d{2})(?![\\d])", "g");
+    var named = DK_NAMED_DATE;
+    named.lastIndex = 0;
     while ((match = named.exec(lower)) !== null) {
         var namedDay = dkValidDay(dkFullYear(Number(match[4]), match[4].length), DK_MONTHS[match[3]],
                                   Number(match[2]));
@@ -419,7 +428,8 @@ function dkDatesOfLine(line, preferMDY) {
             result.push({ day: namedDay, start: match.index + match[1].length,
                           end: match.index + match[0].length, kind: "named" });
     }
-    var monthFirst = new RegExp("(^|[^a-zäöü])" + DK_MONTH_PATTERN + "\\.?\\s+(\\d{1,2})(?:st|nd|rd|th)?,?\\s+(\\d{4})(?![\\d])", "g");
+    var monthFirst = DK_MONTH_FIRST_DATE;
+    monthFirst.lastIndex = 0;
     while ((match = monthFirst.exec(lower)) !== null) {
         var monthDay = dkValidDay(Number(match[4]), DK_MONTHS[match[2]], Number(match[3]));
         if (monthDay !== null)
@@ -580,20 +590,23 @@ function dkAnalyse(doc, config) {
     var vatIds = [];
     var identifier = null;
     lines.forEach(function (line) {
-        amounts = amounts.concat(dkAmountsOfLine(line));
-        dkDatesOfLine(line).forEach(function (d) {
+        var lineDates = dkDatesOfLine(line);
+        lineDates.forEach(function (d) {
             d.line = line;
             dates.push(d);
         });
-        ibans = ibans.concat(dkIbansOfLine(line));
-        vatIds = vatIds.concat(dkVatIdsOfLine(line));
+        var lineIbans = dkIbansOfLine(line);
+        var lineVatIds = dkVatIdsOfLine(line);
+        ibans = ibans.concat(lineIbans);
+        vatIds = vatIds.concat(lineVatIds);
+        // A number inside a date, an IBAN or a VAT id is no amount.
+        var taken = lineDates.concat(lineIbans, lineVatIds);
+        line.amounts = dkAmountsOfLine(line).filter(function (a) {
+            return !taken.some(function (t) { return a.start < t.end && t.start < a.end; });
+        });
+        Array.prototype.push.apply(amounts, line.amounts);
         if (identifier === null)
             identifier = dkIdentifierOfLine(line);
-    });
-    // A number inside a date, an IBAN or a VAT id is no amount.
-    var taken = dates.concat(ibans, vatIds);
-    amounts = amounts.filter(function (a) {
-        return !taken.some(function (t) { return t.line === a.line && a.start < t.end && t.start < a.end; });
     });
     var currency = dkCurrency(lines, config.currency);
     dkSettleDates(dates, config.preferMDY === true);

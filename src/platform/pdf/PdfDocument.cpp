@@ -11,8 +11,8 @@
 #include <mupdf/pdf.h>
 
 #include <algorithm>
-#include <functional>
 #include <climits>
+#include <functional>
 
 namespace
 {
@@ -495,8 +495,9 @@ QList<PdfEmbeddedFile> PdfDocument::embeddedFiles(qsizetype maxBytes) const
     pdf_obj *tree = loadEmbeddedFileTree(ctx, m_core->doc());
     if (!tree)
         return {};
-    const std::unique_ptr<pdf_obj, std::function<void(pdf_obj *)>> dropping(
-        tree, [ctx](pdf_obj *object) { pdf_drop_obj(ctx, object); });
+    const std::unique_ptr<pdf_obj, std::function<void(pdf_obj *)>> dropping(tree, [ctx](pdf_obj *object) {
+        pdf_drop_obj(ctx, object);
+    });
     QList<PdfEmbeddedFile> files;
     const int count = pdf_dict_len(ctx, tree);
     for (int i = 0; i < count; ++i) {
