@@ -72,6 +72,8 @@ std::optional<SmartFoundPage> recognisedPage(const QString &imageFile, double sc
     // With DK_EXTRACT_OCR_CACHE naming a folder, the words of an image are kept there under the hash of
     // its bytes, so that scoring runs after the first skip the recognition.
     const QString cacheFolder = qEnvironmentVariable("DK_EXTRACT_OCR_CACHE");
+    // DK_EXTRACT_PSM: tesseract's page segmentation mode (its own default, 3, when unset).
+    const QString pageMode = qEnvironmentVariable("DK_EXTRACT_PSM");
     QString cacheFile;
     if (!cacheFolder.isEmpty()) {
         QFile bytes(imageFile);
@@ -80,7 +82,7 @@ std::optional<SmartFoundPage> recognisedPage(const QString &imageFile, double sc
                 QDir(cacheFolder)
                     .filePath(QString::fromLatin1(
                                   QCryptographicHash::hash(bytes.readAll(), QCryptographicHash::Sha1).toHex())
-                              + (enlarge > 1 ? u"-x2.tsv"_s : u"-x1.tsv"_s));
+                              + (enlarge > 1 ? u"-x2"_s : u"-x1"_s) + pageMode + u".tsv"_s);
     }
     QByteArray tsv;
     if (QFile cached(cacheFile); !cacheFile.isEmpty() && cached.open(QIODevice::ReadOnly)) {
@@ -96,7 +98,10 @@ std::optional<SmartFoundPage> recognisedPage(const QString &imageFile, double sc
         }
         QProcess tesseract;
         // Arguments as a list: the file name never passes through a shell.
-        tesseract.start(u"tesseract"_s, {prepared, u"-"_s, u"-l"_s, u"eng+deu"_s, u"tsv"_s});
+        QStringList arguments{prepared, u"-"_s, u"-l"_s, u"eng+deu"_s};
+        if (!pageMode.isEmpty())
+            arguments << u"--psm"_s << QString::number(pageMode.toInt());
+        tesseract.start(u"tesseract"_s, arguments << u"tsv"_s);
         if (!tesseract.waitForFinished(120000) || tesseract.exitCode() != 0) {
             *error = u"tesseract failed: "_s + QString::fromUtf8(tesseract.readAllStandardError()).trimmed();
             return std::nullopt;
