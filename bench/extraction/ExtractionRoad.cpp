@@ -72,8 +72,9 @@ std::optional<SmartFoundPage> recognisedPage(const QString &imageFile, double sc
     // With DK_EXTRACT_OCR_CACHE naming a folder, the words of an image are kept there under the hash of
     // its bytes, so that scoring runs after the first skip the recognition.
     const QString cacheFolder = qEnvironmentVariable("DK_EXTRACT_OCR_CACHE");
-    // DK_EXTRACT_PSM: tesseract's page segmentation mode (its own default, 3, when unset).
-    const QString pageMode = qEnvironmentVariable("DK_EXTRACT_PSM");
+    // DK_EXTRACT_PSM: tesseract's page segmentation mode; 6 (one block of text) unless set, which reads
+    // the label and amount columns of receipts far better than its own default.
+    const QString pageMode = qEnvironmentVariable("DK_EXTRACT_PSM", u"6"_s);
     QString cacheFile;
     if (!cacheFolder.isEmpty()) {
         QFile bytes(imageFile);

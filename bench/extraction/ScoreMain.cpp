@@ -142,8 +142,8 @@ int main(int argc, char **argv)
                 {u"iban"_s, truth.value(u"iban"_s).toString()}};
             QStringList misses;
             for (auto field = expected.begin(); field != expected.end(); ++field) {
-                if (!truth.contains(field.key())
-                    && !(field.key() == u"gross"_s && truth.contains(u"total"_s)))
+                // A field the truth leaves out or empty is not scored.
+                if (field.value().isEmpty())
                     continue;
                 Tally &tally = tallies[field.key()];
                 ++tally.total;

@@ -71,7 +71,9 @@ function dkLinesOfPage(page, pageIndex) {
         lines.forEach(function (line) {
             var last = line.words[line.words.length - 1];
             var lastCy = last.box.y + last.box.h / 2;
-            var tolerance = 0.5 * Math.max(Math.min(item.box.h, last.box.h), 1);
+            // A slightly turned scan lets a line climb or fall across a wide gap between its columns.
+            var gap = Math.max(0, item.box.x - last.box.x - last.box.w);
+            var tolerance = 0.5 * Math.max(Math.min(item.box.h, last.box.h), 1) + 0.015 * gap;
             var distance = Math.abs(cy - lastCy);
             if (distance <= tolerance && last.box.x + last.box.w <= item.box.x + 0.5 * item.box.w
                 && (best === null || distance < bestDistance)) {
@@ -153,10 +155,11 @@ function dkRound2(value) {
     return Math.round(value * 100) / 100;
 }
 
-// "1.234,56", "1,234.56", "1 234,56", "12.50", "-3,00", "3,00-"
+// "1.234,56", "1,234.56", "1'234.56", "12.50", "-3,00", "3,00-". A space never groups digits: on receipts
+// it stands between a quantity and a price.
 function dkAmountsOfLine(line) {
     var result = [];
-    var pattern = /(^|[^\d.,])(-\s?)?(\d{1,3}(?:([.,' ])\d{3})(?:\4\d{3})*|\d+)\s?([.,])\s?(\d{2})(?![\d])(-)?/g;
+    var pattern = /(^|[^\d.,])(-\s?)?(\d{1,3}(?:([.,'])\d{3})(?:\4\d{3})*|\d+)\s?([.,])\s?(\d{2})(?![\d])(-)?/g;
     var match;
     while ((match = pattern.exec(line.text)) !== null) {
         var thousands = match[4];
@@ -164,7 +167,7 @@ function dkAmountsOfLine(line) {
         if (thousands !== undefined && thousands === decimal)
             continue;
         var start = match.index + match[1].length;
-        var integer = match[3].replace(/[.,' ]/g, "");
+        var integer = match[3].replace(/[.,']/g, "");
         var value = Number(integer + "." + match[6]);
         if (!isFinite(value))
             continue;
