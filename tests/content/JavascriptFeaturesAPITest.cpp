@@ -33,6 +33,18 @@ QByteArray pdfWithText(const QByteArray &text, int pageCount = 1)
     return MinimalPdf::build(pages);
 }
 
+// A PDF of one page per text.
+QByteArray pdfWithPages(const QList<QByteArray> &texts)
+{
+    QList<MinimalPdf::Page> pages;
+    for (const QByteArray &text : texts) {
+        MinimalPdf::Page page;
+        page.content = MinimalPdf::text(72, 700, 12, text);
+        pages.append(page);
+    }
+    return MinimalPdf::build(pages);
+}
+
 JavascriptFeaturesLibrary libraryWith(int featurePages)
 {
     JavascriptFeaturesLibrary library;
@@ -55,22 +67,20 @@ struct LocaleScope {
 
 } // namespace
 
-TEST(JavascriptFeaturesAPITest, ConfigurationHasExactlyTheFiveKeys)
+TEST(JavascriptFeaturesAPITest, LibrarySettingsReachTheScript)
 {
+    // Month first and two feature pages: the date of page 2 reads as 4 March, page 3 is not read.
+    const QByteArray pdf = pdfWithPages({"Seite 1", "Datum 03/04/2021", "Summe 12,50"});
     JavascriptFeaturesAPI api;
-    const std::optional<QVariantMap> info =
-        api.parseFeaturesForImport(pdfWithText("Total 12.50 EUR", 5), libraryWith(2));
-    ASSERT_TRUE(info.has_value());
-    EXPECT_EQ(info->value(u"configKeys"_s).toStringList(),
-              (QStringList{u"currency"_s, u"debug"_s, u"maxPages"_s, u"preferMDY"_s, u"taxRates"_s}));
-    const QVariantMap config = info->value(u"config"_s).toMap();
-    EXPECT_EQ(config.value(u"currency"_s), QVariant(u"EUR"_s));
-    EXPECT_EQ(config.value(u"preferMDY"_s), QVariant(true));
-    EXPECT_EQ(config.value(u"maxPages"_s).toInt(), 2);
-    EXPECT_EQ(config.value(u"debug"_s), QVariant(false));
-    EXPECT_EQ(config.value(u"taxRates"_s).toList(), (QVariantList{7, 19}));
-    EXPECT_EQ(info->value(u"pages"_s).toInt(), 2); // only the feature pages are read
-    EXPECT_EQ(info->value(u"source"_s).toString(), u"pdf"_s);
+    const std::optional<QVariantMap> two = api.parseFeaturesForImport(pdf, libraryWith(2));
+    ASSERT_TRUE(two.has_value());
+    EXPECT_EQ(two->value(u"date"_s).toInt(), 20210304);
+    EXPECT_FALSE(two->contains(u"gross"_s));
+    const std::optional<QVariantMap> three = api.parseFeaturesForImport(pdf, libraryWith(3));
+    ASSERT_TRUE(three.has_value());
+    EXPECT_EQ(three->value(u"gross"_s).toDouble(), 12.5);
+    // No currency printed: the library's currency.
+    EXPECT_EQ(three->value(u"currency"_s).toString(), u"EUR"_s);
 }
 
 TEST(JavascriptFeaturesAPITest, WithoutLibraryTheLocaleGivesTheCurrency)
@@ -80,20 +90,18 @@ TEST(JavascriptFeaturesAPITest, WithoutLibraryTheLocaleGivesTheCurrency)
         const char *currency;
     };
 
+    // Without a library: three pages, day before month, the locale's currency.
+    const QByteArray pdf = pdfWithPages({"Datum 03/04/2021", "-", "Total 12.50", "-", "Total 99.00"});
     for (const Case &c :
          {Case{QLocale(QLocale::German, QLocale::Switzerland), "CHF"}, Case{QLocale::c(), "USD"}}) {
         SCOPED_TRACE(c.currency);
         const LocaleScope scope(c.locale);
         JavascriptFeaturesAPI api;
-        const std::optional<QVariantMap> info =
-            api.parseFeaturesForImport(pdfWithText("Total", 5), std::nullopt);
+        const std::optional<QVariantMap> info = api.parseFeaturesForImport(pdf, std::nullopt);
         ASSERT_TRUE(info.has_value());
-        const QVariantMap config = info->value(u"config"_s).toMap();
-        EXPECT_EQ(config.value(u"currency"_s).toString(), QString::fromLatin1(c.currency));
-        EXPECT_TRUE(config.value(u"maxPages"_s).isNull());
-        EXPECT_EQ(config.value(u"preferMDY"_s), QVariant(false));
-        EXPECT_TRUE(config.value(u"taxRates"_s).toList().isEmpty());
-        EXPECT_EQ(info->value(u"pages"_s).toInt(), 3);
+        EXPECT_EQ(info->value(u"currency"_s).toString(), QString::fromLatin1(c.currency));
+        EXPECT_EQ(info->value(u"date"_s).toInt(), 20210403);
+        EXPECT_EQ(info->value(u"gross"_s).toDouble(), 12.5);
     }
 }
 
@@ -110,7 +118,6 @@ TEST(JavascriptFeaturesAPITest, TextIsTheDocumentsWhateverTheScriptSays)
     const std::optional<QVariantMap> blank =
         api.parseFeaturesForImport(MinimalPdf::build({MinimalPdf::Page()}), std::nullopt);
     ASSERT_TRUE(blank.has_value());
-    EXPECT_EQ(blank->value(u"hasText"_s), QVariant(false));
     EXPECT_EQ(blank->value(u"text"_s), QVariant(u""_s));
 }
 
@@ -137,15 +144,7 @@ TEST(JavascriptFeaturesAPITest, FailuresGiveNothingWithOneLine)
           Case{"BlankText",
                blanks,
                ZqLogLevel_info,
-               "#js parseFeaturesForImport: PDF text is empty after trimming"},
-          Case{"NoSuccessKey",
-               pdfWithText("NO SUCCESS"),
-               ZqLogLevel_warning,
-               "#js parseFeaturesForImport: parseFeatures returned nil or success is false"},
-          Case{"SuccessAsText",
-               pdfWithText("TEXT SUCCESS"),
-               ZqLogLevel_warning,
-               "#js parseFeaturesForImport: parseFeatures returned nil or success is false"}}) {
+               "#js parseFeaturesForImport: PDF text is empty after trimming"}}) {
         SCOPED_TRACE(c.name);
         JavascriptFeaturesAPI api;
         const ZqLogRecorder log;
@@ -179,10 +178,10 @@ TEST(JavascriptFeaturesAPITest, FoundValuesOfOnePage)
     const std::optional<QVariantMap> result =
         api.parseFeaturesFromPdfPage(document->smartPage(0).get(), libraryWith(3));
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->value(u"words"_s).toInt(), 2);
-    EXPECT_EQ(result->value(u"hasText"_s), QVariant(false));
-    EXPECT_EQ(result->value(u"options"_s).toMap(),
-              (QVariantMap{{u"preferMDY"_s, true}, {u"debug"_s, false}}));
+    const QVariantList found = result->value(u"info"_s).toMap().value(u"found"_s).toList();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].toMap().value(u"type"_s).toString(), u"amount"_s);
+    EXPECT_EQ(found[0].toMap().value(u"value"_s).toDouble(), 12.5);
     EXPECT_FALSE(api.parseFeaturesFromPdfPage(nullptr, std::nullopt).has_value());
     // A page without words: the script answers no success, and so does the page entry.
     const std::unique_ptr<SmartPDFDocument> empty =
@@ -205,8 +204,7 @@ TEST(JavascriptFeaturesAPITest, FourImportThreadsRunWhileTheGuiThreadIsBlocked)
                 JavascriptFeaturesAPI api; // one script engine per import thread
                 for (int i = 0; i < 5; ++i) {
                     const std::optional<QVariantMap> info = api.parseFeaturesForImport(pdf, libraryWith(3));
-                    if (info && info->value(u"gross"_s).toDouble() == 12.5
-                        && info->value(u"pages"_s).toInt() == 2)
+                    if (info && info->value(u"gross"_s).toDouble() == 12.5)
                         ++good;
                 }
             }

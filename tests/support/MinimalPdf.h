@@ -29,9 +29,11 @@ inline QByteArray text(double x, double y, double size, const QByteArray &latin1
 
 // info: entries of the document information, values written as PDF strings, e.g. {"Author", "Ann"}.
 // toUnicode: "bfchar" lines of a ToUnicode map for /F1, e.g. "<58> <D83DDE00>" makes "X" read as U+1F600.
+// embeddedFiles: file name and bytes of files carried in the document's EmbeddedFiles name tree.
 inline QByteArray build(const QList<Page> &pages,
                         const QMap<QByteArray, QByteArray> &info = {},
-                        const QByteArray &toUnicode = {})
+                        const QByteArray &toUnicode = {},
+                        const QMap<QByteArray, QByteArray> &embeddedFiles = {})
 {
     QList<QByteArray> objects; // object n is objects[n - 1]
     objects.append("<< /Type /Catalog /Pages 2 0 R >>");
@@ -71,6 +73,20 @@ inline QByteArray build(const QList<Page> &pages,
                        + "\nendstream");
         objects[2].replace(" >>",
                            QByteArray(" /ToUnicode " + QByteArray::number(objects.size()) + " 0 R >>"));
+    }
+
+    if (!embeddedFiles.isEmpty()) {
+        QByteArray names;
+        for (auto it = embeddedFiles.begin(); it != embeddedFiles.end(); ++it) {
+            objects.append("<< /Type /EmbeddedFile /Length " + QByteArray::number(it.value().size())
+                           + " >>\nstream\n" + it.value() + "\nendstream");
+            const QByteArray stream = QByteArray::number(objects.size());
+            objects.append("<< /Type /Filespec /F (" + it.key() + ") /UF (" + it.key() + ") /EF << /F "
+                           + stream + " 0 R >> >>");
+            names += "(" + it.key() + ") " + QByteArray::number(objects.size()) + " 0 R ";
+        }
+        objects[0] =
+            "<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [" + names + "] >> >> >>";
     }
 
     QByteArray out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";

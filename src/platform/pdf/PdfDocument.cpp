@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 namespace
 {
@@ -245,6 +246,48 @@ const char *infoText(fz_context *ctx, pdf_document *doc, pdf_obj *key)
     return text;
 }
 
+// The name tree of the embedded files as one dictionary (to be dropped), or nullptr.
+pdf_obj *loadEmbeddedFileTree(fz_context *ctx, pdf_document *doc)
+{
+    pdf_obj *tree = nullptr;
+    fz_var(tree);
+    fz_try(ctx)
+    {
+        tree = pdf_load_name_tree(ctx, doc, PDF_NAME(EmbeddedFiles));
+    }
+    fz_catch(ctx)
+    {
+        return nullptr;
+    }
+    return tree;
+}
+
+// The file specification at index of the tree and its name; the contents as a buffer to be dropped, or
+// nullptr when it is no embedded file or cannot be read.
+fz_buffer *loadEmbeddedFile(fz_context *ctx, pdf_obj *tree, int index, const char **name)
+{
+    fz_buffer *contents = nullptr;
+    fz_var(contents);
+    *name = nullptr;
+    fz_try(ctx)
+    {
+        pdf_obj *spec = pdf_dict_get_val(ctx, tree, index);
+        pdf_obj *fileName = pdf_dict_get(ctx, spec, PDF_NAME(UF));
+        if (!pdf_is_string(ctx, fileName))
+            fileName = pdf_dict_get(ctx, spec, PDF_NAME(F));
+        *name = pdf_is_string(ctx, fileName) ? pdf_to_text_string(ctx, fileName)
+                                             : pdf_to_text_string(ctx, pdf_dict_get_key(ctx, tree, index));
+        if (pdf_is_embedded_file(ctx, spec))
+            contents = pdf_load_embedded_file_contents(ctx, spec);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_buffer(ctx, contents);
+        return nullptr;
+    }
+    return contents;
+}
+
 bool setInfoText(fz_context *ctx, pdf_document *doc, pdf_obj *key, const char *text)
 {
     fz_try(ctx)
@@ -444,6 +487,32 @@ void PdfDocument::setCreator(const QString &creator)
 {
     if (!setInfoText(pdfThreadContext(), m_core->doc(), PDF_NAME(Creator), creator.toUtf8().constData()))
         throw PdfError(PdfError::Case::writeFailed, pdfCaughtDetail());
+}
+
+QList<PdfEmbeddedFile> PdfDocument::embeddedFiles(qsizetype maxBytes) const
+{
+    fz_context *ctx = pdfThreadContext();
+    pdf_obj *tree = loadEmbeddedFileTree(ctx, m_core->doc());
+    if (!tree)
+        return {};
+    const std::unique_ptr<pdf_obj, std::function<void(pdf_obj *)>> dropping(tree, [ctx](pdf_obj *object) {
+        pdf_drop_obj(ctx, object);
+    });
+    QList<PdfEmbeddedFile> files;
+    const int count = pdf_dict_len(ctx, tree);
+    for (int i = 0; i < count; ++i) {
+        const char *name = nullptr;
+        fz_buffer *contents = loadEmbeddedFile(ctx, tree, i, &name);
+        if (!contents)
+            continue;
+        unsigned char *bytes = nullptr;
+        const size_t size = fz_buffer_storage(ctx, contents, &bytes);
+        if (size <= static_cast<size_t>(maxBytes))
+            files.append({QString::fromUtf8(name ? name : ""),
+                          QByteArray(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size))});
+        fz_drop_buffer(ctx, contents);
+    }
+    return files;
 }
 
 bool PdfDocument::isEncrypted() const

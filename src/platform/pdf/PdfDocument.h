@@ -11,6 +11,12 @@
 class PdfDocumentCore;
 class PdfPage;
 
+// A file carried inside a PDF (the invoice XML of a hybrid e-invoice, for one).
+struct PdfEmbeddedFile {
+    QString name;
+    QByteArray data;
+};
+
 // A PDF document on the MuPDF engine. It hands out one page object per page (the same object for the same
 // page every time, created lazily through makePage()), keeps their indexes right as pages are inserted or
 // removed, and reads and writes the document information. Used from one thread at a time, any thread.
@@ -51,6 +57,10 @@ public:
     // Set one entry of the document information, creating it when the document has none.
     void setProducer(const QString &producer);
     void setCreator(const QString &creator);
+
+    // The embedded files of the document's name tree, in tree order; entries that are no embedded file,
+    // cannot be read or are larger than maxBytes are left out. Never throws.
+    QList<PdfEmbeddedFile> embeddedFiles(qsizetype maxBytes = 64 << 20) const;
 
     bool isEncrypted() const;
     bool allowsCopying() const;

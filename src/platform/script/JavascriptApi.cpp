@@ -535,6 +535,15 @@ std::optional<QVariantMap> JavascriptApi::callBlockingReturningObject(const QStr
     return slot->value;
 }
 
+void JavascriptApi::addGlobalObject(const QString &name, QObject *object)
+{
+    if (!d->onOwnThread("addGlobalObject")) {
+        delete object;
+        return;
+    }
+    d->engine->globalObject().setProperty(name, d->engine->newQObject(object));
+}
+
 std::optional<QVariant> JavascriptApi::createNativeDataObject(const QByteArray &data,
                                                               const QString &identifier)
 {

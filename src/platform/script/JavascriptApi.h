@@ -3,6 +3,7 @@
 #include "platform/script/JavascriptError.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -81,6 +82,11 @@ public:
     // How long one call may run: 10 seconds unless set otherwise.
     std::chrono::milliseconds timeLimit() const;
     void setTimeLimit(std::chrono::milliseconds limit);
+
+protected:
+    // Makes the object's invokable methods a global of this context under the name, for the script's
+    // functions to call when they run (top-level code has run by then). The engine takes the object.
+    void addGlobalObject(const QString &name, QObject *object);
 
 private:
     std::shared_ptr<JavascriptApiPrivate> d;

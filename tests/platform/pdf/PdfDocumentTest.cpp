@@ -271,3 +271,22 @@ TEST(PdfDocumentTest, WritesProducerAndCreatorAndKeepsTheRest)
     fresh.setCreator(QStringLiteral("Ünïcode ✓"));
     EXPECT_EQ(PdfDocument(fresh.dataRepresentation()).creator(), QStringLiteral("Ünïcode ✓"));
 }
+
+TEST(PdfDocumentTest, EmbeddedFilesComeWithTheirNamesAndBytes)
+{
+    const QByteArray xml = "<Invoice>\xc3\xa4</Invoice>";
+    const QByteArray pdf = MinimalPdf::build({MinimalPdf::Page()},
+                                             {},
+                                             {},
+                                             {{"factur-x.xml", xml}, {"notes.txt", QByteArray("notes")}});
+    const PdfDocument document(pdf);
+    const QList<PdfEmbeddedFile> files = document.embeddedFiles();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0].name, QStringLiteral("factur-x.xml"));
+    EXPECT_EQ(files[0].data, xml);
+    EXPECT_EQ(files[1].name, QStringLiteral("notes.txt"));
+    EXPECT_EQ(files[1].data, QByteArray("notes"));
+    // A size limit leaves out what is larger; a PDF without files has none.
+    EXPECT_EQ(document.embeddedFiles(6).size(), 1);
+    EXPECT_TRUE(PdfDocument(MinimalPdf::build({MinimalPdf::Page()})).embeddedFiles().isEmpty());
+}

@@ -1,0 +1,175 @@
+// dk_extract_score FOLDER...: runs every image and PDF of the folders through the extraction road and
+// compares with its truth, then prints the accuracy per field and the time per document. Truth is
+// "<name>.json" beside the file or "key/<name>.json" beside its "img" folder, with "date" (yyyy-mm-dd,
+// or as printed, day before month), "gross" or "total" (decimal text), and optionally "currency",
+// "tax", "iban" and "preferMDY" (the reader's setting of month-first dates). A date counts when it names the
+// same day, an amount when it is right to the cent.
+#include "ExtractionRoad.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QString truthFile(const QFileInfo &file)
+{
+    const QString beside = file.dir().filePath(file.completeBaseName() + u".json"_s);
+    if (QFile::exists(beside))
+        return beside;
+    QDir up = file.dir();
+    if (up.dirName() == u"img"_s && up.cdUp())
+        return up.filePath(u"key/"_s + file.completeBaseName() + u".json"_s);
+    return {};
+}
+
+// The truth's day: yyyy-mm-dd as it stands, else a printed date with the day first ("25/12/2018",
+// "25-12-18", "25 DEC 2018").
+QString isoDay(const QString &printed)
+{
+    static const QRegularExpression iso(u"^\\d{4}-\\d{2}-\\d{2}$"_s);
+    if (iso.match(printed).hasMatch())
+        return printed;
+    static const QRegularExpression numeric(u"(\\d{1,2})[-/. ]+(\\d{1,2})[-/. ]+(\\d{4}|\\d{2})"_s);
+    static const QRegularExpression named(
+        u"(\\d{1,2})[-/. ]*([A-Za-z]{3})[A-Za-z]*[-/. ,]*(\\d{4}|\\d{2})"_s);
+    static const QStringList months{u"jan"_s,
+                                    u"feb"_s,
+                                    u"mar"_s,
+                                    u"apr"_s,
+                                    u"may"_s,
+                                    u"jun"_s,
+                                    u"jul"_s,
+                                    u"aug"_s,
+                                    u"sep"_s,
+                                    u"oct"_s,
+                                    u"nov"_s,
+                                    u"dec"_s};
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    if (const QRegularExpressionMatch m = numeric.match(printed); m.hasMatch()) {
+        day = m.captured(1).toInt();
+        month = m.captured(2).toInt();
+        year = m.captured(3).toInt();
+    } else if (const QRegularExpressionMatch n = named.match(printed); n.hasMatch()) {
+        day = n.captured(1).toInt();
+        month = static_cast<int>(months.indexOf(n.captured(2).toLower())) + 1;
+        year = n.captured(3).toInt();
+    }
+    if (year < 100)
+        year += 2000;
+    // A few receipts print the month first: where the day-first reading names no day, that one.
+    const QDate date = QDate(year, month, day).isValid() ? QDate(year, month, day) : QDate(year, day, month);
+    return date.isValid() ? date.toString(u"yyyy-MM-dd"_s) : QString();
+}
+
+// A printed amount ("1,234.50", "$8.20") as two-decimal text.
+QString amountText(const QString &printed)
+{
+    QString text = printed;
+    text.remove(QRegularExpression(u"[^0-9.-]"_s));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? decimalText(value) : QString();
+}
+
+struct Tally {
+    int right = 0;
+    int total = 0;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList folders = app.arguments().mid(1);
+    if (folders.isEmpty()) {
+        std::fprintf(stderr, "usage: dk_extract_score FOLDER...\n");
+        return 2;
+    }
+    const bool verbose = qEnvironmentVariableIsSet("DK_SCORE_VERBOSE");
+    JavascriptFeaturesAPI api;
+    for (const QString &folder : folders) {
+        QStringList files;
+        QDirIterator it(folder,
+                        {u"*.pdf"_s, u"*.jpg"_s, u"*.png"_s},
+                        QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(it.next());
+        files.sort();
+        QMap<QString, Tally> tallies;
+        double scriptMs = 0;
+        double readMs = 0;
+        double worstScriptMs = 0;
+        int documents = 0;
+        for (const QString &file : files) {
+            const QString truthPath = truthFile(QFileInfo(file));
+            QFile truthData(truthPath);
+            if (truthPath.isEmpty() || !truthData.open(QIODevice::ReadOnly))
+                continue;
+            const QJsonObject truth = QJsonDocument::fromJson(truthData.readAll()).object();
+            // A truth may name the reader's setting of month-first dates, as a library would have it.
+            std::optional<JavascriptFeaturesLibrary> library;
+            if (truth.value(u"preferMDY"_s).toBool()) {
+                library = JavascriptFeaturesLibrary{u"EUR"_s, JavascriptFeaturesLibrary::SharedSettings{}};
+                library->settingsShare->preferMDY = true;
+            }
+            const ExtractionOutcome outcome = extractFile(file, api, library);
+            const QJsonObject found = outcome.toJson();
+            ++documents;
+            scriptMs += outcome.scriptMilliseconds;
+            readMs += outcome.readMilliseconds;
+            worstScriptMs = std::max(worstScriptMs, outcome.scriptMilliseconds);
+            const QMap<QString, QString> expected{
+                {u"date"_s, isoDay(truth.value(u"date"_s).toString())},
+                {u"gross"_s,
+                 amountText(truth.value(truth.contains(u"gross"_s) ? u"gross"_s : u"total"_s).toString())},
+                {u"currency"_s, truth.value(u"currency"_s).toString()},
+                {u"tax"_s, amountText(truth.value(u"tax"_s).toString())},
+                {u"iban"_s, truth.value(u"iban"_s).toString()}};
+            QStringList misses;
+            for (auto field = expected.begin(); field != expected.end(); ++field) {
+                // A field the truth leaves out or empty is not scored.
+                if (field.value().isEmpty())
+                    continue;
+                Tally &tally = tallies[field.key()];
+                ++tally.total;
+                const QString value = found.value(field.key()).toString();
+                if (value == field.value())
+                    ++tally.right;
+                else
+                    misses.append(u"%1 %2 (truth %3)"_s.arg(field.key(), value, field.value()));
+            }
+            if (verbose && !misses.isEmpty())
+                std::printf("  %s: %s\n",
+                            qPrintable(QFileInfo(file).fileName()),
+                            qPrintable(misses.join(u", "_s)));
+        }
+        std::printf("%s: %d documents\n", qPrintable(folder), documents);
+        for (auto tally = tallies.begin(); tally != tallies.end(); ++tally)
+            std::printf("  %-8s %3d / %3d  %5.1f %%\n",
+                        qPrintable(tally.key()),
+                        tally->right,
+                        tally->total,
+                        tally->total > 0 ? 100.0 * tally->right / tally->total : 0.0);
+        if (documents > 0)
+            std::printf("  time per document: reading %.1f ms, script %.1f ms (worst %.1f ms)\n",
+                        readMs / documents,
+                        scriptMs / documents,
+                        worstScriptMs);
+    }
+    return 0;
+}

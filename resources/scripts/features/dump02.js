@@ -1,0 +1,699 @@
+// The feature script: finds a document's bookkeeping values (date, gross, taxes, currency, IBAN, an
+// identifier, VAT ids) in the words of its pages and where each stands. Plain ES2016 for QJSEngine: no
+// async, no spread, no lookbehind, no Intl. Entry points: swiftParseFeatures(json, config) and
+// swiftParseFound(json, options), both synchronous.
+
+var DK_MONTHS = {
+    jan: 1, january: 1, januar: 1, "jän": 1, jaenner: 1,
+    feb: 2, february: 2, februar: 2, febr: 2,
+    mar: 3, march: 3, "mär": 3, "märz": 3, maerz: 3, mrz: 3,
+    apr: 4, april: 4,
+    may: 5, mai: 5,
+    jun: 6, june: 6, juni: 6,
+    jul: 7, july: 7, juli: 7,
+    aug: 8, august: 8,
+    sep: 9, sept: 9, september: 9,
+    oct: 10, october: 10, okt: 10, oktober: 10,
+    nov: 11, november: 11,
+    dec: 12, december: 12, dez: 12, dezember: 12
+};
+
+var DK_MONTH_PATTERN = "(" + Object.keys(DK_MONTHS).sort(function (a, b) { return b.length - a.length; })
+    .join("|") + ")";
+
+var DK_NAMED_DATE = new RegExp("(^|[^\\d])(\\d{1,2})(?:st|nd|rd|th)?\\.?[\\s-]*" + DK_MONTH_PATTERN
+                               + "\\.?[\\s,-]*(\\d{4}|\\d{2})(?![\\d])", "g");
+var DK_MONTH_FIRST_DATE = new RegExp("(^|[^a-zäöü])" + DK_MONTH_PATTERN
+                                     + "\\.?\\s+(\\d{1,2})(?:st|nd|rd|th)?,?\\s+(\\d{4})(?![\\d])", "g");
+
+var DK_IBAN_LENGTHS = {
+    AD: 24, AE: 23, AL: 28, AT: 20, AZ: 28, BA: 20, BE: 16, BG: 22, BH: 22, BR: 29, CH: 21, CR: 22, CY: 28,
+    CZ: 24, DE: 22, DK: 18, DO: 28, EE: 20, ES: 24, FI: 18, FO: 18, FR: 27, GB: 22, GE: 22, GI: 23, GL: 18,
+    GR: 27, GT: 28, HR: 21, HU: 28, IE: 22, IL: 23, IS: 26, IT: 27, JO: 30, KW: 30, KZ: 20, LB: 28, LI: 21,
+    LT: 20, LU: 20, LV: 21, MC: 27, MD: 24, ME: 22, MK: 19, MR: 27, MT: 31, MU: 30, NL: 18, NO: 15, PK: 24,
+    PL: 28, PS: 29, PT: 25, QA: 29, RO: 24, RS: 22, SA: 24, SE: 24, SI: 19, SK: 24, SM: 27, TN: 24, TR: 26,
+    UA: 29, VG: 24, XK: 20
+};
+
+var DK_CURRENCY_WORDS = {
+    EUR: "EUR", EURO: "EUR", USD: "USD", GBP: "GBP", CHF: "CHF", JPY: "JPY", MYR: "MYR", RM: "MYR",
+    SGD: "SGD", AUD: "AUD", CAD: "CAD", NZD: "NZD", SEK: "SEK", NOK: "NOK", DKK: "DKK", PLN: "PLN",
+    CZK: "CZK", HUF: "HUF", CNY: "CNY", INR: "INR", HKD: "HKD"
+};
+
+var DK_DOLLAR_CURRENCIES = ["USD", "AUD", "CAD", "NZD", "SGD", "HKD"];
+
+function dkLog(config, message) {
+    if (config && config.debug)
+        nativeLogInfo(127, "js-features", message);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Lines: the words of a page joined into lines, each word remembering where it stands in the line text.
+
+function dkItemBox(item) {
+    var b = item.box || {};
+    return { x: Number(b.x) || 0, y: Number(b.y) || 0, w: Number(b.w) || 0, h: Number(b.h) || 0 };
+}
+
+function dkLinesOfPage(page, pageIndex) {
+    var items = (page.items || []).filter(function (item) {
+        return typeof item.text === "string" && item.text.trim().length > 0;
+    }).map(function (item) {
+        return { text: item.text.trim(), box: dkItemBox(item), cf: item.cf };
+    });
+    items.sort(function (a, b) { return a.box.x - b.box.x; });
+    var lines = [];
+    items.forEach(function (item) {
+        var cy = item.box.y + item.box.h / 2;
+        var best = null;
+        var bestDistance = 0;
+        lines.forEach(function (line) {
+            var last = line.words[line.words.length - 1];
+            var lastCy = last.box.y + last.box.h / 2;
+            // A slightly turned scan lets a line climb or fall across a wide gap between its columns.
+            var gap = Math.max(0, item.box.x - last.box.x - last.box.w);
+            var tolerance = 0.5 * Math.max(Math.min(item.box.h, last.box.h), 1) + 0.015 * gap;
+            var distance = Math.abs(cy - lastCy);
+            if (distance <= tolerance && last.box.x + last.box.w <= item.box.x + 0.5 * item.box.w
+                && (best === null || distance < bestDistance)) {
+                best = line;
+                bestDistance = distance;
+            }
+        });
+        if (best === null) {
+            best = { words: [], page: pageIndex };
+            lines.push(best);
+        }
+        best.words.push(item);
+    });
+    lines.forEach(function (line) {
+        var text = "";
+        line.words.forEach(function (word, i) {
+            if (i > 0)
+                text += " ";
+            word.start = text.length;
+            text += word.text;
+            word.end = text.length;
+        });
+        line.text = text;
+        line.y = line.words[0].box.y + line.words[0].box.h / 2;
+    });
+    lines.sort(function (a, b) { return a.y - b.y; });
+    return lines;
+}
+
+function dkLinesOfText(text) {
+    return text.split(/\r?\n/).map(function (lineText) {
+        return { words: [], page: 0, text: lineText.replace(/\s+/g, " ").trim() };
+    }).filter(function (line) { return line.text.length > 0; });
+}
+
+function dkLinesOfDocument(doc) {
+    var lines = [];
+    (doc.pages || []).forEach(function (page, index) {
+        lines = lines.concat(dkLinesOfPage(page || {}, index));
+    });
+    if (lines.length === 0 && typeof doc.text === "string")
+        lines = dkLinesOfText(doc.text);
+    lines.forEach(function (line, index) { line.index = index; });
+    return lines;
+}
+
+// The rectangle of the characters start ..< end of a line: the words they touch, a partly covered word
+// cut in proportion to its letters. Top-left origin, the page's own units.
+function dkBoxOf(line, start, end) {
+    var box = null;
+    line.words.forEach(function (word) {
+        if (word.end <= start || word.start >= end)
+            return;
+        var length = Math.max(word.end - word.start, 1);
+        var from = Math.max(start, word.start) - word.start;
+        var to = Math.min(end, word.end) - word.start;
+        var x0 = word.box.x + word.box.w * from / length;
+        var x1 = word.box.x + word.box.w * to / length;
+        var y0 = word.box.y;
+        var y1 = word.box.y + word.box.h;
+        if (box === null) {
+            box = { x0: x0, y0: y0, x1: x1, y1: y1 };
+        } else {
+            box.x0 = Math.min(box.x0, x0);
+            box.y0 = Math.min(box.y0, y0);
+            box.x1 = Math.max(box.x1, x1);
+            box.y1 = Math.max(box.y1, y1);
+        }
+    });
+    if (box === null)
+        return null;
+    return { x: box.x0, y: box.y0, w: box.x1 - box.x0, h: box.y1 - box.y0 };
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Amounts
+
+function dkRound2(value) {
+    return Math.round(value * 100) / 100;
+}
+
+// "1.234,56", "1,234.56", "1'234.56", "12.50", "-3,00", "3,00-". A space never groups digits: on receipts
+// it stands between a quantity and a price.
+function dkAmountsOfLine(line) {
+    var result = [];
+    var pattern = /(^|[^\d.,])(-\s?)?(\d{1,3}(?:([.,'])\d{3})(?:\4\d{3})*|\d+)\s?([.,])\s?(\d{2})(?![\d])(-)?/g;
+    var match;
+    while ((match = pattern.exec(line.text)) !== null) {
+        var thousands = match[4];
+        var decimal = match[5];
+        if (thousands !== undefined && thousands === decimal)
+            continue;
+        var start = match.index + match[1].length;
+        var integer = match[3].replace(/[.,']/g, "");
+        var value = Number(integer + "." + match[6]);
+        if (!isFinite(value))
+            continue;
+        var negative = match[2] !== undefined || match[7] !== undefined;
+        var end = match.index + match[0].length;
+        result.push({
+            value: negative ? -value : value,
+            start: start,
+            end: end,
+            line: line
+        });
+    }
+    return result;
+}
+
+// The words of a line without its numbers, lower case, with the letters text recognition often
+// confuses in "total" put right.
+function dkLabelOf(line) {
+    return line.text.replace(/-?\d[\d.,' ]*\d/g, " ").toLowerCase()
+        .replace(/([a-z])[1!|]([a-z])/g, "$1l$2").replace(/([a-z])0([a-z])/g, "$1o$2")
+        .replace(/\b(t[o0a]t[a4][l1i!|]?|tolal|totai|toial|lotal|iotal|otal|ttl)(?![a-z])/g, "total")
+        .replace(/(sub|gross|grand|nett?)(total)/g, "$1 $2")
+        .replace(/total(sales|amount|amt|incl|excl|gst|tax|due|qty|items?)/g, "total $1");
+}
+
+var DK_GROSS_STRONG = /grand\s*total|inclusive|round\S*\s*total|total\s*round|total\s*amt\s*round|gesamtbetrag|gesamtsumme|rechnungsbetrag|endbetrag|endsumme|zu\s*zahlen|zahlbetrag|amount\s*due|balance\s*due|total\s*due|total\s*amount|amount\s*payable|total\s*payable|rounded\s*total|total\s*\(?incl|incl\.?\s*(gst|vat|tax)|inkl\.?\s*(mwst|ust)|brutto|total\s*to\s*pay|total\s*sales|nett?\s*total|total\s*(eur|usd|gbp|chf|rm|myr)|summe\s*(eur|€)/;
+var DK_GROSS_WEAK = /total|summe|gesamt|betrag|amount|\bsum\b|\bdue\b|payable|bar\s*zahlung/;
+var DK_GROSS_NEGATIVE = /sub\s*-?\s*to|\bitems?\b|exclusive|excluding|zwischensumme|netto|\bnet\b|excl|exkl|ohne|\btax\b|\bgst\b|\bvat\b|mwst|\bust\b|steuer|change|wechselgeld|r[üu]ckgeld|\bcash\b|\bbar\b|tender|gegeben|discount|rabatt|round(ing)?\s*adj|rundung|saving|\bqty\b|menge|quantity|unit|price|preis|\btip\b|trinkgeld|deposit|pfand|paid|bezahlt|visa|master|card|karte|ec-|girocard|credit/;
+
+function dkGross(lines, amounts, taxInfo) {
+    if (amounts.length === 0)
+        return null;
+    var previousLabel = "";
+    var labels = lines.map(function (line) {
+        var label = dkLabelOf(line);
+        var own = /[a-zäöü]{2}/.test(label) ? label : "";
+        var lineAmounts = line.amounts.length;
+        var used = own.length > 0 ? own : previousLabel;
+        previousLabel = lineAmounts === 0 ? own : "";
+        return used;
+    });
+    var cashLike = [];
+    var changeLike = [];
+    amounts.forEach(function (a) {
+        var label = labels[a.line.index];
+        if (/\bcash\b|\bbar\b|tender|gegeben|payment|paid/.test(label))
+            cashLike.push(a.value);
+        if (/change|wechselgeld|r[üu]ckgeld/.test(label))
+            changeLike.push(a.value);
+    });
+    var counts = {};
+    amounts.forEach(function (a) {
+        var cents = Math.round(a.value * 100);
+        counts[cents] = (counts[cents] || 0) + 1;
+    });
+    var largest = 0;
+    amounts.forEach(function (a) {
+        var label = labels[a.line.index];
+        if (!/change|wechselgeld|r[üu]ckgeld|\bcash\b|tender|gegeben/.test(label))
+            largest = Math.max(largest, a.value);
+    });
+    // What was handed over less the change is the total, also when the total itself was misread.
+    var candidates = amounts.slice();
+    cashLike.forEach(function (cash) {
+        changeLike.forEach(function (change) {
+            var paid = dkRound2(cash - change);
+            if (change > 0 && paid > 0 && !amounts.some(function (a) { return Math.abs(a.value - paid) < 0.005; }))
+                candidates.push({ value: paid, derived: true });
+        });
+    });
+    var best = null;
+    candidates.forEach(function (a) {
+        if (a.value <= 0)
+            return;
+        var label = a.derived ? "" : labels[a.line.index];
+        var score = 0;
+        var strong = DK_GROSS_STRONG.test(label);
+        if (strong)
+            score += 6;
+        else if (DK_GROSS_WEAK.test(label))
+            score += 4;
+        if (DK_GROSS_NEGATIVE.test(label)
+            && !(strong && /incl|inkl|brutto|nett?\s*total|round/.test(label) && !/excl|exclusive|excluding/.test(label)))
+            score -= 5;
+        if (Math.abs(a.value - largest) < 0.005)
+            score += 1;
+        // The total of a receipt stands more than once (total, rounded total, the cash handed over).
+        score += Math.min(2, (counts[Math.round(a.value * 100)] || 0) - (a.derived ? 0 : 1));
+        cashLike.forEach(function (cash) {
+            changeLike.forEach(function (change) {
+                if (Math.abs(cash - change - a.value) < 0.005)
+                    score += 3;
+            });
+        });
+        if (taxInfo && taxInfo.nets.length > 0) {
+            var net = 0;
+            taxInfo.nets.forEach(function (n) { net += n; });
+            if (Math.abs(net + taxInfo.total - a.value) < 0.015)
+                score += 2;
+        }
+        // No total is more than the cash handed over when change was given.
+        if (changeLike.some(function (change) { return change > 0; })
+            && cashLike.some(function (cash) { return a.value > cash + 0.005; }))
+            score -= 3;
+        if (best === null || score > best.score || (score === best.score && a.value > best.amount.value))
+            best = { score: score, amount: a };
+    });
+    if (best === null)
+        return null;
+    // Where cash totals are rounded (to 0.05), the rounded total is the one paid.
+    if (labels.some(function (label) { return /round|rundung/.test(label); })) {
+        var rounded = candidates.filter(function (a) {
+            var label = a.derived ? "" : labels[a.line.index];
+            return Math.abs(a.value - best.amount.value) < 0.045 && Math.abs(a.value * 20 - Math.round(a.value * 20)) < 0.001
+                && !DK_GROSS_NEGATIVE.test(label.replace(/round\S*/g, ""));
+        });
+        if (rounded.length > 0 && Math.abs(best.amount.value * 20 - Math.round(best.amount.value * 20)) > 0.001)
+            return rounded[0];
+    }
+    return best.amount;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Taxes
+
+var DK_TAX_WORDS = /mwst|mehrwertsteuer|umsatzsteuer|\bust\b|\bvat\b|\bgst\b|\btax\b|\bsst\b|steuer|\btva\b|\biva\b/;
+
+function dkKnownRate(rate, taxRates) {
+    var known = (taxRates && taxRates.length > 0) ? taxRates : [0, 2.5, 5, 6, 7, 7.7, 8, 8.1, 9, 10, 12, 13,
+        15, 16, 17, 19, 20, 21, 22, 23, 24, 25];
+    for (var i = 0; i < known.length; ++i) {
+        if (Math.abs(Number(known[i]) - rate) < 0.05)
+            return Number(known[i]);
+    }
+    return null;
+}
+
+function dkTaxes(lines, amounts, taxRates) {
+    var byRate = {};
+    var order = [];
+    var unrated = [];
+    var nets = [];
+    lines.forEach(function (line) {
+        var label = line.text.toLowerCase();
+        var lineAmounts = line.amounts.filter(function (a) { return a.value > 0; });
+        var rateMatch = /(\d{1,2}(?:[.,]\d{1,2})?)\s?%/.exec(line.text);
+        var hasWord = DK_TAX_WORDS.test(label);
+        if (!hasWord && rateMatch === null)
+            return;
+        if (/excl|exkl|ohne|netto\b|\bnet\b|sub\s*-?\s*total|zwischensumme/.test(label) && rateMatch === null)
+            return;
+        if (/incl|inkl|total\s*sales|gesamt|summe|brutto/.test(label) && rateMatch === null)
+            return;
+        if (lineAmounts.length === 0)
+            return;
+        if (rateMatch !== null) {
+            var printedRate = Number(rateMatch[1].replace(",", "."));
+            var rate = dkKnownRate(printedRate, taxRates);
+            if (rate === null && hasWord && printedRate > 0 && printedRate < 30)
+                rate = printedRate;
+            if (rate === null || (!hasWord && lineAmounts.length < 2))
+                return;
+            var values = lineAmounts.filter(function (a) {
+                return !(a.start <= rateMatch.index && a.end >= rateMatch.index);
+            }).map(function (a) { return a.value; });
+            var tax = null;
+            values.forEach(function (t) {
+                values.forEach(function (base) {
+                    if (tax !== null || base === t)
+                        return;
+                    if (Math.abs(base * rate / 100 - t) < 0.015) {
+                        tax = t;
+                        nets.push(base);
+                    } else if (Math.abs(base * rate / (100 + rate) - t) < 0.015) {
+                        tax = t;
+                        nets.push(dkRound2(base - t));
+                    }
+                });
+            });
+            if (tax === null && values.length === 1 && hasWord)
+                tax = values[0];
+            if (tax === null)
+                return;
+            var key = String(rate);
+            if (byRate[key] === undefined) {
+                byRate[key] = tax;
+                order.push(rate);
+            }
+        } else if (hasWord && lineAmounts.length >= 1) {
+            unrated.push(lineAmounts[lineAmounts.length - 1].value);
+        }
+    });
+    var taxes = order.map(function (rate) { return [rate, byRate[String(rate)]]; });
+    if (taxes.length === 0 && unrated.length > 0)
+        return { taxes: [], total: unrated[0], nets: nets };
+    if (taxes.length === 0)
+        return null;
+    var total = 0;
+    taxes.forEach(function (pair) { total += pair[1]; });
+    return { taxes: taxes, total: dkRound2(total), nets: nets };
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Dates
+
+function dkFullYear(year, digits) {
+    if (digits > 2)
+        return year;
+    var current = new Date().getFullYear() % 100;
+    return year <= current + 1 ? 2000 + year : 1900 + year;
+}
+
+function dkValidDay(year, month, day) {
+    if (month < 1 || month > 12 || day < 1 || year < 1990 || year > new Date().getFullYear() + 2)
+        return null;
+    var last = new Date(year, month, 0).getDate();
+    if (day > last)
+        return null;
+    return year * 10000 + month * 100 + day;
+}
+
+// Every date of a line: {day (yyyymmdd), start, end, ambiguous, orders}.
+function dkDatesOfLine(line, preferMDY) {
+    var text = line.text;
+    var lower = text.toLowerCase();
+    var result = [];
+    var match;
+    var iso = /(^|[^\d])((?:19|20)\d{2})\s?([./-])\s?(\d{1,2})\s?\3\s?(\d{1,2})(?!\d)/g;
+    while ((match = iso.exec(text)) !== null) {
+        var isoDay = dkValidDay(Number(match[2]), Number(match[4]), Number(match[5]));
+        if (isoDay !== null)
+            result.push({ day: isoDay, start: match.index + match[1].length,
+                          end: match.index + match[0].length, kind: "iso" });
+    }
+    var numeric = /(^|[^\d.,])(\d{1,2})\s?([./-])\s?(\d{1,2})\s?\3\s?(\d{4}|\d{2})(?![\d])/g;
+    while ((match = numeric.exec(text)) !== null) {
+        var a = Number(match[2]);
+        var b = Number(match[4]);
+        var year = dkFullYear(Number(match[5]), match[5].length);
+        var dmy = dkValidDay(year, b, a);
+        var mdy = dkValidDay(year, a, b);
+        if (dmy === null && mdy === null)
+            continue;
+        result.push({ dmy: dmy, mdy: mdy, start: match.index + match[1].length,
+                      end: match.index + match[0].length, kind: "numeric", separator: match[3] });
+    }
+    var merged = /(^|[^\d.,])(\d{2})(\d{2})([./-])((?:19|20)\d{2})(?![\d])/g;
+    while ((match = merged.exec(text)) !== null) {
+        var mergedDmy = dkValidDay(Number(match[5]), Number(match[3]), Number(match[2]));
+        var mergedMdy = dkValidDay(Number(match[5]), Number(match[2]), Number(match[3]));
+        if (mergedDmy !== null || mergedMdy !== null)
+            result.push({ dmy: mergedDmy, mdy: mergedMdy, start: match.index + match[1].length,
+                          end: match.index + match[0].length, kind: "numeric", merged: true });
+    }
+    var named = DK_NAMED_DATE;
+    named.lastIndex = 0;
+    while ((match = named.exec(lower)) !== null) {
+        var namedDay = dkValidDay(dkFullYear(Number(match[4]), match[4].length), DK_MONTHS[match[3]],
+                                  Number(match[2]));
+        if (namedDay !== null)
+            result.push({ day: namedDay, start: match.index + match[1].length,
+                          end: match.index + match[0].length, kind: "named" });
+    }
+    var monthFirst = DK_MONTH_FIRST_DATE;
+    monthFirst.lastIndex = 0;
+    while ((match = monthFirst.exec(lower)) !== null) {
+        var monthDay = dkValidDay(Number(match[4]), DK_MONTHS[match[2]], Number(match[3]));
+        if (monthDay !== null)
+            result.push({ day: monthDay, start: match.index + match[1].length,
+                          end: match.index + match[0].length, kind: "named" });
+    }
+    return result;
+}
+
+// Numeric dates read as month first when another date of the document can only be read so, or when the
+// settings say so and no date of the document can only be read day first.
+function dkSettleDates(dates, preferMDY) {
+    var onlyMDY = dates.some(function (d) { return d.kind === "numeric" && d.dmy === null; });
+    var onlyDMY = dates.some(function (d) { return d.kind === "numeric" && d.mdy === null; });
+    var mdyFirst = preferMDY ? !onlyDMY || onlyMDY : onlyMDY && !onlyDMY;
+    dates.forEach(function (d) {
+        if (d.kind !== "numeric")
+            return;
+        if (mdyFirst)
+            d.day = d.mdy !== null ? d.mdy : d.dmy;
+        else
+            d.day = d.dmy !== null ? d.dmy : d.mdy;
+    });
+    return dates;
+}
+
+function dkBestDate(dates) {
+    var best = null;
+    var today = new Date();
+    var todayNumber = today.getFullYear() * 10000 + (today.getMonth() + 1) * 100 + today.getDate();
+    dates.forEach(function (d) {
+        var label = d.line.text.toLowerCase();
+        var score = 0;
+        if (/dat(e|um)|issued|ausgestellt|invoice\s*date|tarikh/.test(label))
+            score += 3;
+        if (/f[äa]llig|\bdue\b|\bbis\b|until|valid|expir|g[üu]ltig|zahlbar|payable|geburt|birth|period|zeitraum|lieferdatum|delivery|leistungs|from|vom/.test(label))
+            score -= 4;
+        if (/\d{1,2}:\d{2}/.test(d.line.text))
+            score += 1;
+        if (d.merged)
+            score -= 1;
+        if (d.day > todayNumber + 1)
+            score -= 2;
+        if (best === null || score > best.score)
+            best = { score: score, date: d };
+    });
+    return best === null ? null : best.date;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Currency, IBAN, identifiers, VAT ids
+
+function dkCurrency(lines, fallback) {
+    var counts = {};
+    var order = [];
+    var dollar = DK_DOLLAR_CURRENCIES.indexOf(fallback) >= 0 ? fallback : "USD";
+    function add(code) {
+        if (counts[code] === undefined) {
+            counts[code] = 0;
+            order.push(code);
+        }
+        counts[code] += 1;
+    }
+    lines.forEach(function (line) {
+        var text = line.text;
+        var symbols = text.match(/[€$£¥]/g) || [];
+        symbols.forEach(function (symbol) {
+            add(symbol === "€" ? "EUR" : symbol === "£" ? "GBP" : symbol === "¥" ? "JPY" : dollar);
+        });
+        var words = text.toUpperCase().match(/(^|[^A-Z])(EURO?|USD|GBP|CHF|JPY|MYR|RM|SGD|AUD|CAD|NZD|SEK|NOK|DKK|PLN|CZK|HUF|CNY|INR|HKD)(?![A-Z])/g) || [];
+        words.forEach(function (word) {
+            add(DK_CURRENCY_WORDS[word.replace(/[^A-Z]/g, "")]);
+        });
+    });
+    var best = null;
+    order.forEach(function (code) {
+        if (best === null || counts[code] > counts[best])
+            best = code;
+    });
+    return best;
+}
+
+function dkIbanValid(iban) {
+    var length = DK_IBAN_LENGTHS[iban.substring(0, 2)];
+    if (length !== undefined && iban.length !== length)
+        return false;
+    if (length === undefined && (iban.length < 15 || iban.length > 34))
+        return false;
+    var moved = iban.substring(4) + iban.substring(0, 4);
+    var remainder = 0;
+    for (var i = 0; i < moved.length; ++i) {
+        var c = moved.charCodeAt(i);
+        var digits = c >= 65 ? String(c - 55) : String(c - 48);
+        for (var j = 0; j < digits.length; ++j)
+            remainder = (remainder * 10 + Number(digits[j])) % 97;
+    }
+    return remainder === 1;
+}
+
+function dkIbansOfLine(line) {
+    var result = [];
+    var upper = line.text.toUpperCase();
+    var pattern = /(^|[^A-Z0-9])([A-Z]{2}\d{2}(?: ?[A-Z0-9]){11,31})/g;
+    var match;
+    while ((match = pattern.exec(upper)) !== null) {
+        var start = match.index + match[1].length;
+        var raw = match[2];
+        var compact = "";
+        var ends = [];
+        for (var i = 0; i < raw.length; ++i) {
+            if (raw[i] !== " ") {
+                compact += raw[i];
+                ends.push(i + 1);
+            }
+        }
+        for (var n = Math.min(compact.length, 34); n >= 15; --n) {
+            var candidate = compact.substring(0, n);
+            if (dkIbanValid(candidate)) {
+                result.push({ value: candidate, start: start, end: start + ends[n - 1], line: line });
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+var DK_IDENTIFIER = /(rechnungs?\s*-?\s*(?:nr|nummer|no)|invoice\s*(?:no|number|nr|#)|beleg\s*-?\s*(?:nr|nummer)|bon\s*-?\s*(?:nr|nummer)|receipt\s*(?:no|number|#)|bill\s*(?:no|number)|inv\s*(?:no|#)|document\s*(?:no|number)|order\s*(?:no|number)|bestell\s*-?\s*nr)\.?\s*[:#]?\s*([a-z0-9][a-z0-9\-\/_.]*\d[a-z0-9\-\/_]*)/i;
+
+function dkIdentifierOfLine(line) {
+    var match = DK_IDENTIFIER.exec(line.text);
+    if (match === null)
+        return null;
+    var value = match[2].replace(/[.]+$/, "");
+    var start = match.index + match[0].length - match[2].length;
+    return { value: value, start: start, end: start + value.length, line: line };
+}
+
+function dkVatIdsOfLine(line) {
+    var result = [];
+    var pattern = /(^|[^A-Z0-9])(ATU\d{8}|DE ?\d{3} ?\d{3} ?\d{3}|GB ?\d{3} ?\d{4} ?\d{2}|FR[0-9A-Z]{2} ?\d{9}|NL\d{9}B\d{2}|IT\d{11}|ES[0-9A-Z]\d{7}[0-9A-Z]|BE ?0\d{9}|CHE-?\d{3}\.\d{3}\.\d{3}|LU\d{8}|DK\d{8}|PL\d{10})(?![0-9])/g;
+    var match;
+    while ((match = pattern.exec(line.text)) !== null) {
+        var start = match.index + match[1].length;
+        result.push({ value: match[2].replace(/ /g, ""), start: start, end: start + match[2].length,
+                      line: line });
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The whole document
+
+function dkAnalyse(doc, config) {
+    var lines = dkLinesOfDocument(doc);
+    var amounts = [];
+    var dates = [];
+    var ibans = [];
+    var vatIds = [];
+    var identifier = null;
+    lines.forEach(function (line) {
+        var lineDates = dkDatesOfLine(line);
+        lineDates.forEach(function (d) {
+            d.line = line;
+            dates.push(d);
+        });
+        var lineIbans = dkIbansOfLine(line);
+        var lineVatIds = dkVatIdsOfLine(line);
+        ibans = ibans.concat(lineIbans);
+        vatIds = vatIds.concat(lineVatIds);
+        // A number inside a date, an IBAN or a VAT id is no amount.
+        var taken = lineDates.concat(lineIbans, lineVatIds);
+        line.amounts = dkAmountsOfLine(line).filter(function (a) {
+            return !taken.some(function (t) { return a.start < t.end && t.start < a.end; });
+        });
+        Array.prototype.push.apply(amounts, line.amounts);
+        if (identifier === null)
+            identifier = dkIdentifierOfLine(line);
+    });
+    var currency = dkCurrency(lines, config.currency);
+    dkSettleDates(dates, config.preferMDY === true);
+    return { lines: lines, amounts: amounts, dates: dates, ibans: ibans, vatIds: vatIds,
+             identifier: identifier, currency: currency };
+}
+
+function dkFound(analysis) {
+    var found = [];
+    function add(type, value, item) {
+        var box = dkBoxOf(item.line, item.start, item.end);
+        if (box !== null)
+            found.push({ type: type, value: value, box: box });
+    }
+    analysis.amounts.forEach(function (a) { add("amount", a.value, a); });
+    analysis.dates.forEach(function (d) { add("day", d.day, d); });
+    analysis.ibans.forEach(function (i) { add("iban", i.value, i); });
+    analysis.vatIds.forEach(function (v) { add("vatid", v.value, v); });
+    if (analysis.identifier !== null)
+        add("identifier", analysis.identifier.value, analysis.identifier);
+    return found;
+}
+
+function dkParse(json, config) {
+    var doc = JSON.parse(json);
+    if (doc === null || typeof doc !== "object")
+        throw new Error("the document is no object");
+    var maxPages = Number(config.maxPages);
+    if (doc.pages && maxPages >= 1)
+        doc.pages = doc.pages.slice(0, maxPages);
+    return { doc: doc, analysis: dkAnalyse(doc, config) };
+}
+
+function swiftParseFeatures(json, config) {
+    config = config || {};
+    try {
+        var parsed = dkParse(json, config);
+        var analysis = parsed.analysis;
+        var info = {};
+        if (typeof parsed.doc.text === "string")
+            info.text = parsed.doc.text;
+        info.ocr = analysis.lines.some(function (line) {
+            return line.words.some(function (w) { return w.cf !== undefined; });
+        });
+        var taxInfo = dkTaxes(analysis.lines, analysis.amounts, config.taxRates);
+        var gross = dkGross(analysis.lines, analysis.amounts, taxInfo);
+        var date = dkBestDate(analysis.dates);
+        if (date !== null)
+            info.date = date.day;
+        if (gross !== null)
+            info.gross = gross.value;
+        if (taxInfo !== null && (gross === null || taxInfo.total < gross.value)) {
+            info.tax = taxInfo.total;
+            if (taxInfo.taxes.length > 0)
+                info.taxes = taxInfo.taxes;
+            if (taxInfo.taxes.length === 1)
+                info.taxRate = taxInfo.taxes[0][0];
+        }
+        if (analysis.currency !== null)
+            info.currency = analysis.currency;
+        else if (gross !== null && typeof config.currency === "string")
+            info.currency = config.currency;
+        if (analysis.ibans.length > 0)
+            info.iban = analysis.ibans[0].value;
+        if (analysis.identifier !== null)
+            info.title = analysis.identifier.value;
+        info.found = dkFound(analysis);
+        dkLog(config, "swiftParseFeatures: " + analysis.lines.length + " lines, " + info.found.length
+              + " found values");
+        return { success: true, info: info };
+    } catch (e) {
+        nativeLogInfo(3, "js-features", "swiftParseFeatures failed: " + e);
+        return { success: false };
+    }
+}
+
+function swiftParseFound(json, options) {
+    options = options || {};
+    try {
+        var parsed = dkParse(json, { preferMDY: options.preferMDY, debug: options.debug });
+        var found = dkFound(parsed.analysis);
+        return { success: found.length > 0, info: { found: found } };
+    } catch (e) {
+        nativeLogInfo(3, "js-features", "swiftParseFound failed: " + e);
+        return { success: false };
+    }
+}

@@ -1,0 +1,267 @@
+// The feature script itself (the resource "dump02"), run through the application's script runtime.
+#include "content/JavascriptFeaturesAPI.h"
+#include "content/SmartPDFDocument.h"
+#include "content/SmartPDFPage.h"
+#include "support/MinimalPdf.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+SmartFoundDocument documentOfText(const QString &text)
+{
+    SmartFoundDocument document;
+    document.source = u"pdf"_s;
+    document.text = text;
+    document.pages = QList<SmartFoundPage>{};
+    return document;
+}
+
+JavascriptFeaturesLibrary library(bool preferMDY, const QList<int> &rates = {})
+{
+    JavascriptFeaturesLibrary library;
+    library.currency = u"EUR"_s;
+    QList<Decimal> decimals;
+    for (int rate : rates)
+        decimals.append(*Decimal::fromString(QString::number(rate)));
+    library.settingsShare = JavascriptFeaturesLibrary::SharedSettings{decimals, preferMDY, 3};
+    return library;
+}
+
+QVariantMap infoOf(const QString &text, bool preferMDY = false, const QList<int> &rates = {})
+{
+    JavascriptFeaturesAPI api;
+    const std::optional<QVariantMap> result =
+        api.parseFeatures(documentOfText(text), library(preferMDY, rates));
+    if (!result || result->value(u"success"_s) != QVariant(true)) {
+        ADD_FAILURE() << "no success for " << text.toStdString();
+        return {};
+    }
+    return result->value(u"info"_s).toMap();
+}
+
+struct Expected {
+    const char *name;
+    const char *text;
+    bool preferMDY;
+    QVariant date;
+    QVariant gross;
+    QVariant tax;
+    QVariant currency;
+};
+
+} // namespace
+
+TEST(FeatureScriptTest, FindsDateGrossTaxAndCurrency)
+{
+    const QVariant none;
+    for (const Expected &c : {
+             Expected{"GermanInvoice",
+                      "Muster GmbH\nRechnung Nr. RE-2023-17\nDatum: 24.12.2023\nFällig am: 07.01.2024\n"
+                      "Nettobetrag 1.000,00\nMwSt. 19% von 1.000,00 190,00\nGesamtbetrag 1.190,00 €",
+                      false,
+                      20231224,
+                      1190.0,
+                      190.0,
+                      u"EUR"_s},
+             Expected{"EnglishThousands",
+                      "Sample Ltd\nDate: 03/04/2023\nSubtotal 1,234.00\nVAT 20% 246.80\nTotal due £1,480.80",
+                      false,
+                      20230403,
+                      1480.8,
+                      246.8,
+                      u"GBP"_s},
+             Expected{"MonthFirstBySetting",
+                      "Invoice date 03/04/2023\nTotal $12.50",
+                      true,
+                      20230304,
+                      12.5,
+                      none,
+                      u"USD"_s},
+             Expected{"MonthFirstByAnotherDate",
+                      "Order 12/24/2023\nDate 01/02/2024\nTotal USD 20.00",
+                      false,
+                      20240102,
+                      20.0,
+                      none,
+                      u"USD"_s},
+             Expected{"IsoAndNamed",
+                      "Beleg 2023-05-06\nSumme EUR 9,99",
+                      false,
+                      20230506,
+                      9.99,
+                      none,
+                      u"EUR"_s},
+             Expected{"GermanMonthName",
+                      "Datum 5. März 2022\nZu zahlen 45,00 EUR",
+                      false,
+                      20220305,
+                      45.0,
+                      none,
+                      u"EUR"_s},
+             Expected{"EnglishMonthFirst",
+                      "Issued December 24, 2023\nAmount due $7.00",
+                      false,
+                      20231224,
+                      7.0,
+                      none,
+                      u"USD"_s},
+             Expected{"ReceiptWithCashAndChange",
+                      "SHOP SDN BHD\n25/12/18 13:45\nTOTAL INCL GST 9.00\nCASH 50.00\nCHANGE 41.00",
+                      false,
+                      20181225,
+                      9.0,
+                      none,
+                      none},
+             Expected{"ShortYearShopReceipt",
+                      "25-12-18\nRM 3.50\nTOTAL RM 7.00",
+                      false,
+                      20181225,
+                      7.0,
+                      none,
+                      u"MYR"_s},
+             Expected{"TwoTaxRates",
+                      "Datum 01.02.2024\nMwSt 19% auf 100,00 19,00\nMwSt 7% auf 50,00 3,50\nSumme 172,50 €",
+                      false,
+                      20240201,
+                      172.5,
+                      22.5,
+                      u"EUR"_s},
+             Expected{"DueDateIsNotTheDate",
+                      "Due date 2024-03-01\nInvoice date 2024-02-01\nTotal 5.00 EUR",
+                      false,
+                      20240201,
+                      5.0,
+                      none,
+                      u"EUR"_s},
+             Expected{"NoValues", "Just some words", false, none, none, none, none},
+         }) {
+        SCOPED_TRACE(c.name);
+        const QVariantMap info = infoOf(QString::fromUtf8(c.text), c.preferMDY);
+        EXPECT_EQ(info.value(u"date"_s).toLongLong(), c.date.toLongLong());
+        EXPECT_DOUBLE_EQ(info.value(u"gross"_s).toDouble(), c.gross.toDouble());
+        EXPECT_DOUBLE_EQ(info.value(u"tax"_s).toDouble(), c.tax.toDouble());
+        if (c.currency.isValid()) {
+            EXPECT_EQ(info.value(u"currency"_s).toString(), c.currency.toString());
+        }
+    }
+}
+
+TEST(FeatureScriptTest, TaxLinesGiveRatesAndAmounts)
+{
+    const QVariantMap two = infoOf(u"MwSt 19% auf 100,00 19,00\nMwSt 7% auf 50,00 3,50\nSumme 172,50 €"_s);
+    EXPECT_EQ(two.value(u"taxes"_s).toList(), (QVariantList{QVariantList{19, 19}, QVariantList{7, 3.5}}));
+    EXPECT_FALSE(two.contains(u"taxRate"_s));
+    const QVariantMap one = infoOf(u"VAT 20% 2.00\nTotal 12.00"_s);
+    EXPECT_EQ(one.value(u"taxRate"_s).toDouble(), 20.0);
+    // A rate without a tax word counts only when the library knows it and the line holds net and tax.
+    const QString table = u"B 4% 10,00 0,40\nSumme 10,40"_s;
+    EXPECT_EQ(infoOf(table, false, {4}).value(u"tax"_s).toDouble(), 0.4);
+    EXPECT_FALSE(infoOf(table, false, {19}).contains(u"tax"_s));
+}
+
+TEST(FeatureScriptTest, IbanMustCarryARightCheckNumber)
+{
+    struct Case {
+        const char *text;
+        const char *iban;
+    };
+
+    for (const Case &c : {Case{"IBAN: DE89 3704 0044 0532 0130 00 BIC COBADEFFXXX", "DE89370400440532013000"},
+                          Case{"IBAN DE89370400440532013000", "DE89370400440532013000"},
+                          Case{"Konto GB29 NWBK 6016 1331 9268 19", "GB29NWBK60161331926819"},
+                          Case{"IBAN: DE88 3704 0044 0532 0130 00", ""},
+                          Case{"AT61 1904 3002 3457 3201", "AT611904300234573201"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(infoOf(QString::fromUtf8(c.text)).value(u"iban"_s).toString(), QString::fromUtf8(c.iban));
+    }
+}
+
+TEST(FeatureScriptTest, IdentifierBecomesTheTitle)
+{
+    EXPECT_EQ(infoOf(u"Rechnung Nr. RE-2023-17\nSumme 1,00 €"_s).value(u"title"_s).toString(),
+              u"RE-2023-17"_s);
+    EXPECT_EQ(infoOf(u"Invoice No: INV0042"_s).value(u"title"_s).toString(), u"INV0042"_s);
+    EXPECT_FALSE(infoOf(u"Rechnung an Herrn Muster"_s).contains(u"title"_s));
+}
+
+TEST(FeatureScriptTest, MaxPagesLimitsThePagesRead)
+{
+    SmartFoundDocument document;
+    QList<SmartFoundPage> pages;
+    for (int i = 0; i < 3; ++i) {
+        SmartFoundPage page;
+        page.items = QList<SmartFoundItem>{
+            SmartFoundItem::make(i == 2 ? u"2024-01-02"_s : u"Seite"_s, QRectF(72, 100, 60, 12))};
+        pages.append(page);
+    }
+    document.pages = pages;
+    JavascriptFeaturesAPI api;
+    JavascriptFeaturesLibrary two = library(false);
+    two.settingsShare->featurePages = 2;
+    EXPECT_FALSE(api.parseFeatures(document, two)->value(u"info"_s).toMap().contains(u"date"_s));
+    EXPECT_EQ(api.parseFeatures(document, library(false))->value(u"info"_s).toMap().value(u"date"_s).toInt(),
+              20240102);
+}
+
+TEST(FeatureScriptTest, DamagedInputIsNoSuccess)
+{
+    // The script is handed a JSON text; one that is no object ends in no success, not in values.
+    JavascriptFeaturesAPI api;
+    const std::optional<QVariantMap> result = api.call(u"swiftParseFeatures"_s, {u"[1"_s, QVariantMap()});
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->value(u"success"_s), QVariant(false));
+    EXPECT_FALSE(result->contains(u"info"_s));
+    EXPECT_EQ(api.call(u"swiftParseFound"_s, {u"null"_s, QVariantMap()})->value(u"success"_s),
+              QVariant(false));
+}
+
+TEST(FeatureScriptTest, FoundBoxesLandOnThePrintedValues)
+{
+    // Words of two lines of a real page, the amount and the date standing apart from their labels.
+    const QByteArray pdf = MinimalPdf::build({MinimalPdf::Page{
+        QRectF(0, 0, 595, 842),
+        0,
+        MinimalPdf::text(72, 700, 12, "Date") + MinimalPdf::text(300, 700, 12, "24.12.2023")
+            + MinimalPdf::text(72, 680, 12, "Total") + MinimalPdf::text(300, 680, 12, "12,50")
+            + MinimalPdf::text(72, 660, 12, "IBAN DE89370400440532013000"),
+        {}}});
+    const std::unique_ptr<SmartPDFDocument> document = SmartPDFDocument::fromData(pdf);
+    ASSERT_TRUE(document);
+    const SmartFoundPage words = document->smartPage(0)->extractFoundWords();
+    QHash<QString, QRectF> wordBoxes;
+    for (const SmartFoundItem &item : *words.items)
+        wordBoxes.insert(*item.text, *item.box->rect());
+
+    JavascriptFeaturesAPI api;
+    const std::optional<QVariantMap> result =
+        api.parseFeaturesFromPdfPage(document->smartPage(0).get(), std::nullopt);
+    ASSERT_TRUE(result.has_value());
+    const QVariantList found = result->value(u"info"_s).toMap().value(u"found"_s).toList();
+    QHash<QString, QRectF> foundBoxes;
+    for (const QVariant &record : found) {
+        const QVariantMap map = record.toMap();
+        const QVariantMap box = map.value(u"box"_s).toMap();
+        foundBoxes.insert(map.value(u"type"_s).toString(),
+                          QRectF(box.value(u"x"_s).toDouble(),
+                                 box.value(u"y"_s).toDouble(),
+                                 box.value(u"w"_s).toDouble(),
+                                 box.value(u"h"_s).toDouble()));
+    }
+    ASSERT_EQ(found.size(), 3);
+    const auto near = [](const QRectF &a, const QRectF &b) {
+        return std::abs(a.x() - b.x()) < 0.01 && std::abs(a.y() - b.y()) < 0.01
+               && std::abs(a.width() - b.width()) < 0.01 && std::abs(a.height() - b.height()) < 0.01;
+    };
+    EXPECT_TRUE(near(foundBoxes.value(u"amount"_s), wordBoxes.value(u"12,50"_s)));
+    EXPECT_TRUE(near(foundBoxes.value(u"day"_s), wordBoxes.value(u"24.12.2023"_s)));
+    EXPECT_TRUE(near(foundBoxes.value(u"iban"_s), wordBoxes.value(u"DE89370400440532013000"_s)));
+    // Top-left origin in page points: the amount's line is below the date's.
+    EXPECT_GT(foundBoxes.value(u"amount"_s).y(), foundBoxes.value(u"day"_s).y());
+    EXPECT_NEAR(foundBoxes.value(u"amount"_s).x(), 300, 1);
+    EXPECT_GT(foundBoxes.value(u"amount"_s).bottom(), 842 - 680 - 1);
+    EXPECT_LT(foundBoxes.value(u"amount"_s).top(), 842 - 680);
+}
