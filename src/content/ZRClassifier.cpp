@@ -3,7 +3,7 @@
 #include "foundation/StringWhitespace.h"
 #include "foundation/ZRRegex.h"
 #include "model/DocumentSchema.h"
-#include "platform/store/SortComparator.h"
+#include "model/LocalizedSort.h"
 
 #include <algorithm>
 #include <array>
@@ -105,17 +105,4 @@ QString ZRClassifier::keywords(const QString &content)
     if (joined.size() <= 2)
         return {};
     return joined.left(12);
-}
-
-void sortStringsLocalizedCaseInsensitive(QStringList &strings)
-{
-    // The descriptor makes the comparator open its collator; without one it compares code units.
-    const SortComparator comparator(
-        {SortDescriptor{QString(), true, SortDescriptor::Comparison::localizedCaseInsensitive}});
-    std::stable_sort(strings.begin(), strings.end(), [&comparator](const QString &a, const QString &b) {
-        return comparator.compareValues(StoreValue(a),
-                                        StoreValue(b),
-                                        SortDescriptor::Comparison::localizedCaseInsensitive)
-               < 0;
-    });
 }

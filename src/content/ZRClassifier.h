@@ -24,6 +24,3 @@ public:
     static QString keywords(const QString &content);
     static QStringList signatureLines(const QString &content);
 };
-
-// Sorts in place, ascending by the localized case-insensitive comparison; a stable sort.
-void sortStringsLocalizedCaseInsensitive(QStringList &strings);

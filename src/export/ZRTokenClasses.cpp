@@ -9,7 +9,7 @@
 #include "foundation/ZqCalendar.h"
 #include "foundation/ZqDateFormatter.h"
 #include "foundation/ZqLocalizedString.h"
-#include "platform/store/SortComparator.h"
+#include "model/LocalizedSort.h"
 
 #include <QDateTime>
 
@@ -310,13 +310,7 @@ std::optional<QString> ZRTokenTags::stringForValue(const QVariant &value,
         if (!title.isEmpty())
             titles.append(title);
     }
-    const SortComparator comparator({});
-    std::stable_sort(titles.begin(), titles.end(), [&comparator](const QString &a, const QString &b) {
-        return comparator.compareValues(StoreValue(a),
-                                        StoreValue(b),
-                                        SortDescriptor::Comparison::localizedCaseInsensitive)
-               < 0;
-    });
+    sortStringsLocalizedCaseInsensitive(titles);
     return titles.join(u' ');
 }
 

@@ -1,9 +1,9 @@
 #include "foundation/ZqLogger.h"
 #include "model/DocumentSchema.h"
+#include "model/LocalizedSort.h"
 #include "model/RecordLookup.h"
 #include "model/TagsJson.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "platform/store/SortComparator.h"
 
 #include <QSet>
 
@@ -119,13 +119,7 @@ QString DocumentSchema::zqTagsAsCommaSeparatedString() const
         if (!tagTitle.isEmpty())
             titles.append(tagTitle);
     }
-    const SortComparator comparator({});
-    std::stable_sort(titles.begin(), titles.end(), [&comparator](const QString &a, const QString &b) {
-        return comparator.compareValues(StoreValue(a),
-                                        StoreValue(b),
-                                        SortDescriptor::Comparison::localizedCaseInsensitive)
-               < 0;
-    });
+    sortStringsLocalizedCaseInsensitive(titles);
     return titles.join(u", "_s);
 }
 

@@ -1,5 +1,7 @@
 #include "content/ZRClassifier.h"
 
+#include "model/LocalizedSort.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

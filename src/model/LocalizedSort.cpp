@@ -1,0 +1,19 @@
+#include "model/LocalizedSort.h"
+
+#include "platform/store/SortComparator.h"
+#include "platform/store/StoreValue.h"
+
+#include <algorithm>
+
+void sortStringsLocalizedCaseInsensitive(QStringList &strings)
+{
+    // The descriptor makes the comparator open its collator; without one it compares code units.
+    const SortComparator comparator(
+        {SortDescriptor{QString(), true, SortDescriptor::Comparison::localizedCaseInsensitive}});
+    std::stable_sort(strings.begin(), strings.end(), [&comparator](const QString &a, const QString &b) {
+        return comparator.compareValues(StoreValue(a),
+                                        StoreValue(b),
+                                        SortDescriptor::Comparison::localizedCaseInsensitive)
+               < 0;
+    });
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QStringList>
+
+// Sorts texts as the user reads them (localized, case-insensitive, the store's collation of titles);
+// equal texts keep their order.
+void sortStringsLocalizedCaseInsensitive(QStringList &strings);
