@@ -161,6 +161,23 @@ TEST_F(ZRImportTest, StopAllWithoutCompletionCancelsAtOnce)
     EXPECT_TRUE(queued->isCancelled());
 }
 
+TEST_F(ZRImportTest, CancellingThenWaitingEndsAnImportBlockedInAMainThreadHop)
+{
+    UndoableImport module(*library);
+    module.resume();
+    bool hopped = false;
+    auto operation = std::make_shared<RecordingImportOperation>([&] { hopped = true; }, true);
+    module.importQueue().addOperation(operation);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return operation->hasStarted(); }));
+    // The operation's next step needs the main thread, which waits for the queue meanwhile.
+    operation->open();
+    module.cancelAllOperations();
+    module.detachLibrary();
+    module.importQueue().waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(hopped);
+    EXPECT_EQ(module.operationCount(), 0);
+}
+
 TEST_F(ZRImportTest, CountChangesAfterDetachingAreDropped)
 {
     UndoableImport module(*library);
