@@ -64,9 +64,11 @@ struct ZqOperationQueue::Private : std::enable_shared_from_this<ZqOperationQueue
 
     void operationFinished(std::uint64_t sequence)
     {
+        std::lock_guard order(countOrder);
         Entry entry;
         bool empty = false;
         bool wakeMainThread = false;
+        int count = 0;
         {
             std::lock_guard guard(lock);
             auto found = entries.find(sequence);
@@ -84,8 +86,10 @@ struct ZqOperationQueue::Private : std::enable_shared_from_this<ZqOperationQueue
                 --running;
             empty = entries.empty();
             wakeMainThread = empty && mainThreadWaiters > 0;
+            count = static_cast<int>(entries.size());
         }
         entry.operation->removeObserver(entry.token);
+        countChanged(count);
         if (empty)
             emptyCondition.notify_all();
         if (wakeMainThread) {
@@ -96,6 +100,26 @@ struct ZqOperationQueue::Private : std::enable_shared_from_this<ZqOperationQueue
                     Qt::QueuedConnection);
         }
         schedule();
+    }
+
+    void countChanged(int count)
+    {
+        std::vector<std::shared_ptr<CountObserver>> observers;
+        {
+            std::lock_guard guard(lock);
+            for (const auto &[token, observer] : countObservers)
+                observers.push_back(observer);
+        }
+        for (const auto &observer : observers) {
+            {
+                std::lock_guard guard(lock);
+                if (std::none_of(countObservers.begin(), countObservers.end(), [&](const auto &entry) {
+                        return entry.second == observer;
+                    }))
+                    continue;
+            }
+            (*observer)(count);
+        }
     }
 
     // Starts ready operations up to the limit. Readiness is asked under the queue lock; operations never
@@ -192,6 +216,11 @@ struct ZqOperationQueue::Private : std::enable_shared_from_this<ZqOperationQueue
     int running = 0;
     int mainThreadWaiters = 0;
     std::uint64_t nextSequence = 0;
+    std::vector<std::pair<CountObserverToken, std::shared_ptr<CountObserver>>> countObservers;
+    CountObserverToken nextCountToken = 1;
+    // Taken before the lock by every change of the count and held while its observers run, so that they
+    // hear the counts in the order of the changes; recursive for observers that add operations.
+    std::recursive_mutex countOrder;
     std::map<std::uint64_t, Entry> entries;         // every operation of the queue, in the order added
     std::set<std::uint64_t> ready;                  // not started, and ready when last heard of
     std::deque<std::shared_ptr<ZqOperation>> toRun; // chosen to start, waiting for a runner
@@ -304,6 +333,8 @@ void ZqOperationQueue::addOperation(const std::shared_ptr<ZqOperation> &operatio
         return;
     std::weak_ptr<Private> weakQueue = d;
     bool claimed = false;
+    int count = 0;
+    std::unique_lock order(d->countOrder);
     {
         std::lock_guard guard(d->lock);
         const std::uint64_t sequence = d->nextSequence++;
@@ -326,12 +357,15 @@ void ZqOperationQueue::addOperation(const std::shared_ptr<ZqOperation> &operatio
         } else {
             d->entries.erase(sequence);
         }
+        count = static_cast<int>(d->entries.size());
     }
     if (!claimed) {
         zqLogError(
             QStringLiteral("#queue operation '%1' is already in a queue or has run").arg(operation->name()));
         return;
     }
+    d->countChanged(count);
+    order.unlock();
     d->schedule();
 }
 
@@ -401,4 +435,18 @@ std::vector<std::shared_ptr<ZqOperation>> ZqOperationQueue::operations() const
     for (const auto &[sequence, entry] : d->entries)
         result.push_back(entry.operation);
     return result;
+}
+
+ZqOperationQueue::CountObserverToken ZqOperationQueue::addOperationCountObserver(CountObserver observer)
+{
+    std::lock_guard guard(d->lock);
+    const CountObserverToken token = d->nextCountToken++;
+    d->countObservers.emplace_back(token, std::make_shared<CountObserver>(std::move(observer)));
+    return token;
+}
+
+void ZqOperationQueue::removeOperationCountObserver(CountObserverToken token)
+{
+    std::lock_guard guard(d->lock);
+    std::erase_if(d->countObservers, [token](const auto &entry) { return entry.first == token; });
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +57,15 @@ public:
 
     int operationCount() const;
     std::vector<std::shared_ptr<ZqOperation>> operations() const;
+
+    // Called with the new operation count whenever an operation joins or leaves the queue, on the thread
+    // that changed it, in the order of the changes; the count is the one read at the change. Only the
+    // ordering lock is held meanwhile: keep observers short.
+    using CountObserver = std::function<void(int count)>;
+    using CountObserverToken = std::uint64_t;
+    CountObserverToken addOperationCountObserver(CountObserver observer);
+    // After removal the observer is not called again by a change that has not reached it yet.
+    void removeOperationCountObserver(CountObserverToken token);
 
     struct Private;
 

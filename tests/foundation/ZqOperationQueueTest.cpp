@@ -419,3 +419,39 @@ TEST(ZqOperationQueueTest, TenThousandOperationsWithDependenciesAndCancellation)
         return operation.expired();
     }));
 }
+
+TEST(ZqOperationQueueTest, CountObserversHearEveryChangeInOrder)
+{
+    ZqOperationQueue queue;
+    queue.setSuspended(true);
+    queue.setMaxConcurrentOperationCount(4);
+    std::mutex lock;
+    std::vector<int> counts;
+    const auto token = queue.addOperationCountObserver([&](int count) {
+        std::lock_guard guard(lock);
+        counts.push_back(count);
+    });
+    for (int i = 0; i < 20; ++i)
+        queue.addOperation([] {});
+    queue.setSuspended(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        std::lock_guard guard(lock);
+        return counts.size() >= 40;
+    }));
+    std::vector<int> expected;
+    for (int i = 1; i <= 20; ++i)
+        expected.push_back(i);
+    for (int i = 19; i >= 0; --i)
+        expected.push_back(i);
+    {
+        std::lock_guard guard(lock);
+        EXPECT_EQ(counts, expected);
+    }
+
+    queue.removeOperationCountObserver(token);
+    queue.addOperation([] {});
+    queue.waitUntilAllOperationsAreFinished();
+    QCoreApplication::processEvents();
+    std::lock_guard guard(lock);
+    EXPECT_EQ(counts.size(), expected.size()) << "a removed observer hears nothing";
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "import/ZRImportOperationMaker.h"
+#include "library/ZqLibraryImport.h"
+
+#include <functional>
+#include <memory>
+
+class ZRDorvaneLibrary;
+class ZRImportPrivate;
+class ZRImportSession;
+class ZRUndoManager;
+class ZqOperationQueue;
+
+// The import module of one library: it owns the library's import queue, on which every import of the library
+// runs and which merges and other library-wide work share. It turns the queue's operation count into the
+// progress the window shows (zq_shouldUpdateProgressUI with "max" and "value"), and keeps every change of one
+// run inside one long undo group of the main context, so that one Undo "Import" takes the run back.
+// Made by the library while it opens, its queue suspended; main thread unless said otherwise.
+class ZRImport : public ZqLibraryImport
+{
+public:
+    static constexpr int runningConcurrentOperationCount = 4;
+
+    ZRImport(ZRDorvaneLibrary &library, ZRImportOperationMaker maker);
+    ~ZRImport() override;
+    ZRImport(const ZRImport &) = delete;
+    ZRImport &operator=(const ZRImport &) = delete;
+
+    // Any thread.
+    ZqOperationQueue &importQueue() const;
+    std::shared_ptr<ZRDorvaneLibrary> library() const;
+
+    // The largest count seen during the current run, and how many of the run have left the queue; 0 idle.
+    int progressMax() const;
+    int progressValue() const;
+    // Takes a new operation count: updates the progress and the undo grouping and posts the progress.
+    void updateOperationCount(int count);
+
+    // Cancels every operation; a completion runs once on a background thread after the queue has drained,
+    // unless the module is gone by then. Returns at once, always true.
+    bool stopAll(std::function<void()> completionBlock = {});
+
+    // The undo manager of the library's main context after it processed its pending changes, or none.
+    virtual ZRUndoManager *importUndoManager() const;
+
+    // Queues one operation per item, all carrying the session.
+    void addImport(const QList<QUrl> &urls, const std::shared_ptr<ZRImportSession> &session);
+    void addImportWithData(const QByteArray &data,
+                           const QString &typeIdentifier,
+                           const std::shared_ptr<ZRImportSession> &session);
+
+    // What the library calls.
+    int operationCount() const override;
+    void cancelAllOperations() override;
+    // Resumes the queue, clears the undo stack and lets runningConcurrentOperationCount operations run at
+    // once.
+    void resume() override;
+    void detachLibrary() override;
+    // A batch the user started by hand.
+    void addImport(const QList<QUrl> &urls) override;
+    void addImportWithData(const QByteArray &data, const QString &typeIdentifier) override;
+
+private:
+    std::shared_ptr<ZRImportPrivate> d;
+};

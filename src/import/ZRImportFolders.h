@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+#include <QUrl>
+
+// Tests on folders that the import of folders and the observed folders use. False for anything that
+// cannot be read (a missing item, a URL that is not a local file). Any thread.
+
+// A library folder: an existing folder, not a share package, holding "Info.plist" (a library of the
+// previous generation) or "info.json".
+bool isLibraryFolder(const QUrl &url);
+// A folder of the system, or the configuration, data or cache folder of the user (links resolved).
+bool isProtectedSystemFolder(const QUrl &url);
+// A visible folder that may be observed: not a library, not protected.
+bool isTrackableFolder(const QUrl &url);
+
+// The protected folders, each without a final "/".
+QStringList protectedSystemFolders();

@@ -1,0 +1,52 @@
+#include "import/ZROpenedItems.h"
+
+#include "foundation/FileReferences.h"
+#include "library/LibraryPackage.h"
+
+#include <QFileInfo>
+
+namespace
+{
+
+const QString movePrefix = QStringLiteral("DorvaneMove-");
+
+bool hasSuffix(const QUrl &url, QLatin1StringView suffix)
+{
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).fileName().endsWith(suffix, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool isImportPackage(const QUrl &url)
+{
+    return hasSuffix(url, QLatin1StringView(".dorvane-package"));
+}
+
+bool isImportJson(const QUrl &url)
+{
+    return hasSuffix(url, QLatin1StringView(".dorvane-import"));
+}
+
+ZROpenedItems classifyOpenedItems(const QVariantList &items)
+{
+    ZROpenedItems sorted;
+    for (const QVariant &item : items) {
+        const std::optional<QUrl> url = zqFileURL(item);
+        if (!url || url->isEmpty())
+            continue;
+        if (isLibraryPackage(*url)) {
+            sorted.libraries.append(*url);
+            continue;
+        }
+        if (isImportPackage(*url) || isImportJson(*url)) {
+            sorted.documents.append(*url);
+            sorted.display = false;
+            continue;
+        }
+        sorted.documents.append(*url);
+        const QFileInfo info(url->toLocalFile());
+        if (info.isFile() && info.fileName().startsWith(movePrefix))
+            sorted.display = false;
+    }
+    return sorted;
+}
