@@ -3,6 +3,7 @@
 #include "app/ZROpenedLibrary.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
+#include "import/ZRImport.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryServices.h"
 #include "sync/ZqSyncManager.h"
@@ -23,6 +24,10 @@ ZRLibraryServices desktopServices(const QString &bundle)
                                                library.storage(),
                                                forceRebuild,
                                                &library.duplicatesCache());
+    };
+    // No operation imports an item yet: the module queues and counts, and says so for what it is handed.
+    services.makeImport = [](ZRDorvaneLibrary &library) {
+        return std::make_shared<ZRImport>(library, ZRImportOperationMaker{});
     };
     services.askToConfirm = [](const QString &message, const QString &information) {
         QMessageBox box(QMessageBox::Question, QString(), message, QMessageBox::Ok | QMessageBox::Cancel);
