@@ -164,38 +164,23 @@ ZqLibraryCreateView::ZqLibraryCreateView(StateCreate *state, QWidget *parent)
     m_rows[QStringLiteral("s.fakeCountLabel")] = m_fakeCount;
 
     m_stripHistory = new QCheckBox;
-    connect(m_stripHistory, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_state)
-            m_state->setStripHistory(on);
-    });
+    bindSwitch(m_stripHistory, &StateCreate::setStripHistory);
     addRow(QStringLiteral("s.stripHistory"), QStringLiteral("copy"), m_stripHistory);
 
     m_stripOriginal = new QCheckBox(zqLocalized(QStringLiteral("s.stripOriginal")));
-    connect(m_stripOriginal, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_state)
-            m_state->setStripOriginal(on);
-    });
+    bindSwitch(m_stripOriginal, &StateCreate::setStripOriginal);
     addPlainRow(m_stripOriginal, QStringLiteral("s.stripOriginal"), indentWidth);
 
     m_repairMode = new QCheckBox;
-    connect(m_repairMode, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_state)
-            m_state->setRepairMode(on);
-    });
+    bindSwitch(m_repairMode, &StateCreate::setRepairMode);
     addRow(QStringLiteral("s.repairMode"), QStringLiteral("repair"), m_repairMode, indentWidth);
 
     m_openAfter = new QCheckBox(zqLocalized(QStringLiteral("s.openAfter")));
-    connect(m_openAfter, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_state)
-            m_state->setOpenAfter(on);
-    });
+    bindSwitch(m_openAfter, &StateCreate::setOpenAfter);
     addPlainRow(m_openAfter, QStringLiteral("s.openAfter"), 0);
 
     m_useEncryption = new QCheckBox;
-    connect(m_useEncryption, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_state)
-            m_state->setUseEncryption(on);
-    });
+    bindSwitch(m_useEncryption, &StateCreate::setUseEncryption);
     addRow(QStringLiteral("s.useEncryption"), QStringLiteral("encrypt"), m_useEncryption);
 
     m_password = new QLineEdit;
@@ -256,6 +241,14 @@ ZqLibraryCreateView::ZqLibraryCreateView(StateCreate *state, QWidget *parent)
     syncFromState();
     if (m_state && m_state->useEncryption())
         m_password->setFocus(Qt::OtherFocusReason);
+}
+
+void ZqLibraryCreateView::bindSwitch(QCheckBox *box, void (StateCreate::*setter)(bool))
+{
+    connect(box, &QCheckBox::toggled, this, [this, setter](bool on) {
+        if (m_state)
+            (m_state.data()->*setter)(on);
+    });
 }
 
 void ZqLibraryCreateView::addRow(const QString &labelKey, const QString &anchor, QWidget *control, int indent)

@@ -51,6 +51,8 @@ private:
     void rebuildChips();
     void addRow(const QString &labelKey, const QString &anchor, QWidget *control, int indent = 0);
     void addPlainRow(QWidget *control, const QString &key, int indent);
+    // The switch writes its value with the setter.
+    void bindSwitch(QCheckBox *box, void (StateCreate::*setter)(bool));
 
     QPointer<StateCreate> m_state;
     QFormLayout *m_form = nullptr;

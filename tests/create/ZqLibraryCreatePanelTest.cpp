@@ -2,6 +2,8 @@
 
 #include "create/StateCreate.h"
 #include "create/ZqLibraryCreateDialog.h"
+#include "library/ZqPresentError.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,4 +130,30 @@ TEST(ZqLibraryCreatePanelTest, TheDialogWritesTheLibraryAndOpensIt)
     const QString path = dir.filePath(QStringLiteral("Mine.dorvane-kestrum"));
     ASSERT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(path)});
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("/info.json")));
+}
+
+TEST(ZqLibraryCreatePanelTest, AFailedLibraryIsShownAndNothingOpens)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("file.txt")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QStringList alerts;
+    zqSetErrorPresenter(
+        [&](const ZqErrorPresentation &presentation) { alerts.append(presentation.message); });
+    ZqLogRecorder log;
+    ZqLibraryCreateDialog &dialog = ZqLibraryCreateDialog::shared();
+    QList<QUrl> opened;
+    dialog.createNewDocument(false, nullptr, [&](const QUrl &url) { opened.append(url); }, {});
+    QSignalSpy finished(&dialog, &ZqLibraryCreateDialog::newLibraryFinished);
+    dialog.currentPanel()->setDirectory(dir.path());
+    // A folder cannot be made below a file.
+    dialog.currentPanel()->setNameFieldText(QStringLiteral("file.txt/Lib"));
+    dialog.currentPanel()->accept();
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_FALSE(finished.at(0).at(1).toBool());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 5000));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(log.messages(ZqLogLevel_error, QStringLiteral("Failed to create new library at ")).size(), 1);
+    zqSetErrorPresenter({});
 }
