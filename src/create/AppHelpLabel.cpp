@@ -37,8 +37,14 @@ QPixmap questionMark(const QColor &colour, qreal opacity, int size)
 } // namespace
 
 AppHelpLabel::AppHelpLabel(const QString &label, const QString &anchor, QWidget *parent)
+    : AppHelpLabel(label, helpUrl(anchor), true, parent)
+{
+}
+
+AppHelpLabel::AppHelpLabel(const QString &label, const QUrl &url, bool hasSection, QWidget *parent)
     : QWidget(parent)
-    , m_url(helpUrl(anchor))
+    , m_url(url)
+    , m_hasSection(hasSection)
     , m_text(new QLabel(label, this))
     , m_icon(new QLabel(this))
 {
@@ -64,7 +70,7 @@ QUrl AppHelpLabel::helpUrl(const QString &anchor)
 
 void AppHelpLabel::enterEvent(QEnterEvent *event)
 {
-    m_hovering = true;
+    m_hovering = m_hasSection;
     updateLook();
     QWidget::enterEvent(event);
 }
@@ -85,12 +91,18 @@ void AppHelpLabel::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
+QColor AppHelpLabel::textColor() const
+{
+    return m_hovering ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText);
+}
+
 void AppHelpLabel::updateLook()
 {
-    const QColor colour =
-        m_hovering ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText);
+    const QColor colour = textColor();
     QPalette textPalette = m_text->palette();
     textPalette.setColor(QPalette::WindowText, colour);
     m_text->setPalette(textPalette);
-    m_icon->setPixmap(questionMark(colour, m_hovering ? 1.0 : 0.25, fontMetrics().height()));
+    m_icon->setVisible(m_hasSection);
+    if (m_hasSection)
+        m_icon->setPixmap(questionMark(colour, m_hovering ? 1.0 : 0.25, fontMetrics().height()));
 }

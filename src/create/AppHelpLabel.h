@@ -15,10 +15,17 @@ class AppHelpLabel : public QWidget
 public:
     // The label is already localised; the address is the help page's with the anchor as fragment.
     AppHelpLabel(const QString &label, const QString &anchor, QWidget *parent = nullptr);
+    // A link to any help address; without a section (an anchor) it shows no icon and never lights up.
+    AppHelpLabel(const QString &label, const QUrl &url, bool hasSection, QWidget *parent = nullptr);
 
     QUrl url() const { return m_url; }
 
     bool isHovering() const { return m_hovering; }
+
+    bool hasSection() const { return m_hasSection; }
+
+    // The colour the text is drawn in now: the accent colour while lit, the primary one otherwise.
+    QColor textColor() const;
 
     QString text() const;
 
@@ -38,6 +45,7 @@ private:
     void updateLook();
 
     QUrl m_url;
+    bool m_hasSection = true;
     bool m_hovering = false;
     QLabel *m_text;
     QLabel *m_icon;

@@ -1,6 +1,7 @@
 #include "create/ZqLibraryCreateView.h"
 
 #include "create/AppHelpLabel.h"
+#include "create/AppHelpSection.h"
 #include "create/StateCreate.h"
 
 #include <QApplication>
@@ -128,4 +129,25 @@ TEST(ZqLibraryCreateViewTest, HelpLabelLinksToItsAnchor)
     EXPECT_TRUE(label.url().toString().endsWith(QStringLiteral("/help?ref=app#setcurrency")));
     EXPECT_TRUE(label.url().isValid());
     EXPECT_FALSE(label.isHovering());
+}
+
+TEST(ZqLibraryCreateViewTest, HelpLabelsLightUpUnderThePointer)
+{
+    AppHelpLabel label(QStringLiteral("Currency"), QStringLiteral("setcurrency"));
+    const QColor primary = label.textColor();
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(&label, &enter);
+    EXPECT_TRUE(label.isHovering());
+    EXPECT_NE(label.textColor(), primary);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&label, &leave);
+    EXPECT_FALSE(label.isHovering());
+    EXPECT_EQ(label.textColor(), primary);
+
+    const QUrl page(QStringLiteral("https://dorvane-kestrum.org/help?ref=app"));
+    AppHelpSection section(QStringLiteral("Export"), page, false);
+    QApplication::sendEvent(section.header(), &enter);
+    EXPECT_FALSE(section.header()->isHovering());
+    EXPECT_EQ(section.header()->url(), page);
+    EXPECT_FALSE(section.header()->hasSection());
 }
