@@ -183,23 +183,9 @@ ZqLibraryCreateView::ZqLibraryCreateView(StateCreate *state, QWidget *parent)
     bindSwitch(m_useEncryption, &StateCreate::setUseEncryption);
     addRow(QStringLiteral("s.useEncryption"), QStringLiteral("encrypt"), m_useEncryption);
 
-    m_password = new QLineEdit;
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setPlaceholderText(zqLocalized(QStringLiteral("s.passwordPlaceholder")));
-    connect(m_password, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (m_state)
-            m_state->setPassword(text);
-    });
-    addPlainRow(m_password, QStringLiteral("s.passwordPlaceholder"), indentWidth);
-
-    m_passwordConfirm = new QLineEdit;
-    m_passwordConfirm->setEchoMode(QLineEdit::Password);
-    m_passwordConfirm->setPlaceholderText(zqLocalized(QStringLiteral("s.passwordConfirmPlaceholder")));
-    connect(m_passwordConfirm, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (m_state)
-            m_state->setPasswordConfirm(text);
-    });
-    addPlainRow(m_passwordConfirm, QStringLiteral("s.passwordConfirmPlaceholder"), indentWidth);
+    m_password = passwordField(QStringLiteral("s.passwordPlaceholder"), &StateCreate::setPassword);
+    m_passwordConfirm =
+        passwordField(QStringLiteral("s.passwordConfirmPlaceholder"), &StateCreate::setPasswordConfirm);
 
     m_meter = new PasswordStrengthMeter;
     addPlainRow(m_meter, meterRow, indentWidth);
@@ -249,6 +235,20 @@ void ZqLibraryCreateView::bindSwitch(QCheckBox *box, void (StateCreate::*setter)
         if (m_state)
             (m_state.data()->*setter)(on);
     });
+}
+
+QLineEdit *ZqLibraryCreateView::passwordField(const QString &key,
+                                              void (StateCreate::*setter)(const QString &))
+{
+    auto *field = new QLineEdit;
+    field->setEchoMode(QLineEdit::Password);
+    field->setPlaceholderText(zqLocalized(key));
+    connect(field, &QLineEdit::textEdited, this, [this, setter](const QString &text) {
+        if (m_state)
+            (m_state.data()->*setter)(text);
+    });
+    addPlainRow(field, key, indentWidth);
+    return field;
 }
 
 void ZqLibraryCreateView::addRow(const QString &labelKey, const QString &anchor, QWidget *control, int indent)

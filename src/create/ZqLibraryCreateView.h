@@ -53,6 +53,8 @@ private:
     void addPlainRow(QWidget *control, const QString &key, int indent);
     // The switch writes its value with the setter.
     void bindSwitch(QCheckBox *box, void (StateCreate::*setter)(bool));
+    // A password field in its indented row, titled with the key's text, writing with the setter.
+    QLineEdit *passwordField(const QString &key, void (StateCreate::*setter)(const QString &));
 
     QPointer<StateCreate> m_state;
     QFormLayout *m_form = nullptr;
