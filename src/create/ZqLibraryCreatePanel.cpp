@@ -2,6 +2,7 @@
 
 #include "create/StateCreate.h"
 #include "create/ZqLibraryCreateView.h"
+#include "create/ZqMoveToTrash.h"
 #include "create/ZqNewLibrary.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqIsDebug.h"
@@ -116,7 +117,7 @@ void ZqLibraryCreatePanel::accept()
     if (QFileInfo(localPath).exists() || QFileInfo(localPath).isSymLink()) {
         if (!m_replace(this, localPath))
             return;
-        if (!QFile::moveToTrash(localPath)) {
+        if (!zqMoveToTrash(localPath)) {
             zqLogWarning(QStringLiteral("Error creating library at url=") + url.toString()
                          + QStringLiteral(": the item could not be moved to the Trash"));
             QMessageBox::warning(this,

@@ -2,6 +2,7 @@
 
 #include "create/StateCreate.h"
 #include "create/ZqLibraryCreateError.h"
+#include "create/ZqMoveToTrash.h"
 #include "export/ZRTemplateDefaults.h"
 #include "foundation/UrlExtensions.h"
 #include "foundation/UserFacingError.h"
@@ -80,7 +81,7 @@ bool isSameOrInside(const QString &path, const QString &folder)
 
 void discardPartialLibrary(const QString &path)
 {
-    if (QFile::moveToTrash(path))
+    if (zqMoveToTrash(path))
         return;
     if (!QDir(path).removeRecursively())
         zqLogWarning(QStringLiteral("#create Could not remove the unfinished library at ") + path);

@@ -94,10 +94,12 @@ TEST(ZqLibraryCreatePanelTest, ConfirmationChecks)
     EXPECT_FALSE(panel.chosenUrl());
     EXPECT_TRUE(QFileInfo::exists(taken));
 
-    panel.setNameFieldText(QStringLiteral("New.dorvane-kestrum"));
+    answer = true;
     panel.accept();
+    EXPECT_EQ(questions, 2);
+    EXPECT_FALSE(QFileInfo::exists(taken));
     ASSERT_TRUE(panel.chosenUrl());
-    EXPECT_EQ(panel.chosenUrl()->toLocalFile(), dir.filePath(QStringLiteral("New.dorvane-kestrum")));
+    EXPECT_EQ(panel.chosenUrl()->toLocalFile(), taken);
 }
 
 TEST(ZqLibraryCreatePanelTest, TheDialogWritesTheLibraryAndOpensIt)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,11 @@ TEST(ZqNewLibraryTest, AFailedWriteLeavesNothingAndLogsOnce)
     EXPECT_THROW(zqWriteNewLibrary(QUrl::fromLocalFile(path), choices(QStringLiteral("pw"))), std::exception);
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(log.messages(ZqLogLevel_error, QStringLiteral("Failed to create new library at ")).size(), 1);
+    // It went to the user's Trash, not into folders of the working directory.
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                          + QStringLiteral("/Trash/files");
+    EXPECT_FALSE(QDir(trash).entryList({QStringLiteral("Broken*")}, QDir::Dirs).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("files/Broken"))));
 }
 
 TEST(ZqNewLibraryTest, AnExistingItemIsNeverWrittenInto)
