@@ -6,6 +6,7 @@
 #include "app/ZRLibraryDocument.h"
 #include "content/SmartPDFSqueezeMode.h"
 #include "content/ZRContentTextFinders.h"
+#include "create/ZqLibraryCreateDialog.h"
 #include "export/ZRTemplateServices.h"
 #include "foundation/ZRValueTransformer.h"
 #include "foundation/ZqAppFolders.h"
@@ -319,6 +320,15 @@ void ZRAppDelegate::doOpenDocument()
         openLibrary(*url);
     else if (libraryController()->documents().isEmpty() && libraryController()->currentlyOpening() == 0)
         showWindow(d->fleWindow);
+}
+
+void ZRAppDelegate::doNewDocument()
+{
+    QPointer<ZRAppDelegate> guard(this);
+    zqLibraryCreateNewDocument(false, QApplication::activeWindow(), [guard](const QUrl &url) {
+        if (guard)
+            guard->openLibrary(url);
+    });
 }
 
 void ZRAppDelegate::openLibrary(const QUrl &url)

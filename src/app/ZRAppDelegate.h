@@ -91,6 +91,8 @@ public:
     void doOpenDefaultDocument();
     // The open panel; the chosen folder opens as the library.
     void doOpenDocument();
+    // Asks where to make a new library and opens it once it is written.
+    void doNewDocument();
     void openLibrary(const QUrl &url);
     bool applicationShouldOpenUntitledFile();
     bool applicationShouldHandleReopen(bool hasVisibleWindows);

@@ -49,9 +49,8 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
     QAction *open = addAction(file, u"doOpenDocument:"_s, u"app.menu.openLibrary"_s, QKeySequence::Open);
     QObject::connect(open, &QAction::triggered, delegate, &ZRAppDelegate::doOpenDocument);
 
-    // Making a library needs the new-library assistant, which this build does not have yet.
     QAction *create = addAction(file, u"doNewDocument:"_s, u"app.menu.newLibrary"_s, QKeySequence::New);
-    create->setEnabled(false);
+    QObject::connect(create, &QAction::triggered, delegate, &ZRAppDelegate::doNewDocument);
 
     QMenu *recent = file->addMenu(zqLocalized(u"app.menu.openRecent"_s));
     recent->menuAction()->setObjectName(u"openRecentMenu"_s);

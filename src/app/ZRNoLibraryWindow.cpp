@@ -79,9 +79,8 @@ ZRNoLibraryWindow::ZRNoLibraryWindow(ZRAppDelegate *delegate, QWidget *parent)
 
     m_open->setDefault(true);
     m_open->setAutoDefault(true);
-    // Making a library needs the new-library assistant, which this build does not have yet.
-    m_new->setEnabled(false);
     connect(m_open, &QPushButton::clicked, delegate, &ZRAppDelegate::doOpenDocument);
+    connect(m_new, &QPushButton::clicked, delegate, &ZRAppDelegate::doNewDocument);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_open);

@@ -1,10 +1,14 @@
 #include "app/ZRDorvaneLibraryFactory.h"
 
 #include "app/ZROpenedLibrary.h"
+#include "create/ZqNewLibrary.h"
 #include "foundation/ZqUid.h"
 #include "library/DocumentReadError.h"
 #include "library/SyncInfoFile.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "model/CoreDataContext.h"
+#include "model/SettingsSchema.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -89,6 +93,26 @@ TEST_F(ZRDorvaneLibraryFactoryTest, LibraryOpensToReadyAndWritesItsFirstTransact
     while (files.hasNext())
         transactions.append(files.next());
     EXPECT_FALSE(transactions.isEmpty());
+}
+
+TEST_F(ZRDorvaneLibraryFactoryTest, NewLibraryOpensWithItsInitialRecords)
+{
+    const QString folder = m_root.filePath(QStringLiteral("New.dorvane-kestrum"));
+    ZqNewLibraryChoices choices;
+    choices.currency = QStringLiteral("CHF");
+    zqWriteNewLibrary(QUrl::fromLocalFile(folder), choices);
+
+    Opened opened = open(folder);
+    ASSERT_TRUE(opened.library);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return opened.library->state() == ZRLibraryDocument::State::ready; }, 10000));
+    const std::shared_ptr<ZRDorvaneLibrary> library =
+        std::static_pointer_cast<ZROpenedLibrary>(opened.library)->library();
+    ManagedObjectContext &moc = *library->moc();
+    // The new library's one shared settings record came from its first transaction: none was made here.
+    EXPECT_EQ(zqCount(moc, QStringLiteral("SettingsSchema"), std::nullopt), 1);
+    EXPECT_TRUE(SettingsSchema::zqSingleton(moc).sDidMigrateFromPlist());
+    opened.library->close([](bool) {});
 }
 
 TEST_F(ZRDorvaneLibraryFactoryTest, NewerLibraryIsRefusedWithItsCase)

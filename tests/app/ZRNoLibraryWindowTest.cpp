@@ -67,7 +67,7 @@ TEST_F(ZRNoLibraryWindowTest, WithoutRecentLibrariesTheOpenButtonLeads)
     ZRNoLibraryWindow window(delegate.get());
     window.show();
     EXPECT_FALSE(window.recentList()->isVisible());
-    EXPECT_FALSE(window.newButton()->isEnabled());
+    EXPECT_TRUE(window.newButton()->isEnabled());
     EXPECT_TRUE(window.openButton()->isDefault());
 
     window.openButton()->click();
@@ -90,7 +90,7 @@ TEST_F(ZRNoLibraryWindowTest, MenuBarOffersTheLibraryCommands)
     EXPECT_EQ(open->shortcut(), QKeySequence(QKeySequence::Open));
     QAction *create = ZRAppDelegate::findMenuItem(items, u"doNewDocument:"_s);
     ASSERT_NE(create, nullptr);
-    EXPECT_FALSE(create->isEnabled());
+    EXPECT_TRUE(create->isEnabled());
     ASSERT_NE(ZRAppDelegate::findMenuItem(items, u"terminate:"_s), nullptr);
 
     open->trigger();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QVariantAnimation;
+
+// A bar filled to the strength in the colour of its level over a gray track, and below it the level's
+// one-word rating, or the error text in red instead when there is one. Main thread only.
+class PasswordStrengthMeter : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PasswordStrengthMeter(QWidget *parent = nullptr);
+
+    void setStrength(double strength, const std::optional<QString> &errorText);
+
+    double strength() const { return m_strength; }
+
+    QString caption() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double m_strength = 0;
+    double m_shown = 0;
+    QLabel *m_caption;
+    QVariantAnimation *m_animation;
+};

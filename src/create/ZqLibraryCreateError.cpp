@@ -1,0 +1,12 @@
+#include "create/ZqLibraryCreateError.h"
+
+namespace
+{
+constexpr std::array<const char *, 2> caseNames = {"openLibrary", "notLocal"};
+}
+
+ZqLibraryCreateError::ZqLibraryCreateError(Case errorCase)
+    : UserFacingError(u"libraryCreate", caseNames, errorCase)
+    , m_case(errorCase)
+{
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class AppHelpLabel;
+class PasswordStrengthMeter;
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLineEdit;
+class QSpinBox;
+class StateCreate;
+class ZqFlowLayout;
+
+// The form below the library save panel's file list: it edits the dialog's state in place, showing the
+// rows of the state's mode (storage type and encryption always; currency and tax rates for a new or demo
+// library; the document count for a demo library; the copy options for a copy). Every control writes
+// straight into the state; the panel's buttons end the dialog. Main thread only.
+class ZqLibraryCreateView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ZqLibraryCreateView(StateCreate *state, QWidget *parent = nullptr);
+
+    // The currency codes the picker offers, in their alphabetical order.
+    static const QStringList &currencyCodes();
+
+    // Adds the typed rate (the input line's action); false, with the state and the text unchanged, when
+    // the text is no rate from above 0 to 100.
+    bool addTypedTaxRate();
+    void removeTaxRate(const QString &key);
+
+    // The mismatch text of the password area: none while either field is empty or both are equal.
+    std::optional<QString> mismatchText() const;
+
+    // Whether the row of a control is shown (for tests and screenshots).
+    bool isRowShown(const QString &labelKey) const;
+    // The chips' texts in their order.
+    QStringList chipTexts() const;
+
+    QLineEdit *taxRateInput() const { return m_taxInput; }
+
+    QLineEdit *passwordField() const { return m_password; }
+
+private:
+    void syncFromState();
+    void rebuildChips();
+    void addRow(const QString &labelKey, const QString &anchor, QWidget *control, int indent = 0);
+    void addPlainRow(QWidget *control, const QString &key, int indent);
+    // The switch writes its value with the setter.
+    void bindSwitch(QCheckBox *box, void (StateCreate::*setter)(bool));
+    // A password field in its indented row, titled with the key's text, writing with the setter.
+    QLineEdit *passwordField(const QString &key, void (StateCreate::*setter)(const QString &));
+
+    QPointer<StateCreate> m_state;
+    QFormLayout *m_form = nullptr;
+    QComboBox *m_storage = nullptr;
+    QComboBox *m_currency = nullptr;
+    ZqFlowLayout *m_chips = nullptr;
+    QLineEdit *m_taxInput = nullptr;
+    QSpinBox *m_fakeCount = nullptr;
+    QCheckBox *m_stripHistory = nullptr;
+    QCheckBox *m_stripOriginal = nullptr;
+    QCheckBox *m_repairMode = nullptr;
+    QCheckBox *m_openAfter = nullptr;
+    QCheckBox *m_useEncryption = nullptr;
+    QLineEdit *m_password = nullptr;
+    QLineEdit *m_passwordConfirm = nullptr;
+    PasswordStrengthMeter *m_meter = nullptr;
+    QWidget *m_warning = nullptr;
+    QStringList m_shownChipKeys;
+    std::map<QString, QWidget *> m_rows; // label key -> the row's field widget
+};

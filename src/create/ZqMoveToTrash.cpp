@@ -1,0 +1,13 @@
+#include "create/ZqMoveToTrash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+bool zqMoveToTrash(const QString &path)
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || !QDir().mkpath(dataHome))
+        return false;
+    return QFile::moveToTrash(path);
+}
