@@ -150,6 +150,62 @@ TEST(FeatureScriptTest, FindsDateGrossTaxAndCurrency)
     }
 }
 
+TEST(FeatureScriptTest, ReceiptsWithARoundingLineArePaidInStepsOfFiveCents)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+        double gross;
+    };
+
+    for (const Case &c : {
+             // The total before rounding, with its adjustment.
+             Case{"Adjustment", "Sub Total 106.10\nRounding -0.02\nTotal (RM) 112.47", 112.45},
+             // The last digit misread; the adjustment gives no step, so the nearest step.
+             Case{"MisreadTotal", "Rounding -0.02\nTotal (RM) 112.46", 112.45},
+             // The adjustment itself was not read as an amount.
+             Case{"UnreadAdjustment", "Total Sales 80.91\nRounding -001\nTotal 80.91", 80.9},
+             // A total that is a step stays.
+             Case{"AlreadyAStep", "Rounding 0.00\nTotal 55.10", 55.1},
+             // No rounding line: the cents stand as printed.
+             Case{"NoRoundingLine", "Total 112.46", 112.46},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(infoOf(QString::fromUtf8(c.text)).value(u"gross"_s).toDouble(), c.gross);
+    }
+}
+
+TEST(FeatureScriptTest, ATotalInclusiveOfTaxIsFoundWithItsFirstLettersMisread)
+{
+    // The recognizer often loses the start of a line cut by the edge of the scan.
+    const QVariantMap info = infoOf(u"Total Sales (Excluding GST) 76.32\nTotal GST 4.58\n"_s
+                                    u"clusive of GST) : 80.90\nTotal Qty 1 12.00"_s);
+    EXPECT_DOUBLE_EQ(info.value(u"gross"_s).toDouble(), 80.9);
+}
+
+TEST(FeatureScriptTest, TheTotalFollowsFromPaymentOrTaxSummaryWhereItsOwnLineWasMisread)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+        double gross;
+    };
+
+    for (const Case &c : {
+             // No change given: the cash handed over is the total.
+             Case{"CashWithoutChange",
+                  "Total Qty 2 52.00\nSub-Total 52.00\nTOTAL = 55.1 0\nCASH 55.10\nCHANGE 0.00",
+                  55.1},
+             // The nets of the tax summary and their tax.
+             Case{"TaxSummary",
+                  "Sub Total 169.00\nNet Total\nTax Summary Amount Tax\nSR GST 6% 165.00 9.90",
+                  174.9},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(infoOf(QString::fromUtf8(c.text)).value(u"gross"_s).toDouble(), c.gross);
+    }
+}
+
 TEST(FeatureScriptTest, TaxLinesGiveRatesAndAmounts)
 {
     const QVariantMap two = infoOf(u"MwSt 19% auf 100,00 19,00\nMwSt 7% auf 50,00 3,50\nSumme 172,50 €"_s);
