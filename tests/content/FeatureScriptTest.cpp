@@ -53,6 +53,20 @@ struct Expected {
     QVariant currency;
 };
 
+struct GrossCase {
+    const char *name;
+    const char *text;
+    double gross;
+};
+
+void expectGross(std::initializer_list<GrossCase> cases)
+{
+    for (const GrossCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(infoOf(QString::fromUtf8(c.text)).value(u"gross"_s).toDouble(), c.gross);
+    }
+}
+
 } // namespace
 
 TEST(FeatureScriptTest, FindsDateGrossTaxAndCurrency)
@@ -152,27 +166,18 @@ TEST(FeatureScriptTest, FindsDateGrossTaxAndCurrency)
 
 TEST(FeatureScriptTest, ReceiptsWithARoundingLineArePaidInStepsOfFiveCents)
 {
-    struct Case {
-        const char *name;
-        const char *text;
-        double gross;
-    };
-
-    for (const Case &c : {
-             // The total before rounding, with its adjustment.
-             Case{"Adjustment", "Sub Total 106.10\nRounding -0.02\nTotal (RM) 112.47", 112.45},
-             // The last digit misread; the adjustment gives no step, so the nearest step.
-             Case{"MisreadTotal", "Rounding -0.02\nTotal (RM) 112.46", 112.45},
-             // The adjustment itself was not read as an amount.
-             Case{"UnreadAdjustment", "Total Sales 80.91\nRounding -001\nTotal 80.91", 80.9},
-             // A total that is a step stays.
-             Case{"AlreadyAStep", "Rounding 0.00\nTotal 55.10", 55.1},
-             // No rounding line: the cents stand as printed.
-             Case{"NoRoundingLine", "Total 112.46", 112.46},
-         }) {
-        SCOPED_TRACE(c.name);
-        EXPECT_DOUBLE_EQ(infoOf(QString::fromUtf8(c.text)).value(u"gross"_s).toDouble(), c.gross);
-    }
+    expectGross({
+        // The total before rounding, with its adjustment.
+        GrossCase{"Adjustment", "Sub Total 106.10\nRounding -0.02\nTotal (RM) 112.47", 112.45},
+        // The last digit misread; the adjustment gives no step, so the nearest step.
+        GrossCase{"MisreadTotal", "Rounding -0.02\nTotal (RM) 112.46", 112.45},
+        // The adjustment itself was not read as an amount.
+        GrossCase{"UnreadAdjustment", "Total Sales 80.91\nRounding -001\nTotal 80.91", 80.9},
+        // A total that is a step stays.
+        GrossCase{"AlreadyAStep", "Rounding 0.00\nTotal 55.10", 55.1},
+        // No rounding line: the cents stand as printed.
+        GrossCase{"NoRoundingLine", "Total 112.46", 112.46},
+    });
 }
 
 TEST(FeatureScriptTest, ATotalInclusiveOfTaxIsFoundWithItsFirstLettersMisread)
@@ -185,25 +190,16 @@ TEST(FeatureScriptTest, ATotalInclusiveOfTaxIsFoundWithItsFirstLettersMisread)
 
 TEST(FeatureScriptTest, TheTotalFollowsFromPaymentOrTaxSummaryWhereItsOwnLineWasMisread)
 {
-    struct Case {
-        const char *name;
-        const char *text;
-        double gross;
-    };
-
-    for (const Case &c : {
-             // No change given: the cash handed over is the total.
-             Case{"CashWithoutChange",
+    expectGross({
+        // No change given: the cash handed over is the total.
+        GrossCase{"CashWithoutChange",
                   "Total Qty 2 52.00\nSub-Total 52.00\nTOTAL = 55.1 0\nCASH 55.10\nCHANGE 0.00",
                   55.1},
-             // The nets of the tax summary and their tax.
-             Case{"TaxSummary",
+        // The nets of the tax summary and their tax.
+        GrossCase{"TaxSummary",
                   "Sub Total 169.00\nNet Total\nTax Summary Amount Tax\nSR GST 6% 165.00 9.90",
                   174.9},
-         }) {
-        SCOPED_TRACE(c.name);
-        EXPECT_DOUBLE_EQ(infoOf(QString::fromUtf8(c.text)).value(u"gross"_s).toDouble(), c.gross);
-    }
+    });
 }
 
 TEST(FeatureScriptTest, TaxLinesGiveRatesAndAmounts)
