@@ -1,7 +1,10 @@
 #include "ExtractionRoad.h"
 
+#include "content/SmartImageExtensions.h"
 #include "content/SmartPDFDocument.h"
 #include "content/SmartPDFPage.h"
+#include "content/zqVisionOCR.h"
+#include "platform/ocr/TesseractRecognizer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -55,7 +56,7 @@ QJsonObject ExtractionOutcome::toJson() const
                      {u"currency"_s, textOrNull(values.value(u"currency"_s).toString())},
                      {u"tax"_s, textOrNull(decimalText(values.value(u"tax"_s)))},
                      {u"iban"_s, textOrNull(values.value(u"iban"_s).toString())},
-                     {u"source"_s, recognised ? u"tesseract"_s : u"text layer"_s},
+                     {u"source"_s, recognised ? u"recognition"_s : u"text layer"_s},
                      {u"readMs"_s, std::round(readMilliseconds * 10) / 10},
                      {u"scriptMs"_s, std::round(scriptMilliseconds * 10) / 10}};
     if (!error.isEmpty())
@@ -63,73 +64,37 @@ QJsonObject ExtractionOutcome::toJson() const
     return line;
 }
 
-std::optional<SmartFoundPage> recognisedPage(const QString &imageFile, double scale, QString *error)
+std::optional<SmartFoundPage> recognisedPage(const QImage &image,
+                                             std::optional<QSizeF> pointSize,
+                                             QString *error)
 {
-    const QImage image(imageFile);
-    // Small scans (below 1000 pixels wide) are read in grey at twice their size: the recogniser finds
-    // far more of the small print of receipts so.
-    const double enlarge = image.width() > 0 && image.width() < 1000 ? 2.0 : 1.0;
     // With DK_EXTRACT_OCR_CACHE naming a folder, the words of an image are kept there under the hash of
-    // its bytes, so that scoring runs after the first skip the recognition.
+    // its pixels and the recognizer settings, so that scoring runs after the first skip the recognition.
     const QString cacheFolder = qEnvironmentVariable("DK_EXTRACT_OCR_CACHE");
-    // DK_EXTRACT_PSM: tesseract's page segmentation mode; 6 (one block of text) unless set, which reads
-    // the label and amount columns of receipts far better than its own default.
-    const QString pageMode = qEnvironmentVariable("DK_EXTRACT_PSM", u"6"_s);
     QString cacheFile;
     if (!cacheFolder.isEmpty()) {
-        QFile bytes(imageFile);
-        if (bytes.open(QIODevice::ReadOnly))
-            cacheFile =
-                QDir(cacheFolder)
-                    .filePath(QString::fromLatin1(
-                                  QCryptographicHash::hash(bytes.readAll(), QCryptographicHash::Sha1).toHex())
-                              + (enlarge > 1 ? u"-x2"_s : u"-x1"_s) + pageMode + u".tsv"_s);
+        const OcrSettings settings = zqVisionOCR::currentSettings();
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
+        hash.addData(u"%1 %2 %3 %4x%5"_s.arg(settings.languages)
+                         .arg(settings.accurate)
+                         .arg(settings.languageCorrection)
+                         .arg(image.width())
+                         .arg(image.height())
+                         .toUtf8());
+        cacheFile = QDir(cacheFolder).filePath(QString::fromLatin1(hash.result().toHex()) + u".json"_s);
     }
-    QByteArray tsv;
     if (QFile cached(cacheFile); !cacheFile.isEmpty() && cached.open(QIODevice::ReadOnly)) {
-        tsv = cached.readAll();
-    } else {
-        const QTemporaryDir folder;
-        const QString prepared = folder.filePath(u"page.png"_s);
-        if (!image.convertToFormat(QImage::Format_Grayscale8)
-                 .scaledToWidth(static_cast<int>(image.width() * enlarge), Qt::SmoothTransformation)
-                 .save(prepared)) {
-            *error = u"the image could not be prepared"_s;
-            return std::nullopt;
-        }
-        QProcess tesseract;
-        // Arguments as a list: the file name never passes through a shell.
-        QStringList arguments{prepared, u"-"_s, u"-l"_s, u"eng+deu"_s};
-        if (!pageMode.isEmpty())
-            arguments << u"--psm"_s << QString::number(pageMode.toInt());
-        tesseract.start(u"tesseract"_s, arguments << u"tsv"_s);
-        if (!tesseract.waitForFinished(120000) || tesseract.exitCode() != 0) {
-            *error = u"tesseract failed: "_s + QString::fromUtf8(tesseract.readAllStandardError()).trimmed();
-            return std::nullopt;
-        }
-        tsv = tesseract.readAllStandardOutput();
-        if (QFile store(cacheFile); !cacheFile.isEmpty() && store.open(QIODevice::WriteOnly))
-            store.write(tsv);
+        if (std::optional<SmartFoundPage> page = SmartFoundPage::from(cached.readAll()))
+            return page;
     }
-    SmartFoundPage page;
-    page.size = SmartFoundSize::fromSize(QSizeF(image.size()) * scale);
-    scale /= enlarge;
-    QList<SmartFoundItem> items;
-    const QStringList rows = QString::fromUtf8(tsv).split(u'\n');
-    for (const QString &row : rows) {
-        const QStringList cells = row.split(u'\t');
-        // level page block paragraph line word left top width height confidence text
-        if (cells.size() < 12 || cells[0] != u"5"_s || cells[11].trimmed().isEmpty())
-            continue;
-        SmartFoundItem item = SmartFoundItem::make(cells[11].trimmed(),
-                                                   QRectF(cells[6].toDouble() * scale,
-                                                          cells[7].toDouble() * scale,
-                                                          cells[8].toDouble() * scale,
-                                                          cells[9].toDouble() * scale));
-        item.cf = std::clamp(cells[10].toDouble() / 100.0, 0.0, 1.0);
-        items.append(item);
+    std::optional<SmartFoundPage> page = zqVisionOCR::performSync(image, pointSize);
+    if (!page) {
+        *error = u"the text recognition failed"_s;
+        return std::nullopt;
     }
-    page.items = items;
+    if (QFile store(cacheFile); !cacheFile.isEmpty() && store.open(QIODevice::WriteOnly))
+        store.write(page->toData(false).value_or(QByteArray()));
     return page;
 }
 
@@ -137,7 +102,14 @@ std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file, bool 
 {
     *recognised = false;
     if (!file.endsWith(u".pdf"_s, Qt::CaseInsensitive)) {
-        const std::optional<SmartFoundPage> page = recognisedPage(file, 1.0, error);
+        QFile bytes(file);
+        const std::optional<QImage> image =
+            bytes.open(QIODevice::ReadOnly) ? smartImageFromData(bytes.readAll()) : std::nullopt;
+        if (!image) {
+            *error = u"no image"_s;
+            return std::nullopt;
+        }
+        const std::optional<SmartFoundPage> page = recognisedPage(*image, std::nullopt, error);
         if (!page)
             return std::nullopt;
         *recognised = true;
@@ -155,16 +127,16 @@ std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file, bool 
     if (document.text && !document.text->trimmed().isEmpty())
         return document;
     // A scan: every page through text recognition at 300 dpi, boxes back in points.
-    const QTemporaryDir folder;
     QList<SmartFoundPage> pages;
     const QList<std::shared_ptr<SmartPDFPage>> pdfPages = pdf->smartPages();
     for (qsizetype i = 0; i < pdfPages.size() && i < 3; ++i) {
-        const QString imageFile = folder.filePath(u"page%1.png"_s.arg(i));
-        if (!pdfPages[i]->renderImage(300).save(imageFile)) {
+        const QImage image = pdfPages[i]->renderImage(300);
+        if (image.isNull()) {
             *error = u"the page could not be rendered"_s;
             return std::nullopt;
         }
-        const std::optional<SmartFoundPage> page = recognisedPage(imageFile, 72.0 / 300.0, error);
+        const std::optional<SmartFoundPage> page =
+            recognisedPage(image, QSizeF(image.size()) * 72.0 / 300.0, error);
         if (!page)
             return std::nullopt;
         pages.append(*page);

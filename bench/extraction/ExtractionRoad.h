@@ -3,14 +3,15 @@
 #include "content/JavascriptFeaturesAPI.h"
 #include "content/SmartFoundContent.h"
 
+#include <QImage>
 #include <QJsonObject>
 #include <QString>
 
 #include <optional>
 
 // The road a document takes from its file to its found values, as the import takes it: the text layer
-// of a PDF, or, for images and PDFs without text, the words of the tesseract command-line tool (the
-// stand-in for the application's text recognition), then the feature script.
+// of a PDF, or, for images and PDFs without text, the words of the application's text recognition
+// (zqVisionOCR with the user defaults' settings), then the feature script.
 struct ExtractionOutcome {
     QString file;
     std::optional<QVariantMap> info; // the script's "info", none when it failed
@@ -24,9 +25,11 @@ struct ExtractionOutcome {
     QJsonObject toJson() const;
 };
 
-// The found words of an image file by `tesseract <file> - tsv`, boxes in pixels scaled by `scale`; none
-// when the tool fails.
-std::optional<SmartFoundPage> recognisedPage(const QString &imageFile, double scale, QString *error);
+// The recognised words of an image, boxes in points (pointSize, or the image's own); none when the
+// recognition fails.
+std::optional<SmartFoundPage> recognisedPage(const QImage &image,
+                                             std::optional<QSizeF> pointSize,
+                                             QString *error);
 
 // The document's found content: its text layer, or recognised words where a page has no text.
 std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file, bool *recognised, QString *error);

@@ -8,6 +8,7 @@
 
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -65,6 +66,51 @@ SmartFoundPage pageOf(const QList<OcrLine> &lines, const QImage &image, QSizeF s
     return page;
 }
 
+// Text whose words are on the whole lower than this many pixels is read again enlarged: the
+// recognizer misses or misreads characters only a few pixels high (phone photos and low-resolution
+// scans of receipts), while enlarging print that is large enough already makes its reading worse.
+constexpr int smallTextHeight = 15;
+// No image is enlarged beyond this width.
+constexpr int largestEnlargedWidth = 4000;
+
+// The median height in pixels of the words of lines; 0 without words.
+int medianWordHeight(const QList<OcrLine> &lines)
+{
+    QList<int> heights;
+    for (const OcrLine &line : lines)
+        for (const OcrWord &word : line.words)
+            heights.append(word.box.height());
+    if (heights.isEmpty())
+        return 0;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return heights[heights.size() / 2];
+}
+
+// The lines of image, read again enlarged when its print turns out small; the image they were read
+// from goes to prepared.
+QList<OcrLine> recognizeLines(const QImage &image, QSizeF size, const OcrSettings &settings, QImage *prepared)
+{
+    const auto read = [&](const QImage &pixels) {
+        *prepared = pixels;
+        return TesseractRecognizer::recognize(pixels,
+                                              int(std::lround(pixels.width() * 72.0 / size.width())),
+                                              settings);
+    };
+    QList<OcrLine> lines = read(image);
+    const int height = medianWordHeight(lines);
+    if (height <= 0 || height >= smallTextHeight)
+        return lines;
+    // Twice or three times, as far as the print needs and the width allows.
+    const int factor =
+        std::min({3, (smallTextHeight + height - 1) / height, largestEnlargedWidth / image.width()});
+    if (factor >= 2)
+        lines = read(image.scaled(image.width() * factor,
+                                  image.height() * factor,
+                                  Qt::IgnoreAspectRatio,
+                                  Qt::SmoothTransformation));
+    return lines;
+}
+
 } // namespace
 
 OcrSettings zqVisionOCR::currentSettings()
@@ -106,17 +152,17 @@ bool zqVisionOCR::perform(const QImage &image, const Completion &completion, std
         return false;
     }
     const OcrSettings settings = currentSettings();
+    QImage prepared;
     QList<OcrLine> lines;
     try {
-        const int dpi = int(std::lround(image.width() * 72.0 / size.width()));
-        lines = TesseractRecognizer::recognize(image, dpi, settings);
+        lines = recognizeLines(image, size, settings, &prepared);
     } catch (const OcrError &error) {
         zqLogWarning(u"Tesseract OCR error after perform "_s + error.message() + u" ("_s + error.detail()
                      + u')');
         completion(std::nullopt, std::current_exception());
         return false;
     }
-    const SmartFoundPage page = pageOf(lines, image, size);
+    const SmartFoundPage page = pageOf(lines, prepared, size);
     completion(page, nullptr);
     zqLogInfo(u"Tesseract OCR: end"_s);
     return true;

@@ -53,6 +53,20 @@ struct Expected {
     QVariant currency;
 };
 
+struct GrossCase {
+    const char *name;
+    const char *text;
+    double gross;
+};
+
+void expectGross(std::initializer_list<GrossCase> cases)
+{
+    for (const GrossCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(infoOf(QString::fromUtf8(c.text)).value(u"gross"_s).toDouble(), c.gross);
+    }
+}
+
 } // namespace
 
 TEST(FeatureScriptTest, FindsDateGrossTaxAndCurrency)
@@ -148,6 +162,44 @@ TEST(FeatureScriptTest, FindsDateGrossTaxAndCurrency)
             EXPECT_EQ(info.value(u"currency"_s).toString(), c.currency.toString());
         }
     }
+}
+
+TEST(FeatureScriptTest, ReceiptsWithARoundingLineArePaidInStepsOfFiveCents)
+{
+    expectGross({
+        // The total before rounding, with its adjustment.
+        GrossCase{"Adjustment", "Sub Total 106.10\nRounding -0.02\nTotal (RM) 112.47", 112.45},
+        // The last digit misread; the adjustment gives no step, so the nearest step.
+        GrossCase{"MisreadTotal", "Rounding -0.02\nTotal (RM) 112.46", 112.45},
+        // The adjustment itself was not read as an amount.
+        GrossCase{"UnreadAdjustment", "Total Sales 80.91\nRounding -001\nTotal 80.91", 80.9},
+        // A total that is a step stays.
+        GrossCase{"AlreadyAStep", "Rounding 0.00\nTotal 55.10", 55.1},
+        // No rounding line: the cents stand as printed.
+        GrossCase{"NoRoundingLine", "Total 112.46", 112.46},
+    });
+}
+
+TEST(FeatureScriptTest, ATotalInclusiveOfTaxIsFoundWithItsFirstLettersMisread)
+{
+    // The recognizer often loses the start of a line cut by the edge of the scan.
+    const QVariantMap info = infoOf(u"Total Sales (Excluding GST) 76.32\nTotal GST 4.58\n"_s
+                                    u"clusive of GST) : 80.90\nTotal Qty 1 12.00"_s);
+    EXPECT_DOUBLE_EQ(info.value(u"gross"_s).toDouble(), 80.9);
+}
+
+TEST(FeatureScriptTest, TheTotalFollowsFromPaymentOrTaxSummaryWhereItsOwnLineWasMisread)
+{
+    expectGross({
+        // No change given: the cash handed over is the total.
+        GrossCase{"CashWithoutChange",
+                  "Total Qty 2 52.00\nSub-Total 52.00\nTOTAL = 55.1 0\nCASH 55.10\nCHANGE 0.00",
+                  55.1},
+        // The nets of the tax summary and their tax.
+        GrossCase{"TaxSummary",
+                  "Sub Total 169.00\nNet Total\nTax Summary Amount Tax\nSR GST 6% 165.00 9.90",
+                  174.9},
+    });
 }
 
 TEST(FeatureScriptTest, TaxLinesGiveRatesAndAmounts)

@@ -112,6 +112,21 @@ TEST(zqVisionOCRTest, BoxesUseTheWholeHeightToScaleAndTheTrueHeightToFlip)
     EXPECT_EQ(fractional->size->h, 200.6);
 }
 
+TEST(zqVisionOCRTest, SmallPrintIsReadEnlargedWithBoxesStillInPoints)
+{
+    // 14-point print at 60 dpi is about 12 pixels high: read again at twice the size or more.
+    const QImage image = renderedTextImage({u"Total 12,50 EUR"_s}, QSizeF(300, 100), 60);
+    const std::optional<SmartFoundPage> page = zqVisionOCR::performSync(image);
+    ASSERT_TRUE(page && page->items && page->size);
+    EXPECT_EQ(page->size->w, 300);
+    const QList<SmartFoundItem> &items = *page->items;
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[1].text, u"12,50"_s);
+    EXPECT_NEAR(*items[0].box->x, 36, 3);
+    EXPECT_NEAR(*items[0].box->y, 36 + 14 - 10.2, 3);
+    EXPECT_NEAR(*items[0].box->h, 10.2, 3);
+}
+
 TEST(zqVisionOCRTest, AnImageWithoutTextGivesAPageWithNoItems)
 {
     QImage blank(400, 300, QImage::Format_RGB32);

@@ -193,7 +193,7 @@ function dkLabelOf(line) {
         .replace(/total(sales|amount|amt|incl|excl|gst|tax|due|qty|items?)/g, "total $1");
 }
 
-var DK_GROSS_STRONG = /grand\s*total|inclusive|round\S*\s*total|total\s*round|total\s*amt\s*round|gesamtbetrag|gesamtsumme|rechnungsbetrag|endbetrag|endsumme|zu\s*zahlen|zahlbetrag|amount\s*due|balance\s*due|total\s*due|total\s*amount|amount\s*payable|total\s*payable|rounded\s*total|total\s*\(?incl|incl\.?\s*(gst|vat|tax)|inkl\.?\s*(mwst|ust)|brutto|total\s*to\s*pay|total\s*sales|nett?\s*total|total\s*(eur|usd|gbp|chf|rm|myr)|summe\s*(eur|€)/;
+var DK_GROSS_STRONG = /grand\s*total|(^|[^x])clusive|round\S*\s*total|total\s*round|total\s*amt\s*round|gesamtbetrag|gesamtsumme|rechnungsbetrag|endbetrag|endsumme|zu\s*zahlen|zahlbetrag|amount\s*due|balance\s*due|total\s*due|total\s*amount|amount\s*payable|total\s*payable|rounded\s*total|total\s*\(?incl|incl\.?\s*(gst|vat|tax)|inkl\.?\s*(mwst|ust)|brutto|total\s*to\s*pay|total\s*sales|nett?\s*total|total\s*(eur|usd|gbp|chf|rm|myr)|summe\s*(eur|€)/;
 var DK_GROSS_WEAK = /total|summe|gesamt|betrag|amount|\bsum\b|\bdue\b|payable|bar\s*zahlung/;
 var DK_GROSS_NEGATIVE = /sub\s*-?\s*to|\bitems?\b|exclusive|excluding|zwischensumme|netto|\bnet\b|excl|exkl|ohne|\btax\b|\bgst\b|\bvat\b|mwst|\bust\b|steuer|change|wechselgeld|r[üu]ckgeld|\bcash\b|\bbar\b|tender|gegeben|discount|rabatt|round(ing)?\s*adj|rundung|saving|\bqty\b|menge|quantity|unit|price|preis|\btip\b|trinkgeld|deposit|pfand|paid|bezahlt|visa|master|card|karte|ec-|girocard|credit/;
 
@@ -229,15 +229,30 @@ function dkGross(lines, amounts, taxInfo) {
         if (!/change|wechselgeld|r[üu]ckgeld|\bcash\b|tender|gegeben/.test(label))
             largest = Math.max(largest, a.value);
     });
-    // What was handed over less the change is the total, also when the total itself was misread.
+    // What was handed over less the change is the total, also when the total itself was misread (an
+    // amount that stands only on the cash line, as when no change was given, is no total of its own).
     var candidates = amounts.slice();
+    function printedOutsidePayment(value) {
+        return amounts.some(function (a) {
+            return Math.abs(a.value - value) < 0.005
+                && !/change|wechselgeld|r[üu]ckgeld|\bcash\b|\bbar\b|tender|gegeben|payment|paid/.test(labels[a.line.index]);
+        });
+    }
     cashLike.forEach(function (cash) {
         changeLike.forEach(function (change) {
             var paid = dkRound2(cash - change);
-            if (change > 0 && paid > 0 && !amounts.some(function (a) { return Math.abs(a.value - paid) < 0.005; }))
+            if (change >= 0 && paid > 0 && !printedOutsidePayment(paid))
                 candidates.push({ value: paid, derived: true });
         });
     });
+    // The nets of a tax summary and their tax make the total where no printed amount is that sum.
+    if (taxInfo && taxInfo.nets.length > 0 && taxInfo.total > 0) {
+        var summed = taxInfo.total;
+        taxInfo.nets.forEach(function (n) { summed += n; });
+        summed = dkRound2(summed);
+        if (!amounts.some(function (a) { return Math.abs(a.value - summed) < 0.005; }))
+            candidates.push({ value: summed, derived: true });
+    }
     var best = null;
     candidates.forEach(function (a) {
         if (a.value <= 0)
@@ -287,7 +302,33 @@ function dkGross(lines, amounts, taxInfo) {
         if (rounded.length > 0 && Math.abs(best.amount.value * 20 - Math.round(best.amount.value * 20)) > 0.001)
             return rounded[0];
     }
-    return best.amount;
+    return dkRoundedPaid(best.amount, lines, labels);
+}
+
+// A receipt with a rounding line (an adjustment of a few cents) is paid in steps of 0.05: a total that is
+// not such a step is the one before rounding (or misread in its last digit), and the paid one is the
+// total with the adjustment where that gives a step, else the nearest step (also when the adjustment
+// itself was not read).
+function dkRoundedPaid(amount, lines, labels) {
+    var steps = amount.value * 20;
+    if (Math.abs(steps - Math.round(steps)) < 0.001)
+        return amount;
+    var rounding = false;
+    var adjustments = [];
+    lines.forEach(function (line, index) {
+        if (!/\bround(ing|ed)?\b|rundung/.test(labels[index]))
+            return;
+        rounding = true;
+        line.amounts.forEach(function (a) {
+            if (Math.abs(a.value) < 0.05 && Math.abs(a.value) > 0.005)
+                adjustments.push(a.value);
+        });
+    });
+    if (!rounding)
+        return amount;
+    var adjusted = adjustments.length > 0 ? dkRound2(amount.value + adjustments[0]) : amount.value;
+    var paid = Math.abs(adjusted * 20 - Math.round(adjusted * 20)) < 0.001 ? adjusted : dkRound2(Math.round(steps) / 20);
+    return { value: paid, derived: true, line: amount.line, start: amount.start, end: amount.end };
 }
 
 // ---------------------------------------------------------------------------------------------------
