@@ -6,13 +6,15 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-SyncFileChangeTrigger::SyncFileChangeTrigger(ZqSyncManager &manager, std::weak_ptr<ZqSyncManagerPrivate> alive)
+SyncFileChangeTrigger::SyncFileChangeTrigger(ZqSyncManager &manager,
+                                             std::weak_ptr<ZqSyncManagerPrivate> alive)
     : m_manager(manager)
     , m_alive(std::move(alive))
 {
 }
 
-void SyncFileChangeTrigger::triggerSyncForFileChange(const QString &callbackName, const std::optional<QUrl> &url)
+void SyncFileChangeTrigger::triggerSyncForFileChange(const QString &callbackName,
+                                                     const std::optional<QUrl> &url)
 {
     // The manager lives and dies on the main thread: alive there means the manager is there.
     QMetaObject::invokeMethod(

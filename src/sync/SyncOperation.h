@@ -23,9 +23,12 @@ public:
     void run(ManagedObjectContext &main, const std::function<bool()> &closing);
 
     const QString &operationId() const { return m_operationId; }
+
     qint64 operationNumber() const { return m_operationNumber; }
+
     // Whether run() began, and for how long it has been running since.
     bool started() const { return m_started.isValid(); }
+
     qint64 elapsedMilliseconds() const { return m_started.isValid() ? m_started.elapsed() : 0; }
 
 private:

@@ -137,12 +137,12 @@ void ZqSyncManager::requestLazySync(const QString &reason)
 std::shared_ptr<ZqSyncPresenterDelegate> ZqSyncManager::fileChangeTrigger() const
 {
     if (!d->fileChangeTrigger)
-        d->fileChangeTrigger =
-            std::make_shared<SyncFileChangeTrigger>(const_cast<ZqSyncManager &>(*this), d);
+        d->fileChangeTrigger = std::make_shared<SyncFileChangeTrigger>(const_cast<ZqSyncManager &>(*this), d);
     return d->fileChangeTrigger;
 }
 
-namespace {
+namespace
+{
 
 // The path of a folder URL with a trailing separator, so that "client-1" is no prefix of "client-10".
 QString folderPrefix(const QUrl &folder)
@@ -156,7 +156,8 @@ void ZqSyncManager::triggerSyncForFileChange(const QString &callbackName, const 
 {
     if (d->closed)
         return;
-    const QString reason = callbackName + QStringLiteral(" at ") + (url ? url->toString() : QStringLiteral("?"));
+    const QString reason =
+        callbackName + QStringLiteral(" at ") + (url ? url->toString() : QStringLiteral("?"));
     if (!url || !url->isLocalFile()) {
         requestLazySync(reason);
         return;
