@@ -29,3 +29,15 @@ SyncEntryHistory ZqSyncHistoryCache::update(const QString &uid,
     change(*found);
     return *found;
 }
+
+QHash<QString, SyncEntryHistory> ZqSyncHistoryCache::snapshot() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_cache;
+}
+
+void ZqSyncHistoryCache::restore(const QHash<QString, SyncEntryHistory> &histories)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_cache = histories;
+}

@@ -41,6 +41,10 @@ public:
                             const ZqJsonValue::Object &defaultHistory,
                             const std::function<void(SyncEntryHistory &)> &change);
 
+    // Every cached history, and a return to such a copy (a sync pass that was given up).
+    QHash<QString, SyncEntryHistory> snapshot() const;
+    void restore(const QHash<QString, SyncEntryHistory> &histories);
+
 private:
     mutable std::mutex m_lock;
     QHash<QString, SyncEntryHistory> m_cache;

@@ -25,6 +25,8 @@ class ZqCloudProvider;
 class ZqStorage;
 class ZqSyncHistoryCache;
 class ZqSyncManagerPrivate;
+class ZqSyncPresenterDelegate;
+class SyncOperation;
 struct ObjectsDidChangeEvent;
 
 // The sync engine of one open library: its sync configuration, the per-machine status, this machine's
@@ -144,14 +146,33 @@ public:
     // Records of earlier saves that could not be written yet; they go into the next file.
     qsizetype pendingRecordCount() const;
 
-    // ZqLibrarySyncEngine, on the main thread. The database lies in the library's per-machine folder;
-    // adding observers attaches change capture; removing them detaches it and flushes. The immediate
-    // trigger runs one read pass on the main queue (a private context saved into the attached one) and
-    // posts zq_didFinishStartupSync after the "Initial setup" pass.
+    // ZqLibrarySyncEngine, on the main thread. The database lies in the library's per-machine folder.
+    // Adding observers attaches change capture and makes the manager the delegate of the library's file
+    // presenter, which it starts. Removing them stops every trigger and the presenter, detaches capture
+    // and flushes; a pass still queued gives up, one that runs drops its changes. The immediate trigger
+    // queues a pass at once, or records the request when one is queued or running; the first pass of
+    // the library posts zq_didFinishStartupSync.
     QUrl localDatabaseURL() override;
     void addObservers(ManagedObjectContext &moc) override;
     void removeObservers() override;
     void triggerSyncImmediate(const QString &reason) override;
+
+    // Every trigger ends here (main thread): queues a pass when none is queued or running, else records
+    // the request, served 0.5 s after the running pass. A pass that completes with nothing pending
+    // schedules the next one after the sync interval.
+    void triggerSyncExecute(const QString &reason);
+    // What the file presenter reports to (held weakly by it). A new file under another client's
+    // transaction folder starts a pass 0.5 s after the last of a burst; this client's own folder and the
+    // rest of the library folder start nothing; a report it cannot place (the watcher's overflow report,
+    // which names the transactions folder itself, or a path outside the library) starts a pass too, as
+    // every pass reads every client.
+    std::shared_ptr<ZqSyncPresenterDelegate> fileChangeTrigger() const;
+    void triggerSyncForFileChange(const QString &callbackName, const std::optional<QUrl> &url);
+    // Seconds from a completed pass to the next one when nothing asked for a pass meanwhile (8 unless
+    // set); 0 or less stops the interval trigger. Before addObservers().
+    void setSyncInterval(double seconds);
+    // A pass is queued or running.
+    bool isSyncPassQueued() const;
 
     // ZqLibrarySyncState: callable from any thread.
     QString localClientId() const override;
@@ -165,6 +186,10 @@ private:
     bool recordExists(const QString &uid, ManagedObjectContext &moc);
     // Moves the document changes that wait for a tax value, made by the apply step, into `pending`.
     void keepDeferredTaxValueChanges(SyncPendingChanges &pending, std::optional<qint64> index);
+    // The end of a pass on the main thread: re-arms the lazy or the interval trigger.
+    void completeSyncOperation(const SyncOperation &operation);
+    // Asks for a pass 0.5 s after the last of a burst of such calls.
+    void requestLazySync(const QString &reason);
 
     std::shared_ptr<ZqSyncManagerPrivate> d;
 };

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "foundation/ZqDebouncer.h"
 #include "foundation/ZqJsonValue.h"
 #include "foundation/ZqOperationQueue.h"
 #include "library/LibraryState.h"
+#include "library/ZqSyncPresenter.h"
+#include "library/ZqSyncPresenterDelegate.h"
 #include "sync/SyncConfig.h"
 #include "sync/SyncReadPass.h"
 #include "sync/SyncStatus.h"
@@ -108,6 +111,18 @@ public:
     LibraryState currentLibraryState() const { return libraryState ? libraryState() : LibraryState::ready; }
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTimeUtc(); }
+
+    // The triggers, main thread. One pass is queued or running at a time; a request meanwhile is kept
+    // and served after it. closed: removeObservers() ran, no pass starts again.
+    bool passQueued = false;
+    bool closed = false;
+    bool triggerRequested = false;
+    std::optional<QString> triggerRequestedMsg;
+    qint64 opCount = 0;
+    ZqDebouncer lazySyncDebouncer{0.5};
+    std::unique_ptr<ZqDebouncer> intervalSyncDebouncer = std::make_unique<ZqDebouncer>(8.0);
+    std::shared_ptr<ZqSyncPresenterDelegate> fileChangeTrigger;
+    QPointer<ZqSyncPresenter> presenter;
 
     QPointer<ManagedObjectContext> attachedContext;
     QMetaObject::Connection changeConnection;

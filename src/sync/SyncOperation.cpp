@@ -1,0 +1,81 @@
+#include "sync/SyncOperation.h"
+
+#include "foundation/UserFacingError.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
+#include "foundation/ZqUid.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "sync/ZqSyncHistoryCache.h"
+#include "sync/ZqSyncManager.h"
+
+#include <memory>
+
+SyncOperation::SyncOperation(ZqSyncManager &manager, qint64 operationNumber)
+    : m_manager(manager)
+    , m_operationNumber(operationNumber)
+    , m_operationId(zqNewUID().left(6))
+{
+}
+
+void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> &closing)
+{
+    m_started.start();
+    const QString tag = QStringLiteral("#sync Operation ") + m_operationId;
+    if (closing()) {
+        zqLogInfo(tag + QStringLiteral(": Library is closing, abort"));
+        return;
+    }
+
+    // What the pass may change of the manager's state; put back when its changes do not reach the store.
+    const SyncStatus status = m_manager.status();
+    const QHash<QString, SyncEntryHistory> histories = m_manager.historyCache().snapshot();
+    const bool freshBuild = m_manager.freshBuild();
+    const auto restore = [&] {
+        m_manager.modifyStatus([&](SyncStatus &current) { current = status; });
+        m_manager.historyCache().restore(histories);
+        m_manager.setFreshBuild(freshBuild);
+        m_manager.clearEntityCache();
+    };
+
+    std::unique_ptr<ManagedObjectContext> pass = main.makePrivateChild();
+    pass->setRemoteChangeMode(true);
+    const auto drop = [&] {
+        pass->performAndWait([&] { pass->reset(); });
+        restore();
+    };
+    try {
+        m_manager.applyRemoteChanges(*pass);
+    } catch (const std::exception &error) {
+        zqLogError(tag + QStringLiteral(": read pass failed: ") + zqDescribe(error));
+        drop();
+        return;
+    }
+    if (closing()) {
+        zqLogInfo(tag + QStringLiteral(": Library is closing after applyRemoteChanges, abort"));
+        drop();
+        return;
+    }
+
+    bool saved = true;
+    QString error;
+    pass->performAndWait([&] {
+        if (pass->hasChanges())
+            saved = pass->save(&error);
+    });
+    if (saved) {
+        main.processPendingChanges();
+        saved = main.save(&error);
+    }
+    if (!saved) {
+        zqLogWarning(QStringLiteral("#sync Save error: ") + error);
+        drop();
+        return;
+    }
+    pass->performAndWait([&] { pass->reset(); });
+
+    if (m_operationNumber <= 0 && !closing()) {
+        zqLogUser(QStringLiteral("Library initial setup complete"));
+        ZqNotificationCenter::defaultCenter().post(zq_didFinishStartupSync);
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+
+class ManagedObjectContext;
+class ZqSyncManager;
+
+// One sync pass of an open library: a private child of the library's main context reads what other
+// machines wrote, and is saved into the main context in remote-change mode, so that capture writes no
+// transaction for it. A pass that is given up (the library closes meanwhile) or whose save fails leaves
+// the read positions, pending changes and record histories as they were before it, so that the next pass
+// reads the same files again. Runs on the main thread, made and run by the manager's triggers.
+class SyncOperation
+{
+public:
+    // operationNumber: 0 for the first operation of a library document, then 1, 2, ...
+    SyncOperation(ZqSyncManager &manager, qint64 operationNumber);
+
+    // closing: whether the library is closing or closed, asked before and after the read.
+    void run(ManagedObjectContext &main, const std::function<bool()> &closing);
+
+    const QString &operationId() const { return m_operationId; }
+
+    qint64 operationNumber() const { return m_operationNumber; }
+
+    // Whether run() began, and for how long it has been running since.
+    bool started() const { return m_started.isValid(); }
+
+    qint64 elapsedMilliseconds() const { return m_started.isValid() ? m_started.elapsed() : 0; }
+
+private:
+    ZqSyncManager &m_manager;
+    qint64 m_operationNumber;
+    QString m_operationId;
+    QElapsedTimer m_started;
+};

@@ -1,0 +1,246 @@
+// Two machines open one shared library folder, each with its own per-machine area (its own client id,
+// status and writer lock), and sync through their triggers only: the file presenter's reports, the
+// interval, and what the triggers cannot place.
+
+#include "library/ZqStorageSystem.h"
+#include "library/ZqSyncPresenter.h"
+#include "model/BaseSchema.h"
+#include "model/RecordLookup.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ModelDescription.h"
+#include "platform/store/SqliteStore.h"
+#include "support/ZqLogRecorder.h"
+#include "sync/SyncOperation.h"
+#include "sync/ZqSyncManager.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Runs the event loop until `done` holds; false when it still does not after a generous bail-out.
+bool spinUntil(const std::function<bool()> &done, int bailOutMs = 20000)
+{
+    QDeadlineTimer deadline(bailOutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// Runs the event loop for a while (for "nothing happens" checks).
+void spinFor(int ms)
+{
+    spinUntil([] { return false; }, ms);
+}
+
+struct Machine {
+    QUrl libraryUrl;
+    std::shared_ptr<ZqStorageSystem> storage;
+    std::shared_ptr<SqliteStore> store;
+    std::unique_ptr<ManagedObjectContext> main;
+    std::unique_ptr<ZqSyncManager> manager;
+    std::unique_ptr<ZqSyncPresenter> presenter;
+
+    Machine(const QString &libraryPath, const QString &cacheFile)
+        : libraryUrl(QUrl::fromLocalFile(libraryPath))
+        , storage(std::make_shared<ZqStorageSystem>(libraryUrl))
+    {
+        store = std::make_shared<SqliteStore>(cacheFile,
+                                              ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE)));
+        main = ManagedObjectContext::makeMainContext(store);
+        BaseSchema::installInsertDefaults(*main);
+    }
+
+    ~Machine()
+    {
+        if (manager)
+            manager->removeObservers();
+        presenter.reset();
+        manager.reset();
+        main.reset();
+    }
+
+    void open(double interval, bool watch)
+    {
+        manager = std::make_unique<ZqSyncManager>(libraryUrl, storage, false);
+        manager->setSyncInterval(interval);
+        manager->addObservers(*main);
+        if (watch) {
+            presenter = std::make_unique<ZqSyncPresenter>(libraryUrl);
+            presenter->setDelegate(manager->fileChangeTrigger());
+            bool started = false;
+            QObject::connect(presenter.get(), &ZqSyncPresenter::presentingStarted, presenter.get(), [&] {
+                started = true;
+            });
+            presenter->startPresenting();
+            ASSERT_TRUE(spinUntil([&] { return started; }));
+        }
+        manager->triggerSyncImmediate(QStringLiteral("Initial setup"));
+        ASSERT_TRUE(spinUntil([&] { return !manager->isSyncPassQueued(); }));
+    }
+
+    void addTag(const QString &title)
+    {
+        main->insertObject(QStringLiteral("TagSchema"))->setValue(QStringLiteral("title"), title);
+        main->processPendingChanges();
+        ASSERT_TRUE(main->save());
+        manager->waitUntilWritten();
+    }
+
+    bool hasTag(const QString &title)
+    {
+        const QList<ManagedObject *> tags =
+            zqFetchRecordObjects(*main, QStringLiteral("TagSchema"), std::nullopt, std::nullopt)
+                .value_or(QList<ManagedObject *>());
+        for (ManagedObject *tag : tags)
+            if (tag->value(QStringLiteral("title")).toText() == title)
+                return true;
+        return false;
+    }
+
+    int ownTransactionFiles() const
+    {
+        int count = 0;
+        QDirIterator files(manager->config().localChangesFolderUrl.toLocalFile(), QDir::Files);
+        while (files.hasNext()) {
+            files.next();
+            ++count;
+        }
+        return count;
+    }
+};
+
+class ZqSyncManagerTriggerTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir root;
+    QString shared = root.path() + QStringLiteral("/shared/Library.dorvane");
+    // The second machine reaches the shared folder by another path, which gives it its own per-machine
+    // folder below the application data: its own client id, status and writer lock.
+    QString otherPath = root.path() + QStringLiteral("/other/Library.dorvane");
+    std::unique_ptr<Machine> a;
+    std::unique_ptr<Machine> b;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(shared));
+        ASSERT_TRUE(QDir().mkpath(root.path() + QStringLiteral("/other")));
+        ASSERT_TRUE(QFile::link(shared, otherPath));
+        a = std::make_unique<Machine>(shared, root.path() + QStringLiteral("/a.sqlite"));
+        b = std::make_unique<Machine>(otherPath, root.path() + QStringLiteral("/b.sqlite"));
+        SyncInfoFile info;
+        info.apiVersion = ZqStorage::infoFileApiVersion;
+        info.workspaceId = QStringLiteral("WS") + QString::number(qHash(root.path()));
+        info.workspaceType = QStringLiteral("dorvane2");
+        a->storage->writeInfoFile(info);
+    }
+
+    void TearDown() override
+    {
+        b.reset();
+        a.reset();
+    }
+};
+
+TEST_F(ZqSyncManagerTriggerTest, AnEditOnOneMachineReachesTheOtherThroughTheFileEvent)
+{
+    ZqLogRecorder log;
+    a->open(0, false);
+    b->open(0, true); // no interval: only the file event can start B's pass
+    ASSERT_NE(a->manager->localClientId(), b->manager->localClientId());
+    const int bFiles = b->ownTransactionFiles();
+
+    a->addTag(QStringLiteral("Travel"));
+    ASSERT_TRUE(spinUntil([&] { return b->hasTag(QStringLiteral("Travel")); }));
+    EXPECT_TRUE(spinUntil([&] { return !b->manager->isSyncPassQueued(); }));
+    b->manager->waitUntilWritten();
+    EXPECT_EQ(b->ownTransactionFiles(), bFiles); // what came from A is no transaction of B
+    EXPECT_GT(b->manager->remoteIndex(a->manager->localClientId()), 0);
+}
+
+TEST_F(ZqSyncManagerTriggerTest, TheIntervalTriggerCatchesWhatNoEventReported)
+{
+    a->open(0, false);
+    b->open(0.05, false); // no presenter: only the interval reads
+    a->addTag(QStringLiteral("Rent"));
+    EXPECT_TRUE(spinUntil([&] { return b->hasTag(QStringLiteral("Rent")); }));
+}
+
+TEST_F(ZqSyncManagerTriggerTest, ReportsStartAPassUnlessTheyConcernThisMachineOrNoTransaction)
+{
+    a->open(0, false);
+    b->open(0, false);
+    a->addTag(QStringLiteral("Food"));
+    const QString transactions = b->manager->config().transactionsFolderUrl.toLocalFile();
+    const QString own = b->manager->config().localChangesFolderUrl.toLocalFile();
+    const QString other = transactions + a->manager->localClientId() + QStringLiteral("/0.json");
+    // A client id that is this one's with more after it is another client.
+    const QString longer = QDir::cleanPath(own) + QStringLiteral("0/1.json");
+
+    struct Case {
+        std::optional<QUrl> url;
+        bool startsPass;
+    };
+
+    const std::vector<Case> cases = {
+        {QUrl::fromLocalFile(other), true},
+        {QUrl::fromLocalFile(longer), true},
+        {QUrl::fromLocalFile(transactions), true}, // the watcher's overflow report
+        {std::nullopt, true},
+        {QUrl::fromLocalFile(QStringLiteral("/elsewhere/file")), true},
+        {QUrl::fromLocalFile(own + QStringLiteral("5.json")), false},
+        {QUrl::fromLocalFile(b->libraryUrl.toLocalFile() + QStringLiteral("/info.json")), false},
+        {b->libraryUrl, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url ? c.url->toString().toStdString() : std::string("no url"));
+        ZqLogRecorder log;
+        b->manager->triggerSyncForFileChange(QStringLiteral("presentedSubitemDidChange"), c.url);
+        spinFor(900);
+        EXPECT_TRUE(spinUntil([&] { return !b->manager->isSyncPassQueued(); }));
+        EXPECT_EQ(!log.matching(QStringLiteral("#sync Completed in ")).empty(), c.startsPass);
+    }
+    EXPECT_TRUE(b->hasTag(QStringLiteral("Food")));
+}
+
+TEST_F(ZqSyncManagerTriggerTest, APassGivenUpAtCloseKeepsItsReadPositions)
+{
+    a->open(0, false);
+    a->addTag(QStringLiteral("Fuel"));
+    const QString aClient = a->manager->localClientId();
+    b->manager = std::make_unique<ZqSyncManager>(b->libraryUrl, b->storage, false);
+    b->manager->attach(*b->main);
+    const SyncStatus before = b->manager->status();
+    const int bFiles = b->ownTransactionFiles();
+
+    // The library starts closing while the pass reads: nothing is saved, and the read positions,
+    // pending changes and histories are those of before the pass.
+    int checks = 0;
+    SyncOperation givenUp(*b->manager, 1);
+    givenUp.run(*b->main, [&] { return ++checks > 1; });
+    EXPECT_EQ(checks, 2);
+    EXPECT_FALSE(b->hasTag(QStringLiteral("Fuel")));
+    EXPECT_EQ(b->manager->remoteIndex(aClient), 0);
+    EXPECT_EQ(b->manager->status().pendingChanges.size(), before.pendingChanges.size());
+
+    SyncOperation next(*b->manager, 2);
+    next.run(*b->main, [] { return false; });
+    EXPECT_TRUE(b->hasTag(QStringLiteral("Fuel")));
+    EXPECT_GT(b->manager->remoteIndex(aClient), 0);
+    b->manager->waitUntilWritten();
+    EXPECT_EQ(b->ownTransactionFiles(), bFiles);
+}
+
+} // namespace
