@@ -5,9 +5,14 @@
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqUid.h"
+#include "model/AppWorkspace.h"
+#include "model/RecordLookup.h"
+#include "model/SettingsSchema.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "sync/ZqSyncHistoryCache.h"
 #include "sync/ZqSyncManager.h"
+
+#include <QLocale>
 
 #include <memory>
 
@@ -74,8 +79,29 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
     }
     pass->performAndWait([&] { pass->reset(); });
 
-    if (m_operationNumber <= 0 && !closing()) {
-        zqLogUser(QStringLiteral("Library initial setup complete"));
-        ZqNotificationCenter::defaultCenter().post(zq_didFinishStartupSync);
-    }
+    if (m_operationNumber <= 0 && !closing())
+        completeInitialSetup(main);
+}
+
+void SyncOperation::completeInitialSetup(ManagedObjectContext &main)
+{
+    // The currency of the user's locale stands in where the library names none.
+    QString systemCurrency = QLocale().currencySymbol(QLocale::CurrencyIsoCode);
+    if (systemCurrency.isEmpty())
+        systemCurrency = QStringLiteral("USD");
+    const std::shared_ptr<AppWorkspace> workspace = zqWorkspace(main);
+    const std::optional<SettingsSchema> settings =
+        zqGetRecord<SettingsSchema>(&main, QString::fromLatin1(SettingsSchema::singletonUid));
+    // A library whose shared settings have not arrived still finishes its start-up (which makes them):
+    // stopping here would leave it opening for ever.
+    if (!settings)
+        zqLogWarning(
+            QStringLiteral("Settings unavailable during initial setup, using system default currency"));
+    const QString currency = settings ? settings->sCurrency() : QString();
+    if (settings && currency.isEmpty())
+        zqLogWarning(QStringLiteral("Settings currency empty, using system default"));
+    if (workspace)
+        workspace->setDefaultCurrency(currency.isEmpty() ? systemCurrency : currency);
+    zqLogUser(QStringLiteral("Library initial setup complete"));
+    ZqNotificationCenter::defaultCenter().post(zq_didFinishStartupSync);
 }

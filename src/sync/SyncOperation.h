@@ -32,6 +32,10 @@ public:
     qint64 elapsedMilliseconds() const { return m_started.isValid() ? m_started.elapsed() : 0; }
 
 private:
+    // The first pass's end: the workspace takes the library's currency (the locale's without one), then
+    // the library is told that its start-up sync is done.
+    void completeInitialSetup(ManagedObjectContext &main);
+
     ZqSyncManager &m_manager;
     qint64 m_operationNumber;
     QString m_operationId;

@@ -112,6 +112,7 @@ TEST_F(ZRDorvaneLibraryFactoryTest, NewLibraryOpensWithItsInitialRecords)
     // The new library's one shared settings record came from its first transaction: none was made here.
     EXPECT_EQ(zqCount(moc, QStringLiteral("SettingsSchema"), std::nullopt), 1);
     EXPECT_TRUE(SettingsSchema::zqSingleton(moc).sDidMigrateFromPlist());
+    EXPECT_EQ(library->currency(), QStringLiteral("CHF")); // the workspace took the library's currency
     opened.library->close([](bool) {});
 }
 
