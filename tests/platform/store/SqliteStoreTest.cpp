@@ -240,6 +240,9 @@ TEST_F(SqliteStoreTest, ValueFetchesGroupCountAndDistinct)
     EXPECT_EQ(groups[0].value(u"category"_s), StoreValue(u"K1"_s));
     EXPECT_EQ(groups[0].value(u"count"_s), StoreValue(2));
     EXPECT_EQ(groups[1].value(u"count"_s), StoreValue(1));
+    EXPECT_EQ(store.fetchValueRows(ofContact, {{u"category"_s}, false, true}),
+              (QList<QList<StoreValue>>{{StoreValue(u"K1"_s), StoreValue(2)},
+                                        {StoreValue(u"K2"_s), StoreValue(1)}}));
 
     const FetchRequest foreign{u"DocumentSchema"_s,
                                Predicate::fromFormat(u"currencyCode != nil"_s),
