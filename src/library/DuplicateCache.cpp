@@ -108,9 +108,9 @@ void DuplicateCache::duplicatesFillCache(ManagedObjectContext &moc)
         FetchRequest request = DocumentSchema::fetchRequest();
         request.predicate = zqPredicateNotDeleted();
         const ValueQuery query{{u"uid"_s, u"asset"_s, u"assetOriginal"_s}};
-        QList<QHash<QString, StoreValue>> rows;
+        QList<QList<StoreValue>> rows;
         try {
-            rows = moc.fetchValues(request, query);
+            rows = moc.fetchValueRows(request, query);
         } catch (const StoreError &error) {
             // The fill is a cache: without it imports only miss duplicates, so the library opens anyway.
             zqLogWarning(u"#duplicates CoreData fetch of document assets failed: "_s
@@ -118,15 +118,13 @@ void DuplicateCache::duplicatesFillCache(ManagedObjectContext &moc)
             return;
         }
         entries.reserve(rows.size());
-        for (const QHash<QString, StoreValue> &row : rows) {
-            QString uid = optionalText(row.value(u"uid"_s)).value_or(QString());
+        for (const QList<StoreValue> &row : std::as_const(rows)) {
+            QString uid = optionalText(row[0]).value_or(QString());
             if (uid.isEmpty()) {
                 zqLogWarning(u"#duplicates Document without UID found, still adding with random UID"_s);
                 uid = zqNewUID();
             }
-            entries.push_back(Entry{std::move(uid),
-                                    optionalText(row.value(u"asset"_s)),
-                                    optionalText(row.value(u"assetOriginal"_s))});
+            entries.push_back(Entry{std::move(uid), optionalText(row[1]), optionalText(row[2])});
         }
     });
     // Outside the context's queue: parsing references must not hold up the sync pass's context.

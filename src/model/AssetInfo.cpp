@@ -81,6 +81,52 @@ void warn(const QString &message)
     zqLogWarning(message);
 }
 
+// The reference exactly as zqAssetUrl() writes it, read without the URL parser: a library's opening reads
+// one or two per document. Anything else (another spelling, a fault) is none here and left to the parser,
+// which also says what is wrong; a reference read here is one the parser reads the same.
+std::optional<AssetInfo> writtenAssetInfo(const QString &text)
+{
+    static const QString prefix = u"asset:///"_s;
+    if (!text.startsWith(prefix))
+        return std::nullopt;
+    QStringView rest = QStringView(text).mid(prefix.size());
+    // The pieces in their order, each up to its separator; the separators are never part of an encoded text.
+    const auto take = [&rest](QStringView separator) -> std::optional<QStringView> {
+        const qsizetype end = rest.indexOf(separator);
+        if (end < 0)
+            return std::nullopt;
+        const QStringView piece = rest.left(end);
+        rest = rest.mid(end + separator.size());
+        return piece;
+    };
+    const std::optional<QStringView> clientPiece = take(u"/");
+    const std::optional<QStringView> indexPiece = take(u"/");
+    const std::optional<QStringView> namePiece = take(u"?t=");
+    const std::optional<QStringView> typePiece = take(u"&s=");
+    const std::optional<QStringView> sizePiece = take(u"&d=");
+    if (!clientPiece || !indexPiece || !namePiece || !typePiece || !sizePiece)
+        return std::nullopt;
+    const std::optional<QString> clientId = decodedPiece(*clientPiece);
+    const std::optional<QString> name = decodedPiece(*namePiece);
+    const std::optional<QString> type = decodedPiece(*typePiece);
+    const std::optional<QString> checksum = decodedPiece(rest);
+    const std::optional<qint64> index = strictInteger(*indexPiece);
+    const std::optional<qint64> size = strictInteger(*sizePiece);
+    if (!clientId || !name || !type || !checksum || !index || !size || *index < 0 || *size < 0
+        || !zqIsUID(*clientId) || !zqIsAcceptableAssetName(*name))
+        return std::nullopt;
+    AssetInfo info;
+    info.clientId = *clientId;
+    info.index = *index;
+    info.name = *name;
+    info.type = *type;
+    info.size = *size;
+    info.checksum = *checksum;
+    if (info.assetUrl() != text)
+        return std::nullopt;
+    return info;
+}
+
 } // namespace
 
 QString zqAssetUrl(const QString &clientId,
@@ -116,6 +162,8 @@ std::optional<AssetInfo> assetInfoFromAssetUrl(const std::optional<QString> &tex
 {
     if (!text)
         return std::nullopt;
+    if (std::optional<AssetInfo> written = writtenAssetInfo(*text))
+        return written;
     const QUrl url(*text, QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;

@@ -67,6 +67,28 @@ TEST(AssetInfoTest, WrittenAndParsedGivesBackEveryField)
     EXPECT_EQ(assetInfoFromAssetUrl(extremes.assetUrl()), extremes);
 }
 
+// Spellings other than the written one are read as the URL parser reads them, never as the written form.
+TEST(AssetInfoTest, OtherSpellingsOfAWrittenReferenceReadTheSame)
+{
+    const AssetInfo written = sample(u"Scans/A b.pdf"_s);
+    const QString text = written.assetUrl();
+    ASSERT_TRUE(text.contains(u"Scans%2FA%20b.pdf"_s));
+    for (const QString &other :
+         QStringList{QString(text).replace(u"%2F"_s, u"%2f"_s),
+                     QString(text).replace(u"%2FA%20"_s, u"%2F%41%20"_s),
+                     QString(text).replace(u"&s=5120"_s, u"&s=+005120"_s),
+                     text + u"&x=1"_s,
+                     QString(text).replace(u"?t=application%2Fpdf&"_s, u"?"_s) + u"&t=application%2Fpdf"_s}) {
+        SCOPED_TRACE(other.toStdString());
+        ASSERT_NE(other, text);
+        EXPECT_EQ(assetInfoFromAssetUrl(other), written);
+    }
+    // Written-looking, but with a size the parser takes from the later item.
+    AssetInfo larger = written;
+    larger.size = 6;
+    EXPECT_EQ(assetInfoFromAssetUrl(text + u"&s=6"_s), larger);
+}
+
 struct RefusalCase {
     const char *name;
     QString text;

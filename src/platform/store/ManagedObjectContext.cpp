@@ -198,6 +198,12 @@ QList<QHash<QString, StoreValue>> ManagedObjectContext::fetchValues(const FetchR
     return d->m_store->fetchValues(request, query);
 }
 
+QList<QList<StoreValue>> ManagedObjectContext::fetchValueRows(const FetchRequest &request,
+                                                              const ValueQuery &query) const
+{
+    return d->m_store->fetchValueRows(request, query);
+}
+
 bool ManagedObjectContext::hasChanges() const
 {
     return d->hasChanges();

@@ -120,6 +120,8 @@ public:
 
     // Values from the saved store only (unsaved changes are not seen). Throws StoreError.
     QList<QHash<QString, StoreValue>> fetchValues(const FetchRequest &request, const ValueQuery &query) const;
+    // As fetchValues(), each row as its values in the order of the query's properties (then the count).
+    QList<QList<StoreValue>> fetchValueRows(const FetchRequest &request, const ValueQuery &query) const;
 
     bool hasChanges() const;
 

@@ -1,8 +1,10 @@
+#include "foundation/ZqLogger.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/SqliteConnectionPrivate.h"
 #include "platform/store/SqliteFunctionsPrivate.h"
 #include "platform/store/SqliteSchemaPrivate.h"
+#include "platform/store/StoreError.h"
 
 #include <QStringList>
 
@@ -25,6 +27,47 @@ SqliteConnection::SqliteConnection(const QString &path, const ModelDescription &
     // cache turns every list fetch into system calls. Memory-mapped reads avoid copying the pages.
     db.execute(u"PRAGMA cache_size = -32768"_s);
     db.execute(u"PRAGMA mmap_size = 268435456"_s);
+}
+
+namespace
+{
+
+// Below this the planner's guesses cost little: any plan reads only a few pages.
+constexpr std::int64_t rowsWorthAnalysing = 1000;
+
+// The planner's statistics of the records table, kept current as the library grows. Without them it
+// prefers an index that only spares a sort (the documents grouped by category) to the one that finds the
+// few rows asked for (the documents of one contact), and reads the whole library instead.
+void refreshStatistics(SqliteDatabase &db)
+{
+    SqliteStatement count(db.handle(), u"SELECT count(*) FROM records"_s);
+    const std::int64_t rows = count.step() ? count.int64(0) : 0;
+    if (rows < rowsWorthAnalysing)
+        return;
+    SqliteStatement table(db.handle(), u"SELECT 1 FROM sqlite_master WHERE name = 'sqlite_stat1'"_s);
+    if (table.step()) {
+        SqliteStatement stat(
+            db.handle(),
+            u"SELECT stat FROM sqlite_stat1 WHERE tbl = 'records' AND idx = 'records_entity'"_s);
+        // The first number is the row count when the table was last analysed.
+        const std::int64_t analysed = stat.step() ? stat.text(0).section(u' ', 0, 0).toLongLong() : 0;
+        if (analysed > 0 && rows < 2 * analysed)
+            return;
+    }
+    db.execute(u"ANALYZE records"_s);
+}
+
+} // namespace
+
+SqliteConnection::~SqliteConnection()
+{
+    statements.clear();
+    try {
+        refreshStatistics(db);
+    } catch (const StoreError &error) {
+        // A busy or damaged file keeps its old statistics; queries stay right, only some slower.
+        zqLogWarning(u"#store statistics not refreshed: "_s + QString::fromUtf8(error.what()));
+    }
 }
 
 void SqliteConnection::trimStatements()

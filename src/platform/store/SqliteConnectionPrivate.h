@@ -20,6 +20,9 @@ struct SqliteConnection {
     // Opens (or creates) the database and brings it up to the model; throws StoreError and
     // CoreDataError as SqliteStore's constructor describes.
     SqliteConnection(const QString &path, const ModelDescription &model);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection &) = delete;
+    SqliteConnection &operator=(const SqliteConnection &) = delete;
 
     // Only at the start of an operation: no statement of the cache is in use then.
     void trimStatements();

@@ -199,6 +199,24 @@ std::int64_t SqliteStore::count(const FetchRequest &request) const
 QList<QHash<QString, StoreValue>> SqliteStore::fetchValues(const FetchRequest &request,
                                                            const ValueQuery &query) const
 {
+    const QList<QList<StoreValue>> values = fetchValueRows(request, query);
+    const QString countKey = u"count"_s;
+    QList<QHash<QString, StoreValue>> rows;
+    rows.reserve(values.size());
+    for (const QList<StoreValue> &value : values) {
+        QHash<QString, StoreValue> row;
+        for (qsizetype i = 0; i < query.properties.size(); ++i)
+            row.insert(query.properties[i], value[i]);
+        if (query.countPerGroup)
+            row.insert(countKey, value.constLast());
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+QList<QList<StoreValue>> SqliteStore::fetchValueRows(const FetchRequest &request,
+                                                     const ValueQuery &query) const
+{
     const std::shared_ptr<SqliteConnection> connection = d->liveConnection();
     const EntityDescription &entity = d->model->requireEntity(request.entityName);
     QList<const AttributeDescription *> attributes;
@@ -239,17 +257,19 @@ QList<QHash<QString, StoreValue>> SqliteStore::fetchValues(const FetchRequest &r
     if (request.fetchLimit > 0)
         sql += u" LIMIT "_s + QString::number(request.fetchLimit);
 
-    QList<QHash<QString, StoreValue>> rows;
+    QList<QList<StoreValue>> rows;
     std::lock_guard lock(connection->mutex);
     connection->trimStatements();
     SqliteStatement &statement = connection->statement(sql);
     bindAll(statement, bindings);
+    const qsizetype width = attributes.size() + (query.countPerGroup ? 1 : 0);
     while (statement.step()) {
-        QHash<QString, StoreValue> row;
+        QList<StoreValue> row;
+        row.reserve(width);
         for (qsizetype i = 0; i < attributes.size(); ++i)
-            row.insert(attributes[i]->name, readColumn(statement, static_cast<int>(i), *attributes[i]));
+            row.append(readColumn(statement, static_cast<int>(i), *attributes[i]));
         if (query.countPerGroup)
-            row.insert(u"count"_s, statement.int64(static_cast<int>(attributes.size())));
+            row.append(statement.int64(static_cast<int>(attributes.size())));
         rows.append(std::move(row));
     }
     statement.reset();

@@ -62,6 +62,9 @@ public:
     using ValueQuery = ::ValueQuery;
 
     QList<QHash<QString, StoreValue>> fetchValues(const FetchRequest &request, const ValueQuery &query) const;
+    // The same rows, each as its values in the order of the query's properties (then the group's size):
+    // for many rows, where a hash per row would cost more than reading it.
+    QList<QList<StoreValue>> fetchValueRows(const FetchRequest &request, const ValueQuery &query) const;
 
     // The records with these primary keys, of whatever entity, in the order given; missing ones are
     // left out.

@@ -240,6 +240,9 @@ TEST_F(SqliteStoreTest, ValueFetchesGroupCountAndDistinct)
     EXPECT_EQ(groups[0].value(u"category"_s), StoreValue(u"K1"_s));
     EXPECT_EQ(groups[0].value(u"count"_s), StoreValue(2));
     EXPECT_EQ(groups[1].value(u"count"_s), StoreValue(1));
+    EXPECT_EQ(store.fetchValueRows(ofContact, {{u"category"_s}, false, true}),
+              (QList<QList<StoreValue>>{{StoreValue(u"K1"_s), StoreValue(2)},
+                                        {StoreValue(u"K2"_s), StoreValue(1)}}));
 
     const FetchRequest foreign{u"DocumentSchema"_s,
                                Predicate::fromFormat(u"currencyCode != nil"_s),
@@ -330,6 +333,50 @@ TEST_F(SqliteStoreTest, AFileFromBeforeTheKeyTableGivesKeysAboveItsHighest)
     store.save(deletion);
     const auto next = insert(store, {makeRecord(m_model, u"TagSchema"_s, {{"title", u"c"_s}})});
     EXPECT_EQ(next.front(), keys.back() + 1) << "the highest key in use when the file was opened stays given";
+}
+
+// The planner's statistics follow the library's growth, so that the documents of one contact are found
+// through the contact's index and not by reading every document in category order.
+TEST_F(SqliteStoreTest, ClosingAGrownStoreRefreshesThePlannersStatistics)
+{
+    const auto addDocuments = [&](int count) {
+        SqliteStore store(path(), m_model);
+        std::vector<StoreRecord> records;
+        for (int i = 0; i < count; ++i)
+            records.push_back(
+                makeRecord(m_model,
+                           u"DocumentSchema"_s,
+                           {{"contact", u"C%1"_s.arg(i % 100)}, {"category", u"K%1"_s.arg(i % 7)}}));
+        insert(store, records);
+    };
+    const auto query = [&](const char *sql) {
+        sqlite3 *db = nullptr;
+        EXPECT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_stmt *statement = nullptr;
+        QStringList rows; // the last column of each row: a plan's detail
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                rows.append(QString::fromUtf8(reinterpret_cast<const char *>(
+                    sqlite3_column_text(statement, sqlite3_column_count(statement) - 1))));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return rows.join(u'|');
+    };
+    const char *rowsAnalysed =
+        "SELECT stat FROM sqlite_stat1 WHERE tbl = 'records' AND idx = 'records_entity'";
+
+    addDocuments(10);
+    EXPECT_EQ(query(rowsAnalysed), QString()) << "a few rows are read quickly by any plan";
+    addDocuments(2990);
+    EXPECT_TRUE(query(rowsAnalysed).startsWith(u"3000 "_s)) << query(rowsAnalysed).toStdString();
+    EXPECT_TRUE(query("EXPLAIN QUERY PLAN SELECT category, count(*) FROM records WHERE entity IN "
+                      "('DocumentSchema') AND (contact IS 'C1' AND category IS NOT NULL) GROUP BY category")
+                    .contains(u"records_entity_contact"_s));
+    addDocuments(1000);
+    EXPECT_TRUE(query(rowsAnalysed).startsWith(u"3000 "_s)) << "grown by a third: the statistics still hold";
+    addDocuments(2000);
+    EXPECT_TRUE(query(rowsAnalysed).startsWith(u"6000 "_s)) << query(rowsAnalysed).toStdString();
 }
 
 TEST_F(SqliteStoreTest, NewFileIsPrivateAndInWalMode)
