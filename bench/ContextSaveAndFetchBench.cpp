@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Times the contexts over the object store: saving 10,000 changed documents from a private child through
 // the main context to disk, and the main context's change event for them, each against the same updates
 // written directly with SQLite's C API; then the memory of fetching 100,000 documents into the main

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What amounts cost: reading their texts (the store compares stored texts this way), summing, multiplying
 // by a rate and dividing by a percentage base.
 #include "foundation/Decimal.h"

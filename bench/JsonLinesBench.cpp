@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Writing and reading a sync-change journal: one JSON record per line, about 10 MB in all.
 
 #include "foundation/ZqJSONString.h"

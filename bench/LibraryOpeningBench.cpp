@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Times the opening of a library of 100,000 documents whose per-machine database is current, from read()
 // to the ready state: the info file, the database stack over the existing file, change capture, the
 // modules, the document count and the default document type. The start-up sync pass is a stand-in that

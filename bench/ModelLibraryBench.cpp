@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Times what the interface of a library of 100,000 documents waits on, over the data model: filling the
 // duplicate cache, the live document list sorted by date (objects not yet registered, and registered
 // again), the contact's most frequent category, tag titles resolved from the workspace cache and with it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Times the object store against the same work written directly on SQLite's C API: inserting 100,000
 // documents in one transaction, fetching every live document sorted by date, and a search that ignores
 // case and accents over the titles. Prints each pair and their ratio (goal: under 2x).

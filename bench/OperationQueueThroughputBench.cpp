@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Throughput of the operation queue: small operations, with and without dependencies between them, on a
 // serial queue and on a queue that runs as many at once as the machine has cores.
 

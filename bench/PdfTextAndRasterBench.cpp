@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Extracts the text of a 50-page text PDF and rasterises 10 of its pages at 144 dpi, then has
 // `mutool draw` do the same on the same file, and prints both times and their ratio (best of several
 // runs, wall clock, mutool's process start included).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Types a six-letter search one letter at a time over a library of 100,000 documents and prints, per
 // keystroke, the time from the changed text until the document list's content is ready (the search
 // predicate built with its contact, category and tag lookups, the list's filter set and its content

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Times building the whole source tree of a library of 100,000 documents, 2,000 contacts, 300 categories
 // and 200 tags on a worker thread, as the tree refresh does, while the main thread runs its event loop.
 // The library is built once through the record classes; the builds then run on a freshly opened stack.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Decoding and verifying a client's transaction files as the read pass does: for each file the chain link
 // over the stored bytes, opening the sealed box (encrypted libraries), the header, the length and checksum
 // of the change lines and the parse of every line. Prints files per second for plain and sealed files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Change capture and transaction writing as a library's main context meets them: 1,000 saves of one new
 // document each, every save captured into its change record and written as the next transaction file
 // (sealed for an encrypted library), each file made durable before the next. Prints files per second for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // How long the text finders take on a receipt-sized text, and one IBAN check.
 #include "content/ZRReceiptParserBank.h"
 #include "content/ZRReceiptParserCurrency.h"

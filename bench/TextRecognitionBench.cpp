@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Recognises a 300-dpi A4 receipt scan through our layer (zqVisionOCR on Tesseract's API) and through the
 // bare `tesseract` command on the same PNG file, and prints both times and their ratio (best of several
 // runs, wall clock; the command's process start and model loading included, as are our PNG decoding and,

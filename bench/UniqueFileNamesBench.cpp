@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Prints how long unique export names take for many documents that share one name: the batch helper
 // keeps a counter per name, so each document costs one set lookup instead of a walk from "2" upwards.
 #include "foundation/FileManagerExtensions.h"

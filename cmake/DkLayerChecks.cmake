@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Configure-time checks of the layering: a target named here must not reach a forbidden library through
 # any chain of its link dependencies.
 

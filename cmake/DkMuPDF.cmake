@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # MuPDF as one imported target, MuPDF::MuPDF. Debian ships libmupdf as a static library, so the target
 # carries the libraries it needs in its static form, and harfbuzz, which libmupdf uses but its pkg-config
 # file does not name.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # dk_add_script_resources(<target> FILES <name>.js ... [RAW <name>.bin ...]): embeds scripts as the
 # resources ":/scripts/<name>.bin" that JavascriptApi loads: each JavaScript file compressed at build time
 # with "gzip -9n" (no name or time stamp, so the bytes depend on the text only). RAW files are embedded as

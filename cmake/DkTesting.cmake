@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 include(GoogleTest)
 
 # dk_add_test_executable(<name> SOURCES ... LIBRARIES ...): one GoogleTest executable of a test folder,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Feeds arbitrary bytes through what an imported file meets first: opening, the text layer of the first
 // pages and a small raster of each. Every failure must be a PdfError; anything else is a finding.
 #include "platform/pdf/PdfDocument.h"

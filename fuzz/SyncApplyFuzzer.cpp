@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Random change lines into the apply step of the sync engine: the input is read as a transaction's change
 // lines (one JSON object per line, as the reader decodes them) and every line is applied to a store of the
 // shipped model as a change of another client, then saved. Any input must end in applied or refused keys,

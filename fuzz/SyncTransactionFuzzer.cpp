@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Random bytes into the transaction decoder (validated and not) and the decoders of the sync file records:
 // any input must end in a result or one of their own errors, never a crash, hang or sanitizer report.
 #include "foundation/ZqAnyCodable.h"

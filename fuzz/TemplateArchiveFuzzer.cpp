@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Stored templates come from every machine of a library: the keyed-archive reader must refuse any byte
 // sequence cleanly. The token classes are allowed, and their fields are checked as the template layer
 // checks them.

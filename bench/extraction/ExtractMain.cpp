@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // dk_extract FILE...: one JSON line of found values per image or PDF file, through the import's road.
 #include "ExtractionRoad.h"
 

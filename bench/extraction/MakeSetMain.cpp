@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // dk_make_extraction_set FOLDER [COUNT]: writes a labelled set of invoices and receipts, German and
 // English, as PDFs with a text layer and as scanned images (slightly turned, with noise), each with
 // "<name>.json" holding the truth ("date", "gross", "currency", "tax", "iban"; "preferMDY" for the

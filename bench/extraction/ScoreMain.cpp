@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // dk_extract_score FOLDER...: runs every image and PDF of the folders through the extraction road and
 // compares with its truth, then prints the accuracy per field and the time per document. Truth is
 // "<name>.json" beside the file or "key/<name>.json" beside its "img" folder, with "date" (yyyy-mm-dd,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // dk_script_timing [OUT.pdf]: how long the feature and e-invoice scripts take on a 20-page input (the goal:
 // well within the 10 s time limit), and the feature script on a one-page receipt (goal: under 50 ms). With a
 // file name, the rendered invoice is written there to look at.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Saves screenshots of the no-library window and of its open File menu into the folder given as the
 // argument: run under a display (or Xvfb). Uses settings of its own, so it neither reads nor changes the
 // user's. Not part of the application.

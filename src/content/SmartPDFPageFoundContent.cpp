@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The text-layer extraction of SmartPDFPage: lines and words with their boxes.
 #include "content/SmartPDFPage.h"
 #include "foundation/ZqIsDebug.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
 // The process-wide debug flag: the "Debug" user default (false when absent), read once on first use, so

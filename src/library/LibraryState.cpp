@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "library/LibraryState.h"
 
 std::optional<LibraryState> libraryStateFromRaw(int raw)

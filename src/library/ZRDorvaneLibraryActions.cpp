@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The library's actions: search text, document count, trash, new entry, import hand-over and help.
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLocalizedString.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Closing a library: everything the opening made is stopped and released in an order that lets nothing
 // still running reach a context whose store is gone.
 #include "foundation/UserFacingError.h"

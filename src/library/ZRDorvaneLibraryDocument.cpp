@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The library document's making and release, its state and the fields the other layers read.
 #include "foundation/ZqLogHub.h"
 #include "foundation/ZqLogger.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Opening a library: the read that decides at once whether the folder is a library of this format, and
 // the start-up that sets up its sync manager, database and modules.
 #include "foundation/UserFacingError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What a library answers for the whole library: its currencies and a description of itself.
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"

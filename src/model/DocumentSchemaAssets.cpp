@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/FileReferences.h"
 #include "foundation/Nim.h"
 #include "foundation/ZqLogger.h"

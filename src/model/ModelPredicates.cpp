@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "model/ModelPredicates.h"
 
 // Function-local statics: their first use initialises them exactly once, also when threads race for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqLogger.h"
 #include "library/ZqStorageLibrary.h"
 #include "library/ZqSyncPresenter.h"

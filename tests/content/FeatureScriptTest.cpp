@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The feature script itself (the resource "dump02"), run through the application's script runtime.
 #include "content/JavascriptFeaturesAPI.h"
 #include "content/SmartPDFDocument.h"

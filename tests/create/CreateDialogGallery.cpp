@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The library creation dialog in each of its modes, for judging its look: run under a display (or Xvfb)
 // with an output folder, and it saves one picture per mode ("create-dialog-<mode>.png") and one of a new
 // library with encryption on and the two passwords differing. Not part of the application.

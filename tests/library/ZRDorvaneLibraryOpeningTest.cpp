@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "LibraryFixture.h"
 #include "foundation/ZqLocalizedString.h"
 #include "library/DocumentReadError.h"

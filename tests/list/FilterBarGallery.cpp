@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The filter bar above a small library, for judging its look: run under a display (or Xvfb) with an
 // output path, and it saves a picture of the bar with two chosen filters and the period menu opened
 // below it. Not part of the application.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "ContactsAndTagsTestSupport.h"
 #include "model/ContactSchema.h"
 #include "model/TitleCache.h"

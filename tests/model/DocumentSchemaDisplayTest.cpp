@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "DocumentTestSupport.h"
 #include "foundation/NimDateExtensions.h"
 #include "foundation/ZRShortDateTransformer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "ModelTestSupport.h"
 #include "model/LocalSchema.h"
 #include "model/SettingsRecords.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "ModelTestSupport.h"
 #include "foundation/ZqJSONString.h"
 #include "model/SettingsSchema.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // A writer process for the crash test: opens the library's sync manager over a database in the library's
 // per-machine folder and saves one new document after another until it is killed. It saves the status
 // once before it reports "ready" and then every few saves, as the sync passes of the application do.

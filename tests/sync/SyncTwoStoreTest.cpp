@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Two machines of one library, each with its own store, edit the same records at the same time and
 // exchange their transaction files as a sync tool would; once every file has reached both, the two
 // stores must hold the same values. DK_SYNC_PROPERTY_SEEDS sets the number of seeds (a long run by hand).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "model/AssetInfo.h"
 #include "model/DocumentSchema.h"
 #include "model/SettingsSchema.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqThrowException.h"
 #include "library/SyncInfoFile.h"
 #include "library/ZqStorageSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Two machines open one shared library folder, each with its own per-machine area (its own client id,
 // status and writer lock), and sync through their triggers only: the file presenter's reports, the
 // interval, and what the triggers cannot place.

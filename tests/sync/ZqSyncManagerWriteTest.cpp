@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "support/ZqLogRecorder.h"
 #include "sync/SyncLibraryFixture.h"
 #include "sync/ZqSyncManager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "TreeTestSupport.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"

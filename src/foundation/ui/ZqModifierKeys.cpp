@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ui/ZqModifierKeys.h"
 
 #include <QCoreApplication>

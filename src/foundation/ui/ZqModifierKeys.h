@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
 // Whether a modifier key is held in the input event the application is handling. Outside the handling

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
 // The generator zqRandomBytes() draws from, replaceable so that tests can make it fail. Returns 1 on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
 // Internal to dk_platform_pdf: the MuPDF context of the calling thread. Declared without MuPDF's headers

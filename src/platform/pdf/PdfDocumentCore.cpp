@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "platform/pdf/PdfContextPrivate.h"
 #include "platform/pdf/PdfDocumentPrivate.h"
 #include "platform/pdf/PdfError.h"

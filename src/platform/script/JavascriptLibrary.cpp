@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "platform/script/JavascriptLibrary.h"
 
 #include "platform/script/JavascriptInvoker.h"

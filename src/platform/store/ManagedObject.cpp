@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "platform/store/ManagedObject.h"
 
 #include "platform/store/ManagedObjectContext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "platform/store/ObjectIDRegistryPrivate.h"
 
 ObjectID ObjectIDRegistry::idForPrimaryKey(const EntityDescription &entity, std::int64_t primaryKey)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "platform/store/ComparisonArgumentPrivate.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/SqlPredicateCompilerPrivate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/Decimal.h"
 #include "platform/store/SqlPredicateCompilerPrivate.h"
 #include "platform/store/SqliteDatabasePrivate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // A window with the foundation's controls, for judging their look: run under a display (or Xvfb) with
 // an output path, and it saves a screenshot of itself there. Not part of the application.
 #include "foundation/ui/AppDocTypeSegmentedControl.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The error alert as an opening failure shows it, for judging its look: run under a display (or Xvfb)
 // with an output path, and it saves a screenshot of the alert there. Not part of the application.
 #include "foundation/ZqLocalizedString.h"

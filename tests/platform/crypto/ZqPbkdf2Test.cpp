@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "platform/crypto/ZqPbkdf2.h"
 
 #include "foundation/ZqExceptionBridge.h"

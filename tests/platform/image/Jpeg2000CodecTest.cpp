@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "platform/image/Jpeg2000Codec.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "platform/pdf/PdfOverlay.h"
 
 #include "platform/pdf/PdfDocument.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Random operations on a main context and up to three levels of private children, compared step by step
 // with a plain model of what each context must see. Seeded and reproducible: a failing seed prints its
 // operations. A short run is part of the suite; a long one is run by hand:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "StoreTestModel.h"
 #include "platform/store/PredicateParserPrivate.h"
 #include "platform/store/StoreError.h"

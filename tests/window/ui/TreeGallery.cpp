@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The source tree with badges, dimmed archived rows and the pointer over a row, for judging its look: run
 // under a display (or Xvfb) with an output path, and it saves a screenshot of itself there. Not part of
 // the application.
