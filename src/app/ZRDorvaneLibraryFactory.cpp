@@ -4,13 +4,13 @@
 #include "app/ZROpenedLibrary.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ui/ZqAlerts.h"
 #include "import/ZRImport.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryServices.h"
 #include "sync/ZqSyncManager.h"
 
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QMetaObject>
 
 namespace
@@ -31,14 +31,9 @@ ZRLibraryServices desktopServices(const QString &bundle)
         return std::make_shared<ZRImport>(library, ZRImportOperationMaker{});
     };
     services.askToConfirm = [](const QString &message, const QString &information) {
-        QMessageBox box(QMessageBox::Question, QString(), message, QMessageBox::Ok | QMessageBox::Cancel);
-        box.setInformativeText(information);
-        return box.exec() == QMessageBox::Ok;
+        return zqShowConfirmAlert(message, information);
     };
-    services.showErrorAlert = [](const QString &message) {
-        QMessageBox box(QMessageBox::Critical, QString(), message, QMessageBox::Ok);
-        box.exec();
-    };
+    services.showErrorAlert = [](const QString &message) { zqShowErrorAlert(message); };
     services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     return services;
 }
