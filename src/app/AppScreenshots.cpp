@@ -3,9 +3,10 @@
 // argument: run under a display (or Xvfb). Uses settings of its own, so it neither reads nor changes the
 // user's. Not part of the application.
 #include "app/ZRAppDelegate.h"
+#include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRLibraryController.h"
 #include "app/ZRNoLibraryWindow.h"
-#include "app/ZRUnavailableLibraryFactory.h"
+#include "app/ZRResourcesFolder.h"
 #include "settings/ZqUserDefaults.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ int main(int argc, char *argv[])
 
     ZqUserDefaults defaults(settingsFolder.filePath(u"settings.ini"_s));
     ZRAppDelegate::Services services;
-    services.libraryFactory = std::make_shared<ZRUnavailableLibraryFactory>();
+    services.libraryFactory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder());
     services.defaults = &defaults;
     ZRAppDelegate delegate(std::move(services));
     ZRNoLibraryWindow window(&delegate);

@@ -15,8 +15,6 @@ QString messageFor(ZRLibraryControllerError::Case errorCase)
         return zqLocalized(u"app.error.untitledDocument"_s);
     case ZRLibraryControllerError::Case::cancelled:
         return zqLocalized(u"app.error.openCancelled"_s);
-    case ZRLibraryControllerError::Case::unavailable:
-        return zqLocalized(u"app.error.libraryUnavailable"_s);
     }
     return {};
 }
@@ -28,8 +26,6 @@ QString caseNameFor(ZRLibraryControllerError::Case errorCase)
         return u"untitledDocument"_s;
     case ZRLibraryControllerError::Case::cancelled:
         return u"cancelled"_s;
-    case ZRLibraryControllerError::Case::unavailable:
-        return u"unavailable"_s;
     }
     return u"unknown"_s;
 }

@@ -10,7 +10,6 @@ public:
     enum class Case {
         untitledDocument = 1, // libraries are made by the new-library command, never as untitled documents
         cancelled,            // the open library did not close, so the next one was not opened
-        unavailable,          // this build has no library document to open libraries with
     };
 
     explicit ZRLibraryControllerError(Case errorCase);

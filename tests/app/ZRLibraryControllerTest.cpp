@@ -150,10 +150,14 @@ TEST_F(ZRLibraryControllerTest, FailedOpenReportsTheErrorAndKeepsTheRememberedUR
 {
     Outcome outcome;
     m_controller.openDocument(library("gone"), true, record(outcome));
-    m_factory->fail(
-        std::make_exception_ptr(ZRLibraryControllerError(ZRLibraryControllerError::Case::unavailable)));
+    m_factory->fail(std::make_exception_ptr(UserFacingError(u"missingLibrary"_s, u"T"_s, u"gone"_s)));
     EXPECT_TRUE(outcome.called);
-    EXPECT_EQ(controllerCase(outcome.error), ZRLibraryControllerError::Case::unavailable);
+    ASSERT_TRUE(outcome.error);
+    try {
+        std::rethrow_exception(outcome.error);
+    } catch (const UserFacingError &error) {
+        EXPECT_EQ(error.caseName(), u"missingLibrary"_s); // the factory's own error reaches the caller
+    }
     EXPECT_EQ(lastURL(), library("gone").toString());
     EXPECT_TRUE(m_controller.recentDocumentURLs().isEmpty());
     EXPECT_EQ(m_controller.currentlyOpening(), 0);
