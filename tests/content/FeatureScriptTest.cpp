@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -200,7 +202,42 @@ TEST(FeatureScriptTest, TheTotalFollowsFromPaymentOrTaxSummaryWhereItsOwnLineWas
         GrossCase{"TaxSummary",
                   "Sub Total 169.00\nNet Total\nTax Summary Amount Tax\nSR GST 6% 165.00 9.90",
                   174.9},
+        // The subtotal without tax, the tax and the rounding, where the total's line was lost.
+        GrossCase{"SubtotalTaxAndRounding",
+                  "Total Qty. 1 26.00\nSUB-TOTAL (EX) : 26.00\nTOTAL TAX : 1.56\nROUNDING : -0.01\n"
+                  "AMOUNT TAX\nSR 6.00 26.00 1.56\nTOTAL : 26.00 1.56",
+                  27.55},
     });
+}
+
+TEST(FeatureScriptTest, TheTotalRowOfATaxSummaryIsNotThePaidTotal)
+{
+    expectGross({
+        GrossCase{"ColumnTitles",
+                  "TOTAL 27.55\nCASH 30.00\nCHANGE 2.45\nAMOUNT TAX\nSR 6.00 26.00 1.56\n"
+                  "TOTAL : 26.00 1.56\nTOTAL : 26.00 1.56",
+                  27.55},
+        GrossCase{"SummaryHeading",
+                  "Total 12.00\nGST Summary\nSR 6% 11.32 0.68\nTotal 11.32 0.68\nTotal 11.32 0.68",
+                  12.0},
+        // A total with two amounts outside a tax summary (a quantity column) stays a total.
+        GrossCase{"NoSummary", "Total 2 14.00\nThank you", 14.0},
+    });
+}
+
+TEST(FeatureScriptTest, AYearMisreadOutOfRangeIsPutRight)
+{
+    for (const auto &[name, text, date] : {
+             std::tuple{"SevenForOne", "Date: 10/03/2078 5:41:06\nTotal 5.00", 20180310LL},
+             std::tuple{"NineForOne", "18 Mar 2098 18:25\nTotal 5.00", 20180318LL},
+             // A date printed as it can be wins over a repaired one.
+             std::tuple{"CleanDateWins", "01/01/2098 10:00\n02/02/2019 10:00\nTotal 5.00", 20190202LL},
+             // A year that no single confusion makes plausible is no date.
+             std::tuple{"Unrepairable", "Date 10/03/5555\nTotal 5.00", 0LL},
+         }) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(infoOf(QString::fromUtf8(text)).value(u"date"_s).toLongLong(), date);
+    }
 }
 
 TEST(FeatureScriptTest, TaxLinesGiveRatesAndAmounts)
