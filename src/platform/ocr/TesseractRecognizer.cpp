@@ -144,7 +144,8 @@ bool linesLevelWith(const LayoutBlock &a, const LayoutBlock &b)
     qsizetype level = 0;
     for (const QRect &line : a.lines) {
         const bool found = std::any_of(b.lines.begin(), b.lines.end(), [&](const QRect &other) {
-            return std::abs(line.center().y() - other.center().y()) * 2 < std::min(line.height(), other.height());
+            return std::abs(line.center().y() - other.center().y()) * 2
+                   < std::min(line.height(), other.height());
         });
         level += found ? 1 : 0;
     }
@@ -161,8 +162,7 @@ bool hasColumnsSideBySide(tesseract::TessBaseAPI &engine)
         for (qsizetype j = i + 1; j < blocks.size(); ++j) {
             const LayoutBlock &a = blocks[i];
             const LayoutBlock &b = blocks[j];
-            const int shared =
-                std::min(a.box.bottom(), b.box.bottom()) - std::max(a.box.top(), b.box.top());
+            const int shared = std::min(a.box.bottom(), b.box.bottom()) - std::max(a.box.top(), b.box.top());
             const bool beside = a.box.right() < b.box.left() || b.box.right() < a.box.left();
             if (!beside || shared * 2 <= std::min(a.box.height(), b.box.height()))
                 continue;

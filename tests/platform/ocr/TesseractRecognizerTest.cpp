@@ -4,9 +4,9 @@
 #include "platform/ocr/OcrError.h"
 #include "support/RenderedText.h"
 
-#include <gtest/gtest.h>
-
 #include <QPainter>
+
+#include <gtest/gtest.h>
 
 #include <thread>
 #include <utility>
