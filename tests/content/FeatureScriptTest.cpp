@@ -198,6 +198,8 @@ TEST(FeatureScriptTest, TheTotalFollowsFromPaymentOrTaxSummaryWhereItsOwnLineWas
         GrossCase{"CashWithoutChange",
                   "Total Qty 2 52.00\nSub-Total 52.00\nTOTAL = 55.1 0\nCASH 55.10\nCHANGE 0.00",
                   55.1},
+        // What was handed over less the change, with "change" misread and printed beside "cash".
+        GrossCase{"MisreadCashChange", "Item 28.67\nSUBTOTAL: 28.60\nCASH 100.00\nCASH SHANGE 71.40", 28.6},
         // The nets of the tax summary and their tax.
         GrossCase{"TaxSummary",
                   "Sub Total 169.00\nNet Total\nTax Summary Amount Tax\nSR GST 6% 165.00 9.90",

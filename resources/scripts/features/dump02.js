@@ -184,11 +184,12 @@ function dkAmountsOfLine(line) {
 }
 
 // The words of a line without its numbers, lower case, with the letters text recognition often
-// confuses in "total" put right.
+// confuses in "total" and "change" put right.
 function dkLabelOf(line) {
     return line.text.replace(/-?\d[\d.,' ]*\d/g, " ").toLowerCase()
         .replace(/([a-z])[1!|]([a-z])/g, "$1l$2").replace(/([a-z])0([a-z])/g, "$1o$2")
         .replace(/\b(t[o0a]t[a4][l1i!|]?|tolal|totai|toial|lotal|iotal|otal|ttl)(?![a-z])/g, "total")
+        .replace(/\b[a-z]?hange\b/g, "change")
         .replace(/(sub|gross|grand|nett?)(total)/g, "$1 $2")
         .replace(/total(sales|amount|amt|incl|excl|gst|tax|due|qty|items?)/g, "total $1");
 }
@@ -221,10 +222,11 @@ function dkGross(lines, amounts, taxInfo) {
     var changeLike = [];
     amounts.forEach(function (a) {
         var label = labels[a.line.index];
-        if (/\bcash\b|\bbar\b|tender|gegeben|payment|paid/.test(label))
-            cashLike.push(a.value);
+        // "Cash change" is the change given in cash.
         if (/change|wechselgeld|r[üu]ckgeld/.test(label))
             changeLike.push(a.value);
+        else if (/\bcash\b|\bbar\b|tender|gegeben|payment|paid/.test(label))
+            cashLike.push(a.value);
     });
     var counts = {};
     amounts.forEach(function (a) {
