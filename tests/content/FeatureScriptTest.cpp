@@ -198,8 +198,9 @@ TEST(FeatureScriptTest, TheTotalFollowsFromPaymentOrTaxSummaryWhereItsOwnLineWas
         GrossCase{"CashWithoutChange",
                   "Total Qty 2 52.00\nSub-Total 52.00\nTOTAL = 55.1 0\nCASH 55.10\nCHANGE 0.00",
                   55.1},
-        // What was handed over less the change, with "change" misread and printed beside "cash".
-        GrossCase{"MisreadCashChange", "Item 28.67\nSUBTOTAL: 28.60\nCASH 100.00\nCASH SHANGE 71.40", 28.6},
+        // What was handed over less the change decides between two totals, also with "change" misread
+        // and printed beside "cash".
+        GrossCase{"MisreadCashChange", "Total 30.00\nTotal 28.60\nCASH 100.00\nCASH SHANGE 71.40", 28.6},
         // The nets of the tax summary and their tax.
         GrossCase{"TaxSummary",
                   "Sub Total 169.00\nNet Total\nTax Summary Amount Tax\nSR GST 6% 165.00 9.90",
@@ -215,13 +216,12 @@ TEST(FeatureScriptTest, TheTotalFollowsFromPaymentOrTaxSummaryWhereItsOwnLineWas
 TEST(FeatureScriptTest, TheTotalRowOfATaxSummaryIsNotThePaidTotal)
 {
     expectGross({
+        // The total's own line misread; the summary's total row repeats the subtotal.
         GrossCase{"ColumnTitles",
-                  "TOTAL 27.55\nCASH 30.00\nCHANGE 2.45\nAMOUNT TAX\nSR 6.00 26.00 1.56\n"
-                  "TOTAL : 26.00 1.56\nTOTAL : 26.00 1.56",
-                  27.55},
-        GrossCase{"SummaryHeading",
-                  "Total 12.00\nGST Summary\nSR 6% 11.32 0.68\nTotal 11.32 0.68\nTotal 11.32 0.68",
-                  12.0},
+                  "Total Qty. : 2 52.00\nSUB-TOTAL (EX) : 52.00\nTOTAL TAX : 3.12\nROUNDING -0.02\n"
+                  "TOTAL = 2 ) Ss 55.1 0\nCASH 55.10\nCHANGE 0.00\nAMOUNT. TAX\nSR 6.00 52.00 3.12\n"
+                  "TOTAL ; 52.00 3.12",
+                  55.1},
         // A total with two amounts outside a tax summary (a quantity column) stays a total.
         GrossCase{"NoSummary", "Total 2 14.00\nThank you", 14.0},
     });
