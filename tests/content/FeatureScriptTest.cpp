@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -196,11 +198,48 @@ TEST(FeatureScriptTest, TheTotalFollowsFromPaymentOrTaxSummaryWhereItsOwnLineWas
         GrossCase{"CashWithoutChange",
                   "Total Qty 2 52.00\nSub-Total 52.00\nTOTAL = 55.1 0\nCASH 55.10\nCHANGE 0.00",
                   55.1},
+        // What was handed over less the change decides between two totals, also with "change" misread
+        // and printed beside "cash".
+        GrossCase{"MisreadCashChange", "Total 30.00\nTotal 28.60\nCASH 100.00\nCASH SHANGE 71.40", 28.6},
         // The nets of the tax summary and their tax.
         GrossCase{"TaxSummary",
                   "Sub Total 169.00\nNet Total\nTax Summary Amount Tax\nSR GST 6% 165.00 9.90",
                   174.9},
+        // The subtotal without tax, the tax and the rounding, where the total's line was lost.
+        GrossCase{"SubtotalTaxAndRounding",
+                  "Total Qty. 1 26.00\nSUB-TOTAL (EX) : 26.00\nTOTAL TAX : 1.56\nROUNDING : -0.01\n"
+                  "AMOUNT TAX\nSR 6.00 26.00 1.56\nTOTAL : 26.00 1.56",
+                  27.55},
     });
+}
+
+TEST(FeatureScriptTest, TheTotalRowOfATaxSummaryIsNotThePaidTotal)
+{
+    expectGross({
+        // The total's own line misread; the summary's total row repeats the subtotal.
+        GrossCase{"ColumnTitles",
+                  "Total Qty. : 2 52.00\nSUB-TOTAL (EX) : 52.00\nTOTAL TAX : 3.12\nROUNDING -0.02\n"
+                  "TOTAL = 2 ) Ss 55.1 0\nCASH 55.10\nCHANGE 0.00\nAMOUNT. TAX\nSR 6.00 52.00 3.12\n"
+                  "TOTAL ; 52.00 3.12",
+                  55.1},
+        // A total with two amounts outside a tax summary (a quantity column) stays a total.
+        GrossCase{"NoSummary", "Total 2 14.00\nThank you", 14.0},
+    });
+}
+
+TEST(FeatureScriptTest, AYearMisreadOutOfRangeIsPutRight)
+{
+    for (const auto &[name, text, date] : {
+             std::tuple{"SevenForOne", "Date: 10/03/2078 5:41:06\nTotal 5.00", 20180310LL},
+             std::tuple{"NineForOne", "18 Mar 2098 18:25\nTotal 5.00", 20180318LL},
+             // A date printed as it can be wins over a repaired one.
+             std::tuple{"CleanDateWins", "01/01/2098 10:00\n02/02/2019 10:00\nTotal 5.00", 20190202LL},
+             // A year that no single confusion makes plausible is no date.
+             std::tuple{"Unrepairable", "Date 10/03/5555\nTotal 5.00", 0LL},
+         }) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(infoOf(QString::fromUtf8(text)).value(u"date"_s).toLongLong(), date);
+    }
 }
 
 TEST(FeatureScriptTest, TaxLinesGiveRatesAndAmounts)

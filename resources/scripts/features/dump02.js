@@ -184,39 +184,49 @@ function dkAmountsOfLine(line) {
 }
 
 // The words of a line without its numbers, lower case, with the letters text recognition often
-// confuses in "total" put right.
+// confuses in "total" and "change" put right.
 function dkLabelOf(line) {
     return line.text.replace(/-?\d[\d.,' ]*\d/g, " ").toLowerCase()
         .replace(/([a-z])[1!|]([a-z])/g, "$1l$2").replace(/([a-z])0([a-z])/g, "$1o$2")
         .replace(/\b(t[o0a]t[a4][l1i!|]?|tolal|totai|toial|lotal|iotal|otal|ttl)(?![a-z])/g, "total")
+        .replace(/\b[a-z]?hange\b/g, "change")
         .replace(/(sub|gross|grand|nett?)(total)/g, "$1 $2")
         .replace(/total(sales|amount|amt|incl|excl|gst|tax|due|qty|items?)/g, "total $1");
 }
 
 var DK_GROSS_STRONG = /grand\s*total|(^|[^x])clusive|round\S*\s*total|total\s*round|total\s*amt\s*round|gesamtbetrag|gesamtsumme|rechnungsbetrag|endbetrag|endsumme|zu\s*zahlen|zahlbetrag|amount\s*due|balance\s*due|total\s*due|total\s*amount|amount\s*payable|total\s*payable|rounded\s*total|total\s*\(?incl|incl\.?\s*(gst|vat|tax)|inkl\.?\s*(mwst|ust)|brutto|total\s*to\s*pay|total\s*sales|nett?\s*total|total\s*(eur|usd|gbp|chf|rm|myr)|summe\s*(eur|€)/;
 var DK_GROSS_WEAK = /total|summe|gesamt|betrag|amount|\bsum\b|\bdue\b|payable|bar\s*zahlung/;
-var DK_GROSS_NEGATIVE = /sub\s*-?\s*to|\bitems?\b|exclusive|excluding|zwischensumme|netto|\bnet\b|excl|exkl|ohne|\btax\b|\bgst\b|\bvat\b|mwst|\bust\b|steuer|change|wechselgeld|r[üu]ckgeld|\bcash\b|\bbar\b|tender|gegeben|discount|rabatt|round(ing)?\s*adj|rundung|saving|\bqty\b|menge|quantity|unit|price|preis|\btip\b|trinkgeld|deposit|pfand|paid|bezahlt|visa|master|card|karte|ec-|girocard|credit/;
+// The heading of a tax summary table: its name, or its column titles (an amount or net column and a tax
+// column).
+var DK_TAX_SUMMARY_HEADING = /(gst|vat|tax|mwst|ust)\s*summary|summary\s*of\s*(gst|vat|tax)|(amount|amt|net|netto)\W*(\(\s*\w+\s*\)\W*)?(tax|gst|vat|mwst|ust)\b/;
+var DK_GROSS_NEGATIVE = /tax summary|sub\s*-?\s*to|\bitems?\b|exclusive|excluding|zwischensumme|netto|\bnet\b|excl|exkl|ohne|\btax\b|\bgst\b|\bvat\b|mwst|\bust\b|steuer|change|wechselgeld|r[üu]ckgeld|\bcash\b|\bbar\b|tender|gegeben|discount|rabatt|round(ing)?\s*adj|rundung|saving|\bqty\b|menge|quantity|unit|price|preis|\btip\b|trinkgeld|deposit|pfand|paid|bezahlt|visa|master|card|karte|ec-|girocard|credit/;
 
 function dkGross(lines, amounts, taxInfo) {
     if (amounts.length === 0)
         return null;
     var previousLabel = "";
+    var inTaxSummary = false;
     var labels = lines.map(function (line) {
         var label = dkLabelOf(line);
         var own = /[a-zäöü]{2}/.test(label) ? label : "";
         var lineAmounts = line.amounts.length;
         var used = own.length > 0 ? own : previousLabel;
         previousLabel = lineAmounts === 0 ? own : "";
-        return used;
+        // Below the heading of a tax summary ("GST Summary", "Amount Tax", "Netto MwSt") the rows are
+        // its columns: their "total" row sums the nets and taxes, it is not what was paid.
+        if (lineAmounts === 0 && DK_TAX_SUMMARY_HEADING.test(label))
+            inTaxSummary = true;
+        return inTaxSummary && lineAmounts > 1 ? used + " tax summary" : used;
     });
     var cashLike = [];
     var changeLike = [];
     amounts.forEach(function (a) {
         var label = labels[a.line.index];
-        if (/\bcash\b|\bbar\b|tender|gegeben|payment|paid/.test(label))
-            cashLike.push(a.value);
+        // "Cash change" is the change given in cash.
         if (/change|wechselgeld|r[üu]ckgeld/.test(label))
             changeLike.push(a.value);
+        else if (/\bcash\b|\bbar\b|tender|gegeben|payment|paid/.test(label))
+            cashLike.push(a.value);
     });
     var counts = {};
     amounts.forEach(function (a) {
@@ -245,14 +255,15 @@ function dkGross(lines, amounts, taxInfo) {
                 candidates.push({ value: paid, derived: true });
         });
     });
-    // The nets of a tax summary and their tax make the total where no printed amount is that sum.
-    if (taxInfo && taxInfo.nets.length > 0 && taxInfo.total > 0) {
-        var summed = taxInfo.total;
-        taxInfo.nets.forEach(function (n) { summed += n; });
-        summed = dkRound2(summed);
-        if (!amounts.some(function (a) { return Math.abs(a.value - summed) < 0.005; }))
-            candidates.push({ value: summed, derived: true });
-    }
+    // The nets of a tax summary, or a subtotal without tax, with the tax (and the rounding where the
+    // receipt has one) make the total, also where no printed amount is that sum.
+    var roundingAdjustments = dkRoundingAdjustments(lines, labels) || [];
+    var taxedTotals = dkTaxedTotals(amounts, labels, taxInfo, roundingAdjustments);
+    taxedTotals.forEach(function (total) {
+        if (!amounts.some(function (a) { return Math.abs(a.value - total) < 0.005; })
+            && !candidates.some(function (a) { return a.derived && Math.abs(a.value - total) < 0.005; }))
+            candidates.push({ value: total, derived: true });
+    });
     var best = null;
     candidates.forEach(function (a) {
         if (a.value <= 0)
@@ -277,12 +288,8 @@ function dkGross(lines, amounts, taxInfo) {
                     score += 3;
             });
         });
-        if (taxInfo && taxInfo.nets.length > 0) {
-            var net = 0;
-            taxInfo.nets.forEach(function (n) { net += n; });
-            if (Math.abs(net + taxInfo.total - a.value) < 0.015)
-                score += 2;
-        }
+        if (taxedTotals.some(function (total) { return Math.abs(total - a.value) < 0.015; }))
+            score += 2;
         // No total is more than the cash handed over when change was given.
         if (changeLike.some(function (change) { return change > 0; })
             && cashLike.some(function (cash) { return a.value > cash + 0.005; }))
@@ -305,14 +312,38 @@ function dkGross(lines, amounts, taxInfo) {
     return dkRoundedPaid(best.amount, lines, labels);
 }
 
-// A receipt with a rounding line (an adjustment of a few cents) is paid in steps of 0.05: a total that is
-// not such a step is the one before rounding (or misread in its last digit), and the paid one is the
-// total with the adjustment where that gives a step, else the nearest step (also when the adjustment
-// itself was not read).
-function dkRoundedPaid(amount, lines, labels) {
-    var steps = amount.value * 20;
-    if (Math.abs(steps - Math.round(steps)) < 0.001)
-        return amount;
+var DK_BEFORE_TAX = /sub\s*-?\s*total|excl|exkl|exclusive|excluding|netto|\bnet\b|zwischensumme/;
+
+// The totals that the amounts before tax make with the tax: the nets of a tax summary together, or each
+// subtotal without tax, plus the tax, with each rounding adjustment and without.
+function dkTaxedTotals(amounts, labels, taxInfo, roundingAdjustments) {
+    if (!taxInfo || !(taxInfo.total > 0))
+        return [];
+    var bases = [];
+    if (taxInfo.nets.length > 0) {
+        var net = 0;
+        taxInfo.nets.forEach(function (n) { net += n; });
+        bases.push(net);
+    } else {
+        // Only without a summary's nets: a subtotal may hold a service charge or a discount that the
+        // nets have already settled.
+        amounts.forEach(function (a) {
+            var label = labels[a.line.index];
+            if (a.value > taxInfo.total && DK_BEFORE_TAX.test(label) && !/incl|inkl|tax summary/.test(label))
+                bases.push(a.value);
+        });
+    }
+    var totals = [];
+    bases.forEach(function (base) {
+        var taxed = dkRound2(base + taxInfo.total);
+        roundingAdjustments.forEach(function (adjustment) { totals.push(dkRound2(taxed + adjustment)); });
+        totals.push(taxed);
+    });
+    return totals;
+}
+
+// The adjustments (a few cents) of a receipt's rounding lines; null when it has no rounding line.
+function dkRoundingAdjustments(lines, labels) {
     var rounding = false;
     var adjustments = [];
     lines.forEach(function (line, index) {
@@ -324,7 +355,19 @@ function dkRoundedPaid(amount, lines, labels) {
                 adjustments.push(a.value);
         });
     });
-    if (!rounding)
+    return rounding ? adjustments : null;
+}
+
+// A receipt with a rounding line (an adjustment of a few cents) is paid in steps of 0.05: a total that is
+// not such a step is the one before rounding (or misread in its last digit), and the paid one is the
+// total with the adjustment where that gives a step, else the nearest step (also when the adjustment
+// itself was not read).
+function dkRoundedPaid(amount, lines, labels) {
+    var steps = amount.value * 20;
+    if (Math.abs(steps - Math.round(steps)) < 0.001)
+        return amount;
+    var adjustments = dkRoundingAdjustments(lines, labels);
+    if (adjustments === null)
         return amount;
     var adjusted = adjustments.length > 0 ? dkRound2(amount.value + adjustments[0]) : amount.value;
     var paid = Math.abs(adjusted * 20 - Math.round(adjusted * 20)) < 0.001 ? adjusted : dkRound2(Math.round(steps) / 20);
@@ -421,6 +464,33 @@ function dkFullYear(year, digits) {
     return year <= current + 1 ? 2000 + year : 1900 + year;
 }
 
+// Digits text recognition reads for another in print of receipts: a year out of range ("2078", "2098"
+// for 2018) is tried with one such digit put right.
+var DK_DIGIT_CONFUSIONS = { "0": "869", "1": "74", "2": "7", "3": "8", "4": "1", "5": "6", "6": "508",
+                            "7": "12", "8": "036", "9": "10" };
+
+// The year a printed year stands for ({value, repaired}): two digits in the current century unless that
+// is more than a year ahead; four digits as printed, or with one confused digit put right where the printed
+// year cannot be (before 1990 or more than a year ahead), the latest such year up to this one.
+function dkYearOf(text) {
+    if (text.length <= 2)
+        return { value: dkFullYear(Number(text), text.length), repaired: false };
+    var printed = Number(text);
+    var current = new Date().getFullYear();
+    if (printed >= 1990 && printed <= current + 1)
+        return { value: printed, repaired: false };
+    var best = null;
+    for (var i = 0; i < text.length; ++i) {
+        var others = DK_DIGIT_CONFUSIONS[text[i]] || "";
+        for (var j = 0; j < others.length; ++j) {
+            var year = Number(text.slice(0, i) + others[j] + text.slice(i + 1));
+            if (year >= 1990 && year <= current && (best === null || year > best))
+                best = year;
+        }
+    }
+    return best === null ? { value: printed, repaired: false } : { value: best, repaired: true };
+}
+
 function dkValidDay(year, month, day) {
     if (month < 1 || month > 12 || day < 1 || year < 1990 || year > new Date().getFullYear() + 2)
         return null;
@@ -438,22 +508,24 @@ function dkDatesOfLine(line, preferMDY) {
     var match;
     var iso = /(^|[^\d])((?:19|20)\d{2})\s?([./-])\s?(\d{1,2})\s?\3\s?(\d{1,2})(?!\d)/g;
     while ((match = iso.exec(text)) !== null) {
-        var isoDay = dkValidDay(Number(match[2]), Number(match[4]), Number(match[5]));
+        var isoYear = dkYearOf(match[2]);
+        var isoDay = dkValidDay(isoYear.value, Number(match[4]), Number(match[5]));
         if (isoDay !== null)
             result.push({ day: isoDay, start: match.index + match[1].length,
-                          end: match.index + match[0].length, kind: "iso" });
+                          end: match.index + match[0].length, kind: "iso", repaired: isoYear.repaired });
     }
     var numeric = /(^|[^\d.,])(\d{1,2})\s?([./-])\s?(\d{1,2})\s?\3\s?(\d{4}|\d{2})(?![\d])/g;
     while ((match = numeric.exec(text)) !== null) {
         var a = Number(match[2]);
         var b = Number(match[4]);
-        var year = dkFullYear(Number(match[5]), match[5].length);
-        var dmy = dkValidDay(year, b, a);
-        var mdy = dkValidDay(year, a, b);
+        var year = dkYearOf(match[5]);
+        var dmy = dkValidDay(year.value, b, a);
+        var mdy = dkValidDay(year.value, a, b);
         if (dmy === null && mdy === null)
             continue;
         result.push({ dmy: dmy, mdy: mdy, start: match.index + match[1].length,
-                      end: match.index + match[0].length, kind: "numeric", separator: match[3] });
+                      end: match.index + match[0].length, kind: "numeric", separator: match[3],
+                      repaired: year.repaired });
     }
     var merged = /(^|[^\d.,])(\d{2})(\d{2})([./-])((?:19|20)\d{2})(?![\d])/g;
     while ((match = merged.exec(text)) !== null) {
@@ -466,19 +538,20 @@ function dkDatesOfLine(line, preferMDY) {
     var named = DK_NAMED_DATE;
     named.lastIndex = 0;
     while ((match = named.exec(lower)) !== null) {
-        var namedDay = dkValidDay(dkFullYear(Number(match[4]), match[4].length), DK_MONTHS[match[3]],
-                                  Number(match[2]));
+        var namedYear = dkYearOf(match[4]);
+        var namedDay = dkValidDay(namedYear.value, DK_MONTHS[match[3]], Number(match[2]));
         if (namedDay !== null)
             result.push({ day: namedDay, start: match.index + match[1].length,
-                          end: match.index + match[0].length, kind: "named" });
+                          end: match.index + match[0].length, kind: "named", repaired: namedYear.repaired });
     }
     var monthFirst = DK_MONTH_FIRST_DATE;
     monthFirst.lastIndex = 0;
     while ((match = monthFirst.exec(lower)) !== null) {
-        var monthDay = dkValidDay(Number(match[4]), DK_MONTHS[match[2]], Number(match[3]));
+        var monthYear = dkYearOf(match[4]);
+        var monthDay = dkValidDay(monthYear.value, DK_MONTHS[match[2]], Number(match[3]));
         if (monthDay !== null)
             result.push({ day: monthDay, start: match.index + match[1].length,
-                          end: match.index + match[0].length, kind: "named" });
+                          end: match.index + match[0].length, kind: "named", repaired: monthYear.repaired });
     }
     return result;
 }
@@ -513,7 +586,7 @@ function dkBestDate(dates) {
             score -= 4;
         if (/\d{1,2}:\d{2}/.test(d.line.text))
             score += 1;
-        if (d.merged)
+        if (d.merged || d.repaired)
             score -= 1;
         if (d.day > todayNumber + 1)
             score -= 2;

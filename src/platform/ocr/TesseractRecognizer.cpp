@@ -107,6 +107,74 @@ bool cancelRequested(void *flag, int)
     return static_cast<const std::atomic<bool> *>(flag)->load();
 }
 
+// A text block of the page layout and the boxes of its lines.
+struct LayoutBlock {
+    QRect box;
+    QList<QRect> lines;
+};
+
+QList<LayoutBlock> textBlocks(tesseract::TessBaseAPI &engine)
+{
+    QList<LayoutBlock> blocks;
+    const std::unique_ptr<tesseract::PageIterator> it(engine.AnalyseLayout());
+    if (!it)
+        return blocks;
+    do {
+        if (it->IsAtBeginningOf(tesseract::RIL_BLOCK)) {
+            if (!tesseract::PTIsTextType(it->BlockType())) {
+                blocks.append(LayoutBlock{}); // a placeholder; its lines are skipped below
+                continue;
+            }
+            int left = 0, top = 0, right = 0, bottom = 0;
+            it->BoundingBox(tesseract::RIL_BLOCK, &left, &top, &right, &bottom);
+            blocks.append(LayoutBlock{QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), {}});
+        }
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!blocks.isEmpty() && !blocks.last().box.isNull()
+            && it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+            blocks.last().lines.append(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    } while (it->Next(tesseract::RIL_TEXTLINE));
+    blocks.removeIf([](const LayoutBlock &block) { return block.box.isNull(); });
+    return blocks;
+}
+
+// Whether most lines of a stand level with a line of b: labels and their amounts, one table of print.
+bool linesLevelWith(const LayoutBlock &a, const LayoutBlock &b)
+{
+    qsizetype level = 0;
+    for (const QRect &line : a.lines) {
+        const bool found = std::any_of(b.lines.begin(), b.lines.end(), [&](const QRect &other) {
+            return std::abs(line.center().y() - other.center().y()) * 2
+                   < std::min(line.height(), other.height());
+        });
+        level += found ? 1 : 0;
+    }
+    return !a.lines.isEmpty() && level * 2 > a.lines.size();
+}
+
+// Whether the page layout analysis finds columns of text: two text blocks beside each other
+// (overlapping vertically over half the lower one's height, with no horizontal overlap) whose lines do
+// not stand level, as labels and their amounts do.
+bool hasColumnsSideBySide(tesseract::TessBaseAPI &engine)
+{
+    const QList<LayoutBlock> blocks = textBlocks(engine);
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        for (qsizetype j = i + 1; j < blocks.size(); ++j) {
+            const LayoutBlock &a = blocks[i];
+            const LayoutBlock &b = blocks[j];
+            const int shared = std::min(a.box.bottom(), b.box.bottom()) - std::max(a.box.top(), b.box.top());
+            const bool beside = a.box.right() < b.box.left() || b.box.right() < a.box.left();
+            if (!beside || shared * 2 <= std::min(a.box.height(), b.box.height()))
+                continue;
+            const LayoutBlock &fewer = a.lines.size() <= b.lines.size() ? a : b;
+            const LayoutBlock &more = &fewer == &a ? b : a;
+            if (!linesLevelWith(fewer, more))
+                return true;
+        }
+    }
+    return false;
+}
+
 QString takeText(char *text)
 {
     const std::unique_ptr<char[]> owned(text);
@@ -135,9 +203,17 @@ QList<OcrLine> TesseractRecognizer::recognize(const QImage &image,
         grey = image.convertToFormat(QImage::Format_Grayscale8);
     }
 
-    engine.SetPageSegMode(settings.accurate ? tesseract::PSM_AUTO : tesseract::PSM_SINGLE_BLOCK);
-    engine.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
-    engine.SetSourceResolution(std::clamp(dpi, 70, 2400));
+    const auto setImage = [&](tesseract::PageSegMode mode) {
+        engine.SetPageSegMode(mode);
+        engine.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+        engine.SetSourceResolution(std::clamp(dpi, 70, 2400));
+    };
+    setImage(settings.accurate ? tesseract::PSM_AUTO : tesseract::PSM_SINGLE_BLOCK);
+    // Text in one column (a till receipt) is read as one block: the page layout analysis cuts its lines
+    // at the wide gap between a label and its amount and loses amounts at the edge. The layout is looked
+    // at first (a small part of the reading), and a page with columns side by side keeps it.
+    if (settings.accurate && !hasColumnsSideBySide(engine))
+        setImage(tesseract::PSM_SINGLE_BLOCK);
     tesseract::ETEXT_DESC monitor;
     if (cancel) {
         monitor.cancel = &cancelRequested;

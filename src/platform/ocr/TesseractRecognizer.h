@@ -26,7 +26,8 @@ struct OcrLine {
 struct OcrSettings {
     // Trained-data names joined by '+' ("deu+eng"); the first is the main language.
     QString languages = QStringLiteral("eng");
-    // Full page layout analysis when true; one uniform block of text (quicker) when false.
+    // Full page layout analysis when true (text in one column is still read as one block); one uniform
+    // block of text (quicker) when false.
     bool accurate = true;
     // Whether the language's word lists steer the reading.
     bool languageCorrection = false;

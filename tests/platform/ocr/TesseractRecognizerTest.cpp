@@ -4,9 +4,12 @@
 #include "platform/ocr/OcrError.h"
 #include "support/RenderedText.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +33,31 @@ OcrError::Case errorOf(const OcrSettings &settings)
     }
     ADD_FAILURE() << "recognised with " << settings.languages.toStdString();
     return OcrError::Case::recognitionFailed;
+}
+
+// Text drawn at 300 dpi at the given points (left, baseline) on a page of pointSize.
+QImage textAt(const QList<std::pair<QPointF, QString>> &texts, QSizeF pointSize)
+{
+    constexpr double scale = 300 / 72.0;
+    QImage image(int(pointSize.width() * scale), int(pointSize.height() * scale), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(u"DejaVu Sans"_s);
+    font.setPixelSize(int(12 * scale));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (const auto &[at, text] : texts)
+        painter.drawText(at * scale, text);
+    return image;
+}
+
+// The line holding a word, as its words.
+QStringList lineWith(const QList<OcrLine> &lines, const QString &word)
+{
+    for (const OcrLine &line : lines)
+        if (texts(line).contains(word))
+            return texts(line);
+    return {};
 }
 
 } // namespace
@@ -63,6 +91,36 @@ TEST(TesseractRecognizerTest, ReadsEachLineOnItsOwnInOrder)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(texts(lines[0]), (QStringList{u"Kaffee"_s, u"3,20"_s}));
     EXPECT_EQ(texts(lines[1]), (QStringList{u"Summe"_s, u"3,20"_s}));
+}
+
+TEST(TesseractRecognizerTest, LabelsAndTheirAmountsInOneColumnOfPrintShareTheirLines)
+{
+    // A till receipt: the layout analysis alone would make the labels one block and the amounts another.
+    QList<std::pair<QPointF, QString>> receipt;
+    const QStringList labels{u"COFFEE"_s, u"SANDWICH"_s, u"WATER"_s, u"CAKE"_s, u"TOTAL"_s, u"CASH"_s};
+    const QStringList amounts{u"5.00"_s, u"7.50"_s, u"1.20"_s, u"3.80"_s, u"17.50"_s, u"20.00"_s};
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        receipt.append({QPointF(20, 40 + 20 * i), labels[i]});
+        receipt.append({QPointF(170, 40 + 20 * i), amounts[i]});
+    }
+    const QList<OcrLine> lines = TesseractRecognizer::recognize(textAt(receipt, QSizeF(220, 200)), 300, {});
+    EXPECT_EQ(lineWith(lines, u"TOTAL"_s), (QStringList{u"TOTAL"_s, u"17.50"_s}));
+    EXPECT_EQ(lineWith(lines, u"CAKE"_s), (QStringList{u"CAKE"_s, u"3.80"_s}));
+}
+
+TEST(TesseractRecognizerTest, ColumnsOfTextSideBySideStayApart)
+{
+    // Two columns whose lines do not stand level: each is read on its own.
+    QList<std::pair<QPointF, QString>> page;
+    const QStringList left{u"Sender Company"_s, u"Long Street 12"_s, u"Berlin Germany"_s, u"Phone 123"_s};
+    const QStringList right{u"Invoice Number"_s, u"Customer Account"_s, u"Delivery Notes"_s};
+    for (qsizetype i = 0; i < left.size(); ++i)
+        page.append({QPointF(36, 60 + 17 * i), left[i]});
+    for (qsizetype i = 0; i < right.size(); ++i)
+        page.append({QPointF(330, 68 + 26 * i), right[i]});
+    const QList<OcrLine> lines = TesseractRecognizer::recognize(textAt(page, QSizeF(595, 200)), 300, {});
+    EXPECT_EQ(lineWith(lines, u"Sender"_s), (QStringList{u"Sender"_s, u"Company"_s}));
+    EXPECT_EQ(lineWith(lines, u"Invoice"_s), (QStringList{u"Invoice"_s, u"Number"_s}));
 }
 
 TEST(TesseractRecognizerTest, AnEmptyPageGivesNoLines)
