@@ -20,6 +20,7 @@
 #include "foundation/ui/ZRInstallHelpers.h"
 #include "foundation/ui/ZqAlerts.h"
 #include "foundation/ui/ZqUserNotifications.h"
+#include "library/LibraryPackage.h"
 #include "settings/ZqUserDefaults.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@
 #include <QMenu>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -63,13 +66,14 @@ QString scanFileExtension(const QByteArray &data)
     return u"bin"_s;
 }
 
-void showWindow(QWidget *window)
+// A path is taken from the current folder, as the shell that started the launch meant it; a text with a
+// scheme of two or more letters that names no existing item is a URL.
+QUrl launchItem(const QString &argument)
 {
-    if (!window)
-        return;
-    window->show();
-    window->raise();
-    window->activateWindow();
+    const QUrl url(argument, QUrl::StrictMode);
+    if (url.isValid() && url.scheme().size() > 1 && !QFileInfo::exists(argument))
+        return url.isLocalFile() ? QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile())) : url;
+    return QUrl::fromLocalFile(QDir::cleanPath(QDir::current().absoluteFilePath(argument)));
 }
 
 } // namespace
@@ -83,8 +87,8 @@ ZRAppDelegate::LaunchOptions ZRAppDelegate::parseArguments(const QStringList &ar
             options.chooseLibrary = true;
         else if (argument == u"--no-observed-folders"_s)
             options.noObservedFolders = true;
-        else if (!argument.startsWith(u'-') && !options.library)
-            options.library = QUrl::fromUserInput(argument, QDir::currentPath(), QUrl::AssumeLocalFile);
+        else if (!argument.startsWith(u'-') && !argument.isEmpty())
+            options.items.append(launchItem(argument));
     }
     return options;
 }
@@ -102,6 +106,11 @@ ZRAppDelegate::ZRAppDelegate(Services services, QObject *parent)
     SmartPDFSqueezeMode::loadPresetsFromUserDefaults();
 
     libraryController();
+    // Libraries dropped among files to import open through the controller.
+    zqSetLibraryOpener([guard = QPointer<ZRAppDelegate>(this)](const QUrl &url) {
+        if (guard)
+            guard->openLibrary(url);
+    });
 
     if (d->defaults->stringValue(QString::fromLatin1(clientIdKey)).isEmpty()) {
         d->defaults->setValue(QString::fromLatin1(clientIdKey), zqNewUID());
@@ -121,8 +130,10 @@ ZRAppDelegate::ZRAppDelegate(Services services, QObject *parent)
 
 ZRAppDelegate::~ZRAppDelegate()
 {
-    if (sharedDelegate == this)
+    if (sharedDelegate == this) {
         sharedDelegate = nullptr;
+        zqSetLibraryOpener({});
+    }
 }
 
 ZRAppDelegate *ZRAppDelegate::shared()
@@ -163,6 +174,10 @@ ZRLibraryController *ZRAppDelegate::libraryController()
             if (d->fleWindow)
                 d->fleWindow->hide();
         });
+        connect(d->libraryController,
+                &ZRLibraryController::documentsChanged,
+                this,
+                &ZRAppDelegate::watchLibraryReadiness);
     }
     return d->libraryController;
 }
@@ -242,12 +257,18 @@ void ZRAppDelegate::setupApplication()
     d->shiftKeyMode = modifiers.testFlag(Qt::ShiftModifier) || d->launchOptions.noObservedFolders;
     d->optionKeyPressedAtStartup = modifiers.testFlag(Qt::AltModifier) || d->launchOptions.chooseLibrary;
 
+    // Items handed at launch take the road of items handed later; an import URL needs the default library
+    // on its way, which documents and libraries among the items open by themselves.
+    const QList<QUrl> &items = d->launchOptions.items;
+    const bool schemeItem = std::any_of(items.begin(), items.end(), [](const QUrl &item) {
+        return appURLSchemes().contains(item.scheme());
+    });
     if (d->optionKeyPressedAtStartup)
         doOpenDocument();
-    else if (d->launchOptions.library)
-        openLibrary(*d->launchOptions.library);
-    else
+    else if (items.isEmpty() || schemeItem)
         openDefaultDocumentAndDisplay(true);
+    if (!items.isEmpty())
+        applicationOpenURLs(items);
 
     if (d->services.notificationSender) {
         d->reminders = std::make_unique<ZqReminderScheduler>(d->services.notificationSender);
@@ -367,11 +388,19 @@ bool ZRAppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
     return true;
 }
 
-void ZRAppDelegate::handleActivation(const QStringList &arguments)
+void ZRAppDelegate::handleActivation(const QStringList &items)
 {
-    const LaunchOptions options = parseArguments(arguments);
-    if (options.library) {
-        openLibrary(*options.library);
+    QList<QUrl> urls;
+    for (const QString &item : items) {
+        const QUrl url(item, QUrl::StrictMode);
+        // The later launch made every path absolute; anything else did not come from it.
+        if (url.isValid() && !url.scheme().isEmpty())
+            urls.append(url);
+        else
+            zqLogWarning(u"#open Ignored an item of a later launch that is no URL"_s);
+    }
+    if (!urls.isEmpty()) {
+        applicationOpenURLs(urls);
         return;
     }
     QWidget *visible = nullptr;

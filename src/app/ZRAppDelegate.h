@@ -19,6 +19,8 @@ class QMenuBar;
 class QNetworkDiskCache;
 class QWidget;
 class ZRAppDelegatePrivate;
+class ZRImport;
+class ZRImportSession;
 class ZRLibraryController;
 class ZRLibraryFactory;
 class ZqDBusNotificationSender;
@@ -43,14 +45,19 @@ public:
         ZqDBusNotificationSender *notificationSender = nullptr;
         // Where a finished scan is kept when no library is open; a folder in Documents when empty.
         QString scanFolder;
+        // The import module of the open library; the registered library's when none.
+        std::function<ZRImport *()> importModule;
+        // Shows the support-request form that an application URL with the host "support" asks for.
+        std::function<void(const QUrl &url)> showSupportForm;
     };
 
     // The command line: "--choose-library" stands in for Alt held at launch (Wayland reports no
-    // modifiers then), "--no-observed-folders" for Shift, and a library folder opens that library.
+    // modifiers then), "--no-observed-folders" for Shift; every other argument is an item handed to the
+    // application (the desktop entry's %U): a path, made absolute here, or a URL.
     struct LaunchOptions {
         bool chooseLibrary = false;
         bool noObservedFolders = false;
-        std::optional<QUrl> library;
+        QList<QUrl> items;
     };
 
     static LaunchOptions parseArguments(const QStringList &arguments);
@@ -97,8 +104,9 @@ public:
     void openLibrary(const QUrl &url);
     bool applicationShouldOpenUntitledFile();
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
-    // A later launch of the application: opens the library it names, else acts as a reopen.
-    void handleActivation(const QStringList &arguments);
+    // A later launch of the application: the items it was handed (absolute URL texts) are opened as
+    // handed URLs; without items it acts as a reopen.
+    void handleActivation(const QStringList &items);
     void applicationWillResignActive();
 
     // A finished scan: into the open library, or kept in the scan folder with a message saying where.
@@ -107,13 +115,51 @@ public:
     void handleNotificationResponse(const QVariantMap &userInfo);
     void revealDocument(const QVariant &uid);
 
-    // The first action whose name (object name, as the menu builder sets it) is the given one, searching
-    // each item before its submenu, depth first.
+    // --- Items handed to the application (command line, later launches)
+
+    // URLs: the first of the application's schemes is handled alone; otherwise the file URLs are opened
+    // as files.
+    void applicationOpenURLs(const QList<QUrl> &urls);
+    // Paths: the last library among them opens and the rest is imported into it, or everything is
+    // imported into the open or the default library.
+    void applicationOpenFiles(const QStringList &paths);
+    // One path through applicationOpenFiles; always true.
+    bool applicationOpenFile(const QString &path);
+    // Imports the non-library items into the open library by their kind. While a library is still on its
+    // way the items wait for it and are dispatched once it is ready.
+    void openFilesDispatch(const QList<QUrl> &urls, const std::shared_ptr<ZRImportSession> &session);
+    void handlePackageImport(const QUrl &url, const std::shared_ptr<ZRImportSession> &session);
+    // A URL of the application's schemes, by its host.
+    void handleSchemeURL(const QUrl &url);
+    // "import": the PDF carried in the URL, imported into the open library once the user agrees.
+    void importUrlContent(const QUrl &url);
+    void handleSupportURL(const QUrl &url);
+
+    // --- Termination
+
+    // The Quit command: termination, then the event loop ends.
+    void terminate();
+    // Saves and closes every library without asking, clears the clipboard of our data and removes the
+    // temporary folders. Runs once; later calls do nothing.
+    void handleApplicationShouldTerminate();
+    void closeAllDocumentsSynchronously();
+    void clearPasteboards();
+    static void removeDirectory(const QUrl &url);
+    void performTerminationCleanup();
+
     // The URL schemes the application answers to.
     static const QSet<QString> &appURLSchemes();
 
+    // The first action whose name (object name, as the menu builder sets it) is the given one, searching
+    // each item before its submenu, depth first.
     static QAction *findMenuItem(const QList<QAction *> &items, const QString &action);
 
 private:
+    ZRImport *importModule() const;
+    // A library is opening, or open but not yet ready.
+    bool libraryIsOnItsWay();
+    void handOverPendingImports();
+    void watchLibraryReadiness();
+
     std::unique_ptr<ZRAppDelegatePrivate> d;
 };

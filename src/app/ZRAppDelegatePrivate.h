@@ -2,6 +2,8 @@
 #pragma once
 
 #include "app/ZRAppDelegate.h"
+#include "app/ZRLibraryDocument.h"
+#include "import/ZRPendingImports.h"
 
 #include <QMenuBar>
 #include <QNetworkDiskCache>
@@ -12,6 +14,16 @@
 
 class ZRLibraryController;
 class ZqReminderScheduler;
+
+// Brings a window to the front; nothing without one.
+inline void showWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 class ZRAppDelegatePrivate
 {
@@ -27,4 +39,9 @@ public:
     bool optionKeyPressedAtStartup = false;
     QNetworkDiskCache *urlCache = nullptr; // child of the delegate
     std::unique_ptr<ZqReminderScheduler> reminders;
+    // Handed items that wait for a library that is opening: file batches and import URLs.
+    ZRPendingImports pendingImports;
+    QList<QUrl> pendingImportUrls;
+    QPointer<ZRLibraryDocument> watchedLibrary; // the library whose readiness hands them over
+    bool terminated = false;
 };

@@ -27,6 +27,20 @@ public:
     // the main thread, possibly before close returns: true when the library closed (its state is then
     // closed), false when it stays open (the user cancelled, or a last save failed and was reported).
     virtual void close(std::function<void(bool closed)> completion) = 0;
+
+    // Whether edits wait for the library's next save.
+    virtual bool hasUnautosavedChanges() const { return false; }
+
+    // Saves at once without asking; a failed save is logged by the library.
+    virtual void saveDocument() {}
+
+    // Closes without asking anything, as quitting does: the library's work is cancelled, and what still
+    // runs is waited for while the main thread keeps serving it. The state is closed on return.
+    virtual void closeImmediately()
+    {
+        close([](bool) {});
+    }
+
     // Brings the library's windows to the front.
     virtual void showWindows() = 0;
     // Imports a finished scan (PDF or image bytes) into the library.

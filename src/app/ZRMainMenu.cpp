@@ -68,5 +68,5 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
     });
     file->addSeparator();
     QAction *quit = addAction(file, u"terminate:"_s, u"app.menu.quit"_s, QKeySequence::Quit);
-    QObject::connect(quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+    QObject::connect(quit, &QAction::triggered, delegate, &ZRAppDelegate::terminate, Qt::QueuedConnection);
 }

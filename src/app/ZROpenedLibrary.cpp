@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZROpenedLibrary.h"
 
+#include "foundation/UserFacingError.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqLogger.h"
 #include "library/LibraryState.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "model/SettingsSchema.h"
@@ -108,6 +110,26 @@ void ZROpenedLibrary::close(std::function<void(bool closed)> completion)
     }
     d->library->close();
     completion(true);
+}
+
+bool ZROpenedLibrary::hasUnautosavedChanges() const
+{
+    const std::shared_ptr<ManagedObjectContext> moc = d->library->moc();
+    return moc && moc->hasChanges();
+}
+
+void ZROpenedLibrary::saveDocument()
+{
+    try {
+        d->library->saveDocument();
+    } catch (const std::exception &error) {
+        zqLogWarning(QStringLiteral("#lib save before quitting failed: ") + zqDescribe(error));
+    }
+}
+
+void ZROpenedLibrary::closeImmediately()
+{
+    d->library->close();
 }
 
 void ZROpenedLibrary::showWindows()

@@ -24,6 +24,9 @@ public:
     QUrl fileURL() const override;
     State state() const override;
     void close(std::function<void(bool closed)> completion) override;
+    bool hasUnautosavedChanges() const override;
+    void saveDocument() override;
+    void closeImmediately() override;
     void showWindows() override;
     void handleData(const QByteArray &data) override;
     QVariant referenceCounter() const override;

@@ -22,8 +22,14 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(zqBundleShortVersion());
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // A later launch hands its items (paths made absolute here, URLs) to the running instance and ends.
+    const ZRAppDelegate::LaunchOptions launchOptions =
+        ZRAppDelegate::parseArguments(QApplication::arguments());
+    QStringList items;
+    for (const QUrl &item : launchOptions.items)
+        items.append(item.toString(QUrl::FullyEncoded));
     ZRSingleInstance instance;
-    if (instance.forwardToRunningInstance(QApplication::arguments()))
+    if (instance.start(items) == ZRSingleInstance::Role::forwarded)
         return 0;
 
     zqLogInfo(
@@ -39,14 +45,18 @@ int main(int argc, char *argv[])
     services.libraryFactory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder());
     services.notificationSender = &notifications;
     ZRAppDelegate delegate(std::move(services));
-    delegate.setLaunchOptions(ZRAppDelegate::parseArguments(QApplication::arguments()));
+    delegate.setLaunchOptions(launchOptions);
 
     ZRNoLibraryWindow noLibraryWindow(&delegate);
     delegate.setFleWindow(&noLibraryWindow);
     delegate.setMainMenu(noLibraryWindow.menuBar());
 
-    instance.listen();
     QObject::connect(&instance, &ZRSingleInstance::activated, &delegate, &ZRAppDelegate::handleActivation);
+    // However the event loop is told to end, the libraries close and the temporary folders go first.
+    QObject::connect(&application,
+                     &QCoreApplication::aboutToQuit,
+                     &delegate,
+                     &ZRAppDelegate::handleApplicationShouldTerminate);
 
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();

@@ -142,6 +142,26 @@ void ZRImport::addImportWithData(const QByteArray &data,
         d->queue.addOperation(operation);
 }
 
+void ZRImport::addImport(const QUrl &url,
+                         const std::shared_ptr<ZRImportSession> &session,
+                         const std::optional<QString> &sourceURLString,
+                         const std::optional<QString> &suggestedTitle)
+{
+    if (!d->library()) {
+        zqLogWarning(QStringLiteral("Invalid import from URL ") + url.toString());
+        return;
+    }
+    std::shared_ptr<ZqOperation> operation;
+    if (d->maker.forSharedItem)
+        operation = d->maker.forSharedItem(url, session, sourceURLString, suggestedTitle);
+    else if (d->maker.forUrl)
+        operation = d->maker.forUrl(url, session);
+    else
+        zqLogWarning(QStringLiteral("#import no file import available"));
+    if (operation)
+        d->queue.addOperation(operation);
+}
+
 int ZRImport::operationCount() const
 {
     return d->queue.operationCount();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ZRDorvaneLibrary;
 class ZRImportPrivate;
@@ -50,6 +51,11 @@ public:
     void addImportWithData(const QByteArray &data,
                            const QString &typeIdentifier,
                            const std::shared_ptr<ZRImportSession> &session);
+    // One item of a share package: always one operation, whatever the URL names.
+    void addImport(const QUrl &url,
+                   const std::shared_ptr<ZRImportSession> &session,
+                   const std::optional<QString> &sourceURLString,
+                   const std::optional<QString> &suggestedTitle);
 
     // What the library calls.
     int operationCount() const override;

@@ -7,12 +7,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ZRImportSession;
 class ZqOperation;
 
-// Makes the operations that import one item of a batch: a file or folder, or a block of data with its type
-// identifier. Either may be empty, and either may answer no operation; the item is then not imported.
+// Makes the operations that import one item of a batch: a file or folder, a block of data with its type
+// identifier, or an item of a share package with the address it came from and a suggested title. Each may
+// be empty, and each may answer no operation; the item is then not imported. Without forSharedItem a
+// package's items go through forUrl.
 struct ZRImportOperationMaker {
     std::function<std::shared_ptr<ZqOperation>(const QUrl &url,
                                                const std::shared_ptr<ZRImportSession> &session)>
@@ -21,4 +24,9 @@ struct ZRImportOperationMaker {
                                                const QString &typeIdentifier,
                                                const std::shared_ptr<ZRImportSession> &session)>
         forData;
+    std::function<std::shared_ptr<ZqOperation>(const QUrl &url,
+                                               const std::shared_ptr<ZRImportSession> &session,
+                                               const std::optional<QString> &sourceURLString,
+                                               const std::optional<QString> &suggestedTitle)>
+        forSharedItem;
 };

@@ -28,6 +28,14 @@ bool isImportJson(const QUrl &url)
     return hasSuffix(url, QLatin1StringView(".dorvane-import"));
 }
 
+bool isMarkedForMove(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QFileInfo info(url.toLocalFile());
+    return info.exists() && !info.isDir() && info.fileName().startsWith(movePrefix);
+}
+
 ZROpenedItems classifyOpenedItems(const QVariantList &items)
 {
     ZROpenedItems sorted;
@@ -45,8 +53,7 @@ ZROpenedItems classifyOpenedItems(const QVariantList &items)
             continue;
         }
         sorted.documents.append(*url);
-        const QFileInfo info(url->toLocalFile());
-        if (info.isFile() && info.fileName().startsWith(movePrefix))
+        if (isMarkedForMove(*url))
             sorted.display = false;
     }
     return sorted;

@@ -22,3 +22,6 @@ ZROpenedItems classifyOpenedItems(const QVariantList &items);
 bool isImportPackage(const QUrl &url);
 // A JSON import file, named "*.dorvane-import".
 bool isImportJson(const QUrl &url);
+// An existing file, not a folder, whose name starts with "DorvaneMove-": it goes to the trash once it has
+// been imported.
+bool isMarkedForMove(const QUrl &url);

@@ -5,6 +5,7 @@
 #include "app/ZRLibraryFactory.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -35,6 +36,20 @@ public:
         completion(true);
     }
 
+    bool hasUnautosavedChanges() const override { return dirty; }
+
+    void saveDocument() override
+    {
+        calls.append(QStringLiteral("save"));
+        dirty = false;
+    }
+
+    void closeImmediately() override
+    {
+        calls.append(QStringLiteral("close"));
+        setState(State::closed);
+    }
+
     void showWindows() override {}
 
     void handleData(const QByteArray &data) override { received.append(data); }
@@ -50,6 +65,9 @@ public:
     bool refuseClose = false;
     int closeRequests = 0;
     QList<QByteArray> received;
+    bool dirty = false;
+    // The termination's calls in their order: "save", "close".
+    QStringList calls;
 
 private:
     QUrl m_url;
@@ -76,6 +94,7 @@ public:
     {
         Request request = takeFirst();
         auto library = std::make_shared<FakeLibrary>(request.url);
+        library->setState(openedState);
         opened.push_back(library);
         request.completion(library, nullptr);
         return library;
@@ -87,6 +106,8 @@ public:
         request.completion(nullptr, std::move(error));
     }
 
+    // The state of the libraries that succeed() makes.
+    ZRLibraryDocument::State openedState = ZRLibraryDocument::State::ready;
     std::vector<Request> requests;
     std::vector<std::shared_ptr<FakeLibrary>> opened;
     std::vector<QUrl> finishedURLs;

@@ -183,11 +183,13 @@ TEST_F(ZRAppDelegateTest, BlockRunsAtOnceWhileALibraryIsOpenOrOpening)
 TEST_F(ZRAppDelegateTest, CommandLineLibraryOpensThatLibrary)
 {
     storeRecent({QUrl::fromLocalFile(u"/libraries/recent"_s).toString()});
+    const QString given = m_folder.filePath(u"Given.dorvane-kestrum"_s);
+    ASSERT_TRUE(QDir().mkpath(given));
     auto delegate = makeDelegate();
-    delegate->setLaunchOptions(ZRAppDelegate::parseArguments({u"app"_s, u"/libraries/given"_s}));
+    delegate->setLaunchOptions(ZRAppDelegate::parseArguments({u"app"_s, given}));
     launch(*delegate);
     ASSERT_EQ(m_factory->requests.size(), 1u);
-    EXPECT_EQ(m_factory->requests.front().url, QUrl::fromLocalFile(u"/libraries/given"_s));
+    EXPECT_EQ(m_factory->requests.front().url, QUrl::fromLocalFile(given));
 }
 
 TEST_F(ZRAppDelegateTest, AltOrChooseLibraryShowsTheOpenPanelInstead)
@@ -334,28 +336,40 @@ TEST_F(ZRAppDelegateTest, FindMenuItemSearchesItemsBeforeTheirSubmenus)
 TEST_F(ZRAppDelegateTest, SecondLaunchOpensItsLibraryOrReopens)
 {
     storeRecent({QUrl::fromLocalFile(u"/libraries/recent"_s).toString()});
+    const QString given = m_folder.filePath(u"Given.dorvane-kestrum"_s);
+    ASSERT_TRUE(QDir().mkpath(given));
     auto delegate = makeDelegate();
-    delegate->handleActivation({u"app"_s, u"/libraries/given"_s});
+    // Items that are no URL did not come from a later launch of ours.
+    delegate->handleActivation({u"relative/path"_s, QUrl::fromLocalFile(given).toString()});
     ASSERT_EQ(m_factory->requests.size(), 1u);
-    EXPECT_EQ(m_factory->requests.front().url, QUrl::fromLocalFile(u"/libraries/given"_s));
+    EXPECT_EQ(m_factory->requests.front().url, QUrl::fromLocalFile(given));
     m_factory->fail(std::make_exception_ptr(UserFacingError(u"failed"_s, u"T"_s, u"M"_s)));
     m_fleWindow.hide();
     QCoreApplication::processEvents();
 
     // No window visible: the default library opens.
-    delegate->handleActivation({u"app"_s});
+    delegate->handleActivation({});
     ASSERT_EQ(m_factory->requests.size(), 1u);
     EXPECT_EQ(m_factory->requests.front().url, QUrl::fromLocalFile(u"/libraries/recent"_s));
 }
 
 TEST_F(ZRAppDelegateTest, ParsesTheCommandLine)
 {
-    const auto options = ZRAppDelegate::parseArguments(
-        {u"app"_s, u"--no-observed-folders"_s, u"/data/Library"_s, u"/data/Other"_s});
+    const QString current = QDir::currentPath();
+    const auto options = ZRAppDelegate::parseArguments({u"app"_s,
+                                                        u"--no-observed-folders"_s,
+                                                        u"/data/Library"_s,
+                                                        u"receipts/../a b.pdf"_s,
+                                                        u"file:///data/c.pdf"_s,
+                                                        u"dorvane://import?content=JVBERi0"_s});
     EXPECT_FALSE(options.chooseLibrary);
     EXPECT_TRUE(options.noObservedFolders);
-    EXPECT_EQ(options.library, QUrl::fromLocalFile(u"/data/Library"_s));
-    EXPECT_FALSE(ZRAppDelegate::parseArguments({u"app"_s}).library);
+    const QList<QUrl> expected = {QUrl::fromLocalFile(u"/data/Library"_s),
+                                  QUrl::fromLocalFile(current + u"/a b.pdf"_s),
+                                  QUrl::fromLocalFile(u"/data/c.pdf"_s),
+                                  QUrl(u"dorvane://import?content=JVBERi0"_s)};
+    EXPECT_EQ(options.items, expected);
+    EXPECT_TRUE(ZRAppDelegate::parseArguments({u"app"_s}).items.isEmpty());
 }
 
 TEST_F(ZRAppDelegateTest, RegistersTheDefaultsAndTheURLCache)

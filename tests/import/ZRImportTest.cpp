@@ -219,4 +219,50 @@ TEST_F(ZRImportTest, ImportsQueueOneOperationPerItemWithAManualSession)
     EXPECT_TRUE(QTest::qWaitFor([&] { return asLibrarySees.operationCount() == 0; }));
 }
 
+TEST_F(ZRImportTest, SharedItemsCarryTheirSourceAndTitleOrFallBackToTheFileImport)
+{
+    struct Made {
+        QString kind;
+        QUrl url;
+        std::optional<QString> source;
+        std::optional<QString> title;
+    };
+
+    std::vector<Made> made;
+    ZRImportOperationMaker maker;
+    maker.forUrl = [&](const QUrl &url, const std::shared_ptr<ZRImportSession> &) {
+        made.push_back({QStringLiteral("url"), url, {}, {}});
+        return std::make_shared<RecordingImportOperation>(std::function<void()>{});
+    };
+    const QUrl item = QUrl::fromLocalFile(QStringLiteral("/shared.dorvane-package/Files/r.pdf"));
+    const auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
+    {
+        UndoableImport plain(*library, maker); // without the shared-item maker
+        plain.addImport(item, session, QStringLiteral("https://shop.example/r"), QStringLiteral("Receipt"));
+        EXPECT_EQ(plain.operationCount(), 1);
+        plain.cancelAllOperations();
+    }
+    maker.forSharedItem = [&](const QUrl &url,
+                              const std::shared_ptr<ZRImportSession> &given,
+                              const std::optional<QString> &source,
+                              const std::optional<QString> &title) {
+        EXPECT_EQ(given, session);
+        made.push_back({QStringLiteral("shared"), url, source, title});
+        return std::make_shared<RecordingImportOperation>(std::function<void()>{});
+    };
+    UndoableImport module(*library, maker);
+    module.addImport(item, session, QStringLiteral("https://shop.example/r"), QStringLiteral("Receipt"));
+    module.detachLibrary();
+    module.addImport(item, session, std::nullopt, std::nullopt); // the library is gone: refused
+
+    ASSERT_EQ(made.size(), 2U);
+    EXPECT_EQ(made[0].kind, QStringLiteral("url"));
+    EXPECT_EQ(made[1].kind, QStringLiteral("shared"));
+    EXPECT_EQ(made[1].url, item);
+    EXPECT_EQ(made[1].source, QStringLiteral("https://shop.example/r"));
+    EXPECT_EQ(made[1].title, QStringLiteral("Receipt"));
+    EXPECT_EQ(module.operationCount(), 1);
+    module.cancelAllOperations();
+}
+
 } // namespace
