@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+// Imports 1,000 one-page text PDFs into a new library through the whole import operation, eight at a
+// time, and prints documents per second and where the operations spent their time.
+#include "foundation/ZqOperationQueue.h"
+#include "import/ImportLibraryOpening.h"
+#include "import/ZRImportOperation.h"
+#include "import/ZRImportSession.h"
+#include "support/MinimalPdf.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+constexpr int documentCount = 1000;
+constexpr int threads = 8;
+
+std::atomic<qint64> totalNs = 0;
+std::atomic<qint64> contentNs = 0;
+std::atomic<qint64> featuresNs = 0;
+
+class TimedOperation : public ZRImportOperation
+{
+public:
+    using ZRImportOperation::ZRImportOperation;
+
+    void main() override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        ZRImportOperation::main();
+        totalNs += timer.nsecsElapsed();
+    }
+
+    void processLocalContent() override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        ZRImportOperation::processLocalContent();
+        contentNs += timer.nsecsElapsed();
+    }
+
+    void extractFeaturesAndText() override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        ZRImportOperation::extractFeaturesAndText();
+        featuresNs += timer.nsecsElapsed();
+    }
+};
+
+void spin(const std::function<bool()> &done)
+{
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QTemporaryDir root;
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("Bench.dorvane-kestrum"));
+    const QString sources = QDir(root.path()).filePath(QStringLiteral("sources"));
+    if (!zqWriteImportTestLibrary(folder) || !QDir().mkpath(sources))
+        return 1;
+    QList<QString> paths;
+    for (int i = 0; i < documentCount; ++i) {
+        MinimalPdf::Page page;
+        page.content = MinimalPdf::text(72,
+                                        700,
+                                        12,
+                                        "Invoice " + QByteArray::number(i + 1)
+                                            + " dated 12.03.2024, total 119.00 EUR, VAT 19.00");
+        const QString path = QDir(sources).filePath(QStringLiteral("invoice-%1.pdf").arg(i));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(MinimalPdf::build({page})) <= 0)
+            return 1;
+        paths.append(path);
+    }
+
+    const QString bundle = QFileInfo(QStringLiteral(DK_BUNDLE)).absoluteFilePath();
+    std::shared_ptr<ZRDorvaneLibrary> library = zqReadImportTestLibrary(folder, bundle);
+    spin([&] { return library->libraryState() == LibraryState::ready; });
+    auto &module = *static_cast<ZRImport *>(library->importModule());
+    module.importQueue().setMaxConcurrentOperationCount(threads);
+
+    auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
+    std::vector<std::shared_ptr<TimedOperation>> operations;
+    for (const QString &path : paths) {
+        auto operation = std::make_shared<TimedOperation>(library);
+        operation->url = QUrl::fromLocalFile(path);
+        operation->importSession = session;
+        operations.push_back(operation);
+    }
+    QElapsedTimer wall;
+    wall.start();
+    for (const auto &operation : operations)
+        module.importQueue().addOperation(operation);
+    spin([&] {
+        return std::all_of(operations.begin(), operations.end(), [](const auto &o) {
+            return o->isFinished();
+        });
+    });
+    const double seconds = wall.nsecsElapsed() / 1e9;
+    const double total = totalNs / 1e9;
+    std::printf("imported %d of %d documents on %d threads in %.2f s: %.1f documents per second (goal 50)\n",
+                session->importCount.load(),
+                documentCount,
+                threads,
+                seconds,
+                session->importCount / seconds);
+    std::printf("operation time %.2f s over all threads, per document %.1f ms:\n",
+                total,
+                1000 * total / documentCount);
+    std::printf("  reading and checking the file  %5.1f %%\n", 100.0 * (contentNs / 1e9) / total);
+    std::printf("  text and feature script        %5.1f %%\n", 100.0 * (featuresNs / 1e9) / total);
+    std::printf("  duplicate test, record, files and saves %5.1f %%\n",
+                100.0 * (total - contentNs / 1e9 - featuresNs / 1e9) / total);
+    library->close();
+    return 0;
+}
