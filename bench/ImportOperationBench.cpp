@@ -28,6 +28,19 @@ constexpr int threads = 8;
 std::atomic<qint64> totalNs = 0;
 std::atomic<qint64> contentNs = 0;
 std::atomic<qint64> featuresNs = 0;
+std::atomic<qint64> duplicateNs = 0;
+std::atomic<qint64> recordNs = 0;
+std::atomic<qint64> finishNs = 0;
+std::atomic<qint64> successNs = 0;
+std::atomic<qint64> applyNs = 0;
+
+template <typename Step> void timed(std::atomic<qint64> &sum, Step &&step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    sum += timer.nsecsElapsed();
+}
 
 class TimedOperation : public ZRImportOperation
 {
@@ -44,18 +57,39 @@ public:
 
     void processLocalContent() override
     {
-        QElapsedTimer timer;
-        timer.start();
-        ZRImportOperation::processLocalContent();
-        contentNs += timer.nsecsElapsed();
+        timed(contentNs, [this] { ZRImportOperation::processLocalContent(); });
     }
 
     void extractFeaturesAndText() override
     {
-        QElapsedTimer timer;
-        timer.start();
-        ZRImportOperation::extractFeaturesAndText();
-        featuresNs += timer.nsecsElapsed();
+        timed(featuresNs, [this] { ZRImportOperation::extractFeaturesAndText(); });
+    }
+
+    bool handleDuplicateIfNeeded() override
+    {
+        bool duplicate = false;
+        timed(duplicateNs, [&] { duplicate = ZRImportOperation::handleDuplicateIfNeeded(); });
+        return duplicate;
+    }
+
+    void createDocumentIfNeeded() override
+    {
+        timed(recordNs, [this] { ZRImportOperation::createDocumentIfNeeded(); });
+    }
+
+    void applyFoundValues() override
+    {
+        timed(applyNs, [this] { ZRImportOperation::applyFoundValues(); });
+    }
+
+    void finishImport() override
+    {
+        timed(finishNs, [this] { ZRImportOperation::finishImport(); });
+    }
+
+    void handleSuccessfulImport() override
+    {
+        timed(successNs, [this] { ZRImportOperation::handleSuccessfulImport(); });
     }
 };
 
@@ -126,10 +160,18 @@ int main(int argc, char **argv)
     std::printf("operation time %.2f s over all threads, per document %.1f ms:\n",
                 total,
                 1000 * total / documentCount);
-    std::printf("  reading and checking the file  %5.1f %%\n", 100.0 * (contentNs / 1e9) / total);
-    std::printf("  text and feature script        %5.1f %%\n", 100.0 * (featuresNs / 1e9) / total);
-    std::printf("  duplicate test, record, files and saves %5.1f %%\n",
-                100.0 * (total - contentNs / 1e9 - featuresNs / 1e9) / total);
+    auto share = [total](const char *what, qint64 ns) {
+        std::printf("  %-42s %5.1f %%\n", what, 100.0 * (ns / 1e9) / total);
+    };
+    share("reading and checking the file", contentNs);
+    share("text and feature script", featuresNs);
+    share("duplicate test (hashing, claim)", duplicateNs);
+    share("document record and its first save", recordNs);
+    share("applying the found values", applyNs);
+    share("storing the files", finishNs);
+    share("final save, count and notifications", successNs);
+    share("the rest (context, clean-up)",
+          totalNs - contentNs - featuresNs - duplicateNs - recordNs - applyNs - finishNs - successNs);
     library->close();
     return 0;
 }

@@ -30,8 +30,7 @@ ZRImportOperation::ZRImportOperation(const std::shared_ptr<ZRDorvaneLibrary> &im
 
 ZRImportOperation::~ZRImportOperation()
 {
-    // A run that never reached its end (cancelled while queued after a claim cannot happen: claims are made
-    // inside main) still must not leave a claim pending.
+    // Whatever way a run left, imports waiting on its claim must not wait for ever.
     if (m_claimPending)
         ZRImportClaims::shared().end(m_claimUid);
 }

@@ -88,16 +88,16 @@ public:
     void loadExistingDocument();
     void prepareDataFromImportData();
     void prepareDataFromURL();
-    bool handleDuplicateIfNeeded();
-    void createDocumentIfNeeded();
+    virtual bool handleDuplicateIfNeeded();
+    virtual void createDocumentIfNeeded();
     virtual void processRemoteContent();
     virtual void processLocalContent();
     virtual void processPDFContent();
     virtual void processImageContent();
     virtual void extractFeaturesAndText();
     void parseFeaturesIfNeeded();
-    void applyFoundValues();
-    void finishImport();
+    virtual void applyFoundValues();
+    virtual void finishImport();
     void storeAssets();
     void moveOriginalToTrashIfNeeded();
 
@@ -121,7 +121,7 @@ public:
     bool askImportDuplicate();
 
     // Outcomes.
-    void handleSuccessfulImport();
+    virtual void handleSuccessfulImport();
     void handleCancellation();
     void handleImportError(const std::exception_ptr &error);
     void cleanupImport();

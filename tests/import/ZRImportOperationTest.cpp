@@ -81,6 +81,12 @@ TEST_F(ZRImportOperationTest, PdfBecomesOneDocumentWithItsFileStored)
     const QString path = fixture.writeSource(u"receipt.pdf"_s, pdf);
     auto session = manualSession();
     QStringList imported;
+    int selections = 0;
+    const auto selectToken =
+        ZqNotificationCenter::defaultCenter().addObserver(zq_shouldSelectDocumentByUID,
+                                                          nullptr,
+                                                          nullptr,
+                                                          [&](const ZqNotification &) { ++selections; });
     const auto token = ZqNotificationCenter::defaultCenter().addObserver(
         zq_didImportItem,
         nullptr,
@@ -90,6 +96,7 @@ TEST_F(ZRImportOperationTest, PdfBecomesOneDocumentWithItsFileStored)
         });
     fixture.run(fixture.operationFor(path, session));
     ZqNotificationCenter::defaultCenter().removeObserver(token);
+    ZqNotificationCenter::defaultCenter().removeObserver(selectToken);
 
     const QList<DocumentSchema> documents = fixture.documents();
     ASSERT_EQ(documents.size(), 1);
@@ -104,6 +111,7 @@ TEST_F(ZRImportOperationTest, PdfBecomesOneDocumentWithItsFileStored)
     EXPECT_EQ(session->importCount, 1);
     EXPECT_TRUE(session->errorMessages.isEmpty());
     EXPECT_EQ(imported, QStringList{doc.uid()});
+    EXPECT_EQ(selections, 1);
 }
 
 TEST_F(ZRImportOperationTest, ImageIsStoredAsPdfAndAsItCame)
@@ -294,6 +302,32 @@ TEST_F(ZRImportOperationTest, CancelInTheMiddleDeletesOnlyWhatTheRunMade)
         EXPECT_TRUE(cancelSession->errorMessages.isEmpty());
         EXPECT_FALSE(cancelSession->selectAfterImport);
     }
+}
+
+TEST_F(ZRImportOperationTest, LibraryClosingDuringTheRunEndsItInTheErrorPath)
+{
+    auto operation = std::make_shared<HookedOperation>(fixture.library);
+    operation->url = QUrl::fromLocalFile(fixture.writeSource(u"closing.pdf"_s, textPdf("closing")));
+    auto session = manualSession();
+    operation->importSession = session;
+    operation->hook = [&](ZRImportOperation &) { fixture.library->setLibraryState(LibraryState::closing); };
+    fixture.run(operation);
+    fixture.library->setLibraryState(LibraryState::ready);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(operation->isCancelled());
+    EXPECT_TRUE(fixture.documents().isEmpty());
+    EXPECT_EQ(session->errorMessages, QStringList{u"closing.pdf: Operation was cancelled"_s});
+}
+
+TEST_F(ZRImportOperationTest, MissingExistingDocumentEndsBeforeAnythingIsMade)
+{
+    auto operation =
+        fixture.operationFor(fixture.writeSource(u"into.pdf"_s, textPdf("into")), manualSession());
+    operation->objectUID = u"no-such-document"_s;
+    fixture.run(operation);
+    EXPECT_TRUE(fixture.documents().isEmpty());
+    EXPECT_EQ(operation->importSession->errorMessages,
+              QStringList{u"Unknown: The document to import into no longer exists."_s});
 }
 
 TEST_F(ZRImportOperationTest, CancelledBeforeStartDoesNothing)
