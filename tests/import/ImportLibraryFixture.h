@@ -10,6 +10,7 @@
 #include "model/ModelPredicates.h"
 #include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SqliteStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -417,6 +417,26 @@ TEST_F(ZRImportOperationTest, UnwritableDestinationFailsWithoutTrashingTheSource
     EXPECT_TRUE(QFileInfo::exists(path));
 }
 
+TEST_F(ZRImportOperationTest, FailedSaveIsNotCountedAndKeepsTheSource)
+{
+    const QStringList &trashed = fixture.recordTrash();
+    auto operation = std::make_shared<HookedOperation>(fixture.library);
+    const QString path = fixture.writeSource(u"unsaved.pdf"_s, textPdf("never saved"));
+    operation->url = QUrl::fromLocalFile(path);
+    auto session = manualSession();
+    session->deleteAfterImport = true;
+    operation->importSession = session;
+    // After the busy record was saved, the database goes out of use: the final save fails.
+    operation->hook = [&](ZRImportOperation &) { fixture.moc().store().removeFromCoordinator(); };
+    fixture.run(operation);
+    QTest::qWait(int(ZRImportOperation::trashDelay.count()) + 300);
+    EXPECT_EQ(session->importCount, 0);
+    EXPECT_EQ(session->errorMessages,
+              QStringList{u"unsaved.pdf: The document could not be saved in the library."_s});
+    EXPECT_TRUE(trashed.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
 TEST_F(ZRImportOperationTest, SourceGoesToTheTrashOnlyAfterItsDocumentWasSaved)
 {
     const QStringList &trashed = fixture.recordTrash();
