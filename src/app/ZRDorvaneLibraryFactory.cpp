@@ -6,6 +6,7 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ui/ZqAlerts.h"
 #include "import/ZRImport.h"
+#include "import/ZRImportOperationFactory.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryServices.h"
 #include "sync/ZqSyncManager.h"
@@ -26,9 +27,8 @@ ZRLibraryServices desktopServices(const QString &bundle)
                                                forceRebuild,
                                                &library.duplicatesCache());
     };
-    // No operation imports an item yet: the module queues and counts, and says so for what it is handed.
     services.makeImport = [](ZRDorvaneLibrary &library) {
-        return std::make_shared<ZRImport>(library, ZRImportOperationMaker{});
+        return std::make_shared<ZRImport>(library, zqImportOperationMaker(library));
     };
     services.askToConfirm = [](const QString &message, const QString &information) {
         return zqShowConfirmAlert(message, information);

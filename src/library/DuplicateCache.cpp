@@ -73,12 +73,24 @@ void DuplicateCache::updateDuplicate(const QString &uid,
 
 std::optional<QString> DuplicateCache::lookup(const AssetKey &key)
 {
-    QString placeholder = zqNewUID();
+    return lookup(key, zqNewUID());
+}
+
+std::optional<QString> DuplicateCache::lookup(const AssetKey &key, const QString &claimant)
+{
     std::lock_guard guard(m_lock);
-    const auto [entry, inserted] = m_cache.try_emplace(key, std::move(placeholder));
+    const auto [entry, inserted] = m_cache.try_emplace(key, claimant);
     if (inserted)
         return std::nullopt;
     return entry->second;
+}
+
+void DuplicateCache::release(const AssetKey &key, const QString &uid)
+{
+    std::lock_guard guard(m_lock);
+    const auto entry = m_cache.find(key);
+    if (entry != m_cache.end() && entry->second == uid)
+        m_cache.erase(entry);
 }
 
 std::optional<QString> DuplicateCache::findDuplicate(const QByteArray &data)

@@ -64,6 +64,10 @@ public:
     // fresh placeholder uid, so that a second import of the same content sees the first one. Checking and
     // claiming happen under one holding of the lock.
     std::optional<QString> lookup(const AssetKey &key);
+    // The same, claiming new content for the given uid (the document an import is about to make).
+    std::optional<QString> lookup(const AssetKey &key, const QString &claimant);
+    // Gives up a claim: removes the key only while it is still held by the uid.
+    void release(const AssetKey &key, const QString &uid);
 
     // lookup() of the bytes' size and checksum.
     std::optional<QString> findDuplicate(const QByteArray &data);

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+// Imports 1,000 one-page text PDFs into a new library through the whole import operation, eight at a
+// time, and prints documents per second and where the operations spent their time.
+#include "foundation/ZqOperationQueue.h"
+#include "import/ImportLibraryOpening.h"
+#include "import/ZRImportOperation.h"
+#include "import/ZRImportSession.h"
+#include "support/MinimalPdf.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+constexpr int documentCount = 1000;
+constexpr int threads = 8;
+
+std::atomic<qint64> totalNs = 0;
+std::atomic<qint64> contentNs = 0;
+std::atomic<qint64> featuresNs = 0;
+std::atomic<qint64> duplicateNs = 0;
+std::atomic<qint64> recordNs = 0;
+std::atomic<qint64> finishNs = 0;
+std::atomic<qint64> successNs = 0;
+std::atomic<qint64> applyNs = 0;
+
+template <typename Step> void timed(std::atomic<qint64> &sum, Step &&step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    sum += timer.nsecsElapsed();
+}
+
+class TimedOperation : public ZRImportOperation
+{
+public:
+    using ZRImportOperation::ZRImportOperation;
+
+    void main() override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        ZRImportOperation::main();
+        totalNs += timer.nsecsElapsed();
+    }
+
+    void processLocalContent() override
+    {
+        timed(contentNs, [this] { ZRImportOperation::processLocalContent(); });
+    }
+
+    void extractFeaturesAndText() override
+    {
+        timed(featuresNs, [this] { ZRImportOperation::extractFeaturesAndText(); });
+    }
+
+    bool handleDuplicateIfNeeded() override
+    {
+        bool duplicate = false;
+        timed(duplicateNs, [&] { duplicate = ZRImportOperation::handleDuplicateIfNeeded(); });
+        return duplicate;
+    }
+
+    void createDocumentIfNeeded() override
+    {
+        timed(recordNs, [this] { ZRImportOperation::createDocumentIfNeeded(); });
+    }
+
+    void applyFoundValues() override
+    {
+        timed(applyNs, [this] { ZRImportOperation::applyFoundValues(); });
+    }
+
+    void finishImport() override
+    {
+        timed(finishNs, [this] { ZRImportOperation::finishImport(); });
+    }
+
+    void handleSuccessfulImport() override
+    {
+        timed(successNs, [this] { ZRImportOperation::handleSuccessfulImport(); });
+    }
+};
+
+void spin(const std::function<bool()> &done)
+{
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QTemporaryDir root;
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("Bench.dorvane-kestrum"));
+    const QString sources = QDir(root.path()).filePath(QStringLiteral("sources"));
+    if (!zqWriteImportTestLibrary(folder) || !QDir().mkpath(sources))
+        return 1;
+    QList<QString> paths;
+    for (int i = 0; i < documentCount; ++i) {
+        MinimalPdf::Page page;
+        page.content = MinimalPdf::text(72,
+                                        700,
+                                        12,
+                                        "Invoice " + QByteArray::number(i + 1)
+                                            + " dated 12.03.2024, total 119.00 EUR, VAT 19.00");
+        const QString path = QDir(sources).filePath(QStringLiteral("invoice-%1.pdf").arg(i));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(MinimalPdf::build({page})) <= 0)
+            return 1;
+        paths.append(path);
+    }
+
+    const QString bundle = QFileInfo(QStringLiteral(DK_BUNDLE)).absoluteFilePath();
+    std::shared_ptr<ZRDorvaneLibrary> library = zqReadImportTestLibrary(folder, bundle);
+    spin([&] { return library->libraryState() == LibraryState::ready; });
+    auto &module = *static_cast<ZRImport *>(library->importModule());
+    module.importQueue().setMaxConcurrentOperationCount(threads);
+
+    auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
+    std::vector<std::shared_ptr<TimedOperation>> operations;
+    for (const QString &path : paths) {
+        auto operation = std::make_shared<TimedOperation>(library);
+        operation->url = QUrl::fromLocalFile(path);
+        operation->importSession = session;
+        operations.push_back(operation);
+    }
+    QElapsedTimer wall;
+    wall.start();
+    for (const auto &operation : operations)
+        module.importQueue().addOperation(operation);
+    spin([&] {
+        return std::all_of(operations.begin(), operations.end(), [](const auto &o) {
+            return o->isFinished();
+        });
+    });
+    const double seconds = wall.nsecsElapsed() / 1e9;
+    const double total = totalNs / 1e9;
+    std::printf("imported %d of %d documents on %d threads in %.2f s: %.1f documents per second (goal 50)\n",
+                session->importCount.load(),
+                documentCount,
+                threads,
+                seconds,
+                session->importCount / seconds);
+    std::printf("operation time %.2f s over all threads, per document %.1f ms:\n",
+                total,
+                1000 * total / documentCount);
+    auto share = [total](const char *what, qint64 ns) {
+        std::printf("  %-42s %5.1f %%\n", what, 100.0 * (ns / 1e9) / total);
+    };
+    share("reading and checking the file", contentNs);
+    share("text and feature script", featuresNs);
+    share("duplicate test (hashing, claim)", duplicateNs);
+    share("document record and its first save", recordNs);
+    share("applying the found values", applyNs);
+    share("storing the files", finishNs);
+    share("final save, count and notifications", successNs);
+    share("the rest (context, clean-up)",
+          totalNs - contentNs - featuresNs - duplicateNs - recordNs - applyNs - finishNs - successNs);
+    library->close();
+    return 0;
+}

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "import/ZRImportOperationFactory.h"
+
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqThrowException.h"
+#include "import/ZRImportOperation.h"
+#include "library/ZRDorvaneLibrary.h"
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+std::shared_ptr<ZRImportOperation> makeOperation(const std::weak_ptr<ZRDorvaneLibrary> &weakLibrary,
+                                                 const QString &failure)
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = weakLibrary.lock();
+    if (!library) {
+        zqLogWarning(u"No library set for import"_s);
+        return nullptr;
+    }
+    try {
+        return std::make_shared<ZRImportOperation>(library);
+    } catch (const ZqThrowException &) {
+        zqLogWarning(failure);
+        return nullptr;
+    }
+}
+
+} // namespace
+
+ZRImportOperationMaker zqImportOperationMaker(ZRDorvaneLibrary &library)
+{
+    const std::weak_ptr<ZRDorvaneLibrary> weakLibrary = library.weak_from_this();
+    ZRImportOperationMaker maker;
+    maker.forUrl =
+        [weakLibrary](const QUrl &url,
+                      const std::shared_ptr<ZRImportSession> &session) -> std::shared_ptr<ZqOperation> {
+        auto operation =
+            makeOperation(weakLibrary, u"Failed to create import operation for URL "_s + url.toString());
+        if (!operation)
+            return nullptr;
+        operation->importSession = session;
+        operation->url = url;
+        return operation;
+    };
+    maker.forData =
+        [weakLibrary](const QByteArray &data,
+                      const QString &typeIdentifier,
+                      const std::shared_ptr<ZRImportSession> &session) -> std::shared_ptr<ZqOperation> {
+        if (data.isEmpty()) {
+            zqLogWarning(u"No data to import"_s);
+            return nullptr;
+        }
+        auto operation = makeOperation(weakLibrary, u"Failed to create import operation"_s);
+        if (!operation)
+            return nullptr;
+        operation->importSession = session;
+        operation->importData = data;
+        operation->importUTI = typeIdentifier;
+        return operation;
+    };
+    return maker;
+}

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include "foundation/ZqUid.h"
+#include "import/ZRImport.h"
+#include "import/ZRImportOperationFactory.h"
+#include "library/SyncInfoFile.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "sync/ZqSyncManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+// Writes the info file of an empty library into the folder (made when missing); false on failure.
+inline bool zqWriteImportTestLibrary(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    SyncInfoFile info;
+    info.apiVersion = 5;
+    info.createDate = 1700000000;
+    info.workspaceId = zqNewUID();
+    info.workspaceType = QStringLiteral("dorvane2");
+    QFile file(QDir(folder).filePath(QStringLiteral("info.json")));
+    return file.open(QIODevice::WriteOnly) && file.write(info.encoded()) > 0;
+}
+
+// A library document over the folder with the sync manager and the import module the application gives
+// every library; its reading has been started (the start-up runs on the main thread).
+inline std::shared_ptr<ZRDorvaneLibrary> zqReadImportTestLibrary(const QString &folder, const QString &bundle)
+{
+    ZRLibraryServices services;
+    services.bundle = bundle;
+    services.makeSyncEngine = [](ZRDorvaneLibrary &opened, bool forceRebuild) {
+        return std::make_shared<ZqSyncManager>(opened.fileURL(),
+                                               opened.storage(),
+                                               forceRebuild,
+                                               &opened.duplicatesCache());
+    };
+    services.makeImport = [](ZRDorvaneLibrary &opened) {
+        return std::make_shared<ZRImport>(opened, zqImportOperationMaker(opened));
+    };
+    services.askToConfirm = [](const QString &, const QString &) { return true; };
+    services.showErrorAlert = [](const QString &) {};
+    auto library = std::make_shared<ZRDorvaneLibrary>(services);
+    const QUrl url = QUrl::fromLocalFile(folder);
+    library->setFileURL(url);
+    library->read(url, QStringLiteral("de.quellard.dorvane.library"));
+    return library;
+}

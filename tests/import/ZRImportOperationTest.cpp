@@ -1,0 +1,491 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "import/ZRImportOperation.h"
+
+#include "ImportLibraryFixture.h"
+#include "foundation/ZqMainSync.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
+#include "model/SettingsSchema.h"
+#include "support/MinimalPdf.h"
+#include "support/ZqLogRecorder.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <sys/xattr.h>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QByteArray textPdf(const QByteArray &text)
+{
+    MinimalPdf::Page page;
+    page.content = MinimalPdf::text(72, 700, 12, text);
+    return MinimalPdf::build({page});
+}
+
+QByteArray pngImage()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+std::shared_ptr<ZRImportSession> manualSession()
+{
+    auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
+    session->isManualMode = true;
+    return session;
+}
+
+// Runs a hook in the middle of the content step, on the operation's thread.
+class HookedOperation : public ZRImportOperation
+{
+public:
+    using ZRImportOperation::ZRImportOperation;
+
+    void processLocalContent() override
+    {
+        if (hook)
+            hook(*this);
+        ZRImportOperation::processLocalContent();
+    }
+
+    std::function<void(ZRImportOperation &)> hook;
+};
+
+class ZRImportOperationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { fixture.open(); }
+
+    std::optional<QByteArray> storedBytes(const QString &reference)
+    {
+        return fixture.library->zqAssetDataForUrl(reference);
+    }
+
+    ImportLibraryFixture fixture;
+};
+
+TEST_F(ZRImportOperationTest, PdfBecomesOneDocumentWithItsFileStored)
+{
+    const QByteArray pdf = textPdf("Invoice 2024-03-01 Total 119.00 EUR");
+    const QString path = fixture.writeSource(u"receipt.pdf"_s, pdf);
+    auto session = manualSession();
+    QStringList imported;
+    int selections = 0;
+    const auto selectToken =
+        ZqNotificationCenter::defaultCenter().addObserver(zq_shouldSelectDocumentByUID,
+                                                          nullptr,
+                                                          nullptr,
+                                                          [&](const ZqNotification &) { ++selections; });
+    const auto token = ZqNotificationCenter::defaultCenter().addObserver(
+        zq_didImportItem,
+        nullptr,
+        nullptr,
+        [&](const ZqNotification &notification) {
+            imported.append(notification.userInfo.value(u"docUID"_s).toString());
+        });
+    fixture.run(fixture.operationFor(path, session));
+    ZqNotificationCenter::defaultCenter().removeObserver(token);
+    ZqNotificationCenter::defaultCenter().removeObserver(selectToken);
+
+    const QList<DocumentSchema> documents = fixture.documents();
+    ASSERT_EQ(documents.size(), 1);
+    const DocumentSchema &doc = documents.first();
+    EXPECT_FALSE(doc.busy());
+    EXPECT_EQ(doc.title(), u"receipt.pdf"_s);
+    EXPECT_EQ(doc.via(), u"import"_s);
+    EXPECT_EQ(doc.urlString(), QUrl::fromLocalFile(path).toString());
+    EXPECT_EQ(doc.importGroupDate(), session->date);
+    EXPECT_EQ(storedBytes(doc.asset()), pdf);
+    EXPECT_TRUE(doc.assetOriginal().isEmpty()) << "a PDF as it came is stored once";
+    EXPECT_EQ(session->importCount, 1);
+    EXPECT_TRUE(session->errorMessages.isEmpty());
+    EXPECT_EQ(imported, QStringList{doc.uid()});
+    EXPECT_EQ(selections, 1);
+}
+
+TEST_F(ZRImportOperationTest, ImageIsStoredAsPdfAndAsItCame)
+{
+    const QByteArray png = pngImage();
+    const QString path = fixture.writeSource(u"scan.png"_s, png);
+    fixture.run(fixture.operationFor(path, manualSession()));
+    const QList<DocumentSchema> documents = fixture.documents();
+    ASSERT_EQ(documents.size(), 1);
+    const std::optional<QByteArray> asset = storedBytes(documents.first().asset());
+    ASSERT_TRUE(asset);
+    EXPECT_TRUE(asset->startsWith("%PDF"));
+    EXPECT_EQ(storedBytes(documents.first().assetOriginal()), png);
+    EXPECT_TRUE(documents.first().asset().contains(u"scan.png.pdf"_s));
+}
+
+TEST_F(ZRImportOperationTest, RawDataBecomesOneDocument)
+{
+    auto operation = std::make_shared<ZRImportOperation>(fixture.library);
+    operation->importData = pngImage();
+    operation->importUTI = u"public.png"_s;
+    operation->importSession = manualSession();
+    fixture.run(operation);
+    const QList<DocumentSchema> documents = fixture.documents();
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_TRUE(documents.first().asset().contains(u"unnamed.pdf"_s));
+    EXPECT_EQ(storedBytes(documents.first().assetOriginal()), *operation->importData);
+}
+
+TEST_F(ZRImportOperationTest, DuplicatesFollowTheSession)
+{
+    const QByteArray pdf = textPdf("Duplicate me");
+    const QString path = fixture.writeSource(u"first.pdf"_s, pdf);
+    fixture.run(fixture.operationFor(path, manualSession()));
+    ASSERT_EQ(fixture.documents().size(), 1);
+    const QString existingUid = fixture.documents().first().uid();
+    const QString copy = fixture.writeSource(u"copy.pdf"_s, pdf);
+
+    int questions = 0;
+    bool answer = false;
+    ZRImportOperation::setDuplicateQuestion([&] {
+        ++questions;
+        return answer;
+    });
+
+    struct Case {
+        const char *name;
+        bool selectAfterImport;
+        bool fromFolder;
+        bool answer;
+        int documents;
+        int questions;
+    };
+
+    const Case cases[] = {
+        {"watched folder: skipped silently", true, true, false, 1, 0},
+        {"selecting session: skipped without a question", true, false, false, 1, 0},
+        {"asked, declined", false, false, false, 1, 1},
+        {"asked, accepted", false, false, true, 2, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        questions = 0;
+        answer = c.answer;
+        auto session = manualSession();
+        session->selectAfterImport = c.selectAfterImport;
+        if (c.fromFolder)
+            session->sourceID = u"source-1"_s;
+        fixture.run(fixture.operationFor(copy, session));
+        EXPECT_EQ(fixture.documents().size(), c.documents);
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_TRUE(session->selectAfterImport == c.selectAfterImport) << "the session is not changed";
+        if (!c.fromFolder && c.documents == 1) {
+            std::optional<DocumentSchema> existing = zqGetRecord<DocumentSchema>(&fixture.moc(), existingUid);
+            ASSERT_TRUE(existing);
+            EXPECT_EQ(existing->statusCode(), 333);
+            EXPECT_EQ(existing->importGroupDate(), session->date);
+            EXPECT_EQ(session->importCount, 0);
+        }
+    }
+}
+
+TEST_F(ZRImportOperationTest, DetectionSwitchedOffImportsTheDuplicate)
+{
+    const QByteArray pdf = textPdf("Twice");
+    const QString path = fixture.writeSource(u"twice.pdf"_s, pdf);
+    fixture.run(fixture.operationFor(path, manualSession()));
+    SettingsSchema::zqSingleton(fixture.moc()).setSDuplicateDetection(false);
+    fixture.moc().save();
+    ZqLogRecorder log;
+    fixture.run(fixture.operationFor(path, manualSession()));
+    EXPECT_EQ(fixture.documents().size(), 2);
+    EXPECT_EQ(log.messages(ZqLogLevel_info, u"Duplicate detection disabled, allowing import of duplicate: "_s)
+                  .size(),
+              1);
+}
+
+TEST_F(ZRImportOperationTest, TwoIdenticalFilesTogetherGiveOneDocument)
+{
+    const QByteArray pdf = textPdf("Dropped twice at once");
+    std::vector<std::shared_ptr<ZRImportOperation>> operations;
+    auto session = manualSession();
+    for (int i = 0; i < 6; ++i)
+        operations.push_back(
+            fixture.operationFor(fixture.writeSource(u"same-%1.pdf"_s.arg(i), pdf), session));
+    fixture.run(operations);
+    EXPECT_EQ(fixture.documents().size(), 1);
+    EXPECT_EQ(session->importCount, 1);
+}
+
+TEST_F(ZRImportOperationTest, FailedFirstOfTwoIdenticalFilesLetsTheSecondImport)
+{
+    const QByteArray pdf = textPdf("The first one fails");
+    auto session = manualSession();
+    auto failing = std::make_shared<HookedOperation>(fixture.library);
+    failing->url = QUrl::fromLocalFile(fixture.writeSource(u"a.pdf"_s, pdf));
+    failing->importSession = session;
+    std::atomic<bool> release = false;
+    failing->hook = [&](ZRImportOperation &) {
+        while (!release)
+            QThread::msleep(5);
+        throw ImportError(ImportError::Case::dataMissing);
+    };
+    auto second = fixture.operationFor(fixture.writeSource(u"b.pdf"_s, pdf), session);
+    fixture.module().importQueue().addOperation(failing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.documents().size() == 1; }));
+    fixture.module().importQueue().addOperation(second);
+    QTest::qWait(300);
+    EXPECT_FALSE(second->isFinished()) << "the second waits for the first one's outcome";
+    release = true;
+    fixture.run({failing, second});
+    const QList<DocumentSchema> documents = fixture.documents();
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_TRUE(documents.first().asset().contains(u"b.pdf"_s));
+    EXPECT_EQ(session->importCount, 1);
+    EXPECT_EQ(session->errorMessages.size(), 1);
+}
+
+TEST_F(ZRImportOperationTest, BusyRecordIsInTheMainContextWhileContentIsProcessed)
+{
+    auto operation = std::make_shared<HookedOperation>(fixture.library);
+    operation->url = QUrl::fromLocalFile(fixture.writeSource(u"busy.pdf"_s, textPdf("busy")));
+    operation->importSession = manualSession();
+    bool seenBusy = false;
+    operation->hook = [&](ZRImportOperation &self) {
+        QString uid;
+        self.privateMOC->performAndWait([&] { uid = self.doc->uid(); });
+        seenBusy = zqMainSync([&] {
+            std::optional<DocumentSchema> found = zqGetRecord<DocumentSchema>(&fixture.moc(), uid);
+            return found && found->busy() && !found->object()->objectID().isTemporary();
+        });
+    };
+    fixture.run(operation);
+    EXPECT_TRUE(seenBusy);
+    ASSERT_EQ(fixture.documents().size(), 1);
+    EXPECT_FALSE(fixture.documents().first().busy());
+}
+
+TEST_F(ZRImportOperationTest, CancelInTheMiddleDeletesOnlyWhatTheRunMade)
+{
+    const QString existingPath = fixture.writeSource(u"existing.pdf"_s, textPdf("existing"));
+    auto session = manualSession();
+    fixture.run(fixture.operationFor(existingPath, session));
+    ASSERT_EQ(fixture.documents().size(), 1);
+    const QString existingUid = fixture.documents().first().uid();
+
+    struct Case {
+        const char *name;
+        bool intoExisting;
+    };
+
+    for (const Case c : {Case{"new document", false}, Case{"existing document", true}}) {
+        SCOPED_TRACE(c.name);
+        auto cancelSession = manualSession();
+        cancelSession->selectAfterImport = false;
+        auto operation = std::make_shared<HookedOperation>(fixture.library);
+        operation->url = QUrl::fromLocalFile(fixture.writeSource(u"cancel.pdf"_s, textPdf(c.name)));
+        operation->importSession = cancelSession;
+        if (c.intoExisting)
+            operation->objectUID = existingUid;
+        operation->hook = [](ZRImportOperation &self) { self.cancel(); };
+        fixture.run(operation);
+        const QList<DocumentSchema> documents = fixture.documents();
+        ASSERT_EQ(documents.size(), 1);
+        EXPECT_EQ(documents.first().uid(), existingUid);
+        EXPECT_FALSE(documents.first().busy());
+        EXPECT_EQ(cancelSession->importCount, 0);
+        EXPECT_TRUE(cancelSession->errorMessages.isEmpty());
+        EXPECT_FALSE(cancelSession->selectAfterImport);
+    }
+}
+
+TEST_F(ZRImportOperationTest, LibraryClosingDuringTheRunEndsItInTheErrorPath)
+{
+    auto operation = std::make_shared<HookedOperation>(fixture.library);
+    operation->url = QUrl::fromLocalFile(fixture.writeSource(u"closing.pdf"_s, textPdf("closing")));
+    auto session = manualSession();
+    operation->importSession = session;
+    operation->hook = [&](ZRImportOperation &) { fixture.library->setLibraryState(LibraryState::closing); };
+    fixture.run(operation);
+    fixture.library->setLibraryState(LibraryState::ready);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(operation->isCancelled());
+    EXPECT_TRUE(fixture.documents().isEmpty());
+    EXPECT_EQ(session->errorMessages, QStringList{u"closing.pdf: Operation was cancelled"_s});
+}
+
+TEST_F(ZRImportOperationTest, MissingExistingDocumentEndsBeforeAnythingIsMade)
+{
+    auto operation =
+        fixture.operationFor(fixture.writeSource(u"into.pdf"_s, textPdf("into")), manualSession());
+    operation->objectUID = u"no-such-document"_s;
+    fixture.run(operation);
+    EXPECT_TRUE(fixture.documents().isEmpty());
+    EXPECT_EQ(operation->importSession->errorMessages,
+              QStringList{u"Unknown: The document to import into no longer exists."_s});
+}
+
+TEST_F(ZRImportOperationTest, CancelledBeforeStartDoesNothing)
+{
+    auto operation =
+        fixture.operationFor(fixture.writeSource(u"never.pdf"_s, textPdf("never")), manualSession());
+    operation->cancel();
+    ZqLogRecorder log;
+    fixture.run(operation);
+    EXPECT_TRUE(fixture.documents().isEmpty());
+    EXPECT_TRUE(log.matching(u"#import"_s).empty());
+}
+
+TEST_F(ZRImportOperationTest, ClosingLibraryMakesTheOperationCancelItself)
+{
+    auto operation =
+        fixture.operationFor(fixture.writeSource(u"late.pdf"_s, textPdf("late")), manualSession());
+    fixture.library->setLibraryState(LibraryState::closing);
+    operation->start();
+    EXPECT_TRUE(operation->isCancelled());
+    EXPECT_FALSE(operation->privateMOC);
+    fixture.library->setLibraryState(LibraryState::ready);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fixture.documents().isEmpty());
+}
+
+TEST_F(ZRImportOperationTest, BadItemsEndInTheErrorPathAndLeaveNothing)
+{
+    struct Case {
+        const char *name;
+        QString file;
+        QByteArray bytes;
+        bool create;
+        QString message;
+    };
+
+    const Case cases[] = {
+        {"empty file", u"empty.pdf"_s, {}, true, u"empty.pdf: The file is empty."_s},
+        {"missing file", u"gone.pdf"_s, {}, false, u"gone.pdf: The file could not be read."_s},
+        {"unreadable image",
+         u"broken.png"_s,
+         "\x89PNG\r\n\x1A\nnot really",
+         true,
+         u"broken.png: The file could not be read."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            c.create ? fixture.writeSource(c.file, c.bytes) : QDir(fixture.sourcesPath()).filePath(c.file);
+        auto session = manualSession();
+        fixture.run(fixture.operationFor(path, session));
+        EXPECT_TRUE(fixture.documents().isEmpty());
+        EXPECT_EQ(session->importCount, 0);
+        EXPECT_EQ(session->errorMessages, QStringList{c.message});
+    }
+}
+
+TEST_F(ZRImportOperationTest, DamagedPdfIsKeptAsItCame)
+{
+    const QByteArray damaged = "%PDF-1.7\n1 0 obj << /Type /Catalog /Pages 2 0 R\n% cut off here";
+    const QString path = fixture.writeSource(u"damaged.pdf"_s, damaged);
+    auto session = manualSession();
+    fixture.run(fixture.operationFor(path, session));
+    const QList<DocumentSchema> documents = fixture.documents();
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_EQ(storedBytes(documents.first().asset()), damaged);
+    EXPECT_EQ(session->importCount, 1);
+}
+
+TEST_F(ZRImportOperationTest, UnwritableDestinationFailsWithoutTrashingTheSource)
+{
+    // A file where the assets folder belongs: no asset can be written (as on a read-only or full disk).
+    QFile blocker(QDir(fixture.libraryPath()).filePath(u"assets"_s));
+    QDir(blocker.fileName()).removeRecursively();
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QStringList &trashed = fixture.recordTrash();
+    const QString path = fixture.writeSource(u"keep.pdf"_s, textPdf("keep me"));
+    auto session = manualSession();
+    session->deleteAfterImport = true;
+    fixture.run(fixture.operationFor(path, session));
+    QTest::qWait(int(ZRImportOperation::trashDelay.count()) + 300);
+    EXPECT_TRUE(fixture.documents().isEmpty());
+    EXPECT_EQ(session->importCount, 0);
+    EXPECT_EQ(session->errorMessages.size(), 1);
+    EXPECT_TRUE(trashed.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST_F(ZRImportOperationTest, FailedSaveIsNotCountedAndKeepsTheSource)
+{
+    const QStringList &trashed = fixture.recordTrash();
+    auto operation = std::make_shared<HookedOperation>(fixture.library);
+    const QString path = fixture.writeSource(u"unsaved.pdf"_s, textPdf("never saved"));
+    operation->url = QUrl::fromLocalFile(path);
+    auto session = manualSession();
+    session->deleteAfterImport = true;
+    operation->importSession = session;
+    // After the busy record was saved, the database goes out of use: the final save fails.
+    operation->hook = [&](ZRImportOperation &) { fixture.moc().store().removeFromCoordinator(); };
+    fixture.run(operation);
+    QTest::qWait(int(ZRImportOperation::trashDelay.count()) + 300);
+    EXPECT_EQ(session->importCount, 0);
+    EXPECT_EQ(session->errorMessages,
+              QStringList{u"unsaved.pdf: The document could not be saved in the library."_s});
+    EXPECT_TRUE(trashed.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST_F(ZRImportOperationTest, SourceGoesToTheTrashOnlyAfterItsDocumentWasSaved)
+{
+    const QStringList &trashed = fixture.recordTrash();
+    const QString path = fixture.writeSource(u"trash.pdf"_s, textPdf("trash me"));
+    auto session = manualSession();
+    session->deleteAfterImport = true;
+    fixture.run(fixture.operationFor(path, session));
+    ASSERT_EQ(fixture.documents().size(), 1);
+    EXPECT_TRUE(trashed.isEmpty()) << "not before the delay";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !trashed.isEmpty(); }, 5000));
+    EXPECT_EQ(trashed, QStringList{QFileInfo(path).canonicalFilePath()});
+}
+
+TEST_F(ZRImportOperationTest, FileAndFolderTagsAndCommentReachTheDocument)
+{
+    const QString path = fixture.writeSource(u"tagged/tagged.pdf"_s, textPdf("tagged"));
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+    if (setxattr(file.constData(), "user.xdg.tags", "Alpha,Beta", 10, 0) != 0)
+        GTEST_SKIP() << "no user extended attributes on this file system";
+    ASSERT_EQ(setxattr(folder.constData(), "user.xdg.tags", "Beta", 4, 0), 0);
+    ASSERT_EQ(setxattr(file.constData(), "user.xdg.comment", "From the tax office", 19, 0), 0);
+    fixture.run(fixture.operationFor(path, manualSession()));
+    const QList<DocumentSchema> documents = fixture.documents();
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_EQ(documents.first().zqTagsAsCommaSeparatedString(), u"Alpha, Beta"_s);
+    EXPECT_EQ(documents.first().notes(), u"From the tax office"_s);
+}
+
+TEST_F(ZRImportOperationTest, WrittenDocumentReachesTheLibraryFolder)
+{
+    const QByteArray pdf = textPdf("End to end");
+    const QString path = fixture.writeSource(u"end.pdf"_s, pdf);
+    const QStringList before = fixture.transactionFiles();
+    fixture.library->doImport({QUrl::fromLocalFile(path)});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<DocumentSchema> documents = fixture.documents();
+            return documents.size() == 1 && !documents.first().busy();
+        },
+        20000));
+    const QString asset = fixture.documents().first().asset();
+    EXPECT_EQ(storedBytes(asset), pdf);
+    fixture.close();
+    EXPECT_GT(fixture.transactionFiles().size(), before.size());
+    // The file as stored in the library folder reads back byte for byte after a fresh open.
+    fixture.open();
+    ASSERT_EQ(fixture.documents().size(), 1);
+    EXPECT_EQ(storedBytes(fixture.documents().first().asset()), pdf);
+}
+
+} // namespace
