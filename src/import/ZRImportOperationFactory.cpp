@@ -60,5 +60,16 @@ ZRImportOperationMaker zqImportOperationMaker(ZRDorvaneLibrary &library)
         operation->importUTI = typeIdentifier;
         return operation;
     };
+    maker.forSharedItem = [forUrl = maker.forUrl](const QUrl &url,
+                                                  const std::shared_ptr<ZRImportSession> &session,
+                                                  const std::optional<QString> &sourceURLString,
+                                                  const std::optional<QString> &suggestedTitle) {
+        std::shared_ptr<ZqOperation> operation = forUrl(url, session);
+        if (auto *import = dynamic_cast<ZRImportOperation *>(operation.get())) {
+            import->sourceURLString = sourceURLString;
+            import->suggestedTitle = suggestedTitle;
+        }
+        return operation;
+    };
     return maker;
 }

@@ -5,6 +5,7 @@
 #include "foundation/ZqMainSync.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "import/ZRImportOperationFactory.h"
 #include "model/SettingsSchema.h"
 #include "support/MinimalPdf.h"
 #include "support/ZqLogRecorder.h"
@@ -112,6 +113,22 @@ TEST_F(ZRImportOperationTest, PdfBecomesOneDocumentWithItsFileStored)
     EXPECT_TRUE(session->errorMessages.isEmpty());
     EXPECT_EQ(imported, QStringList{doc.uid()});
     EXPECT_EQ(selections, 1);
+}
+
+TEST_F(ZRImportOperationTest, ShareItemKeepsTheAddressItCameFromAndItsSuggestedTitle)
+{
+    const QString path = fixture.writeSource(u"item.pdf"_s, textPdf("Shared"));
+    const ZRImportOperationMaker maker = zqImportOperationMaker(*fixture.library);
+    ASSERT_TRUE(maker.forSharedItem);
+    std::shared_ptr<ZqOperation> operation = maker.forSharedItem(QUrl::fromLocalFile(path),
+                                                                 manualSession(),
+                                                                 u"https://shop.example/order/17"_s,
+                                                                 u"Order 17"_s);
+    fixture.run(std::dynamic_pointer_cast<ZRImportOperation>(operation));
+    const QList<DocumentSchema> documents = fixture.documents();
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_EQ(documents.first().title(), u"Order 17"_s);
+    EXPECT_EQ(documents.first().urlString(), u"https://shop.example/order/17"_s);
 }
 
 TEST_F(ZRImportOperationTest, ImageIsStoredAsPdfAndAsItCame)
