@@ -11,8 +11,11 @@
 #include "window/ui/ZRTreeLibraryAccess.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +41,10 @@ ZRTreeItemPopover::~ZRTreeItemPopover()
 
 QRect ZRTreeItemPopover::fallbackAnchor(const QRect &viewBounds)
 {
-    return {viewBounds.right() + 1 - 100, viewBounds.center().y() - 25, 50, 50};
+    return {viewBounds.left() + viewBounds.width() - 100,
+            viewBounds.top() + viewBounds.height() / 2 - 25,
+            50,
+            50};
 }
 
 void ZRTreeItemPopover::handleShowTreeItemPopover(const ZqNotification &notification)
@@ -59,7 +65,7 @@ void ZRTreeItemPopover::handleShowTreeItemPopover(const ZqNotification &notifica
 
 void ZRTreeItemPopover::close()
 {
-    if (QFrame *popover = m_currentPopover) {
+    if (QWidget *popover = m_currentPopover) {
         m_currentPopover.clear();
         popover->hide();
         popover->deleteLater();
@@ -81,15 +87,16 @@ void ZRTreeItemPopover::show(QObject *object, QWidget *sender, const QRect &send
     if (!record)
         return;
     if (!m_currentPopover) {
-        m_currentPopover = new QFrame(view->window(), Qt::Popup);
-        m_currentPopover->setFrameShape(QFrame::StyledPanel);
-        m_currentPopover->setAttribute(Qt::WA_DeleteOnClose);
-        m_currentPopover->installEventFilter(this);
-        auto *layout = new QVBoxLayout(m_currentPopover);
+        auto *made = new QFrame(view->window(), Qt::Popup);
+        made->setFrameShape(QFrame::StyledPanel);
+        made->setAttribute(Qt::WA_DeleteOnClose);
+        made->installEventFilter(this);
+        auto *layout = new QVBoxLayout(made);
         layout->setContentsMargins(12, 12, 12, 12);
+        m_currentPopover = made;
     }
-    QFrame *popover = m_currentPopover;
-    const QPointer<QFrame> weak(popover);
+    QWidget *popover = m_currentPopover;
+    const QPointer<QWidget> weak(popover);
     ZRSettingsPopoverView *content = ZRSettingsPopoverView::makeSettingsPopover(*node, record, [this, weak] {
         if (weak && weak == m_currentPopover)
             close();
@@ -112,7 +119,14 @@ void ZRTreeItemPopover::show(QObject *object, QWidget *sender, const QRect &send
     else
         anchor = QRect(view->mapToGlobal(fallbackAnchor(view->rect()).topLeft()), QSize(50, 50));
     // Opens to the right of the anchor, centred on it.
-    popover->move(anchor.right() + 1, anchor.center().y() - popover->height() / 2);
+    QRect frame(QPoint(anchor.right() + 1, anchor.center().y() - popover->height() / 2), popover->size());
+    // Kept on the screen vertically when the row is near its top or bottom edge.
+    if (const QScreen *screen = view->screen()) {
+        const QRect available = screen->availableGeometry();
+        frame.moveTop(
+            std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
+    }
+    popover->setGeometry(frame);
     popover->show();
     popover->raise();
 }
@@ -121,7 +135,7 @@ bool ZRTreeItemPopover::eventFilter(QObject *watched, QEvent *event)
 {
     // A click outside closes the popup; the popover is then forgotten, and the next request makes a new
     // one.
-    if (watched == m_currentPopover && event->type() == QEvent::Close)
+    if (watched == m_currentPopover.data() && event->type() == QEvent::Close)
         m_currentPopover.clear();
     return QObject::eventFilter(watched, event);
 }

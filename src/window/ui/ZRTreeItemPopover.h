@@ -23,7 +23,7 @@ public:
     ~ZRTreeItemPopover() override;
 
     // The popup shown, or kept after a request whose node had no content; none after closing.
-    QFrame *currentPopover() const { return m_currentPopover; }
+    QFrame *currentPopover() const { return qobject_cast<QFrame *>(m_currentPopover.data()); }
 
     // Handles the request after the current event.
     void handleShowTreeItemPopover(const ZqNotification &notification);
@@ -38,5 +38,6 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     ZRTreeActionsProvider *m_provider;
-    QPointer<QFrame> m_currentPopover;
+    // Held as a widget: the popup is also seen while its destructor runs.
+    QPointer<QWidget> m_currentPopover;
 };

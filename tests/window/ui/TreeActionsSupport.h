@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "foundation/ui/ZRActionTarget.h"
 #include "model/BaseSchema.h"
 #include "model/CoreDataContext.h"
 #include "model/SettingsRecords.h"
@@ -8,11 +9,13 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/SqliteStore.h"
+#include "window/ui/ZRTreeActions.h"
 #include "window/ui/ZRTreeActionsProvider.h"
 #include "window/ui/ZRTreeLibraryAccess.h"
 
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <memory>
 
@@ -80,4 +83,27 @@ public:
     std::shared_ptr<TestTreeLibrary> library;
     QWidget *view = nullptr;
     QList<ZRTreeObject *> shown;
+};
+
+// The window of the tree: an action target that forwards to the tree's actions, as the view controllers
+// showing the tree do.
+class TreeWindow : public QWidget, public ZRActionTarget
+{
+public:
+    bool respondsToAction(const QString &action) const override
+    {
+        return actions && actions->respondsToAction(action);
+    }
+
+    void performAction(const QString &action, QObject *sender) override
+    {
+        actions->performAction(action, sender);
+    }
+
+    bool validateAction(const QString &action, QAction *item) override
+    {
+        return actions->validateAction(action, item);
+    }
+
+    ZRTreeActions *actions = nullptr;
 };

@@ -38,29 +38,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-// The window of the tree: an action target that forwards to the tree's actions, as the view controllers
-// showing the tree do.
-class TreeWindow : public QWidget, public ZRActionTarget
-{
-public:
-    bool respondsToAction(const QString &action) const override
-    {
-        return actions && actions->respondsToAction(action);
-    }
-
-    void performAction(const QString &action, QObject *sender) override
-    {
-        actions->performAction(action, sender);
-    }
-
-    bool validateAction(const QString &action, QAction *item) override
-    {
-        return actions->validateAction(action, item);
-    }
-
-    ZRTreeActions *actions = nullptr;
-};
-
 struct ZRTreeActionsTest : ::testing::Test {
     ZRTreeActionsTest()
     {
