@@ -108,6 +108,12 @@ ZRSettingsPopoverView::ZRSettingsPopoverView(ManagedObject *record, QWidget *par
     buttons->addWidget(m_ok);
     form->addRow(buttons);
     showArchiveTitle();
+    // The archive button follows the record when it changes elsewhere (a sync, the tree's menu).
+    if (ManagedObjectContext *context = m_record ? m_record->context() : nullptr)
+        connect(context,
+                &ManagedObjectContext::objectsDidChange,
+                this,
+                &ZRSettingsPopoverView::showArchiveTitle);
     connect(m_archive, &QPushButton::clicked, this, &ZRSettingsPopoverView::toggleArchive);
     connect(m_delete, &QPushButton::clicked, this, &ZRSettingsPopoverView::confirmDelete);
     connect(m_ok, &QPushButton::clicked, this, &ZRSettingsPopoverView::close);

@@ -107,6 +107,13 @@ TEST_F(ZRSettingsPopoverViewTest, ArchiveTogglesSavesAndCloses)
     library.save();
     const auto view = popover(contact);
     EXPECT_EQ(view->archiveButton()->text(), u"Unarchive"_s);
+    // A change made elsewhere retitles the button.
+    contact.setZqIsArchived(false);
+    library.main->processPendingChanges();
+    EXPECT_EQ(view->archiveButton()->text(), u"Archive"_s);
+    contact.setZqIsArchived(true);
+    library.save();
+    EXPECT_EQ(view->archiveButton()->text(), u"Unarchive"_s);
     view->archiveButton()->click();
     EXPECT_FALSE(contact.zqIsArchived());
     EXPECT_FALSE(library.main->hasChanges());
