@@ -74,24 +74,36 @@ std::int64_t archiveUnused(ManagedObjectContext &moc,
     return archived;
 }
 
+// The records of the kind that no live document names under the key.
+template <typename Schema>
+std::int64_t archiveUnusedUids(ManagedObjectContext &moc,
+                               const QString &key,
+                               const QString &noun,
+                               std::source_location where)
+{
+    return archiveUnused<Schema>(
+        moc,
+        [&moc, &key] { return usedValues(moc, key); },
+        noun,
+        where);
+}
+
 } // namespace
 
 std::int64_t performArchiveContacts(ManagedObjectContext &moc)
 {
-    return archiveUnused<ContactSchema>(
-        moc,
-        [&moc] { return usedValues(moc, u"contact"_s); },
-        u"contacts"_s,
-        std::source_location::current());
+    return archiveUnusedUids<ContactSchema>(moc,
+                                            u"contact"_s,
+                                            u"contacts"_s,
+                                            std::source_location::current());
 }
 
 std::int64_t performArchiveCategories(ManagedObjectContext &moc)
 {
-    return archiveUnused<CategorySchema>(
-        moc,
-        [&moc] { return usedValues(moc, u"category"_s); },
-        u"categories"_s,
-        std::source_location::current());
+    return archiveUnusedUids<CategorySchema>(moc,
+                                             u"category"_s,
+                                             u"categories"_s,
+                                             std::source_location::current());
 }
 
 std::int64_t performArchiveTags(ManagedObjectContext &moc)

@@ -181,7 +181,8 @@ QMenu *ZRTreeActions::menuForView(QWidget *view, QContextMenuEvent *event)
     auto *outline = qobject_cast<ZROutlineView *>(view);
     if (!outline || !event)
         return nullptr;
-    return treeContextMenu(*outline, outline->viewport()->mapFrom(outline, event->pos()));
+    // The outline's context-menu events come from its viewport, in the viewport's coordinates.
+    return treeContextMenu(*outline, event->pos());
 }
 
 QMenu *ZRTreeActions::treeContextMenu(ZROutlineView &outlineView, const QPoint &position)

@@ -21,7 +21,9 @@
 #include "window/ui/ZROutlineView.h"
 #include "window/ui/ZRTreeController.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -473,6 +476,17 @@ TEST_F(ZRTreeActionsTest, ContextMenuSelectsTheRowAndRoutesItsItems)
     // The router finds the window's target: triggering "Archive" archives the contact.
     menu->actions().front()->trigger();
     EXPECT_TRUE(contact.zqIsArchived());
+    // A secondary click on the outline opens the same menu for the row under the pointer.
+    actions.setSelectedNodeFromContextMenu(nullptr);
+    const QPoint at = view->visualRect(tree.itemForUID(u"t-1"_s)).center();
+    QTimer::singleShot(50, view, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &click);
+    ASSERT_NE(actions.selectedNodeFromContextMenu(), nullptr);
+    EXPECT_EQ(actions.selectedNodeFromContextMenu()->uid(), u"t-1"_s);
     // "New Contact" is enabled only while the contacts section is shown.
     settings()->setSShowContact(false);
     library->save();
