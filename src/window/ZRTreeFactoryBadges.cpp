@@ -8,6 +8,7 @@
 #include "window/ZRTreeFilters.h"
 
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <exception>
@@ -56,19 +57,18 @@ std::int64_t countOne(ManagedObjectContext &moc, const Predicate &predicate)
     return count;
 }
 
-// The unconfirmed documents grouped by the keys' stored values, in one query (one scan of the
-// documents). Section and period badges count unconfirmed documents only, so every such node reads
-// from these rows.
-std::optional<QList<QHash<QString, StoreValue>>> groupedRows(ManagedObjectContext &moc,
-                                                             const QStringList &keys)
+// The keys' stored values of every unconfirmed document, in one query (one scan of the documents): each
+// row one document. Section and period badges count unconfirmed documents only, so every such node reads
+// from these rows. Plain rows are grouped here: grouped in the database, the dates alone (nearly one per
+// document) would make it sort every row first.
+std::optional<QList<QList<StoreValue>>> unconfirmedRows(ManagedObjectContext &moc, const QStringList &keys)
 {
-    std::optional<QList<QHash<QString, StoreValue>>> rows;
+    std::optional<QList<QList<StoreValue>>> rows;
     moc.performAndWait([&] {
         ValueQuery query;
         query.properties = keys;
-        query.countPerGroup = true;
         try {
-            rows = moc.fetchValues(documentRequest(zrUnconfirmedFilter()), query);
+            rows = moc.fetchValueRows(documentRequest(zrUnconfirmedFilter()), query);
         } catch (const std::exception &error) {
             zqLogError(u"#badge Grouped count by "_s + keys.join(u", "_s) + u" failed: "_s
                        + QString::fromUtf8(error.what()));
@@ -81,6 +81,8 @@ struct GroupTable {
     // Count by stored text; the null key holds the documents without a value.
     QHash<QString, std::int64_t> byText;
     std::int64_t withoutValue = 0;
+    // For tag sets: the documents carrying each tag.
+    QHash<QString, std::int64_t> byTag;
     // Dates in milliseconds since the epoch, ascending, with the running count of documents up to each.
     std::vector<std::pair<qint64, std::int64_t>> byDate;
     bool failed = false;
@@ -100,28 +102,45 @@ struct GroupTable {
     }
 };
 
-GroupTable groupTable(const std::optional<QList<QHash<QString, StoreValue>>> &rows, const QString &key)
+// The tags a document's tag set carries as the tag nodes' predicate tests them (the text holds
+// `"uid":true`), each once: every `":true` with the quoted text before it.
+QSet<QString> carriedTags(const QString &tagsJson)
 {
-    GroupTable table;
-    if (!rows) {
-        table.failed = true;
-        return table;
+    static const QString mark = u"\":true"_s;
+    QSet<QString> uids;
+    for (qsizetype end = tagsJson.indexOf(mark); end >= 0; end = tagsJson.indexOf(mark, end + 1)) {
+        const qsizetype start = end > 0 ? tagsJson.lastIndexOf(u'"', end - 1) : -1;
+        if (start >= 0)
+            uids.insert(tagsJson.mid(start + 1, end - start - 1));
     }
-    for (const QHash<QString, StoreValue> &row : *rows) {
-        const StoreValue value = row.value(key);
-        const std::int64_t count = row.value(u"count"_s).toInt64();
-        if (value.kind() == StoreValue::Kind::text)
-            table.byText[value.toText()] += count;
-        else if (value.kind() == StoreValue::Kind::date)
-            table.byDate.emplace_back(value.toDate().toMSecsSinceEpoch(), count);
-        else if (value.isNull())
-            table.withoutValue += count;
-    }
+    return uids;
+}
+
+// Counts one document's value.
+void addToTable(GroupTable &table, const StoreValue &value)
+{
+    if (value.kind() == StoreValue::Kind::text)
+        ++table.byText[value.toText()];
+    else if (value.kind() == StoreValue::Kind::date)
+        table.byDate.emplace_back(value.toDate().toMSecsSinceEpoch(), 1);
+    else if (value.isNull())
+        ++table.withoutValue;
+}
+
+// Once every document is counted: the dates in order with their running counts, and for tag sets the
+// documents per tag, each distinct set read once.
+void finishTable(GroupTable &table, bool tagSets)
+{
     std::sort(table.byDate.begin(), table.byDate.end());
     std::int64_t running = 0;
     for (auto &entry : table.byDate)
         entry.second = running += entry.second;
-    return table;
+    if (!tagSets)
+        return;
+    for (auto it = table.byText.cbegin(); it != table.byText.cend(); ++it) {
+        for (const QString &uid : carriedTags(it.key()))
+            table.byTag[uid] += it.value();
+    }
 }
 
 // What the node's own badge predicate would count, read from the section's table.
@@ -140,13 +159,7 @@ std::int64_t groupedCount(const GroupTable &table, const ZRBadgeGroup &group)
     // and has none when the text is absent or "{}".
     if (!group.value)
         return table.withoutValue + table.byText.value(u"{}"_s);
-    const QString needle = u"\""_s + *group.value + u"\":true"_s;
-    std::int64_t count = 0;
-    for (auto it = table.byText.cbegin(); it != table.byText.cend(); ++it) {
-        if (it.key().contains(needle))
-            count += it.value();
-    }
-    return count;
+    return table.byTag.value(*group.value);
 }
 
 } // namespace
@@ -170,25 +183,35 @@ void ZRTreeFactory::updateBadgeCounts(const QList<ZRTreeObjectPtr> &content, Man
             keys.append(group->key);
     }
     QMap<QString, GroupTable> tables;
-    // The grouped rows hold every unconfirmed document once, so they count the Unconfirmed node too.
+    // The rows hold every unconfirmed document once, so they count the Unconfirmed node too.
     std::optional<std::int64_t> unconfirmed;
     if (!keys.isEmpty()) {
-        const auto rows = groupedRows(*moc, keys);
-        for (const QString &key : std::as_const(keys))
-            tables.insert(key, groupTable(rows, key));
-        if (rows) {
-            unconfirmed = 0;
-            for (const QHash<QString, StoreValue> &row : *rows)
-                *unconfirmed += row.value(u"count"_s).toInt64();
+        std::vector<GroupTable> columns(keys.size());
+        if (const auto rows = unconfirmedRows(*moc, keys)) {
+            unconfirmed = rows->size();
+            for (const QList<StoreValue> &row : *rows) {
+                for (qsizetype column = 0; column < keys.size(); ++column)
+                    addToTable(columns[column], row.at(column));
+            }
+        } else {
+            for (GroupTable &table : columns)
+                table.failed = true;
+        }
+        for (qsizetype column = 0; column < keys.size(); ++column) {
+            finishTable(columns[column], keys.at(column) == tagsKey);
+            tables.insert(keys.at(column), std::move(columns[column]));
         }
     }
     const QString unconfirmedFilter = zrUnconfirmedFilter().description();
     for (ZRTreeObject *node : nodes) {
         const std::optional<ZRBadgeGroup> &group = node->badgeGroup();
-        const std::int64_t count = group ? groupedCount(tables[group->key], *group)
-                                   : unconfirmed && node->badgePredicate()->description() == unconfirmedFilter
-                                       ? *unconfirmed
-                                       : countOne(*moc, *node->badgePredicate());
+        std::int64_t count = 0;
+        if (group)
+            count = groupedCount(tables[group->key], *group);
+        else if (unconfirmed && node->badgePredicate()->description() == unconfirmedFilter)
+            count = *unconfirmed;
+        else
+            count = countOne(*moc, *node->badgePredicate());
         const QString uid = node->uid();
         const std::lock_guard lock(d->badgeCountsLock);
         if (count < 1)

@@ -60,7 +60,10 @@ void ZRTreeObject::setTitle(const QString &title)
     Q_EMIT titleChanged();
     zqLogLine(ZqLogLevel_info,
               u"ZRTreeObject: TITLE changed to '"_s + title + u"' (uid: "_s + uid() + u")"_s);
-    ZqNotificationCenter::defaultCenter().post(zq_setTreeNodeTitle, this);
+    // The sender is compared by identity only; the node itself travels under "node" for the observers.
+    ZqNotificationCenter::defaultCenter().post(zq_setTreeNodeTitle,
+                                               this,
+                                               {{u"node"_s, QVariant::fromValue<QObject *>(this)}});
 }
 
 bool ZRTreeObject::refreshTitle(const QString &title)

@@ -79,7 +79,8 @@ public:
 
     const QString &title() const { return m_title; }
 
-    // A changed title is logged and posted as zq_setTreeNodeTitle with the node as sender.
+    // A changed title is logged and posted as zq_setTreeNodeTitle with the node as sender and, under
+    // "node", in the user info.
     void setTitle(const QString &title);
 
     // Shows the record's stored title (after a sync, say) without announcing a rename, so that nothing is

@@ -120,6 +120,33 @@ TEST_F(ZRTreeFactoryBadgesTest, GroupedCountsEqualTheNodesOwnCounts)
     }
 }
 
+TEST_F(ZRTreeFactoryBadgesTest, TagCountsFollowTheTagPredicateForEveryWayOfWritingASet)
+{
+    changeSettings([](SettingsSchema &settings) { settings.setSShowTag(true); });
+    for (const QString &uid : {u"t-1"_s, u"t-2"_s, u"t-3"_s})
+        zqCreateRecord<TagSchema>(*main, uid, uid);
+    // A blank after the colon is not the form the predicate looks for; a mark written twice counts once.
+    for (const QString &tags : {u"{\"t-1\": true,\"t-2\":true}"_s,
+                                u"{\"t-1\":true,\"t-1\":true}"_s,
+                                u"{\"t-3\":true,\"t-2\":false}"_s,
+                                u"{\"t-2\":true}"_s,
+                                u"\"t-1\":true"_s})
+        unconfirmed({}, {}, tags);
+    save();
+    const QList<ZRTreeObjectPtr> tree = content(true);
+    factory.updateBadgeCounts(tree, main.get());
+    ZRTreeObject root;
+    root.setChildren(tree);
+    const QHash<QString, qint64> expected{{u"t-1"_s, 2}, {u"t-2"_s, 2}, {u"t-3"_s, 1}};
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const ZRTreeObject *node = root.childNodeByUID(it.key());
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(zqCount(*main, u"DocumentSchema"_s, node->badgePredicate()), it.value());
+        EXPECT_EQ(factory.badgeCount(it.key()), it.value());
+    }
+}
+
 TEST_F(ZRTreeFactoryBadgesTest, BadgesShowCompactCountsAndDropEmptyEntries)
 {
     fillLibrary();

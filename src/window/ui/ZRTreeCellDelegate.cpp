@@ -62,13 +62,15 @@ bool ZRTreeCellDelegate::showsActionButton(const ZRTreeObject &node, bool inside
     return inside && node.editableTitle();
 }
 
-void ZRTreeCellDelegate::doAction(ZRTreeObject &node, QObject *sender)
+void ZRTreeCellDelegate::doAction(ZRTreeObject &node, QObject *sender, const QRect &rect)
 {
     if (!dynamic_cast<ZRDragDestinationTreeObject *>(&node))
         return;
-    ZqNotificationCenter::defaultCenter().post(zq_showTreeItemPopover,
-                                               &node,
-                                               {{u"sender"_s, QVariant::fromValue(sender)}});
+    QVariantMap userInfo{{u"sender"_s, QVariant::fromValue(sender)},
+                         {u"node"_s, QVariant::fromValue<QObject *>(&node)}};
+    if (!rect.isNull())
+        userInfo.insert(u"rect"_s, rect);
+    ZqNotificationCenter::defaultCenter().post(zq_showTreeItemPopover, &node, userInfo);
 }
 
 QSize ZRTreeCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -169,7 +171,7 @@ bool ZRTreeCellDelegate::editorEvent(QEvent *event,
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && showsActionButton(*node, m_view->hoveredIndex() == index)
             && actionButtonRect(option.rect).contains(mouse->position().toPoint())) {
-            doAction(*node, m_view);
+            doAction(*node, m_view->viewport(), actionButtonRect(option.rect));
             return true;
         }
     }

@@ -32,8 +32,9 @@ public:
     static bool showsActionButton(const ZRTreeObject &node, bool inside);
 
     // The action button's click: posts zq_showTreeItemPopover for a drag-destination node (contact,
-    // category, tag, starred, trash) with the sender in the user info; nothing for other nodes.
-    static void doAction(ZRTreeObject &node, QObject *sender);
+    // category, tag, starred, trash) with the sender, the node and the button's rectangle in the sender
+    // (when given) in the user info; nothing for other nodes.
+    static void doAction(ZRTreeObject &node, QObject *sender, const QRect &rect = {});
 
     void paint(QPainter *painter,
                const QStyleOptionViewItem &option,

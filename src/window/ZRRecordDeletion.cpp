@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "window/ZRRecordDeletion.h"
+
+#include "model/BaseSchema.h"
+#include "model/CategorySchema.h"
+#include "model/ContactSchema.h"
+#include "model/TagSchema.h"
+
+void zrMarkRecordDeleted(ManagedObject *record)
+{
+    if (!record)
+        return;
+    const QString &entity = record->entity().name();
+    if (entity == QLatin1String(ContactSchema::entityName))
+        ContactSchema(record).setZqIsDeleted(true);
+    else if (entity == QLatin1String(CategorySchema::entityName))
+        CategorySchema(record).setZqIsDeleted(true);
+    else if (entity == QLatin1String(TagSchema::entityName))
+        TagSchema(record).setZqIsDeleted(true);
+    else
+        BaseSchema(record).setZqIsDeleted(true);
+}
