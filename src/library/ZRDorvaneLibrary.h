@@ -222,6 +222,9 @@ public:
 
     const QString &uid() const { return m_uid; }
 
+    // The name its windows show: the folder's name without its extension, "Dorvane Kestrum" without one.
+    QString displayName() const;
+
     // The library folder; none before the library was read.
     std::optional<QUrl> fileURL() const override;
     void setFileURL(const std::optional<QUrl> &url);

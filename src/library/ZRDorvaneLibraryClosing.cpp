@@ -10,6 +10,7 @@
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRDorvaneLibraryPrivate.h"
 #include "library/ZRLibraryStartupHost.h"
+#include "library/ZqICloudDownload.h"
 #include "library/ZqLibraryImport.h"
 #include "library/ZqLibrarySyncEngine.h"
 #include "library/ZqPresentError.h"
@@ -213,6 +214,9 @@ void ZRDorvaneLibrary::close()
         d->sharedSnapshot.reset();
         d->localSnapshot.reset();
     }
+    // The window may still show the download view; it must not reach the closed library any more.
+    if (d->download)
+        d->download->abandon();
     d->download.reset();
     d->sources.reset();
     d->moc.reset();

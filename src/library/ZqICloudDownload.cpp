@@ -171,8 +171,16 @@ void ZqICloudDownload::cancelDownload()
     zqLogInfo(QStringLiteral("#icloud Download cancelled by user"));
     m_shared->cancel();
     Q_EMIT cancelledChanged(true);
-    if (onCancel)
-        onCancel();
+    // A copy: the handler may close the library, which drops the handlers.
+    if (const std::function<void()> cancel = onCancel)
+        cancel();
+}
+
+void ZqICloudDownload::abandon()
+{
+    onComplete = {};
+    onCancel = {};
+    m_shared->cancel();
 }
 
 void ZqICloudDownload::startDownload(const QUrl &folder)
@@ -289,14 +297,14 @@ void ZqICloudDownload::finish(Outcome outcome, qint64 pending, const QString &fa
     case Outcome::failed:
         zqLogError(QStringLiteral("#icloud Download failed: ") + failure);
         Q_EMIT finished(false);
-        if (onCancel)
-            onCancel();
+        if (const std::function<void()> cancel = onCancel)
+            cancel();
         return;
     case Outcome::completed:
         m_pendingAfterTimeout = pending;
         Q_EMIT finished(true);
-        if (onComplete)
-            onComplete();
+        if (const std::function<void()> complete = onComplete)
+            complete();
         return;
     }
 }

@@ -62,6 +62,8 @@ public:
     void startDownload(const QUrl &folder);
     // The user's cancel: logs, stops the download at its next check and calls onCancel.
     void cancelDownload();
+    // Stops the download without a callback (its library is closing).
+    void abandon();
 
     // The regular files below the folder (hidden entries and the excluded folders left out, links never
     // followed) whose provider reports them not current, in walking order. Any thread; stops early, with

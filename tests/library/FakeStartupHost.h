@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class ZqICloudDownload;
@@ -24,6 +25,8 @@ public:
     {
         calls.append(QStringLiteral("showICloudDownload"));
         download = std::move(shown);
+        if (onDownload)
+            onDownload(*download);
     }
 
     void finishLoading() override { calls.append(QStringLiteral("finishLoading")); }
@@ -41,4 +44,6 @@ public:
     std::shared_ptr<ZqUnlockSession> unlock;
     std::shared_ptr<ZqICloudDownload> download;
     std::function<void()> onEndEditing;
+    // Runs before the download starts.
+    std::function<void(ZqICloudDownload &)> onDownload;
 };

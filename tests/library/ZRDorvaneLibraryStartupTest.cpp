@@ -325,4 +325,15 @@ TEST(ZRDorvaneLibraryStartupTest, WithoutAWindowTheUnlockPresentsTheErrorAndClos
     EXPECT_TRUE(QTest::qWaitFor([&] { return !presented.messages.isEmpty(); }, 2000));
 }
 
+TEST(ZRDorvaneLibraryStartupTest, DisplayNameIsTheFolderNameWithoutItsExtension)
+{
+    ZRDorvaneLibrary library;
+    EXPECT_EQ(library.displayName(), QStringLiteral("Dorvane Kestrum"));
+    for (const char *path :
+         {"/home/u/Household 2026.dorvane-kestrum", "/home/u/Household 2026.dorvane-kestrum/"}) {
+        library.setFileURL(QUrl::fromLocalFile(QString::fromLatin1(path)));
+        EXPECT_EQ(library.displayName(), QStringLiteral("Household 2026")) << path;
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "FakeStartupHost.h"
 #include "LibraryFixture.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqThrowException.h"
 #include "model/ZqCloudProvider.h"
 #include "support/ZqLogRecorder.h"
@@ -248,6 +249,34 @@ TEST(ZqICloudDownloadTest, LibraryDownloadsBeforeItsStartupSyncAndCancelCloses)
         EXPECT_EQ(fixture.engines[0]->calls.count(QStringLiteral("triggerSyncImmediate Initial setup")), 1);
         library->close();
     }
+}
+
+TEST(ZqICloudDownloadTest, LibraryWarnsAboutTheTimeOutAndStillRunsItsStartupSync)
+{
+    LibraryFixture fixture;
+    auto provider = std::make_shared<FakeCloudProvider>();
+    const QString info = QDir(fixture.folderPath()).filePath(QStringLiteral("info.json"));
+    provider->keepInCloud(info); // never arrives
+    ZRLibraryServices services = fixture.services();
+    services.cloudProvider = provider;
+    QStringList alerts;
+    services.showErrorAlert = [&alerts](const QString &message) { alerts.append(message); };
+    auto library = std::make_shared<ZRDorvaneLibrary>(services);
+    library->setFileURL(fixture.folderUrl());
+    FakeStartupHost host;
+    auto time = std::make_shared<std::atomic<double>>(0);
+    host.onDownload = [time](ZqICloudDownload &download) {
+        download.setPollIntervalMs(1);
+        download.setClock([time] { return time->fetch_add(100); });
+    };
+    library->setStartupHost(&host);
+    library->read(fixture.folderUrl(), QString());
+    ASSERT_TRUE(LibraryFixture::waitForState(*library, LibraryState::ready));
+    EXPECT_EQ(alerts,
+              QStringList{zqLocalizedFormat(QStringLiteral("icloud.download.timeout"),
+                                            {QVariant::fromValue(qint64(1))})});
+    EXPECT_EQ(fixture.engines[0]->calls.count(QStringLiteral("triggerSyncImmediate Initial setup")), 1);
+    library->close();
 }
 
 } // namespace
