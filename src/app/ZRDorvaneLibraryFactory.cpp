@@ -2,6 +2,8 @@
 #include "app/ZRDorvaneLibraryFactory.h"
 
 #include "app/ZROpenedLibrary.h"
+#include "export/ZRToken.h"
+#include "export/ZqDorvaneData.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ui/ZqAlerts.h"
@@ -34,6 +36,16 @@ ZRLibraryServices desktopServices(const QString &bundle)
         return zqShowConfirmAlert(message, information);
     };
     services.showErrorAlert = [](const QString &message) { zqShowErrorAlert(message); };
+    services.evaluateReferenceTemplate = [](const QString &stored,
+                                            const QVariantMap &values) -> std::optional<QString> {
+        const std::optional<QVariant> reference = zqDorvaneDataUnserialize(stored);
+        if (!reference)
+            return std::nullopt;
+        QVariantHash record;
+        for (auto value = values.cbegin(); value != values.cend(); ++value)
+            record.insert(value.key(), value.value());
+        return ZRToken::stringForObject(ZRTemplateDictionaryRecord(record), *reference);
+    };
     services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     return services;
 }

@@ -5,11 +5,14 @@
 #include "library/SyncInfoFile.h"
 #include "library/ZRLibraryServices.h"
 #include "library/ZqStorageLibrary.h"
+#include "model/LocalSchema.h"
+#include "model/SettingsSchema.h"
 #include "model/ZqAssetCache.h"
 #include "model/ZqDocumentLibrary.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantList>
 
@@ -23,7 +26,9 @@ class DocumentSchema;
 class DuplicateCache;
 class ManagedObjectContext;
 class UserLogStore;
+class StoreRecord;
 class ZRDorvaneLibraryPrivate;
+class ZRLibraryStartupHost;
 class ZRUndoManager;
 class ZqCoreDataManager;
 class ZqLibraryImport;
@@ -48,6 +53,7 @@ class ZRDorvaneLibrary : public QObject,
     Q_PROPERTY(int libraryState READ libraryStateValue NOTIFY libraryStateChanged)
     Q_PROPERTY(QString searchString READ searchString WRITE setSearchString NOTIFY searchStringChanged)
     Q_PROPERTY(qint64 count READ count WRITE setCount NOTIFY countChanged)
+    Q_PROPERTY(QString nextReferenceNumber READ nextReferenceNumber NOTIFY nextReferenceNumberChanged)
 
 public:
     // Hands a local file to the desktop's default application; false when it could not be handed over.
@@ -108,8 +114,24 @@ public:
     // The start-up: sync manager, database (moved aside and rebuilt when damaged), change capture, modules,
     // and the first sync pass, whose end makes the library ready. Throws.
     void finishRead();
-    // The end of the start-up sync: the library becomes ready and its import queue runs.
+    // The end of the start-up sync: documents an interrupted import left busy are repaired, the count is
+    // refreshed, the library becomes ready, its import queue runs and its observed folders start.
     void didFinishStartupSync();
+    // Shows the password form of an encrypted library in its window; without a window or pending
+    // encryption block (or with a block no unlock may use) the error is presented and the library closes.
+    void unlockLibrary();
+    // Shows the download view in the library's window and fetches the folder's files that are still in
+    // the cloud; the start-up sync is queued once they are local (or the time-out passed). Cancel closes.
+    void showICloudDownloadDialog();
+    // The window showing this library; held weakly. Set before the start-up runs.
+    void setStartupHost(ZRLibraryStartupHost *host);
+    ZRLibraryStartupHost *startupHost() const;
+
+    // The twelve library commands that only a ready library serves.
+    static const QStringList &startupGuardedActions();
+    // Whether the command (its action name, e.g. "doImport:") is enabled: false for the guarded ones
+    // until the library is ready, otherwise baseAnswer. Any thread.
+    bool validateUserInterfaceItem(const QString &action, bool baseAnswer = true) const;
 
     // --- Closing
 
@@ -121,9 +143,34 @@ public:
     // attached, lets sync flush, detaches the context and modules, waits for the database operations
     // (bounded; the store stays alive until the last one has ended), empties the registry. Never fails.
     void close();
-    // Saves the main-queue context. Throws ZqCoreDataError(managerClosed) once the library is closing or
-    // closed, and ZqThrowException when the save fails.
+    // Saves the main-queue context after the window has handed over a value still being edited, and
+    // clears the change count. Throws ZqCoreDataError(managerClosed) once the library is closing or
+    // closed, and ZqThrowException when the save fails; the change count stays then.
     void saveDocument();
+    // The Save action: saveDocument(), and a failure is presented to the user. sender is not used.
+    void saveDocument(QObject *sender);
+    // Edits of the main-queue context not saved yet.
+    bool isDocumentEdited() const;
+    enum class ChangeKind { done, cleared };
+    void updateChangeCount(ChangeKind kind);
+
+    // --- Settings (records on the main thread, snapshots anywhere)
+
+    // The shared and the per-machine settings record of the main-queue context, fetched (or made) once
+    // and cached; none without context. Main thread only.
+    std::optional<SettingsSchema> settingsShare();
+    std::optional<LocalSchema> settingsLocal();
+    // Copies of the two records' values as last read on the main thread (at start-up and after every save
+    // of the context); null before that. Threads other than the main one read these and never wait for it.
+    std::shared_ptr<const StoreRecord> settingsShareSnapshot() const;
+    std::shared_ptr<const StoreRecord> settingsLocalSnapshot() const;
+
+    // The reference the next confirmed document gets: the shared settings' reference template filled with
+    // the counter (1 without settings) and today; empty without a template. Reading changes nothing.
+    QString nextReferenceNumber();
+    // Raises the counter by one and saves; a reference found on more than one document (two machines
+    // handed out the same number before they synced) is logged. Main thread.
+    void updateNextReferenceNumber();
 
     // --- Library-wide queries (main thread unless said otherwise)
 
@@ -174,6 +221,9 @@ public:
     qint64 libInstanceCount() const { return m_libInstanceCount; }
 
     const QString &uid() const { return m_uid; }
+
+    // The name its windows show: the folder's name without its extension, "Dorvane Kestrum" without one.
+    QString displayName() const;
 
     // The library folder; none before the library was read.
     std::optional<QUrl> fileURL() const override;
@@ -244,6 +294,8 @@ public:
 
 Q_SIGNALS:
     void libraryStateChanged(int state, int oldState);
+    void documentEditedChanged(bool edited);
+    void nextReferenceNumberChanged();
     void searchStringChanged();
     void countChanged();
 

@@ -9,6 +9,8 @@
 #include "library/ZRCurrentLibrary.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRDorvaneLibraryPrivate.h"
+#include "library/ZRLibraryStartupHost.h"
+#include "library/ZqICloudDownload.h"
 #include "library/ZqLibraryImport.h"
 #include "library/ZqLibrarySyncEngine.h"
 #include "library/ZqPresentError.h"
@@ -134,10 +136,42 @@ void ZRDorvaneLibrary::saveDocument()
     const LibraryState state = libraryState();
     if (state == LibraryState::closing || state == LibraryState::closed || (d->core && d->core->closed()))
         throw ZqCoreDataError(ZqCoreDataError::Case::managerClosed);
-    if (!d->moc)
+    // A field being edited hands its value to its record first, so that the save includes it.
+    if (d->startupHost)
+        d->startupHost->endEditing();
+    if (d->moc) {
+        d->moc->processPendingChanges();
+        // A failed save keeps its changes pending, and the library stays edited: nothing may look saved
+        // that is not.
+        if (!zqSaveAndHandleError(*d->moc))
+            throw ZqThrowException(zqLocalized(QStringLiteral("library.error.saveFailed")));
+    }
+    updateChangeCount(ChangeKind::cleared);
+}
+
+void ZRDorvaneLibrary::saveDocument(QObject *sender)
+{
+    Q_UNUSED(sender);
+    try {
+        saveDocument();
+    } catch (const std::exception &error) {
+        zqLogError(logTag() + QStringLiteral("save failed: ") + zqDescribe(error));
+        zqPresentError(error);
+    }
+}
+
+bool ZRDorvaneLibrary::isDocumentEdited() const
+{
+    return d->changed;
+}
+
+void ZRDorvaneLibrary::updateChangeCount(ChangeKind kind)
+{
+    const bool edited = kind == ChangeKind::done;
+    if (d->changed == edited)
         return;
-    if (!zqSaveAndHandleError(*d->moc))
-        throw ZqThrowException(zqLocalized(QStringLiteral("library.error.saveFailed")));
+    d->changed = edited;
+    Q_EMIT documentEditedChanged(edited);
 }
 
 void ZRDorvaneLibrary::close()
@@ -175,6 +209,16 @@ void ZRDorvaneLibrary::close()
     d->invalidateRecordLists();
     d->duplicatesCache.clear();
     d->usedCurrenciesCache.reset();
+    {
+        const std::lock_guard guard(d->settingsLock);
+        d->sharedSnapshot.reset();
+        d->localSnapshot.reset();
+    }
+    // The window may still show the download view; it must not reach the closed library any more.
+    if (d->download)
+        d->download->abandon();
+    d->download.reset();
+    d->sources.reset();
     d->moc.reset();
 
     setLibraryState(LibraryState::closed);

@@ -19,6 +19,7 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -193,4 +194,12 @@ void ZRDorvaneLibrary::setWindowActiveCount(qint64 count)
 ZRUndoManager *ZRDorvaneLibrary::windowWillReturnUndoManager() const
 {
     return d->moc ? d->moc->undoManager() : nullptr;
+}
+
+QString ZRDorvaneLibrary::displayName() const
+{
+    const std::optional<QUrl> folder = fileURL();
+    if (!folder)
+        return QStringLiteral("Dorvane Kestrum");
+    return QFileInfo(folder->adjusted(QUrl::StripTrailingSlash).toLocalFile()).completeBaseName();
 }

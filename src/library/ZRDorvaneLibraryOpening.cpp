@@ -22,8 +22,6 @@
 #include "model/AppWorkspace.h"
 #include "model/CoreDataContext.h"
 #include "model/CoreDataStack.h"
-#include "model/DocumentTypeSchema.h"
-#include "model/SettingsRecords.h"
 #include "model/ZqAssetLoadingTracker.h"
 #include "model/ZqCoreDataManager.h"
 #include "platform/store/CoreDataError.h"
@@ -93,13 +91,7 @@ void ZRDorvaneLibrary::read(const QUrl &url, const QString &typeName)
         return;
     }
     d->pendingEncryption = info.encryption;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (d->services.unlockLibrary)
-                d->services.unlockLibrary(*this);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &ZRDorvaneLibrary::unlockLibrary, Qt::QueuedConnection);
 }
 
 std::optional<SyncEncryptionInfo> ZRDorvaneLibrary::pendingEncryption() const
@@ -141,8 +133,9 @@ void ZRDorvaneLibrary::finishRead()
     // The start-up pass may end on the sync engine's queue; the library continues on the main thread.
     d->n.addObserver(zq_didFinishStartupSync,
                      nullptr,
-                     [library = QPointer<ZRDorvaneLibrary>(this)](const ZqNotification &) {
-                         if (library)
+                     [library = QPointer<ZRDorvaneLibrary>(this)](const ZqNotification &notification) {
+                         // A post that names its library is for that library only.
+                         if (library && (!notification.object || notification.object == library.data()))
                              QMetaObject::invokeMethod(library.data(),
                                                        &ZRDorvaneLibrary::didFinishStartupSync,
                                                        Qt::QueuedConnection);
@@ -164,36 +157,13 @@ void ZRDorvaneLibrary::finishRead()
         d->importModule = d->services.makeImport(*this);
         zqLogInfo(QStringLiteral("#startup Import module initialized"));
     }
+    if (d->services.makeSources)
+        d->sources = d->services.makeSources(*this);
 
-    d->sync->triggerSyncImmediate(QStringLiteral("Initial setup"));
+    // Files still in the cloud are fetched first; the start-up sync follows once they are local.
+    d->queueStartupSync();
     zqLogInfo(QStringLiteral("#startup Library read complete, waiting for initial sync"));
-    ZqLoadingStatus &status = ZqLoadingStatus::shared();
-    d->setLoadingMessage("overlay.loading");
-    status.setTransactionCount(0);
-    status.setLastUpdateTime(QDateTime::currentMSecsSinceEpoch() / 1000.0);
-}
-
-void ZRDorvaneLibrary::didFinishStartupSync()
-{
-    if (libraryState() != LibraryState::initializing || !d->moc)
-        return;
-    // Every open library has the plain document type; made here, after the first pass, so that a record
-    // that other machines made already arrives first and is not made twice.
-    try {
-        DocumentTypeSchema::zqDefaultDocumentType(*d->moc);
-        zqEnsureSettingsRecords(*d->moc);
-        zqSaveAndHandleError(*d->moc);
-    } catch (const std::exception &error) {
-        zqLogWarning(logTag() + QStringLiteral("no default document type: ") + zqDescribe(error));
-    }
-    d->refreshExportFileNameTemplate();
-    handleDocumentsCount();
-    setLibraryState(LibraryState::ready);
-    if (d->importModule)
-        d->importModule->resume();
-    libraryInfoAsync(this, [tag = logTag()](const QString &info) {
-        zqLogInfo(tag + QStringLiteral("startup complete\n") + info);
-    });
+    ZqLoadingStatus::shared().reset();
 }
 
 void ZRDorvaneLibraryPrivate::setUpDatabase()
@@ -270,7 +240,13 @@ void ZRDorvaneLibraryPrivate::registerStoreObservers()
     QObject::connect(moc.get(), &ManagedObjectContext::didSave, q, [this] {
         // Before the start-up pass ends the shared record may not have arrived yet: reading it then would
         // make a second one.
-        if (q->libraryState() == LibraryState::ready)
+        if (q->libraryState() == LibraryState::ready) {
             refreshExportFileNameTemplate();
+            refreshSettingsSnapshots();
+        }
+    });
+    QObject::connect(moc.get(), &ManagedObjectContext::objectsDidChange, q, [this] {
+        if (moc && moc->hasChanges())
+            q->updateChangeCount(ZRDorvaneLibrary::ChangeKind::done);
     });
 }

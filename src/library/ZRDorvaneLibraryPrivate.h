@@ -8,6 +8,7 @@
 #include "library/SyncInfoFile.h"
 #include "library/ZRLibraryServices.h"
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
@@ -23,7 +24,11 @@ class UserLogHandler;
 class UserLogStore;
 class ZRDorvaneLibrary;
 class ZqCoreDataManager;
+class StoreRecord;
+class ZRLibraryStartupHost;
+class ZqICloudDownload;
 class ZqLibraryImport;
+class ZqLibrarySources;
 class ZqLibrarySyncEngine;
 class ZqSafeArrayController;
 class ZqSyncPresenter;
@@ -50,6 +55,17 @@ public:
     void libraryFolderGone();
     void registerStoreObservers();
     void setLoadingMessage(const char *key);
+    // The start-up sync, after the files still in the cloud have been fetched.
+    void queueStartupSync();
+    void triggerStartupSync();
+    void startImportModule();
+    void startObservedFolders();
+    void repairBusyDocuments();
+    // The settings record of the main-queue context; none, with a warning when ready, without context.
+    template <typename Record> std::optional<Record> settingsRecord(const char *name) const;
+    // Reads both settings records into their snapshots; main thread.
+    void refreshSettingsSnapshots();
+    void presentAndClose(const QString &logLine);
 
     ZRDorvaneLibrary *q;
     ZRLibraryServices services;
@@ -63,6 +79,10 @@ public:
     std::shared_ptr<AppWorkspace> workspace;
     std::optional<SyncEncryptionInfo> pendingEncryption;
     std::shared_ptr<ZqLibraryImport> importModule;
+    std::shared_ptr<ZqLibrarySources> sources;
+    QPointer<ZRLibraryStartupHost> startupHost;
+    std::shared_ptr<ZqICloudDownload> download;
+    bool changed = false; // the document's change count, on the main thread
     std::unique_ptr<ZqSyncPresenter> presenter;
     std::optional<QUrl> reopenLibraryAt;
     std::atomic<qint64> opCount{0};
@@ -92,4 +112,10 @@ public:
     void refreshExportFileNameTemplate();
     mutable std::mutex exportTemplateLock; // guards exportTemplate
     std::optional<QString> exportTemplate;
+
+    // Copies of the settings records' values for other threads; the lock guards only the two pointers and
+    // is never held while a record is fetched, so no thread waits for the main one under it.
+    mutable std::mutex settingsLock; // guards the two snapshots
+    std::shared_ptr<const StoreRecord> sharedSnapshot;
+    std::shared_ptr<const StoreRecord> localSnapshot;
 };

@@ -3,12 +3,16 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ZRDorvaneLibrary;
+class ZqCloudProvider;
 class ZqLibraryImport;
+class ZqLibrarySources;
 class ZqLibrarySyncEngine;
 
 // What a library document is given by the layers above it when it is made: the modules it makes while
@@ -22,6 +26,14 @@ struct ZRLibraryServices {
         makeSyncEngine;
     // The import module, its queue suspended.
     std::function<std::shared_ptr<ZqLibraryImport>(ZRDorvaneLibrary &library)> makeImport;
+    // The observed folders of the library, not started.
+    std::function<std::shared_ptr<ZqLibrarySources>(ZRDorvaneLibrary &library)> makeSources;
+    // Where the library folder's files are (a local provider when empty: every file is on the disk).
+    std::shared_ptr<ZqCloudProvider> cloudProvider;
+    // Fills the shared settings' stored reference template with the values ("counter", "today"); none
+    // when it does not decode. The template tokens live above the library layer.
+    std::function<std::optional<QString>(const QString &storedTemplate, const QVariantMap &values)>
+        evaluateReferenceTemplate;
     // The resources folder holding the model ("model/model.json").
     QString bundle;
 
@@ -33,9 +45,6 @@ struct ZRLibraryServices {
     std::function<void(const QUrl &url)> openUrl;
     // Offers to migrate an old library (a folder holding "Database.sqlite") into a new location.
     std::function<void(const QUrl &folder)> askToMigrateOldLibrary;
-    // Asks for the password of an encrypted library; on success it installs the key in the storage,
-    // clears pendingEncryption() and calls scheduleContinueWithFinishRead().
-    std::function<void(ZRDorvaneLibrary &library)> unlockLibrary;
     // Opens a library folder anew (the reopening a full re-sync asks for); force discards its database.
     std::function<void(const QUrl &url, bool force)> openLibrary;
 };

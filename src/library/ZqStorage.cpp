@@ -11,6 +11,7 @@
 #include "foundation/ZqMainSync.h"
 #include "foundation/ZqUid.h"
 #include "library/ZqEncryptionInfoError.h"
+#include "library/ZqOffMainThread.h"
 #include "library/ZqStorageError.h"
 #include "library/ZqStoragePrivate.h"
 #include "library/ZqTransactionFileLimit.h"
@@ -23,10 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFuture>
 #include <QObject>
-#include <QPromise>
-#include <QThreadPool>
 
 #include <sys/stat.h>
 
@@ -409,16 +407,11 @@ void ZqStorage::tryUnlockAsync(const std::shared_ptr<ZqStorage> &storage,
                                QObject *context,
                                std::function<void(bool)> done)
 {
-    // The continuation is bound to the context: it is dropped, not run on a dangling object, when the
-    // context goes away before the derivation ends.
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->future().then(context, [done = std::move(done)](bool unlocked) {
-        if (done)
-            done(unlocked);
-    });
-    promise->start();
-    QThreadPool::globalInstance()->start([storage, password, encryption, promise] {
-        promise->addResult(storage->tryUnlock(password, encryption));
-        promise->finish();
-    });
+    zqRunOffMainThread<bool>(
+        context,
+        [storage, password, encryption] { return storage->tryUnlock(password, encryption); },
+        [done = std::move(done)](bool unlocked) {
+            if (done)
+                done(unlocked);
+        });
 }

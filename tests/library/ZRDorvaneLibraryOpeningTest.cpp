@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
+#include "FakeStartupHost.h"
 #include "LibraryFixture.h"
 #include "foundation/ZqLocalizedString.h"
 #include "library/DocumentReadError.h"
@@ -38,11 +39,12 @@ TEST(ZRDorvaneLibraryOpeningTest, FixtureOpensToReadyThroughTheStartupSync)
     ASSERT_EQ(fixture.engines.size(), 1u);
     RecordingSyncEngine &sync = *fixture.engines[0];
     EXPECT_FALSE(sync.forceRebuild);
+    // The start-up sync follows the check for files still in the cloud, which runs off the main thread.
+    ASSERT_TRUE(LibraryFixture::waitForState(*library, LibraryState::ready));
     EXPECT_EQ(sync.calls,
               (QStringList{QStringLiteral("localDatabaseURL"),
                            QStringLiteral("addObservers"),
                            QStringLiteral("triggerSyncImmediate Initial setup")}));
-    ASSERT_TRUE(LibraryFixture::waitForState(*library, LibraryState::ready));
     // The context is guarded until ready; then the plain document type exists and imports may run.
     EXPECT_EQ(library->safeMOC(), library->moc().get());
     EXPECT_EQ(fixture.imports[0]->calls, QStringList{QStringLiteral("resume")});
@@ -96,19 +98,19 @@ TEST(ZRDorvaneLibraryOpeningTest, EncryptedLibraryWaitsForItsUnlocking)
     writer->start();
     writer->wait();
     delete writer;
-    ZRLibraryServices services = fixture.services();
-    int unlockAsked = 0;
-    services.unlockLibrary = [&unlockAsked](ZRDorvaneLibrary &) { ++unlockAsked; };
-    auto library = std::make_shared<ZRDorvaneLibrary>(services);
+    auto library = std::make_shared<ZRDorvaneLibrary>(fixture.services());
     library->setFileURL(fixture.folderUrl());
+    FakeStartupHost host;
+    library->setStartupHost(&host);
+    const auto unlockAsked = [&host] { return host.calls.count(QStringLiteral("showUnlock")); };
     ZqLogRecorder log;
     library->read(fixture.folderUrl(), QString());
     ASSERT_TRUE(library->pendingEncryption());
     EXPECT_EQ(library->pendingEncryption()->algorithm, QStringLiteral("aes-256-gcm"));
     EXPECT_EQ(log.messages(ZqLogLevel_user, QStringLiteral("info.json:")).value(0).section(u'\n', 4),
               QStringLiteral("encryption = aes-256-gcm"));
-    EXPECT_EQ(unlockAsked, 0); // the password is asked later, on the main queue
-    ASSERT_TRUE(QTest::qWaitFor([&] { return unlockAsked == 1; }, 5000));
+    EXPECT_EQ(unlockAsked(), 0); // the password is asked later, on the main queue
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unlockAsked() == 1; }, 5000));
     EXPECT_TRUE(fixture.engines.empty()); // no start-up before the key is there
     library->close();
 }

@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -401,6 +402,22 @@ TEST_F(ZqStorageTest, AsyncUnlockAnswersOnTheContextThread)
     EXPECT_EQ(std::count(answers.begin(), answers.end(), true), 1);
     EXPECT_EQ(answeredOn, QThread::currentThread());
     EXPECT_TRUE(other->encryptionKey());
+}
+
+TEST_F(ZqStorageTest, AsyncUnlockWhoseContextWentDropsTheAnswer)
+{
+    const SyncEncryptionInfo block = encrypt(QStringLiteral("pw"));
+    auto other = std::make_shared<ZqStorageSystem>(QUrl::fromLocalFile(dir.path()));
+    bool answered = false;
+    {
+        QObject context;
+        ZqStorage::tryUnlockAsync(other, QStringLiteral("pw"), block, &context, [&answered](bool) {
+            answered = true;
+        });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->encryptionKey().has_value(); }, 20000));
+    QTest::qWait(50);
+    EXPECT_FALSE(answered);
 }
 
 TEST_F(ZqStorageTest, SealedWritesAndReads)
