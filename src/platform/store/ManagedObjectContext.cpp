@@ -330,6 +330,9 @@ void ManagedObjectContextPrivate::setValue(ManagedObject *object,
         });
     }
     Q_EMIT q->objectValueChanged(object, key);
+    // Views bound to a value computed from the key are told too, after the key itself.
+    for (const QString &computed : object->entity().keysAffectedBy(key))
+        Q_EMIT q->objectValueChanged(object, computed);
 }
 
 // MARK: objects
@@ -645,6 +648,23 @@ void ManagedObjectContextPrivate::scheduleProcessing()
     QTimer::singleShot(0, q, [this] { processPendingChanges(); });
 }
 
+namespace
+{
+
+ObjectChange objectChange(ManagedObject *object, QHash<QString, StoreValue> oldValues)
+{
+    ObjectChange change{object, std::move(oldValues), {}};
+    const EntityDescription &entity = object->entity();
+    for (auto it = change.oldValues.cbegin(); it != change.oldValues.cend(); ++it)
+        for (const QString &computed : entity.keysAffectedBy(it.key()))
+            if (!change.computedKeys.contains(computed))
+                change.computedKeys.append(computed);
+    std::sort(change.computedKeys.begin(), change.computedKeys.end());
+    return change;
+}
+
+} // namespace
+
 void ManagedObjectContextPrivate::processPendingChanges()
 {
     m_processingScheduled = false;
@@ -670,7 +690,7 @@ void ManagedObjectContextPrivate::processPendingChanges()
                 set.inserted.append(object);
         for (ManagedObject *object : std::as_const(changes.updated))
             if (!inserted.contains(object) && !deletedObjects.contains(object))
-                set.updated.append({object, changes.oldValues.value(object)});
+                set.updated.append(objectChange(object, changes.oldValues.value(object)));
         set.refreshed = changes.refreshed;
         if (!set.isEmpty())
             event.changeSets.append(std::move(set));
