@@ -538,16 +538,20 @@ std::vector<StoreRecord> ManagedObjectContextPrivate::fetchFromStore(const Fetch
 
 qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList<ManagedObject *> *result)
 {
-    model().requireEntity(request.entityName);
+    const EntityDescription &entity = model().requireEntity(request.entityName);
     OverlayMap overlays = ancestorOverlays();
-    const bool plainSort = std::all_of(
-        request.sortDescriptors.begin(),
-        request.sortDescriptors.end(),
-        [](const SortDescriptor &d) { return d.comparison == SortDescriptor::Comparison::plain; });
+    // SQL sorts localized texts with the in-memory sort's collator (and the same ties); computed keys
+    // sort in memory only.
+    const bool sqlSort = std::all_of(request.sortDescriptors.begin(),
+                                     request.sortDescriptors.end(),
+                                     [&entity](const SortDescriptor &d) {
+                                         return d.comparison == SortDescriptor::Comparison::plain
+                                                || entity.attribute(d.key) != nullptr;
+                                     });
     // With no pending change here or above, the store's answer (filtered, sorted and limited in SQL) is
     // the whole answer; registered objects are handed out for their rows. A library's document list is
     // fetched this way, without judging and sorting 100,000 loaded objects in memory.
-    const bool storeAlone = overlays.empty() && plainSort && !hasChanges();
+    const bool storeAlone = overlays.empty() && sqlSort && !hasChanges();
 
     FetchRequest storeRequest = request;
     if (!storeAlone) {
