@@ -2,7 +2,8 @@
 // Types a six-letter search one letter at a time over a library of 100,000 documents and prints, per
 // keystroke, the time from the changed text until the document list's content is ready (the search
 // predicate built with its contact, category and tag lookups, the list's filter set and its content
-// loaded); the goal is under 50 ms. It also prints the time of saving 1,000 new documents.
+// loaded); the goal is under 50 ms. It also prints the time of saving 1,000 new documents, and what
+// the search index adds to it.
 
 #include "foundation/Decimal.h"
 #include "list/SearchPredicateBuilder.h"
@@ -18,6 +19,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -71,6 +76,50 @@ void fill(ManagedObjectContext &moc, QRandomGenerator &random, int count)
     }
 }
 
+const QString modelFile = QStringLiteral(DK_MODEL_FILE);
+
+// The shipped model with no attribute searched, so that its store keeps no search index.
+QString withoutSearchedKeys(const QTemporaryDir &folder)
+{
+    QFile file(modelFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return modelFile;
+    QJsonObject model = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonArray entities = model.value(u"entities"_s).toArray();
+    for (QJsonValueRef entityValue : entities) {
+        QJsonObject entity = entityValue.toObject();
+        QJsonArray attributes = entity.value(u"attributes"_s).toArray();
+        for (QJsonValueRef attributeValue : attributes) {
+            QJsonObject attribute = attributeValue.toObject();
+            attribute.remove(u"searched"_s);
+            attributeValue = attribute;
+        }
+        entity.insert(u"attributes"_s, attributes);
+        entityValue = entity;
+    }
+    model.insert(u"entities"_s, entities);
+    const QString path = folder.filePath(u"model-without-search.json"_s);
+    QFile written(path);
+    if (!written.open(QIODevice::WriteOnly))
+        return modelFile;
+    written.write(QJsonDocument(model).toJson());
+    return path;
+}
+
+double saveThousand(const QString &storePath, const QString &modelPath)
+{
+    auto store = std::make_shared<SqliteStore>(storePath, ModelDescription::fromFile(modelPath));
+    auto moc = ManagedObjectContext::makeMainContext(store);
+    BaseSchema::installInsertDefaults(*moc);
+    QRandomGenerator random(11);
+    QElapsedTimer timer;
+    timer.start();
+    fill(*moc, random, 1000);
+    if (!moc->save())
+        return 0;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -78,7 +127,7 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QTemporaryDir folder;
     auto store = std::make_shared<SqliteStore>(folder.filePath(u"library.sqlite"_s),
-                                               ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE)));
+                                               ModelDescription::fromFile(modelFile));
     QRandomGenerator random(7);
     {
         auto moc = ManagedObjectContext::makeMainContext(store);
@@ -116,13 +165,16 @@ int main(int argc, char *argv[])
     for (qsizetype length = 1; length <= typed.size(); ++length) {
         const QString search = typed.left(length);
         timer.restart();
-        list.safeSetFilterPredicate(SearchPredicateBuilder(moc.get()).predicate(search));
+        const std::optional<Predicate> predicate = SearchPredicateBuilder(moc.get()).predicate(search);
+        const double built = double(timer.nsecsElapsed()) / 1e6;
+        list.safeSetFilterPredicate(predicate);
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
         total += elapsed;
-        std::printf("keystroke %lld \"%s\": %.1f ms, %d rows\n",
+        std::printf("keystroke %lld \"%s\": %.1f ms (predicate %.1f ms), %d rows\n",
                     static_cast<long long>(length),
                     qPrintable(search),
                     elapsed,
+                    built,
                     list.rowCount());
     }
     std::printf("mean per keystroke: %.1f ms (goal: under 50 ms)\n", total / double(typed.size()));
@@ -131,7 +183,16 @@ int main(int argc, char *argv[])
     fill(*moc, random, 1000);
     if (!moc->save())
         return 1;
-    std::printf("saving 1,000 documents: %.1f ms (no search index is kept, so it adds nothing)\n",
-                double(timer.nsecsElapsed()) / 1e6);
+    std::printf("saving 1,000 documents into the library: %.1f ms\n", double(timer.nsecsElapsed()) / 1e6);
+
+    // The index's own cost: the same 1,000 documents saved into new stores with and without it.
+    const double indexed = saveThousand(folder.filePath(u"indexed.sqlite"_s), modelFile);
+    const double plain = saveThousand(folder.filePath(u"plain.sqlite"_s), withoutSearchedKeys(folder));
+    std::printf("saving 1,000 documents into a new store: %.1f ms with the search index, %.1f ms without "
+                "(the index adds %.1f ms, %.2fx)\n",
+                indexed,
+                plain,
+                indexed - plain,
+                indexed / plain);
     return 0;
 }

@@ -34,6 +34,7 @@ struct AttributeDescription {
     StoreValue defaultValue;  // nil for optional attributes without default; false / 0 for scalars
     bool indexed = false;     // the store keeps an index on the column
     bool loadsOnRead = false; // large text: not read with the record, only when the value is asked for
+    bool searched = false;    // text kept folded in the store's search index (see SearchIndexPrivate.h)
 };
 
 // Converts the value to what the attribute holds (an integer 1 for a Boolean, an integer for a decimal,

@@ -47,6 +47,29 @@ QStringList EntityDescription::computedKeyDependencies(const QString &key) const
 
 QStringList EntityDescription::keysAffectedBy(const QString &key) const
 {
+    return m_affectedKeys.value(key);
+}
+
+void EntityDescription::refreshAffectedKeys()
+{
+    m_affectedKeys.clear();
+    QSet<QString> keys;
+    for (const EntityDescription *entity = this; entity; entity = entity->m_parent) {
+        for (auto it = entity->m_computedKeys.cbegin(); it != entity->m_computedKeys.cend(); ++it) {
+            keys.insert(it.key());
+            for (const QString &dependency : it.value())
+                keys.insert(dependency);
+        }
+    }
+    for (const QString &key : std::as_const(keys)) {
+        QStringList affected = followAffectedKeys(key);
+        if (!affected.isEmpty())
+            m_affectedKeys.insert(key, std::move(affected));
+    }
+}
+
+QStringList EntityDescription::followAffectedKeys(const QString &key) const
+{
     QSet<QString> affected;
     QStringList pending{key};
     while (!pending.isEmpty()) {

@@ -65,4 +65,10 @@ private:
     QHash<QString, int> m_attributeIndex;
     QList<const EntityDescription *> m_children;
     QHash<QString, QStringList> m_computedKeys; // declared on this entity only
+    // keysAffectedBy() for every key that has affected keys, filled as computed keys are declared: the
+    // value signals ask for it at every change.
+    QHash<QString, QStringList> m_affectedKeys;
+
+    QStringList followAffectedKeys(const QString &key) const;
+    void refreshAffectedKeys();
 };

@@ -330,6 +330,9 @@ void ManagedObjectContextPrivate::setValue(ManagedObject *object,
         });
     }
     Q_EMIT q->objectValueChanged(object, key);
+    // Views bound to a value computed from the key are told too, after the key itself.
+    for (const QString &computed : object->entity().keysAffectedBy(key))
+        Q_EMIT q->objectValueChanged(object, computed);
 }
 
 // MARK: objects
@@ -535,16 +538,20 @@ std::vector<StoreRecord> ManagedObjectContextPrivate::fetchFromStore(const Fetch
 
 qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList<ManagedObject *> *result)
 {
-    model().requireEntity(request.entityName);
+    const EntityDescription &entity = model().requireEntity(request.entityName);
     OverlayMap overlays = ancestorOverlays();
-    const bool plainSort = std::all_of(
-        request.sortDescriptors.begin(),
-        request.sortDescriptors.end(),
-        [](const SortDescriptor &d) { return d.comparison == SortDescriptor::Comparison::plain; });
+    // SQL sorts localized texts with the in-memory sort's collator (and the same ties); computed keys
+    // sort in memory only.
+    const bool sqlSort = std::all_of(request.sortDescriptors.begin(),
+                                     request.sortDescriptors.end(),
+                                     [&entity](const SortDescriptor &d) {
+                                         return d.comparison == SortDescriptor::Comparison::plain
+                                                || entity.attribute(d.key) != nullptr;
+                                     });
     // With no pending change here or above, the store's answer (filtered, sorted and limited in SQL) is
     // the whole answer; registered objects are handed out for their rows. A library's document list is
     // fetched this way, without judging and sorting 100,000 loaded objects in memory.
-    const bool storeAlone = overlays.empty() && plainSort && !hasChanges();
+    const bool storeAlone = overlays.empty() && sqlSort && !hasChanges();
 
     FetchRequest storeRequest = request;
     if (!storeAlone) {
@@ -645,6 +652,23 @@ void ManagedObjectContextPrivate::scheduleProcessing()
     QTimer::singleShot(0, q, [this] { processPendingChanges(); });
 }
 
+namespace
+{
+
+ObjectChange objectChange(ManagedObject *object, QHash<QString, StoreValue> oldValues)
+{
+    ObjectChange change{object, std::move(oldValues), {}};
+    const EntityDescription &entity = object->entity();
+    for (auto it = change.oldValues.cbegin(); it != change.oldValues.cend(); ++it)
+        for (const QString &computed : entity.keysAffectedBy(it.key()))
+            if (!change.computedKeys.contains(computed))
+                change.computedKeys.append(computed);
+    std::sort(change.computedKeys.begin(), change.computedKeys.end());
+    return change;
+}
+
+} // namespace
+
 void ManagedObjectContextPrivate::processPendingChanges()
 {
     m_processingScheduled = false;
@@ -670,7 +694,7 @@ void ManagedObjectContextPrivate::processPendingChanges()
                 set.inserted.append(object);
         for (ManagedObject *object : std::as_const(changes.updated))
             if (!inserted.contains(object) && !deletedObjects.contains(object))
-                set.updated.append({object, changes.oldValues.value(object)});
+                set.updated.append(objectChange(object, changes.oldValues.value(object)));
         set.refreshed = changes.refreshed;
         if (!set.isEmpty())
             event.changeSets.append(std::move(set));

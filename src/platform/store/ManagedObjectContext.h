@@ -150,7 +150,8 @@ public:
 Q_SIGNALS:
     void objectsDidChange(const ObjectsDidChangeEvent &event);
     void didSave(const DidSaveEvent &event);
-    // A notifying setter changed a key of the object.
+    // A notifying setter (or a merged save) changed a key of the object; then once more for each computed
+    // key whose value derives from it (sorted), so views bound to computed values refresh.
     void objectValueChanged(ManagedObject *object, const QString &key);
     void didReset();
 

@@ -78,6 +78,7 @@ AttributeDescription attributeFromJson(const QJsonObject &json, const QString &e
     attribute.type = *type;
     attribute.indexed = json.value(u"indexed"_s).toBool(false);
     attribute.loadsOnRead = json.value(u"loadsOnRead"_s).toBool(false);
+    attribute.searched = json.value(u"searched"_s).toBool(false);
     if (json.contains(u"default"_s)) {
         if (!coerceForAttribute(attribute, defaultFromJson(json.value(u"default"_s)), attribute.defaultValue))
             unreadable(source,
@@ -89,6 +90,8 @@ AttributeDescription attributeFromJson(const QJsonObject &json, const QString &e
     if (attribute.loadsOnRead && attribute.type != AttributeType::text
         && attribute.type != AttributeType::data)
         unreadable(source, u"only text and data attributes can load on read: "_s + attribute.name);
+    if (attribute.searched && attribute.type != AttributeType::text)
+        unreadable(source, u"only text attributes can be searched: "_s + attribute.name);
     return attribute;
 }
 
@@ -236,4 +239,7 @@ void ModelDescription::addComputedKey(const QString &entityName,
         throw StoreError(StoreError::Case::unknownKey,
                          u"'"_s + key + u"' is a stored attribute of "_s + entityName + u", not computed"_s);
     entity.m_computedKeys.insert(key, dependsOn);
+    // Sub-entities inherit the key.
+    for (const auto &each : m_entities)
+        each->refreshAffectedKeys();
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 class ManagedObject;
 
@@ -20,6 +21,8 @@ enum class ChangeOrigin { local, remote };
 struct ObjectChange {
     ManagedObject *object = nullptr;
     QHash<QString, StoreValue> oldValues;
+    // The computed keys whose values derive from the changed keys (sorted, no old values).
+    QStringList computedKeys;
 };
 
 // A deleted object as it was: the object (valid until its context saves or resets), its id, its uid and

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "platform/store/SortComparator.h"
 
-#include "foundation/ZqLogger.h"
 #include "platform/store/StoreRecord.h"
 #include "platform/store/TextMatchingPrivate.h"
-
-#include <QLocale>
 
 #include <unicode/ucol.h>
 
@@ -13,15 +10,8 @@ struct SortComparator::Collator {
     UCollator *collator = nullptr;
 
     Collator()
+        : collator(openLocalizedCollator())
     {
-        UErrorCode status = U_ZERO_ERROR;
-        collator = ucol_open(QLocale().name().toUtf8().constData(), &status);
-        if (U_FAILURE(status)) {
-            zqLogWarning(QStringLiteral("#store no collator for the locale, sorting by code point"));
-            collator = nullptr;
-            return;
-        }
-        ucol_setStrength(collator, UCOL_SECONDARY);
     }
 
     ~Collator()

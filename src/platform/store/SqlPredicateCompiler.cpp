@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "platform/store/ComparisonArgumentPrivate.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/SearchIndexPrivate.h"
 #include "platform/store/SqlPredicateCompilerPrivate.h"
+#include "platform/store/SqliteDatabasePrivate.h"
 #include "platform/store/StorageValuePrivate.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/TextMatchingPrivate.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +42,10 @@ public:
             if (predicate.subpredicates().isEmpty())
                 return isAnd ? u"1"_s : u"0"_s;
             QStringList parts;
-            for (const Predicate &sub : predicate.subpredicates())
+            QList<Predicate> rest = predicate.subpredicates();
+            if (!isAnd)
+                parts = indexedSearches(rest, negated);
+            for (const Predicate &sub : rest)
                 parts.append(u'(' + compile(sub, negated) + u')');
             return parts.join(isAnd ? u" AND "_s : u" OR "_s);
         }
@@ -52,6 +62,79 @@ public:
     QList<StoreValue> m_bindings;
 
 private:
+    // The needle, folded, of "key CONTAINS[cd] text" over a searched attribute; none for anything else.
+    std::optional<QString> searchNeedle(const Predicate &predicate) const
+    {
+        if (predicate.kind() != Predicate::Kind::comparison || predicate.op() != PredicateOperator::contains
+            || predicate.modifier() != PredicateModifier::direct
+            || predicate.options() != PredicateOptions{true, true}
+            || predicate.left().kind() != PredicateExpression::Kind::key
+            || predicate.right().kind() != PredicateExpression::Kind::constant
+            || predicate.right().value().kind() != StoreValue::Kind::text)
+            return std::nullopt;
+        const AttributeDescription *attribute = m_entity.attribute(predicate.left().keyName());
+        if (!attribute || !attribute->searched)
+            return std::nullopt;
+        const QString needle = foldedText(predicate.right().value().toText(), predicate.options());
+        if (needle.isEmpty())
+            return std::nullopt;
+        return needle;
+    }
+
+    // The alternatives of an OR that look for one text in two or more searched attributes become one
+    // lookup in the search index; they are taken out of `alternatives`. Rows the index does not cover yet
+    // (written by another program since the last save) are judged by their own texts.
+    QStringList indexedSearches(QList<Predicate> &alternatives, bool negated)
+    {
+        QStringList needles;
+        QHash<QString, QList<qsizetype>> members;
+        for (qsizetype i = 0; i < alternatives.size(); ++i) {
+            if (const std::optional<QString> needle = searchNeedle(alternatives.at(i))) {
+                if (!members.contains(*needle))
+                    needles.append(*needle);
+                members[*needle].append(i);
+            }
+        }
+        QStringList parts;
+        QSet<qsizetype> taken;
+        for (const QString &needle : needles) {
+            const QList<qsizetype> &indexes = members.value(needle);
+            if (indexes.size() < 2)
+                continue;
+            QStringList columns;
+            for (const qsizetype index : indexes) {
+                taken.insert(index);
+                columns.append(alternatives.at(index).left().keyName());
+            }
+            QStringList found;
+            const bool isShort = codePointCount(needle) < searchIndexShortestTerm;
+            for (const QString &column : columns) {
+                const QString table = quotedIdentifier(searchTableName(column));
+                if (isShort)
+                    found.append(u"SELECT rowid FROM "_s + table + u" WHERE instr(text, "_s + bind(needle)
+                                 + u") > 0"_s);
+                else
+                    found.append(u"SELECT rowid FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s
+                                 + bind(searchIndexQuery(needle)));
+            }
+            // One IN over the rowid, so that SQLite reads only the rows found; stale rows are judged by
+            // their own texts after it.
+            QStringList plain;
+            for (const qsizetype index : indexes)
+                plain.append(u'(' + compile(alternatives.at(index), negated) + u')');
+            parts.append(u"(records.pk IN ("_s + found.join(u" UNION ALL "_s)
+                         + u" UNION ALL SELECT pk FROM search_stale) AND (records.pk NOT IN (SELECT pk FROM "
+                           u"search_stale) OR "_s
+                         + plain.join(u" OR "_s) + u"))"_s);
+        }
+        QList<Predicate> rest;
+        for (qsizetype i = 0; i < alternatives.size(); ++i)
+            if (!taken.contains(i))
+                rest.append(alternatives.at(i));
+        alternatives = rest;
+        return parts;
+    }
+
     QString bind(const StoreValue &value)
     {
         m_bindings.append(value);

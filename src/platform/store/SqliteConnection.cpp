@@ -2,6 +2,7 @@
 #include "foundation/ZqLogger.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ModelDescription.h"
+#include "platform/store/SearchIndexPrivate.h"
 #include "platform/store/SqliteConnectionPrivate.h"
 #include "platform/store/SqliteFunctionsPrivate.h"
 #include "platform/store/SqliteSchemaPrivate.h"
@@ -21,6 +22,7 @@ SqliteConnection::SqliteConnection(const QString &path, const ModelDescription &
     sqlite3_busy_timeout(handle, 5000);
     // Reading the layout first: a file of another version is refused before anything is written.
     prepareStoreSchema(db, model);
+    searchColumns = searchedColumns(model);
     // Readers on the main thread never wait for a writer; WAL lets them see the last commit meanwhile.
     db.execute(u"PRAGMA journal_mode = WAL"_s);
     db.execute(u"PRAGMA synchronous = NORMAL"_s);

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <mutex>
@@ -40,6 +41,8 @@ struct SqliteConnection {
     std::unordered_map<QString, std::unique_ptr<SqliteStatement>> statements;
     QHash<const EntityDescription *, QString> insertStatements;
     std::shared_ptr<const LazyValueSource> lazySource;
+    // The model's searched attributes, whose search index every save keeps current.
+    QStringList searchColumns;
     // The snapshots whose records may still read large values; pruned as they go.
     std::vector<std::weak_ptr<SnapshotColumnReader>> snapshots;
 

@@ -5,9 +5,8 @@
 #include "platform/store/SqliteFunctionsPrivate.h"
 #include "platform/store/TextMatchingPrivate.h"
 
-#include <QCollator>
-
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <cstring>
@@ -33,16 +32,26 @@ int compareDecimalTexts(void *, int lengthA, const void *a, int lengthB, const v
     return c != 0 ? c : lengthA - lengthB;
 }
 
+// The UTF-8 texts compared in place: a sort of 100,000 titles makes some two million comparisons.
 int compareLocalized(void *context, int lengthA, const void *a, int lengthB, const void *b)
 {
-    const auto *collator = static_cast<const QCollator *>(context);
-    return collator->compare(QString::fromUtf8(static_cast<const char *>(a), lengthA),
-                             QString::fromUtf8(static_cast<const char *>(b), lengthB));
+    const auto *x = static_cast<const char *>(a);
+    const auto *y = static_cast<const char *>(b);
+    if (auto *collator = static_cast<UCollator *>(context)) {
+        UErrorCode status = U_ZERO_ERROR;
+        const UCollationResult result = ucol_strcollUTF8(collator, x, lengthA, y, lengthB, &status);
+        if (U_SUCCESS(status))
+            return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+    }
+    // UTF-8 in byte order is code-point order.
+    const int common = std::memcmp(x, y, static_cast<size_t>(std::min(lengthA, lengthB)));
+    return common != 0 ? common : (lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0));
 }
 
 void destroyCollator(void *context)
 {
-    delete static_cast<QCollator *>(context);
+    if (context)
+        ucol_close(static_cast<UCollator *>(context));
 }
 
 std::string_view textArgument(sqlite3_value *value)
@@ -136,17 +145,17 @@ void registerStoreFunctions(sqlite3 *db)
         db,
         sqlite3_create_collation_v2(db, "DKDECIMAL", SQLITE_UTF8, nullptr, compareDecimalTexts, nullptr),
         u"#store register DKDECIMAL"_s);
-    auto collator = std::make_unique<QCollator>();
-    collator->setCaseSensitivity(Qt::CaseInsensitive);
-    checkSqlite(db,
-                sqlite3_create_collation_v2(db,
-                                            "DKLOCALIZED",
-                                            SQLITE_UTF8,
-                                            collator.get(),
-                                            compareLocalized,
-                                            destroyCollator),
-                u"#store register DKLOCALIZED"_s);
-    collator.release(); // owned by the connection now
+    UCollator *collator = openLocalizedCollator();
+    const int registered = sqlite3_create_collation_v2(db,
+                                                       "DKLOCALIZED",
+                                                       SQLITE_UTF8,
+                                                       collator,
+                                                       compareLocalized,
+                                                       destroyCollator);
+    // On failure SQLite leaves the collator to us.
+    if (registered != SQLITE_OK && collator)
+        ucol_close(collator);
+    checkSqlite(db, registered, u"#store register DKLOCALIZED"_s);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     checkSqlite(
         db,

@@ -2,6 +2,7 @@
 #include "foundation/ZqLogger.h"
 #include "platform/store/CoreDataError.h"
 #include "platform/store/ModelDescription.h"
+#include "platform/store/SearchIndexPrivate.h"
 #include "platform/store/SqliteDatabasePrivate.h"
 #include "platform/store/SqliteSchemaPrivate.h"
 #include "platform/store/StorageValuePrivate.h"
@@ -136,6 +137,7 @@ void prepareStoreSchema(SqliteDatabase &db, const ModelDescription &model)
                     throw;
                 }
             }
+            prepareSearchIndex(db, model);
             return;
         }
         throw CoreDataError(CoreDataError::Case::problemsWithStore,
@@ -175,4 +177,5 @@ void prepareStoreSchema(SqliteDatabase &db, const ModelDescription &model)
         sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    prepareSearchIndex(db, model);
 }

@@ -6,6 +6,7 @@
 #include "platform/store/FetchCompilerPrivate.h"
 #include "platform/store/LazyColumnReaderPrivate.h"
 #include "platform/store/ModelDescription.h"
+#include "platform/store/SearchIndexPrivate.h"
 #include "platform/store/SharedTextsPrivate.h"
 #include "platform/store/SnapshotColumnReaderPrivate.h"
 #include "platform/store/SqliteConnectionPrivate.h"
@@ -372,6 +373,10 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
         }
     }
 
+    // Other writers of the file leave stale rows too (the triggers mark them): all are folded here.
+    refreshSearchIndex(connection->searchColumns, [&connection](const QString &sql) -> SqliteStatement & {
+        return connection->statement(sql);
+    });
     transaction.commit();
     if (committed)
         committed(keys);

@@ -1,5 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
+#include "foundation/ZqLogger.h"
 #include "platform/store/TextMatchingPrivate.h"
+
+#include <QLocale>
+
+#include <unicode/ucol.h>
 
 namespace
 {
@@ -106,6 +111,18 @@ bool textMatches(PredicateOperator op, QStringView value, QStringView needle)
     default:
         return value == needle;
     }
+}
+
+UCollator *openLocalizedCollator()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator *collator = ucol_open(QLocale().name().toUtf8().constData(), &status);
+    if (U_FAILURE(status)) {
+        zqLogWarning(QStringLiteral("#store no collator for the locale, sorting by code point"));
+        return nullptr;
+    }
+    ucol_setStrength(collator, UCOL_SECONDARY);
+    return collator;
 }
 
 int compareCodePoints(QStringView a, QStringView b)

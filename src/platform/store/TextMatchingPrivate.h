@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+struct UCollator;
+
 // Text comparison rules shared by the in-memory evaluator and the database functions, so both engines
 // give the same answers: folding for [c] and [d], the string operators and code-point ordering.
 
@@ -17,6 +19,11 @@ QString foldedText(QStringView text, PredicateOptions options);
 // character, \ takes the next one literally) or == (any other operator). An empty needle matches
 // nothing, except in LIKE and ==, where it matches the empty text.
 bool textMatches(PredicateOperator op, QStringView value, QStringView needle);
+
+// The collator of localized, case-insensitive sorting in both engines (the locale's order, at secondary
+// strength); nullptr when the locale has none, and then texts sort by code point. The caller closes it
+// with ucol_close().
+UCollator *openLocalizedCollator();
 
 // Order by Unicode code points, as SQLite compares UTF-8 texts.
 int compareCodePoints(QStringView a, QStringView b);

@@ -616,6 +616,42 @@ TEST_F(ManagedObjectContextTest, TextsSortByCodePointWithChangesPendingAsInTheSt
     EXPECT_EQ(titles(), (QStringList{u"b"_s, u"\uFF21"_s, u"\U0001F600"_s}));
 }
 
+TEST_F(ManagedObjectContextTest, LocalizedSortOfTheStoreEqualsTheSortWithChangesPending)
+{
+    // Case, accents, digits, an empty and a missing title, and equal titles ordered by their keys.
+    seed(u"TagSchema"_s,
+         {{{"title", u"\u00e9clair"_s}},
+          {{"title", u"Eclair"_s}},
+          {{"title", u"apple"_s}},
+          {{"title", u"Zebra"_s}},
+          {{"title", u"10 items"_s}},
+          {{"title", u"2 items"_s}},
+          {{"title", u""_s}},
+          {{"uid", u"untitled"_s}},
+          {{"title", u"stra\u00dfe"_s}},
+          {{"title", u"Strasse"_s}},
+          {{"title", u"apple"_s}}});
+    for (const bool ascending : {true, false}) {
+        FetchRequest request = requestFor(u"TagSchema"_s);
+        request.sortDescriptors = {
+            SortDescriptor{u"title"_s, ascending, SortDescriptor::Comparison::localizedCaseInsensitive}};
+        const auto keys = [&] {
+            QList<std::int64_t> order;
+            for (const ManagedObject *object : main->fetch(request))
+                if (!object->objectID().isTemporary())
+                    order.append(object->objectID().primaryKey());
+            return order;
+        };
+        const QList<std::int64_t> inTheStore = keys();
+        ASSERT_EQ(inTheStore.size(), 11);
+        // A pending insert that sorts nowhere near: the fetch now judges and sorts in memory.
+        ManagedObject *pending = main->insertObject(u"TagSchema"_s);
+        EXPECT_EQ(keys(), inTheStore) << "ascending " << ascending;
+        main->deleteObject(pending);
+        main->processPendingChanges();
+    }
+}
+
 TEST_F(ManagedObjectContextTest, LargeValuesOfAChildsObjectBelongToTheStateItWasReadIn)
 {
     enum class Then { changed, deleted, changedAfterCopy };

@@ -106,6 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
         AttributeCase{"LocalSchema", "lTemplate", AttributeType::data, false, false}),
     [](const auto &info) { return std::string(info.param.entity) + "_" + info.param.name; });
 
+TEST(ModelDescriptionTest, TheSearchFieldsTextsAreSearched)
+{
+    const auto model = loadShippedModel();
+    const EntityDescription &document = model->requireEntity(u"DocumentSchema"_s);
+    QStringList searched;
+    for (const AttributeDescription &attribute : document.attributes())
+        if (attribute.searched)
+            searched.append(attribute.name);
+    EXPECT_EQ(searched, (QStringList{u"title"_s, u"name"_s, u"notes"_s, u"currencyCode"_s, u"content"_s}));
+}
+
 TEST(ModelDescriptionTest, DefaultsOfTheShippedModel)
 {
     const auto model = loadShippedModel();
@@ -179,6 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownType",
             R"({"version": 1, "entities": [{"name": "A", "attributes": [{"name": "x", "type": "money"}]}]})"},
         BrokenModelCase{"UnknownParent", R"({"version": 1, "entities": [{"name": "A", "parent": "B"}]})"},
+        BrokenModelCase{
+            "SearchedNumber",
+            R"({"version": 1, "entities": [{"name": "A", "attributes": [{"name": "x", "type": "integer64", "searched": true}]}]})"},
         BrokenModelCase{
             "Cycle",
             R"({"version": 1, "entities": [{"name": "A", "parent": "B"}, {"name": "B", "parent": "A"}]})"},

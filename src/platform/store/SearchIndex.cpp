@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "foundation/ZqLogger.h"
+#include "platform/store/ModelDescription.h"
+#include "platform/store/SearchIndexPrivate.h"
+#include "platform/store/SqliteDatabasePrivate.h"
+#include "platform/store/TextMatchingPrivate.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+constexpr PredicateOptions searchFolding{true, true};
+
+// The folding changes with the Unicode tables: an index built by another build (or of another layout)
+// must be rebuilt.
+QString foldingName()
+{
+    return u"layout 1 cd unicode "_s + QString::number(int(QChar::currentUnicodeVersion())) + u" qt "_s
+           + QString::fromLatin1(qVersion());
+}
+
+bool hasTable(SqliteDatabase &db, const QString &name)
+{
+    SqliteStatement statement(db.handle(), u"SELECT 1 FROM sqlite_master WHERE name = ?"_s);
+    statement.bind(1, name);
+    return statement.step();
+}
+
+bool isCurrent(SqliteDatabase &db, const QStringList &columns)
+{
+    if (!hasTable(db, u"search_stale"_s) || !hasTable(db, u"search_state"_s))
+        return false;
+    for (const QString &column : columns)
+        if (!hasTable(db, searchTableName(column)))
+            return false;
+    SqliteStatement state(db.handle(), u"SELECT columns, folding FROM search_state"_s);
+    return state.step() && state.text(0) == columns.join(u' ') && state.text(1) == foldingName();
+}
+
+// Every table and trigger of an index of any columns: the full-text tables take their own tables along.
+void dropIndex(SqliteDatabase &db)
+{
+    QStringList statements;
+    SqliteStatement objects(db.handle(),
+                            u"SELECT type, name FROM sqlite_master WHERE name LIKE 'search\\_%' ESCAPE '\\' "
+                            u"AND (type = 'trigger' OR sql LIKE 'CREATE VIRTUAL TABLE%' OR name IN "
+                            u"('search_stale', 'search_state'))"_s);
+    while (objects.step())
+        statements.append(u"DROP "_s + (objects.text(0) == u"trigger"_s ? u"TRIGGER "_s : u"TABLE "_s)
+                          + u"IF EXISTS "_s + quotedIdentifier(objects.text(1)));
+    for (const QString &statement : std::as_const(statements))
+        db.execute(statement);
+}
+
+void createIndex(SqliteDatabase &db, const QStringList &columns)
+{
+    for (const QString &column : columns)
+        db.execute(u"CREATE VIRTUAL TABLE "_s + quotedIdentifier(searchTableName(column))
+                   + u" USING fts5(text, tokenize = 'trigram case_sensitive 1', columnsize = 0)"_s);
+    // "*" stands for every column of the row.
+    db.execute(u"CREATE TABLE search_stale (pk INTEGER NOT NULL, column TEXT NOT NULL, PRIMARY KEY (pk, "
+               u"column)) WITHOUT ROWID"_s);
+    db.execute(u"CREATE TABLE search_state (columns TEXT NOT NULL, folding TEXT NOT NULL)"_s);
+    SqliteStatement state(db.handle(), u"INSERT INTO search_state VALUES (?, ?)"_s);
+    state.bind(1, columns.join(u' '));
+    state.bind(2, foldingName());
+    state.step();
+    db.execute(u"CREATE TRIGGER search_stale_insert AFTER INSERT ON records BEGIN "
+               u"INSERT OR IGNORE INTO search_stale VALUES (new.pk, '*'); END"_s);
+    db.execute(u"CREATE TRIGGER search_stale_delete AFTER DELETE ON records BEGIN "
+               u"INSERT OR IGNORE INTO search_stale VALUES (old.pk, '*'); END"_s);
+    db.execute(u"CREATE TRIGGER search_stale_pk AFTER UPDATE OF pk ON records BEGIN "
+               u"INSERT OR IGNORE INTO search_stale VALUES (old.pk, '*'); "
+               u"INSERT OR IGNORE INTO search_stale VALUES (new.pk, '*'); END"_s);
+    // A changed title re-indexes the title alone, not the document's text.
+    for (const QString &column : columns) {
+        const QString quoted = quotedIdentifier(column);
+        db.execute(u"CREATE TRIGGER "_s + quotedIdentifier(u"search_stale_"_s + column)
+                   + u" AFTER UPDATE OF "_s + quoted + u" ON records WHEN old."_s + quoted + u" IS NOT new."_s
+                   + quoted + u" BEGIN INSERT OR IGNORE INTO search_stale VALUES (new.pk, '"_s + column
+                   + u"'); END"_s);
+    }
+    db.execute(u"INSERT INTO search_stale SELECT pk, '*' FROM records"_s);
+}
+
+} // namespace
+
+QString searchTableName(const QString &column)
+{
+    return u"search_"_s + column;
+}
+
+QStringList searchedColumns(const ModelDescription &model)
+{
+    QStringList columns;
+    QSet<QString> seen;
+    for (const EntityDescription *entity : model.entities()) {
+        for (const AttributeDescription &attribute : entity->attributes()) {
+            if (attribute.searched && !seen.contains(attribute.name)) {
+                seen.insert(attribute.name);
+                columns.append(attribute.name);
+            }
+        }
+    }
+    return columns;
+}
+
+void prepareSearchIndex(SqliteDatabase &db, const ModelDescription &model)
+{
+    const QStringList columns = searchedColumns(model);
+    if (columns.isEmpty())
+        return;
+    const bool current = isCurrent(db, columns);
+    if (current && db.queryInt(u"SELECT count(*) FROM search_stale"_s) == 0)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    db.execute(u"BEGIN IMMEDIATE"_s);
+    try {
+        if (!current) {
+            dropIndex(db);
+            createIndex(db, columns);
+        }
+        std::map<QString, std::unique_ptr<SqliteStatement>> statements;
+        refreshSearchIndex(columns, [&](const QString &sql) -> SqliteStatement & {
+            std::unique_ptr<SqliteStatement> &cached = statements[sql];
+            if (!cached)
+                cached = std::make_unique<SqliteStatement>(db.handle(), sql);
+            cached->reset();
+            return *cached;
+        });
+        db.execute(u"COMMIT"_s);
+    } catch (...) {
+        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (!current)
+        zqLogInfo(u"#store built the search index in "_s + QString::number(timer.elapsed()) + u" ms"_s);
+}
+
+void refreshSearchIndex(const QStringList &columns, const StatementSource &statement)
+{
+    if (columns.isEmpty())
+        return;
+    SqliteStatement &probe = statement(u"SELECT 1 FROM search_stale LIMIT 1"_s);
+    const bool anyStale = probe.step();
+    probe.reset();
+    if (!anyStale)
+        return;
+    // One pass per attribute, reading only its column: a changed title does not read the document's
+    // text, which lies on the row's overflow pages.
+    for (const QString &column : columns) {
+        const QString table = quotedIdentifier(searchTableName(column));
+        SqliteStatement &stale = statement(u"SELECT s.pk, r.pk IS NOT NULL, r."_s + quotedIdentifier(column)
+                                           + u" FROM search_stale s LEFT JOIN records r ON r.pk = s.pk WHERE "
+                                             u"s.column IN ('*', ?) GROUP BY s.pk"_s);
+        SqliteStatement &remove = statement(u"DELETE FROM "_s + table + u" WHERE rowid = ?"_s);
+        SqliteStatement &insert = statement(u"INSERT INTO "_s + table + u" (rowid, text) VALUES (?, ?)"_s);
+
+        // Reset on the way out, a failure's way included: a statement left on a row would hold the
+        // connection's read snapshot past the commit.
+        struct Resetting {
+            std::vector<SqliteStatement *> statements;
+
+            ~Resetting()
+            {
+                for (SqliteStatement *used : statements)
+                    used->reset();
+            }
+        } resetting{{&stale, &remove, &insert}};
+
+        stale.bind(1, column);
+        while (stale.step()) {
+            const std::int64_t key = stale.int64(0);
+            remove.reset();
+            remove.bind(1, key);
+            remove.step();
+            // Only texts match CONTAINS; NULL and other kinds of values are not indexed.
+            if (stale.int64(1) == 0 || sqlite3_column_type(stale.handle(), 2) != SQLITE_TEXT)
+                continue;
+            const QString folded = foldedText(stale.text(2), searchFolding);
+            if (folded.isEmpty())
+                continue;
+            insert.reset();
+            insert.bind(1, key);
+            insert.bind(2, folded);
+            insert.step();
+        }
+    }
+    SqliteStatement &clear = statement(u"DELETE FROM search_stale"_s);
+    clear.step();
+    clear.reset();
+}
+
+QString searchIndexQuery(const QString &needle)
+{
+    QString term = needle;
+    term.replace(u'"', u"\"\""_s);
+    return u'"' + term + u'"';
+}

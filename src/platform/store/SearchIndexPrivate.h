@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ModelDescription;
+class SqliteDatabase;
+class SqliteStatement;
+
+// The search index: the "searched" text attributes of every record, folded as CONTAINS[cd] folds them,
+// in FTS5 tables with the trigram tokenizer, so a substring search over a whole library reads the index
+// instead of folding every text of every row.
+//
+// Tables: one FTS5 table per searched attribute ("search_<name>", one column "text", rowid = the record's
+// pk), so a changed title re-indexes the title and not the document's text; "search_stale" (pk and
+// attribute name, "*" for all, of the index rows out of date) and "search_state" (the attributes and the
+// folding the index was built with). Triggers on "records", plain SQL without the store's functions, put
+// every inserted or deleted pk and every changed searched value into "search_stale", whoever writes the
+// file (an older build, another machine's build, a tool). The store folds the stale rows into the index
+// inside its save transaction and on opening; until then a search judges those rows by their texts in
+// "records".
+
+// The searched attribute names of the model, in model order, each once.
+QStringList searchedColumns(const ModelDescription &model);
+
+// Creates the index if missing, rebuilds it if it was built with other columns or another folding, and
+// folds the stale rows. Runs its own transaction when there is work; nothing when there is none.
+void prepareSearchIndex(SqliteDatabase &db, const ModelDescription &model);
+
+// Prepared statements by their SQL, kept by the caller (reset when handed out).
+using StatementSource = std::function<SqliteStatement &(const QString &sql)>;
+
+// Folds the stale rows into the index; inside the caller's transaction.
+void refreshSearchIndex(const QStringList &columns, const StatementSource &statement);
+
+// The index table of a searched attribute.
+QString searchTableName(const QString &column);
+
+// The FTS5 query matching the needle (already folded) as a substring: the needle as one quoted term, so
+// no character of it is query syntax.
+QString searchIndexQuery(const QString &needle);
+
+// Needles shorter than this (in code points) have no trigram; they are looked for with instr().
+constexpr qsizetype searchIndexShortestTerm = 3;

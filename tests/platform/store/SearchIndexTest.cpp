@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "StoreTestModel.h"
+#include "platform/store/SqliteStore.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+const QStringList searchKeys{u"content"_s, u"notes"_s, u"title"_s, u"name"_s, u"currencyCode"_s};
+
+// The search field's form: the text in any of the searched keys, ignoring case and diacritics.
+Predicate anyKeyContains(const QString &text)
+{
+    QList<Predicate> alternatives;
+    for (const QString &key : searchKeys)
+        alternatives.append(Predicate::comparison(key, PredicateOperator::contains, text, {true, true}));
+    return Predicate::orPredicate(alternatives);
+}
+
+QStringList uids(const std::vector<StoreRecord> &records)
+{
+    QStringList result;
+    for (const StoreRecord &record : records)
+        result.append(record.value(u"uid"_s).toText());
+    return result;
+}
+
+// Runs SQL on the file through a connection of its own, as another program writing the library would.
+void executeElsewhere(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char *message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// Takes the index's tables and triggers out of the file, as it was before the index existed.
+void dropSearchIndex(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    QStringList statements;
+    sqlite3_stmt *objects = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT type, name FROM sqlite_master WHERE name LIKE 'search%' AND (type = "
+                                 "'trigger' OR sql LIKE 'CREATE VIRTUAL%' OR name IN ('search_stale', "
+                                 "'search_state'))",
+                                 -1,
+                                 &objects,
+                                 nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(objects) == SQLITE_ROW)
+        statements.append(
+            u"DROP "_s + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(objects, 0)))
+            + u" \""_s + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(objects, 1)))
+            + u'"');
+    sqlite3_finalize(objects);
+    sqlite3_close(db);
+    EXPECT_EQ(statements.size(), 2 + 5 + 3 + 5)
+        << "two tables, five indexed texts, three triggers and five more";
+    executeElsewhere(path, statements.join(u"; "_s).toUtf8().constData());
+}
+
+class SearchIndexTest : public testing::Test
+{
+protected:
+    QString path() const { return m_dir.path() + u"/library/store.sqlite"_s; }
+
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(m_dir.path() + u"/library"_s)); }
+
+    void fill(SqliteStore &store)
+    {
+        const std::vector<StoreRecord> records{
+            makeRecord(
+                m_model,
+                u"DocumentSchema"_s,
+                {{"uid", u"D1"_s}, {"title", u"Café Müller"_s}, {"content", u"Espresso and COFFEE beans"_s}}),
+            makeRecord(m_model,
+                       u"DocumentSchema"_s,
+                       {{"uid", u"D2"_s},
+                        {"title", u"Train"_s},
+                        {"notes", u"coffee with \"quotes\", 100% a_b *x; --y"_s}}),
+            makeRecord(m_model,
+                       u"DocumentSchema"_s,
+                       {{"uid", u"D3"_s}, {"name", u"O'Brien\"s"_s}, {"currencyCode", u"EUR"_s}}),
+            makeRecord(m_model, u"DocumentSchema"_s, {{"uid", u"D4"_s}}),
+            makeRecord(m_model, u"TagSchema"_s, {{"uid", u"T1"_s}, {"title", u"coffee"_s}})};
+        StoreChanges changes;
+        for (const StoreRecord &record : records)
+            changes.inserted.push_back(&record);
+        store.save(changes);
+    }
+
+    QStringList search(SqliteStore &store, const QString &text, bool negated = false)
+    {
+        const Predicate predicate = anyKeyContains(text);
+        return uids(store.fetch(
+            {u"DocumentSchema"_s, negated ? Predicate::notPredicate(predicate) : predicate, {{u"uid"_s}}}));
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<const ModelDescription> m_model = loadShippedModel();
+};
+
+struct SearchCase {
+    const char16_t *text;
+    QStringList expected;
+};
+
+TEST_F(SearchIndexTest, FindsWhatThePlainComparisonsFind)
+{
+    // Long terms go through the trigram index, one- and two-letter ones through the folded texts; text
+    // that is query syntax (quotes, operators, column filters) or SQL matches only itself.
+    const SearchCase cases[] = {
+        {u"coffee", {u"D1"_s, u"D2"_s}},
+        {u"CAFE", {u"D1"_s}},
+        {u"mü", {u"D1"_s}},
+        {u"c", {u"D1"_s, u"D2"_s}},
+        {u"espresso and c", {u"D1"_s}},
+        {u"beans train", {}},
+        {u"\"quotes\"", {u"D2"_s}},
+        {u"100%", {u"D2"_s}},
+        {u"a_b", {u"D2"_s}},
+        {u"*x", {u"D2"_s}},
+        {u"x; --y", {u"D2"_s}},
+        {u"o'brien\"s", {u"D3"_s}},
+        {u"eur", {u"D3"_s}},
+        {u"title : train", {}},
+        {u"NEAR(coffee beans)", {}},
+        {u"'; DELETE FROM records; --", {}},
+        {u"x' OR '1'='1", {}},
+    };
+    SqliteStore store(path(), m_model);
+    fill(store);
+    for (const SearchCase &searchCase : cases) {
+        const QString text = QString::fromUtf16(searchCase.text);
+        EXPECT_EQ(search(store, text), searchCase.expected) << text.toStdString();
+    }
+    EXPECT_EQ(search(store, u"coffee"_s, true), (QStringList{u"D3"_s, u"D4"_s}));
+    EXPECT_EQ(search(store, u"c"_s, true), (QStringList{u"D3"_s, u"D4"_s}));
+    EXPECT_EQ(store.count({u"BaseSchema"_s}), 5);
+}
+
+TEST_F(SearchIndexTest, SearchesReadTheIndex)
+{
+    SqliteStore store(path(), m_model);
+    fill(store);
+    // An index row no trigger knows of: only a search that reads the index finds D4 by it.
+    executeElsewhere(
+        path(),
+        "INSERT INTO search_notes (rowid, text) SELECT pk, 'marker' FROM records WHERE uid = 'D4'");
+    EXPECT_EQ(search(store, u"MARKER"_s), (QStringList{u"D4"_s}));
+    EXPECT_EQ(search(store, u"ma"_s), (QStringList{u"D4"_s}));
+}
+
+TEST_F(SearchIndexTest, FollowsUpdatesAndDeletions)
+{
+    SqliteStore store(path(), m_model);
+    fill(store);
+    std::vector<StoreRecord> records = store.fetch({u"DocumentSchema"_s, std::nullopt, {{u"uid"_s}}});
+    ASSERT_EQ(records.size(), 4u);
+    StoreRecord &second = records[1];
+    second.setValue(u"notes"_s, u"tea"_s);
+    StoreChanges changes;
+    changes.updated.push_back({&second, {second.entity().attributeIndex(u"notes"_s)}});
+    changes.deleted.push_back(records[0].primaryKey());
+    store.save(changes);
+    EXPECT_EQ(search(store, u"coffee"_s), QStringList());
+    EXPECT_EQ(search(store, u"TEA"_s), (QStringList{u"D2"_s}));
+}
+
+TEST_F(SearchIndexTest, ALibraryWithoutTheIndexGetsItOnOpening)
+{
+    {
+        SqliteStore store(path(), m_model);
+        fill(store);
+    }
+    // As a file written before the index existed.
+    dropSearchIndex(path());
+    SqliteStore store(path(), m_model);
+    EXPECT_EQ(search(store, u"coffee"_s), (QStringList{u"D1"_s, u"D2"_s}));
+    EXPECT_EQ(search(store, u"caf"_s), (QStringList{u"D1"_s}));
+}
+
+TEST_F(SearchIndexTest, AnIndexOfAnotherFoldingIsRebuilt)
+{
+    {
+        SqliteStore store(path(), m_model);
+        fill(store);
+    }
+    executeElsewhere(path(),
+                     "UPDATE search_state SET folding = 'other'; DELETE FROM search_title; "
+                     "INSERT INTO search_title (rowid, text) SELECT pk, 'coffee' FROM records");
+    SqliteStore store(path(), m_model);
+    EXPECT_EQ(search(store, u"coffee"_s), (QStringList{u"D1"_s, u"D2"_s}));
+}
+
+TEST_F(SearchIndexTest, RowsWrittenByAnotherProgramAreFoundByTheirTexts)
+{
+    SqliteStore store(path(), m_model);
+    fill(store);
+    // Written while the store is open, by a program that knows nothing of the index: the triggers in
+    // the file mark the rows, and the search judges them by their texts until the next save.
+    executeElsewhere(path(),
+                     "UPDATE records SET content = 'Filter COFFEE' WHERE uid = 'D3'; "
+                     "UPDATE records SET notes = 'tea' WHERE uid = 'D2'; "
+                     "INSERT INTO records (pk, entity, uid, title) VALUES (100, 'DocumentSchema', 'D5', "
+                     "'Kaffee or coffee')");
+    EXPECT_EQ(search(store, u"coffee"_s), (QStringList{u"D1"_s, u"D3"_s, u"D5"_s}));
+    EXPECT_EQ(search(store, u"co"_s), (QStringList{u"D1"_s, u"D3"_s, u"D5"_s}));
+    EXPECT_EQ(search(store, u"coffee"_s, true), (QStringList{u"D2"_s, u"D4"_s}));
+
+    // The next save folds them into the index.
+    store.save({});
+    EXPECT_EQ(search(store, u"coffee"_s), (QStringList{u"D1"_s, u"D3"_s, u"D5"_s}));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM search_stale", -1, &statement, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+} // namespace
