@@ -157,11 +157,12 @@ void ZROpenedLibrary::showWindows()
         d->window->setAttribute(Qt::WA_DeleteOnClose);
         d->window->setLibraryTitle(d->name());
         d->window->resize(1100, 700);
-        if (d->makeMenus)
-            d->makeMenus(d->window->menuBar());
         ZROpenedLibraryPrivate::fillOverlay(d->window->loadingOverlay());
         d->controller = new ZRDorvaneWindowController(d->window, settings);
         d->controller->setDorvaneLibrary(d->library);
+        // The menus' items are validated at once: the window must know its library by then.
+        if (d->makeMenus)
+            d->makeMenus(d->window->menuBar());
         d->controller->awakeFromNib();
         // Imports still running keep the window open (the library says why).
         d->window->setShouldClose([this] {
