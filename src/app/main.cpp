@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
+#include "app/ZRMainMenu.h"
 #include "app/ZRNoLibraryWindow.h"
 #include "app/ZRResourcesFolder.h"
 #include "app/ZRSingleInstance.h"
@@ -42,9 +43,11 @@ int main(int argc, char *argv[])
 
     ZqDBusNotificationSender notifications;
     ZRAppDelegate::Services services;
-    services.libraryFactory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder());
+    auto factory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder());
+    services.libraryFactory = factory;
     services.notificationSender = &notifications;
     ZRAppDelegate delegate(std::move(services));
+    factory->setWindowMenus([&delegate](QMenuBar *menuBar) { ZRMainMenu::populate(menuBar, &delegate); });
     delegate.setLaunchOptions(launchOptions);
 
     ZRNoLibraryWindow noLibraryWindow(&delegate);

@@ -120,7 +120,7 @@ bool ZqView::setValueForUndefinedKey(const QString &key, const QVariant &value)
     return false;
 }
 
-void ZqView::setViewController(ZqViewControllerBase *controller)
+void ZqView::setViewController(ZqViewControllerBase *controller, Ownership ownership)
 {
     ZqViewControllerBase *old = m_viewController;
     if (old == controller)
@@ -130,13 +130,17 @@ void ZqView::setViewController(ZqViewControllerBase *controller)
             layout()->removeWidget(old->view());
             old->view()->setParent(nullptr);
         }
-        old->setParent(nullptr);
-        old->deleteLater();
+        if (m_ownership == Ownership::owned) {
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
     }
     m_viewController = controller;
+    m_ownership = ownership;
     if (!controller)
         return;
-    controller->setParent(this);
+    if (ownership == Ownership::owned)
+        controller->setParent(this);
     QWidget *child = controller->view();
     layout()->addWidget(child);
     child->show();
