@@ -7,17 +7,16 @@
 #include "foundation/ui/ZqView.h"
 #include "library/LibraryState.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "library/ui/ZRLibraryStartupOverlay.h"
 #include "model/SettingsSchema.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "window/ui/ZRDorvaneWindow.h"
 #include "window/ui/ZRDorvaneWindowController.h"
 
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSettings>
-#include <QVBoxLayout>
 
 namespace
 {
@@ -45,20 +44,6 @@ public:
     {
         const std::optional<QUrl> url = library->fileURL();
         return url ? QFileInfo(url->toLocalFile()).completeBaseName() : QString();
-    }
-
-    // Until the start-up views take its place, the overlay says that the library is opening.
-    static void fillOverlay(ZqView *overlay)
-    {
-        auto *label = new QLabel(zqLocalized(QStringLiteral("app.library.loading")), overlay);
-        label->setObjectName(QStringLiteral("loadingLabel"));
-        label->setAlignment(Qt::AlignCenter);
-        auto *layout = qobject_cast<QBoxLayout *>(overlay->layout());
-        if (!layout) {
-            layout = new QVBoxLayout;
-            overlay->setLayout(layout);
-        }
-        layout->addWidget(label);
     }
 };
 
@@ -179,7 +164,9 @@ void ZROpenedLibrary::showWindows()
         d->window->setAttribute(Qt::WA_DeleteOnClose);
         d->window->setLibraryTitle(d->name());
         d->window->resize(1100, 700);
-        ZROpenedLibraryPrivate::fillOverlay(d->window->loadingOverlay());
+        // The start-up views (progress, password, downloads) cover the window until the library is ready;
+        // they must be in place before the library's queued start-up asks for them.
+        new ZRLibraryStartupOverlay(d->library, d->window->loadingOverlay());
         d->controller = new ZRDorvaneWindowController(d->window, settings);
         d->controller->setDorvaneLibrary(d->library);
         // The menus' items are validated at once: the window must know its library by then.

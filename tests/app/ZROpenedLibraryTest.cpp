@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,47 @@ TEST(ZROpenedLibraryTest, TheLibraryWindowOpensWithTheOverlayAndShowsTheLibraryW
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::closed; }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 2000));
+    drainWorkers();
+}
+
+TEST(ZROpenedLibraryTest, AnEncryptedLibraryAsksForItsPasswordInItsWindowAndOpensWithIt)
+{
+    QTemporaryDir root;
+    const QUrl url = QUrl::fromLocalFile(root.filePath(u"Sealed.dorvane-kestrum"_s));
+    // The key derivation refuses the GUI thread.
+    QThread *writer = QThread::create([&url] {
+        zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, u"secret"_s});
+    });
+    writer->start();
+    writer->wait();
+    delete writer;
+
+    ZRDorvaneLibraryFactory factory(shippedBundle());
+    std::shared_ptr<ZRLibraryDocument> opened;
+    factory.open(url, true, [&opened](std::shared_ptr<ZRLibraryDocument> library, std::exception_ptr) {
+        opened = std::move(library);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened != nullptr; }, 5000));
+    auto *document = static_cast<ZROpenedLibrary *>(opened.get());
+    QPointer<ZRDorvaneWindow> window = document->window();
+    ASSERT_NE(window, nullptr);
+
+    QLineEdit *password = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            password = window->findChild<QLineEdit *>(u"password"_s);
+            return password && password->isVisible();
+        },
+        5000));
+    EXPECT_EQ(document->state(), ZRLibraryDocument::State::initializing);
+    QTest::keyClicks(password, u"secret"_s);
+    QTest::keyClick(password, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::ready; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->loadingOverlay() == nullptr; }, 2000));
+
+    window->close();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::closed; }, 10000));
     drainWorkers();
 }
 
