@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZRDorvaneLibraryFactory.h"
 
+#include "app/ZRAppDelegate.h"
 #include "app/ZROpenedLibrary.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
@@ -8,6 +9,8 @@
 #include "import/ZRImport.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryServices.h"
+#include "sync/LibraryVerifier.h"
+#include "sync/OpenDorvaneLibrary.h"
 #include "sync/ZqSyncManager.h"
 
 #include <QDesktopServices>
@@ -35,6 +38,13 @@ ZRLibraryServices desktopServices(const QString &bundle)
     };
     services.showErrorAlert = [](const QString &message) { zqShowErrorAlert(message); };
     services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    services.openLibrary = [](const QUrl &url, bool force) {
+        std::function<void(const QUrl &)> open;
+        if (ZRAppDelegate::shared())
+            open = [](const QUrl &folder) { ZRAppDelegate::shared()->openLibrary(folder); };
+        openDorvaneLibrary(url, force, open);
+    };
+    services.verifyLibrary = &zqVerifyLibraryIntegrity;
     return services;
 }
 

@@ -10,6 +10,8 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/SqliteStore.h"
+#include "settings/AppSharedUserDefaultsController.h"
+#include "settings/ZqUserDefaults.h"
 #include "support/ZqLogRecorder.h"
 #include "sync/SyncOperation.h"
 #include "sync/ZqSyncManager.h"
@@ -214,6 +216,27 @@ TEST_F(ZqSyncManagerTriggerTest, ReportsStartAPassUnlessTheyConcernThisMachineOr
         EXPECT_EQ(!log.matching(QStringLiteral("#sync Completed in ")).empty(), c.startsPass);
     }
     EXPECT_TRUE(b->hasTag(QStringLiteral("Food")));
+}
+
+TEST_F(ZqSyncManagerTriggerTest, FileChangesStartNothingWhileSwitchedOff)
+{
+    const QString key = QString::fromLatin1(AppSharedUserDefaultsController::syncIgnoreFileChanges);
+    a->open(0, false);
+    b->open(0, false);
+    a->addTag(QStringLiteral("Rent"));
+    const QUrl other = QUrl::fromLocalFile(b->manager->config().transactionsFolderUrl.toLocalFile()
+                                           + a->manager->localClientId() + QStringLiteral("/0.json"));
+    for (const bool ignore : {true, false}) {
+        SCOPED_TRACE(ignore);
+        ZqUserDefaults::standard().registerDefaults({{key, ignore}});
+        ZqLogRecorder log;
+        b->manager->triggerSyncForFileChange(QStringLiteral("presentedSubitemDidChange"), other);
+        spinFor(900);
+        EXPECT_TRUE(spinUntil([&] { return !b->manager->isSyncPassQueued(); }));
+        EXPECT_EQ(log.matching(QStringLiteral("#sync Completed in ")).empty(), ignore);
+    }
+    ZqUserDefaults::standard().registerDefaults({{key, false}});
+    EXPECT_TRUE(b->hasTag(QStringLiteral("Rent")));
 }
 
 TEST_F(ZqSyncManagerTriggerTest, APassGivenUpAtCloseKeepsItsReadPositions)
