@@ -17,7 +17,10 @@
 #include "sync/ZqSyncHistoryCache.h"
 #include "sync/ZqSyncManager.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QMetaObject>
+#include <QThread>
 
 #include <memory>
 
@@ -27,6 +30,20 @@ SyncOperation::SyncOperation(ZqSyncManager &manager, qint64 operationNumber)
     , m_operationId(zqNewUID().left(6))
 {
 }
+
+namespace
+{
+
+// Runs the block on the main thread and waits for it; at once when called there.
+void onMainThread(const std::function<void()> &block)
+{
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        block();
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), block, Qt::BlockingQueuedConnection);
+}
+
+} // namespace
 
 void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> &closing)
 {
@@ -54,10 +71,16 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
         pass->performAndWait([&] { pass->reset(); });
         restore();
     };
-    try {
-        m_manager.applyRemoteChanges(*pass);
-    } catch (const std::exception &error) {
-        zqLogError(tag + QStringLiteral(": read pass failed: ") + zqDescribe(error));
+    bool failed = false;
+    pass->performAndWait([&] {
+        try {
+            m_manager.applyRemoteChanges(*pass);
+        } catch (const std::exception &error) {
+            zqLogError(tag + QStringLiteral(": read pass failed: ") + zqDescribe(error));
+            failed = true;
+        }
+    });
+    if (failed) {
         drop();
         return;
     }
@@ -67,15 +90,29 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
         return;
     }
 
+    // The main context's steps run on the main thread, where the closing runs too: a close that began
+    // meanwhile is seen there, and nothing is saved into a closing library.
     bool saved = true;
+    bool closed = false;
     QString error;
-    pass->performAndWait([&] {
-        if (pass->hasChanges())
-            saved = pass->save(&error);
+    onMainThread([&] {
+        if (closing()) {
+            closed = true;
+            return;
+        }
+        pass->performAndWait([&] {
+            if (pass->hasChanges())
+                saved = pass->save(&error);
+        });
+        if (saved) {
+            main.processPendingChanges();
+            saved = main.save(&error);
+        }
     });
-    if (saved) {
-        main.processPendingChanges();
-        saved = main.save(&error);
+    if (closed) {
+        zqLogInfo(tag + QStringLiteral(": Library is closing after applyRemoteChanges, abort"));
+        drop();
+        return;
     }
     if (!saved) {
         zqLogWarning(QStringLiteral("#sync Save error: ") + error);
@@ -84,8 +121,12 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
     }
     pass->performAndWait([&] { pass->reset(); });
 
-    if (m_operationNumber <= 0 && !closing())
-        completeInitialSetup(main);
+    if (m_operationNumber <= 0) {
+        onMainThread([&] {
+            if (!closing())
+                completeInitialSetup(main);
+        });
+    }
 }
 
 void SyncOperation::fixEmptyEntries(ManagedObjectContext &main)

@@ -3,13 +3,7 @@
 // status and writer lock), and sync through their triggers only: the file presenter's reports, the
 // interval, and what the triggers cannot place.
 
-#include "library/ZqStorageSystem.h"
-#include "library/ZqSyncPresenter.h"
-#include "model/BaseSchema.h"
-#include "model/RecordLookup.h"
-#include "platform/store/ManagedObjectContext.h"
-#include "platform/store/ModelDescription.h"
-#include "platform/store/SqliteStore.h"
+#include "SyncMachine.h"
 #include "settings/AppSharedUserDefaultsController.h"
 #include "settings/ZqUserDefaults.h"
 #include "support/ZqLogRecorder.h"
@@ -26,104 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace
 {
-
-// Runs the event loop until `done` holds; false when it still does not after a generous bail-out.
-bool spinUntil(const std::function<bool()> &done, int bailOutMs = 20000)
-{
-    QDeadlineTimer deadline(bailOutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-// Runs the event loop for a while (for "nothing happens" checks).
-void spinFor(int ms)
-{
-    spinUntil([] { return false; }, ms);
-}
-
-struct Machine {
-    QUrl libraryUrl;
-    std::shared_ptr<ZqStorageSystem> storage;
-    std::shared_ptr<SqliteStore> store;
-    std::unique_ptr<ManagedObjectContext> main;
-    std::unique_ptr<ZqSyncManager> manager;
-    std::unique_ptr<ZqSyncPresenter> presenter;
-
-    Machine(const QString &libraryPath, const QString &cacheFile)
-        : libraryUrl(QUrl::fromLocalFile(libraryPath))
-        , storage(std::make_shared<ZqStorageSystem>(libraryUrl))
-    {
-        store = std::make_shared<SqliteStore>(cacheFile,
-                                              ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE)));
-        main = ManagedObjectContext::makeMainContext(store);
-        BaseSchema::installInsertDefaults(*main);
-    }
-
-    ~Machine()
-    {
-        if (manager)
-            manager->removeObservers();
-        presenter.reset();
-        manager.reset();
-        main.reset();
-    }
-
-    void open(double interval, bool watch)
-    {
-        manager = std::make_unique<ZqSyncManager>(libraryUrl, storage, false);
-        manager->setSyncInterval(interval);
-        manager->addObservers(*main);
-        if (watch) {
-            presenter = std::make_unique<ZqSyncPresenter>(libraryUrl);
-            presenter->setDelegate(manager->fileChangeTrigger());
-            bool started = false;
-            QObject::connect(presenter.get(), &ZqSyncPresenter::presentingStarted, presenter.get(), [&] {
-                started = true;
-            });
-            presenter->startPresenting();
-            ASSERT_TRUE(spinUntil([&] { return started; }));
-        }
-        manager->triggerSyncImmediate(QStringLiteral("Initial setup"));
-        ASSERT_TRUE(spinUntil([&] { return !manager->isSyncPassQueued(); }));
-    }
-
-    void addTag(const QString &title)
-    {
-        main->insertObject(QStringLiteral("TagSchema"))->setValue(QStringLiteral("title"), title);
-        main->processPendingChanges();
-        ASSERT_TRUE(main->save());
-        manager->waitUntilWritten();
-    }
-
-    bool hasTag(const QString &title)
-    {
-        const QList<ManagedObject *> tags =
-            zqFetchRecordObjects(*main, QStringLiteral("TagSchema"), std::nullopt, std::nullopt)
-                .value_or(QList<ManagedObject *>());
-        for (ManagedObject *tag : tags)
-            if (tag->value(QStringLiteral("title")).toText() == title)
-                return true;
-        return false;
-    }
-
-    int ownTransactionFiles() const
-    {
-        int count = 0;
-        QDirIterator files(manager->config().localChangesFolderUrl.toLocalFile(), QDir::Files);
-        while (files.hasNext()) {
-            files.next();
-            ++count;
-        }
-        return count;
-    }
-};
 
 class ZqSyncManagerTriggerTest : public ::testing::Test
 {
@@ -216,6 +116,48 @@ TEST_F(ZqSyncManagerTriggerTest, ReportsStartAPassUnlessTheyConcernThisMachineOr
         EXPECT_EQ(!log.matching(QStringLiteral("#sync Completed in ")).empty(), c.startsPass);
     }
     EXPECT_TRUE(b->hasTag(QStringLiteral("Food")));
+}
+
+TEST_F(ZqSyncManagerTriggerTest, PassesReadOffTheMainThread)
+{
+    a->open(0, false);
+    a->addTag(QStringLiteral("Office"));
+    std::atomic<int> offMain = 0;
+    b->manager = std::make_unique<ZqSyncManager>(b->libraryUrl, b->storage, false);
+    b->manager->setSyncInterval(0);
+    b->manager->setLibraryStateSource([&] {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            ++offMain;
+        return LibraryState::ready;
+    });
+    b->manager->addObservers(*b->main);
+    b->manager->triggerSyncImmediate(QStringLiteral("Initial setup"));
+    ASSERT_TRUE(spinUntil([&] { return !b->manager->isSyncPassQueued(); }));
+    EXPECT_GT(offMain.load(), 0);
+    EXPECT_TRUE(b->hasTag(QStringLiteral("Office")));
+}
+
+// The closing waits for a running pass while serving the main thread, so a pass that needs the main
+// thread ends; it saves nothing into the closing library and keeps its read positions.
+TEST_F(ZqSyncManagerTriggerTest, ClosingDuringAPassNeitherHangsNorSaves)
+{
+    a->open(0, false);
+    a->addTag(QStringLiteral("Travel"));
+    std::atomic<bool> reading = false;
+    b->manager = std::make_unique<ZqSyncManager>(b->libraryUrl, b->storage, false);
+    b->manager->setSyncInterval(0);
+    b->manager->setLibraryStateSource([&] {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread() && !reading.exchange(true))
+            QThread::msleep(300); // a long read, during which the library closes
+        return LibraryState::ready;
+    });
+    b->manager->addObservers(*b->main);
+    b->manager->triggerSyncImmediate(QStringLiteral("Initial setup"));
+    ASSERT_TRUE(spinUntil([&] { return reading.load(); }));
+    b->manager->removeObservers();
+    EXPECT_FALSE(b->hasTag(QStringLiteral("Travel")));
+    EXPECT_EQ(b->manager->remoteIndex(a->manager->localClientId()), 0);
+    b->manager.reset();
 }
 
 TEST_F(ZqSyncManagerTriggerTest, FileChangesStartNothingWhileSwitchedOff)
