@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -158,22 +159,17 @@ void compareAssetSets(LibraryVerificationResult &result)
 void reportVerificationResults(const LibraryVerificationResult &result)
 {
     zqLogUser(QStringLiteral("Verify: Checked %1 transactions").arg(result.transactionsChecked));
-    if (result.transactionErrors > 0)
-        zqLogUserWarn(QStringLiteral("Verify: %1 %2 transaction(s) could not be parsed")
-                          .arg(warningSign)
-                          .arg(result.transactionErrors));
-    if (result.hashMismatches > 0)
-        zqLogUserWarn(QStringLiteral("Verify: %1 %2 hash chain mismatch(es) detected")
-                          .arg(warningSign)
-                          .arg(result.hashMismatches));
-    if (result.assetChecksumMismatches > 0)
-        zqLogUserWarn(QStringLiteral("Verify: %1 %2 asset checksum mismatch(es) detected")
-                          .arg(warningSign)
-                          .arg(result.assetChecksumMismatches));
-    if (result.assetReadErrors > 0)
-        zqLogUserWarn(QStringLiteral("Verify: %1 %2 asset file(s) could not be read")
-                          .arg(warningSign)
-                          .arg(result.assetReadErrors));
+    const std::pair<qint64, const char *> counted[] = {
+        {result.transactionErrors, "transaction(s) could not be parsed"},
+        {result.hashMismatches, "hash chain mismatch(es) detected"},
+        {result.assetChecksumMismatches, "asset checksum mismatch(es) detected"},
+        {result.assetReadErrors, "asset file(s) could not be read"},
+    };
+    for (const auto &[count, what] : counted) {
+        if (count > 0)
+            zqLogUserWarn(
+                QStringLiteral("Verify: %1 %2 %3").arg(warningSign).arg(count).arg(QLatin1String(what)));
+    }
     zqLogUser(QStringLiteral("Verify: Found %1 asset reference(s) in transactions")
                   .arg(result.assetsReferenced.size()));
     zqLogUser(QStringLiteral("Verify: Found %1 asset file(s) in storage").arg(result.assetsFound.size()));
