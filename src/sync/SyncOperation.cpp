@@ -17,10 +17,7 @@
 #include "sync/ZqSyncHistoryCache.h"
 #include "sync/ZqSyncManager.h"
 
-#include <QCoreApplication>
 #include <QLocale>
-#include <QMetaObject>
-#include <QThread>
 
 #include <memory>
 
@@ -30,20 +27,6 @@ SyncOperation::SyncOperation(ZqSyncManager &manager, qint64 operationNumber)
     , m_operationId(zqNewUID().left(6))
 {
 }
-
-namespace
-{
-
-// Runs the block on the main thread and waits for it; at once when called there.
-void onMainThread(const std::function<void()> &block)
-{
-    if (QThread::currentThread() == QCoreApplication::instance()->thread())
-        block();
-    else
-        QMetaObject::invokeMethod(QCoreApplication::instance(), block, Qt::BlockingQueuedConnection);
-}
-
-} // namespace
 
 void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> &closing)
 {
@@ -59,7 +42,15 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
     const QHash<QString, SyncEntryHistory> histories = m_manager.historyCache().snapshot();
     const bool freshBuild = m_manager.freshBuild();
     const auto restore = [&] {
-        m_manager.modifyStatus([&](SyncStatus &current) { current = status; });
+        // Only what the read changed goes back: this machine's own write positions (file index, chain
+        // hash, asset index) move on meanwhile, on the write queue and in imports, and must stay.
+        m_manager.modifyStatus([&](SyncStatus &current) {
+            SyncStatus read = status;
+            read.localIndex = current.localIndex;
+            read.localPreviousHash = current.localPreviousHash;
+            read.localAssetIndex = current.localAssetIndex;
+            current = std::move(read);
+        });
         m_manager.historyCache().restore(histories);
         m_manager.setFreshBuild(freshBuild);
         m_manager.clearEntityCache();
@@ -71,16 +62,10 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
         pass->performAndWait([&] { pass->reset(); });
         restore();
     };
-    bool failed = false;
-    pass->performAndWait([&] {
-        try {
-            m_manager.applyRemoteChanges(*pass);
-        } catch (const std::exception &error) {
-            zqLogError(tag + QStringLiteral(": read pass failed: ") + zqDescribe(error));
-            failed = true;
-        }
-    });
-    if (failed) {
+    try {
+        m_manager.applyRemoteChanges(*pass);
+    } catch (const std::exception &error) {
+        zqLogError(tag + QStringLiteral(": read pass failed: ") + zqDescribe(error));
         drop();
         return;
     }
@@ -90,29 +75,15 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
         return;
     }
 
-    // The main context's steps run on the main thread, where the closing runs too: a close that began
-    // meanwhile is seen there, and nothing is saved into a closing library.
     bool saved = true;
-    bool closed = false;
     QString error;
-    onMainThread([&] {
-        if (closing()) {
-            closed = true;
-            return;
-        }
-        pass->performAndWait([&] {
-            if (pass->hasChanges())
-                saved = pass->save(&error);
-        });
-        if (saved) {
-            main.processPendingChanges();
-            saved = main.save(&error);
-        }
+    pass->performAndWait([&] {
+        if (pass->hasChanges())
+            saved = pass->save(&error);
     });
-    if (closed) {
-        zqLogInfo(tag + QStringLiteral(": Library is closing after applyRemoteChanges, abort"));
-        drop();
-        return;
+    if (saved) {
+        main.processPendingChanges();
+        saved = main.save(&error);
     }
     if (!saved) {
         zqLogWarning(QStringLiteral("#sync Save error: ") + error);
@@ -121,12 +92,8 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
     }
     pass->performAndWait([&] { pass->reset(); });
 
-    if (m_operationNumber <= 0) {
-        onMainThread([&] {
-            if (!closing())
-                completeInitialSetup(main);
-        });
-    }
+    if (m_operationNumber <= 0 && !closing())
+        completeInitialSetup(main);
 }
 
 void SyncOperation::fixEmptyEntries(ManagedObjectContext &main)

@@ -13,8 +13,7 @@ class ZqSyncManager;
 // machines wrote, and is saved into the main context in remote-change mode, so that capture writes no
 // transaction for it. A pass that is given up (the library closes meanwhile) or whose save fails leaves
 // the read positions, pending changes and record histories as they were before it, so that the next pass
-// reads the same files again. Made by the manager's triggers on the main thread and run on its sync
-// queue: the read runs on the pass's own queue, the steps on the main context on the main thread.
+// reads the same files again. Runs on the main thread, made and run by the manager's triggers.
 class SyncOperation
 {
 public:

@@ -121,15 +121,10 @@ ZqSyncManager::ZqSyncManager(const std::optional<QUrl> &libraryUrl,
 
     d->writeQueue = std::make_unique<ZqOperationQueue>();
     d->writeQueue->setMaxConcurrentOperationCount(1);
-    d->syncQueue = std::make_unique<ZqOperationQueue>(QStringLiteral("sync"));
-    d->syncQueue->setMaxConcurrentOperationCount(1);
 }
 
 ZqSyncManager::~ZqSyncManager()
 {
-    // A running pass gives up at its next look at the state; its main-thread steps are served meanwhile.
-    d->closed = true;
-    d->syncQueue->waitUntilAllOperationsAreFinished();
     detach();
     flush();
     d->writeQueue.reset(); // empty: nothing runs that could still reach the fields

@@ -15,16 +15,6 @@
 #include <QDir>
 #include <QMetaObject>
 
-namespace
-{
-
-bool isClosingState(LibraryState state)
-{
-    return state == LibraryState::closing || state == LibraryState::closed;
-}
-
-} // namespace
-
 QUrl ZqSyncManager::localDatabaseURL()
 {
     return ::localDatabaseURL(workspaceId(), d->libraryUrl);
@@ -47,8 +37,6 @@ void ZqSyncManager::addObservers(ManagedObjectContext &moc)
 void ZqSyncManager::removeObservers()
 {
     d->closed = true;
-    // A running pass notices the closing at its next file; the main thread serves its steps meanwhile.
-    d->syncQueue->waitUntilAllOperationsAreFinished();
     d->triggerRequested = false;
     d->triggerRequestedMsg.reset();
     d->intervalSyncDebouncer->dispose();
@@ -89,31 +77,29 @@ void ZqSyncManager::triggerSyncExecute(const QString &reason)
     d->triggerRequested = false;
     d->triggerRequestedMsg.reset();
     d->passQueued = true;
-    // The pass runs on the sync queue; its steps on the main context hop to the main thread, which no
-    // one blocks while a pass runs (the closing waits for it with the event loop running). The context
-    // outlives the pass: removeObservers() and the destructor wait for the queue before letting go of it.
+    // Queued, so that the caller (the opening among them) has returned to the event loop first; the
+    // manager may be gone by then. The pass keeps the fields alive until it has ended, a close meanwhile
+    // included, and the pass notices that close itself.
     std::weak_ptr<ZqSyncManagerPrivate> weak = d;
-    QPointer<ManagedObjectContext> main = d->attachedContext;
-    d->syncQueue->addOperation([this, weak, operation, main] {
-        {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, weak, operation] {
             const std::shared_ptr<ZqSyncManagerPrivate> alive = weak.lock();
             if (!alive)
                 return;
+            QPointer<ManagedObjectContext> main = alive->attachedContext;
             if (main) {
-                operation->run(*main, [alive] { return isClosingState(alive->currentLibraryState()); });
+                operation->run(*main, [alive] {
+                    const LibraryState state = alive->currentLibraryState();
+                    return alive->closed || state == LibraryState::closing || state == LibraryState::closed;
+                });
             } else {
                 zqLogWarning(QStringLiteral("#sync Operation ") + operation->operationId()
                              + QStringLiteral(": No MOC available"));
             }
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, weak, operation] {
-                if (weak.lock())
-                    completeSyncOperation(*operation);
-            },
-            Qt::QueuedConnection);
-    });
+            completeSyncOperation(*operation);
+        },
+        Qt::QueuedConnection);
 }
 
 void ZqSyncManager::completeSyncOperation(const SyncOperation &operation)

@@ -109,22 +109,14 @@ public:
     // pending under the tax value's uid. Read pass only.
     std::vector<std::pair<QString, PendingChangeData>> deferredTaxValueChanges;
 
-    // Closing as soon as removeObservers() began, whatever the library says.
-    LibraryState currentLibraryState() const
-    {
-        if (closed)
-            return LibraryState::closing;
-        return libraryState ? libraryState() : LibraryState::ready;
-    }
+    LibraryState currentLibraryState() const { return libraryState ? libraryState() : LibraryState::ready; }
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTimeUtc(); }
 
     // The triggers, main thread. One pass is queued or running at a time; a request meanwhile is kept
-    // and served after it. closed: removeObservers() ran, no pass starts again (read by the pass too).
+    // and served after it. closed: removeObservers() ran, no pass starts again.
     bool passQueued = false;
-    std::atomic<bool> closed = false;
-    // The passes run here, one at a time, off the main thread.
-    std::unique_ptr<ZqOperationQueue> syncQueue;
+    bool closed = false;
     bool triggerRequested = false;
     std::optional<QString> triggerRequestedMsg;
     qint64 opCount = 0;

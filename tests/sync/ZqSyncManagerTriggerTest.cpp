@@ -7,6 +7,7 @@
 #include "settings/AppSharedUserDefaultsController.h"
 #include "settings/ZqUserDefaults.h"
 #include "support/ZqLogRecorder.h"
+#include "sync/LibraryVerifier.h"
 #include "sync/SyncOperation.h"
 #include "sync/ZqSyncManager.h"
 
@@ -19,8 +20,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
 
 namespace
 {
@@ -118,48 +117,6 @@ TEST_F(ZqSyncManagerTriggerTest, ReportsStartAPassUnlessTheyConcernThisMachineOr
     EXPECT_TRUE(b->hasTag(QStringLiteral("Food")));
 }
 
-TEST_F(ZqSyncManagerTriggerTest, PassesReadOffTheMainThread)
-{
-    a->open(0, false);
-    a->addTag(QStringLiteral("Office"));
-    std::atomic<int> offMain = 0;
-    b->manager = std::make_unique<ZqSyncManager>(b->libraryUrl, b->storage, false);
-    b->manager->setSyncInterval(0);
-    b->manager->setLibraryStateSource([&] {
-        if (QThread::currentThread() != QCoreApplication::instance()->thread())
-            ++offMain;
-        return LibraryState::ready;
-    });
-    b->manager->addObservers(*b->main);
-    b->manager->triggerSyncImmediate(QStringLiteral("Initial setup"));
-    ASSERT_TRUE(spinUntil([&] { return !b->manager->isSyncPassQueued(); }));
-    EXPECT_GT(offMain.load(), 0);
-    EXPECT_TRUE(b->hasTag(QStringLiteral("Office")));
-}
-
-// The closing waits for a running pass while serving the main thread, so a pass that needs the main
-// thread ends; it saves nothing into the closing library and keeps its read positions.
-TEST_F(ZqSyncManagerTriggerTest, ClosingDuringAPassNeitherHangsNorSaves)
-{
-    a->open(0, false);
-    a->addTag(QStringLiteral("Travel"));
-    std::atomic<bool> reading = false;
-    b->manager = std::make_unique<ZqSyncManager>(b->libraryUrl, b->storage, false);
-    b->manager->setSyncInterval(0);
-    b->manager->setLibraryStateSource([&] {
-        if (QThread::currentThread() != QCoreApplication::instance()->thread() && !reading.exchange(true))
-            QThread::msleep(300); // a long read, during which the library closes
-        return LibraryState::ready;
-    });
-    b->manager->addObservers(*b->main);
-    b->manager->triggerSyncImmediate(QStringLiteral("Initial setup"));
-    ASSERT_TRUE(spinUntil([&] { return reading.load(); }));
-    b->manager->removeObservers();
-    EXPECT_FALSE(b->hasTag(QStringLiteral("Travel")));
-    EXPECT_EQ(b->manager->remoteIndex(a->manager->localClientId()), 0);
-    b->manager.reset();
-}
-
 TEST_F(ZqSyncManagerTriggerTest, FileChangesStartNothingWhileSwitchedOff)
 {
     const QString key = QString::fromLatin1(AppSharedUserDefaultsController::syncIgnoreFileChanges);
@@ -207,6 +164,34 @@ TEST_F(ZqSyncManagerTriggerTest, APassGivenUpAtCloseKeepsItsReadPositions)
     EXPECT_GT(b->manager->remoteIndex(aClient), 0);
     b->manager->waitUntilWritten();
     EXPECT_EQ(b->ownTransactionFiles(), bFiles);
+}
+
+// A pass given up puts back what its read changed, not this machine's own write positions, which a save
+// during the pass moved on: the next save continues the chain, and the library verifies.
+TEST_F(ZqSyncManagerTriggerTest, AGivenUpPassKeepsTheLocalWritePositions)
+{
+    a->open(0, false);
+    a->addTag(QStringLiteral("Fuel"));
+    b->manager = std::make_unique<ZqSyncManager>(b->libraryUrl, b->storage, false);
+    b->manager->attach(*b->main);
+    qint64 indexAfterSave = -1;
+    int checks = 0;
+    SyncOperation givenUp(*b->manager, 1);
+    givenUp.run(*b->main, [&] {
+        if (++checks == 2) {
+            b->addTag(QStringLiteral("Local during the pass"));
+            indexAfterSave = b->manager->status().localIndex;
+        }
+        return checks > 1;
+    });
+    ASSERT_GT(indexAfterSave, 0);
+    EXPECT_EQ(b->manager->status().localIndex, indexAfterSave);
+    b->addTag(QStringLiteral("Local after the pass"));
+    EXPECT_EQ(b->manager->status().localIndex, indexAfterSave + 1);
+    ZqLogRecorder log;
+    zqVerifyLibraryIntegrity(b->storage.get());
+    EXPECT_EQ(log.messages(ZqLogLevel_user, QStringLiteral("Verify: \u2705")).size(), 1)
+        << log.messages().join(u'\n').toStdString();
 }
 
 } // namespace
