@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZRDorvaneLibraryFactory.h"
 
+#include "app/ZRAppDelegate.h"
 #include "app/ZROpenedLibrary.h"
 #include "export/ZRToken.h"
 #include "export/ZqDorvaneData.h"
@@ -11,6 +12,8 @@
 #include "import/ZRImportOperationFactory.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryServices.h"
+#include "sync/LibraryVerifier.h"
+#include "sync/OpenDorvaneLibrary.h"
 #include "sync/ZqSyncManager.h"
 
 #include <QDesktopServices>
@@ -47,6 +50,13 @@ ZRLibraryServices desktopServices(const QString &bundle)
         return ZRToken::stringForObject(ZRTemplateDictionaryRecord(record), *reference);
     };
     services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    services.openLibrary = [](const QUrl &url, bool force) {
+        std::function<void(const QUrl &)> open;
+        if (ZRAppDelegate::shared())
+            open = [](const QUrl &folder) { ZRAppDelegate::shared()->openLibrary(folder); };
+        openDorvaneLibrary(url, force, open);
+    };
+    services.verifyLibrary = &zqVerifyLibraryIntegrity;
     return services;
 }
 

@@ -193,6 +193,12 @@ void ZRImport::detachLibrary()
     d->weakLibrary.reset();
 }
 
+bool ZRImport::addLibraryOperation(std::function<void()> block)
+{
+    importQueue().addOperation(std::move(block));
+    return true;
+}
+
 void ZRImport::addImport(const QList<QUrl> &urls)
 {
     auto session = std::make_shared<ZRImportSession>();

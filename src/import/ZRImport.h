@@ -64,6 +64,7 @@ public:
     // once.
     void resume() override;
     void detachLibrary() override;
+    bool addLibraryOperation(std::function<void()> block) override;
     // A batch the user started by hand.
     void addImport(const QList<QUrl> &urls) override;
     void addImportWithData(const QByteArray &data, const QString &typeIdentifier) override;

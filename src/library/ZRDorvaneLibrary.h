@@ -214,6 +214,21 @@ public:
     // "<ZRDorvaneLibrary docs=N contacts=N categories=N tags=N>" with a context.
     QString description() const;
 
+    // --- Sync commands (main thread)
+
+    // A window of the application became active: from the second time on, and unless the user default
+    // "SyncIgnoreWindowActive" is set, asks the sync engine for a pass. The window calls it.
+    void triggerSyncWindowActive();
+    // The menu command: asks for a pass now; nothing unless ready.
+    void doSync();
+    // The menu command for a full re-sync: closes the library and has it opened anew without its
+    // per-machine database and status, which are rebuilt from every transaction; nothing unless ready.
+    void doSyncFull();
+    // Queues the integrity check of the library folder (the verifier of the services) on the import
+    // module's queue, or on a worker thread without one; returns at once. A check that starts after the
+    // library closed or went away does nothing. Nothing without a verifier.
+    void verifyLibraryIntegrity();
+
     // --- Identity and asset files
 
     // Number of this library object within the process (0 for the first) and its 20-character uid; both

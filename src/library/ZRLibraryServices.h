@@ -14,6 +14,7 @@ class ZqCloudProvider;
 class ZqLibraryImport;
 class ZqLibrarySources;
 class ZqLibrarySyncEngine;
+class ZqStorage;
 
 // What a library document is given by the layers above it when it is made: the modules it makes while
 // opening and the few interface services its actions need. Every member may be empty: a library without
@@ -47,4 +48,7 @@ struct ZRLibraryServices {
     std::function<void(const QUrl &folder)> askToMigrateOldLibrary;
     // Opens a library folder anew (the reopening a full re-sync asks for); force discards its database.
     std::function<void(const QUrl &url, bool force)> openLibrary;
+    // The integrity check of a library folder, with its report in the user log (storage may be null).
+    // Runs on a worker thread.
+    std::function<void(ZqStorage *storage)> verifyLibrary;
 };

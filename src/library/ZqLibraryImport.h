@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 // What the library document calls of its import module, which lies above the library layer and
 // implements this. Made by the opening with its queue suspended (one operation at a time); the start-up's
 // end resumes it; the closing cancels it, waits a bounded time and detaches the library. Main thread.
@@ -26,4 +28,12 @@ public:
     virtual void addImport(const QList<QUrl> &urls) = 0;
     // Data handed in by the application (an image as PNG, typeIdentifier "public.png").
     virtual void addImportWithData(const QByteArray &data, const QString &typeIdentifier) = 0;
+
+    // Queues library-wide work that is no import (the integrity check) on the module's queue; false when
+    // the module has no queue for it, and the caller runs it elsewhere.
+    virtual bool addLibraryOperation(std::function<void()> block)
+    {
+        static_cast<void>(block);
+        return false;
+    }
 };

@@ -52,7 +52,21 @@ struct Signature {
     friend bool operator==(const Signature &, const Signature &) = default;
 };
 
+// inotify_add_watch(), or what a test puts in its place.
+std::atomic<ZqSyncPresenter::AddWatch> addWatchFunction{nullptr};
+
+int addWatch(int fd, const char *path, uint32_t mask)
+{
+    const ZqSyncPresenter::AddWatch replaced = addWatchFunction.load();
+    return replaced ? replaced(fd, path, mask) : ::inotify_add_watch(fd, path, mask);
+}
+
 } // namespace
+
+void ZqSyncPresenter::setAddWatchForTesting(AddWatch function)
+{
+    addWatchFunction.store(function);
+}
 
 // The inotify side of a presenter: one thread that blocks in poll() on the inotify descriptor and an
 // eventfd that stopPresenting() uses to wake it. Owned by the presenter; everything but stop() runs on
@@ -109,7 +123,16 @@ private:
         alignas(struct inotify_event) char buffer[64 * 1024];
         pollfd fds[2] = {{m_inotify, POLLIN, 0}, {m_wake, POLLIN, 0}};
         while (!m_stop.load()) {
-            if (::poll(fds, 2, -1) < 0) {
+            const int ready =
+                ::poll(fds,
+                       2,
+                       m_exhausted ? static_cast<int>(ZqSyncPresenter::fullCheckInterval.count()) : -1);
+            if (ready == 0) {
+                if (!m_gone)
+                    m_owner->presentedSubitemDidChange(QUrl::fromLocalFile(m_transactions));
+                continue;
+            }
+            if (ready < 0) {
                 if (errno == EINTR)
                     continue;
                 zqLogWarning(QStringLiteral("#sync #presenter stopped watching: ")
@@ -150,10 +173,17 @@ private:
         const auto folder = m_folders.find(event.wd);
         if (folder == m_folders.end())
             return;
-        if (event.mask & (IN_IGNORED | IN_MOVE_SELF)) {
-            // Gone or moved: a move inside the tree arrives as IN_MOVED_TO in the new parent.
-            if (event.mask & IN_MOVE_SELF)
-                ::inotify_rm_watch(m_inotify, event.wd);
+        if (event.mask & IN_MOVE_SELF) {
+            // A move inside the tree arrived first as IN_MOVED_TO in the new parent, which kept the watch
+            // under its new path; a folder moved out of the tree is no longer ours.
+            if (m_rehomed.remove(event.wd))
+                return;
+            ::inotify_rm_watch(m_inotify, event.wd);
+            m_folders.erase(folder);
+            return;
+        }
+        if (event.mask & IN_IGNORED) {
+            m_rehomed.remove(event.wd);
             m_folders.erase(folder);
             return;
         }
@@ -192,6 +222,20 @@ private:
             m_owner->presentedItemDidChange();
     }
 
+    // The user's inotify watches ran out: from now on the whole transactions folder is reported every
+    // fullCheckInterval, and each report starts a pass that reads every client.
+    void watchesExhausted()
+    {
+        if (m_exhausted)
+            return;
+        m_exhausted = true;
+        zqLogUserWarn(
+            QStringLiteral("Sync: cannot watch every transactions folder: the limit of inotify watches "
+                           "(fs.inotify.max_user_watches) is reached. Checking all transactions every "
+                           "%1 seconds instead.")
+                .arg(ZqSyncPresenter::fullCheckInterval.count() / 1000));
+    }
+
     void libraryGone()
     {
         m_gone = true;
@@ -204,12 +248,19 @@ private:
     {
         if (m_stop.load())
             return;
-        const int wd = ::inotify_add_watch(m_inotify, QFile::encodeName(path).constData(), folderMask);
+        const int wd = addWatch(m_inotify, QFile::encodeName(path).constData(), folderMask);
         if (wd < 0) {
-            if (errno != ENOENT && errno != ENOTDIR)
+            if (errno == ENOSPC)
+                watchesExhausted();
+            else if (errno != ENOENT && errno != ENOTDIR)
                 zqLogWarning(QStringLiteral("#sync #presenter cannot watch a transactions folder: ")
                              + QString::fromLocal8Bit(std::strerror(errno)));
             return;
+        }
+        // A folder renamed inside the tree keeps its watch: the kernel answers the one it has.
+        if (const auto known = m_folders.find(wd); known != m_folders.end() && known->second != path) {
+            m_rehomed.insert(wd);
+            known->second = path;
         }
         m_folders[wd] = path;
 
@@ -280,7 +331,9 @@ private:
     int m_rootWatch = -1;
     std::atomic<bool> m_stop{false};
     bool m_gone = false;
+    bool m_exhausted = false;
     std::unordered_map<int, QString> m_folders;
+    QSet<int> m_rehomed; // folders renamed inside the tree whose IN_MOVE_SELF has not arrived yet
     QSet<QString> m_created;
     QHash<QString, Signature> m_reported;
     std::thread m_thread;

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QUrl>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -39,6 +41,14 @@ public:
 
     // True once the library folder was deleted or moved away; the storage then refuses all file access.
     bool isLibraryFolderGone() const;
+
+    // When the user's inotify watches run out, the transactions folder as a whole is reported this often
+    // (the delegate then reads every client), with one user warning naming the limit.
+    static constexpr std::chrono::milliseconds fullCheckInterval{8000};
+
+    // Tests replace inotify_add_watch() (to make watches run out); null restores it. Not while presenting.
+    using AddWatch = int (*)(int fd, const char *path, uint32_t mask);
+    static void setAddWatchForTesting(AddWatch function);
 
 Q_SIGNALS:
     // Both come from the watcher thread.

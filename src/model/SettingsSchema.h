@@ -307,4 +307,12 @@ public:
     {
         setAttribute(QStringLiteral("sDidMigrateFromPlist"), toStoreValue(value));
     }
+
+    // The one-time clean-up of empty entries of early versions has run for this library (on any machine).
+    bool sDidFixEmptyEntries() const { return flagValue(QStringLiteral("sDidFixEmptyEntries")); }
+
+    void setSDidFixEmptyEntries(bool value)
+    {
+        setAttribute(QStringLiteral("sDidFixEmptyEntries"), toStoreValue(value));
+    }
 };

@@ -47,7 +47,7 @@ bool SyncFieldConflict::changeNewerAsHistory(const QString &key)
                          + QStringLiteral(" for #") + m_uid + QStringLiteral(" at time ")
                          + QString::number(m_vtRemote));
         }
-        if (m_localClientId < m_remoteClientId) {
+        if (localWriter(key) < m_remoteClientId) {
             if (!m_quiet)
                 zqLogDebug(QStringLiteral("✅ Local value wins for ") + path);
             return false;
@@ -58,6 +58,28 @@ bool SyncFieldConflict::changeNewerAsHistory(const QString &key)
     if (!m_quiet)
         zqLogDebug(QStringLiteral("✅ Remote value is used for ") + path);
     m_history[key] = ZqJsonValue(static_cast<long long>(m_vtRemote));
+    recordWriter(m_history, key, m_remoteClientId);
     m_affectedKeys.insert(key);
     return true;
+}
+
+QString SyncFieldConflict::localWriter(const QString &key) const
+{
+    const auto writers = m_history.find(QString::fromLatin1(writersKey));
+    if (writers != m_history.end() && writers->second.isObject()) {
+        const auto writer = writers->second.object().find(key);
+        if (writer != writers->second.object().end() && writer->second.isString())
+            return writer->second.toString();
+    }
+    return m_localClientId;
+}
+
+void SyncFieldConflict::recordWriter(ZqJsonValue::Object &history,
+                                     const QString &key,
+                                     const QString &clientId)
+{
+    ZqJsonValue &writers = history[QString::fromLatin1(writersKey)];
+    if (!writers.isObject())
+        writers = ZqJsonValue(ZqJsonValue::Object());
+    writers.objectRef()[key] = ZqJsonValue(clientId);
 }

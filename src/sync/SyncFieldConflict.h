@@ -30,7 +30,17 @@ public:
 
     qint64 vtRemote() const { return m_vtRemote; }
 
+    // Records which client wrote the key's current value (in the history, under writersKey). Equal
+    // versions are settled between the writers of the two values: with more than two machines, the
+    // local value may have come from a third, and settling against this machine's own id would let the
+    // outcome depend on the order in which changes arrive.
+    static void recordWriter(ZqJsonValue::Object &history, const QString &key, const QString &clientId);
+    static constexpr const char *writersKey = "~writers";
+
 private:
+    // The writer of the local value: as recorded, else this machine (histories of older versions).
+    QString localWriter(const QString &key) const;
+
     ZqJsonValue::Object &m_history;
     QSet<QString> &m_affectedKeys;
     const ZqJsonValue::Object &m_change;

@@ -7,8 +7,12 @@
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqUid.h"
 #include "model/AppWorkspace.h"
+#include "model/CoreDataContext.h"
+#include "model/DocumentSchema.h"
+#include "model/ModelPredicates.h"
 #include "model/RecordLookup.h"
 #include "model/SettingsSchema.h"
+#include "model/ZqHelpLink.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "sync/ZqSyncHistoryCache.h"
 #include "sync/ZqSyncManager.h"
@@ -38,7 +42,15 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
     const QHash<QString, SyncEntryHistory> histories = m_manager.historyCache().snapshot();
     const bool freshBuild = m_manager.freshBuild();
     const auto restore = [&] {
-        m_manager.modifyStatus([&](SyncStatus &current) { current = status; });
+        // Only what the read changed goes back: this machine's own write positions (file index, chain
+        // hash, asset index) move on meanwhile, on the write queue and in imports, and must stay.
+        m_manager.modifyStatus([&](SyncStatus &current) {
+            SyncStatus read = status;
+            read.localIndex = current.localIndex;
+            read.localPreviousHash = current.localPreviousHash;
+            read.localAssetIndex = current.localAssetIndex;
+            current = std::move(read);
+        });
         m_manager.historyCache().restore(histories);
         m_manager.setFreshBuild(freshBuild);
         m_manager.clearEntityCache();
@@ -84,6 +96,33 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
         completeInitialSetup(main);
 }
 
+void SyncOperation::fixEmptyEntries(ManagedObjectContext &main)
+{
+    static const Predicate empty =
+        Predicate::andPredicate({zqPredicateActive(),
+                                 Predicate::fromFormat(QStringLiteral(
+                                     "asset == nil AND assetOriginal == nil AND busy == false AND ocr == "
+                                     "false AND (gross == nil OR gross == 0) AND date == nil"))});
+    const QList<ManagedObject *> documents =
+        zqFetch(main, QString::fromLatin1(DocumentSchema::entityName), empty);
+    if (documents.isEmpty())
+        return;
+    int moved = 0;
+    for (ManagedObject *object : documents) {
+        DocumentSchema document(object);
+        // Entries another machine has edited since are the user's, empty or not.
+        if (document.syncTime_() <= 2) {
+            document.setZqIsArchived(true);
+            ++moved;
+        }
+    }
+    zqSaveAndHandleError(main);
+    zqLogUserWarn(QStringLiteral("Moved %1 empty entries to trash. This is a one-time cleanup to fix entries "
+                                 "created by early versions of the app with missing info.")
+                      .arg(moved),
+                  QVariant(zqHelpLink(QStringLiteral("errempty"))));
+}
+
 void SyncOperation::completeInitialSetup(ManagedObjectContext &main)
 {
     // The currency of the user's locale stands in where the library names none.
@@ -103,6 +142,12 @@ void SyncOperation::completeInitialSetup(ManagedObjectContext &main)
         zqLogWarning(QStringLiteral("Settings currency empty, using system default"));
     if (workspace)
         workspace->setDefaultCurrency(currency.isEmpty() ? systemCurrency : currency);
+    // Once per library: the flag travels with the shared settings to every machine.
+    if (settings && !settings->sDidFixEmptyEntries()) {
+        fixEmptyEntries(main);
+        SettingsSchema(settings->object()).setSDidFixEmptyEntries(true);
+        zqSaveAndHandleError(main);
+    }
     zqLogUser(QStringLiteral("Library initial setup complete"));
     ZqNotificationCenter::defaultCenter().post(zq_didFinishStartupSync);
 }

@@ -36,6 +36,9 @@ private:
     // The first pass's end: the workspace takes the library's currency (the locale's without one), then
     // the library is told that its start-up sync is done.
     void completeInitialSetup(ManagedObjectContext &main);
+    // Moves the empty entries that early versions left (no file, amount or date, never edited since) to
+    // the trash, in one local save that reaches the other machines.
+    void fixEmptyEntries(ManagedObjectContext &main);
 
     ZqSyncManager &m_manager;
     qint64 m_operationNumber;

@@ -11,6 +11,8 @@
 #include "sync/ZqSyncManagerPrivate.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace
 {
@@ -37,6 +39,30 @@ std::unique_ptr<QLockFile> takeWriterLock(const QUrl &localStorage)
         throw ZqThrowException(QStringLiteral("Library is open in another process"));
     }
     return lock;
+}
+
+// This machine remembers every library it saw encrypted, outside the per-machine folder (which a full
+// re-sync removes): an info file whose encryption block someone removed must never make this machine
+// write the library's records in the clear. The workspace id has passed the per-machine folder's naming,
+// so it is one plain name.
+void checkRememberedEncryption(const QString &workspaceId, bool encrypted)
+{
+    const QString memory = localDataFolderUrl().toLocalFile() + QStringLiteral("/encrypted-") + workspaceId;
+    if (!encrypted) {
+        if (QFileInfo::exists(memory)) {
+            zqLogUserWarn(QStringLiteral("Sync: the library was encrypted, but its info file has no "
+                                         "encryption information any more. It is not opened."));
+            fail(QStringLiteral("Library encryption information is missing"));
+        }
+        return;
+    }
+    if (QFileInfo::exists(memory))
+        return;
+    QFile file(memory);
+    if (!QDir().mkpath(QFileInfo(memory).absolutePath()) || !file.open(QIODevice::WriteOnly)
+        || file.write("encrypted\n") < 0 || !file.flush())
+        zqLogWarning(QStringLiteral("#sync could not remember that the library is encrypted: ")
+                     + file.errorString());
 }
 
 } // namespace
@@ -66,6 +92,7 @@ ZqSyncManager::ZqSyncManager(const std::optional<QUrl> &libraryUrl,
     d->encrypted = info.encryption.has_value();
 
     const QUrl localStorage = localStorageUrl(info.workspaceId, d->libraryUrl);
+    checkRememberedEncryption(info.workspaceId, d->encrypted);
     d->writerLock = takeWriterLock(localStorage);
     d->config.statusFileUrl = localStatusFileUrl(info.workspaceId, d->libraryUrl);
     SyncStatusLoadResult loaded = loadOrCreateStatus(d->config.statusFileUrl,

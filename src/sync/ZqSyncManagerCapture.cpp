@@ -7,6 +7,7 @@
 #include "library/DuplicateCache.h"
 #include "model/BaseSchema.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "sync/SyncFieldConflict.h"
 #include "sync/SyncValueHelpers.h"
 #include "sync/ZqSyncManager.h"
 #include "sync/ZqSyncManagerPrivate.h"
@@ -310,9 +311,12 @@ ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChang
                 deleted.uid,
                 fallbackVersion,
                 storedHistory(deleted.lastValues.value(QStringLiteral("syncHistory_"))),
-                [](SyncEntryHistory &history) {
+                [this](SyncEntryHistory &history) {
                     history.version += 1;
                     history.history[QStringLiteral("deleted_")] = ZqJsonValue(history.version);
+                    SyncFieldConflict::recordWriter(history.history,
+                                                    QStringLiteral("deleted_"),
+                                                    d->config.localClientId);
                 });
             collected.outgoingChanges.push_back(ZqJsonValue::Object{
                 {QStringLiteral("_id"), deleted.uid},
@@ -411,8 +415,10 @@ std::optional<ZqJsonValue::Object> ZqSyncManager::buildChangeRecord(ManagedObjec
     const SyncEntryHistory entry =
         d->historyCache.update(uid, schema.syncTime_(), schema.syncHistory(), [&](SyncEntryHistory &history) {
             history.version += 1;
-            for (const QString &historyKey : std::as_const(historyKeys))
+            for (const QString &historyKey : std::as_const(historyKeys)) {
                 history.history[historyKey] = ZqJsonValue(static_cast<long long>(history.version));
+                SyncFieldConflict::recordWriter(history.history, historyKey, d->config.localClientId);
+            }
         });
 
     ZqJsonValue::Object record = std::move(values);

@@ -3,6 +3,8 @@
 #include "library/ZqStorageLibrary.h"
 #include "library/ZqSyncPresenter.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "settings/AppSharedUserDefaultsController.h"
+#include "settings/ZqUserDefaults.h"
 #include "sync/SyncFileChangeTrigger.h"
 #include "sync/SyncOperation.h"
 #include "sync/SyncStatusFile.h"
@@ -156,6 +158,10 @@ QString folderPrefix(const QUrl &folder)
 void ZqSyncManager::triggerSyncForFileChange(const QString &callbackName, const std::optional<QUrl> &url)
 {
     if (d->closed)
+        return;
+    if (ZqUserDefaults::standard().boolValue(
+            QString::fromLatin1(AppSharedUserDefaultsController::syncIgnoreFileChanges),
+            false))
         return;
     const QString reason =
         callbackName + QStringLiteral(" at ") + (url ? url->toString() : QStringLiteral("?"));

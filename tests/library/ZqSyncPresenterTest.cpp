@@ -126,6 +126,49 @@ TEST_F(ZqSyncPresenterTest, FileOfAnotherProcessIsReported)
     EXPECT_TRUE(recorder.messages().contains(QStringLiteral("#sync #presenter 📄 Subitem changed: 0.dat")));
 }
 
+// A folder renamed inside "transactions" (a sync tool's hidden temporary folder, or a client folder
+// moved) keeps being watched under its new name.
+TEST_F(ZqSyncPresenterTest, RenamedFolderKeepsBeingWatched)
+{
+    ASSERT_TRUE(QDir().mkpath(transactions(QStringLiteral("staging/1"))));
+    start();
+    shell(QStringLiteral("mv '%1' '%2'").arg(transactions(QStringLiteral("staging")), transactions(other)));
+    // Let the rename's events (IN_MOVED_TO, then the folder's own IN_MOVE_SELF) arrive before the file.
+    waitForReports(1, 500);
+    shell(QStringLiteral("printf x > '%1' && printf y > '%2'")
+              .arg(transactions(other + QStringLiteral("/0.dat")),
+                   transactions(other + QStringLiteral("/1/1.dat"))));
+    const std::vector<Report> got = waitForAppearances(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].path, transactions(other + QStringLiteral("/0.dat")));
+    EXPECT_EQ(got[1].path, transactions(other + QStringLiteral("/1/1.dat")));
+}
+
+// With no inotify watch left, the transactions folder as a whole is reported periodically, after one
+// warning that names the limit.
+TEST_F(ZqSyncPresenterTest, ExhaustedWatchesFallBackToPeriodicFullReports)
+{
+    ZqSyncPresenter::setAddWatchForTesting([](int, const char *, uint32_t) {
+        errno = ENOSPC;
+        return -1;
+    });
+    ZqLogRecorder recorder;
+    start();
+    const std::vector<Report> got = waitForReports(1, int(ZqSyncPresenter::fullCheckInterval.count()) * 3);
+    presenter->stopPresenting();
+    ZqSyncPresenter::setAddWatchForTesting(nullptr);
+    ASSERT_GE(got.size(), 1u);
+    EXPECT_EQ(got[0].name, QStringLiteral("presentedSubitemDidChange"));
+    EXPECT_EQ(got[0].path, library + QStringLiteral("/transactions"));
+    EXPECT_EQ(
+        recorder.messages(ZqLogLevel_userWarn, QStringLiteral("Sync: cannot watch every transactions folder"))
+            .size(),
+        1);
+    EXPECT_TRUE(
+        recorder.messages(ZqLogLevel_userWarn).filter(QStringLiteral("fs.inotify.max_user_watches")).size()
+        == 1);
+}
+
 TEST_F(ZqSyncPresenterTest, NewClientFolderIsWatchedWithoutRestart)
 {
     start();

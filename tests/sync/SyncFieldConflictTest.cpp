@@ -99,3 +99,40 @@ TEST(SyncFieldConflictTest, RebuildDecidesTheSameWithoutALogLine)
     for (const auto &line : log.lines())
         EXPECT_FALSE(line.message.contains(QStringLiteral("TagSchema."))) << line.message.toStdString();
 }
+
+// With three machines the local value may be a third machine's: a tie is settled between the writers of
+// the two values, so that the order in which changes arrive makes no difference.
+TEST(SyncFieldConflictTest, TieIsSettledBetweenTheWritersOfBothValues)
+{
+    const QString a = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAA");
+    const QString b = QStringLiteral("BBBBBBBBBBBBBBBBBBBBBBBBBB");
+    const QString c = QStringLiteral("CCCCCCCCCCCCCCCCCCCCCCCCCC");
+
+    struct Case {
+        QString writer; // of the local value
+        QString remote;
+        bool taken;
+    };
+
+    // Machine C holds a value of version 7 written by another machine.
+    for (const Case &t : {Case{a, b, false}, Case{b, a, true}, Case{c, b, true}}) {
+        SCOPED_TRACE(t.writer.left(1).toStdString() + " against " + t.remote.left(1).toStdString());
+        ZqJsonValue::Object history = {{QStringLiteral("title"), ZqJsonValue(7)}};
+        SyncFieldConflict::recordWriter(history, QStringLiteral("title"), t.writer);
+        QSet<QString> affected;
+        const ZqJsonValue::Object change;
+        SyncFieldConflict rule(history,
+                               affected,
+                               change,
+                               7,
+                               QStringLiteral("DocumentSchema"),
+                               QStringLiteral("U1"),
+                               t.remote,
+                               c,
+                               true);
+        EXPECT_EQ(rule.changeNewerAsHistory(QStringLiteral("title")), t.taken);
+        // The value's writer is remembered with it.
+        const ZqJsonValue &writers = history.at(QString::fromLatin1(SyncFieldConflict::writersKey));
+        EXPECT_EQ(writers.object().at(QStringLiteral("title")).toString(), t.taken ? t.remote : t.writer);
+    }
+}

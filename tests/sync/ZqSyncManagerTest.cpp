@@ -8,6 +8,7 @@
 #include "sync/SyncStatusFile.h"
 #include "sync/ZqSyncHistoryCache.h"
 
+#include <QDir>
 #include <QFile>
 
 using ZqSyncManagerTest = SyncLibraryFixture;
@@ -73,6 +74,34 @@ TEST_F(ZqSyncManagerTest, SecondWriterOfTheSameLibraryIsRefusedUntilTheFirstClos
     ZqSyncManager reopened(libraryUrl, storage, false);
     EXPECT_EQ(reopened.localClientId(), client);
     EXPECT_FALSE(reopened.freshBuild());
+}
+
+TEST_F(ZqSyncManagerTest, LibraryOnceSeenEncryptedIsRefusedWithoutItsEncryptionBlock)
+{
+    openManager(true);
+    manager.reset();
+    // Someone removed the block: this machine would otherwise write the library's records in the clear,
+    // also after its per-machine folder was removed by a full re-sync.
+    writeInfo(false);
+    ASSERT_TRUE(QDir(localStorageUrl(QStringLiteral("WS") + QString::number(qHash(folder.path())), libraryUrl)
+                         .toLocalFile())
+                    .removeRecursively());
+    ZqLogRecorder log;
+    EXPECT_EQ(thrownMessage([&] { ZqSyncManager(libraryUrl, storage, false); }),
+              QStringLiteral("Library encryption information is missing"));
+    EXPECT_EQ(log.messages(ZqLogLevel_userWarn, QStringLiteral("Sync: the library was encrypted")).size(), 1);
+    // With its block back the library opens again.
+    writeInfo(true);
+    EXPECT_EQ(thrownMessage([&] { ZqSyncManager(libraryUrl, storage, false); }),
+              QStringLiteral("(nothing thrown)"));
+}
+
+TEST_F(ZqSyncManagerTest, PlainLibraryIsNotTakenForAnEncryptedOne)
+{
+    openManager(false);
+    manager.reset();
+    EXPECT_EQ(thrownMessage([&] { ZqSyncManager(libraryUrl, storage, false); }),
+              QStringLiteral("(nothing thrown)"));
 }
 
 TEST_F(ZqSyncManagerTest, HistoryCacheMissAnswersDefaultsWithoutStoringThem)

@@ -3,14 +3,11 @@
 // status and writer lock), and sync through their triggers only: the file presenter's reports, the
 // interval, and what the triggers cannot place.
 
-#include "library/ZqStorageSystem.h"
-#include "library/ZqSyncPresenter.h"
-#include "model/BaseSchema.h"
-#include "model/RecordLookup.h"
-#include "platform/store/ManagedObjectContext.h"
-#include "platform/store/ModelDescription.h"
-#include "platform/store/SqliteStore.h"
+#include "SyncMachine.h"
+#include "settings/AppSharedUserDefaultsController.h"
+#include "settings/ZqUserDefaults.h"
 #include "support/ZqLogRecorder.h"
+#include "sync/LibraryVerifier.h"
 #include "sync/SyncOperation.h"
 #include "sync/ZqSyncManager.h"
 
@@ -26,102 +23,6 @@
 
 namespace
 {
-
-// Runs the event loop until `done` holds; false when it still does not after a generous bail-out.
-bool spinUntil(const std::function<bool()> &done, int bailOutMs = 20000)
-{
-    QDeadlineTimer deadline(bailOutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-// Runs the event loop for a while (for "nothing happens" checks).
-void spinFor(int ms)
-{
-    spinUntil([] { return false; }, ms);
-}
-
-struct Machine {
-    QUrl libraryUrl;
-    std::shared_ptr<ZqStorageSystem> storage;
-    std::shared_ptr<SqliteStore> store;
-    std::unique_ptr<ManagedObjectContext> main;
-    std::unique_ptr<ZqSyncManager> manager;
-    std::unique_ptr<ZqSyncPresenter> presenter;
-
-    Machine(const QString &libraryPath, const QString &cacheFile)
-        : libraryUrl(QUrl::fromLocalFile(libraryPath))
-        , storage(std::make_shared<ZqStorageSystem>(libraryUrl))
-    {
-        store = std::make_shared<SqliteStore>(cacheFile,
-                                              ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE)));
-        main = ManagedObjectContext::makeMainContext(store);
-        BaseSchema::installInsertDefaults(*main);
-    }
-
-    ~Machine()
-    {
-        if (manager)
-            manager->removeObservers();
-        presenter.reset();
-        manager.reset();
-        main.reset();
-    }
-
-    void open(double interval, bool watch)
-    {
-        manager = std::make_unique<ZqSyncManager>(libraryUrl, storage, false);
-        manager->setSyncInterval(interval);
-        manager->addObservers(*main);
-        if (watch) {
-            presenter = std::make_unique<ZqSyncPresenter>(libraryUrl);
-            presenter->setDelegate(manager->fileChangeTrigger());
-            bool started = false;
-            QObject::connect(presenter.get(), &ZqSyncPresenter::presentingStarted, presenter.get(), [&] {
-                started = true;
-            });
-            presenter->startPresenting();
-            ASSERT_TRUE(spinUntil([&] { return started; }));
-        }
-        manager->triggerSyncImmediate(QStringLiteral("Initial setup"));
-        ASSERT_TRUE(spinUntil([&] { return !manager->isSyncPassQueued(); }));
-    }
-
-    void addTag(const QString &title)
-    {
-        main->insertObject(QStringLiteral("TagSchema"))->setValue(QStringLiteral("title"), title);
-        main->processPendingChanges();
-        ASSERT_TRUE(main->save());
-        manager->waitUntilWritten();
-    }
-
-    bool hasTag(const QString &title)
-    {
-        const QList<ManagedObject *> tags =
-            zqFetchRecordObjects(*main, QStringLiteral("TagSchema"), std::nullopt, std::nullopt)
-                .value_or(QList<ManagedObject *>());
-        for (ManagedObject *tag : tags)
-            if (tag->value(QStringLiteral("title")).toText() == title)
-                return true;
-        return false;
-    }
-
-    int ownTransactionFiles() const
-    {
-        int count = 0;
-        QDirIterator files(manager->config().localChangesFolderUrl.toLocalFile(), QDir::Files);
-        while (files.hasNext()) {
-            files.next();
-            ++count;
-        }
-        return count;
-    }
-};
 
 class ZqSyncManagerTriggerTest : public ::testing::Test
 {
@@ -216,6 +117,27 @@ TEST_F(ZqSyncManagerTriggerTest, ReportsStartAPassUnlessTheyConcernThisMachineOr
     EXPECT_TRUE(b->hasTag(QStringLiteral("Food")));
 }
 
+TEST_F(ZqSyncManagerTriggerTest, FileChangesStartNothingWhileSwitchedOff)
+{
+    const QString key = QString::fromLatin1(AppSharedUserDefaultsController::syncIgnoreFileChanges);
+    a->open(0, false);
+    b->open(0, false);
+    a->addTag(QStringLiteral("Rent"));
+    const QUrl other = QUrl::fromLocalFile(b->manager->config().transactionsFolderUrl.toLocalFile()
+                                           + a->manager->localClientId() + QStringLiteral("/0.json"));
+    for (const bool ignore : {true, false}) {
+        SCOPED_TRACE(ignore);
+        ZqUserDefaults::standard().registerDefaults({{key, ignore}});
+        ZqLogRecorder log;
+        b->manager->triggerSyncForFileChange(QStringLiteral("presentedSubitemDidChange"), other);
+        spinFor(900);
+        EXPECT_TRUE(spinUntil([&] { return !b->manager->isSyncPassQueued(); }));
+        EXPECT_EQ(log.matching(QStringLiteral("#sync Completed in ")).empty(), ignore);
+    }
+    ZqUserDefaults::standard().registerDefaults({{key, false}});
+    EXPECT_TRUE(b->hasTag(QStringLiteral("Rent")));
+}
+
 TEST_F(ZqSyncManagerTriggerTest, APassGivenUpAtCloseKeepsItsReadPositions)
 {
     a->open(0, false);
@@ -242,6 +164,34 @@ TEST_F(ZqSyncManagerTriggerTest, APassGivenUpAtCloseKeepsItsReadPositions)
     EXPECT_GT(b->manager->remoteIndex(aClient), 0);
     b->manager->waitUntilWritten();
     EXPECT_EQ(b->ownTransactionFiles(), bFiles);
+}
+
+// A pass given up puts back what its read changed, not this machine's own write positions, which a save
+// during the pass moved on: the next save continues the chain, and the library verifies.
+TEST_F(ZqSyncManagerTriggerTest, AGivenUpPassKeepsTheLocalWritePositions)
+{
+    a->open(0, false);
+    a->addTag(QStringLiteral("Fuel"));
+    b->manager = std::make_unique<ZqSyncManager>(b->libraryUrl, b->storage, false);
+    b->manager->attach(*b->main);
+    qint64 indexAfterSave = -1;
+    int checks = 0;
+    SyncOperation givenUp(*b->manager, 1);
+    givenUp.run(*b->main, [&] {
+        if (++checks == 2) {
+            b->addTag(QStringLiteral("Local during the pass"));
+            indexAfterSave = b->manager->status().localIndex;
+        }
+        return checks > 1;
+    });
+    ASSERT_GT(indexAfterSave, 0);
+    EXPECT_EQ(b->manager->status().localIndex, indexAfterSave);
+    b->addTag(QStringLiteral("Local after the pass"));
+    EXPECT_EQ(b->manager->status().localIndex, indexAfterSave + 1);
+    ZqLogRecorder log;
+    zqVerifyLibraryIntegrity(b->storage.get());
+    EXPECT_EQ(log.messages(ZqLogLevel_user, QStringLiteral("Verify: \u2705")).size(), 1)
+        << log.messages().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+// The library's sync commands: the window trigger, the manual pass, the full re-sync and the integrity
+// check.
+#include "foundation/ZqLogger.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRDorvaneLibraryPrivate.h"
+#include "library/ZqLibraryImport.h"
+#include "library/ZqLibrarySyncEngine.h"
+#include "settings/AppSharedUserDefaultsController.h"
+#include "settings/ZqUserDefaults.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThreadPool>
+
+namespace
+{
+
+QString syncTag(const ZRDorvaneLibrary &library)
+{
+    return QStringLiteral("#lib #sync %1.%2").arg(library.libInstanceCount()).arg(library.uid());
+}
+
+} // namespace
+
+void ZRDorvaneLibrary::triggerSyncWindowActive()
+{
+    // The first activation is the library's own window appearing after the opening, which syncs anyway.
+    if (++d->windowActiveCount < 2)
+        return;
+    if (ZqUserDefaults::standard().boolValue(
+            QString::fromLatin1(AppSharedUserDefaultsController::syncIgnoreWindowActive),
+            false))
+        return;
+    zqLogDebug(syncTag(*this) + QStringLiteral(" sync trigger window active"));
+    if (d->sync)
+        d->sync->triggerSyncImmediate(QStringLiteral("Window active"));
+}
+
+void ZRDorvaneLibrary::doSync()
+{
+    if (libraryState() != LibraryState::ready)
+        return;
+    zqLogDebug(syncTag(*this) + QStringLiteral(" sync trigger manually"));
+    if (d->sync)
+        d->sync->triggerSyncImmediate(QStringLiteral("Manual forced trigger"));
+}
+
+void ZRDorvaneLibrary::doSyncFull()
+{
+    if (libraryState() != LibraryState::ready)
+        return;
+    const QString tag = QStringLiteral("%1.%2").arg(m_libInstanceCount).arg(m_uid);
+    const std::optional<QUrl> url = fileURL();
+    if (!url) {
+        zqLogWarning(QStringLiteral("#syncfull skipped ") + tag + QStringLiteral(" because fileURL is nil"));
+        return;
+    }
+    zqLogInfo(QStringLiteral("#syncfull start ") + tag + QStringLiteral(" url=") + url->toString());
+    // The closing reopens the folder with its per-machine files removed.
+    setReopenLibraryAt(url);
+    close();
+    zqLogInfo(QStringLiteral("#syncfull end ") + tag + QStringLiteral(" url=") + url->toString());
+}
+
+void ZRDorvaneLibrary::verifyLibraryIntegrity()
+{
+    if (!d->services.verifyLibrary)
+        return;
+    std::weak_ptr<ZRDorvaneLibrary> weak = weak_from_this();
+    auto check = [weak, verify = d->services.verifyLibrary] {
+        std::shared_ptr<ZRDorvaneLibrary> library = weak.lock();
+        if (!library)
+            return;
+        const LibraryState state = library->libraryState();
+        std::shared_ptr<ZqStorage> storage = library->storage();
+        // The library is a main-thread object: the last reference must not go here.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [library] {},
+            Qt::QueuedConnection);
+        library.reset();
+        if (state == LibraryState::closing || state == LibraryState::closed)
+            return;
+        // The storage stays alive for the check, the library's closing notwithstanding.
+        verify(storage.get());
+    };
+    if (!d->importModule || !d->importModule->addLibraryOperation(check))
+        QThreadPool::globalInstance()->start(check);
+}

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "sync/SyncOperation.h"
+
+#include "SyncLibraryFixture.h"
+#include "model/DocumentSchema.h"
+#include "model/RecordLookup.h"
+#include "model/SettingsRecords.h"
+#include "model/SettingsSchema.h"
+#include "support/ZqLogRecorder.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct SyncOperationTest : SyncLibraryFixture {
+    DocumentSchema document(qint64 syncTime, bool dated)
+    {
+        DocumentSchema made(main->insertObject(QString::fromLatin1(DocumentSchema::entityName)));
+        made.setSyncTime_(syncTime);
+        if (dated)
+            made.setDate(QDateTime(QDate(2024, 5, 1), QTime(0, 0), QTimeZone::utc()));
+        return made;
+    }
+
+    void firstPass()
+    {
+        SyncOperation first(*manager, 0);
+        first.run(*main, [] { return false; });
+    }
+};
+
+TEST_F(SyncOperationTest, EmptyEntriesAreMovedToTheTrashOncePerLibrary)
+{
+    openManager();
+    zqEnsureSettingsRecords(*main);
+    const DocumentSchema empty = document(0, false);
+    const DocumentSchema edited = document(5, false); // edited since: the user's
+    const DocumentSchema dated = document(0, true);
+    ASSERT_TRUE(main->save());
+    capture();
+
+    ZqLogRecorder log;
+    firstPass();
+    EXPECT_TRUE(empty.zqIsArchived());
+    EXPECT_FALSE(edited.zqIsArchived());
+    EXPECT_FALSE(dated.zqIsArchived());
+    EXPECT_EQ(log.messages(ZqLogLevel_userWarn, QStringLiteral("Moved 1 empty entries to trash.")).size(), 1);
+    const std::optional<SettingsSchema> settings =
+        zqGetRecord<SettingsSchema>(main.get(), QString::fromLatin1(SettingsSchema::singletonUid));
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->sDidFixEmptyEntries());
+    EXPECT_FALSE(main->hasChanges());
+
+    // The next opening of the library (a first pass again) leaves a new empty entry alone.
+    const DocumentSchema later = document(0, false);
+    ASSERT_TRUE(main->save());
+    ZqLogRecorder again;
+    firstPass();
+    EXPECT_FALSE(later.zqIsArchived());
+    EXPECT_TRUE(again.messages(ZqLogLevel_userWarn, QStringLiteral("Moved ")).isEmpty());
+    EXPECT_EQ(again.messages(ZqLogLevel_user, QStringLiteral("Library initial setup complete")).size(), 1);
+}
+
+} // namespace
