@@ -134,8 +134,11 @@ void ZRDorvaneLibrary::finishRead()
     d->n.addObserver(zq_didFinishStartupSync,
                      nullptr,
                      [library = QPointer<ZRDorvaneLibrary>(this)](const ZqNotification &notification) {
-                         // A post that names its library is for that library only.
-                         if (library && (!notification.object || notification.object == library.data()))
+                         // A post that names its library, or the library's main context, is for that
+                         // library only.
+                         if (library
+                             && (!notification.object || notification.object == library.data()
+                                 || notification.object == library->moc().get()))
                              QMetaObject::invokeMethod(library.data(),
                                                        &ZRDorvaneLibrary::didFinishStartupSync,
                                                        Qt::QueuedConnection);

@@ -149,5 +149,6 @@ void SyncOperation::completeInitialSetup(ManagedObjectContext &main)
         zqSaveAndHandleError(main);
     }
     zqLogUser(QStringLiteral("Library initial setup complete"));
-    ZqNotificationCenter::defaultCenter().post(zq_didFinishStartupSync);
+    // Named by its context, so that another library opening at the same time does not take it for its own.
+    ZqNotificationCenter::defaultCenter().post(zq_didFinishStartupSync, &main);
 }

@@ -115,6 +115,16 @@ TEST(ZRDorvaneLibraryStartupTest, NotificationOfAnotherLibraryIsIgnored)
     library->close();
 }
 
+TEST(ZRDorvaneLibraryStartupTest, NotificationNamingTheMainContextIsTheLibrarys)
+{
+    // The sync pass names the context it saved into.
+    LibraryFixture fixture;
+    std::shared_ptr<ZRDorvaneLibrary> library = readWaiting(fixture);
+    ZqNotificationCenter::defaultCenter().post(zq_didFinishStartupSync, library->moc().get());
+    EXPECT_TRUE(LibraryFixture::waitForState(*library, LibraryState::ready));
+    library->close();
+}
+
 TEST(ZRDorvaneLibraryStartupTest, SaveClearsTheChangeCountOnlyWhenItSucceeds)
 {
     LibraryFixture fixture;
