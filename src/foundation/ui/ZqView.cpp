@@ -128,15 +128,21 @@ void ZqView::setViewController(ZqViewControllerBase *controller)
     if (old) {
         if (old->isViewLoaded()) {
             layout()->removeWidget(old->view());
+            old->view()->hide();
             old->view()->setParent(nullptr);
         }
-        old->setParent(nullptr);
-        old->deleteLater();
+        // Only a controller this view took in is this view's to delete; one with an owner of its own
+        // (a manager that switches between several) goes back to that owner.
+        if (old->parent() == this) {
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
     }
     m_viewController = controller;
     if (!controller)
         return;
-    controller->setParent(this);
+    if (!controller->parent())
+        controller->setParent(this);
     QWidget *child = controller->view();
     layout()->addWidget(child);
     child->show();

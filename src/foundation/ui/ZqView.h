@@ -46,7 +46,9 @@ public:
 
     ZqViewControllerBase *viewController() const { return m_viewController; }
 
-    // Shows the controller's view filling this view; the previous controller and its view go.
+    // Shows the controller's view filling this view; the previous controller's view goes. A controller
+    // without a parent becomes this view's, and is deleted when it is replaced; one with a parent stays
+    // its parent's.
     void setViewController(ZqViewControllerBase *controller);
 
     // The configuration keys of forms; false for a key this view does not know.
