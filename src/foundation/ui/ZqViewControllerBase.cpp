@@ -8,6 +8,8 @@ namespace
 
 qint64 g_descriptionCounter = 0;
 
+constexpr const char *controllerProperty = "zqViewController";
+
 } // namespace
 
 bool zqIsSameRepresentedObject(const QVariant &a, const QVariant &b)
@@ -37,10 +39,19 @@ QWidget *ZqViewControllerBase::view()
 {
     if (!m_view) {
         m_view = loadView();
-        if (m_view)
+        if (m_view) {
+            m_view->setProperty(controllerProperty, QVariant::fromValue(static_cast<QObject *>(this)));
             viewDidLoad();
+        }
     }
     return m_view;
+}
+
+ZqViewControllerBase *ZqViewControllerBase::controllerOfView(const QWidget *view)
+{
+    if (!view)
+        return nullptr;
+    return qobject_cast<ZqViewControllerBase *>(view->property(controllerProperty).value<QObject *>());
 }
 
 QWidget *ZqViewControllerBase::loadView()
@@ -110,5 +121,8 @@ void ZqViewControllerBase::runTeardownOnce()
     if (m_tornDown)
         return;
     m_tornDown = true;
+    // From here on the view no longer names this controller: a half-destroyed one must not get actions.
+    if (m_view)
+        m_view->setProperty(controllerProperty, QVariant());
     teardownBeforeDestruction();
 }

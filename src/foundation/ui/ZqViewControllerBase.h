@@ -29,6 +29,9 @@ public:
 
     bool isViewLoaded() const { return !m_view.isNull(); }
 
+    // The controller whose view the widget is, or none; the action router puts it after its view.
+    static ZqViewControllerBase *controllerOfView(const QWidget *view);
+
     std::shared_ptr<ZqOpenLibrary> library() const override;
 
     void setOwnLibrary(const std::shared_ptr<ZqOpenLibrary> &library) { m_library = library; }
