@@ -4,6 +4,7 @@
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationNames.h"
+#include "foundation/ui/ZRActionRouter.h"
 #include "foundation/ui/ZRTableView.h"
 #include "foundation/ui/ZqModifierKeys.h"
 #include "foundation/ui/ZqView.h"
@@ -44,6 +45,7 @@ ZRDocumentListViewController::ZRDocumentListViewController(QObject *parent)
     m_filterViewController = ZqViewControllerBase::create<ZRFilterViewController>(this);
     m_filterViewController->setReferenceController(this);
     connect(this, &ZqViewControllerBase::representedObjectChanged, this, [this] { didSetRepresentedObject(); });
+    addActions();
 }
 
 ZRDocumentListViewController::~ZRDocumentListViewController()
@@ -156,21 +158,20 @@ void ZRDocumentListViewController::setupTableView()
 void ZRDocumentListViewController::setupViewVisible()
 {
     setupViewControllers();
+    if (ZRActionRouter *router = ZRActionRouter::forWidget(view()))
+        router->addSupplementalTarget(this);
     addObservers();
 }
 
 void ZRDocumentListViewController::cleanupViewVisible()
 {
     m_n.removeObservers();
+    if (ZRActionRouter *router = isViewLoaded() ? ZRActionRouter::forWidget(view()) : nullptr)
+        router->removeSupplementalTarget(this);
     if (m_manager) {
         m_manager->cleanup();
         m_manager.reset();
     }
-}
-
-QWidget *ZRDocumentListViewController::libraryWindow() const
-{
-    return isViewLoaded() ? const_cast<ZRDocumentListViewController *>(this)->view()->window() : nullptr;
 }
 
 void ZRDocumentListViewController::performDeinit()
@@ -203,6 +204,7 @@ void ZRDocumentListViewController::performDeinit()
 void ZRDocumentListViewController::didSetRepresentedObject()
 {
     ZRTreeObject *node = zrTreeObject(representedObject());
+    m_node = node ? node->weak_from_this().lock() : nullptr;
     if (!node)
         return;
     if (viewState() == ZqViewState::invalidated) {
@@ -215,7 +217,7 @@ void ZRDocumentListViewController::didSetRepresentedObject()
     }
     const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
     if (library)
-        zrViewState(library)->currentTreeObject = node->weak_from_this().lock();
+        zrViewState(library)->currentTreeObject = m_node;
     if (m_filterViewController)
         m_filterViewController->setRepresentedObject(QVariant::fromValue(zrFilterNode(*node)));
     if (appliesSortDescriptors())
@@ -355,47 +357,81 @@ void ZRDocumentListViewController::doSortDescending()
     setSortAscending(false);
 }
 
+namespace
+{
+
+struct SortEntry {
+    const char *action;
+    const char *titleKey;
+    const char *field;
+    void (ZRDocumentListViewController::*perform)();
+};
+
+const SortEntry sortFields[] = {
+    {"doSortByDate:", "Date", "date", &ZRDocumentListViewController::doSortByDate},
+    {"doSortByPaymentDate:", "Payment Date", "paymentDate", &ZRDocumentListViewController::doSortByPaymentDate},
+    {"doSortByGross:", "Amount", "gross", &ZRDocumentListViewController::doSortByGross},
+    {"doSortByCurrency:", "Currency", "currencyCode", &ZRDocumentListViewController::doSortByCurrency},
+    {"doSortByProvider:", "Contact", "zqContact.title", &ZRDocumentListViewController::doSortByProvider},
+    {"doSortByCategory:", "Category", "zqCategory.title", &ZRDocumentListViewController::doSortByCategory},
+    {"doSortByUpdated:", "Last Modified", "dateUpdated", &ZRDocumentListViewController::doSortByUpdated},
+};
+
+} // namespace
+
+void ZRDocumentListViewController::addActions()
+{
+    const auto checks = [](bool on) {
+        return [on](QAction *item) {
+            if (item) {
+                item->setCheckable(true);
+                item->setChecked(on);
+            }
+            return true;
+        };
+    };
+    for (const SortEntry &entry : sortFields) {
+        const QString field = QString::fromLatin1(entry.field);
+        m_actions.add(
+            QString::fromLatin1(entry.action),
+            [this, perform = entry.perform](QObject *) { (this->*perform)(); },
+            [this, field, checks](QAction *item) { return checks(m_sortByField == field)(item); });
+    }
+    m_actions.add(
+        u"doSortAscending:"_s,
+        [this](QObject *) { doSortAscending(); },
+        [this, checks](QAction *item) { return checks(m_sortAscending)(item); });
+    m_actions.add(
+        u"doSortDescending:"_s,
+        [this](QObject *) { doSortDescending(); },
+        [this, checks](QAction *item) { return checks(!m_sortAscending)(item); });
+    m_actions.add(u"copy:"_s, [this](QObject *) { copy(); });
+    m_actions.add(u"doMoveUp:"_s, [this](QObject *) { doMoveUp(); });
+    m_actions.add(u"doMoveDown:"_s, [this](QObject *) { doMoveDown(); });
+    m_actions.add(u"doShowDashboard:"_s, [this](QObject *) { doShowDashboard(); });
+}
+
 QMenu *ZRDocumentListViewController::sortMenu()
 {
     if (m_sortMenu)
         return m_sortMenu;
     m_sortMenu = new QMenu(zqLocalized(u"Sort By"_s));
     connect(this, &QObject::destroyed, m_sortMenu, &QObject::deleteLater);
-    struct Entry {
-        const char *titleKey;
-        const char *field;
-        void (ZRDocumentListViewController::*action)();
-    };
-    static const Entry fields[] = {
-        {"Date", "date", &ZRDocumentListViewController::doSortByDate},
-        {"Payment Date", "paymentDate", &ZRDocumentListViewController::doSortByPaymentDate},
-        {"Amount", "gross", &ZRDocumentListViewController::doSortByGross},
-        {"Currency", "currencyCode", &ZRDocumentListViewController::doSortByCurrency},
-        {"Contact", "zqContact.title", &ZRDocumentListViewController::doSortByProvider},
-        {"Category", "zqCategory.title", &ZRDocumentListViewController::doSortByCategory},
-        {"Last Modified", "dateUpdated", &ZRDocumentListViewController::doSortByUpdated},
-    };
-    for (const Entry &entry : fields) {
-        QAction *item = m_sortMenu->addAction(zqLocalized(QString::fromLatin1(entry.titleKey)));
+    const auto addItem = [this](const QString &action, const QString &titleKey) {
+        QAction *item = m_sortMenu->addAction(zqLocalized(titleKey));
+        item->setObjectName(action);
         item->setCheckable(true);
-        item->setData(QString::fromLatin1(entry.field));
-        connect(item, &QAction::triggered, this, entry.action);
-    }
+        connect(item, &QAction::triggered, this, [this, item] { performAction(item->objectName(), item); });
+    };
+    for (const SortEntry &entry : sortFields)
+        addItem(QString::fromLatin1(entry.action), QString::fromLatin1(entry.titleKey));
     m_sortMenu->addSeparator();
-    QAction *ascending = m_sortMenu->addAction(zqLocalized(u"Ascending"_s));
-    ascending->setCheckable(true);
-    ascending->setData(true);
-    connect(ascending, &QAction::triggered, this, &ZRDocumentListViewController::doSortAscending);
-    QAction *descending = m_sortMenu->addAction(zqLocalized(u"Descending"_s));
-    descending->setCheckable(true);
-    descending->setData(false);
-    connect(descending, &QAction::triggered, this, &ZRDocumentListViewController::doSortDescending);
+    addItem(u"doSortAscending:"_s, u"Ascending"_s);
+    addItem(u"doSortDescending:"_s, u"Descending"_s);
     connect(m_sortMenu, &QMenu::aboutToShow, this, [this] {
         for (QAction *item : m_sortMenu->actions()) {
-            if (item->data().typeId() == QMetaType::QString)
-                item->setChecked(item->data().toString() == m_sortByField);
-            else if (item->data().typeId() == QMetaType::Bool)
-                item->setChecked(item->data().toBool() == m_sortAscending);
+            if (!item->objectName().isEmpty())
+                validateAction(item->objectName(), item);
         }
     });
     return m_sortMenu;

@@ -3,6 +3,8 @@
 
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationObserver.h"
+#include "foundation/ui/ZRActionTable.h"
+#include "foundation/ui/ZRActionTarget.h"
 #include "foundation/ui/ZRTableView.h"
 #include "foundation/ui/ZqView.h"
 #include "foundation/ui/ZqViewController.h"
@@ -25,13 +27,15 @@ class QMenu;
 class QSettings;
 class QWidget;
 class ZRDorvaneLibrary;
+class ZRTreeObject;
 
 // The document list of a library window: the documents of the source-tree node it represents, narrowed by
 // the window's search text and the filter bar, in the order the user picked, with the pane beside it that
 // shows the detail view, the dashboard or the empty state for the selection. It makes its filter bar,
 // array controller, table and pane itself. The window's destination view manager creates it, gives it its
-// library and sets every selected node as its represented object. Main thread.
-class ZRDocumentListViewController : public ZqViewController
+// library and sets every selected node as its represented object. While visible it is a supplemental
+// target of its window's action router, so menu items and other views reach its actions. Main thread.
+class ZRDocumentListViewController : public ZqViewController, public ZRActionTarget
 {
     Q_OBJECT
 
@@ -112,6 +116,14 @@ public:
     // The sort menu; its entries are checked for the current field and direction each time it opens.
     QMenu *sortMenu();
 
+    // The list's named actions ("copy:", "doMoveUp:", "doSortByDate:", ...); validating a sort item checks
+    // it when it names the current field or direction.
+    bool respondsToAction(const QString &action) const override { return m_actions.contains(action); }
+
+    void performAction(const QString &action, QObject *sender) override { m_actions.perform(action, sender); }
+
+    bool validateAction(const QString &action, QAction *item) override { return m_actions.validate(action, item); }
+
     // The explicit tear-down; the first call only has an effect.
     virtual void performDeinit();
 
@@ -127,9 +139,8 @@ protected:
     // Shapes the table for this variant: one column of document rows here, columns in the table variant.
     virtual void configureTable();
 
-    QWidget *libraryWindow() const;
-
 private:
+    void addActions();
     void didSetRepresentedObject();
     void reapplyPredicate();
     void applySortDescriptors();
@@ -143,6 +154,10 @@ private:
     QPointer<ZRDocumentTableCellView> m_cellView;
     QPointer<QWidget> m_searchField;
     QPointer<QMenu> m_sortMenu;
+    // The node shown, kept alive while it is the represented object: the base class compares the next one
+    // with it.
+    std::shared_ptr<ZRTreeObject> m_node;
+    ZRActionTable m_actions;
     ZqNotificationObserver m_n{QStringLiteral("list")};
     std::optional<QList<SortDescriptor>> m_cachedSortDescriptors;
     std::unique_ptr<DocumentListDestinationManager> m_manager;
