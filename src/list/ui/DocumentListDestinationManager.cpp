@@ -9,10 +9,11 @@
 
 using namespace Qt::StringLiterals;
 
-DocumentListDestinationManager::DocumentListDestinationManager(ZqView *destinationView,
-                                                               const std::shared_ptr<ZRDorvaneLibrary> &library,
-                                                               ZRDocumentArrayController *arrayController,
-                                                               QObject *parent)
+DocumentListDestinationManager::DocumentListDestinationManager(
+    ZqView *destinationView,
+    const std::shared_ptr<ZRDorvaneLibrary> &library,
+    ZRDocumentArrayController *arrayController,
+    QObject *parent)
     : QObject(parent)
 {
     if (!library) {

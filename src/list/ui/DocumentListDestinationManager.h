@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "foundation/ui/ZqView.h"
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/ZRDestinationStandIn.h"
-#include "foundation/ui/ZqView.h"
 
 #include <QObject>
 #include <QPointer>

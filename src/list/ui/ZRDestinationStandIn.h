@@ -4,9 +4,8 @@
 #include "foundation/ui/ZqViewController.h"
 #include "list/ZRDocumentArrayController.h"
 
-#include <QPointer>
-
 #include <QLabel>
+#include <QPointer>
 
 // Stands in the pane beside the document list for the detail view, the empty-state placeholder and the
 // dashboard until those views exist: it names what it stands for (the document's title, the number of

@@ -51,7 +51,8 @@ void ZRDocumentListViewController::selectDocument(const DocumentSchema &document
         return;
     const QModelIndex index = m_arrayController->index(int(row), 0);
     m_arrayController->selectionModel()->select(index,
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                                QItemSelectionModel::ClearAndSelect
+                                                    | QItemSelectionModel::Rows);
     m_arrayController->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
 }
 
@@ -107,7 +108,8 @@ void ZRDocumentListViewController::selectAndReveal(const ZqNotification &notific
     // The "all" node lists every live document; one that it hides too (archived) stays unrevealed, so the
     // request is repeated once only.
     if (notification.userInfo.value(revealRetryKey).toBool()) {
-        zqLogInfo(u"#lm selectAndReveal: document "_s + *uid + u" is not listed under all documents, giving up"_s);
+        zqLogInfo(u"#lm selectAndReveal: document "_s + *uid
+                  + u" is not listed under all documents, giving up"_s);
         return;
     }
     ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode, nullptr, {{u"object"_s, u"all"_s}});
@@ -150,18 +152,27 @@ void ZRDocumentListViewController::setSearchField(QWidget *field)
         field->installEventFilter(this);
 }
 
+bool ZRDocumentListViewController::doCommandBySelector(const QString &command)
+{
+    if (command == u"moveUp:")
+        doMoveUp();
+    else if (command == u"moveDown:")
+        doMoveDown();
+    else
+        return false;
+    return true;
+}
+
 bool ZRDocumentListViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_searchField && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         // The arrow keys move through the list while the field keeps the focus and its caret.
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            if (m_tableView) {
-                const QPointer<QWidget> field = m_searchField;
-                key == Qt::Key_Up ? m_tableView->doMoveUp() : m_tableView->doMoveDown();
-                if (field)
-                    field->setFocus(Qt::OtherFocusReason);
-            }
+            const QPointer<QWidget> field = m_searchField;
+            doCommandBySelector(key == Qt::Key_Up ? u"moveUp:"_s : u"moveDown:"_s);
+            if (field)
+                field->setFocus(Qt::OtherFocusReason);
             return true;
         }
     }

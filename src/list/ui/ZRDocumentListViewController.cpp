@@ -32,6 +32,7 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
+constexpr int filterBarHeight = 34;
 const QString sortByFieldKey = u"sortByField"_s;
 const QString sortAscendingKey = u"sortAscending"_s;
 
@@ -44,7 +45,9 @@ ZRDocumentListViewController::ZRDocumentListViewController(QObject *parent)
     m_arrayController->setDelegate([this] { return moc(); });
     m_filterViewController = ZqViewControllerBase::create<ZRFilterViewController>(this);
     m_filterViewController->setReferenceController(this);
-    connect(this, &ZqViewControllerBase::representedObjectChanged, this, [this] { didSetRepresentedObject(); });
+    connect(this, &ZqViewControllerBase::representedObjectChanged, this, [this] {
+        didSetRepresentedObject();
+    });
     addActions();
 }
 
@@ -97,6 +100,8 @@ QWidget *ZRDocumentListViewController::loadView()
         m_filterViewController->setManagedObjectContext(context);
         zrInstallTitleSortKeys(*context);
     }
+    // The bar lays its buttons out by hand and has no size hint of its own.
+    m_filterViewController->view()->setMinimumHeight(filterBarHeight);
     listLayout->addWidget(m_filterViewController->view());
     m_tableView = new ZRTableView(listColumn);
     m_tableView->setObjectName(u"documentList"_s);
@@ -109,28 +114,38 @@ QWidget *ZRDocumentListViewController::loadView()
     splitter->addWidget(m_destinationView);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({340, 560});
+    splitter->setSizes({listWidth(), 560});
     m_arrayController->awakeFromNib();
     return root;
 }
 
 void ZRDocumentListViewController::configureTable()
 {
-    m_tableView->setModel(m_arrayController);
-    m_tableView->setSelectionModel(m_arrayController->selectionModel());
-    m_cellView = new ZRDocumentTableCellView(m_tableView);
-    m_cellView->setDelegate(this);
-    m_tableView->setItemDelegate(m_cellView);
-    m_tableView->horizontalHeader()->hide();
-    m_tableView->horizontalHeader()->setStretchLastSection(true);
-    m_tableView->verticalHeader()->hide();
-    m_tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_tableView->verticalHeader()->setDefaultSectionSize(ZRDocumentTableCellView::rowHeight);
-    m_tableView->setShowGrid(false);
-    m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tableView->setWordWrap(false);
+    m_cellView = shapeAsDocumentList(m_tableView, m_arrayController, this);
+}
+
+ZRDocumentTableCellView *ZRDocumentListViewController::shapeAsDocumentList(
+    ZRTableView *table,
+    ZRDocumentArrayController *documents,
+    ZqViewControllerBase *delegate)
+{
+    table->setModel(documents);
+    table->setSelectionModel(documents->selectionModel());
+    auto *cells = new ZRDocumentTableCellView(table);
+    cells->setDelegate(delegate);
+    table->setItemDelegate(cells);
+    table->horizontalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->hide();
+    // Fixed rows: the view never asks 100,000 rows for their height.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(ZRDocumentTableCellView::rowHeight);
+    table->setShowGrid(false);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setWordWrap(false);
+    return cells;
 }
 
 void ZRDocumentListViewController::setupViewController()
@@ -369,7 +384,10 @@ struct SortEntry {
 
 const SortEntry sortFields[] = {
     {"doSortByDate:", "Date", "date", &ZRDocumentListViewController::doSortByDate},
-    {"doSortByPaymentDate:", "Payment Date", "paymentDate", &ZRDocumentListViewController::doSortByPaymentDate},
+    {"doSortByPaymentDate:",
+     "Payment Date",
+     "paymentDate",
+     &ZRDocumentListViewController::doSortByPaymentDate},
     {"doSortByGross:", "Amount", "gross", &ZRDocumentListViewController::doSortByGross},
     {"doSortByCurrency:", "Currency", "currencyCode", &ZRDocumentListViewController::doSortByCurrency},
     {"doSortByProvider:", "Contact", "zqContact.title", &ZRDocumentListViewController::doSortByProvider},
@@ -447,7 +465,8 @@ void ZRDocumentListViewController::setupViewControllers()
         return;
     }
     m_manager.reset();
-    m_manager = std::make_unique<DocumentListDestinationManager>(m_destinationView, library, m_arrayController);
+    m_manager =
+        std::make_unique<DocumentListDestinationManager>(m_destinationView, library, m_arrayController);
     m_manager->setupManager();
 }
 

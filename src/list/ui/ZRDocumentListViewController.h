@@ -41,8 +41,9 @@ class ZRDocumentListViewController : public ZqViewController, public ZRActionTar
 
 public:
     // Writes the copied documents to the clipboard; the pasteboard layer installs it.
-    using DocumentsWriter = std::function<
-        void(QClipboard *clipboard, const QList<DocumentSchema> &documents, const std::shared_ptr<ZRDorvaneLibrary> &)>;
+    using DocumentsWriter = std::function<void(QClipboard *clipboard,
+                                               const QList<DocumentSchema> &documents,
+                                               const std::shared_ptr<ZRDorvaneLibrary> &)>;
 
     explicit ZRDocumentListViewController(QObject *parent = nullptr);
     ~ZRDocumentListViewController() override;
@@ -92,6 +93,12 @@ public:
 
     const ZqNotificationObserver &observers() const { return m_n; }
 
+    // Makes the table show the documents as rows of the list, drawn by a new cell view whose node comes
+    // from the delegate; answers the cell view (the table's child).
+    static ZRDocumentTableCellView *shapeAsDocumentList(ZRTableView *table,
+                                                        ZRDocumentArrayController *documents,
+                                                        ZqViewControllerBase *delegate);
+
     // --- Selection, reveal, copy and opening
     void selectImportedDocuments(const ZqNotification &notification);
     void selectAndReveal(const ZqNotification &notification);
@@ -100,6 +107,10 @@ public:
     void doMoveDown();
     // Up and Down typed in the text field move the list's selection; the field keeps the focus.
     void setSearchField(QWidget *field);
+    // A text field's editing command handed to the list ("moveUp:", "moveDown:"): those two move the
+    // list's selection and are taken (true), also without a table, so the field never moves its caret
+    // for them; every other command is left to the field (false).
+    bool doCommandBySelector(const QString &command);
     void copy();
     void handleDoubleClick(int clickedRow);
 
@@ -122,7 +133,10 @@ public:
 
     void performAction(const QString &action, QObject *sender) override { m_actions.perform(action, sender); }
 
-    bool validateAction(const QString &action, QAction *item) override { return m_actions.validate(action, item); }
+    bool validateAction(const QString &action, QAction *item) override
+    {
+        return m_actions.validate(action, item);
+    }
 
     // The explicit tear-down; the first call only has an effect.
     virtual void performDeinit();
@@ -138,6 +152,9 @@ protected:
     virtual void setupTableView();
     // Shapes the table for this variant: one column of document rows here, columns in the table variant.
     virtual void configureTable();
+
+    // The width the list starts with beside the pane.
+    virtual int listWidth() const { return 440; }
 
 private:
     void addActions();

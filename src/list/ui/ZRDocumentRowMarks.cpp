@@ -11,7 +11,8 @@ namespace
 
 bool isDuplicateIn(const ZRDocumentRowFacts &facts, const QString &nodeUid)
 {
-    return nodeUid == zrRecentImportsNodeUid && facts.statusCode && *facts.statusCode == zrDuplicateStatusCode;
+    return nodeUid == zrRecentImportsNodeUid && facts.statusCode
+           && *facts.statusCode == zrDuplicateStatusCode;
 }
 
 QString unpaidImageFor(int days)

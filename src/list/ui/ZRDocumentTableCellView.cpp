@@ -39,7 +39,8 @@ std::optional<bool> currentLibraryShowsPayment()
 
 std::optional<DocumentSchema> zrDocumentAt(const QModelIndex &index)
 {
-    auto *object = static_cast<ManagedObject *>(index.data(FetchedObjectsListModel::ObjectRole).value<void *>());
+    auto *object =
+        static_cast<ManagedObject *>(index.data(FetchedObjectsListModel::ObjectRole).value<void *>());
     if (!object)
         return std::nullopt;
     return DocumentSchema(object);
@@ -49,8 +50,8 @@ ZRDocumentTableCellView::ZRDocumentTableCellView(QAbstractItemView *view)
     : QStyledItemDelegate(view)
     , m_view(view)
 {
-    ZqNotificationCenter::defaultCenter().addObserver(
-        this, zq_shouldUpdateTableCell, nullptr, [this](const ZqNotification &notification) {
+    ZqNotificationCenter::defaultCenter()
+        .addObserver(this, zq_shouldUpdateTableCell, nullptr, [this](const ZqNotification &notification) {
             const auto uids = notification.userInfo.constFind(u"uids"_s);
             if (uids != notification.userInfo.constEnd() && uids->canConvert<QStringList>())
                 updateLayout(uids->toStringList());
@@ -155,9 +156,7 @@ void ZRDocumentTableCellView::paint(QPainter *painter,
         painter->setFont(small);
         painter->setPen(secondary);
         const QRect dueRect(row.left(), row.top() + rowHeight - contactY - lineHeight, contactX, lineHeight);
-        painter->drawText(dueRect,
-                          Qt::AlignCenter,
-                          zqLocalizedFormat(u"%d"_s, {marks.dueDays}));
+        painter->drawText(dueRect, Qt::AlignCenter, zqLocalizedFormat(u"%d"_s, {marks.dueDays}));
     }
 
     // First line: date and title, the amount at the right.
@@ -190,7 +189,10 @@ void ZRDocumentTableCellView::paint(QPainter *painter,
                       Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(contact, Qt::ElideRight, contactRect.width()));
     if (!document->zqIsDefaultCurrency() && !document->zqIsDocument()) {
-        const QRect original(contactRect.right() + 1, contactRect.top(), right - contactRect.right(), lineHeight);
+        const QRect original(contactRect.right() + 1,
+                             contactRect.top(),
+                             right - contactRect.right(),
+                             lineHeight);
         painter->drawText(original, Qt::AlignRight | Qt::AlignVCenter, document->grossWithCurrencyString());
     }
     painter->restore();

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
-#include "list/ui/ZRDocumentRowMarks.h"
-
 #include "foundation/ui/ZqViewControllerBase.h"
+#include "list/ui/ZRDocumentRowMarks.h"
 
 #include <QAbstractItemView>
 #include <QDateTime>
@@ -42,7 +41,10 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     // Where the "show payment" setting comes from; the current library's shared settings unless set.
-    void setShowPaymentSource(std::function<std::optional<bool>()> source) { m_showPayment = std::move(source); }
+    void setShowPaymentSource(std::function<std::optional<bool>()> source)
+    {
+        m_showPayment = std::move(source);
+    }
 
     QString nodeUid() const;
     ZRDocumentRowMarks marksFor(const DocumentSchema &document, int cellWidth) const;
@@ -54,7 +56,9 @@ public:
     // A top-down rectangle inside the row for a mark placed `y` points above the row's bottom.
     static QRect markRect(const QRect &row, int y);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter,
+               const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event,
                    QAbstractItemView *view,

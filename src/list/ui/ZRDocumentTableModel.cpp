@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "list/ui/ZRDocumentTableModel.h"
 
+#include "foundation/ZRDecimalTransformer.h"
 #include "foundation/ZqLocalizedString.h"
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/ZRDocumentRowMarks.h"
 #include "list/ui/ZRDocumentTableCellView.h"
 #include "list/ui/ZRListMarkImages.h"
-#include "foundation/ZRDecimalTransformer.h"
 #include "platform/store/FetchedObjectsListModel.h"
 
 #include <QLocale>
@@ -16,8 +16,18 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-enum Column { markColumn, dateColumn, contactColumn, categoryColumn, titleColumn, amountColumn, taxColumn,
-              netColumn, currencyColumn, paymentDateColumn };
+enum Column {
+    markColumn,
+    dateColumn,
+    contactColumn,
+    categoryColumn,
+    titleColumn,
+    amountColumn,
+    taxColumn,
+    netColumn,
+    currencyColumn,
+    paymentDateColumn
+};
 
 QString dayText(const QDateTime &date)
 {
@@ -50,15 +60,24 @@ ZRDocumentTableModel::ZRDocumentTableModel(ZRDocumentArrayController *arrayContr
 {
     setSourceModel(arrayController);
     // A changed document changes every column of its row.
-    connect(arrayController, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
-        Q_EMIT dataChanged(index(from.row(), 0), index(to.row(), columnCount() - 1));
-    });
+    connect(arrayController,
+            &QAbstractItemModel::dataChanged,
+            this,
+            [this](const QModelIndex &from, const QModelIndex &to) {
+                Q_EMIT dataChanged(index(from.row(), 0), index(to.row(), columnCount() - 1));
+            });
     connect(arrayController->selectionModel(),
             &QItemSelectionModel::selectionChanged,
             this,
             &ZRDocumentTableModel::mirrorFromArrayController);
-    connect(arrayController, &QAbstractItemModel::modelReset, this, &ZRDocumentTableModel::mirrorFromArrayController);
-    connect(&m_selection, &QItemSelectionModel::selectionChanged, this, &ZRDocumentTableModel::mirrorToArrayController);
+    connect(arrayController,
+            &QAbstractItemModel::modelReset,
+            this,
+            &ZRDocumentTableModel::mirrorFromArrayController);
+    connect(&m_selection,
+            &QItemSelectionModel::selectionChanged,
+            this,
+            &ZRDocumentTableModel::mirrorToArrayController);
 }
 
 void ZRDocumentTableModel::mirrorFromArrayController()
@@ -82,7 +101,8 @@ void ZRDocumentTableModel::mirrorToArrayController()
     for (const QModelIndex &row : m_selection.selectedRows())
         selection.select(m_arrayController->index(row.row(), 0), m_arrayController->index(row.row(), 0));
     m_arrayController->selectionModel()->select(selection,
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                                QItemSelectionModel::ClearAndSelect
+                                                    | QItemSelectionModel::Rows);
     m_mirroring = false;
 }
 
@@ -125,7 +145,8 @@ QModelIndex ZRDocumentTableModel::mapFromSource(const QModelIndex &sourceIndex) 
 
 Qt::ItemFlags ZRDocumentTableModel::flags(const QModelIndex &index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
+                           : Qt::NoItemFlags;
 }
 
 QVariant ZRDocumentTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -147,7 +168,8 @@ QVariant ZRDocumentTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::TextAlignmentRole && index.column() >= amountColumn && index.column() <= netColumn)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::DecorationRole && index.column() == markColumn) {
-        const auto [nodeUid, showPayment] = m_markContext ? m_markContext() : std::pair<QString, std::optional<bool>>();
+        const auto [nodeUid, showPayment] =
+            m_markContext ? m_markContext() : std::pair<QString, std::optional<bool>>();
         const QString image = zqConfirmedImage(ZRDocumentRowFacts::of(*document),
                                                nodeUid,
                                                showPayment,
@@ -155,7 +177,8 @@ QVariant ZRDocumentTableModel::data(const QModelIndex &index, int role) const
         return image.isEmpty() ? QVariant() : QVariant(zrListMarkImage(image, 12));
     }
     if (role != Qt::DisplayRole)
-        return role == FetchedObjectsListModel::ObjectRole ? QIdentityProxyModel::data(index, role) : QVariant();
+        return role == FetchedObjectsListModel::ObjectRole ? QIdentityProxyModel::data(index, role)
+                                                           : QVariant();
     switch (index.column()) {
     case dateColumn:
         return dayText(document->date());

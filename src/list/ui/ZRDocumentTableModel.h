@@ -10,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-
 // One column of the document table: its identifier (what the saved layout names), the header text key,
 // the key its sort prototype sorts by (empty: the column does not sort) and the prototype's comparison.
 struct ZRDocumentTableColumn {

@@ -108,9 +108,12 @@ void ZRDocumentTableViewController::configureTable()
     for (int i = 0; i < columns.size(); ++i) {
         table->setColumnWidth(i, columns[i].width);
         if (!columns[i].titleKey.isEmpty())
-            table->setColumn(i, ZRTableColumn{zqLocalized(columns[i].titleKey).replace(u"%@"_s, QString()).trimmed(), {}});
+            table->setColumn(
+                i,
+                ZRTableColumn{zqLocalized(columns[i].titleKey).replace(u"%@"_s, QString()).trimmed(), {}});
     }
     header->setStretchLastSection(true);
+    m_tableSortDescriptors = {TableSortDescriptor{u"date"_s, false, u"compare:"_s}};
     connect(header, &QHeaderView::sectionClicked, this, &ZRDocumentTableViewController::headerClicked);
 }
 
@@ -123,6 +126,7 @@ void ZRDocumentTableViewController::awakeFromNib()
     m_tableModel->setColumnTitle(netCol(), zqLocalizedFormat(u"Net in %@"_s, {currency}));
     m_tableModel->setColumnTitle(taxCol(), zqLocalizedFormat(u"Tax in %@"_s, {currency}));
     m_tableModel->setColumnTitle(amountCol(), zqLocalizedFormat(u"Amount in %@"_s, {currency}));
+    applyTableSort();
     restoreColumnConfiguration();
     restoreSortConfiguration();
     addTableObservers();
@@ -140,11 +144,12 @@ void ZRDocumentTableViewController::addTableObservers()
     if (!table)
         return;
     QHeaderView *header = table->horizontalHeader();
-    m_tableObservers.append(connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (size > 0)
-            m_widths.insert(logical, size);
-        saveColumnConfiguration();
-    }));
+    m_tableObservers.append(
+        connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+            if (size > 0)
+                m_widths.insert(logical, size);
+            saveColumnConfiguration();
+        }));
     m_tableObservers.append(
         connect(header, &QHeaderView::sectionMoved, this, [this] { saveColumnConfiguration(); }));
     m_isObservingSortDescriptors = true;
@@ -200,7 +205,8 @@ void ZRDocumentTableViewController::restoreColumnConfiguration()
         if (logical < 0)
             continue;
         const QVariant width = entry.value(u"width"_s);
-        if (width.canConvert<double>() && width.typeId() != QMetaType::QString && width.typeId() != QMetaType::Bool) {
+        if (width.canConvert<double>() && width.typeId() != QMetaType::QString
+            && width.typeId() != QMetaType::Bool) {
             m_widths.insert(logical, width.toDouble());
             header->resizeSection(logical, qRound(width.toDouble()));
         }
@@ -291,19 +297,18 @@ void ZRDocumentTableViewController::applyTableSort()
         store.append(sort);
     }
     if (ZRTableView *table = tableView()) {
-        const int column = m_tableSortDescriptors.isEmpty()
-                               ? -1
-                               : [&] {
-                                     const QList<ZRDocumentTableColumn> &columns = ZRDocumentTableModel::columns();
-                                     for (int i = 0; i < columns.size(); ++i)
-                                         if (columns[i].sortKey == m_tableSortDescriptors.first().key)
-                                             return i;
-                                     return -1;
-                                 }();
-        table->horizontalHeader()->setSortIndicator(
-            column, !m_tableSortDescriptors.isEmpty() && !m_tableSortDescriptors.first().ascending
-                        ? Qt::DescendingOrder
-                        : Qt::AscendingOrder);
+        const int column = m_tableSortDescriptors.isEmpty() ? -1 : [&] {
+            const QList<ZRDocumentTableColumn> &columns = ZRDocumentTableModel::columns();
+            for (int i = 0; i < columns.size(); ++i)
+                if (columns[i].sortKey == m_tableSortDescriptors.first().key)
+                    return i;
+            return -1;
+        }();
+        table->horizontalHeader()->setSortIndicator(column,
+                                                    !m_tableSortDescriptors.isEmpty()
+                                                            && !m_tableSortDescriptors.first().ascending
+                                                        ? Qt::DescendingOrder
+                                                        : Qt::AscendingOrder);
     }
     if (!arrayController())
         return;

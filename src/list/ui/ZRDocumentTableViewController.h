@@ -6,7 +6,6 @@
 
 #include <QHash>
 
-
 // The document list as a table with columns, among them the amount, tax and net in the library's currency.
 // Its column layout (order, widths, hidden columns) and its sort order belong to the user: they are kept in
 // the user defaults under "ZRDocumentTableView.columnConfig" and ".sortConfig" and restored on the next
@@ -61,6 +60,8 @@ public:
 protected:
     QWidget *loadView() override;
     void configureTable() override;
+
+    int listWidth() const override { return 820; }
 
 private:
     void headerClicked(int column);

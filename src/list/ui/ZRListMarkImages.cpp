@@ -85,7 +85,8 @@ bool drawNamed(QPainter &painter, const QString &name, const QRectF &box)
     else if (name == u"ListDocument") {
         painter.setPen(QPen(QColor(0x8a, 0x8a, 0x8a), box.width() / 10.0));
         painter.setBrush(Qt::white);
-        painter.drawRect(box.adjusted(box.width() * 0.2, box.height() * 0.1, -box.width() * 0.2, -box.height() * 0.1));
+        painter.drawRect(
+            box.adjusted(box.width() * 0.2, box.height() * 0.1, -box.width() * 0.2, -box.height() * 0.1));
     } else
         return false;
     return true;

@@ -8,7 +8,8 @@
 
 ZRTreeObject *zrTreeObject(const QVariant &representedObject)
 {
-    if (!representedObject.isValid() || !representedObject.metaType().flags().testFlag(QMetaType::PointerToQObject))
+    if (!representedObject.isValid()
+        || !representedObject.metaType().flags().testFlag(QMetaType::PointerToQObject))
         return nullptr;
     return qobject_cast<ZRTreeObject *>(representedObject.value<QObject *>());
 }

@@ -69,8 +69,9 @@ void zrInstallTitleSortKeys(ManagedObjectContext &moc)
         const QString uid = record.value(contact ? u"contact"_s : u"category"_s).toVariant().toString();
         const std::optional<QString> title =
             uid.isEmpty() ? std::nullopt
-                          : TitleCache::shared().cachedTitle(
-                                contact ? TitleCache::Kind::contact : TitleCache::Kind::category, uid);
+                          : TitleCache::shared().cachedTitle(contact ? TitleCache::Kind::contact
+                                                                     : TitleCache::Kind::category,
+                                                             uid);
         return title ? StoreValue(*title) : StoreValue();
     });
 }

@@ -79,6 +79,24 @@ TEST(ZqViewTest, EmbeddingReplacesTheChildController)
     EXPECT_EQ(host.viewController(), nullptr);
 }
 
+TEST(ZqViewTest, AControllerWithAnOwnerIsSwitchedOutNotDeleted)
+{
+    ZqView host;
+    QObject owner;
+    auto *a = ZqViewControllerBase::create<ZqViewControllerBase>(&owner);
+    auto *b = ZqViewControllerBase::create<ZqViewControllerBase>(&owner);
+    QPointer<ZqViewControllerBase> watchA(a);
+    host.setViewController(a);
+    host.setViewController(b);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(watchA.isNull());
+    EXPECT_EQ(a->parent(), &owner);
+    EXPECT_FALSE(a->view()->isVisible());
+    host.setViewController(a); // shown again, the same controller and view
+    EXPECT_EQ(a->view()->parentWidget(), &host);
+    EXPECT_EQ(b->parent(), &owner);
+}
+
 TEST(ZqViewTest, ADelegateWithoutAMenuShowsNone)
 {
     struct Delegate : ZRMenuDelegate {

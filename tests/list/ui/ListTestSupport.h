@@ -65,6 +65,7 @@ protected:
         controller->setFollowsViewVisibility(false);
         controller->view()->resize(900, 500);
         if (show) {
+            controller->view()->show();
             controller->viewWillAppear();
             controller->viewDidAppear();
         }

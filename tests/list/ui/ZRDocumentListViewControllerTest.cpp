@@ -3,8 +3,8 @@
 
 #include "ListTestSupport.h"
 #include "foundation/ZqNotificationNames.h"
-#include "list/ui/DocumentListDestinationManager.h"
 #include "foundation/ui/ZRActionRouter.h"
+#include "list/ui/DocumentListDestinationManager.h"
 #include "list/ui/ZRLibraryViewState.h"
 
 #include <QAction>
@@ -52,7 +52,8 @@ TEST_F(ZRDocumentListViewControllerTest, ABareNodeListsEveryLiveDocumentNewestFi
 {
     ZRDocumentListViewController *list = makeList();
     show(list, node(u"all"_s));
-    EXPECT_EQ(list->updateFetchPredicate()->description(), Predicate::fromFormat(u"(deleted_ <> TRUE)"_s).description());
+    EXPECT_EQ(list->updateFetchPredicate()->description(),
+              Predicate::fromFormat(u"(deleted_ <> TRUE)"_s).description());
     EXPECT_EQ(titles(list->arrayController()->arrangedDocuments()),
               (QStringList{u"ticket"_s, u"food"_s, u"bread"_s, u"old"_s}));
     EXPECT_EQ(settings.value(u"sortAscending"_s).toBool(), false);
@@ -83,7 +84,8 @@ TEST_F(ZRDocumentListViewControllerTest, NodeSearchAndFilterJoinInThatOrder)
     EXPECT_EQ(titles(list->arrayController()->arrangedDocuments()), QStringList{u"food"_s});
     const std::shared_ptr<ZRState> state = zrViewState(library);
     ASSERT_TRUE(state->currentFilterPredicate);
-    EXPECT_EQ(state->currentFilterPredicate->description(), list->filterViewController()->predicate()->description());
+    EXPECT_EQ(state->currentFilterPredicate->description(),
+              list->filterViewController()->predicate()->description());
     EXPECT_EQ(state->currentTreeObject->uid(), u"active"_s);
 }
 
@@ -110,7 +112,8 @@ TEST_F(ZRDocumentListViewControllerTest, SortSettingsPersistOnlyWhenChangedAndUn
     list->doSortByProvider();
     list->doSortDescending();
     EXPECT_EQ(settings.value(u"sortByField"_s).toString(), u"zqContact.title"_s);
-    EXPECT_EQ(list->sortDescriptors().first().comparison, SortDescriptor::Comparison::localizedCaseInsensitive);
+    EXPECT_EQ(list->sortDescriptors().first().comparison,
+              SortDescriptor::Comparison::localizedCaseInsensitive);
     EXPECT_EQ(titles(list->arrayController()->arrangedDocuments()),
               (QStringList{u"food"_s, u"ticket"_s, u"old"_s, u"bread"_s}));
     QMenu *menu = list->sortMenu();
@@ -162,10 +165,11 @@ TEST_F(ZRDocumentListViewControllerTest, RevealSwitchesToAllDocumentsOnceThenGiv
     ZRDocumentListViewController *list = makeList();
     show(list, node(u"starred"_s, Predicate::fromFormat(u"star == TRUE"_s)));
     int switches = 0;
-    ZqNotificationCenter::defaultCenter().addObserver(this, zq_shouldSelectTreeNode, nullptr, [&](const ZqNotification &n) {
-        EXPECT_EQ(n.userInfo.value(u"object"_s).toString(), u"all"_s);
-        ++switches;
-    });
+    ZqNotificationCenter::defaultCenter()
+        .addObserver(this, zq_shouldSelectTreeNode, nullptr, [&](const ZqNotification &n) {
+            EXPECT_EQ(n.userInfo.value(u"object"_s).toString(), u"all"_s);
+            ++switches;
+        });
     ZqLogRecorder log;
     FetchRequest archived;
     archived.entityName = QString::fromLatin1(DocumentSchema::entityName);
@@ -215,6 +219,9 @@ TEST_F(ZRDocumentListViewControllerTest, ArrowKeysInTheSearchFieldMoveTheListAnd
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QApplication::sendEvent(field, &up);
     EXPECT_EQ(titles(list->arrayController()->selectedDocuments()), QStringList{u"ticket"_s});
+    EXPECT_TRUE(list->doCommandBySelector(u"moveDown:"_s));
+    EXPECT_FALSE(list->doCommandBySelector(u"moveToEndOfLine:"_s));
+    EXPECT_EQ(titles(list->arrayController()->selectedDocuments()), QStringList{u"food"_s});
     list->viewWillDisappear();
 }
 
@@ -291,7 +298,8 @@ TEST_F(ZRDocumentListViewControllerTest, AfterTheTearDownANodeOnlyLogs)
     EXPECT_EQ(list->arrayController(), nullptr);
     ZqLogRecorder log;
     show(list, node(u"starred"_s));
-    EXPECT_EQ(log.messages(ZqLogLevel_warning, u"representedObject.didSet called after invalidate"_s).size(), 1);
+    EXPECT_EQ(log.messages(ZqLogLevel_warning, u"representedObject.didSet called after invalidate"_s).size(),
+              1);
     list->performDeinit(); // a second time changes nothing
     EXPECT_EQ(log.messages(ZqLogLevel_debug, u"#deinit ZRDocumentListViewController"_s).size(), 0);
 }

@@ -26,7 +26,9 @@ struct NotPaidCase {
     bool countShown;
 };
 
-class NotPaidNodeTest : public testing::TestWithParam<NotPaidCase> {};
+class NotPaidNodeTest : public testing::TestWithParam<NotPaidCase>
+{
+};
 
 TEST_P(NotPaidNodeTest, TheMarkAgesWithTheBill)
 {
@@ -114,6 +116,7 @@ TEST(ZRDocumentRowMarksTest, UnpaidMarkNeedsTheSettingNoDoctypeAndNoPaymentDate)
         bool hasPaymentDate;
         bool shown;
     };
+
     for (const Case &c : {Case{"Shown", true, false, false, true},
                           Case{"SettingOff", false, false, false, false},
                           Case{"NoSettingsRecord", std::nullopt, false, false, false},
@@ -124,7 +127,8 @@ TEST(ZRDocumentRowMarksTest, UnpaidMarkNeedsTheSettingNoDoctypeAndNoPaymentDate)
         facts.hasDoctype = c.hasDoctype;
         facts.hasPaymentDate = c.hasPaymentDate;
         EXPECT_EQ(zqDocumentRowMarks(facts, u"all"_s, c.showPayment, now, 300).unpaidVisible, c.shown);
-        EXPECT_EQ(zqConfirmedImage(facts, u"all"_s, c.showPayment, now), c.shown ? u"ListUnpaid"_s : QString());
+        EXPECT_EQ(zqConfirmedImage(facts, u"all"_s, c.showPayment, now),
+                  c.shown ? u"ListUnpaid"_s : QString());
     }
 }
 
