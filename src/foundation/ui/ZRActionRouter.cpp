@@ -162,12 +162,14 @@ QList<QObject *> ZRActionRouter::responderChain() const
     }
     appendTarget(chain, window);
     appendTarget(chain, ZqViewControllerBase::controllerOfView(window));
-    if (auto *libraryWindow = qobject_cast<ZRWindow *>(window))
-        appendTarget(chain, libraryWindow->windowController());
+    // The window offers its supplemental targets before its controller is asked: the controller's own
+    // answers (the search field's arrow keys) are what is left when no shown list takes an action.
     for (const QPointer<QObject> &entry : d->supplementalTargets) {
         if (entry && d->qualifies(entry))
             appendTarget(chain, entry);
     }
+    if (auto *libraryWindow = qobject_cast<ZRWindow *>(window))
+        appendTarget(chain, libraryWindow->windowController());
     appendTarget(chain, d->libraryTarget);
     appendTarget(chain, g_applicationTarget);
     return chain;

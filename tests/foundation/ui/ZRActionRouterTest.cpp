@@ -71,8 +71,8 @@ public:
     using TargetOf<ZqViewControllerBase>::TargetOf;
 };
 
-// A window whose central widget holds a controller's view with a focusable field inside it, a window
-// controller, a supplemental controller, a library and the application: every link of the chain.
+// A window whose central widget holds a controller's view with a focusable field inside it, a
+// supplemental controller, a window controller, a library and the application: every link of the chain.
 struct ChainFixture {
     QStringList log;
     ZRWindow window;
@@ -138,7 +138,7 @@ TEST(ZRActionRouterTest, OneRouterPerWindowOwnedByIt)
 // "first" onwards answer, so the first of them in chain order must take the action.
 struct ChainCase {
     const char *name;
-    int first; // 0 view controller, 1 window controller, 2 supplemental, 3 library, 4 application
+    int first; // 0 view controller, 1 supplemental, 2 window controller, 3 library, 4 application
     const char *expected;
 };
 
@@ -152,8 +152,8 @@ TEST_P(ZRActionRouterChainTest, TheFirstRespondingLinkTakesTheAction)
     ChainFixture f;
     ASSERT_EQ(f.window.focusWidget(), f.field);
     Recorder *links[] = {&f.viewController->recorder,
-                         &f.windowController.recorder,
                          &f.supplemental->recorder,
+                         &f.windowController.recorder,
                          &f.library.recorder,
                          &f.application.recorder};
     for (int i = c.first; i < 5; ++i)
@@ -165,8 +165,8 @@ TEST_P(ZRActionRouterChainTest, TheFirstRespondingLinkTakesTheAction)
 INSTANTIATE_TEST_SUITE_P(Cases,
                          ZRActionRouterChainTest,
                          testing::Values(ChainCase{"ViewControllerOfFocusFirst", 0, "viewController"},
-                                         ChainCase{"ThenWindowController", 1, "windowController"},
-                                         ChainCase{"ThenSupplementalTarget", 2, "supplemental"},
+                                         ChainCase{"ThenSupplementalTarget", 1, "supplemental"},
+                                         ChainCase{"ThenWindowController", 2, "windowController"},
                                          ChainCase{"ThenLibrary", 3, "library"},
                                          ChainCase{"ApplicationLast", 4, "application"}),
                          [](const auto &info) { return std::string(info.param.name); });
