@@ -161,9 +161,9 @@ void ZRDocumentListViewController::setupTableView()
         zqLogWarning(u"#setupTableView - tableView is nil"_s);
         return;
     }
-    m_tableView->setDragEnabled(true);
-    m_tableView->setDragDropMode(QAbstractItemView::DragOnly);
-    m_tableView->setDefaultDropAction(Qt::CopyAction);
+    // No drop feedback; a vertical drag over the rows extends the selection. The rows become a drag
+    // source once the documents have a clipboard form (the documents writer).
+    m_tableView->setDragEnabled(false);
     m_tableView->setDropIndicatorShown(false);
     connect(m_tableView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         handleDoubleClick(index.isValid() ? index.row() : -1);
