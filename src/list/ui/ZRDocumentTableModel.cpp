@@ -6,7 +6,6 @@
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/ZRDocumentRowMarks.h"
 #include "list/ui/ZRDocumentTableCellView.h"
-#include "list/ui/ZRListMarkImages.h"
 #include "platform/store/FetchedObjectsListModel.h"
 
 #include <QLocale>
@@ -167,14 +166,13 @@ QVariant ZRDocumentTableModel::data(const QModelIndex &index, int role) const
         return QIdentityProxyModel::data(index, role);
     if (role == Qt::TextAlignmentRole && index.column() >= amountColumn && index.column() <= netColumn)
         return int(Qt::AlignRight | Qt::AlignVCenter);
-    if (role == Qt::DecorationRole && index.column() == markColumn) {
+    if (role == markImageRole && index.column() == markColumn) {
         const auto [nodeUid, showPayment] =
             m_markContext ? m_markContext() : std::pair<QString, std::optional<bool>>();
-        const QString image = zqConfirmedImage(ZRDocumentRowFacts::of(*document),
-                                               nodeUid,
-                                               showPayment,
-                                               m_clock ? m_clock() : QDateTime::currentDateTime());
-        return image.isEmpty() ? QVariant() : QVariant(zrListMarkImage(image, 12));
+        return zqConfirmedImage(ZRDocumentRowFacts::of(*document),
+                                nodeUid,
+                                showPayment,
+                                m_clock ? m_clock() : QDateTime::currentDateTime());
     }
     if (role != Qt::DisplayRole)
         return role == FetchedObjectsListModel::ObjectRole ? QIdentityProxyModel::data(index, role)

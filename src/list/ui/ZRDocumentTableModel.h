@@ -30,6 +30,9 @@ public:
     // Answers the node uid the mark column and the "show payment" setting depend on.
     using MarkContext = std::function<std::pair<QString, std::optional<bool>>()>;
 
+    // The name of the mark column's image ("ListUnconfirmed"), empty for none.
+    static constexpr int markImageRole = Qt::UserRole + 100;
+
     explicit ZRDocumentTableModel(ZRDocumentArrayController *arrayController, QObject *parent = nullptr);
 
     static const QList<ZRDocumentTableColumn> &columns();

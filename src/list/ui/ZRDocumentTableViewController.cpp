@@ -3,21 +3,61 @@
 
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ui/ImageDrawing.h"
 #include "foundation/ui/ZRTableView.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/ZRDocumentTableModel.h"
 #include "list/ui/ZRLibraryViewState.h"
+#include "list/ui/ZRListMarkImages.h"
 #include "list/ui/ZRListSortKeys.h"
 #include "model/SettingsRecords.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
 #include <QSettings>
+#include <QStyledItemDelegate>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
+
+// Draws the mark column: the row's mark, in the selection's text colour while the row is selected, so
+// that it stays visible on the selection.
+class MarkColumnDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        background.icon = QIcon();
+        background.features &= ~QStyleOptionViewItem::HasDecoration;
+        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+        const QString name = index.data(ZRDocumentTableModel::markImageRole).toString();
+        if (name.isEmpty())
+            return;
+        constexpr int size = 12;
+        QImage image =
+            zrListMarkImage(name, size, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
+        if (option.state.testFlag(QStyle::State_Selected))
+            image = QPColorImageCache::sharedCache().imageWithColor(
+                image,
+                name,
+                option.palette.color(QPalette::HighlightedText));
+        const QRect target(option.rect.center().x() - size / 2,
+                           option.rect.center().y() - size / 2,
+                           size,
+                           size);
+        painter->drawImage(target, image);
+    }
+};
 
 int columnWithIdentifier(const QString &identifier)
 {
@@ -88,6 +128,7 @@ void ZRDocumentTableViewController::configureTable()
     });
     table->setModel(m_tableModel);
     table->setSelectionModel(m_tableModel->selectionModel());
+    table->setItemDelegateForColumn(columnWithIdentifier(u"mark"_s), new MarkColumnDelegate(table));
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -4,6 +4,7 @@
 #include "ListTestSupport.h"
 
 #include <QHeaderView>
+#include <QPainter>
 
 using namespace Qt::StringLiterals;
 
@@ -116,6 +117,33 @@ TEST_F(ZRDocumentTableViewControllerTest, TheTablesSelectionIsTheListsSelection)
                                                            | QItemSelectionModel::Rows);
     EXPECT_EQ(table->tableView()->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(table->tableView()->selectionModel()->selectedRows().first().row(), 2);
+}
+
+TEST_F(ZRDocumentTableViewControllerTest, AMarkInASelectedRowTakesTheSelectionsTextColour)
+{
+    auto *table = makeList<ZRDocumentTableViewController>();
+    show(table, node(u"all"_s));
+    table->arrayController()->arrangedDocuments().first().setConfirmed(false);
+    QAbstractItemDelegate *marks = table->tableView()->itemDelegateForColumn(0);
+    const QModelIndex mark = table->tableModel()->index(0, 0);
+    ASSERT_EQ(mark.data(ZRDocumentTableModel::markImageRole).toString(), u"ListUnconfirmed"_s);
+    const auto centreOf = [&](bool selected) {
+        QImage image(24, 22, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.palette = table->tableView()->palette();
+        option.palette.setColor(QPalette::HighlightedText, Qt::white);
+        option.palette.setColor(QPalette::Highlight, Qt::black);
+        option.state = selected ? QStyle::State_Selected | QStyle::State_Enabled : QStyle::State_Enabled;
+        marks->paint(&painter, option, mark);
+        painter.end();
+        return image.pixelColor(12, 11);
+    };
+    EXPECT_EQ(centreOf(true), QColor(Qt::white));
+    const QColor plain = centreOf(false);
+    EXPECT_GT(plain.blue(), plain.red() + 60); // the mark's own blue
 }
 
 } // namespace
