@@ -96,10 +96,7 @@ QWidget *ZRDocumentListViewController::loadView()
     auto *listLayout = new QVBoxLayout(listColumn);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
-    if (ManagedObjectContext *context = moc()) {
-        m_filterViewController->setManagedObjectContext(context);
-        zrInstallTitleSortKeys(*context);
-    }
+    m_filterViewController->setManagedObjectContext(moc());
     // The bar lays its buttons out by hand and has no size hint of its own.
     m_filterViewController->view()->setMinimumHeight(filterBarHeight);
     listLayout->addWidget(m_filterViewController->view());

@@ -354,7 +354,9 @@ void ZRDocumentTableViewController::applyTableSort()
     if (!arrayController())
         return;
     arrayController()->setSortDescriptors(store);
-    if (ManagedObjectContext *context = moc(); context && !m_tableSortDescriptors.isEmpty())
-        zrPrepareTitleSort(*context, m_tableSortDescriptors.first().key);
+    if (ManagedObjectContext *context = moc()) {
+        for (const TableSortDescriptor &descriptor : std::as_const(m_tableSortDescriptors))
+            zrPrepareTitleSort(*context, descriptor.key);
+    }
     arrayController()->safeFetch();
 }

@@ -78,6 +78,8 @@ void zrInstallTitleSortKeys(ManagedObjectContext &moc)
 
 void zrPrepareTitleSort(ManagedObjectContext &moc, const QString &field)
 {
+    if (field == contactTitleField || field == categoryTitleField)
+        zrInstallTitleSortKeys(moc);
     if (field == contactTitleField)
         fillTitles(moc, ContactSchema::entityName, TitleCache::Kind::contact);
     else if (field == categoryTitleField)

@@ -24,6 +24,6 @@ SortDescriptor zrSortDescriptor(const QString &field, bool ascending);
 // the context sorts would nest a fetch in a fetch.
 void zrInstallTitleSortKeys(ManagedObjectContext &moc);
 
-// Fills the title cache with the titles of the context's contacts and categories when the field is one
-// of the two titles; nothing for other fields.
+// Makes the context able to sort by the field when it is one of the two titles (the keys above), and
+// fills the title cache with the titles of its contacts or categories; nothing for other fields.
 void zrPrepareTitleSort(ManagedObjectContext &moc, const QString &field);
