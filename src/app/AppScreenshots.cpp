@@ -1,16 +1,31 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// Saves screenshots of the no-library window and of its open File menu into the folder given as the
-// argument: run under a display (or Xvfb). Uses settings of its own, so it neither reads nor changes the
-// user's. Not part of the application.
+// Saves screenshots of the no-library window, of its open File menu and of a library window (while it
+// opens, then with a few documents) into the folder given as the argument: run under a display (or
+// Xvfb). Uses settings and a library of its own, so it neither reads nor changes the user's. Not part of
+// the application.
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRLibraryController.h"
+#include "app/ZRMainMenu.h"
 #include "app/ZRNoLibraryWindow.h"
+#include "app/ZROpenedLibrary.h"
 #include "app/ZRResourcesFolder.h"
+#include "create/ZqNewLibrary.h"
+#include "foundation/Decimal.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
+#include "library/LibraryState.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "model/ContactSchema.h"
+#include "model/DocumentSchema.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "settings/ZqUserDefaults.h"
+#include "window/ui/ZRDorvaneWindow.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -32,6 +47,85 @@ bool save(const QPixmap &pixmap, const QString &path)
     return saved;
 }
 
+// Runs the event loop until the condition holds or ten seconds have passed.
+bool waitFor(const std::function<bool()> &condition)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void settle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A few documents from three contacts, so that the tree has sections and badges.
+void fillLibrary(ZRDorvaneLibrary &library)
+{
+    const std::shared_ptr<ManagedObjectContext> moc = library.moc();
+    if (!moc)
+        return;
+    const QStringList contacts{u"Acme Supplies"_s, u"Bolt Hardware"_s, u"Cora Café"_s};
+    QStringList uids;
+    for (const QString &title : contacts) {
+        ContactSchema contact(moc->insertObject(QString::fromLatin1(ContactSchema::entityName)));
+        contact.setTitle(title);
+        uids.append(contact.uid());
+    }
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < 7; ++i) {
+        DocumentSchema document(moc->insertObject(QString::fromLatin1(DocumentSchema::entityName)));
+        document.setTitle(u"Receipt %1"_s.arg(i + 1));
+        document.setContact(uids.at(i % uids.size()));
+        document.setDate(QDateTime(today.addDays(-9 * i), QTime(12, 0)));
+        document.setGross(Decimal::fromInt64(12 + 7 * i));
+        document.setConfirmed(i % 3 != 0);
+    }
+    library.saveDocument();
+    library.handleDocumentsCount();
+    ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateView);
+}
+
+// Opens a new library in the folder, shoots its window while it opens and once it shows its documents.
+bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory, const QString &folder, const QString &output)
+{
+    const QUrl url = QUrl::fromLocalFile(folder + u"/Household 2026.dorvane-kestrum"_s);
+    zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
+    std::shared_ptr<ZRLibraryDocument> opened;
+    factory.open(url, true, [&opened](std::shared_ptr<ZRLibraryDocument> library, std::exception_ptr) {
+        opened = std::move(library);
+    });
+    if (!waitFor([&] { return opened != nullptr; }))
+        return false;
+    auto *document = static_cast<ZROpenedLibrary *>(opened.get());
+    ZRDorvaneWindow *window = document->window();
+    if (!window)
+        return false;
+    window->move(40, 40);
+    bool ok = true;
+    if (document->library()->libraryState() != LibraryState::ready)
+        ok = save(window->grab(), output + u"/library-window-opening.png"_s);
+    if (!waitFor([&] { return document->library()->libraryState() == LibraryState::ready; }))
+        return false;
+    fillLibrary(*document->library());
+    ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode, nullptr, {{u"object"_s, u"all"_s}});
+    // The tree builds and the badges count on workers, behind debouncers: give them time.
+    settle(2500);
+    ok = save(window->grab(), output + u"/library-window.png"_s) && ok;
+    window->close();
+    document->close([](bool) {});
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -45,9 +139,11 @@ int main(int argc, char *argv[])
 
     ZqUserDefaults defaults(settingsFolder.filePath(u"settings.ini"_s));
     ZRAppDelegate::Services services;
-    services.libraryFactory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder());
+    auto factory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder());
+    services.libraryFactory = factory;
     services.defaults = &defaults;
     ZRAppDelegate delegate(std::move(services));
+    factory->setWindowMenus([&delegate](QMenuBar *menuBar) { ZRMainMenu::populate(menuBar, &delegate); });
     ZRNoLibraryWindow window(&delegate);
     window.move(40, 40);
     window.show();
@@ -74,7 +170,9 @@ int main(int argc, char *argv[])
             const QPixmap shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
             const bool menuSaved = save(shot, output + u"/menu-bar.png"_s);
             file->hide();
-            application.exit(ok && menuSaved ? 0 : 1);
+            window.hide();
+            const bool librarySaved = shootLibraryWindow(*factory, settingsFolder.path(), output);
+            application.exit(ok && menuSaved && librarySaved ? 0 : 1);
         });
     });
     return QApplication::exec();

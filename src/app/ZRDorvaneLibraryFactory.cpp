@@ -63,7 +63,7 @@ void ZRDorvaneLibraryFactory::open(const QUrl &url, bool display, Completion com
                 completion(nullptr, std::current_exception());
                 return;
             }
-            completion(std::make_shared<ZROpenedLibrary>(library, display), nullptr);
+            completion(std::make_shared<ZROpenedLibrary>(library, display, m_makeMenus), nullptr);
         },
         Qt::QueuedConnection);
 }

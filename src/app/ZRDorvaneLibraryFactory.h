@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/ZRLibraryFactory.h"
+#include "app/ZROpenedLibrary.h"
 
 #include <QObject>
 #include <QString>
@@ -17,6 +18,10 @@ public:
 
     void open(const QUrl &url, bool display, Completion completion) override;
 
+    // Fills the menu bar of every library window opened afterwards.
+    void setWindowMenus(ZROpenedLibrary::MenuMaker makeMenus) { m_makeMenus = std::move(makeMenus); }
+
 private:
     QString m_bundle;
+    ZROpenedLibrary::MenuMaker m_makeMenus;
 };

@@ -4,6 +4,7 @@
 #include "app/ZRAppDelegate.h"
 #include "app/ZRLibraryController.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/ZRActionRouter.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -69,4 +70,19 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
     file->addSeparator();
     QAction *quit = addAction(file, u"terminate:"_s, u"app.menu.quit"_s, QKeySequence::Quit);
     QObject::connect(quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+
+    // The Edit menu's items go along the window's action chain: whatever is shown answers them, and an
+    // item no target answers is disabled.
+    ZRActionRouter *router = ZRActionRouter::forWidget(menuBar);
+    QMenu *edit = menuBar->addMenu(zqLocalized(u"app.menu.edit"_s));
+    router->validateOnShow(edit);
+    const auto routed = [router,
+                         edit](const QString &name, const QString &textKey, const QKeySequence &keys) {
+        router->route(addAction(edit, name, textKey, keys));
+    };
+    routed(u"undo:"_s, u"app.menu.undo"_s, QKeySequence::Undo);
+    routed(u"redo:"_s, u"app.menu.redo"_s, QKeySequence::Redo);
+    edit->addSeparator();
+    routed(u"doShowSearch:"_s, u"app.menu.find"_s, QKeySequence::Find);
+    routed(u"doShowSearchUsingClipboard:"_s, u"app.menu.findClipboard"_s, QKeySequence(u"Ctrl+Shift+F"_s));
 }

@@ -2,23 +2,42 @@
 #include "app/ZROpenedLibrary.h"
 
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/ZqView.h"
 #include "library/LibraryState.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "model/SettingsSchema.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "window/ui/ZRDorvaneWindow.h"
+#include "window/ui/ZRDorvaneWindowController.h"
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QMainWindow>
+#include <QMenuBar>
 #include <QPointer>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// The user defaults the windows read, on the same file as the application's defaults; made once the
+// application has its name, and kept for the process because windows may outlive their document.
+QSettings *windowSettings()
+{
+    static QSettings settings;
+    return &settings;
+}
+
+} // namespace
 
 class ZROpenedLibraryPrivate
 {
 public:
     std::shared_ptr<ZRDorvaneLibrary> library;
     bool display = false;
-    QPointer<QMainWindow> window;
-    QPointer<QLabel> summary;
+    ZROpenedLibrary::MenuMaker makeMenus;
+    QPointer<ZRDorvaneWindow> window;
+    QPointer<ZRDorvaneWindowController> controller;
 
     QString name() const
     {
@@ -26,15 +45,18 @@ public:
         return url ? QFileInfo(url->toLocalFile()).completeBaseName() : QString();
     }
 
-    void updateSummary()
+    // Until the start-up views take its place, the overlay says that the library is opening.
+    static void fillOverlay(ZqView *overlay)
     {
-        if (!summary)
-            return;
-        const QString state = library->libraryState() == LibraryState::ready
-                                  ? zqLocalized(QStringLiteral("app.library.documents")).arg(library->count())
-                                  : zqLocalized(QStringLiteral("app.library.loading"));
-        summary->setText(
-            QStringLiteral("<h2>%1</h2><p>%2</p>").arg(name().toHtmlEscaped(), state.toHtmlEscaped()));
+        auto *label = new QLabel(zqLocalized(QStringLiteral("app.library.loading")), overlay);
+        label->setObjectName(QStringLiteral("loadingLabel"));
+        label->setAlignment(Qt::AlignCenter);
+        auto *layout = qobject_cast<QBoxLayout *>(overlay->layout());
+        if (!layout) {
+            layout = new QVBoxLayout;
+            overlay->setLayout(layout);
+        }
+        layout->addWidget(label);
     }
 };
 
@@ -58,24 +80,29 @@ ZRLibraryDocument::State shellState(LibraryState state)
 
 } // namespace
 
-ZROpenedLibrary::ZROpenedLibrary(std::shared_ptr<ZRDorvaneLibrary> library, bool display, QObject *parent)
+ZROpenedLibrary::ZROpenedLibrary(std::shared_ptr<ZRDorvaneLibrary> library,
+                                 bool display,
+                                 MenuMaker makeMenus,
+                                 QObject *parent)
     : ZRLibraryDocument(parent)
     , d(std::make_unique<ZROpenedLibraryPrivate>())
 {
     d->library = std::move(library);
     d->display = display;
+    d->makeMenus = std::move(makeMenus);
     connect(d->library.get(), &ZRDorvaneLibrary::libraryStateChanged, this, [this](int raw, int) {
         const std::optional<LibraryState> state = libraryStateFromRaw(raw);
         if (!state)
             return;
-        d->updateSummary();
         if (*state == LibraryState::ready && d->display)
             showWindows();
         if (*state == LibraryState::closed && d->window)
             d->window->close();
         Q_EMIT stateChanged(shellState(*state));
     });
-    connect(d->library.get(), &ZRDorvaneLibrary::countChanged, this, [this] { d->updateSummary(); });
+    // The window shows the loading overlay while the library starts.
+    if (d->display)
+        showWindows();
 }
 
 ZROpenedLibrary::~ZROpenedLibrary()
@@ -87,6 +114,16 @@ ZROpenedLibrary::~ZROpenedLibrary()
 std::shared_ptr<ZRDorvaneLibrary> ZROpenedLibrary::library() const
 {
     return d->library;
+}
+
+ZRDorvaneWindow *ZROpenedLibrary::window() const
+{
+    return d->window;
+}
+
+ZRDorvaneWindowController *ZROpenedLibrary::windowController() const
+{
+    return d->controller;
 }
 
 QUrl ZROpenedLibrary::fileURL() const
@@ -106,6 +143,8 @@ void ZROpenedLibrary::close(std::function<void(bool closed)> completion)
         completion(false);
         return;
     }
+    if (d->controller)
+        d->controller->prepareClose();
     d->library->close();
     completion(true);
 }
@@ -113,21 +152,32 @@ void ZROpenedLibrary::close(std::function<void(bool closed)> completion)
 void ZROpenedLibrary::showWindows()
 {
     if (!d->window) {
-        d->window = new QMainWindow;
+        QSettings *settings = windowSettings();
+        d->window = new ZRDorvaneWindow(settings);
         d->window->setAttribute(Qt::WA_DeleteOnClose);
-        d->window->setWindowTitle(d->name());
-        d->window->resize(900, 600);
-        d->summary = new QLabel(d->window);
-        d->summary->setAlignment(Qt::AlignCenter);
-        d->summary->setTextFormat(Qt::RichText);
-        d->window->setCentralWidget(d->summary);
-        d->updateSummary();
-        // Closing the library's last window closes the library.
-        connect(d->window, &QObject::destroyed, this, [this] {
+        d->window->setLibraryTitle(d->name());
+        d->window->resize(1100, 700);
+        ZROpenedLibraryPrivate::fillOverlay(d->window->loadingOverlay());
+        d->controller = new ZRDorvaneWindowController(d->window, settings);
+        d->controller->setDorvaneLibrary(d->library);
+        // The menus' items are validated at once: the window must know its library by then.
+        if (d->makeMenus)
+            d->makeMenus(d->window->menuBar());
+        d->controller->awakeFromNib();
+        // Imports still running keep the window open (the library says why).
+        d->window->setShouldClose([this] {
+            return d->library->libraryState() != LibraryState::ready || d->library->windowShouldClose();
+        });
+        // Closing the library's window closes the library.
+        connect(d->window, &ZRDorvaneWindow::windowWillClose, this, [this] {
+            if (d->controller)
+                d->controller->prepareClose();
             const LibraryState state = d->library->libraryState();
             if (state == LibraryState::initializing || state == LibraryState::ready)
                 d->library->close();
         });
+        if (d->library->libraryState() == LibraryState::ready)
+            d->controller->finishLoading();
     }
     d->window->show();
     d->window->raise();

@@ -3,19 +3,29 @@
 
 #include "app/ZRLibraryDocument.h"
 
+#include <functional>
 #include <memory>
 
+class QMenuBar;
 class ZRDorvaneLibrary;
+class ZRDorvaneWindow;
+class ZRDorvaneWindowController;
 class ZROpenedLibraryPrivate;
 
 // A library document of this application as the shell sees it: states, closing and scans go to the
-// library; its window shows the library's name and document count until the library window is built.
+// library. Its library window opens at once when the library is to be displayed, shows the loading
+// overlay while the library starts, and the library's tree and documents once it is ready; closing the
+// window closes the library.
 class ZROpenedLibrary : public ZRLibraryDocument
 {
     Q_OBJECT
 public:
+    // Fills a library window's menu bar with the application's menus.
+    using MenuMaker = std::function<void(QMenuBar *)>;
+
     explicit ZROpenedLibrary(std::shared_ptr<ZRDorvaneLibrary> library,
                              bool display,
+                             MenuMaker makeMenus = {},
                              QObject *parent = nullptr);
     ~ZROpenedLibrary() override;
 
@@ -27,6 +37,10 @@ public:
     void showWindows() override;
     void handleData(const QByteArray &data) override;
     QVariant referenceCounter() const override;
+
+    // Present once the windows were shown.
+    ZRDorvaneWindow *window() const;
+    ZRDorvaneWindowController *windowController() const;
 
 private:
     std::unique_ptr<ZROpenedLibraryPrivate> d;

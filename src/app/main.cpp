@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
+#include "app/ZRMainMenu.h"
 #include "app/ZRNoLibraryWindow.h"
 #include "app/ZRResourcesFolder.h"
 #include "app/ZRSingleInstance.h"
@@ -10,6 +11,7 @@
 #include "foundation/ui/ZqErrorAlert.h"
 #include "foundation/ui/ZqUserNotifications.h"
 #include "library/ZqPresentError.h"
+#include "list/ui/ZRDocumentListFactory.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -34,11 +36,16 @@ int main(int argc, char *argv[])
         zqRunErrorAlert(presentation.message, presentation.helpUrl, presentation.supportUrl);
     });
 
+    // Document nodes of the library windows show the document list.
+    zrRegisterDocumentListDestinations();
+
     ZqDBusNotificationSender notifications;
     ZRAppDelegate::Services services;
-    services.libraryFactory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder());
+    auto factory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder());
+    services.libraryFactory = factory;
     services.notificationSender = &notifications;
     ZRAppDelegate delegate(std::move(services));
+    factory->setWindowMenus([&delegate](QMenuBar *menuBar) { ZRMainMenu::populate(menuBar, &delegate); });
     delegate.setLaunchOptions(ZRAppDelegate::parseArguments(QApplication::arguments()));
 
     ZRNoLibraryWindow noLibraryWindow(&delegate);

@@ -120,7 +120,7 @@ bool ZqView::setValueForUndefinedKey(const QString &key, const QVariant &value)
     return false;
 }
 
-void ZqView::setViewController(ZqViewControllerBase *controller)
+void ZqView::setViewController(ZqViewControllerBase *controller, Ownership ownership)
 {
     ZqViewControllerBase *old = m_viewController;
     if (old == controller)
@@ -128,20 +128,18 @@ void ZqView::setViewController(ZqViewControllerBase *controller)
     if (old) {
         if (old->isViewLoaded()) {
             layout()->removeWidget(old->view());
-            old->view()->hide();
             old->view()->setParent(nullptr);
         }
-        // Only a controller this view took in is this view's to delete; one with an owner of its own
-        // (a manager that switches between several) goes back to that owner.
-        if (old->parent() == this) {
+        if (m_ownership == Ownership::owned) {
             old->setParent(nullptr);
             old->deleteLater();
         }
     }
     m_viewController = controller;
+    m_ownership = ownership;
     if (!controller)
         return;
-    if (!controller->parent())
+    if (ownership == Ownership::owned)
         controller->setParent(this);
     QWidget *child = controller->view();
     layout()->addWidget(child);

@@ -46,10 +46,13 @@ public:
 
     ZqViewControllerBase *viewController() const { return m_viewController; }
 
-    // Shows the controller's view filling this view; the previous controller's view goes. A controller
-    // without a parent becomes this view's, and is deleted when it is replaced; one with a parent stays
-    // its parent's.
-    void setViewController(ZqViewControllerBase *controller);
+    // Whether the view takes the embedded controller over (and deletes it when the next one comes), or
+    // only shows it for an owner that keeps it and may embed it again later.
+    enum class Ownership { owned, borrowed };
+
+    // Shows the controller's view filling this view; the previous controller's view goes, and so does
+    // the previous controller when this view owned it.
+    void setViewController(ZqViewControllerBase *controller, Ownership ownership = Ownership::owned);
 
     // The configuration keys of forms; false for a key this view does not know.
     bool setValueForUndefinedKey(const QString &key, const QVariant &value);
@@ -78,4 +81,5 @@ private:
     std::optional<QColor> m_backgroundColor;
     double m_alphaValue = 1.0;
     QPointer<ZqViewControllerBase> m_viewController;
+    Ownership m_ownership = Ownership::owned;
 };

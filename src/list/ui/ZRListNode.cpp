@@ -8,6 +8,8 @@
 
 ZRTreeObject *zrTreeObject(const QVariant &representedObject)
 {
+    if (representedObject.metaType() == QMetaType::fromType<ZRTreeObjectPtr>())
+        return representedObject.value<ZRTreeObjectPtr>().get();
     if (!representedObject.isValid()
         || !representedObject.metaType().flags().testFlag(QMetaType::PointerToQObject))
         return nullptr;

@@ -79,22 +79,29 @@ TEST(ZqViewTest, EmbeddingReplacesTheChildController)
     EXPECT_EQ(host.viewController(), nullptr);
 }
 
-TEST(ZqViewTest, AControllerWithAnOwnerIsSwitchedOutNotDeleted)
+TEST(ZqViewTest, ABorrowedControllerStaysWithItsOwner)
 {
     ZqView host;
     QObject owner;
-    auto *a = ZqViewControllerBase::create<ZqViewControllerBase>(&owner);
-    auto *b = ZqViewControllerBase::create<ZqViewControllerBase>(&owner);
-    QPointer<ZqViewControllerBase> watchA(a);
-    host.setViewController(a);
-    host.setViewController(b);
+    auto *kept = ZqViewControllerBase::create<ZqViewControllerBase>(&owner);
+    QPointer<ZqViewControllerBase> watch(kept);
+    host.setViewController(kept, ZqView::Ownership::borrowed);
+    EXPECT_EQ(kept->view()->parentWidget(), &host);
+    EXPECT_EQ(kept->parent(), &owner);
+    // Replaced by an owned one, the borrowed controller lives on and can come back.
+    auto *owned = ZqViewControllerBase::create<ZqViewControllerBase>();
+    QPointer<ZqViewControllerBase> watchOwned(owned);
+    host.setViewController(owned);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_FALSE(watchA.isNull());
-    EXPECT_EQ(a->parent(), &owner);
-    EXPECT_FALSE(a->view()->isVisible());
-    host.setViewController(a); // shown again, the same controller and view
-    EXPECT_EQ(a->view()->parentWidget(), &host);
-    EXPECT_EQ(b->parent(), &owner);
+    ASSERT_FALSE(watch.isNull());
+    EXPECT_NE(kept->view()->parentWidget(), &host);
+    host.setViewController(kept, ZqView::Ownership::borrowed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watchOwned.isNull());
+    EXPECT_EQ(kept->view()->parentWidget(), &host);
+    host.setViewController(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(watch.isNull());
 }
 
 TEST(ZqViewTest, ADelegateWithoutAMenuShowsNone)

@@ -4,6 +4,8 @@
 #include "ListTestSupport.h"
 #include "list/ui/ZRDocumentListFactory.h"
 #include "list/ui/ZRDocumentTableViewController.h"
+#include "list/ui/ZRListNode.h"
+#include "window/ui/DestinationViewManager.h"
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +79,32 @@ TEST_F(DocumentListDestinationManagerTest, TheViewModeChoosesTheTableVariant)
         EXPECT_EQ(list->dorvaneLibrary(), library);
         EXPECT_EQ(list->settings(), &settings);
     }
+}
+
+TEST_F(DocumentListDestinationManagerTest, TheWindowShowsTheRegisteredListForADocumentNode)
+{
+    document(u"bread"_s, 3);
+    save();
+    library->handleDocumentsCount(); // an empty library would get the placeholder
+    zrRegisterDocumentListDestinations();
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        settings.setValue(u"ViewMode"_s, mode);
+        ZqView pane;
+        DestinationViewManager manager(&pane, library, &settings);
+        manager.setupManager();
+        const std::shared_ptr<ZRTreeObject> all = node(u"all"_s);
+        manager.showViewController(all.get());
+        auto *list = dynamic_cast<ZRDocumentListViewController *>(manager.documentListViewController());
+        ASSERT_TRUE(list);
+        EXPECT_EQ(dynamic_cast<ZRDocumentTableViewController *>(list) != nullptr, mode == 1);
+        EXPECT_EQ(zrTreeObject(list->representedObject()), all.get());
+        EXPECT_EQ(titles(list->arrayController()->arrangedDocuments()), QStringList{u"bread"_s});
+        manager.cleanup();
+    }
+    for (const auto destination : {DestinationViewManager::Destination::documentList,
+                                   DestinationViewManager::Destination::documentTable})
+        DestinationViewManager::registerDestination(destination, {});
 }
 
 } // namespace

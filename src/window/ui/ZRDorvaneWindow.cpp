@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "window/ui/ZRDorvaneWindow.h"
+
+#include "foundation/ZRUndoManager.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
+#include "foundation/ui/ZRActionRouter.h"
+#include "foundation/ui/ZqView.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "window/ui/PasteboardHelper.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QGridLayout>
+#include <QMimeData>
+#include <QPointer>
+#include <QSettings>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The first tool bar item of the process disappears; later ones are only disabled.
+bool g_toolbarItemHidden = false;
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+           || key == Qt::Key_AltGr;
+}
+
+} // namespace
+
+class ZRDorvaneWindowPrivate
+{
+public:
+    QSettings *settings = nullptr;
+    QPointer<QWidget> contentHost;
+    QPointer<ZqView> mainView;
+    QPointer<ZqView> loadingOverlay;
+    ZRActionRouter *router = nullptr;
+    QString libraryTitle;
+    bool closed = false;
+};
+
+ZRDorvaneWindow::ZRDorvaneWindow(QSettings *settings, QWidget *parent)
+    : ZRWindow(parent)
+    , d(std::make_unique<ZRDorvaneWindowPrivate>())
+{
+    d->settings = settings;
+    setObjectName(u"library"_s);
+    d->contentHost = new QWidget(this);
+    d->contentHost->setObjectName(u"contentHost"_s);
+    auto *layout = new QGridLayout(d->contentHost);
+    layout->setContentsMargins(0, 0, 0, 0);
+    d->mainView = new ZqView(d->contentHost);
+    d->mainView->setObjectName(u"mainView"_s);
+    d->loadingOverlay = new ZqView(d->contentHost);
+    d->loadingOverlay->setObjectName(u"loadingOverlay"_s);
+    d->loadingOverlay->setBackgroundColor(palette().color(QPalette::Window));
+    // Both in the one cell: the overlay, added last, lies over the main view.
+    layout->addWidget(d->mainView, 0, 0);
+    layout->addWidget(d->loadingOverlay, 0, 0);
+    setCentralWidget(d->contentHost);
+    d->router = ZRActionRouter::forWindow(this);
+    qApp->installEventFilter(this);
+    updateWindowTitle(nullptr);
+    registerDraggedTypes();
+}
+
+ZRDorvaneWindow::~ZRDorvaneWindow()
+{
+    zqLogDebug(u"#deinit ZRDorvaneWindow"_s);
+}
+
+std::shared_ptr<ZRDorvaneLibrary> ZRDorvaneWindow::dorvaneLibrary() const
+{
+    ZRWindowController *controller = windowController();
+    std::shared_ptr<ZRDorvaneLibrary> library =
+        controller ? std::dynamic_pointer_cast<ZRDorvaneLibrary>(controller->library()) : nullptr;
+    if (!library)
+        zqLogWarning(u"No window controller found for "_s + objectName() + u" "_s + windowTitle());
+    return library;
+}
+
+QWidget *ZRDorvaneWindow::contentHost() const
+{
+    return d->contentHost;
+}
+
+ZqView *ZRDorvaneWindow::mainView() const
+{
+    return d->mainView;
+}
+
+ZqView *ZRDorvaneWindow::loadingOverlay() const
+{
+    return d->loadingOverlay;
+}
+
+ZRActionRouter *ZRDorvaneWindow::router() const
+{
+    return d->router;
+}
+
+void ZRDorvaneWindow::setLibraryTitle(const QString &title)
+{
+    d->libraryTitle = title;
+    updateWindowTitle(nullptr);
+}
+
+void ZRDorvaneWindow::updateWindowTitle(QObject *sender)
+{
+    if (sender) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] { updateWindowTitle(nullptr); },
+            Qt::QueuedConnection);
+        return;
+    }
+    // The application registers true for "showWindowTitle"; a plain read of the settings does not see
+    // registered values, so the registered value is the fallback here.
+    const bool visible = !d->settings || d->settings->value(u"showWindowTitle"_s, true).toBool();
+    setWindowTitle(visible ? d->libraryTitle : QString());
+}
+
+void ZRDorvaneWindow::registerDraggedTypes()
+{
+    setAcceptDrops(true);
+}
+
+bool ZRDorvaneWindow::respondsToAction(const QString &action) const
+{
+    return action == u"doUpdateWindowTitle:"_s || action == u"toggleToolbarShown:"_s || action == u"undo:"_s
+           || action == u"redo:"_s;
+}
+
+void ZRDorvaneWindow::performAction(const QString &action, QObject *sender)
+{
+    if (action == u"doUpdateWindowTitle:"_s) {
+        updateWindowTitle(sender ? sender : this);
+        return;
+    }
+    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    ZRUndoManager *undo = library ? library->windowWillReturnUndoManager() : nullptr;
+    if (!undo)
+        return;
+    if (action == u"undo:"_s)
+        undo->undo();
+    else if (action == u"redo:"_s)
+        undo->redo();
+}
+
+bool ZRDorvaneWindow::validateAction(const QString &action, QAction *item)
+{
+    if (action == u"toggleToolbarShown:"_s) {
+        if (item && !g_toolbarItemHidden) {
+            item->setVisible(false);
+            g_toolbarItemHidden = true;
+        }
+        return false;
+    }
+    if (action == u"undo:"_s || action == u"redo:"_s) {
+        const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+        ZRUndoManager *undo = library ? library->windowWillReturnUndoManager() : nullptr;
+        if (!undo)
+            return false;
+        return action == u"undo:"_s ? undo->canUndo() : undo->canRedo();
+    }
+    return true;
+}
+
+void ZRDorvaneWindow::closeEvent(QCloseEvent *event)
+{
+    if (!d->closed && m_shouldClose && !m_shouldClose()) {
+        event->ignore();
+        return;
+    }
+    endEditing();
+    setAcceptDrops(false);
+    d->router->removeAllSupplementalTargets();
+    if (d->mainView)
+        d->mainView->setViewController(nullptr);
+    if (!d->closed) {
+        d->closed = true;
+        Q_EMIT windowWillClose();
+    }
+    ZRWindow::closeEvent(event);
+}
+
+void ZRDorvaneWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (PasteboardHelper::containsSupportedType(*event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    zqLogInfo(u"Unsupported pasteboard types: "_s + event->mimeData()->formats().join(u", "_s));
+    event->ignore();
+}
+
+void ZRDorvaneWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (PasteboardHelper::containsSupportedType(*event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void ZRDorvaneWindow::dropEvent(QDropEvent *event)
+{
+    if (PasteboardHelper::read(*event->mimeData(), dorvaneLibrary(), std::nullopt)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+bool ZRDorvaneWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A modifier key pressed or released in this window: confirm buttons show their other meaning.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // The event travels up from the focus widget; one post for the widget it was meant for.
+        const bool meant =
+            widget == QApplication::focusWidget() || (!QApplication::focusWidget() && widget == this);
+        if (meant && widget->window() == this && isModifierKey(key->key()) && !key->isAutoRepeat())
+            ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateConfirmButton);
+    }
+    return ZRWindow::eventFilter(watched, event);
+}
+
+QMenu *ZRDorvaneWindow::createPopupMenu()
+{
+    return nullptr;
+}

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include "foundation/ui/ZRActionTarget.h"
+#include "foundation/ui/ZRWindow.h"
+
+#include <functional>
+#include <memory>
+
+class QSettings;
+class ZRActionRouter;
+class ZRDorvaneLibrary;
+class ZRDorvaneWindowPrivate;
+class ZqView;
+
+// The window of one library. Its content host holds the main view (mainView(), where the window
+// controller embeds the library's content) and, over it, the loading overlay (loadingOverlay()), which
+// covers the content until the library has finished loading: the start-up views (progress, password
+// unlock) go into the overlay. Files, PDF and image data dropped anywhere on the window are imported into
+// the library. The window routes named actions through its action router (router()), whose supplemental
+// targets are the views and view controllers shown in this window. Its tool bar can be neither hidden nor
+// shown by the user. Main thread only.
+class ZRDorvaneWindow : public ZRWindow, public ZRActionTarget
+{
+    Q_OBJECT
+public:
+    // "settings" holds the user default "showWindowTitle" and must outlive the window.
+    explicit ZRDorvaneWindow(QSettings *settings, QWidget *parent = nullptr);
+    ~ZRDorvaneWindow() override;
+
+    // The library of the window controller; none, after a warning, without one.
+    std::shared_ptr<ZRDorvaneLibrary> dorvaneLibrary() const;
+
+    // The central host: the main view with the loading overlay over it.
+    QWidget *contentHost() const;
+    ZqView *mainView() const;
+    // Present until the window controller removes it when loading has finished.
+    ZqView *loadingOverlay() const;
+
+    ZRActionRouter *router() const;
+
+    // The title shown while the user default "showWindowTitle" is on.
+    void setLibraryTitle(const QString &title);
+
+    // With a sender, applies the default on the next turn of the event loop; without, at once.
+    void updateWindowTitle(QObject *sender);
+
+    // Accepts drops of the importable formats on the whole window.
+    void registerDraggedTypes();
+
+    // Asked before the window closes; answering false keeps it open (imports still running).
+    void setShouldClose(std::function<bool()> shouldClose) { m_shouldClose = std::move(shouldClose); }
+
+    bool respondsToAction(const QString &action) const override;
+    void performAction(const QString &action, QObject *sender) override;
+    bool validateAction(const QString &action, QAction *item) override;
+
+Q_SIGNALS:
+    // The window is closing for good: the library document closes its library.
+    void windowWillClose();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // No tool bar menu: the tool bar stays.
+    QMenu *createPopupMenu() override;
+
+private:
+    std::unique_ptr<ZRDorvaneWindowPrivate> d;
+    std::function<bool()> m_shouldClose;
+};

@@ -1,0 +1,269 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "window/ui/ZRDorvaneWindowController.h"
+
+#include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
+#include "foundation/ZqNotificationObserver.h"
+#include "foundation/ZqOperationQueue.h"
+#include "foundation/ui/ZRActionRouter.h"
+#include "foundation/ui/ZqView.h"
+#include "library/LibraryState.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "window/ui/ZRDorvaneWindow.h"
+#include "window/ui/ZRMainViewController.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSizePolicy>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// A tool bar the user can neither move nor hide.
+QToolBar *fixedToolBar(const QString &name, QWidget *parent)
+{
+    auto *bar = new QToolBar(parent);
+    bar->setObjectName(name);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->toggleViewAction()->setVisible(false);
+    return bar;
+}
+
+} // namespace
+
+class ZRDorvaneWindowControllerPrivate
+{
+public:
+    QSettings *settings = nullptr;
+    QPointer<ZRDorvaneWindow> window;
+    std::weak_ptr<ZRDorvaneLibrary> library;
+    ZqNotificationObserver n{u"windowController"_s};
+    QMetaObject::Connection stateConnection;
+    QMetaObject::Connection searchConnection;
+    QPointer<QToolBar> emptyToolbar;
+    QPointer<QToolBar> toolbar;
+    QPointer<QLineEdit> searchField;
+    QPointer<ZRMainViewController> mainViewController;
+    bool didFinishLoading = false;
+};
+
+ZRDorvaneWindowController::ZRDorvaneWindowController(ZRDorvaneWindow *window, QSettings *settings)
+    : ZRWindowController(window)
+    , d(std::make_unique<ZRDorvaneWindowControllerPrivate>())
+{
+    d->settings = settings;
+    d->window = window;
+    this->window = window;
+    window->setWindowController(this);
+
+    d->toolbar = fixedToolBar(u"toolbar"_s, window);
+    auto *spacer = new QWidget(d->toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    d->toolbar->addWidget(spacer);
+    d->searchField = new QLineEdit(d->toolbar);
+    d->searchField->setObjectName(u"searchField"_s);
+    d->searchField->setPlaceholderText(zqLocalized(u"window.search.placeholder"_s));
+    d->searchField->setClearButtonEnabled(true);
+    d->searchField->setMinimumWidth(220);
+    d->searchField->setMaximumWidth(320);
+    d->searchField->installEventFilter(this);
+    d->toolbar->addWidget(d->searchField);
+    d->toolbar->hide();
+    connect(d->searchField, &QLineEdit::textEdited, this, &ZRDorvaneWindowController::setSearchString);
+}
+
+ZRDorvaneWindowController::~ZRDorvaneWindowController()
+{
+    zqLogInfo(u"#win #deinit"_s);
+}
+
+ZRDorvaneWindow *ZRDorvaneWindowController::dorvaneWindow() const
+{
+    return d->window;
+}
+
+std::shared_ptr<ZRDorvaneLibrary> ZRDorvaneWindowController::dorvaneLibrary() const
+{
+    return d->library.lock();
+}
+
+void ZRDorvaneWindowController::setDorvaneLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library)
+{
+    disconnect(d->stateConnection);
+    disconnect(d->searchConnection);
+    d->library = library;
+    setLibrary(library);
+    if (!library)
+        return;
+    // Only this window's own library finishes its loading.
+    d->stateConnection =
+        connect(library.get(), &ZRDorvaneLibrary::libraryStateChanged, this, [this](int raw) {
+            if (libraryStateFromRaw(raw) == LibraryState::ready)
+                finishLoading();
+        });
+    d->searchConnection = connect(library.get(), &ZRDorvaneLibrary::searchStringChanged, this, [this] {
+        if (d->searchField && d->searchField->text() != searchString())
+            d->searchField->setText(searchString());
+        Q_EMIT searchStringChanged();
+    });
+}
+
+void ZRDorvaneWindowController::awakeFromNib()
+{
+    if (d->window) {
+        d->emptyToolbar = fixedToolBar(u"emptyToolbar"_s, d->window);
+        d->window->addToolBar(d->emptyToolbar);
+        d->emptyToolbar->show();
+    }
+    const QPointer<ZRDorvaneWindowController> guard(this);
+    d->n.addObserver(zq_didFinishStartupSync,
+                     &ZqOperationQueue::mainQueue(),
+                     [guard](const ZqNotification &) {
+                         if (!guard)
+                             return;
+                         // The start-up of any library ends with this notification; only a ready own library
+                         // counts.
+                         const std::shared_ptr<ZRDorvaneLibrary> library = guard->dorvaneLibrary();
+                         if (library && library->libraryState() == LibraryState::ready)
+                             guard->finishLoading();
+                     });
+}
+
+void ZRDorvaneWindowController::finishLoading()
+{
+    if (d->didFinishLoading || !dorvaneLibrary()) {
+        zqLogInfo(u"#win finish loading (already loaded: "_s + (d->didFinishLoading ? u"true"_s : u"false"_s)
+                  + u")"_s);
+        return;
+    }
+    zqLogInfo(u"#startup #win Finished loading"_s);
+    d->didFinishLoading = true;
+    setupMainView();
+    zqLogInfo(u"#startup Remove overlay"_s);
+    if (d->window && d->window->loadingOverlay()) {
+        ZqView *overlay = d->window->loadingOverlay();
+        overlay->hide();
+        overlay->deleteLater();
+    }
+    if (d->window) {
+        if (d->emptyToolbar) {
+            d->window->removeToolBar(d->emptyToolbar);
+            d->emptyToolbar->deleteLater();
+        }
+        d->window->addToolBar(d->toolbar);
+        d->toolbar->show();
+        d->searchField->setText(searchString());
+    }
+}
+
+bool ZRDorvaneWindowController::didFinishLoading() const
+{
+    return d->didFinishLoading;
+}
+
+void ZRDorvaneWindowController::setupMainView()
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    auto *controller = ZqViewControllerBase::create<ZRMainViewController>(d->settings);
+    controller->setOwnLibrary(library);
+    controller->setReferenceController(this);
+    d->mainViewController = controller;
+    if (d->window)
+        d->window->mainView()->setViewController(controller);
+}
+
+void ZRDorvaneWindowController::prepareClose()
+{
+    zqLogInfo(u"#win prepareClose"_s);
+    d->n.removeObservers();
+    disconnect(d->stateConnection);
+    disconnect(d->searchConnection);
+    if (d->window) {
+        d->window->mainView()->setViewController(nullptr);
+        d->window->setShouldClose({});
+    }
+}
+
+ZRMainViewController *ZRDorvaneWindowController::mainViewController() const
+{
+    return d->mainViewController;
+}
+
+QLineEdit *ZRDorvaneWindowController::searchField() const
+{
+    return d->searchField;
+}
+
+QToolBar *ZRDorvaneWindowController::toolbar() const
+{
+    return d->toolbar;
+}
+
+QString ZRDorvaneWindowController::searchString() const
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    return library ? library->searchString() : QString();
+}
+
+void ZRDorvaneWindowController::setSearchString(const QString &text)
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    if (!library)
+        return;
+    library->setSearchString(text);
+    if (d->searchField && d->searchField->text() != text)
+        d->searchField->setText(text);
+}
+
+void ZRDorvaneWindowController::doShowSearch()
+{
+    if (d->window && d->searchField)
+        d->searchField->setFocus(Qt::ShortcutFocusReason);
+}
+
+void ZRDorvaneWindowController::doShowSearchUsingClipboard()
+{
+    ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode, nullptr, {{u"object"_s, u"all"_s}});
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    setSearchString(text);
+    doShowSearch();
+}
+
+bool ZRDorvaneWindowController::respondsToAction(const QString &action) const
+{
+    return action == u"doShowSearch:"_s || action == u"doShowSearchUsingClipboard:"_s
+           || action == u"doMoveUp:"_s || action == u"doMoveDown:"_s;
+}
+
+void ZRDorvaneWindowController::performAction(const QString &action, QObject *)
+{
+    if (action == u"doShowSearch:"_s)
+        doShowSearch();
+    else if (action == u"doShowSearchUsingClipboard:"_s)
+        doShowSearchUsingClipboard();
+    // doMoveUp: and doMoveDown: end here when no list takes them.
+}
+
+bool ZRDorvaneWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == d->searchField && event->type() == QEvent::KeyPress && d->window) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            d->window->router()->sendAction(key == Qt::Key_Up ? u"doMoveUp:"_s : u"doMoveDown:"_s, this);
+            return true;
+        }
+    }
+    return ZRWindowController::eventFilter(watched, event);
+}

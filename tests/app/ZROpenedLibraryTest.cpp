@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "app/ZROpenedLibrary.h"
+
+#include "app/ZRAppDelegate.h"
+#include "app/ZRDorvaneLibraryFactory.h"
+#include "app/ZRMainMenu.h"
+#include "create/ZqNewLibrary.h"
+#include "foundation/ui/ZqView.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "window/ui/ZRDorvaneWindow.h"
+#include "window/ui/ZRDorvaneWindowController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The tree's builds and badge counts hop to the main thread: let them end before the test does.
+void drainWorkers()
+{
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000));
+}
+
+QString shippedBundle()
+{
+    return QFileInfo(QStringLiteral(DK_MODEL_FILE)).absoluteDir().absoluteFilePath(u".."_s);
+}
+
+// Menus like the application's: one Edit menu whose items go through the window's router.
+void editMenu(QMenuBar *bar)
+{
+    QMenu *edit = bar->addMenu(u"Edit"_s);
+    QAction *find = edit->addAction(u"Find"_s);
+    find->setObjectName(u"doShowSearch:"_s);
+}
+
+} // namespace
+
+TEST(ZROpenedLibraryTest, TheLibraryWindowOpensWithTheOverlayAndShowsTheLibraryWhenReady)
+{
+    QTemporaryDir root;
+    const QUrl url = QUrl::fromLocalFile(root.filePath(u"Household.dorvane-kestrum"_s));
+    zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
+    ZRDorvaneLibraryFactory factory(shippedBundle());
+    int menuBars = 0;
+    factory.setWindowMenus([&menuBars](QMenuBar *bar) {
+        ++menuBars;
+        editMenu(bar);
+    });
+    std::shared_ptr<ZRLibraryDocument> opened;
+    factory.open(url, true, [&opened](std::shared_ptr<ZRLibraryDocument> library, std::exception_ptr) {
+        opened = std::move(library);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened != nullptr; }, 5000));
+    auto *document = static_cast<ZROpenedLibrary *>(opened.get());
+
+    QPointer<ZRDorvaneWindow> window = document->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(menuBars, 1);
+    EXPECT_EQ(window->windowTitle(), u"Household"_s);
+    if (document->state() == ZRLibraryDocument::State::initializing) {
+        EXPECT_NE(window->loadingOverlay(), nullptr);
+    }
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::ready; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->loadingOverlay() == nullptr; }, 2000));
+    EXPECT_TRUE(document->windowController()->didFinishLoading());
+    EXPECT_NE(window->mainView()->viewController(), nullptr);
+
+    // Closing the window closes the library.
+    window->close();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::closed; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 2000));
+    drainWorkers();
+}
+
+TEST(ZROpenedLibraryTest, EditMenuItemsFollowTheWindowsTargets)
+{
+    QTemporaryDir root;
+    const QUrl url = QUrl::fromLocalFile(root.filePath(u"Studio.dorvane-kestrum"_s));
+    zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
+    ZRAppDelegate::Services services;
+    auto factory = std::make_shared<ZRDorvaneLibraryFactory>(shippedBundle());
+    services.libraryFactory = factory;
+    ZRAppDelegate delegate(std::move(services));
+    factory->setWindowMenus([&delegate](QMenuBar *bar) { ZRMainMenu::populate(bar, &delegate); });
+    std::shared_ptr<ZRLibraryDocument> opened;
+    factory->open(url, true, [&opened](std::shared_ptr<ZRLibraryDocument> library, std::exception_ptr) {
+        opened = std::move(library);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened != nullptr; }, 5000));
+    auto *document = static_cast<ZROpenedLibrary *>(opened.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::ready; }, 10000));
+    ZRDorvaneWindow *window = document->window();
+    const QList<QAction *> items = window->menuBar()->actions();
+    QAction *find = ZRAppDelegate::findMenuItem(items, u"doShowSearch:"_s);
+    QAction *redo = ZRAppDelegate::findMenuItem(items, u"redo:"_s);
+    ASSERT_NE(find, nullptr);
+    ASSERT_NE(redo, nullptr);
+    auto *edit = qobject_cast<QMenu *>(find->parent());
+    ASSERT_NE(edit, nullptr);
+    Q_EMIT edit->aboutToShow();
+    EXPECT_TRUE(find->isEnabled());
+    EXPECT_FALSE(redo->isEnabled()); // nothing to redo in a new library
+    QApplication::setActiveWindow(window);
+    find->trigger();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return document->windowController()->searchField()->hasFocus(); }, 2000));
+    bool closed = false;
+    document->close([&closed](bool done) { closed = done; });
+    EXPECT_TRUE(closed);
+    drainWorkers();
+}

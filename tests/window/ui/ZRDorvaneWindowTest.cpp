@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "window/ui/ZRDorvaneWindow.h"
+
+#include "LibraryWindowSupport.h"
+#include "foundation/ui/ZRActionRouter.h"
+#include "foundation/ui/ZqView.h"
+#include "support/MinimalPdf.h"
+#include "support/ZqLogRecorder.h"
+#include "window/ui/ZRDorvaneWindowController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QByteArray onePagePdf()
+{
+    return MinimalPdf::build({MinimalPdf::Page{}});
+}
+
+struct ReadyWindow {
+    LibraryFixture libraryFixture;
+    TestSettings defaults;
+    std::shared_ptr<ZRDorvaneLibrary> library = libraryFixture.openReady();
+    ZRDorvaneWindow window{&defaults.settings};
+    ZRDorvaneWindowController *controller = new ZRDorvaneWindowController(&window, &defaults.settings);
+
+    ReadyWindow()
+    {
+        controller->setDorvaneLibrary(library);
+        controller->awakeFromNib();
+        window.resize(600, 400);
+        window.show();
+    }
+
+    ~ReadyWindow()
+    {
+        controller->prepareClose();
+        library->close();
+        drainWorkers();
+    }
+
+    RecordingImport &import() { return *libraryFixture.imports.back(); }
+
+    // Drags the data over the window and drops it there when the window accepted it.
+    bool dragAndDrop(QMimeData &data)
+    {
+        const QPoint at(100, 100);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        if (!enter.isAccepted())
+            return false;
+        EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &drop);
+        return drop.isAccepted();
+    }
+};
+
+} // namespace
+
+TEST(ZRDorvaneWindowTest, ADroppedPdfReachesTheImport)
+{
+    ReadyWindow f;
+    QMimeData data;
+    data.setData(u"application/pdf"_s, onePagePdf());
+    EXPECT_TRUE(f.dragAndDrop(data));
+    EXPECT_TRUE(f.import().calls.contains(u"addImportWithData com.adobe.pdf"_s));
+    ASSERT_EQ(f.import().importedData.size(), 1);
+    EXPECT_EQ(f.import().importedData.first(), onePagePdf());
+}
+
+TEST(ZRDorvaneWindowTest, ADroppedFileReachesTheImport)
+{
+    ReadyWindow f;
+    const QString path = f.defaults.folder.filePath(u"receipt.pdf"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(onePagePdf());
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path), QUrl(u"https://example.org/receipt.pdf"_s)});
+    EXPECT_TRUE(f.dragAndDrop(data));
+    EXPECT_EQ(f.import().imported, QList<QUrl>{QUrl::fromLocalFile(path)});
+}
+
+TEST(ZRDorvaneWindowTest, PlainTextIsRefusedWithItsLogLine)
+{
+    ReadyWindow f;
+    ZqLogRecorder log;
+    QMimeData data;
+    data.setText(u"just words"_s);
+    EXPECT_FALSE(f.dragAndDrop(data));
+    EXPECT_EQ(log.messages(ZqLogLevel_info, u"Unsupported pasteboard types: "_s),
+              QStringList{u"Unsupported pasteboard types: text/plain"_s});
+    EXPECT_TRUE(f.import().importedData.isEmpty());
+    EXPECT_TRUE(f.import().imported.isEmpty());
+}
+
+TEST(ZRDorvaneWindowTest, TitleFollowsTheShowWindowTitleDefault)
+{
+    TestSettings defaults;
+    ZRDorvaneWindow window(&defaults.settings);
+    window.setLibraryTitle(u"Household"_s);
+    EXPECT_EQ(window.windowTitle(), u"Household"_s);
+    defaults.settings.setValue(u"showWindowTitle"_s, false);
+    ZRActionRouter::forWindow(&window)->sendAction(u"doUpdateWindowTitle:"_s, &window);
+    // Applied on the next turn of the event loop.
+    EXPECT_EQ(window.windowTitle(), u"Household"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.windowTitle().isEmpty(); }, 2000));
+    defaults.settings.setValue(u"showWindowTitle"_s, true);
+    window.updateWindowTitle(nullptr);
+    EXPECT_EQ(window.windowTitle(), u"Household"_s);
+}
+
+TEST(ZRDorvaneWindowTest, TheToolbarItemDisappearsOnceAndUndoNeedsAnUndoManager)
+{
+    TestSettings defaults;
+    ZRDorvaneWindow first(&defaults.settings);
+    ZRDorvaneWindow second(&defaults.settings);
+    QAction toggleFirst;
+    toggleFirst.setObjectName(u"toggleToolbarShown:"_s);
+    QAction toggleSecond;
+    toggleSecond.setObjectName(u"toggleToolbarShown:"_s);
+    EXPECT_FALSE(ZRActionRouter::forWindow(&first)->validateItem(&toggleFirst));
+    EXPECT_FALSE(toggleFirst.isVisible());
+    EXPECT_FALSE(ZRActionRouter::forWindow(&second)->validateItem(&toggleSecond));
+    EXPECT_TRUE(toggleSecond.isVisible());
+
+    // No library, so no undo manager: both disabled.
+    ZqLogRecorder log;
+    QAction undo;
+    undo.setObjectName(u"undo:"_s);
+    QAction redo;
+    redo.setObjectName(u"redo:"_s);
+    EXPECT_FALSE(ZRActionRouter::forWindow(&first)->validateItem(&undo));
+    EXPECT_FALSE(ZRActionRouter::forWindow(&first)->validateItem(&redo));
+}
+
+TEST(ZRDorvaneWindowTest, ClosingEmptiesTheWindow)
+{
+    ReadyWindow f;
+    // The library was ready before the window: its document finishes the loading itself.
+    f.controller->finishLoading();
+    ASSERT_NE(f.window.mainView()->viewController(), nullptr);
+    auto *target = new RecordingTarget(f.window.mainView());
+    target->answer(u"doThing:"_s);
+    f.window.router()->addSupplementalTarget(target);
+    f.window.close();
+    EXPECT_TRUE(f.window.router()->supplementalTargets().isEmpty());
+    EXPECT_EQ(f.window.mainView()->viewController(), nullptr);
+    EXPECT_FALSE(f.window.acceptDrops());
+}

@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "window/ui/ZRMainViewController.h"
+
+#include "LibraryWindowSupport.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
+#include "foundation/ui/ZRActionRouter.h"
+#include "foundation/ui/ZRSplitView.h"
+#include "foundation/ui/ZqView.h"
+#include "window/ZRTreeRefresh.h"
+#include "window/ui/DestinationViewManager.h"
+#include "window/ui/ZRPlaceholderViewController.h"
+#include "window/ui/ZRTreeController.h"
+
+#include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// A ready library and a main view shown in a window, its tree built.
+struct MainViewFixture {
+    LibraryFixture libraryFixture;
+    std::shared_ptr<ZRDorvaneLibrary> library = libraryFixture.openReady();
+    TestSettings defaults;
+    QMainWindow window;
+    ZRMainViewController *controller = ZqViewControllerBase::create<ZRMainViewController>(&defaults.settings);
+
+    MainViewFixture()
+    {
+        controller->setOwnLibrary(library);
+        window.resize(900, 600);
+        auto *host = new ZqView;
+        window.setCentralWidget(host);
+        host->setViewController(controller);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !controller->treeContent().isEmpty(); }, 5000));
+    }
+
+    ~MainViewFixture()
+    {
+        window.close();
+        library->close();
+        drainWorkers();
+    }
+
+    RecordingImport &import() { return *libraryFixture.imports.back(); }
+};
+
+} // namespace
+
+// The progress bar's look for the import module's numbers.
+struct ProgressCase {
+    const char *name;
+    int max;
+    int value;
+    bool barShown;
+    bool indeterminate;
+    bool stopShown;
+    bool archiveShown;
+};
+
+class ZRMainViewControllerProgressTest : public testing::TestWithParam<ProgressCase>
+{
+};
+
+TEST_P(ZRMainViewControllerProgressTest, ShowsTheImportProgress)
+{
+    const ProgressCase &c = GetParam();
+    MainViewFixture f;
+    ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateProgressUI,
+                                               nullptr,
+                                               {{u"max"_s, c.max}, {u"value"_s, c.value}});
+    QProgressBar *bar = f.controller->progressIndicator();
+    EXPECT_EQ(bar->isVisibleTo(&f.window), c.barShown);
+    EXPECT_EQ(bar->minimum() == 0 && bar->maximum() == 0, c.indeterminate);
+    if (!c.indeterminate) {
+        EXPECT_EQ(bar->maximum(), c.max);
+        EXPECT_EQ(bar->value(), c.value);
+    }
+    EXPECT_EQ(f.controller->progressStop()->isVisibleTo(&f.window), c.stopShown);
+    EXPECT_EQ(f.controller->archivedButton()->isVisibleTo(&f.window), c.archiveShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         ZRMainViewControllerProgressTest,
+                         testing::Values(ProgressCase{"QueueEmpty", 0, 0, false, true, false, true},
+                                         ProgressCase{"OnePending", 1, 0, true, true, true, false},
+                                         ProgressCase{"SeveralNoneDone", 10, 0, true, true, true, false},
+                                         ProgressCase{"ThreeOfTen", 10, 3, true, false, true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ZRMainViewControllerTest, StoppingDimsTheBarUntilTheQueueIsEmpty)
+{
+    MainViewFixture f;
+    f.import().operations = 3;
+    f.controller->handleProgress({{u"max"_s, 10}, {u"value"_s, 3}});
+    f.controller->doStopImport();
+    EXPECT_TRUE(f.import().calls.contains(u"cancelAllOperations"_s));
+    EXPECT_TRUE(f.controller->isCancelled());
+    auto *opacity =
+        qobject_cast<QGraphicsOpacityEffect *>(f.controller->progressIndicator()->graphicsEffect());
+    ASSERT_NE(opacity, nullptr);
+    EXPECT_DOUBLE_EQ(opacity->opacity(), 0.5);
+
+    // Still draining: indeterminate, no stop button.
+    f.controller->handleProgress({{u"max"_s, 10}, {u"value"_s, 5}});
+    QProgressBar *bar = f.controller->progressIndicator();
+    EXPECT_TRUE(bar->isVisibleTo(&f.window));
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_FALSE(f.controller->progressStop()->isVisibleTo(&f.window));
+
+    // Empty: the bar goes, the toggle comes back, the bar's look is restored.
+    f.import().operations = 0;
+    f.controller->handleProgress({{u"max"_s, 0}, {u"value"_s, 0}});
+    EXPECT_FALSE(bar->isVisibleTo(&f.window));
+    EXPECT_TRUE(f.controller->archivedButton()->isVisibleTo(&f.window));
+    EXPECT_DOUBLE_EQ(opacity->opacity(), 1.0);
+    EXPECT_FALSE(f.controller->isCancelled());
+}
+
+TEST(ZRMainViewControllerTest, StoppingAnIdleQueueEndsOnTheNextTurn)
+{
+    MainViewFixture f;
+    f.controller->doStopImport();
+    EXPECT_TRUE(f.controller->isCancelled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.controller->isCancelled(); }, 2000));
+}
+
+TEST(ZRMainViewControllerTest, SelectNodeNotificationsSelectAndTheDestinationFollows)
+{
+    RegisteredDestinations registered;
+    MainViewFixture f;
+    ZRTreeController *tree = f.controller->treeController();
+    ASSERT_NE(f.controller->manager(), nullptr);
+    // An empty library lists its trash.
+    ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode, nullptr, {{u"object"_s, u"trash"_s}});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return tree->selectedNode() && tree->selectedNode()->uid() == u"trash"_s; },
+                        2000));
+    EXPECT_EQ(f.controller->destinationView()->viewController(),
+              f.controller->manager()->documentListViewController());
+
+    // Selecting the selected node again changes nothing.
+    QSignalSpy changes(tree, &ZRTreeController::selectedNodeChanged);
+    f.controller->handleSelectTreeNodeWithUID(u"trash"_s);
+    f.controller->handleSelectTreeNodeWithUID(42);
+    EXPECT_EQ(changes.count(), 0);
+
+    f.controller->handleSelectTreeNodeWithUID(u"all"_s);
+    EXPECT_EQ(tree->selectedNode()->uid(), u"all"_s);
+    EXPECT_EQ(f.controller->destinationView()->viewController(),
+              static_cast<ZqViewControllerBase *>(f.controller->manager()->placeholderViewController()));
+}
+
+TEST(ZRMainViewControllerTest, TheFirstDocumentReplacesThePlaceholder)
+{
+    RegisteredDestinations registered;
+    MainViewFixture f;
+    f.controller->handleSelectTreeNodeWithUID(u"all"_s);
+    ASSERT_EQ(f.controller->destinationView()->viewController(),
+              static_cast<ZqViewControllerBase *>(f.controller->manager()->placeholderViewController()));
+    f.library->setCount(1);
+    EXPECT_EQ(f.controller->destinationView()->viewController(),
+              f.controller->manager()->documentListViewController());
+}
+
+TEST(ZRMainViewControllerTest, IsASupplementalTargetOfItsWindowWhileShown)
+{
+    MainViewFixture f;
+    ZRActionRouter *router = ZRActionRouter::forWindow(&f.window);
+    EXPECT_TRUE(router->supplementalTargets().contains(f.controller));
+    EXPECT_EQ(router->targetForAction(u"doStopImport:"_s), f.controller);
+
+    // Hidden: no longer a target, no manager, an empty tree; shown again: all fresh.
+    f.controller->view()->hide();
+    EXPECT_FALSE(router->supplementalTargets().contains(f.controller));
+    EXPECT_EQ(f.controller->manager(), nullptr);
+    EXPECT_FALSE(f.controller->treeRefresh()->isVisible());
+    f.controller->view()->show();
+    EXPECT_TRUE(router->supplementalTargets().contains(f.controller));
+    EXPECT_NE(f.controller->manager(), nullptr);
+    EXPECT_TRUE(f.controller->treeRefresh()->isVisible());
+}
+
+TEST(ZRMainViewControllerTest, DividerStaysWithinItsLimitsAndIsRemembered)
+{
+    MainViewFixture f;
+    auto *split = qobject_cast<ZRSplitView *>(f.controller->view());
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->dividerPosition(), 240);
+    split->dragDivider(600);
+    EXPECT_EQ(split->dividerPosition(), 400);
+    split->dragDivider(100);
+    EXPECT_EQ(split->dividerPosition(), 200);
+    split->dragDivider(300);
+    EXPECT_EQ(f.defaults.settings.value(u"ZRMainViewController"_s).toInt(), 300);
+
+    // A new main view starts where the divider was left.
+    f.defaults.settings.setValue(u"ZRMainViewController"_s, 330);
+    auto *next = ZqViewControllerBase::create<ZRMainViewController>(&f.defaults.settings);
+    next->setOwnLibrary(f.library);
+    QMainWindow window;
+    window.resize(900, 600);
+    auto *host = new ZqView;
+    window.setCentralWidget(host);
+    host->setViewController(next);
+    window.show();
+    auto *nextSplit = qobject_cast<ZRSplitView *>(next->view());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nextSplit->dividerPosition() == 330; }, 2000));
+    window.close();
+}
