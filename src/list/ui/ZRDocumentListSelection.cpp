@@ -9,6 +9,7 @@
 #include "list/ui/ZRDocumentListViewController.h"
 #include "model/RecordLookup.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -131,16 +132,26 @@ void ZRDocumentListViewController::doShowDashboard()
         m_arrayController->selectionModel()->clearSelection();
 }
 
+void ZRDocumentListViewController::moveSelection(bool up)
+{
+    if (!m_tableView)
+        return;
+    // The table takes the focus to commit an edit; a field outside the list (the search field the
+    // arrow keys came from) gets it back, so the user types on.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    up ? m_tableView->doMoveUp() : m_tableView->doMoveDown();
+    if (focused && focused != m_tableView && !m_tableView->isAncestorOf(focused))
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
 void ZRDocumentListViewController::doMoveUp()
 {
-    if (m_tableView)
-        m_tableView->doMoveUp();
+    moveSelection(true);
 }
 
 void ZRDocumentListViewController::doMoveDown()
 {
-    if (m_tableView)
-        m_tableView->doMoveDown();
+    moveSelection(false);
 }
 
 void ZRDocumentListViewController::setSearchField(QWidget *field)
@@ -169,10 +180,7 @@ bool ZRDocumentListViewController::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         // The arrow keys move through the list while the field keeps the focus and its caret.
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            const QPointer<QWidget> field = m_searchField;
             doCommandBySelector(key == Qt::Key_Up ? u"moveUp:"_s : u"moveDown:"_s);
-            if (field)
-                field->setFocus(Qt::OtherFocusReason);
             return true;
         }
     }

@@ -158,6 +158,7 @@ protected:
 
 private:
     void addActions();
+    void moveSelection(bool up);
     void didSetRepresentedObject();
     void reapplyPredicate();
     void applySortDescriptors();

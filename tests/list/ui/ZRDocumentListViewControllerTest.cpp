@@ -222,6 +222,11 @@ TEST_F(ZRDocumentListViewControllerTest, ArrowKeysInTheSearchFieldMoveTheListAnd
     EXPECT_TRUE(list->doCommandBySelector(u"moveDown:"_s));
     EXPECT_FALSE(list->doCommandBySelector(u"moveToEndOfLine:"_s));
     EXPECT_EQ(titles(list->arrayController()->selectedDocuments()), QStringList{u"food"_s});
+    // The library window's search field sends the keys through the window's action router.
+    EXPECT_TRUE(ZRActionRouter::forWindow(&window)->sendAction(u"doMoveDown:"_s, field));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titles(list->arrayController()->selectedDocuments()), QStringList{u"bread"_s});
+    EXPECT_TRUE(field->hasFocus());
     list->viewWillDisappear();
 }
 
