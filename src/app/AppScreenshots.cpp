@@ -16,6 +16,7 @@
 #include "foundation/ZqNotificationNames.h"
 #include "library/LibraryState.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "list/ui/ZRDocumentListFactory.h"
 #include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -88,6 +89,7 @@ void fillLibrary(ZRDorvaneLibrary &library)
         document.setContact(uids.at(i % uids.size()));
         document.setDate(QDateTime(today.addDays(-9 * i), QTime(12, 0)));
         document.setGross(Decimal::fromInt64(12 + 7 * i));
+        document.setCurrencyCode(u"EUR"_s);
         document.setConfirmed(i % 3 != 0);
     }
     library.saveDocument();
@@ -131,6 +133,7 @@ bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory, const QString &folder,
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    zrRegisterDocumentListDestinations();
     QApplication::setApplicationName(u"dorvane-kestrum-screenshots"_s);
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"docs/screenshots"_s;
     QTemporaryDir settingsFolder;

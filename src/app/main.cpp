@@ -11,6 +11,7 @@
 #include "foundation/ui/ZqErrorAlert.h"
 #include "foundation/ui/ZqUserNotifications.h"
 #include "library/ZqPresentError.h"
+#include "list/ui/ZRDocumentListFactory.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -40,6 +41,9 @@ int main(int argc, char *argv[])
     zqSetErrorPresenter([](const ZqErrorPresentation &presentation) {
         zqRunErrorAlert(presentation.message, presentation.helpUrl, presentation.supportUrl);
     });
+
+    // Document nodes of the library windows show the document list.
+    zrRegisterDocumentListDestinations();
 
     ZqDBusNotificationSender notifications;
     ZRAppDelegate::Services services;

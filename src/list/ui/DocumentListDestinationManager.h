@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include "foundation/ui/ZqView.h"
+#include "list/ZRDocumentArrayController.h"
+#include "list/ui/ZRDestinationStandIn.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class ZRDorvaneLibrary;
+class ZqViewControllerBase;
+
+// Chooses what the pane beside the document list shows: the detail view of the one selected document, the
+// empty-state placeholder when the list is empty, or the dashboard for no selection or several selected
+// documents. It owns the three controllers and holds the pane, the library and the array controller
+// weakly; a new one is made each time the list becomes visible. Main thread.
+class DocumentListDestinationManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // All three or none are kept: a missing one is logged and the manager then does nothing.
+    DocumentListDestinationManager(ZqView *destinationView,
+                                   const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                   ZRDocumentArrayController *arrayController,
+                                   QObject *parent = nullptr);
+    ~DocumentListDestinationManager() override;
+
+    ZqView *destinationView() const { return m_destinationView; }
+
+    ZRDocumentArrayController *arrayController() const { return m_arrayController; }
+
+    ZRDestinationStandIn *detailViewController() const { return m_detail; }
+
+    ZRDestinationStandIn *placeholderViewController() const { return m_placeholder; }
+
+    ZRDestinationStandIn *dashboardViewController() const { return m_dashboard; }
+
+    void setupManager();
+    void cleanup();
+    void setDestinationViewController(ZqViewControllerBase *controller);
+    void showSelectedViewController();
+    void showEmptyState();
+    void showDetailView();
+    void showDashboard();
+
+private:
+    QPointer<ZqView> m_destinationView;
+    std::weak_ptr<ZRDorvaneLibrary> m_library;
+    QPointer<ZRDocumentArrayController> m_arrayController;
+    QPointer<ZRDestinationStandIn> m_detail;
+    QPointer<ZRDestinationStandIn> m_placeholder;
+    QPointer<ZRDestinationStandIn> m_dashboard;
+};

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "list/ui/ZRDestinationStandIn.h"
+
+#include "foundation/ZqLocalizedString.h"
+#include "list/ZRDocumentArrayController.h"
+#include "platform/store/ManagedObject.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+ZRDestinationStandIn::ZRDestinationStandIn(Kind kind, QObject *parent)
+    : ZqViewController(parent)
+    , m_kind(kind)
+{
+    connect(this, &ZqViewControllerBase::representedObjectChanged, this, &ZRDestinationStandIn::refresh);
+}
+
+ZRDestinationStandIn::~ZRDestinationStandIn()
+{
+    performCleanup();
+}
+
+QWidget *ZRDestinationStandIn::loadView()
+{
+    auto *view = new QWidget;
+    auto *layout = new QVBoxLayout(view);
+    m_label = new QLabel(view);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setWordWrap(true);
+    QFont font = m_label->font();
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    m_label->setFont(font);
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Disabled, QPalette::WindowText));
+    m_label->setPalette(palette);
+    layout->addWidget(m_label);
+    refresh();
+    return view;
+}
+
+void ZRDestinationStandIn::setArrayController(ZRDocumentArrayController *arrayController)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_arrayController = arrayController;
+    if (arrayController) {
+        m_connections.append(connect(arrayController->selectionModel(),
+                                     &QItemSelectionModel::selectionChanged,
+                                     this,
+                                     &ZRDestinationStandIn::refresh));
+        m_connections.append(
+            connect(arrayController, &QAbstractItemModel::modelReset, this, &ZRDestinationStandIn::refresh));
+    }
+    refresh();
+}
+
+void ZRDestinationStandIn::performCleanup()
+{
+    setArrayController(nullptr);
+}
+
+QString ZRDestinationStandIn::text() const
+{
+    switch (m_kind) {
+    case Kind::placeholder:
+        return zqLocalized(u"list.placeholder.noDocuments"_s);
+    case Kind::dashboard: {
+        const qsizetype count = m_arrayController ? m_arrayController->activeRecords().size() : 0;
+        return zqLocalizedFormat(u"list.dashboard.documents"_s, {qlonglong(count)});
+    }
+    case Kind::detail: {
+        auto *object = static_cast<ManagedObject *>(representedObject().value<void *>());
+        if (!object)
+            return {};
+        const DocumentSchema document(object);
+        return document.title().isEmpty() ? zqLocalized(u"list.detail.untitled"_s) : document.title();
+    }
+    }
+    return {};
+}
+
+void ZRDestinationStandIn::refresh()
+{
+    if (m_label)
+        m_label->setText(text());
+}

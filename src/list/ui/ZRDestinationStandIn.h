@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include "foundation/ui/ZqViewController.h"
+#include "list/ZRDocumentArrayController.h"
+
+#include <QLabel>
+#include <QPointer>
+
+// Stands in the pane beside the document list for the detail view, the empty-state placeholder and the
+// dashboard until those views exist: it names what it stands for (the document's title, the number of
+// documents, or that the list is empty). The dashboard's stand-in follows the list's array controller.
+// Main thread.
+class ZRDestinationStandIn : public ZqViewController
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { detail, placeholder, dashboard };
+
+    explicit ZRDestinationStandIn(Kind kind, QObject *parent = nullptr);
+    ~ZRDestinationStandIn() override;
+
+    Kind kind() const { return m_kind; }
+
+    // The dashboard reads the documents from it; held weakly.
+    void setArrayController(ZRDocumentArrayController *arrayController);
+
+    ZRDocumentArrayController *arrayController() const { return m_arrayController; }
+
+    // Ends the dashboard's work before the manager drops it.
+    void performCleanup();
+
+    // The text shown now.
+    QString text() const;
+
+protected:
+    QWidget *loadView() override;
+
+private:
+    void refresh();
+
+    Kind m_kind;
+    QPointer<ZRDocumentArrayController> m_arrayController;
+    QPointer<QLabel> m_label;
+    QList<QMetaObject::Connection> m_connections;
+};

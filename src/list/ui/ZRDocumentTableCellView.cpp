@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "list/ui/ZRDocumentTableCellView.h"
+
+#include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
+#include "foundation/ZqOpenLibrary.h"
+#include "foundation/ui/ZqViewControllerBase.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "list/ui/ZRListMarkImages.h"
+#include "list/ui/ZRListNode.h"
+#include "model/DocumentSchema.h"
+#include "model/SettingsRecords.h"
+#include "platform/store/FetchedObjectsListModel.h"
+#include "window/ZRTreeObject.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+std::optional<bool> currentLibraryShowsPayment()
+{
+    auto library = std::dynamic_pointer_cast<ZRDorvaneLibrary>(zqOpenLibrary());
+    ManagedObjectContext *moc = library ? library->safeMOC() : nullptr;
+    if (!moc)
+        return std::nullopt;
+    return zqSharedSetting(*moc, &SettingsSchema::sShowPayment);
+}
+
+} // namespace
+
+std::optional<DocumentSchema> zrDocumentAt(const QModelIndex &index)
+{
+    auto *object =
+        static_cast<ManagedObject *>(index.data(FetchedObjectsListModel::ObjectRole).value<void *>());
+    if (!object)
+        return std::nullopt;
+    return DocumentSchema(object);
+}
+
+ZRDocumentTableCellView::ZRDocumentTableCellView(QAbstractItemView *view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+{
+    ZqNotificationCenter::defaultCenter()
+        .addObserver(this, zq_shouldUpdateTableCell, nullptr, [this](const ZqNotification &notification) {
+            const auto uids = notification.userInfo.constFind(u"uids"_s);
+            if (uids != notification.userInfo.constEnd() && uids->canConvert<QStringList>())
+                updateLayout(uids->toStringList());
+            else
+                updateLayout(std::nullopt);
+        });
+}
+
+ZRDocumentTableCellView::~ZRDocumentTableCellView()
+{
+    ZqNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+QString ZRDocumentTableCellView::nodeUid() const
+{
+    ZRTreeObject *node = m_delegate ? zrTreeObject(m_delegate->representedObject()) : nullptr;
+    return node ? node->uid() : QString();
+}
+
+std::optional<bool> ZRDocumentTableCellView::showPayment() const
+{
+    if (!m_cachedShowPayment)
+        m_cachedShowPayment = m_showPayment ? m_showPayment() : currentLibraryShowsPayment();
+    return *m_cachedShowPayment;
+}
+
+ZRDocumentRowMarks ZRDocumentTableCellView::marksFor(const DocumentSchema &document, int cellWidth) const
+{
+    return zqDocumentRowMarks(ZRDocumentRowFacts::of(document),
+                              nodeUid(),
+                              showPayment(),
+                              m_clock ? m_clock() : QDateTime::currentDateTime(),
+                              cellWidth);
+}
+
+QList<int> ZRDocumentTableCellView::updateLayout(const std::optional<QStringList> &uids)
+{
+    m_cachedShowPayment.reset();
+    QList<int> refreshed;
+    if (!m_view || !m_view->model())
+        return refreshed;
+    // Rows out of sight are drawn afresh when they scroll in; only the visible ones can be stale.
+    QWidget *viewport = m_view->viewport();
+    const QModelIndex first = m_view->indexAt(QPoint(1, 1));
+    if (!first.isValid())
+        return refreshed;
+    const QAbstractItemModel *model = m_view->model();
+    for (int row = first.row(); row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (m_view->visualRect(index).top() > viewport->height())
+            break;
+        const std::optional<DocumentSchema> document = zrDocumentAt(index);
+        if (!document || document->uid().isNull())
+            continue;
+        if (uids && !uids->contains(document->uid()))
+            continue;
+        refreshed.append(row);
+        viewport->update(QRect(0, m_view->visualRect(index).top(), viewport->width(), rowHeight));
+    }
+    return refreshed;
+}
+
+QRect ZRDocumentTableCellView::markRect(const QRect &row, int y)
+{
+    return QRect(row.left() + markX, row.top() + rowHeight - y - markSize, markSize, markSize);
+}
+
+void ZRDocumentTableCellView::paint(QPainter *painter,
+                                    const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+    const std::optional<DocumentSchema> document = zrDocumentAt(index);
+    if (!document || document->uid().isNull())
+        return;
+    const QRect row = option.rect;
+    const ZRDocumentRowMarks marks = marksFor(*document, row.width());
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const QColor text = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor secondary =
+        selected ? text : option.palette.color(QPalette::Disabled, QPalette::Text).darker(130);
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+
+    painter->save();
+    const auto drawMark = [&](bool visible, const QString &image, int y) {
+        if (visible && !image.isEmpty())
+            painter->drawImage(markRect(row, y), zrListMarkImage(image, markSize, ratio));
+    };
+    drawMark(marks.starVisible, u"ListStar"_s, marks.starY);
+    drawMark(marks.unconfirmedVisible, marks.unconfirmedImage, marks.unconfirmedY);
+    drawMark(marks.unpaidVisible, marks.unpaidImage, marks.unpaidY);
+
+    QFont small = option.font;
+    small.setPointSizeF(option.font.pointSizeF() * 0.85);
+    if (marks.dueDaysVisible) {
+        painter->setFont(small);
+        painter->setPen(secondary);
+        const QRect dueRect(row.left(), row.top() + rowHeight - contactY - lineHeight, contactX, lineHeight);
+        painter->drawText(dueRect, Qt::AlignCenter, zqLocalizedFormat(u"%d"_s, {marks.dueDays}));
+    }
+
+    // First line: date and title, the amount at the right.
+    const int right = row.right() - 12;
+    const QRect firstLine(row.left() + contactX, row.top() + 5, right - row.left() - contactX, lineHeight);
+    const QString amount = document->amountWithCurrencyString();
+    QFont bold = option.font;
+    bold.setBold(true);
+    painter->setFont(bold);
+    painter->setPen(text);
+    const int amountWidth = painter->fontMetrics().horizontalAdvance(amount) + 8;
+    painter->drawText(firstLine, Qt::AlignRight | Qt::AlignVCenter, amount);
+    painter->setFont(option.font);
+    const QString date = QLocale().toString(document->date().date(), QLocale::ShortFormat);
+    const QString title = document->title().isEmpty() ? date : date + u"  "_s + document->title();
+    const QRect titleRect = firstLine.adjusted(0, 0, -amountWidth, 0);
+    painter->drawText(titleRect,
+                      Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(title, Qt::ElideRight, titleRect.width()));
+
+    // Second line: the contact; a foreign-currency row shows its original amount in the room kept free.
+    const QRect contactRect(row.left() + contactX,
+                            row.top() + rowHeight - contactY - lineHeight,
+                            std::max(0, marks.contactWidth),
+                            lineHeight);
+    painter->setFont(small);
+    painter->setPen(secondary);
+    const QString contact = document->zqContactTitle().value_or(QString());
+    painter->drawText(contactRect,
+                      Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(contact, Qt::ElideRight, contactRect.width()));
+    if (!document->zqIsDefaultCurrency() && !document->zqIsDocument()) {
+        const QRect original(contactRect.right() + 1,
+                             contactRect.top(),
+                             right - contactRect.right(),
+                             lineHeight);
+        painter->drawText(original, Qt::AlignRight | Qt::AlignVCenter, document->grossWithCurrencyString());
+    }
+    painter->restore();
+}
+
+QSize ZRDocumentTableCellView::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    (void)index;
+    return QSize(option.rect.width() > 0 ? option.rect.width() : 280, rowHeight);
+}
+
+bool ZRDocumentTableCellView::helpEvent(QHelpEvent *event,
+                                        QAbstractItemView *view,
+                                        const QStyleOptionViewItem &option,
+                                        const QModelIndex &index)
+{
+    const std::optional<DocumentSchema> document = zrDocumentAt(index);
+    if (event->type() == QEvent::ToolTip && document) {
+        const ZRDocumentRowMarks marks = marksFor(*document, option.rect.width());
+        if (marks.unconfirmedVisible && markRect(option.rect, marks.unconfirmedY).contains(event->pos())) {
+            QToolTip::showText(event->globalPos(), zqLocalized(marks.unconfirmedToolTipKey), view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}

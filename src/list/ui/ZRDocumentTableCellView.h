@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include "foundation/ui/ZqViewControllerBase.h"
+#include "list/ui/ZRDocumentRowMarks.h"
+
+#include <QAbstractItemView>
+#include <QDateTime>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <optional>
+
+class DocumentSchema;
+
+// Draws the rows of the document list: the date and title with the amount on the first line, the contact
+// below, and at the left the star, unconfirmed or duplicate, and unpaid marks with the days a bill waits.
+// One delegate serves every row. It listens for zq_shouldUpdateTableCell and repaints only the visible rows
+// whose documents the announcement names (all of them when it names none). Main thread.
+class ZRDocumentTableCellView : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int rowHeight = 48;
+    static constexpr int markSize = 12;
+    static constexpr int markX = 8;
+    static constexpr int contactX = 28;
+    static constexpr int contactY = 9;
+    static constexpr int lineHeight = 17;
+
+    explicit ZRDocumentTableCellView(QAbstractItemView *view);
+    ~ZRDocumentTableCellView() override;
+
+    // The list controller whose represented object, a source-tree node, decides what the marks say.
+    void setDelegate(ZqViewControllerBase *listController) { m_delegate = listController; }
+
+    ZqViewControllerBase *delegate() const { return m_delegate; }
+
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    // Where the "show payment" setting comes from; the current library's shared settings unless set.
+    void setShowPaymentSource(std::function<std::optional<bool>()> source)
+    {
+        m_showPayment = std::move(source);
+    }
+
+    QString nodeUid() const;
+    ZRDocumentRowMarks marksFor(const DocumentSchema &document, int cellWidth) const;
+
+    // Repaints the visible rows whose uid is in `uids` (every visible row without a list) and answers
+    // their row numbers.
+    QList<int> updateLayout(const std::optional<QStringList> &uids);
+
+    // A top-down rectangle inside the row for a mark placed `y` points above the row's bottom.
+    static QRect markRect(const QRect &row, int y);
+
+    void paint(QPainter *painter,
+               const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event,
+                   QAbstractItemView *view,
+                   const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+private:
+    std::optional<bool> showPayment() const;
+
+    QPointer<QAbstractItemView> m_view;
+    QPointer<ZqViewControllerBase> m_delegate;
+    std::function<QDateTime()> m_clock;
+    std::function<std::optional<bool>()> m_showPayment;
+    // Read once per refresh, not once per painted row.
+    mutable std::optional<std::optional<bool>> m_cachedShowPayment;
+};
+
+// The document a row of the list shows; none for an index without one.
+std::optional<DocumentSchema> zrDocumentAt(const QModelIndex &index);

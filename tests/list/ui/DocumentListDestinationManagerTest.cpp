@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "list/ui/DocumentListDestinationManager.h"
+
+#include "ListTestSupport.h"
+#include "list/ui/ZRDocumentListFactory.h"
+#include "list/ui/ZRDocumentTableViewController.h"
+#include "list/ui/ZRListNode.h"
+#include "window/ui/DestinationViewManager.h"
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+using DocumentListDestinationManagerTest = ListFixture;
+
+TEST_F(DocumentListDestinationManagerTest, AMissingPartIsLoggedAndNothingIsKept)
+{
+    ZqView pane;
+    ZRDocumentArrayController documents;
+
+    struct Case {
+        const char *name;
+        bool library;
+        bool arrayController;
+        bool pane;
+        const char *message;
+    };
+
+    for (const Case &c :
+         {Case{"NoLibrary", false, true, true, "#lm DocumentListDestinationManager.init: Library is nil"},
+          Case{"NoArrayController",
+               true,
+               false,
+               true,
+               "#lm DocumentListDestinationManager.init: arrayController is nil"},
+          Case{"NoPane",
+               true,
+               true,
+               false,
+               "#lm DocumentListDestinationManager.init: destinationView is nil"}}) {
+        SCOPED_TRACE(c.name);
+        ZqLogRecorder log;
+        DocumentListDestinationManager manager(c.pane ? &pane : nullptr,
+                                               c.library ? library : nullptr,
+                                               c.arrayController ? &documents : nullptr);
+        EXPECT_EQ(log.messages(ZqLogLevel_warning, u"#lm"_s), QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(manager.destinationView(), nullptr);
+        EXPECT_EQ(manager.arrayController(), nullptr);
+        manager.setupManager();
+        EXPECT_EQ(manager.detailViewController(), nullptr);
+        EXPECT_EQ(pane.viewController(), nullptr);
+    }
+}
+
+TEST_F(DocumentListDestinationManagerTest, AnEmptyListShowsThePlaceholderAndCleanupEmptiesThePane)
+{
+    ZqView pane;
+    ZRDocumentArrayController documents;
+    documents.setDelegate([this] { return moc; });
+    documents.awakeFromNib();
+    documents.safeFetch();
+    DocumentListDestinationManager manager(&pane, library, &documents);
+    manager.setupManager();
+    EXPECT_EQ(pane.viewController(), manager.placeholderViewController());
+    EXPECT_EQ(manager.dashboardViewController()->arrayController(), &documents);
+    manager.cleanup();
+    EXPECT_EQ(pane.viewController(), nullptr);
+    EXPECT_EQ(manager.placeholderViewController(), nullptr);
+}
+
+TEST_F(DocumentListDestinationManagerTest, TheViewModeChoosesTheTableVariant)
+{
+    for (const int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        settings.setValue(u"ViewMode"_s, mode);
+        std::unique_ptr<ZRDocumentListViewController> list(zrMakeDocumentListController(library, &settings));
+        EXPECT_EQ(dynamic_cast<ZRDocumentTableViewController *>(list.get()) != nullptr, mode == 1);
+        EXPECT_EQ(list->dorvaneLibrary(), library);
+        EXPECT_EQ(list->settings(), &settings);
+    }
+}
+
+TEST_F(DocumentListDestinationManagerTest, TheWindowShowsTheRegisteredListForADocumentNode)
+{
+    document(u"bread"_s, 3);
+    save();
+    library->handleDocumentsCount(); // an empty library would get the placeholder
+    zrRegisterDocumentListDestinations();
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        settings.setValue(u"ViewMode"_s, mode);
+        ZqView pane;
+        DestinationViewManager manager(&pane, library, &settings);
+        manager.setupManager();
+        const std::shared_ptr<ZRTreeObject> all = node(u"all"_s);
+        manager.showViewController(all.get());
+        auto *list = dynamic_cast<ZRDocumentListViewController *>(manager.documentListViewController());
+        ASSERT_TRUE(list);
+        EXPECT_EQ(dynamic_cast<ZRDocumentTableViewController *>(list) != nullptr, mode == 1);
+        EXPECT_EQ(zrTreeObject(list->representedObject()), all.get());
+        EXPECT_EQ(titles(list->arrayController()->arrangedDocuments()), QStringList{u"bread"_s});
+        manager.cleanup();
+    }
+    for (const auto destination : {DestinationViewManager::Destination::documentList,
+                                   DestinationViewManager::Destination::documentTable})
+        DestinationViewManager::registerDestination(destination, {});
+}
+
+} // namespace
