@@ -224,8 +224,17 @@ void ZRImportOperation::handleSuccessfulImport()
         auto self = std::static_pointer_cast<ZRImportOperation>(weakSelf.lock());
         if (!self || self->libraryIsClosing())
             return;
+        // The session goes as plain values ({"date", "sourceID"}): the list that selects what a batch
+        // imported sits below the import module and cannot know its class.
         QVariantMap item{{u"docUID"_s, uid}};
-        item.insert(u"session"_s, session ? QVariant::fromValue(session) : QVariant());
+        if (session) {
+            QVariantMap values{{u"date"_s, session->date}};
+            if (session->sourceID)
+                values.insert(u"sourceID"_s, *session->sourceID);
+            item.insert(u"session"_s, values);
+        } else {
+            item.insert(u"session"_s, QVariant());
+        }
         ZqNotificationCenter &center = ZqNotificationCenter::defaultCenter();
         center.post(zq_didImportItem, nullptr, item);
         if (select)

@@ -82,6 +82,7 @@ TEST_F(ZRImportOperationTest, PdfBecomesOneDocumentWithItsFileStored)
     const QString path = fixture.writeSource(u"receipt.pdf"_s, pdf);
     auto session = manualSession();
     QStringList imported;
+    QVariantMap postedSession;
     int selections = 0;
     const auto selectToken =
         ZqNotificationCenter::defaultCenter().addObserver(zq_shouldSelectDocumentByUID,
@@ -94,6 +95,7 @@ TEST_F(ZRImportOperationTest, PdfBecomesOneDocumentWithItsFileStored)
         nullptr,
         [&](const ZqNotification &notification) {
             imported.append(notification.userInfo.value(u"docUID"_s).toString());
+            postedSession = notification.userInfo.value(u"session"_s).toMap();
         });
     fixture.run(fixture.operationFor(path, session));
     ZqNotificationCenter::defaultCenter().removeObserver(token);
@@ -112,6 +114,9 @@ TEST_F(ZRImportOperationTest, PdfBecomesOneDocumentWithItsFileStored)
     EXPECT_EQ(session->importCount, 1);
     EXPECT_TRUE(session->errorMessages.isEmpty());
     EXPECT_EQ(imported, QStringList{doc.uid()});
+    // As plain values, for the list that selects what the batch imported.
+    EXPECT_EQ(postedSession.value(u"date"_s).toDateTime(), session->date);
+    EXPECT_FALSE(postedSession.contains(u"sourceID"_s));
     EXPECT_EQ(selections, 1);
 }
 
