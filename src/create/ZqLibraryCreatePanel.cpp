@@ -6,6 +6,7 @@
 #include "create/ZqMoveToTrash.h"
 #include "create/ZqNewLibrary.h"
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqAppFolders.h"
 #include "foundation/ZqIsDebug.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
@@ -47,8 +48,10 @@ ZqLibraryCreatePanel::ZqLibraryCreatePanel(StateCreate *state, QWidget *parent)
     setFileMode(QFileDialog::AnyFile);
     // A library is a folder: no overwrite question of the dialog's own, ours names the item.
     setOption(QFileDialog::DontConfirmOverwrite, true);
-    const auto location = zqIsDebug() ? QStandardPaths::DownloadLocation : QStandardPaths::DocumentsLocation;
-    setDirectory(QStandardPaths::writableLocation(location));
+    if (zqIsDebug())
+        setDirectory(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    else
+        setDirectoryUrl(zqDialogStartFolder());
     if (auto *grid = qobject_cast<QGridLayout *>(layout()))
         grid->addWidget(m_form, grid->rowCount(), 0, 1, grid->columnCount());
     setNameFieldText(nameForStorage(QString(), state->isPackage()));

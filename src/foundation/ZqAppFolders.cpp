@@ -112,6 +112,14 @@ QUrl zqDocumentsFolder()
     return QUrl::fromLocalFile(QDir::homePath() + QStringLiteral("/Documents"));
 }
 
+QUrl zqDialogStartFolder()
+{
+    const QString documents = zqDocumentsFolder().toLocalFile();
+    if (QDir().mkpath(documents))
+        return QUrl::fromLocalFile(documents);
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
 QUrl zqAppSupportFolder()
 {
     const QString path = zrLibraryFolder() + QLatin1Char('/') + zqApplicationIdentifier();

@@ -15,6 +15,10 @@ QString zqApplicationIdentifier();
 // The user's documents folder (the home folder's "Documents" when the desktop names none). Creates nothing.
 QUrl zqDocumentsFolder();
 
+// Where the library dialogs start: the documents folder, made when a fresh account has none yet (the
+// dialog would otherwise start in the working folder of the process), else the home folder.
+QUrl zqDialogStartFolder();
+
 // The per-user data folder of the application (under the XDG data home), created when missing; creation
 // errors are left for the caller's own file operation to report.
 QUrl zqAppSupportFolder();

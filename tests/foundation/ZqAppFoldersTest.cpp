@@ -77,6 +77,23 @@ TEST_F(ZqAppFoldersTest, AppSupportFolderIsCreatedOnceAndKept)
     EXPECT_TRUE(zqDocumentsFolder().isLocalFile());
 }
 
+TEST_F(ZqAppFoldersTest, DialogsStartInTheDocumentsFolderMadeForAFreshAccount)
+{
+    // A fresh account: a home folder without "Documents" and without the desktop's folder names.
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString home = runtime + QStringLiteral("/../home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    qputenv("HOME", QFile::encodeName(QDir(home).absolutePath()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QDir(home).absolutePath() + QStringLiteral("/.config")));
+    const QString documents = QDir(home).absolutePath() + QStringLiteral("/Documents");
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    EXPECT_EQ(zqDialogStartFolder().toLocalFile(), documents);
+    EXPECT_TRUE(QFileInfo(documents).isDir());
+    qputenv("HOME", savedHome);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
 TEST_F(ZqAppFoldersTest, TemporaryFolderIsPrivateAndClosedAgainWhenOpened)
 {
     const QString path = zqAppTempFolder().toLocalFile();

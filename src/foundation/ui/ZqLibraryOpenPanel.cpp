@@ -11,7 +11,7 @@ ZqLibraryOpenPanel::ZqLibraryOpenPanel(QWidget *parent)
     setOption(QFileDialog::ShowDirsOnly, true);
     setNameFilters({zqLocalized(QStringLiteral("Dorvane")) + QStringLiteral(" (*.dorvane-kestrum)"),
                     zqLocalized(QStringLiteral("openPanel.libraryFolders")) + QStringLiteral(" (*)")});
-    setDirectoryUrl(zqDocumentsFolder());
+    setDirectoryUrl(zqDialogStartFolder());
     setAcceptMode(QFileDialog::AcceptOpen);
 }
 
