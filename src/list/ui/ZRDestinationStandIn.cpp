@@ -69,6 +69,8 @@ QString ZRDestinationStandIn::text() const
         return zqLocalized(u"list.placeholder.noDocuments"_s);
     case Kind::dashboard: {
         const qsizetype count = m_arrayController ? m_arrayController->activeRecords().size() : 0;
+        if (count == 1)
+            return zqLocalized(u"list.dashboard.oneDocument"_s);
         return zqLocalizedFormat(u"list.dashboard.documents"_s, {qlonglong(count)});
     }
     case Kind::detail: {

@@ -212,9 +212,11 @@ void DestinationViewManager::showViewController(ZRTreeObject *node)
     if (d->documentList) {
         d->documentList->setRepresentedObject(QVariant::fromValue(node->shared_from_this()));
         if (d->documentListStandIn)
-            d->documentListStandIn->setTexts(node->title(),
-                                             zqLocalized(u"app.library.documents"_s).arg(library->count()),
-                                             false);
+            d->documentListStandIn->setTexts(
+                node->title(),
+                library->count() == 1 ? zqLocalized(u"app.library.oneDocument"_s)
+                                      : zqLocalized(u"app.library.documents"_s).arg(library->count()),
+                false);
     }
 }
 
