@@ -14,9 +14,11 @@
 #include "window/ui/ZRDorvaneWindowController.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSettings>
+#include <QWindow>
 
 namespace
 {
@@ -184,6 +186,11 @@ void ZROpenedLibrary::showWindows()
             const LibraryState state = d->library->libraryState();
             if (state == LibraryState::initializing || state == LibraryState::ready)
                 d->library->close();
+        });
+        // Coming back to the library's window asks for a sync pass (the library decides whether it runs).
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, d->window, [this](QWindow *focused) {
+            if (focused && d->window && focused == d->window->windowHandle())
+                d->library->triggerSyncWindowActive();
         });
         if (d->library->libraryState() == LibraryState::ready)
             d->controller->finishLoading();
