@@ -50,6 +50,19 @@ void editMenu(QMenuBar *bar)
     find->setObjectName(u"doShowSearch:"_s);
 }
 
+// The library at url opened with a window through the application's factory, as the application opens it.
+ZROpenedLibrary *openWithWindow(ZRDorvaneLibraryFactory &factory,
+                                const QUrl &url,
+                                std::shared_ptr<ZRLibraryDocument> &opened)
+{
+    factory.open(url, true, [&opened](std::shared_ptr<ZRLibraryDocument> library, std::exception_ptr) {
+        opened = std::move(library);
+    });
+    if (!QTest::qWaitFor([&] { return opened != nullptr; }, 5000))
+        return nullptr;
+    return static_cast<ZROpenedLibrary *>(opened.get());
+}
+
 } // namespace
 
 TEST(ZROpenedLibraryTest, TheLibraryWindowOpensWithTheOverlayAndShowsTheLibraryWhenReady)
@@ -64,11 +77,8 @@ TEST(ZROpenedLibraryTest, TheLibraryWindowOpensWithTheOverlayAndShowsTheLibraryW
         editMenu(bar);
     });
     std::shared_ptr<ZRLibraryDocument> opened;
-    factory.open(url, true, [&opened](std::shared_ptr<ZRLibraryDocument> library, std::exception_ptr) {
-        opened = std::move(library);
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened != nullptr; }, 5000));
-    auto *document = static_cast<ZROpenedLibrary *>(opened.get());
+    ZROpenedLibrary *document = openWithWindow(factory, url, opened);
+    ASSERT_NE(document, nullptr);
 
     QPointer<ZRDorvaneWindow> window = document->window();
     ASSERT_NE(window, nullptr);
@@ -105,11 +115,8 @@ TEST(ZROpenedLibraryTest, AnEncryptedLibraryAsksForItsPasswordInItsWindowAndOpen
 
     ZRDorvaneLibraryFactory factory(shippedBundle());
     std::shared_ptr<ZRLibraryDocument> opened;
-    factory.open(url, true, [&opened](std::shared_ptr<ZRLibraryDocument> library, std::exception_ptr) {
-        opened = std::move(library);
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened != nullptr; }, 5000));
-    auto *document = static_cast<ZROpenedLibrary *>(opened.get());
+    ZROpenedLibrary *document = openWithWindow(factory, url, opened);
+    ASSERT_NE(document, nullptr);
     QPointer<ZRDorvaneWindow> window = document->window();
     ASSERT_NE(window, nullptr);
 
