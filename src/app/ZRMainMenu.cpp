@@ -61,6 +61,12 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
         fillRecentMenu(recent, delegate);
     });
 
+    // The library's sync commands go to the library of the window (disabled while it is not ready).
+    ZRActionRouter *fileRouter = ZRActionRouter::forWidget(menuBar);
+    fileRouter->validateOnShow(file);
+    file->addSeparator();
+    fileRouter->route(addAction(file, u"doSync:"_s, u"app.menu.syncNow"_s, {}));
+    fileRouter->route(addAction(file, u"doSyncFull:"_s, u"app.menu.syncFull"_s, {}));
     file->addSeparator();
     QAction *close = addAction(file, u"performClose:"_s, u"app.menu.closeWindow"_s, QKeySequence::Close);
     QObject::connect(close, &QAction::triggered, menuBar, [menuBar] {
@@ -73,7 +79,7 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
 
     // The Edit menu's items go along the window's action chain: whatever is shown answers them, and an
     // item no target answers is disabled.
-    ZRActionRouter *router = ZRActionRouter::forWidget(menuBar);
+    ZRActionRouter *router = fileRouter;
     QMenu *edit = menuBar->addMenu(zqLocalized(u"app.menu.edit"_s));
     router->validateOnShow(edit);
     const auto routed = [router,

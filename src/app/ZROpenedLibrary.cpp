@@ -4,6 +4,7 @@
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ui/ZRActionRouter.h"
 #include "foundation/ui/ZqView.h"
 #include "library/LibraryState.h"
 #include "library/ZRDorvaneLibrary.h"
@@ -175,6 +176,7 @@ void ZROpenedLibrary::showWindows()
         if (d->makeMenus)
             d->makeMenus(d->window->menuBar());
         d->controller->awakeFromNib();
+        d->window->router()->setLibraryTarget(this);
         // Imports still running keep the window open (the library says why).
         d->window->setShouldClose([this] {
             return d->library->libraryState() != LibraryState::ready || d->library->windowShouldClose();
@@ -187,9 +189,10 @@ void ZROpenedLibrary::showWindows()
             if (state == LibraryState::initializing || state == LibraryState::ready)
                 d->library->close();
         });
-        // Coming back to the library's window asks for a sync pass (the library decides whether it runs).
+        // A window of the application becoming active asks for a sync pass (the library decides whether
+        // one runs); menus, tool tips and the tree's popover coming and going ask nothing.
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, d->window, [this](QWindow *focused) {
-            if (focused && d->window && focused == d->window->windowHandle())
+            if (focused && focused->type() != Qt::Popup && focused->type() != Qt::ToolTip)
                 d->library->triggerSyncWindowActive();
         });
         if (d->library->libraryState() == LibraryState::ready)
@@ -211,4 +214,34 @@ QVariant ZROpenedLibrary::referenceCounter() const
     if (!moc)
         return {};
     return QVariant::fromValue(SettingsSchema::zqSingleton(*moc).sReferenceCounter());
+}
+
+namespace
+{
+
+// The library's commands a window's menus send.
+const QStringList &libraryCommands()
+{
+    static const QStringList commands{QStringLiteral("doSync:"), QStringLiteral("doSyncFull:")};
+    return commands;
+}
+
+} // namespace
+
+bool ZROpenedLibrary::respondsToAction(const QString &action) const
+{
+    return libraryCommands().contains(action);
+}
+
+void ZROpenedLibrary::performAction(const QString &action, QObject *)
+{
+    if (action == QStringLiteral("doSync:"))
+        d->library->doSync();
+    else if (action == QStringLiteral("doSyncFull:"))
+        d->library->doSyncFull();
+}
+
+bool ZROpenedLibrary::validateAction(const QString &action, QAction *)
+{
+    return d->library->validateUserInterfaceItem(action);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/ZRLibraryDocument.h"
+#include "foundation/ui/ZRActionTarget.h"
 
 #include <functional>
 #include <memory>
@@ -15,8 +16,9 @@ class ZROpenedLibraryPrivate;
 // A library document of this application as the shell sees it: states, closing and scans go to the
 // library. Its library window opens at once when the library is to be displayed, shows the loading
 // overlay while the library starts, and the library's tree and documents once it is ready; closing the
-// window closes the library.
-class ZROpenedLibrary : public ZRLibraryDocument
+// window closes the library. It is its window's library target: the library's commands ("doSync:",
+// "doSyncFull:") reach the library, enabled only while it is ready.
+class ZROpenedLibrary : public ZRLibraryDocument, public ZRActionTarget
 {
     Q_OBJECT
 public:
@@ -40,6 +42,10 @@ public:
     void showWindows() override;
     void handleData(const QByteArray &data) override;
     QVariant referenceCounter() const override;
+
+    bool respondsToAction(const QString &action) const override;
+    void performAction(const QString &action, QObject *sender) override;
+    bool validateAction(const QString &action, QAction *item) override;
 
     // Present once the windows were shown.
     ZRDorvaneWindow *window() const;

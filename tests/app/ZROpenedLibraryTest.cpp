@@ -7,6 +7,7 @@
 #include "create/ZqNewLibrary.h"
 #include "foundation/ui/ZqView.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "support/ZqLogRecorder.h"
 #include "window/ui/ZRDorvaneWindow.h"
 #include "window/ui/ZRDorvaneWindowController.h"
 
@@ -171,6 +172,19 @@ TEST(ZROpenedLibraryTest, EditMenuItemsFollowTheWindowsTargets)
     find->trigger();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return document->windowController()->searchField()->hasFocus(); }, 2000));
+
+    // The library's sync commands reach the library of the window, which answers them while ready.
+    QAction *sync = ZRAppDelegate::findMenuItem(items, u"doSync:"_s);
+    QAction *syncFull = ZRAppDelegate::findMenuItem(items, u"doSyncFull:"_s);
+    ASSERT_NE(sync, nullptr);
+    ASSERT_NE(syncFull, nullptr);
+    Q_EMIT qobject_cast<QMenu *>(sync->parent())->aboutToShow();
+    EXPECT_TRUE(sync->isEnabled());
+    EXPECT_TRUE(syncFull->isEnabled());
+    ZqLogRecorder log;
+    sync->trigger();
+    EXPECT_EQ(log.messages().filter(u"sync trigger manually"_s).size(), 1);
+
     bool closed = false;
     document->close([&closed](bool done) { closed = done; });
     EXPECT_TRUE(closed);
