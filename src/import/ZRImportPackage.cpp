@@ -2,7 +2,7 @@
 #include "import/ZRImportPackage.h"
 
 #include "foundation/ZqLogger.h"
-#include "import/DisplayPath.h"
+#include "library/DisplayPath.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "import/ZRImportPackage.h"
 
-#include "import/DisplayPath.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -143,13 +142,6 @@ TEST_F(ZRImportPackageTest, MissingOrOversizedManifestIsRefused)
     QByteArray large = R"({"files": [], "note": ")";
     large += QByteArray(ZRImportPackage::maximumManifestBytes, 'x') + R"("})";
     EXPECT_EQ(readWith(large).status, ZRImportPackage::Status::noManifest);
-}
-
-TEST(DisplayPathTest, HomeFolderBecomesTheSmallTilde)
-{
-    EXPECT_EQ(displayPath(QUrl::fromLocalFile(QDir::homePath() + QStringLiteral("/Documents/a.pdf"))),
-              QString(QChar(0x02DC)) + QStringLiteral("/Documents/a.pdf"));
-    EXPECT_EQ(displayPath(QUrl::fromLocalFile(QStringLiteral("/srv/a.pdf"))), QStringLiteral("/srv/a.pdf"));
 }
 
 } // namespace

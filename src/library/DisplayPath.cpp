@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "import/DisplayPath.h"
+#include "library/DisplayPath.h"
 
 #include "foundation/FileReferences.h"
 
