@@ -9,12 +9,16 @@
 #include "library/ZqLibraryFileIO.h"
 #include "model/ZqHelpLink.h"
 
+#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -41,18 +45,70 @@ FileKind kindOf(const QString &root, const QString &originalPath)
     return FileKind::other;
 }
 
-std::vector<ConflictCopy> conflictCopiesAt(const QString &root)
-{
+// What a folder of the library held when it was last listed. A folder whose modification time has not
+// changed since has the same entries, so a read pass lists only the folders something was added to or
+// removed from: a stat per folder instead of a listing of every transaction file.
+struct ListedFolder {
+    qint64 modified = -1; // nanoseconds; -1 lists it again next time
+    QStringList subfolders;
     std::vector<ConflictCopy> copies;
-    // Without FollowSymlinks and Hidden: links and the sync tools' own hidden folders stay unvisited.
-    QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
+};
+
+std::mutex listedFoldersLock;
+std::map<QString, ListedFolder> listedFolders;
+
+// The folder's modification time in nanoseconds; none for anything but a folder (links included).
+std::optional<qint64> folderModified(const QString &path)
+{
+    struct stat status {
+    };
+
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+}
+
+ListedFolder listFolder(const QString &folder)
+{
+    ListedFolder listed;
+    // Without Hidden: the sync tools' own hidden folders and temporaries stay unvisited; links are passed.
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo &info : entries) {
         if (info.isSymLink())
             continue;
-        if (const std::optional<QString> original = zqConflictCopyOriginalName(info.fileName()))
-            copies.push_back({info.filePath(), info.path() + QLatin1Char('/') + *original});
+        if (info.isDir())
+            listed.subfolders.append(info.filePath());
+        else if (const std::optional<QString> original = zqConflictCopyOriginalName(info.fileName()))
+            listed.copies.push_back({info.filePath(), info.path() + QLatin1Char('/') + *original});
+    }
+    return listed;
+}
+
+std::vector<ConflictCopy> conflictCopiesAt(const QString &root)
+{
+    // The file system stamps times with a coarse clock: a folder changed in the last two seconds may
+    // change again within the same tick, so it is listed again at the next pass.
+    constexpr qint64 settled = 2'000'000'000;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    std::vector<ConflictCopy> copies;
+    std::lock_guard guard(listedFoldersLock);
+    QStringList pending{root};
+    while (!pending.isEmpty()) {
+        const QString folder = pending.takeLast();
+        const std::optional<qint64> modified = folderModified(folder);
+        if (!modified) {
+            listedFolders.erase(folder);
+            continue;
+        }
+        auto found = listedFolders.find(folder);
+        if (found == listedFolders.end() || found->second.modified < 0
+            || found->second.modified != *modified) {
+            ListedFolder listed = listFolder(folder);
+            listed.modified = now - *modified < settled ? -1 : *modified;
+            found = listedFolders.insert_or_assign(folder, std::move(listed)).first;
+        }
+        copies.insert(copies.end(), found->second.copies.begin(), found->second.copies.end());
+        pending.append(found->second.subfolders);
     }
     std::sort(copies.begin(), copies.end(), [](const ConflictCopy &a, const ConflictCopy &b) {
         return a.copyPath < b.copyPath;

@@ -10,8 +10,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
 #include <optional>
 
 namespace
@@ -105,6 +108,27 @@ TEST(ZqConflictResolutionTest, AMissingTransactionIsWrittenFromItsCopy)
         log.messages(ZqLogLevel_user, QStringLiteral("Sync folder: Writing 5.dat from conflict version."))
             .size(),
         1);
+}
+
+TEST(ZqConflictResolutionTest, ACopyArrivingInAFolderListedLongAgoIsFound)
+{
+    // Folders whose time has not changed are not listed again; one that gets a new entry is.
+    ConflictFolder folder;
+    folder.put(transactionFolder + QStringLiteral("1.dat"), "one");
+    const timespec hourAgo{time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    for (const QString &relative : {QStringLiteral("."),
+                                    QStringLiteral("transactions"),
+                                    QStringLiteral("transactions/0A1B2C3D-0000-4000-8000-00000000000A"),
+                                    transactionFolder})
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder.path(relative)).constData(), times, 0), 0);
+    EXPECT_FALSE(resolveConflictsAt(folder.url()));
+    EXPECT_FALSE(resolveConflictsAt(folder.url()));
+    const QString copy = transactionFolder + QStringLiteral("2") + syncthingMark + QStringLiteral(".dat");
+    folder.put(copy, "two");
+    EXPECT_TRUE(resolveConflictsAt(folder.url()));
+    EXPECT_EQ(folder.content(transactionFolder + QStringLiteral("2.dat")), QByteArray("two"));
+    EXPECT_FALSE(resolveConflictsAt(folder.url()));
 }
 
 TEST(ZqConflictResolutionTest, CopiesOfFilesThatExistOnlyGo)
