@@ -347,6 +347,21 @@ ManagedObject *ManagedObjectContextPrivate::registerObject(const ObjectID &id, S
     return pointer;
 }
 
+ManagedObject *ManagedObjectContextPrivate::objectForRow(ObjectID id, StoreRecord &row)
+{
+    const auto [slot, added] = m_objects.try_emplace(std::move(id));
+    if (!added)
+        return slot->second.get();
+    try {
+        row.setPrimaryKey(slot->first.primaryKey());
+        slot->second.reset(new ManagedObject(q, slot->first, std::move(row)));
+    } catch (...) {
+        m_objects.erase(slot);
+        throw;
+    }
+    return slot->second.get();
+}
+
 ManagedObject *ManagedObjectContextPrivate::registeredObject(const ObjectID &id) const
 {
     const auto found = m_objects.find(id);
@@ -563,11 +578,9 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
         if (!result)
             return static_cast<qsizetype>(rows.size());
         result->reserve(static_cast<qsizetype>(rows.size()));
-        for (StoreRecord &row : rows) {
-            ObjectID id = m_registry->idForPrimaryKey(row.entity(), row.primaryKey());
-            ManagedObject *registered = registeredObject(id);
-            result->append(registered ? registered : registerObject(id, std::move(row)));
-        }
+        m_objects.reserve(m_objects.size() + rows.size());
+        for (StoreRecord &row : rows)
+            result->append(objectForRow(m_registry->idForPrimaryKey(row.entity(), row.primaryKey()), row));
         return result->size();
     }
 

@@ -74,6 +74,8 @@ public:
     bool save(QString *error);
 
     ManagedObject *registerObject(const ObjectID &id, StoreRecord record);
+    // The object registered for the stored row, else a new one made of it (one look-up either way).
+    ManagedObject *objectForRow(ObjectID id, StoreRecord &row);
     // Brings the objects into the identity map in one read of the ancestors and one of the store.
     void registerObjects(const std::vector<ObjectID> &ids);
     OverlayMap ancestorOverlays() const;

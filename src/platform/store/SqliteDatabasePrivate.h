@@ -48,7 +48,9 @@ private:
 class SqliteDatabase
 {
 public:
-    // Opens an existing file or creates it (`create`); throws StoreError(databaseFailure).
+    // Opens an existing file or creates it (`create`); throws StoreError(databaseFailure). The handle
+    // takes no lock of its own (each column read would take one): its owner uses it from one thread at a
+    // time, under the connection's lock.
     SqliteDatabase(const QString &path, bool create);
     SqliteDatabase(const SqliteDatabase &) = delete;
     SqliteDatabase &operator=(const SqliteDatabase &) = delete;

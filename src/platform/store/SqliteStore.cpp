@@ -22,6 +22,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -39,20 +41,58 @@ std::vector<StoreRecord *> pointersTo(std::vector<StoreRecord> &records)
     return pointers;
 }
 
+// Where a row's value of the attribute goes in its record: nowhere (nil, or a Boolean's bits), into an
+// 8-byte slot, or into a value slot.
+enum class Slot { none, plain, other };
+
+Slot slotOf(const AttributeDescription &attribute, int index, int columnType)
+{
+    const auto slotOfValue = [index](const StoreValue &value) {
+        switch (value.kind()) {
+        case StoreValue::Kind::null:
+            return Slot::none;
+        case StoreValue::Kind::boolean:
+            return index < 64 ? Slot::none : Slot::plain;
+        case StoreValue::Kind::integer:
+        case StoreValue::Kind::real:
+        case StoreValue::Kind::date:
+            return Slot::plain;
+        default:
+            return Slot::other;
+        }
+    };
+    if (columnType == SQLITE_NULL)
+        return isScalar(attribute.type) ? slotOfValue(attribute.defaultValue) : Slot::none;
+    switch (attribute.type) {
+    case AttributeType::boolean:
+    case AttributeType::optionalBoolean:
+        return index < 64 ? Slot::none : Slot::plain;
+    case AttributeType::integer16:
+    case AttributeType::integer64:
+    case AttributeType::float32:
+    case AttributeType::date:
+        return Slot::plain;
+    case AttributeType::number:
+        return columnType == SQLITE_INTEGER || columnType == SQLITE_FLOAT ? Slot::plain : Slot::other;
+    default:
+        return Slot::other;
+    }
+}
+
 void readRows(SqliteStatement &statement,
               const SelectLayout &layout,
               const std::shared_ptr<const ModelDescription> &model,
               const std::shared_ptr<const LazyValueSource> &lazySource,
               std::vector<StoreRecord> &records)
 {
-    // One record per entity is filled row after row and copied out: a copy holds exactly its values,
-    // while the filled record keeps its lists' room for the next row.
-    std::vector<std::optional<StoreRecord>> scratch(layout.entities.size());
+    // Each record is filled in place, attribute after attribute, with room for exactly its values.
+    sqlite3_stmt *handle = statement.handle();
     SharedTexts texts(layout.columnNames.size() + 2);
+    std::vector<int> types;
     while (statement.step()) {
-        const auto *nameData = reinterpret_cast<const char *>(sqlite3_column_text(statement.handle(), 1));
+        const auto *nameData = reinterpret_cast<const char *>(sqlite3_column_text(handle, 1));
         const std::string_view name(nameData ? nameData : "",
-                                    static_cast<size_t>(sqlite3_column_bytes(statement.handle(), 1)));
+                                    static_cast<size_t>(sqlite3_column_bytes(handle, 1)));
         const EntityLayout *entry = nullptr;
         for (const EntityLayout &candidate : layout.entities) {
             if (std::string_view(candidate.name.constData(), static_cast<size_t>(candidate.name.size()))
@@ -66,25 +106,72 @@ void readRows(SqliteStatement &statement,
             zqLogWarning(u"#store skipped a row of an unknown entity"_s);
             continue;
         }
-        std::optional<StoreRecord> &filled = scratch[static_cast<size_t>(entry - layout.entities.data())];
-        if (!filled)
-            filled.emplace(model, *entry->entity, StoreRecord::StoredRow{statement.int64(0)});
-        else
-            filled->setPrimaryKey(statement.int64(0));
-        StoreRecord &record = *filled;
         const auto &attributes = entry->entity->attributes();
+        types.resize(attributes.size());
+        size_t plainCount = 0;
+        size_t otherCount = 0;
         for (size_t i = 0; i < attributes.size(); ++i) {
             const int column = entry->columns[i];
+            types[i] = column < 0 ? SQLITE_NULL : sqlite3_column_type(handle, column);
             if (column < 0)
-                record.setUnloaded(static_cast<int>(i), lazySource);
-            else if (attributes[i].type == AttributeType::text && !statement.isNull(column))
-                record.setLoadedValue(static_cast<int>(i), texts.text(statement, column));
-            else if (!statement.isNull(column) || isScalar(attributes[i].type))
-                record.setLoadedValue(static_cast<int>(i), readColumn(statement, column, attributes[i]));
-            else
-                record.setLoadedValue(static_cast<int>(i), StoreValue()); // the last row's value goes
+                continue;
+            const Slot slot = slotOf(attributes[i], static_cast<int>(i), types[i]);
+            plainCount += slot == Slot::plain ? 1 : 0;
+            otherCount += slot == Slot::other ? 1 : 0;
         }
-        records.push_back(record);
+        StoreRecord &record = records.emplace_back(model,
+                                                   *entry->entity,
+                                                   StoreRecord::StoredRow{sqlite3_column_int64(handle, 0)});
+        record.reserveAppended(plainCount, otherCount);
+        for (size_t i = 0; i < attributes.size(); ++i) {
+            const int index = static_cast<int>(i);
+            const int column = entry->columns[i];
+            const AttributeDescription &attribute = attributes[i];
+            if (column < 0) {
+                record.appendUnloaded(index, lazySource);
+                continue;
+            }
+            if (types[i] == SQLITE_NULL) {
+                if (isScalar(attribute.type))
+                    record.appendValue(index, attribute.defaultValue);
+                continue;
+            }
+            switch (attribute.type) {
+            case AttributeType::text:
+                record.appendValue(index, texts.text(statement, column));
+                break;
+            case AttributeType::boolean:
+            case AttributeType::optionalBoolean:
+                record.appendPlainValue(index,
+                                        StoreValue::Kind::boolean,
+                                        sqlite3_column_int64(handle, column) != 0);
+                break;
+            case AttributeType::integer16:
+            case AttributeType::integer64:
+                record.appendPlainValue(index,
+                                        StoreValue::Kind::integer,
+                                        sqlite3_column_int64(handle, column));
+                break;
+            case AttributeType::float32:
+                record.appendPlainValue(index,
+                                        StoreValue::Kind::real,
+                                        std::bit_cast<std::int64_t>(sqlite3_column_double(handle, column)));
+                break;
+            case AttributeType::date: {
+                // Seconds since 1970 as stored, kept as the UTC milliseconds a date value holds; a time
+                // beyond any calendar's takes the general way (and may read as nil).
+                const double milliseconds = sqlite3_column_double(handle, column) * 1000.0;
+                if (std::isfinite(milliseconds) && std::abs(milliseconds) < 1e17)
+                    record.appendPlainValue(index, StoreValue::Kind::date, std::llround(milliseconds));
+                else
+                    record.appendValue(index, readColumn(statement, column, attribute));
+                break;
+            }
+            default:
+                record.appendValue(index, readColumn(statement, column, attribute));
+                break;
+            }
+        }
     }
 }
 

@@ -137,6 +137,28 @@ StoreValue StoreRecord::storedValue(int attributeIndex) const
     return {};
 }
 
+// The 8 bytes a value that needs no StoreValue is kept in; false for the others (and nil).
+bool StoreRecord::plainBits(const StoreValue &value, std::int64_t &bits)
+{
+    switch (value.kind()) {
+    case StoreValue::Kind::boolean:
+        bits = value.toBool() ? 1 : 0;
+        return true;
+    case StoreValue::Kind::integer:
+        bits = value.toInt64();
+        return true;
+    case StoreValue::Kind::real:
+        bits = std::bit_cast<std::int64_t>(value.toDouble());
+        return true;
+    case StoreValue::Kind::date:
+        // A date value is always a valid UTC time of millisecond precision: its milliseconds are all of it.
+        bits = value.toDate().toMSecsSinceEpoch();
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Replaces the attribute's value, wherever it was held; nil is kept as no entry.
 void StoreRecord::putValue(int attributeIndex, StoreValue value) const
 {
@@ -163,28 +185,15 @@ void StoreRecord::putValue(int attributeIndex, StoreValue value) const
         }
     }
 
-    std::int64_t bits = 0;
-    switch (kind) {
-    case StoreValue::Kind::null:
+    if (kind == StoreValue::Kind::null) {
         if (inPlain)
             m_plain.erase(plain);
         if (inOthers)
             m_others.erase(other);
         return;
-    case StoreValue::Kind::boolean:
-        bits = value.toBool() ? 1 : 0;
-        break;
-    case StoreValue::Kind::integer:
-        bits = value.toInt64();
-        break;
-    case StoreValue::Kind::real:
-        bits = std::bit_cast<std::int64_t>(value.toDouble());
-        break;
-    case StoreValue::Kind::date:
-        // A date value is always a valid UTC time of millisecond precision: its milliseconds are all of it.
-        bits = value.toDate().toMSecsSinceEpoch();
-        break;
-    default:
+    }
+    std::int64_t bits = 0;
+    if (!plainBits(value, bits)) {
         if (inPlain)
             m_plain.erase(plain);
         if (inOthers)
@@ -236,4 +245,49 @@ void StoreRecord::setUnloaded(int attributeIndex, std::shared_ptr<const LazyValu
             m_unloadedBeyond.insert(at, index);
     }
     m_lazySource = std::move(source);
+}
+
+void StoreRecord::reserveAppended(size_t plainValues, size_t otherValues)
+{
+    m_plain.reserve(m_plain.size() + plainValues);
+    m_others.reserve(m_others.size() + otherValues);
+}
+
+void StoreRecord::appendPlainValue(int attributeIndex, StoreValue::Kind kind, std::int64_t bits)
+{
+    const auto index = static_cast<std::uint16_t>(attributeIndex);
+    Q_ASSERT(m_plain.empty() || m_plain.back().index < index);
+    if (kind == StoreValue::Kind::boolean && index < 64) {
+        const std::uint64_t bit = std::uint64_t{1} << index;
+        m_booleanSet |= bit;
+        if (bits != 0)
+            m_booleanTrue |= bit;
+        return;
+    }
+    m_plain.push_back(PlainSlot{bits, index, kind});
+}
+
+void StoreRecord::appendValue(int attributeIndex, StoreValue value)
+{
+    std::int64_t bits = 0;
+    if (value.isNull())
+        return;
+    if (plainBits(value, bits)) {
+        appendPlainValue(attributeIndex, value.kind(), bits);
+        return;
+    }
+    const auto index = static_cast<std::uint16_t>(attributeIndex);
+    Q_ASSERT(m_others.empty() || m_others.back().index < index);
+    m_others.push_back(ValueSlot{std::move(value), index});
+}
+
+void StoreRecord::appendUnloaded(int attributeIndex, const std::shared_ptr<const LazyValueSource> &source)
+{
+    const auto index = static_cast<std::uint16_t>(attributeIndex);
+    if (index < 64)
+        m_unloaded |= std::uint64_t{1} << index;
+    else
+        m_unloadedBeyond.push_back(index);
+    if (m_lazySource != source)
+        m_lazySource = source;
 }

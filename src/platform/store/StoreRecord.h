@@ -67,6 +67,15 @@ public:
     void setLoadedValue(int attributeIndex, StoreValue value);
     void setUnloaded(int attributeIndex, std::shared_ptr<const LazyValueSource> source);
 
+    // For the store, filling a record made for a stored row attribute after attribute, in index order,
+    // each index once (nil needs no call): room for exactly so many values that fit 8 bytes and so many
+    // others, then a value that fits 8 bytes (a Boolean, an integer, a double's bits, a date's UTC
+    // milliseconds), any other value, or a large value left for later.
+    void reserveAppended(size_t plainValues, size_t otherValues);
+    void appendPlainValue(int attributeIndex, StoreValue::Kind kind, std::int64_t bits);
+    void appendValue(int attributeIndex, StoreValue value);
+    void appendUnloaded(int attributeIndex, const std::shared_ptr<const LazyValueSource> &source);
+
 private:
     // A context keeps a record per object, often for a hundred thousand objects, and most attributes
     // of a row are nil: only the values that are not nil are kept, sorted by attribute index. Integers,
@@ -85,6 +94,7 @@ private:
 
     int requireIndex(const QString &key) const;
     StoreValue storedValue(int attributeIndex) const;
+    static bool plainBits(const StoreValue &value, std::int64_t &bits);
     void putValue(int attributeIndex, StoreValue value) const;
 
     std::shared_ptr<const ModelDescription> m_model;

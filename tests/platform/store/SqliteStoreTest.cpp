@@ -219,6 +219,63 @@ TEST_F(SqliteStoreTest, EachFetchedRowHasOnlyItsOwnValues)
         << "a repeated text is shared";
 }
 
+TEST_F(SqliteStoreTest, ValuesOfAnotherWriterReadByTheirAttributesTypeAndTakeChanges)
+{
+    // Another program may store any SQLite type in a column: each reads as its attribute's type, and the
+    // record read takes later changes of every kind.
+    {
+        SqliteStore store(path(), m_model);
+        insert(store, {makeRecord(m_model, u"DocumentSchema"_s, {{"uid", u"D1"_s}})});
+    }
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "UPDATE records SET date = 1700000000, dueDate = '1700000000.25', credit = 'yes', "
+                           "confirmed = 7, star = NULL, statusCode = 'busy', gross = 12, title = 5 "
+                           "WHERE uid = 'D1'",
+                           nullptr,
+                           nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+
+    SqliteStore store(path(), m_model);
+    std::vector<StoreRecord> fetched = store.fetch({u"DocumentSchema"_s});
+    ASSERT_EQ(fetched.size(), 1u);
+    StoreRecord &row = fetched[0];
+    EXPECT_EQ(row.value(u"date"_s), StoreValue(QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC)));
+    EXPECT_EQ(row.value(u"dueDate"_s),
+              StoreValue(QDateTime::fromMSecsSinceEpoch(1'700'000'000'250, Qt::UTC)));
+    EXPECT_EQ(row.value(u"credit"_s), StoreValue(false));
+    EXPECT_EQ(row.value(u"confirmed"_s), StoreValue(true));
+    EXPECT_EQ(row.value(u"star"_s), StoreValue(false)); // nil reads as the default
+    EXPECT_EQ(row.value(u"statusCode"_s), StoreValue(u"busy"_s));
+    EXPECT_EQ(row.value(u"gross"_s), StoreValue(dec("12")));
+    EXPECT_EQ(row.value(u"title"_s), StoreValue(u"5"_s));
+    EXPECT_TRUE(row.value(u"tax"_s).isNull());
+
+    const std::vector<std::pair<const char *, StoreValue>> changes = {
+        {"tax", dec("1.5")},
+        {"date", StoreValue()},
+        {"statusCode", 4},
+        {"title", StoreValue()},
+        {"credit", true},
+        {"uid", u"D2"_s},
+    };
+    for (const auto &[key, value] : changes)
+        row.setValue(QString::fromLatin1(key), value);
+    EXPECT_EQ(row.value(u"tax"_s), StoreValue(dec("1.5")));
+    EXPECT_TRUE(row.value(u"date"_s).isNull());
+    EXPECT_EQ(row.value(u"statusCode"_s), StoreValue(4));
+    EXPECT_TRUE(row.value(u"title"_s).isNull());
+    EXPECT_EQ(row.value(u"credit"_s), StoreValue(true));
+    EXPECT_EQ(row.value(u"uid"_s), StoreValue(u"D2"_s));
+    EXPECT_EQ(row.value(u"dueDate"_s),
+              StoreValue(QDateTime::fromMSecsSinceEpoch(1'700'000'000'250, Qt::UTC)));
+    EXPECT_EQ(row.value(u"gross"_s), StoreValue(dec("12")));
+    EXPECT_EQ(row.value(u"confirmed"_s), StoreValue(true));
+}
+
 TEST_F(SqliteStoreTest, ValueFetchesGroupCountAndDistinct)
 {
     SqliteStore store(path(), m_model);
