@@ -189,7 +189,15 @@ void runBadges(ManagedObjectContext &main, const ZRTreeFactory::Options &options
     }
     const double sampled = timedOnWorker([&] {
         const std::unique_ptr<ManagedObjectContext> moc = zqMakePrivateContext(main);
-        factory.updateBadgeCounts(alone, moc.get());
+        moc->performAndWait([&] {
+            for (const ZRTreeObjectPtr &node : std::as_const(alone)) {
+                FetchRequest request;
+                request.entityName = QString::fromLatin1(DocumentSchema::entityName);
+                request.predicate = node->badgePredicate();
+                request.includesSubentities = false;
+                moc->count(request);
+            }
+        });
         zqResetAndWait(*moc);
     });
     const double scaled = sampled / static_cast<double>(alone.size()) * static_cast<double>(grouped.size());

@@ -44,37 +44,24 @@ FetchRequest documentRequest(const std::optional<Predicate> &predicate)
     return request;
 }
 
-std::int64_t countOne(ManagedObjectContext &moc, const Predicate &predicate)
+// The keys' stored values of every unconfirmed document, each row one document, and the counts of the
+// other nodes' own predicates, in one query (one scan of the documents). Section and period badges count
+// unconfirmed documents only, so every such node reads from these rows. Plain rows are grouped here:
+// grouped in the database, the dates alone (nearly one per document) would make it sort every row first.
+std::optional<ValueRowsAndCounts> unconfirmedRowsAndCounts(ManagedObjectContext &moc,
+                                                           const QStringList &keys,
+                                                           const QList<Predicate> &predicates)
 {
-    std::int64_t count = 0;
+    std::optional<ValueRowsAndCounts> result;
     moc.performAndWait([&] {
         try {
-            count = moc.count(documentRequest(predicate));
-        } catch (const std::exception &error) {
-            zqLogError(u"#badge Count failed: "_s + QString::fromUtf8(error.what()));
-        }
-    });
-    return count;
-}
-
-// The keys' stored values of every unconfirmed document, in one query (one scan of the documents): each
-// row one document. Section and period badges count unconfirmed documents only, so every such node reads
-// from these rows. Plain rows are grouped here: grouped in the database, the dates alone (nearly one per
-// document) would make it sort every row first.
-std::optional<QList<QList<StoreValue>>> unconfirmedRows(ManagedObjectContext &moc, const QStringList &keys)
-{
-    std::optional<QList<QList<StoreValue>>> rows;
-    moc.performAndWait([&] {
-        ValueQuery query;
-        query.properties = keys;
-        try {
-            rows = moc.fetchValueRows(documentRequest(zrUnconfirmedFilter()), query);
+            result = moc.fetchValueRowsCounting(documentRequest(zrUnconfirmedFilter()), keys, predicates);
         } catch (const std::exception &error) {
             zqLogError(u"#badge Grouped count by "_s + keys.join(u", "_s) + u" failed: "_s
                        + QString::fromUtf8(error.what()));
         }
     });
-    return rows;
+    return result;
 }
 
 struct GroupTable {
@@ -176,48 +163,52 @@ void ZRTreeFactory::updateBadgeCounts(const QList<ZRTreeObjectPtr> &content, Man
     if (!moc)
         return;
     const std::vector<ZRTreeObject *> nodes = badgedNodes(content);
+    const QString unconfirmedFilter = zrUnconfirmedFilter().description();
     QStringList keys;
-    for (ZRTreeObject *node : nodes) {
-        if (const std::optional<ZRBadgeGroup> &group = node->badgeGroup();
-            group && !keys.contains(group->key))
-            keys.append(group->key);
+    // The nodes counted by their own predicates (the Unconfirmed node is the rows' number).
+    std::vector<std::size_t> counted;
+    QList<Predicate> predicates;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (const std::optional<ZRBadgeGroup> &group = nodes[i]->badgeGroup()) {
+            if (!keys.contains(group->key))
+                keys.append(group->key);
+        } else if (nodes[i]->badgePredicate()->description() != unconfirmedFilter) {
+            counted.push_back(i);
+            predicates.append(*nodes[i]->badgePredicate());
+        }
+    }
+    const std::optional<ValueRowsAndCounts> read = unconfirmedRowsAndCounts(*moc, keys, predicates);
+    std::vector<GroupTable> columns(keys.size());
+    if (read) {
+        for (const QList<StoreValue> &row : read->rows) {
+            for (qsizetype column = 0; column < keys.size(); ++column)
+                addToTable(columns[column], row.at(column));
+        }
     }
     QMap<QString, GroupTable> tables;
-    // The rows hold every unconfirmed document once, so they count the Unconfirmed node too.
-    std::optional<std::int64_t> unconfirmed;
-    if (!keys.isEmpty()) {
-        std::vector<GroupTable> columns(keys.size());
-        if (const auto rows = unconfirmedRows(*moc, keys)) {
-            unconfirmed = rows->size();
-            for (const QList<StoreValue> &row : *rows) {
-                for (qsizetype column = 0; column < keys.size(); ++column)
-                    addToTable(columns[column], row.at(column));
-            }
-        } else {
-            for (GroupTable &table : columns)
-                table.failed = true;
-        }
-        for (qsizetype column = 0; column < keys.size(); ++column) {
-            finishTable(columns[column], keys.at(column) == tagsKey);
-            tables.insert(keys.at(column), std::move(columns[column]));
-        }
+    for (qsizetype column = 0; column < keys.size(); ++column) {
+        columns[column].failed = !read;
+        finishTable(columns[column], keys.at(column) == tagsKey);
+        tables.insert(keys.at(column), std::move(columns[column]));
     }
-    const QString unconfirmedFilter = zrUnconfirmedFilter().description();
-    for (ZRTreeObject *node : nodes) {
-        const std::optional<ZRBadgeGroup> &group = node->badgeGroup();
-        std::int64_t count = 0;
-        if (group)
-            count = groupedCount(tables[group->key], *group);
-        else if (unconfirmed && node->badgePredicate()->description() == unconfirmedFilter)
-            count = *unconfirmed;
-        else
-            count = countOne(*moc, *node->badgePredicate());
-        const QString uid = node->uid();
-        const std::lock_guard lock(d->badgeCountsLock);
-        if (count < 1)
+    std::vector<std::int64_t> counts(nodes.size(), 0);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (const std::optional<ZRBadgeGroup> &group = nodes[i]->badgeGroup())
+            counts[i] = groupedCount(tables[group->key], *group);
+        else if (read)
+            counts[i] = read->rows.size();
+    }
+    if (read) {
+        for (std::size_t i = 0; i < counted.size(); ++i)
+            counts[counted[i]] = read->counts[i].value_or(0);
+    }
+    const std::lock_guard lock(d->badgeCountsLock);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const QString uid = nodes[i]->uid();
+        if (counts[i] < 1)
             d->badgeCounts.remove(uid);
         else
-            d->badgeCounts.insert(uid, count);
+            d->badgeCounts.insert(uid, counts[i]);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/store/ObjectsDidChangeEvent.h"
 #include "platform/store/PredicateEvaluator.h"
 #include "platform/store/ValueQuery.h"
+#include "platform/store/ValueRowsAndCounts.h"
 
 #include <QHash>
 #include <QList>
@@ -118,6 +119,14 @@ public:
 
     // The number of objects fetch() would answer (its limit aside), registering none.
     std::int64_t count(const FetchRequest &request);
+
+    // The values of the properties of the records the request matches, and for each predicate the number
+    // of the request entity's records matching it, all from the saved store (unsaved changes are not
+    // seen) in one pass; a predicate reading a key computed in memory is judged on the records read
+    // once. Throws StoreError.
+    ValueRowsAndCounts fetchValueRowsCounting(const FetchRequest &request,
+                                              const QStringList &properties,
+                                              const QList<Predicate> &predicates);
 
     // Values from the saved store only (unsaved changes are not seen). Throws StoreError.
     QList<QHash<QString, StoreValue>> fetchValues(const FetchRequest &request, const ValueQuery &query) const;

@@ -14,6 +14,7 @@
 #include "platform/store/SqliteStorePrivate.h"
 #include "platform/store/StorageValuePrivate.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/ValueColumnsPrivate.h"
 #include "platform/store/WriteTransactionPrivate.h"
 
 #include <QFile>
@@ -308,18 +309,7 @@ QList<QList<StoreValue>> SqliteStore::fetchValueRows(const FetchRequest &request
 {
     const std::shared_ptr<SqliteConnection> connection = d->liveConnection();
     const EntityDescription &entity = d->model->requireEntity(request.entityName);
-    QList<const AttributeDescription *> attributes;
-    QStringList columns;
-    for (const QString &property : query.properties) {
-        const AttributeDescription *attribute = entity.attribute(property);
-        if (!attribute)
-            throw StoreError(entity.isComputedKey(property) ? StoreError::Case::computedKeyInSql
-                                                            : StoreError::Case::unknownKey,
-                             u"Key '"_s + property + u"' cannot be fetched from entity '"_s + entity.name()
-                                 + u"'"_s);
-        attributes.append(attribute);
-        columns.append(quotedIdentifier(property));
-    }
+    const auto [attributes, columns] = valueColumns(entity, query.properties);
     if (columns.isEmpty())
         throw StoreError(StoreError::Case::unknownKey, u"A value fetch needs at least one property"_s);
 

@@ -5,6 +5,7 @@
 #include "platform/store/StoreChanges.h"
 #include "platform/store/StoreRecord.h"
 #include "platform/store/ValueQuery.h"
+#include "platform/store/ValueRowsAndCounts.h"
 
 #include <QHash>
 #include <QList>
@@ -56,6 +57,13 @@ public:
 
     // The number of records the request matches (its sort and limit aside); throws as fetch().
     std::int64_t count(const FetchRequest &request) const;
+
+    // The values of the properties of the records the request matches (saved rows only, its sort and
+    // limit aside), and the counts of the conditions over all records of its entity, in one pass. Throws
+    // as fetch(); a condition reading a computed key answers no count.
+    ValueRowsAndCounts fetchValueRowsCounting(const FetchRequest &request,
+                                              const QStringList &properties,
+                                              const QList<Predicate> &conditions) const;
 
     // Values of some attributes instead of records, from the saved rows only: one row per matching
     // record, or per distinct combination (`distinct`), or per group with its size under the key "count"

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "ContextTestSupport.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreError.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+class ValueRowsCountingTest : public ::testing::Test
+{
+protected:
+    ValueRowsCountingTest()
+    {
+        auto model = loadShippedModel();
+        model->addComputedKey(u"DocumentSchema"_s, u"contactTitle"_s, {u"contact"_s});
+        store = std::make_shared<SqliteStore>(folder.filePath(u"library.sqlite"_s), model);
+        main = ManagedObjectContext::makeMainContext(store);
+        main->setComputedValue([](const StoreRecord &record, const QString &) {
+            const StoreValue contact = record.value(u"contact"_s);
+            return contact.isNull() ? StoreValue() : StoreValue(contact.toText().toUpper());
+        });
+        const auto document =
+            [this](const StoreValue &contact, const StoreValue &confirmed, const StoreValue &star) {
+                ManagedObject *object = main->insertObject(u"DocumentSchema"_s);
+                // A value left out stays as the model makes it (a NULL column where it has no default).
+                for (const auto &[key, value] : {std::pair{u"contact"_s, contact},
+                                                 std::pair{u"confirmed"_s, confirmed},
+                                                 std::pair{u"star"_s, star}}) {
+                    if (!value.isNull())
+                        object->setValue(key, value);
+                }
+            };
+        document(u"acme"_s, true, true);
+        document(u"Acme"_s, {}, true);
+        document(u"other"_s, false, {});
+        document({}, {}, false);
+        // Another entity's record, whose missing columns read as NULL, must never be counted.
+        main->insertObject(u"TagSchema"_s)->setValue(u"title"_s, u"acme"_s);
+        EXPECT_TRUE(main->save());
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<SqliteStore> store;
+    std::unique_ptr<ManagedObjectContext> main;
+};
+
+TEST_F(ValueRowsCountingTest, RowsOfTheRequestAndCountsOfEveryConditionOverTheEntity)
+{
+    struct Case {
+        const char *condition;
+        std::int64_t count;
+        bool computed;
+    };
+
+    const Case cases[] = {
+        {"star == TRUE", 2, false},
+        {"star != TRUE", 2, false},
+        {"contact == nil", 1, false},
+        {"NOT (contact == 'other')", 3, false},
+        {"star == TRUE AND confirmed != TRUE", 1, false},
+        {"contact ==[c] 'ACME' OR contact == 'other'", 3, false},
+        // Computed in memory: the database cannot judge it, so it is judged on the records read.
+        {"contactTitle == 'ACME'", 2, true},
+        {"contactTitle == nil AND star != TRUE", 1, true},
+    };
+    QList<Predicate> conditions;
+    for (const Case &entry : cases)
+        conditions.append(Predicate::fromFormat(QString::fromLatin1(entry.condition)));
+    const ValueRowsAndCounts read =
+        main->fetchValueRowsCounting(requestFor(u"DocumentSchema"_s, u"confirmed != TRUE"_s),
+                                     {u"contact"_s},
+                                     conditions);
+
+    QStringList contacts;
+    for (const QList<StoreValue> &row : read.rows) {
+        ASSERT_EQ(row.size(), 1);
+        contacts.append(row.front().isNull() ? u"<none>"_s : row.front().toText());
+    }
+    std::sort(contacts.begin(), contacts.end());
+    EXPECT_EQ(contacts, (QStringList{u"<none>"_s, u"Acme"_s, u"other"_s})) << "only the request's records";
+
+    ASSERT_EQ(read.counts.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].condition);
+        EXPECT_EQ(read.counts[i], cases[i].count);
+        if (!cases[i].computed) {
+            EXPECT_EQ(read.counts[i],
+                      main->count(requestFor(u"DocumentSchema"_s, QString::fromLatin1(cases[i].condition))))
+                << "as one count of the condition";
+        }
+    }
+    // The store itself leaves the computed conditions to its caller.
+    const ValueRowsAndCounts stored =
+        store->fetchValueRowsCounting(requestFor(u"DocumentSchema"_s), {}, conditions);
+    EXPECT_EQ(stored.rows.size(), 4);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(stored.counts[i].has_value(), !cases[i].computed) << cases[i].condition;
+}
+
+TEST_F(ValueRowsCountingTest, ValuesOfConditionsAreBoundAndBadKeysAreRefused)
+{
+    // Quotes and SQL in a compared text stay a value.
+    const QList<Predicate> conditions{
+        Predicate::fromFormat(u"contact == %@"_s, {StoreValue(u"x' OR 1=1 --"_s)}),
+        Predicate::fromFormat(u"contact == %@"_s, {StoreValue(u"acme"_s)}),
+    };
+    const ValueRowsAndCounts read =
+        main->fetchValueRowsCounting(requestFor(u"DocumentSchema"_s, u"star == TRUE"_s), {}, conditions);
+    EXPECT_EQ(read.rows.size(), 2);
+    EXPECT_EQ(read.counts, (std::vector<std::optional<std::int64_t>>{0, 1}));
+    EXPECT_THROW(main->fetchValueRowsCounting(requestFor(u"DocumentSchema"_s), {u"noSuchKey"_s}, {}),
+                 StoreError);
+    EXPECT_THROW(main->fetchValueRowsCounting(requestFor(u"DocumentSchema"_s),
+                                              {},
+                                              {Predicate::fromFormat(u"noSuchKey == 1"_s)}),
+                 StoreError);
+}
+
+} // namespace
