@@ -5,6 +5,7 @@
 #include "foundation/ZqUid.h"
 #include "library/DuplicateCache.h"
 #include "library/ZqConflictResolution.h"
+#include "library/ZqLoadingStatus.h"
 #include "library/ZqStorage.h"
 #include "model/BaseSchema.h"
 #include "model/RecordLookup.h"
@@ -349,6 +350,8 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
 
         ++index;
         ++readCount;
+        // The loading view counts the transactions read while a library opens.
+        ZqLoadingStatus::shared().incrementTransactions();
         expectedHash = file->checksum;
         consecutiveMisses = 0;
         chainKnown = true;

@@ -7,6 +7,11 @@
 #include "create/ZqNewLibrary.h"
 #include "foundation/ui/ZqView.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "library/ZqLibraryImport.h"
+#include "model/DocumentSchema.h"
+#include "model/ModelPredicates.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "support/MinimalPdf.h"
 #include "support/ZqLogRecorder.h"
 #include "window/ui/ZRDorvaneWindow.h"
 #include "window/ui/ZRDorvaneWindowController.h"
@@ -14,10 +19,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,6 +146,73 @@ TEST(ZROpenedLibraryTest, AnEncryptedLibraryAsksForItsPasswordInItsWindowAndOpen
     window->close();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::closed; }, 10000));
+    drainWorkers();
+}
+
+TEST(ZROpenedLibraryTest, APdfDroppedOnTheWindowBecomesOneDocumentWrittenToTheLibraryFolder)
+{
+    QTemporaryDir root;
+    const QUrl url = QUrl::fromLocalFile(root.filePath(u"Office.dorvane-kestrum"_s));
+    zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
+    ZRDorvaneLibraryFactory factory(shippedBundle());
+    std::shared_ptr<ZRLibraryDocument> opened;
+    ZROpenedLibrary *document = openWithWindow(factory, url, opened);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::ready; }, 10000));
+    const std::shared_ptr<ZRDorvaneLibrary> library = document->library();
+    const auto transactionFiles = [&] {
+        QStringList files;
+        QDirIterator it(url.toLocalFile() + u"/transactions"_s,
+                        {u"*.dat"_s},
+                        QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(it.next());
+        return files;
+    };
+    const qsizetype filesBefore = transactionFiles().size();
+
+    MinimalPdf::Page page;
+    page.content = MinimalPdf::text(72, 700, 12, "Invoice 2026-12-01 Total 119.00 EUR");
+    const QByteArray pdf = MinimalPdf::build({page});
+    const QString source = root.filePath(u"invoice.pdf"_s);
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(source)});
+    ZRDorvaneWindow *window = document->window();
+    const QPoint at(400, 300);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+
+    const auto documents = [&] {
+        QList<DocumentSchema> found;
+        FetchRequest request = DocumentSchema::fetchRequest();
+        request.predicate = zqPredicateNotDeleted();
+        for (ManagedObject *object : library->moc()->fetch(request))
+            found.append(DocumentSchema(object));
+        return found;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<DocumentSchema> found = documents();
+            return found.size() == 1 && !found.first().busy();
+        },
+        20000));
+    EXPECT_EQ(library->zqAssetDataForUrl(documents().first().asset()), pdf);
+
+    // The window stays open while the import still runs (the library says why).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->importModule()->operationCount() == 0; }, 10000));
+    window->close();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::closed; }, 10000));
+    EXPECT_GT(transactionFiles().size(), filesBefore);
     drainWorkers();
 }
 

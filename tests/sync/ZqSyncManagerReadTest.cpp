@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqJSONString.h"
+#include "library/ZqLoadingStatus.h"
 #include "model/DocumentSchema.h"
 #include "model/ZqCloudProvider.h"
 #include "support/ZqLogRecorder.h"
@@ -63,8 +64,11 @@ TEST_F(ZqSyncManagerReadTest, ReadsEveryFileOfAClientAndRecordsHowFarItGot)
                  {change(document, 1, "doc", {{QStringLiteral("tags"), json(R"({"TAG":true})")}}),
                   change(tag, 2, nullptr, {{QStringLiteral("title"), QStringLiteral("Trips")}})});
     ZqLogRecorder log;
+    const qint64 countedBefore = ZqLoadingStatus::shared().transactionCount();
     readPass();
 
+    // The loading view counts the two transaction files read.
+    EXPECT_EQ(ZqLoadingStatus::shared().transactionCount() - countedBefore, 2);
     EXPECT_EQ(title(tag), QStringLiteral("Trips"));
     ASSERT_FALSE(stored(document, QStringLiteral("tagsJson")).isNull());
     const QStringList applying =
