@@ -5,6 +5,7 @@
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ui/ZRActionRouter.h"
+#include "foundation/ui/ZRActionTable.h"
 #include "foundation/ui/ZqView.h"
 #include "library/LibraryState.h"
 #include "library/ZRDorvaneLibrary.h"
@@ -20,6 +21,8 @@
 #include <QPointer>
 #include <QSettings>
 #include <QWindow>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -42,6 +45,14 @@ public:
     ZROpenedLibrary::MenuMaker makeMenus;
     QPointer<ZRDorvaneWindow> window;
     QPointer<ZRDorvaneWindowController> controller;
+    // The library's commands the window's menus send.
+    ZRActionTable commands;
+
+    // Imports still running keep a ready library open (the library says why).
+    bool mayClose() const
+    {
+        return library->libraryState() != LibraryState::ready || library->windowShouldClose();
+    }
 
     QString name() const
     {
@@ -80,6 +91,15 @@ ZROpenedLibrary::ZROpenedLibrary(std::shared_ptr<ZRDorvaneLibrary> library,
     d->library = std::move(library);
     d->display = display;
     d->makeMenus = std::move(makeMenus);
+    // The library's commands, enabled as the library validates them (only while it is ready).
+    const auto addCommand = [this](const QString &action, void (ZRDorvaneLibrary::*command)()) {
+        d->commands.add(
+            action,
+            [this, command](QObject *) { (d->library.get()->*command)(); },
+            [this, action](QAction *) { return d->library->validateUserInterfaceItem(action); });
+    };
+    addCommand(u"doSync:"_s, &ZRDorvaneLibrary::doSync);
+    addCommand(u"doSyncFull:"_s, &ZRDorvaneLibrary::doSyncFull);
     connect(d->library.get(), &ZRDorvaneLibrary::libraryStateChanged, this, [this](int raw, int) {
         const std::optional<LibraryState> state = libraryStateFromRaw(raw);
         if (!state)
@@ -128,8 +148,7 @@ ZRLibraryDocument::State ZROpenedLibrary::state() const
 
 void ZROpenedLibrary::close(std::function<void(bool closed)> completion)
 {
-    // Imports still running keep the library open (the library says why).
-    if (d->library->libraryState() == LibraryState::ready && !d->library->windowShouldClose()) {
+    if (!d->mayClose()) {
         completion(false);
         return;
     }
@@ -177,10 +196,7 @@ void ZROpenedLibrary::showWindows()
             d->makeMenus(d->window->menuBar());
         d->controller->awakeFromNib();
         d->window->router()->setLibraryTarget(this);
-        // Imports still running keep the window open (the library says why).
-        d->window->setShouldClose([this] {
-            return d->library->libraryState() != LibraryState::ready || d->library->windowShouldClose();
-        });
+        d->window->setShouldClose([this] { return d->mayClose(); });
         // Closing the library's window closes the library.
         connect(d->window, &ZRDorvaneWindow::windowWillClose, this, [this] {
             if (d->controller)
@@ -216,32 +232,17 @@ QVariant ZROpenedLibrary::referenceCounter() const
     return QVariant::fromValue(SettingsSchema::zqSingleton(*moc).sReferenceCounter());
 }
 
-namespace
-{
-
-// The library's commands a window's menus send.
-const QStringList &libraryCommands()
-{
-    static const QStringList commands{QStringLiteral("doSync:"), QStringLiteral("doSyncFull:")};
-    return commands;
-}
-
-} // namespace
-
 bool ZROpenedLibrary::respondsToAction(const QString &action) const
 {
-    return libraryCommands().contains(action);
+    return d->commands.contains(action);
 }
 
-void ZROpenedLibrary::performAction(const QString &action, QObject *)
+void ZROpenedLibrary::performAction(const QString &action, QObject *sender)
 {
-    if (action == QStringLiteral("doSync:"))
-        d->library->doSync();
-    else if (action == QStringLiteral("doSyncFull:"))
-        d->library->doSyncFull();
+    d->commands.perform(action, sender);
 }
 
-bool ZROpenedLibrary::validateAction(const QString &action, QAction *)
+bool ZROpenedLibrary::validateAction(const QString &action, QAction *item)
 {
-    return d->library->validateUserInterfaceItem(action);
+    return d->commands.validate(action, item);
 }
