@@ -27,23 +27,28 @@ std::shared_ptr<ZRImportOperation> makeOperation(const std::weak_ptr<ZRDorvaneLi
     }
 }
 
+// The operation that imports the file or folder at url.
+std::shared_ptr<ZRImportOperation> operationForUrl(const std::weak_ptr<ZRDorvaneLibrary> &weakLibrary,
+                                                   const QUrl &url,
+                                                   const std::shared_ptr<ZRImportSession> &session)
+{
+    auto operation =
+        makeOperation(weakLibrary, u"Failed to create import operation for URL "_s + url.toString());
+    if (!operation)
+        return nullptr;
+    operation->importSession = session;
+    operation->url = url;
+    return operation;
+}
+
 } // namespace
 
 ZRImportOperationMaker zqImportOperationMaker(ZRDorvaneLibrary &library)
 {
     const std::weak_ptr<ZRDorvaneLibrary> weakLibrary = library.weak_from_this();
     ZRImportOperationMaker maker;
-    maker.forUrl =
-        [weakLibrary](const QUrl &url,
-                      const std::shared_ptr<ZRImportSession> &session) -> std::shared_ptr<ZqOperation> {
-        auto operation =
-            makeOperation(weakLibrary, u"Failed to create import operation for URL "_s + url.toString());
-        if (!operation)
-            return nullptr;
-        operation->importSession = session;
-        operation->url = url;
-        return operation;
-    };
+    maker.forUrl = [weakLibrary](const QUrl &url, const std::shared_ptr<ZRImportSession> &session)
+        -> std::shared_ptr<ZqOperation> { return operationForUrl(weakLibrary, url, session); };
     maker.forData =
         [weakLibrary](const QByteArray &data,
                       const QString &typeIdentifier,
@@ -60,14 +65,15 @@ ZRImportOperationMaker zqImportOperationMaker(ZRDorvaneLibrary &library)
         operation->importUTI = typeIdentifier;
         return operation;
     };
-    maker.forSharedItem = [forUrl = maker.forUrl](const QUrl &url,
-                                                  const std::shared_ptr<ZRImportSession> &session,
-                                                  const std::optional<QString> &sourceURLString,
-                                                  const std::optional<QString> &suggestedTitle) {
-        std::shared_ptr<ZqOperation> operation = forUrl(url, session);
-        if (auto *import = dynamic_cast<ZRImportOperation *>(operation.get())) {
-            import->sourceURLString = sourceURLString;
-            import->suggestedTitle = suggestedTitle;
+    maker.forSharedItem =
+        [weakLibrary](const QUrl &url,
+                      const std::shared_ptr<ZRImportSession> &session,
+                      const std::optional<QString> &sourceURLString,
+                      const std::optional<QString> &suggestedTitle) -> std::shared_ptr<ZqOperation> {
+        std::shared_ptr<ZRImportOperation> operation = operationForUrl(weakLibrary, url, session);
+        if (operation) {
+            operation->sourceURLString = sourceURLString;
+            operation->suggestedTitle = suggestedTitle;
         }
         return operation;
     };
