@@ -33,8 +33,8 @@ ValueRowsAndCounts SqliteStore::fetchValueRowsCounting(const FetchRequest &reque
         request.predicate ? compileSqlCondition(*request.predicate, entity) : SqlCondition{u"1"_s, {}};
     QStringList flags{u"coalesce(("_s + matched.sql + u"), 0)"_s};
     QList<StoreValue> flagBindings = matched.bindings;
+    // The same conditions, in the same order, once more for the WHERE clause: they share the bindings.
     QStringList any{u'(' + matched.sql + u')'};
-    QList<StoreValue> anyBindings = matched.bindings;
     std::vector<std::size_t> answered;
     for (qsizetype i = 0; i < conditions.size(); ++i) {
         SqlCondition condition;
@@ -48,7 +48,6 @@ ValueRowsAndCounts SqliteStore::fetchValueRowsCounting(const FetchRequest &reque
         flags.append(u"coalesce(("_s + condition.sql + u"), 0)"_s);
         flagBindings.append(condition.bindings);
         any.append(u'(' + condition.sql + u')');
-        anyBindings.append(condition.bindings);
         answered.push_back(static_cast<std::size_t>(i));
         result.counts[static_cast<std::size_t>(i)] = 0;
     }
@@ -57,7 +56,7 @@ ValueRowsAndCounts SqliteStore::fetchValueRowsCounting(const FetchRequest &reque
     QList<StoreValue> bindings = flagBindings;
     QList<const EntityDescription *> entities;
     const QString where = whereClause(entityOnly, *d->model, bindings, entities);
-    bindings.append(anyBindings);
+    bindings.append(flagBindings);
     QStringList selected{flags.constFirst()};
     selected.append(columns);
     selected.append(flags.mid(1));
