@@ -61,7 +61,7 @@ QString scanFileExtension(const QByteArray &data)
         return u"png"_s;
     if (data.startsWith("\xFF\xD8"))
         return u"jpg"_s;
-    if (data.startsWith("II*") || data.startsWith("MM\0*"))
+    if (data.startsWith(QByteArray("II*\0", 4)) || data.startsWith(QByteArray("MM\0*", 4)))
         return u"tiff"_s;
     return u"bin"_s;
 }
