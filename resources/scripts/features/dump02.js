@@ -299,6 +299,11 @@ function dkGross(lines, amounts, taxInfo) {
     });
     if (best === null)
         return null;
+    var exactCash = changeLike.some(function (change) { return Math.abs(change) < 0.005; }) ? cashLike : [];
+    var repaired = dkRepairedTotal(best.amount, counts, taxedTotals, exactCash,
+                                   dkRoundingAdjustments(lines, labels) !== null);
+    if (repaired !== null)
+        return repaired;
     // Where cash totals are rounded (to 0.05), the rounded total is the one paid.
     if (labels.some(function (label) { return /round|rundung/.test(label); })) {
         var rounded = candidates.filter(function (a) {
@@ -310,6 +315,45 @@ function dkGross(lines, amounts, taxInfo) {
             return rounded[0];
     }
     return dkRoundedPaid(best.amount, lines, labels);
+}
+
+// Whether two amounts differ in exactly one digit, one that text recognition reads for the other.
+function dkOneDigitApart(a, b) {
+    var x = Math.abs(a).toFixed(2);
+    var y = Math.abs(b).toFixed(2);
+    if (x.length !== y.length)
+        return false;
+    var at = -1;
+    for (var i = 0; i < x.length; ++i) {
+        if (x[i] === y[i])
+            continue;
+        if (at >= 0)
+            return false;
+        at = i;
+    }
+    return at >= 0 && ((DK_DIGIT_CONFUSIONS[x[at]] || "").indexOf(y[at]) >= 0
+                       || (DK_DIGIT_CONFUSIONS[y[at]] || "").indexOf(x[at]) >= 0);
+}
+
+// A printed total that stands only once and is none of the totals the receipt's own parts make (the
+// nets with the tax; the cash handed over where no change was given) but one misread digit away from
+// exactly one of them is that total misread: that total, where the printed one stands. Null otherwise.
+// On a receipt with a rounding line only totals in steps of 0.05 are paid.
+function dkRepairedTotal(amount, counts, taxedTotals, exactCash, rounded) {
+    if (amount.derived || (counts[Math.round(amount.value * 100)] || 0) > 1)
+        return null;
+    var made = (rounded ? taxedTotals.map(function (total) { return dkRound2(Math.round(total * 20) / 20); })
+                        : taxedTotals).concat(exactCash);
+    if (made.concat(taxedTotals).some(function (total) { return Math.abs(total - amount.value) < 0.015; }))
+        return null;
+    var apart = [];
+    made.forEach(function (total) {
+        if (dkOneDigitApart(amount.value, total) && apart.indexOf(total) < 0)
+            apart.push(total);
+    });
+    if (apart.length !== 1)
+        return null;
+    return { value: apart[0], derived: true, line: amount.line, start: amount.start, end: amount.end };
 }
 
 var DK_BEFORE_TAX = /sub\s*-?\s*total|excl|exkl|exclusive|excluding|netto|\bnet\b|zwischensumme/;
