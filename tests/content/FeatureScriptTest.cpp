@@ -228,6 +228,8 @@ TEST(FeatureScriptTest, ATotalMisreadInOneDigitIsPutRightByTheReceiptsOwnParts)
         GrossCase{"TwoDigitsApart", "Sub Total 51.42\nGST 3.08\nTotal 74.60", 74.6},
         // 2 and 5 are not confused: the printed total stands.
         GrossCase{"NoConfusion", "Sub Total 21.42\nGST 3.08\nTotal 54.50", 54.5},
+        // The subtotal's label two lines above its amount, a line of smudges between.
+        GrossCase{"LabelAboveSmudges", "SUB-TOTAL ay\nspat\n144.68\nTotal GST 8.68\nTOTAL 163.36", 153.36},
         // A total printed twice is no misread.
         GrossCase{"PrintedTwice", "Sub Total 51.42\nGST 3.08\nTotal 64.50\nTotal Rounded 64.50", 64.5},
     });
@@ -260,6 +262,18 @@ TEST(FeatureScriptTest, AYearMisreadOutOfRangeIsPutRight)
         SCOPED_TRACE(name);
         EXPECT_EQ(infoOf(QString::fromUtf8(text)).value(u"date"_s).toLongLong(), date);
     }
+}
+
+TEST(FeatureScriptTest, ATaxSummaryRowWithItsRateAsAPlainNumberGivesTheTaxAndTheNet)
+{
+    // Rate, net and tax, the tax being the rate of the net.
+    const QVariantMap info = infoOf(u"Item 144.68\nGST SUMMARY\nCode Rate Amount Tax\nSR 6.00 144.68 8.68\n"_s
+                                    u"TOTAL 153.36"_s);
+    EXPECT_DOUBLE_EQ(info.value(u"tax"_s).toDouble(), 8.68);
+    EXPECT_DOUBLE_EQ(info.value(u"taxRate"_s).toDouble(), 6);
+    EXPECT_DOUBLE_EQ(info.value(u"gross"_s).toDouble(), 153.36);
+    // Three amounts that do not make a rate of a net are no tax row.
+    EXPECT_FALSE(infoOf(u"Item 144.68\nSR 6.00 144.68 9.99\nTOTAL 154.67"_s).contains(u"taxRate"_s));
 }
 
 TEST(FeatureScriptTest, TaxLinesGiveRatesAndAmounts)

@@ -204,14 +204,16 @@ var DK_GROSS_NEGATIVE = /tax summary|sub\s*-?\s*to|\bitems?\b|exclusive|excludin
 function dkGross(lines, amounts, taxInfo) {
     if (amounts.length === 0)
         return null;
-    var previousLabel = "";
+    // A line of amounts alone takes its label from the lines without amounts above it, the last two
+    // (text recognition often leaves a line of smudges between a label and its amount).
+    var waiting = [];
     var inTaxSummary = false;
     var labels = lines.map(function (line) {
         var label = dkLabelOf(line);
         var own = /[a-zäöü]{2}/.test(label) ? label : "";
         var lineAmounts = line.amounts.length;
-        var used = own.length > 0 ? own : previousLabel;
-        previousLabel = lineAmounts === 0 ? own : "";
+        var used = own.length > 0 ? own : waiting.join(" ");
+        waiting = lineAmounts === 0 && own.length > 0 ? waiting.concat([own]).slice(-2) : [];
         // Below the heading of a tax summary ("GST Summary", "Amount Tax", "Netto MwSt") the rows are
         // its columns: their "total" row sums the nets and taxes, it is not what was paid.
         if (lineAmounts === 0 && DK_TAX_SUMMARY_HEADING.test(label))
@@ -433,6 +435,26 @@ function dkKnownRate(rate, taxRates) {
     return null;
 }
 
+// A row of a tax summary that prints its rate as a plain number ("SR 6.00 144.68 8.68"): a known rate,
+// a net and the tax that is the rate of the net, in that order. Takes the tax and the net into byRate,
+// order and nets and answers true where the row is one.
+function dkSummaryRow(lineAmounts, taxRates, byRate, order, nets) {
+    for (var i = 0; i + 2 < lineAmounts.length; ++i) {
+        var rate = dkKnownRate(lineAmounts[i].value, taxRates);
+        var net = lineAmounts[i + 1].value;
+        var tax = lineAmounts[i + 2].value;
+        if (rate === null || rate <= 0 || Math.abs(net * rate / 100 - tax) >= 0.015)
+            continue;
+        if (byRate[String(rate)] === undefined) {
+            byRate[String(rate)] = tax;
+            order.push(rate);
+            nets.push(net);
+        }
+        return true;
+    }
+    return false;
+}
+
 function dkTaxes(lines, amounts, taxRates) {
     var byRate = {};
     var order = [];
@@ -443,6 +465,8 @@ function dkTaxes(lines, amounts, taxRates) {
         var lineAmounts = line.amounts.filter(function (a) { return a.value > 0; });
         var rateMatch = /(\d{1,2}(?:[.,]\d{1,2})?)\s?%/.exec(line.text);
         var hasWord = DK_TAX_WORDS.test(label);
+        if (rateMatch === null && dkSummaryRow(lineAmounts, taxRates, byRate, order, nets))
+            return;
         if (!hasWord && rateMatch === null)
             return;
         if (/excl|exkl|ohne|netto\b|\bnet\b|sub\s*-?\s*total|zwischensumme/.test(label) && rateMatch === null)

@@ -15,6 +15,11 @@ qsizetype digitCount(QStringView text)
     return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
+qsizetype letterOrDigitCount(QStringView text)
+{
+    return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
 qsizetype separatorCount(QStringView text)
 {
     return std::count_if(text.begin(), text.end(), [](QChar c) { return QStringView(u".,:/-").contains(c); });
@@ -67,10 +72,11 @@ OcrReading OcrReadingChoice::chosen(const OcrReading &first, const QList<OcrRead
     const qsizetype digits = digitCount(first.text);
     const qsizetype malformed = malformedNumberCharacters(first.text);
     const qsizetype separators = separatorCount(first.text);
+    const qsizetype characters = letterOrDigitCount(first.text);
     const auto keeps = [&](const OcrReading &reading) {
-        const qsizetype readDigits = digitCount(reading.text);
-        return readDigits >= digits && readDigits <= digits + 1
-               && malformedNumberCharacters(reading.text) <= malformed
+        const qsizetype readCharacters = letterOrDigitCount(reading.text);
+        return digitCount(reading.text) >= digits && readCharacters >= characters
+               && readCharacters <= characters + 1 && malformedNumberCharacters(reading.text) <= malformed
                && separatorCount(reading.text) >= separators;
     };
     for (qsizetype i = 0; i < again.size(); ++i) {

@@ -25,8 +25,9 @@ public:
 
     // Of the first reading of a word and its readings again, the one to keep: one that two readings
     // again agree on where the first stands alone, else the one with the fewest malformed number
-    // characters, else the first. Never one that loses a digit or gains more than one (a separator
-    // read as a digit), loses a separator (the point of "3. 63", split by a wide gap; the slashes of
-    // a date that a plain number would then hide) or whose numbers are formed worse.
+    // characters, else the first. Never one that loses a digit, has fewer letters and digits together
+    // or more than one more (a separator read as a digit; a letter read for a digit is no more), loses a
+    // separator (the point of "3. 63", split by a wide gap; the slashes of a date that a plain number would
+    // then hide) or whose numbers are formed worse.
     static OcrReading chosen(const OcrReading &first, const QList<OcrReading> &again);
 };

@@ -54,6 +54,8 @@ TEST(OcrReadingChoiceTest, KeepsTheReadingWhoseNumbersAreFormedWithoutLosingDigi
              Case{"SeparatorsAsDigits", "24/12/2018", "2511212018", "2511212018", "24/12/2018"},
              // Nor are separators lost, though a plain number is formed.
              Case{"DateAsPlainNumber", "63/2018", "532018", "532018", "63/2018"},
+             // Letters read for digits become digits.
+             Case{"LettersForDigits", "O6/C2/2018", "06/02/2018", "06/03/2018", "06/02/2018"},
              // A lost digit is no better reading.
              Case{"LostDigit", "1663", "166", "166", "1663"},
              // The point of an amount split by a gap ("3. 63") stays.
