@@ -25,6 +25,17 @@ qsizetype separatorCount(QStringView text)
     return std::count_if(text.begin(), text.end(), [](QChar c) { return QStringView(u".,:/-").contains(c); });
 }
 
+// What two readings must share to agree: their texts with the strokes recognition reads for one
+// another ("/" or "|" for "1") made one.
+QString agreementKey(QString text)
+{
+    for (QChar &c : text) {
+        if (QStringView(u"/|").contains(c))
+            c = u'1';
+    }
+    return text;
+}
+
 int number(const QRegularExpressionMatch &match, int group)
 {
     return match.captured(group).toInt();
@@ -81,8 +92,21 @@ OcrReading OcrReadingChoice::chosen(const OcrReading &first, const QList<OcrRead
     };
     for (qsizetype i = 0; i < again.size(); ++i) {
         for (qsizetype j = i + 1; j < again.size(); ++j) {
-            if (again[i].text == again[j].text && again[i].text != first.text && keeps(again[i]))
-                return again[i].confidence >= again[j].confidence ? again[i] : again[j];
+            if (agreementKey(again[i].text) != agreementKey(again[j].text))
+                continue;
+            // Of two that agree, the one kept with the better formed numbers, then the more confident.
+            const OcrReading *agreed = nullptr;
+            for (const OcrReading *reading : {&again[i], &again[j]}) {
+                if (!keeps(*reading))
+                    continue;
+                const qsizetype readMalformed = malformedNumberCharacters(reading->text);
+                if (!agreed || readMalformed < malformedNumberCharacters(agreed->text)
+                    || (readMalformed == malformedNumberCharacters(agreed->text)
+                        && reading->confidence > agreed->confidence))
+                    agreed = reading;
+            }
+            if (agreed && agreed->text != first.text)
+                return *agreed;
         }
     }
     OcrReading best = first;

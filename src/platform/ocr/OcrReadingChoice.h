@@ -24,7 +24,8 @@ public:
     static qsizetype malformedNumberCharacters(const QString &text);
 
     // Of the first reading of a word and its readings again, the one to keep: one that two readings
-    // again agree on where the first stands alone, else the one with the fewest malformed number
+    // again agree on (the same but for strokes read for one another, "/" for "1") where the first
+    // stands alone, the better formed of the two, else the one with the fewest malformed number
     // characters, else the first. Never one that loses a digit, has fewer letters and digits together
     // or more than one more (a separator read as a digit; a letter read for a digit is no more), loses a
     // separator (the point of "3. 63", split by a wide gap; the slashes of a date that a plain number would

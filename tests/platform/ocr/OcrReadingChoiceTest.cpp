@@ -45,6 +45,9 @@ TEST(OcrReadingChoiceTest, KeepsTheReadingWhoseNumbersAreFormedWithoutLosingDigi
     for (const Case &c : {
              // Two readings again agree where the first stands alone.
              Case{"Agreement", "24-01-19", "24-01-18", "24-01-18", "24-01-18"},
+             // Agreement but for a slash read as a one: the better formed of the two.
+             Case{"SlashReadAsOne", "24/12/2018", "25/12/2018", "2511212018", "25/12/2018"},
+             Case{"SlashReadAsOneFirst", "24/12/2018", "2511212018", "25/12/2018", "25/12/2018"},
              // One reading forms the number the first left malformed.
              Case{"BetterFormed", "63/2018", "5/3/2018", "53/2018", "5/3/2018"},
              Case{"ImpossibleDay", "92/12/2017", "zoe", "22/12/2017", "22/12/2017"},
