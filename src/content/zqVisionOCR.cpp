@@ -88,27 +88,30 @@ int medianWordHeight(const QList<OcrLine> &lines)
 }
 
 // The lines of image, read again enlarged when its print turns out small; the image they were read
-// from goes to prepared.
+// from goes to prepared. In the accurate mode the words with digits the engine doubts are then read
+// again on their own.
 QList<OcrLine> recognizeLines(const QImage &image, QSizeF size, const OcrSettings &settings, QImage *prepared)
 {
-    const auto read = [&](const QImage &pixels) {
-        *prepared = pixels;
-        return TesseractRecognizer::recognize(pixels,
-                                              int(std::lround(pixels.width() * 72.0 / size.width())),
-                                              settings);
+    const auto dpiOf = [&](const QImage &pixels) {
+        return int(std::lround(pixels.width() * 72.0 / size.width()));
     };
-    QList<OcrLine> lines = read(image);
+    *prepared = image;
+    QList<OcrLine> lines = TesseractRecognizer::recognize(image, dpiOf(image), settings);
     const int height = medianWordHeight(lines);
-    if (height <= 0 || height >= smallTextHeight)
-        return lines;
     // Twice or three times, as far as the print needs and the width allows.
     const int factor =
-        std::min({3, (smallTextHeight + height - 1) / height, largestEnlargedWidth / image.width()});
-    if (factor >= 2)
-        lines = read(image.scaled(image.width() * factor,
-                                  image.height() * factor,
-                                  Qt::IgnoreAspectRatio,
-                                  Qt::SmoothTransformation));
+        height <= 0 || height >= smallTextHeight
+            ? 1
+            : std::min({3, (smallTextHeight + height - 1) / height, largestEnlargedWidth / image.width()});
+    if (factor >= 2) {
+        *prepared = image.scaled(image.width() * factor,
+                                 image.height() * factor,
+                                 Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+        lines = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), settings);
+    }
+    if (settings.accurate)
+        TesseractRecognizer::readDoubtfulWordsAgain(*prepared, dpiOf(*prepared), settings, lines);
     return lines;
 }
 

@@ -213,6 +213,28 @@ TEST(FeatureScriptTest, TheTotalFollowsFromPaymentOrTaxSummaryWhereItsOwnLineWas
     });
 }
 
+TEST(FeatureScriptTest, ATotalMisreadInOneDigitIsPutRightByTheReceiptsOwnParts)
+{
+    expectGross({
+        // The subtotal and the tax make 54.50; a 5 read as 6.
+        GrossCase{"SubtotalAndTax",
+                  "Total Sales (Excluding GST) 51.42\nTotal GST 3.08\nTotal Sales (Inclusive of GST) 64.50",
+                  54.5},
+        // No change given: the cash handed over is the total; a 1 read as 4.
+        GrossCase{"ExactCash", "Sub-Total 16.98\nTOTAL 48.00\nCASH 18.00\nCHANGE 0.00", 18.0},
+        // A receipt with a rounding line pays in steps of 0.05: 144.68 and 8.68 make 153.35 paid.
+        GrossCase{"Rounded", "SUB-TOTAL 144.68\nTOTAL TAX 8.68\nROUNDING\nTOTAL 953.35", 153.35},
+        // Two digits apart is no misread of one.
+        GrossCase{"TwoDigitsApart", "Sub Total 51.42\nGST 3.08\nTotal 74.60", 74.6},
+        // 2 and 5 are not confused: the printed total stands.
+        GrossCase{"NoConfusion", "Sub Total 21.42\nGST 3.08\nTotal 54.50", 54.5},
+        // The subtotal's label two lines above its amount, a line of smudges between.
+        GrossCase{"LabelAboveSmudges", "SUB-TOTAL ay\nspat\n144.68\nTotal GST 8.68\nTOTAL 163.36", 153.36},
+        // A total printed twice is no misread.
+        GrossCase{"PrintedTwice", "Sub Total 51.42\nGST 3.08\nTotal 64.50\nTotal Rounded 64.50", 64.5},
+    });
+}
+
 TEST(FeatureScriptTest, TheTotalRowOfATaxSummaryIsNotThePaidTotal)
 {
     expectGross({
@@ -240,6 +262,18 @@ TEST(FeatureScriptTest, AYearMisreadOutOfRangeIsPutRight)
         SCOPED_TRACE(name);
         EXPECT_EQ(infoOf(QString::fromUtf8(text)).value(u"date"_s).toLongLong(), date);
     }
+}
+
+TEST(FeatureScriptTest, ATaxSummaryRowWithItsRateAsAPlainNumberGivesTheTaxAndTheNet)
+{
+    // Rate, net and tax, the tax being the rate of the net.
+    const QVariantMap info = infoOf(u"Item 144.68\nGST SUMMARY\nCode Rate Amount Tax\nSR 6.00 144.68 8.68\n"_s
+                                    u"TOTAL 153.36"_s);
+    EXPECT_DOUBLE_EQ(info.value(u"tax"_s).toDouble(), 8.68);
+    EXPECT_DOUBLE_EQ(info.value(u"taxRate"_s).toDouble(), 6);
+    EXPECT_DOUBLE_EQ(info.value(u"gross"_s).toDouble(), 153.36);
+    // Three amounts that do not make a rate of a net are no tax row.
+    EXPECT_FALSE(infoOf(u"Item 144.68\nSR 6.00 144.68 9.99\nTOTAL 154.67"_s).contains(u"taxRate"_s));
 }
 
 TEST(FeatureScriptTest, TaxLinesGiveRatesAndAmounts)

@@ -204,14 +204,16 @@ var DK_GROSS_NEGATIVE = /tax summary|sub\s*-?\s*to|\bitems?\b|exclusive|excludin
 function dkGross(lines, amounts, taxInfo) {
     if (amounts.length === 0)
         return null;
-    var previousLabel = "";
+    // A line of amounts alone takes its label from the lines without amounts above it, the last two
+    // (text recognition often leaves a line of smudges between a label and its amount).
+    var waiting = [];
     var inTaxSummary = false;
     var labels = lines.map(function (line) {
         var label = dkLabelOf(line);
         var own = /[a-zäöü]{2}/.test(label) ? label : "";
         var lineAmounts = line.amounts.length;
-        var used = own.length > 0 ? own : previousLabel;
-        previousLabel = lineAmounts === 0 ? own : "";
+        var used = own.length > 0 ? own : waiting.join(" ");
+        waiting = lineAmounts === 0 && own.length > 0 ? waiting.concat([own]).slice(-2) : [];
         // Below the heading of a tax summary ("GST Summary", "Amount Tax", "Netto MwSt") the rows are
         // its columns: their "total" row sums the nets and taxes, it is not what was paid.
         if (lineAmounts === 0 && DK_TAX_SUMMARY_HEADING.test(label))
@@ -299,6 +301,11 @@ function dkGross(lines, amounts, taxInfo) {
     });
     if (best === null)
         return null;
+    var exactCash = changeLike.some(function (change) { return Math.abs(change) < 0.005; }) ? cashLike : [];
+    var repaired = dkRepairedTotal(best.amount, counts, taxedTotals, exactCash,
+                                   dkRoundingAdjustments(lines, labels) !== null);
+    if (repaired !== null)
+        return repaired;
     // Where cash totals are rounded (to 0.05), the rounded total is the one paid.
     if (labels.some(function (label) { return /round|rundung/.test(label); })) {
         var rounded = candidates.filter(function (a) {
@@ -310,6 +317,45 @@ function dkGross(lines, amounts, taxInfo) {
             return rounded[0];
     }
     return dkRoundedPaid(best.amount, lines, labels);
+}
+
+// Whether two amounts differ in exactly one digit, one that text recognition reads for the other.
+function dkOneDigitApart(a, b) {
+    var x = Math.abs(a).toFixed(2);
+    var y = Math.abs(b).toFixed(2);
+    if (x.length !== y.length)
+        return false;
+    var at = -1;
+    for (var i = 0; i < x.length; ++i) {
+        if (x[i] === y[i])
+            continue;
+        if (at >= 0)
+            return false;
+        at = i;
+    }
+    return at >= 0 && ((DK_DIGIT_CONFUSIONS[x[at]] || "").indexOf(y[at]) >= 0
+                       || (DK_DIGIT_CONFUSIONS[y[at]] || "").indexOf(x[at]) >= 0);
+}
+
+// A printed total that stands only once and is none of the totals the receipt's own parts make (the
+// nets with the tax; the cash handed over where no change was given) but one misread digit away from
+// exactly one of them is that total misread: that total, where the printed one stands. Null otherwise.
+// On a receipt with a rounding line only totals in steps of 0.05 are paid.
+function dkRepairedTotal(amount, counts, taxedTotals, exactCash, rounded) {
+    if (amount.derived || (counts[Math.round(amount.value * 100)] || 0) > 1)
+        return null;
+    var made = (rounded ? taxedTotals.map(function (total) { return dkRound2(Math.round(total * 20) / 20); })
+                        : taxedTotals).concat(exactCash);
+    if (made.concat(taxedTotals).some(function (total) { return Math.abs(total - amount.value) < 0.015; }))
+        return null;
+    var apart = [];
+    made.forEach(function (total) {
+        if (dkOneDigitApart(amount.value, total) && apart.indexOf(total) < 0)
+            apart.push(total);
+    });
+    if (apart.length !== 1)
+        return null;
+    return { value: apart[0], derived: true, line: amount.line, start: amount.start, end: amount.end };
 }
 
 var DK_BEFORE_TAX = /sub\s*-?\s*total|excl|exkl|exclusive|excluding|netto|\bnet\b|zwischensumme/;
@@ -389,6 +435,26 @@ function dkKnownRate(rate, taxRates) {
     return null;
 }
 
+// A row of a tax summary that prints its rate as a plain number ("SR 6.00 144.68 8.68"): a known rate,
+// a net and the tax that is the rate of the net, in that order. Takes the tax and the net into byRate,
+// order and nets and answers true where the row is one.
+function dkSummaryRow(lineAmounts, taxRates, byRate, order, nets) {
+    for (var i = 0; i + 2 < lineAmounts.length; ++i) {
+        var rate = dkKnownRate(lineAmounts[i].value, taxRates);
+        var net = lineAmounts[i + 1].value;
+        var tax = lineAmounts[i + 2].value;
+        if (rate === null || rate <= 0 || Math.abs(net * rate / 100 - tax) >= 0.015)
+            continue;
+        if (byRate[String(rate)] === undefined) {
+            byRate[String(rate)] = tax;
+            order.push(rate);
+            nets.push(net);
+        }
+        return true;
+    }
+    return false;
+}
+
 function dkTaxes(lines, amounts, taxRates) {
     var byRate = {};
     var order = [];
@@ -399,6 +465,8 @@ function dkTaxes(lines, amounts, taxRates) {
         var lineAmounts = line.amounts.filter(function (a) { return a.value > 0; });
         var rateMatch = /(\d{1,2}(?:[.,]\d{1,2})?)\s?%/.exec(line.text);
         var hasWord = DK_TAX_WORDS.test(label);
+        if (rateMatch === null && dkSummaryRow(lineAmounts, taxRates, byRate, order, nets))
+            return;
         if (!hasWord && rateMatch === null)
             return;
         if (/excl|exkl|ohne|netto\b|\bnet\b|sub\s*-?\s*total|zwischensumme/.test(label) && rateMatch === null)

@@ -2,6 +2,7 @@
 #include "platform/ocr/TesseractRecognizer.h"
 
 #include "platform/ocr/OcrError.h"
+#include "platform/ocr/OcrReadingChoice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -181,6 +182,103 @@ QString takeText(char *text)
     return owned ? QString::fromUtf8(owned.get()) : QString();
 }
 
+// The lines of the engine's last recognition, boxes in pixels of its image.
+QList<OcrLine> linesOfReading(tesseract::TessBaseAPI &engine)
+{
+    QList<OcrLine> lines;
+    const std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
+    if (!it)
+        return lines;
+    do {
+        if (it->Empty(tesseract::RIL_WORD))
+            continue;
+        if (lines.isEmpty() || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE))
+            lines.append(OcrLine{});
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+            continue;
+        const QString text = takeText(it->GetUTF8Text(tesseract::RIL_WORD));
+        if (text.isEmpty())
+            continue;
+        lines.last().words.append(OcrWord{text,
+                                          QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
+                                          std::clamp(it->Confidence(tesseract::RIL_WORD) / 100.0, 0.0, 1.0)});
+    } while (it->Next(tesseract::RIL_WORD));
+    lines.removeIf([](const OcrLine &line) { return line.words.isEmpty(); });
+    return lines;
+}
+
+// A word holding digits read with less confidence than this is read again.
+constexpr double doubtfulConfidence = 0.9;
+// The heights in pixels a doubtful word's print is brought to for its readings again; a scale within
+// 10 % of the first reading's is moved away from it, so each reading sees other pixels.
+constexpr int rereadTextHeights[] = {32, 48};
+
+// The part of the page a word stands on: its box, widened a little where that stays clear of its
+// neighbours on the line (the box is tight to the ink, and a turned line's box reaches into the lines
+// above and below, so it is not made taller).
+QRect wordCrop(const OcrLine &line, qsizetype index, const QRect &bounds)
+{
+    const QRect box = line.words[index].box;
+    int left = box.left() - std::max(2, box.height() / 4);
+    int right = box.right() + std::max(2, box.height() / 4);
+    if (index > 0)
+        left = std::max(left, (line.words[index - 1].box.right() + box.left()) / 2 + 1);
+    if (index + 1 < line.words.size())
+        right = std::min(right, (box.right() + line.words[index + 1].box.left()) / 2 - 1);
+    return QRect(QPoint(left, box.top()), QPoint(right, box.bottom())).intersected(bounds);
+}
+
+// The reading of a part of the page as one line at scale times its size; an empty text where the
+// engine reads nothing or fails.
+OcrReading readAgain(tesseract::TessBaseAPI &engine,
+                     const QImage &grey,
+                     int dpi,
+                     const QRect &crop,
+                     double scale)
+{
+    // On white paper with a margin of a third of its height, which the engine needs around print;
+    // drawn pixel for pixel whatever the page's device pixel ratio.
+    QImage scaled = grey.copy(crop).scaled(int(std::lround(crop.width() * scale)),
+                                           int(std::lround(crop.height() * scale)),
+                                           Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(1);
+    const int margin = std::max(4, scaled.height() / 3);
+    QImage part(scaled.width() + 2 * margin, scaled.height() + 2 * margin, QImage::Format_Grayscale8);
+    part.fill(Qt::white);
+    QPainter(&part).drawImage(margin, margin, scaled);
+    engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    engine.SetImage(part.constBits(), part.width(), part.height(), 1, int(part.bytesPerLine()));
+    engine.SetSourceResolution(std::clamp(int(std::lround(dpi * scale)), 70, 2400));
+    OcrReading reading;
+    if (engine.Recognize(nullptr) != 0)
+        return reading;
+    QStringList words;
+    double confidence = 1;
+    for (const OcrLine &line : linesOfReading(engine)) {
+        for (const OcrWord &word : line.words) {
+            words.append(word.text);
+            confidence = std::min(confidence, word.confidence);
+        }
+    }
+    return words.isEmpty() ? reading : OcrReading{words.join(u' '), confidence};
+}
+
+QImage greyOnWhite(const QImage &image)
+{
+    // Transparent parts of the image count as paper, not as black. Drawn pixel for pixel: an image
+    // with a device pixel ratio would otherwise cover only a part of the paper.
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_Grayscale8);
+    QImage source = image;
+    source.setDevicePixelRatio(1);
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, source);
+    return flat.convertToFormat(QImage::Format_Grayscale8);
+}
+
 } // namespace
 
 QList<OcrLine> TesseractRecognizer::recognize(const QImage &image,
@@ -192,16 +290,7 @@ QList<OcrLine> TesseractRecognizer::recognize(const QImage &image,
         throw OcrError(OcrError::Case::recognitionFailed, u"empty image"_s);
     tesseract::TessBaseAPI &engine = engineFor(settings);
 
-    // Grey on white: transparent parts of the image count as paper, not as black.
-    QImage grey(image.size(), QImage::Format_Grayscale8);
-    if (image.hasAlphaChannel()) {
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter(&flat).drawImage(0, 0, image);
-        grey = flat.convertToFormat(QImage::Format_Grayscale8);
-    } else {
-        grey = image.convertToFormat(QImage::Format_Grayscale8);
-    }
+    const QImage grey = greyOnWhite(image);
 
     const auto setImage = [&](tesseract::PageSegMode mode) {
         engine.SetPageSegMode(mode);
@@ -226,29 +315,49 @@ QList<OcrLine> TesseractRecognizer::recognize(const QImage &image,
                        cancel && cancel->load() ? u"cancelled"_s : u"recognize"_s);
     }
 
-    QList<OcrLine> lines;
-    const std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
-    if (it) {
-        do {
-            if (it->Empty(tesseract::RIL_WORD))
+    QList<OcrLine> lines = linesOfReading(engine);
+    engine.Clear();
+    return lines;
+}
+
+void TesseractRecognizer::readDoubtfulWordsAgain(const QImage &image,
+                                                 int dpi,
+                                                 const OcrSettings &settings,
+                                                 QList<OcrLine> &lines,
+                                                 const std::atomic<bool> *cancel)
+{
+    if (image.isNull())
+        return;
+    tesseract::TessBaseAPI &engine = engineFor(settings);
+    const QImage grey = greyOnWhite(image);
+    for (OcrLine &line : lines) {
+        for (qsizetype i = 0; i < line.words.size(); ++i) {
+            if (cancel && cancel->load()) {
+                engine.Clear();
+                return;
+            }
+            OcrWord &word = line.words[i];
+            const bool digits =
+                std::any_of(word.text.begin(), word.text.end(), [](QChar c) { return c.isDigit(); });
+            if (!digits || word.confidence >= doubtfulConfidence || word.box.height() < 6)
                 continue;
-            if (lines.isEmpty() || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE))
-                lines.append(OcrLine{});
-            int left = 0, top = 0, right = 0, bottom = 0;
-            if (!it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+            const QRect crop = wordCrop(line, i, grey.rect());
+            if (crop.isEmpty())
                 continue;
-            const QString text = takeText(it->GetUTF8Text(tesseract::RIL_WORD));
-            if (text.isEmpty())
-                continue;
-            lines.last().words.append(
-                OcrWord{text,
-                        QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
-                        std::clamp(it->Confidence(tesseract::RIL_WORD) / 100.0, 0.0, 1.0)});
-        } while (it->Next(tesseract::RIL_WORD));
+            QList<OcrReading> again;
+            for (int height : rereadTextHeights) {
+                double scale = double(height) / word.box.height();
+                if (scale > 0.9 && scale < 1.1)
+                    scale = scale < 1 ? 0.75 : 1.33;
+                again.append(readAgain(engine, grey, dpi, crop, std::clamp(scale, 0.5, 4.0)));
+            }
+            const OcrReading chosen = OcrReadingChoice::chosen(OcrReading{word.text, word.confidence}, again);
+            // A reading that ran two printed words together or split one stays one word in its box.
+            word.text = QString(chosen.text).remove(u' ');
+            word.confidence = chosen.confidence;
+        }
     }
     engine.Clear();
-    lines.removeIf([](const OcrLine &line) { return line.words.isEmpty(); });
-    return lines;
 }
 
 QStringList TesseractRecognizer::installedLanguages()

@@ -48,6 +48,16 @@ public:
                                     const OcrSettings &settings,
                                     const std::atomic<bool> *cancel = nullptr);
 
+    // Reads each word of lines that holds digits and was read with little confidence again on its
+    // own, cropped from image and at two other scales, and keeps the reading whose numbers are formed
+    // best (see OcrReadingChoice); a word keeps its box. image and dpi are those lines were read from.
+    // Quietly stops where cancel becomes true. Throws OcrError as recognize does.
+    static void readDoubtfulWordsAgain(const QImage &image,
+                                       int dpi,
+                                       const OcrSettings &settings,
+                                       QList<OcrLine> &lines,
+                                       const std::atomic<bool> *cancel = nullptr);
+
     // The trained-data names installed ("deu", "eng", ...), sorted; the orientation data is left out.
     static QStringList installedLanguages();
 

@@ -123,6 +123,59 @@ TEST(TesseractRecognizerTest, ColumnsOfTextSideBySideStayApart)
     EXPECT_EQ(lineWith(lines, u"Invoice"_s), (QStringList{u"Invoice"_s, u"Number"_s}));
 }
 
+TEST(TesseractRecognizerTest, DoubtfulWordsWithDigitsAreReadAgainAndConfidentOnesStay)
+{
+    const QImage image = renderedTextImage({u"Date 5/3/2018 Total"_s}, QSizeF(300, 100));
+    const QList<OcrLine> read = TesseractRecognizer::recognize(image, 300, OcrSettings{});
+    ASSERT_EQ(read.size(), 1);
+    ASSERT_EQ(texts(read[0]), (QStringList{u"Date"_s, u"5/3/2018"_s, u"Total"_s}));
+
+    // As a damaged print reads: the separator lost, with low confidence.
+    struct Case {
+        const char *name;
+        qsizetype word;
+        const char *text;
+        double confidence;
+        const char *after;
+    };
+
+    for (const Case &c : {
+             Case{"Doubtful", 1, "63/2018", 0.3, "5/3/2018"},
+             Case{"Confident", 1, "63/2018", 0.95, "63/2018"},
+             Case{"NoDigits", 2, "Tota", 0.3, "Tota"},
+         }) {
+        SCOPED_TRACE(c.name);
+        QList<OcrLine> lines = read;
+        OcrWord &word = lines[0].words[c.word];
+        word.text = QString::fromUtf8(c.text);
+        word.confidence = c.confidence;
+        const QRect box = word.box;
+        TesseractRecognizer::readDoubtfulWordsAgain(image, 300, OcrSettings{}, lines);
+        EXPECT_EQ(lines[0].words[c.word].text, QString::fromUtf8(c.after));
+        EXPECT_EQ(lines[0].words[c.word].box, box);
+        EXPECT_EQ(lines[0].words[0].text, u"Date"_s);
+    }
+}
+
+TEST(TesseractRecognizerTest, TransparentPaperWithADevicePixelRatioReadsAsThePrintStands)
+{
+    const QImage opaque = renderedTextImage({u"Total 12,50 EUR"_s}, QSizeF(300, 100));
+    ASSERT_GT(opaque.devicePixelRatio(), 1);
+    // The same print on transparent paper: black where the print is dark, transparent elsewhere.
+    QImage transparent(opaque.size(), QImage::Format_ARGB32);
+    transparent.setDevicePixelRatio(opaque.devicePixelRatio());
+    for (int y = 0; y < opaque.height(); ++y)
+        for (int x = 0; x < opaque.width(); ++x)
+            transparent.setPixel(x, y, qRgba(0, 0, 0, 255 - qGray(opaque.pixel(x, y))));
+    const QList<OcrLine> expected = TesseractRecognizer::recognize(opaque, 300, OcrSettings{});
+    const QList<OcrLine> lines = TesseractRecognizer::recognize(transparent, 300, OcrSettings{});
+    ASSERT_EQ(lines.size(), 1);
+    ASSERT_EQ(expected.size(), 1);
+    EXPECT_EQ(texts(lines[0]), texts(expected[0]));
+    for (qsizetype i = 0; i < lines[0].words.size() && i < expected[0].words.size(); ++i)
+        EXPECT_EQ(lines[0].words[i].box, expected[0].words[i].box);
+}
+
 TEST(TesseractRecognizerTest, AnEmptyPageGivesNoLines)
 {
     QImage blank(600, 400, QImage::Format_RGB32);
