@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -73,8 +74,75 @@ SqlCondition remainingConjuncts(const QList<SqlCondition> &parts, const QList<Sq
     return remaining;
 }
 
-// Counts one column's values: texts by their stored bytes (looked up without a copy), dates as
-// milliseconds.
+// Counts texts by their stored bytes in an open-addressed table: a slot holds a text's hash, its place in
+// one buffer of all texts and its count, so that a look-up reads one slot and, for the matching text, its
+// bytes once, and never copies the text it looks up.
+class TextCounter
+{
+public:
+    void add(const char *text, qsizetype size)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            rehash(m_slots.size() * 2);
+        const std::size_t hash = qHashBits(text, static_cast<std::size_t>(size), m_seed);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (slot.count == 0) {
+                slot = Slot{hash, m_texts.size(), size, 1};
+                m_texts.append(text, size);
+                ++m_used;
+                return;
+            }
+            if (slot.hash == hash && slot.size == size
+                && std::memcmp(m_texts.constData() + slot.offset, text, static_cast<std::size_t>(size))
+                       == 0) {
+                ++slot.count;
+                return;
+            }
+        }
+    }
+
+    QHash<QString, std::int64_t> counts() const
+    {
+        QHash<QString, std::int64_t> counts;
+        counts.reserve(static_cast<qsizetype>(m_used));
+        for (const Slot &slot : m_slots) {
+            if (slot.count > 0)
+                counts.insert(QString::fromUtf8(m_texts.constData() + slot.offset, slot.size), slot.count);
+        }
+        return counts;
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        qsizetype offset = 0;
+        qsizetype size = 0;
+        std::int64_t count = 0;
+    };
+
+    void rehash(std::size_t size)
+    {
+        std::vector<Slot> slots(size);
+        for (const Slot &slot : m_slots) {
+            if (slot.count == 0)
+                continue;
+            std::size_t i = slot.hash & (size - 1);
+            while (slots[i].count != 0)
+                i = (i + 1) & (size - 1);
+            slots[i] = slot;
+        }
+        m_slots = std::move(slots);
+    }
+
+    std::size_t m_seed = QHashSeed::globalSeed();
+    std::vector<Slot> m_slots = std::vector<Slot>(64);
+    std::size_t m_used = 0;
+    QByteArray m_texts;
+};
+
+// Counts one column's values: texts by their stored bytes, dates as milliseconds.
 class ColumnGrouper
 {
 public:
@@ -94,25 +162,19 @@ public:
             m_groups.dates.push_back(std::llround(sqlite3_column_double(statement, column) * 1000.0));
         } else {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-            const int size = sqlite3_column_bytes(statement, column);
-            const auto found = m_texts.find(QByteArray::fromRawData(text, size));
-            if (found != m_texts.end())
-                ++*found;
-            else
-                m_texts.insert(QByteArray(text, size), 1);
+            m_texts.add(text, sqlite3_column_bytes(statement, column));
         }
     }
 
     ValueGroups take()
     {
-        for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it)
-            m_groups.byText.insert(QString::fromUtf8(it.key()), it.value());
+        m_groups.byText = m_texts.counts();
         return std::move(m_groups);
     }
 
 private:
     bool m_date;
-    QHash<QByteArray, std::int64_t> m_texts;
+    TextCounter m_texts;
     ValueGroups m_groups;
 };
 

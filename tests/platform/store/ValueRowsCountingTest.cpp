@@ -144,6 +144,25 @@ TEST_F(ValueRowsCountingTest, DatesAreGroupedAsMillisecondsAndOtherTypesAreRefus
     EXPECT_THROW(main->fetchValueRowsCounting(requestFor(u"DocumentSchema"_s), {u"star"_s}, {}), StoreError);
 }
 
+TEST_F(ValueRowsCountingTest, ManyDistinctTextsAreEachCountedOnce)
+{
+    // More distinct texts than the grouping's first table holds, of several lengths.
+    QHash<QString, std::int64_t> expected{{u"acme"_s, 1}, {u"Acme"_s, 1}, {u"other"_s, 1}};
+    for (int i = 0; i < 150; ++i) {
+        const QString contact = u"contact-"_s + QString::number(i) + QString(i % 7, u'x');
+        for (int copy = 0; copy <= i % 3; ++copy)
+            main->insertObject(u"DocumentSchema"_s)->setValue(u"contact"_s, contact);
+        expected.insert(contact, i % 3 + 1);
+    }
+    ASSERT_TRUE(main->save());
+    const ValueRowsAndCounts read =
+        main->fetchValueRowsCounting(requestFor(u"DocumentSchema"_s), {u"contact"_s}, {});
+    ASSERT_EQ(read.groups.size(), 1U);
+    EXPECT_EQ(read.groups.front().byText, expected);
+    EXPECT_EQ(read.groups.front().withoutValue, 1);
+    EXPECT_EQ(read.rowCount, main->count(requestFor(u"DocumentSchema"_s)));
+}
+
 TEST_F(ValueRowsCountingTest, ValuesOfConditionsAreBoundAndBadKeysAreRefused)
 {
     // Quotes and SQL in a compared text stay a value.
