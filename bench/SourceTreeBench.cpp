@@ -4,8 +4,9 @@
 // The library is built once through the record classes; the builds then run on a freshly opened stack.
 // Prints each build's time, the best and the median, and the goal of 300 ms. Then times the badge pass
 // of the tree with ShowUnconfirmed (every node's count on a private context, the Dock count among them,
-// as the tree refresh does on a worker) against its goal of 100 ms, and compares it with counting the section
-// nodes one by one (timed on a sample and scaled to all of them).
+// as the tree refresh does on a worker, then the badge texts set and the changed rows announced on the
+// main thread) against its goal of 100 ms, and compares it with counting the section nodes one by one
+// (timed on a sample and scaled to all of them).
 
 #include "model/AppWorkspace.h"
 #include "model/CoreDataContext.h"
@@ -18,6 +19,7 @@
 #include "model/TagsJson.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "window/ZRTreeFactory.h"
+#include "window/ZRTreeItemModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -155,17 +157,32 @@ void runBadges(ManagedObjectContext &main, const ZRTreeFactory::Options &options
         visit(*node);
         node->enumerateChildrenRecursive([&](ZRTreeObject &item, bool &) { visit(item); });
     }
+    ZRTreeItemModel model(nullptr);
+    model.setContent(content);
     std::vector<double> times;
     qint64 unconfirmed = 0;
     for (int i = 0; i < builds; ++i) {
-        times.push_back(timedOnWorker([&] {
+        const double counting = timedOnWorker([&] {
             const std::unique_ptr<ManagedObjectContext> moc = zqMakePrivateContext(main);
             // The Dock badge's count is the Unconfirmed node's, as the tree refresh takes it.
             factory.updateBadgeCounts(content, moc.get());
             unconfirmed = factory.badgeCount(u"filter/inbox"_s);
             zqResetAndWait(*moc);
-        }));
-        std::printf("  badge pass %d: %.1f ms\n", i + 1, times.back());
+        });
+        // Then the main thread sets every node's badge text (the first pass changes them all) and the
+        // outline's model announces the changed rows.
+        QElapsedTimer showing;
+        showing.start();
+        const QSet<QString> changed = factory.applyBadges(content, 0);
+        model.badgesChanged(changed);
+        const double shown = static_cast<double>(showing.nsecsElapsed()) / 1e6;
+        times.push_back(counting + shown);
+        std::printf("  badge pass %d: %.1f ms (counting %.1f ms, showing %.1f ms for %lld changed badges)\n",
+                    i + 1,
+                    times.back(),
+                    counting,
+                    shown,
+                    static_cast<long long>(changed.size()));
     }
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];

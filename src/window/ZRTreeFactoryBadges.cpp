@@ -44,13 +44,12 @@ FetchRequest documentRequest(const std::optional<Predicate> &predicate)
     return request;
 }
 
-// The keys' stored values of every unconfirmed document, each row one document, and the counts of the
-// other nodes' own predicates, in one query (one scan of the documents). Section and period badges count
-// unconfirmed documents only, so every such node reads from these rows. Plain rows are grouped here:
-// grouped in the database, the dates alone (nearly one per document) would make it sort every row first.
-std::optional<ValueRowsAndCounts> unconfirmedRowsAndCounts(ManagedObjectContext &moc,
-                                                           const QStringList &keys,
-                                                           const QList<Predicate> &predicates)
+// The unconfirmed documents grouped by each key's stored value, and the counts of the other nodes' own
+// predicates, in one query (one scan of the documents). Section and period badges count unconfirmed
+// documents only, so every such node reads from these groups.
+std::optional<ValueRowsAndCounts> unconfirmedGroupsAndCounts(ManagedObjectContext &moc,
+                                                             const QStringList &keys,
+                                                             const QList<Predicate> &predicates)
 {
     std::optional<ValueRowsAndCounts> result;
     moc.performAndWait([&] {
@@ -65,24 +64,17 @@ std::optional<ValueRowsAndCounts> unconfirmedRowsAndCounts(ManagedObjectContext 
 }
 
 struct GroupTable {
-    // Count by stored text; the null key holds the documents without a value.
-    QHash<QString, std::int64_t> byText;
-    std::int64_t withoutValue = 0;
+    // Count by stored text, dates in ascending order, the documents without a value.
+    ValueGroups groups;
     // For tag sets: the documents carrying each tag.
     QHash<QString, std::int64_t> byTag;
-    // Dates in milliseconds since the epoch, ascending, with the running count of documents up to each.
-    std::vector<std::pair<qint64, std::int64_t>> byDate;
     bool failed = false;
 
     // The documents dated in [start, end).
     std::int64_t inRange(const QDateTime &start, const QDateTime &end) const
     {
         const auto before = [this](qint64 ms) {
-            const auto it =
-                std::lower_bound(byDate.begin(), byDate.end(), ms, [](const auto &entry, qint64 value) {
-                    return entry.first < value;
-                });
-            return it == byDate.begin() ? std::int64_t(0) : std::prev(it)->second;
+            return std::lower_bound(groups.dates.begin(), groups.dates.end(), ms) - groups.dates.begin();
         };
         const std::int64_t count = before(end.toMSecsSinceEpoch()) - before(start.toMSecsSinceEpoch());
         return std::max<std::int64_t>(count, 0);
@@ -103,31 +95,21 @@ QSet<QString> carriedTags(const QString &tagsJson)
     return uids;
 }
 
-// Counts one document's value.
-void addToTable(GroupTable &table, const StoreValue &value)
+// The key's table from the store's groups: the dates in order, and for tag sets the documents per tag,
+// each distinct set read once.
+GroupTable makeTable(ValueGroups groups, bool tagSets)
 {
-    if (value.kind() == StoreValue::Kind::text)
-        ++table.byText[value.toText()];
-    else if (value.kind() == StoreValue::Kind::date)
-        table.byDate.emplace_back(value.toDate().toMSecsSinceEpoch(), 1);
-    else if (value.isNull())
-        ++table.withoutValue;
-}
-
-// Once every document is counted: the dates in order with their running counts, and for tag sets the
-// documents per tag, each distinct set read once.
-void finishTable(GroupTable &table, bool tagSets)
-{
-    std::sort(table.byDate.begin(), table.byDate.end());
-    std::int64_t running = 0;
-    for (auto &entry : table.byDate)
-        entry.second = running += entry.second;
+    GroupTable table;
+    table.groups = std::move(groups);
+    std::sort(table.groups.dates.begin(), table.groups.dates.end());
     if (!tagSets)
-        return;
-    for (auto it = table.byText.cbegin(); it != table.byText.cend(); ++it) {
+        return table;
+    const QHash<QString, std::int64_t> &byText = table.groups.byText;
+    for (auto it = byText.cbegin(); it != byText.cend(); ++it) {
         for (const QString &uid : carriedTags(it.key()))
             table.byTag[uid] += it.value();
     }
+    return table;
 }
 
 // What the node's own badge predicate would count, read from the section's table.
@@ -139,13 +121,13 @@ std::int64_t groupedCount(const GroupTable &table, const ZRBadgeGroup &group)
         return table.inRange(*group.rangeStart, *group.rangeEnd);
     if (group.key != tagsKey) {
         if (!group.value)
-            return table.withoutValue;
-        return table.byText.value(*group.value);
+            return table.groups.withoutValue;
+        return table.groups.byText.value(*group.value);
     }
     // Tag sets are stored as JSON objects; a document carries the tag when its text holds `"uid":true`,
     // and has none when the text is absent or "{}".
     if (!group.value)
-        return table.withoutValue + table.byText.value(u"{}"_s);
+        return table.groups.withoutValue + table.groups.byText.value(u"{}"_s);
     return table.byTag.value(*group.value);
 }
 
@@ -177,26 +159,22 @@ void ZRTreeFactory::updateBadgeCounts(const QList<ZRTreeObjectPtr> &content, Man
             predicates.append(*nodes[i]->badgePredicate());
         }
     }
-    const std::optional<ValueRowsAndCounts> read = unconfirmedRowsAndCounts(*moc, keys, predicates);
-    std::vector<GroupTable> columns(keys.size());
-    if (read) {
-        for (const QList<StoreValue> &row : read->rows) {
-            for (qsizetype column = 0; column < keys.size(); ++column)
-                addToTable(columns[column], row.at(column));
-        }
-    }
+    std::optional<ValueRowsAndCounts> read = unconfirmedGroupsAndCounts(*moc, keys, predicates);
     QMap<QString, GroupTable> tables;
     for (qsizetype column = 0; column < keys.size(); ++column) {
-        columns[column].failed = !read;
-        finishTable(columns[column], keys.at(column) == tagsKey);
-        tables.insert(keys.at(column), std::move(columns[column]));
+        GroupTable table;
+        if (read)
+            table = makeTable(std::move(read->groups[static_cast<std::size_t>(column)]),
+                              keys.at(column) == tagsKey);
+        table.failed = !read;
+        tables.insert(keys.at(column), std::move(table));
     }
     std::vector<std::int64_t> counts(nodes.size(), 0);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (const std::optional<ZRBadgeGroup> &group = nodes[i]->badgeGroup())
             counts[i] = groupedCount(tables[group->key], *group);
         else if (read)
-            counts[i] = read->rows.size();
+            counts[i] = read->rowCount;
     }
     if (read) {
         for (std::size_t i = 0; i < counted.size(); ++i)

@@ -5,6 +5,8 @@
 
 #include <QMimeData>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 ZRTreeItemModel::ZRTreeItemModel(QObject *parent)
@@ -56,11 +58,21 @@ QModelIndex ZRTreeItemModel::indexForUid(const QString &uid) const
 
 void ZRTreeItemModel::badgesChanged(const QSet<QString> &uids)
 {
-    for (const QString &uid : uids) {
-        const QModelIndex index = indexForUid(uid);
-        if (index.isValid())
-            Q_EMIT dataChanged(index, index, {badgeRole});
-    }
+    if (uids.isEmpty())
+        return;
+    // One walk over the tree, each row known from its place: a search per uid would walk it once each.
+    const std::function<void(const QList<ZRTreeObjectPtr> &)> visit =
+        [&](const QList<ZRTreeObjectPtr> &list) {
+            for (qsizetype row = 0; row < list.size(); ++row) {
+                ZRTreeObject *node = list[row].get();
+                if (uids.contains(node->uid())) {
+                    const QModelIndex index = createIndex(static_cast<int>(row), 0, node);
+                    Q_EMIT dataChanged(index, index, {badgeRole});
+                }
+                visit(node->children());
+            }
+        };
+    visit(m_content);
 }
 
 QModelIndex ZRTreeItemModel::index(int row, int column, const QModelIndex &parent) const

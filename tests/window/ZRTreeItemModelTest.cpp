@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -52,7 +53,11 @@ TEST_F(ZRTreeItemModelTest, PassesTheItemModelTesterThroughResetsAndChanges)
     EXPECT_EQ(model.index(contact.row(), 0, contact.parent()), contact);
 
     model.node(contact)->setBadge(u"3"_s);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
     model.badgesChanged({u"c-1"_s, u"absent"_s});
+    ASSERT_EQ(changes.size(), 1) << "one change for the node found, none for the absent uid";
+    EXPECT_EQ(changes.front().at(0).toModelIndex(), contact);
+    EXPECT_EQ(changes.front().at(2).value<QList<int>>(), QList<int>{ZRTreeItemModel::badgeRole});
     EXPECT_EQ(contact.data(ZRTreeItemModel::badgeRole).toString(), u"3"_s);
     EXPECT_TRUE(model.setData(contact, u"Acme Ltd"_s));
     EXPECT_FALSE(model.setData(contact, u"Acme Ltd"_s));

@@ -120,10 +120,10 @@ public:
     // The number of objects fetch() would answer (its limit aside), registering none.
     std::int64_t count(const FetchRequest &request);
 
-    // The values of the properties of the records the request matches, and for each predicate the number
-    // of the request entity's records matching it, all from the saved store (unsaved changes are not
-    // seen) in one pass; a predicate reading a key computed in memory is judged on the records read
-    // once. Throws StoreError.
+    // The records the request matches grouped by each property's value (texts and dates), and for each
+    // predicate the number of the request entity's records matching it, all from the saved store (unsaved
+    // changes are not seen) in one pass; a predicate reading a key computed in memory is judged on the
+    // records read once. Throws StoreError.
     ValueRowsAndCounts fetchValueRowsCounting(const FetchRequest &request,
                                               const QStringList &properties,
                                               const QList<Predicate> &predicates);

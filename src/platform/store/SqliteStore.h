@@ -58,9 +58,10 @@ public:
     // The number of records the request matches (its sort and limit aside); throws as fetch().
     std::int64_t count(const FetchRequest &request) const;
 
-    // The values of the properties of the records the request matches (saved rows only, its sort and
-    // limit aside), and the counts of the conditions over all records of its entity, in one pass. Throws
-    // as fetch(); a condition reading a computed key answers no count.
+    // The records the request matches (saved rows only, its sort and limit aside) counted by the value of
+    // each property (texts and dates), and the counts of the conditions over all records of its entity, in
+    // one pass. Throws as fetch(), and StoreError(badValue) for a property of another type; a condition
+    // reading a computed key answers no count.
     ValueRowsAndCounts fetchValueRowsCounting(const FetchRequest &request,
                                               const QStringList &properties,
                                               const QList<Predicate> &conditions) const;

@@ -77,13 +77,10 @@ TEST_F(ValueRowsCountingTest, RowsOfTheRequestAndCountsOfEveryConditionOverTheEn
                                      {u"contact"_s},
                                      conditions);
 
-    QStringList contacts;
-    for (const QList<StoreValue> &row : read.rows) {
-        ASSERT_EQ(row.size(), 1);
-        contacts.append(row.front().isNull() ? u"<none>"_s : row.front().toText());
-    }
-    std::sort(contacts.begin(), contacts.end());
-    EXPECT_EQ(contacts, (QStringList{u"<none>"_s, u"Acme"_s, u"other"_s})) << "only the request's records";
+    EXPECT_EQ(read.rowCount, 3) << "only the request's records";
+    ASSERT_EQ(read.groups.size(), 1U);
+    EXPECT_EQ(read.groups.front().byText, (QHash<QString, std::int64_t>{{u"Acme"_s, 1}, {u"other"_s, 1}}));
+    EXPECT_EQ(read.groups.front().withoutValue, 1);
 
     ASSERT_EQ(read.counts.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -98,9 +95,72 @@ TEST_F(ValueRowsCountingTest, RowsOfTheRequestAndCountsOfEveryConditionOverTheEn
     // The store itself leaves the computed conditions to its caller.
     const ValueRowsAndCounts stored =
         store->fetchValueRowsCounting(requestFor(u"DocumentSchema"_s), {}, conditions);
-    EXPECT_EQ(stored.rows.size(), 4);
+    EXPECT_EQ(stored.rowCount, 4);
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(stored.counts[i].has_value(), !cases[i].computed) << cases[i].condition;
+}
+
+TEST_F(ValueRowsCountingTest, PartsSharedByTheRequestAndEveryConditionAreTestedOnce)
+{
+    // Every condition shares "star == TRUE" with the request; one is nothing more.
+    const char *const texts[] = {"star == TRUE AND contact ==[c] 'acme'",
+                                 "star == TRUE",
+                                 "(star == TRUE AND contact == 'other') AND confirmed != TRUE",
+                                 "contact == 'Acme' AND star == TRUE"};
+    QList<Predicate> conditions;
+    for (const char *text : texts)
+        conditions.append(Predicate::fromFormat(QString::fromLatin1(text)));
+    const ValueRowsAndCounts read =
+        main->fetchValueRowsCounting(requestFor(u"DocumentSchema"_s, u"star == TRUE AND confirmed != TRUE"_s),
+                                     {u"contact"_s},
+                                     conditions);
+    EXPECT_EQ(read.rowCount, 1);
+    ASSERT_EQ(read.groups.size(), 1U);
+    EXPECT_EQ(read.groups.front().byText, (QHash<QString, std::int64_t>{{u"Acme"_s, 1}}));
+    ASSERT_EQ(read.counts.size(), std::size(texts));
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_EQ(read.counts[i], main->count(requestFor(u"DocumentSchema"_s, QString::fromLatin1(texts[i]))))
+            << texts[i];
+    }
+    EXPECT_EQ(read.counts, (std::vector<std::optional<std::int64_t>>{2, 2, 0, 1}));
+}
+
+TEST_F(ValueRowsCountingTest, DatesAreGroupedAsMillisecondsAndOtherTypesAreRefused)
+{
+    const QDateTime day(QDate(2024, 3, 10), QTime(9, 30, 15, 250), Qt::UTC);
+    ManagedObject *dated = main->insertObject(u"DocumentSchema"_s);
+    dated->setValue(u"date"_s, day);
+    dated->setValue(u"confirmed"_s, false);
+    ASSERT_TRUE(main->save());
+    const ValueRowsAndCounts read =
+        main->fetchValueRowsCounting(requestFor(u"DocumentSchema"_s, u"confirmed != TRUE"_s),
+                                     {u"date"_s},
+                                     {});
+    EXPECT_EQ(read.rowCount, 4);
+    ASSERT_EQ(read.groups.size(), 1U);
+    EXPECT_EQ(read.groups.front().dates, std::vector<qint64>{day.toMSecsSinceEpoch()});
+    EXPECT_EQ(read.groups.front().withoutValue, 3);
+    EXPECT_TRUE(read.groups.front().byText.isEmpty());
+    EXPECT_THROW(main->fetchValueRowsCounting(requestFor(u"DocumentSchema"_s), {u"star"_s}, {}), StoreError);
+}
+
+TEST_F(ValueRowsCountingTest, ManyDistinctTextsAreEachCountedOnce)
+{
+    // More distinct texts than the grouping's first table holds, of several lengths.
+    QHash<QString, std::int64_t> expected{{u"acme"_s, 1}, {u"Acme"_s, 1}, {u"other"_s, 1}};
+    for (int i = 0; i < 150; ++i) {
+        const QString contact = u"contact-"_s + QString::number(i) + QString(i % 7, u'x');
+        for (int copy = 0; copy <= i % 3; ++copy)
+            main->insertObject(u"DocumentSchema"_s)->setValue(u"contact"_s, contact);
+        expected.insert(contact, i % 3 + 1);
+    }
+    ASSERT_TRUE(main->save());
+    const ValueRowsAndCounts read =
+        main->fetchValueRowsCounting(requestFor(u"DocumentSchema"_s), {u"contact"_s}, {});
+    ASSERT_EQ(read.groups.size(), 1U);
+    EXPECT_EQ(read.groups.front().byText, expected);
+    EXPECT_EQ(read.groups.front().withoutValue, 1);
+    EXPECT_EQ(read.rowCount, main->count(requestFor(u"DocumentSchema"_s)));
 }
 
 TEST_F(ValueRowsCountingTest, ValuesOfConditionsAreBoundAndBadKeysAreRefused)
@@ -112,7 +172,7 @@ TEST_F(ValueRowsCountingTest, ValuesOfConditionsAreBoundAndBadKeysAreRefused)
     };
     const ValueRowsAndCounts read =
         main->fetchValueRowsCounting(requestFor(u"DocumentSchema"_s, u"star == TRUE"_s), {}, conditions);
-    EXPECT_EQ(read.rows.size(), 2);
+    EXPECT_EQ(read.rowCount, 2);
     EXPECT_EQ(read.counts, (std::vector<std::optional<std::int64_t>>{0, 1}));
     EXPECT_THROW(main->fetchValueRowsCounting(requestFor(u"DocumentSchema"_s), {u"noSuchKey"_s}, {}),
                  StoreError);
