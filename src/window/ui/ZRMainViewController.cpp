@@ -16,6 +16,7 @@
 #include "library/ZqLibrarySyncState.h"
 #include "model/LocalSchema.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "window/ZRTreeItemModel.h"
 #include "window/ZRTreeRefresh.h"
 #include "window/ui/DestinationViewManager.h"
 #include "window/ui/ZRDockBadge.h"
@@ -263,6 +264,11 @@ void ZRMainViewController::viewDidLoad()
     connect(d->treeRefresh, &ZRTreeRefresh::treeContentChanged, this, [this] {
         d->treeController->setContent(d->treeRefresh->treeContent());
     });
+    // A badge pass names the nodes whose counts changed; only their rows repaint.
+    connect(d->treeRefresh,
+            &ZRTreeRefresh::badgesApplied,
+            d->treeController->model(),
+            &ZRTreeItemModel::badgesChanged);
     // Only this window's tree decides what this window's destination shows.
     connect(d->treeController, &ZRTreeController::selectedNodeChanged, this, [this](ZRTreeObject *node) {
         if (d->manager)

@@ -7,6 +7,7 @@
 #include "foundation/ui/ZRActionRouter.h"
 #include "foundation/ui/ZRSplitView.h"
 #include "foundation/ui/ZqView.h"
+#include "window/ZRTreeItemModel.h"
 #include "window/ZRTreeRefresh.h"
 #include "window/ui/DestinationViewManager.h"
 #include "window/ui/ZRPlaceholderViewController.h"
@@ -217,4 +218,15 @@ TEST(ZRMainViewControllerTest, DividerStaysWithinItsLimitsAndIsRemembered)
     auto *nextSplit = qobject_cast<ZRSplitView *>(next->view());
     EXPECT_TRUE(QTest::qWaitFor([&] { return nextSplit->dividerPosition() == 330; }, 2000));
     window.close();
+}
+
+TEST(ZRMainViewControllerTest, ABadgePassRepaintsTheRowsItNames)
+{
+    MainViewFixture f;
+    ZRTreeItemModel *model = f.controller->treeController()->model();
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    Q_EMIT f.controller->treeRefresh()->badgesApplied({u"trash"_s});
+    ASSERT_EQ(changed.count(), 1);
+    const QModelIndex row = changed.first().at(0).toModelIndex();
+    EXPECT_EQ(static_cast<ZRTreeObject *>(row.internalPointer())->uid(), u"trash"_s);
 }
