@@ -437,20 +437,43 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
     refreshSearchIndex(searchColumns, statementSource);
     std::vector<SearchIndexWrite> searchWrites;
     // The searched values of the record's attributes (all, or those listed) for the index.
+    // Each entity's searched attributes, as their places among the searched columns by attribute index
+    // (-1 for the others).
+    std::vector<std::pair<const EntityDescription *, std::vector<int>>> searchedByEntity;
+    const auto searchedColumnsOf = [&](const EntityDescription &entity) -> const std::vector<int> & {
+        for (const auto &[known, columnOf] : searchedByEntity)
+            if (known == &entity)
+                return columnOf;
+        std::vector<int> columnOf(entity.attributes().size(), -1);
+        for (qsizetype column = 0; column < searchColumns.size(); ++column)
+            if (const int index = entity.attributeIndex(searchColumns[column]); index >= 0)
+                columnOf[static_cast<size_t>(index)] = static_cast<int>(column);
+        return searchedByEntity.emplace_back(&entity, std::move(columnOf)).second;
+    };
+    // The searched values of the record's attributes (all, or those listed) for the index.
     const auto addSearchWrites =
         [&](const StoreRecord &record, std::int64_t key, const std::vector<int> *only) {
-            const EntityDescription &entity = record.entity();
-            for (qsizetype column = 0; column < searchColumns.size(); ++column) {
-                const int index = entity.attributeIndex(searchColumns[column]);
-                if (index < 0 || (only && !std::ranges::binary_search(*only, index)))
-                    continue;
+            const std::vector<int> &columnOf = searchedColumnsOf(record.entity());
+            const auto add = [&](int index) {
+                const int column = columnOf[static_cast<size_t>(index)];
+                if (column < 0)
+                    return;
                 const StoreValue value = record.value(index);
                 searchWrites.push_back(
                     {key,
-                     static_cast<int>(column),
+                     column,
                      value.kind() == StoreValue::Kind::text ? std::optional(value.toText()) : std::nullopt});
+            };
+            if (only) {
+                for (const int index : *only)
+                    add(index);
+            } else {
+                for (size_t index = 0; index < columnOf.size(); ++index)
+                    add(static_cast<int>(index));
             }
         };
+    searchWrites.reserve(changes.inserted.size() * static_cast<size_t>(searchColumns.size())
+                         + changes.updated.size() * 2);
 
     std::int64_t highestKey = 0;
     if (!changes.inserted.empty())
