@@ -30,6 +30,8 @@ QSet<QString> ManagedObject::changedKeys() const
 
 void ManagedObject::markChanged(int index)
 {
+    if (m_changedAttributes.empty())
+        m_changedAttributes.reserve(4); // an edit changes a few keys
     const auto at = std::ranges::lower_bound(m_changedAttributes, index);
     if (at == m_changedAttributes.end() || *at != index)
         m_changedAttributes.insert(at, index);

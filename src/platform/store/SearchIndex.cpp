@@ -206,7 +206,7 @@ void writeSearchIndex(const QStringList &columns,
                       std::vector<SearchIndexWrite> writes,
                       const StatementSource &statement)
 {
-    if (columns.isEmpty() || writes.empty())
+    if (columns.isEmpty())
         return;
     std::ranges::stable_sort(writes, [](const SearchIndexWrite &a, const SearchIndexWrite &b) {
         return a.column != b.column ? a.column < b.column : a.primaryKey < b.primaryKey;
