@@ -24,7 +24,8 @@ class SqliteStatement;
 // every inserted or deleted pk and every changed searched value into "search_stale", whoever writes the
 // file (an older build, another machine's build, a tool). The store folds the stale rows into the index
 // inside its save transaction and on opening; until then a search judges those rows by their texts in
-// "records".
+// "records". Its own saves write the values they save straight into the index (no read back of the rows)
+// and take away the marks their writes left.
 
 // The searched attribute names of the model, in model order, each once.
 QStringList searchedColumns(const ModelDescription &model);
