@@ -3,6 +3,8 @@
 
 #include "platform/store/ManagedObjectContext.h"
 
+#include <algorithm>
+
 StoreValue ManagedObject::value(const QString &key) const
 {
     return m_context->valueOf(m_record, key);
@@ -24,4 +26,13 @@ QSet<QString> ManagedObject::changedKeys() const
     for (int index : m_changedAttributes)
         keys.insert(entity().attributes()[static_cast<size_t>(index)].name);
     return keys;
+}
+
+void ManagedObject::markChanged(int index)
+{
+    if (m_changedAttributes.empty())
+        m_changedAttributes.reserve(4); // an edit changes a few keys
+    const auto at = std::ranges::lower_bound(m_changedAttributes, index);
+    if (at == m_changedAttributes.end() || *at != index)
+        m_changedAttributes.insert(at, index);
 }

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <vector>
+
 class ManagedObjectContext;
 
 // One record as a context holds it: its id, its current values and its state since the context last
@@ -39,11 +41,11 @@ public:
     bool isInserted() const { return m_inserted; }
 
     // Changed since the last save (and not new).
-    bool isUpdated() const { return !m_inserted && !m_changedAttributes.isEmpty(); }
+    bool isUpdated() const { return !m_inserted && !m_changedAttributes.empty(); }
 
     bool isDeleted() const { return m_deleted; }
 
-    bool hasChanges() const { return m_inserted || m_deleted || !m_changedAttributes.isEmpty(); }
+    bool hasChanges() const { return m_inserted || m_deleted || !m_changedAttributes.empty(); }
 
     // The keys changed since the last save.
     QSet<QString> changedKeys() const;
@@ -65,7 +67,11 @@ private:
     ManagedObjectContext *m_context;
     ObjectID m_id;
     StoreRecord m_record;
-    QSet<int> m_changedAttributes; // since the last save
+    // Notes the attribute as changed since the last save.
+    void markChanged(int index);
+
+    std::vector<int> m_changedAttributes; // since the last save, ascending
     bool m_inserted = false;
     bool m_deleted = false;
+    bool m_listedAsChanged = false; // in its context's list of changed objects
 };

@@ -303,16 +303,27 @@ void ManagedObjectContextPrivate::setValue(ManagedObject *object,
     if (index < 0)
         throw StoreError(StoreError::Case::unknownKey,
                          QStringLiteral("%1.%2 cannot be set").arg(object->entity().name(), key));
+    setValueAt(object, index, value, notifying);
+}
+
+void ManagedObjectContextPrivate::setValueAt(ManagedObject *object,
+                                             int index,
+                                             const StoreValue &value,
+                                             bool notifying)
+{
     if (!notifying) {
         object->m_record.setValue(index, value);
-        object->m_changedAttributes.insert(index);
+        object->markChanged(index);
+        noteChanged(object);
         return;
     }
     const StoreValue old = object->m_record.value(index);
     object->m_record.setValue(index, value);
     if (object->m_record.value(index) == old)
         return;
-    object->m_changedAttributes.insert(index);
+    object->markChanged(index);
+    noteChanged(object);
+    const QString &key = object->entity().attributes()[static_cast<size_t>(index)].name;
     PendingChanges &changes = pending();
     auto oldValues = changes.oldValues.find(object);
     if (oldValues == changes.oldValues.end()) {
@@ -382,6 +393,7 @@ ManagedObject *ManagedObjectContextPrivate::insertObject(const QString &entityNa
 
 void ManagedObjectContextPrivate::recordInserted(ManagedObject *object)
 {
+    noteChanged(object);
     pending().inserted.append(object);
     scheduleProcessing();
     if (m_undoManager) {
@@ -397,6 +409,7 @@ void ManagedObjectContextPrivate::deleteObject(ManagedObject *object)
 {
     if (!object || object->m_deleted)
         return;
+    noteChanged(object);
     object->m_deleted = true;
     DeletedObject deleted;
     deleted.object = object;
@@ -462,6 +475,7 @@ ManagedObject *ManagedObjectContextPrivate::existingObject(const ObjectID &id)
 void ManagedObjectContextPrivate::registerObjects(const std::vector<ObjectID> &ids)
 {
     std::vector<ObjectID> missing;
+    missing.reserve(ids.size());
     for (const ObjectID &id : ids)
         if (!id.isNull() && !registeredObject(id))
             missing.push_back(id);
@@ -480,11 +494,10 @@ void ManagedObjectContextPrivate::registerObjects(const std::vector<ObjectID> &i
     if (primaryKeys.empty())
         return;
     ++m_storeFetchCount;
-    for (StoreRecord &row : m_store->fetchByPrimaryKeys(primaryKeys, largeValues())) {
-        const ObjectID id = m_registry->idForPrimaryKey(row.entity(), row.primaryKey());
-        if (!registeredObject(id))
-            registerObject(id, std::move(row));
-    }
+    std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys(primaryKeys, largeValues());
+    m_objects.reserve(m_objects.size() + rows.size());
+    for (StoreRecord &row : rows)
+        objectForRow(m_registry->idForPrimaryKey(row.entity(), row.primaryKey()), row);
 }
 
 // MARK: fetching
@@ -503,11 +516,8 @@ ManagedObjectContextPrivate::OverlayMap ManagedObjectContextPrivate::ancestorOve
 
 void ManagedObjectContextPrivate::collectChanges(OverlayMap &into) const
 {
-    for (const auto &[id, object] : m_objects) {
-        if (!object->hasChanges())
-            continue;
-        into.insert_or_assign(id, Overlay{object->m_record, object->m_deleted});
-    }
+    for (const ManagedObject *object : changedObjects())
+        into.insert_or_assign(object->objectID(), Overlay{object->m_record, object->m_deleted});
     // The root's records follow their rows; the copies for a context below are snapshots of them.
     if (!m_parent) {
         std::vector<StoreRecord *> copies;
@@ -595,12 +605,12 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
 
     std::vector<Found> found;
     std::unordered_set<ObjectID> decided;
-    for (const auto &[id, object] : m_objects) {
+    for (ManagedObject *object : m_changed) {
         if (!object->hasChanges())
             continue;
-        decided.insert(id);
+        decided.insert(object->objectID());
         if (!object->m_deleted && matches(request, object->m_record))
-            found.push_back({id, object.get(), &object->m_record});
+            found.push_back({object->objectID(), object, &object->m_record});
     }
     for (auto &[id, overlay] : overlays) {
         if (!decided.insert(id).second || overlay.deleted || !matches(request, overlay.record))
@@ -652,9 +662,23 @@ std::int64_t ManagedObjectContextPrivate::count(const FetchRequest &request)
 
 bool ManagedObjectContextPrivate::hasChanges() const
 {
-    return std::any_of(m_objects.begin(), m_objects.end(), [](const auto &entry) {
-        return entry.second->hasChanges();
-    });
+    return std::ranges::any_of(m_changed, &ManagedObject::hasChanges);
+}
+
+void ManagedObjectContextPrivate::noteChanged(ManagedObject *object)
+{
+    if (object->m_listedAsChanged)
+        return;
+    object->m_listedAsChanged = true;
+    m_changed.push_back(object);
+}
+
+std::vector<ManagedObject *> ManagedObjectContextPrivate::changedObjects() const
+{
+    std::vector<ManagedObject *> changed;
+    changed.reserve(m_changed.size());
+    std::ranges::copy_if(m_changed, std::back_inserter(changed), &ManagedObject::hasChanges);
+    return changed;
 }
 
 void ManagedObjectContextPrivate::scheduleProcessing()
@@ -691,7 +715,11 @@ void ManagedObjectContextPrivate::processPendingChanges()
         m_pending[i] = {};
         ChangeSet set;
         set.origin = i == 0 ? ChangeOrigin::local : ChangeOrigin::remote;
-        QSet<ManagedObject *> inserted(changes.inserted.begin(), changes.inserted.end());
+        // The sets only when there is something to look up in them: a merged save of many updates has
+        // neither inserts nor deletes.
+        QSet<ManagedObject *> inserted;
+        if (!changes.inserted.isEmpty())
+            inserted = QSet<ManagedObject *>(changes.inserted.begin(), changes.inserted.end());
         QSet<ManagedObject *> insertedAndDeleted;
         for (const DeletedObject &deleted : std::as_const(changes.deleted)) {
             if (inserted.contains(deleted.object))
@@ -705,6 +733,7 @@ void ManagedObjectContextPrivate::processPendingChanges()
         for (ManagedObject *object : std::as_const(changes.inserted))
             if (!insertedAndDeleted.contains(object))
                 set.inserted.append(object);
+        set.updated.reserve(changes.updated.size());
         for (ManagedObject *object : std::as_const(changes.updated))
             if (!inserted.contains(object) && !deletedObjects.contains(object))
                 set.updated.append(objectChange(object, changes.oldValues.value(object)));
@@ -718,6 +747,7 @@ void ManagedObjectContextPrivate::processPendingChanges()
 
 void ManagedObjectContextPrivate::reset()
 {
+    m_changed.clear();
     m_objects.clear();
     m_removed.clear();
     m_pending[0] = {};
@@ -779,7 +809,11 @@ void ManagedObjectContextPrivate::saveToParent(DidSaveEvent &event)
     std::vector<InsertedObject> inserted;
     std::vector<UpdatedObject> updated;
     std::vector<ObjectID> deleted;
-    for (const auto &[id, object] : m_objects) {
+    const std::vector<ManagedObject *> changed = changedObjects();
+    updated.reserve(changed.size());
+    event.updated.reserve(static_cast<qsizetype>(changed.size()));
+    for (ManagedObject *object : changed) {
+        const ObjectID &id = object->objectID();
         if (object->m_inserted) {
             if (!object->m_deleted) {
                 inserted.push_back({id, object->m_record});
@@ -788,13 +822,11 @@ void ManagedObjectContextPrivate::saveToParent(DidSaveEvent &event)
         } else if (object->m_deleted) {
             deleted.push_back(id);
             event.deleted.append(id);
-        } else if (!object->m_changedAttributes.isEmpty()) {
+        } else if (!object->m_changedAttributes.empty()) {
             UpdatedObject update{id, {}};
-            for (int index : std::as_const(object->m_changedAttributes))
+            update.values.reserve(object->m_changedAttributes.size());
+            for (const int index : object->m_changedAttributes)
                 update.values.emplace_back(index, object->m_record.value(index));
-            std::sort(update.values.begin(), update.values.end(), [](const auto &a, const auto &b) {
-                return a.first < b.first;
-            });
             updated.push_back(std::move(update));
             event.updated.append(id);
         }
@@ -839,7 +871,7 @@ void ManagedObjectContextPrivate::mergeChildChanges(const std::vector<InsertedOb
         }
         // The child's keys win one by one; keys it did not touch keep the parent's values.
         for (const auto &[index, value] : update.values)
-            setValue(object, object->entity().attributes()[static_cast<size_t>(index)].name, value, true);
+            setValueAt(object, index, value, true);
     }
     for (const ObjectID &id : deleted)
         deleteObject(existingObject(id));
@@ -850,21 +882,21 @@ void ManagedObjectContextPrivate::saveToStore(DidSaveEvent &event)
 {
     StoreChanges changes;
     std::vector<ManagedObject *> insertedObjects;
-    for (const auto &[id, object] : m_objects) {
+    const std::vector<ManagedObject *> changed = changedObjects();
+    changes.updated.reserve(changed.size());
+    event.updated.reserve(static_cast<qsizetype>(changed.size()));
+    for (ManagedObject *object : changed) {
+        const ObjectID &id = object->objectID();
         if (object->m_inserted) {
             if (!object->m_deleted) {
                 changes.inserted.push_back(&object->m_record);
-                insertedObjects.push_back(object.get());
+                insertedObjects.push_back(object);
             }
         } else if (object->m_deleted) {
             changes.deleted.push_back(id.primaryKey());
             event.deleted.append(id);
-        } else if (!object->m_changedAttributes.isEmpty()) {
-            StoreChanges::Update update{&object->m_record, {}};
-            update.changedAttributes.assign(object->m_changedAttributes.begin(),
-                                            object->m_changedAttributes.end());
-            std::sort(update.changedAttributes.begin(), update.changedAttributes.end());
-            changes.updated.push_back(std::move(update));
+        } else if (!object->m_changedAttributes.empty()) {
+            changes.updated.push_back({&object->m_record, object->m_changedAttributes});
             event.updated.append(id);
         }
     }
@@ -881,15 +913,19 @@ void ManagedObjectContextPrivate::saveToStore(DidSaveEvent &event)
 
 void ManagedObjectContextPrivate::clearSavedState()
 {
-    for (auto entry = m_objects.begin(); entry != m_objects.end();) {
-        ManagedObject *object = entry->second.get();
+    for (ManagedObject *object : m_changed) {
         if (object->m_deleted) {
-            m_removed.push_back(std::move(entry->second));
-            entry = m_objects.erase(entry);
+            // Gone from the identity map; it stays marked as listed, so that nothing lists it again.
+            const auto entry = m_objects.find(object->objectID());
+            if (entry != m_objects.end() && entry->second.get() == object) {
+                m_removed.push_back(std::move(entry->second));
+                m_objects.erase(entry);
+            }
             continue;
         }
+        object->m_listedAsChanged = false;
         object->m_inserted = false;
         object->m_changedAttributes.clear();
-        ++entry;
     }
+    m_changed.clear();
 }

@@ -57,6 +57,8 @@ public:
 
     StoreValue valueOf(const StoreRecord &record, const QString &key) const;
     void setValue(ManagedObject *object, const QString &key, const StoreValue &value, bool notifying);
+    // The same for the attribute at the index of the object's entity.
+    void setValueAt(ManagedObject *object, int index, const StoreValue &value, bool notifying);
 
     ManagedObject *insertObject(const QString &entityName);
     void deleteObject(ManagedObject *object);
@@ -87,6 +89,11 @@ public:
 
     PendingChanges &pending() { return m_pending[m_mergingOrigin == ChangeOrigin::remote ? 1 : 0]; }
 
+    // Puts the object on the list of changed objects (once).
+    void noteChanged(ManagedObject *object);
+    // The objects with changes, in the order they were first changed since the last save.
+    std::vector<ManagedObject *> changedObjects() const;
+
     void scheduleProcessing();
     void recordInserted(ManagedObject *object);
     void restoreDeleted(const ObjectID &id);
@@ -112,7 +119,11 @@ public:
 
     std::unordered_map<ObjectID, std::unique_ptr<ManagedObject>> m_objects;
     std::vector<std::unique_ptr<ManagedObject>> m_removed; // deleted and saved: kept so events stay valid
-    PendingChanges m_pending[2];                           // local, remote
+    // Every object changed since the last save (inserted, updated or deleted), so that saving and
+    // asking for changes need not look at every registered object; one whose changes were discarded
+    // since (refreshed) stays listed until the next save.
+    std::vector<ManagedObject *> m_changed;
+    PendingChanges m_pending[2]; // local, remote
     ChangeOrigin m_mergingOrigin = ChangeOrigin::local;
     bool m_processingScheduled = false;
     int m_blockDepth = 0;

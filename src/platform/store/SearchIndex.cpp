@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -194,6 +195,58 @@ void refreshSearchIndex(const QStringList &columns, const StatementSource &state
             insert.bind(1, key);
             insert.bind(2, folded);
             insert.step();
+        }
+    }
+    SqliteStatement &clear = statement(u"DELETE FROM search_stale"_s);
+    clear.step();
+    clear.reset();
+}
+
+void writeSearchIndex(const QStringList &columns,
+                      std::vector<SearchIndexWrite> writes,
+                      const StatementSource &statement)
+{
+    if (columns.isEmpty())
+        return;
+    std::ranges::stable_sort(writes, [](const SearchIndexWrite &a, const SearchIndexWrite &b) {
+        return a.column != b.column ? a.column < b.column : a.primaryKey < b.primaryKey;
+    });
+    size_t next = 0;
+    while (next < writes.size()) {
+        const int column = writes[next].column;
+        const QString table = quotedIdentifier(searchTableName(columns[column]));
+        SqliteStatement &remove = statement(u"DELETE FROM "_s + table + u" WHERE rowid = ?"_s);
+        // The full-text table replaces the row's old entry, reading it once.
+        SqliteStatement &replace =
+            statement(u"INSERT OR REPLACE INTO "_s + table + u" (rowid, text) VALUES (?, ?)"_s);
+
+        struct Resetting {
+            SqliteStatement &remove;
+            SqliteStatement &replace;
+
+            ~Resetting()
+            {
+                remove.reset();
+                replace.reset();
+            }
+        } resetting{remove, replace};
+
+        for (; next < writes.size() && writes[next].column == column; ++next) {
+            const SearchIndexWrite &write = writes[next];
+            if (next + 1 < writes.size() && writes[next + 1].column == column
+                && writes[next + 1].primaryKey == write.primaryKey)
+                continue; // written again later in this save
+            const QString folded = write.text ? foldedText(*write.text, searchFolding) : QString();
+            if (folded.isEmpty()) {
+                remove.reset();
+                remove.bind(1, write.primaryKey);
+                remove.step();
+            } else {
+                replace.reset();
+                replace.bind(1, write.primaryKey);
+                replace.bind(2, folded);
+                replace.step();
+            }
         }
     }
     SqliteStatement &clear = statement(u"DELETE FROM search_stale"_s);

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class ModelDescription;
 class SqliteDatabase;
@@ -21,7 +24,8 @@ class SqliteStatement;
 // every inserted or deleted pk and every changed searched value into "search_stale", whoever writes the
 // file (an older build, another machine's build, a tool). The store folds the stale rows into the index
 // inside its save transaction and on opening; until then a search judges those rows by their texts in
-// "records".
+// "records". Its own saves write the values they save straight into the index (no read back of the rows)
+// and take away the marks their writes left.
 
 // The searched attribute names of the model, in model order, each once.
 QStringList searchedColumns(const ModelDescription &model);
@@ -35,6 +39,24 @@ using StatementSource = std::function<SqliteStatement &(const QString &sql)>;
 
 // Folds the stale rows into the index; inside the caller's transaction.
 void refreshSearchIndex(const QStringList &columns, const StatementSource &statement);
+
+// A searched value the store's own save writes: the row's new text of one searched attribute (by its
+// place in the searched columns), or none when the row leaves that attribute's index (deleted, or no
+// text any more).
+struct SearchIndexWrite {
+    std::int64_t primaryKey = 0;
+    int column = 0;
+    std::optional<QString> text;
+};
+
+// Writes the save's searched values straight into the index, inside the caller's transaction, and takes
+// away the stale marks its own writes left (the triggers mark every write, the store's too): the caller
+// folds what other writers left stale (refreshSearchIndex) before it writes. One pass per attribute in
+// ascending keys, the order in which the full-text tables append; a later write of the same row and
+// attribute wins.
+void writeSearchIndex(const QStringList &columns,
+                      std::vector<SearchIndexWrite> writes,
+                      const StatementSource &statement);
 
 // The index table of a searched attribute.
 QString searchTableName(const QString &column);

@@ -56,9 +56,11 @@ void keepForSnapshots(SqliteConnection &connection,
         return attributes[i].loadsOnRead
                && (!changing || std::ranges::find(*changing, static_cast<int>(i)) != changing->end());
     };
-    bool anyKept = false;
-    for (size_t i = 0; i < attributes.size() && !anyKept; ++i)
-        anyKept = kept(i);
+    // A save of a few attributes looks at those alone.
+    const bool anyKept = changing ? std::ranges::any_of(
+                             *changing,
+                             [&](int index) { return attributes[static_cast<size_t>(index)].loadsOnRead; })
+                                  : std::ranges::any_of(attributes, &AttributeDescription::loadsOnRead);
     if (!anyKept)
         return; // the large values stay as they are: every snapshot reads them right from the row
     std::vector<std::shared_ptr<SnapshotColumnReader>> holders;

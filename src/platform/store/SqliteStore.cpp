@@ -25,8 +25,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -359,24 +361,62 @@ std::vector<StoreRecord> SqliteStore::fetchByPrimaryKeys(const std::vector<std::
                                                          LargeValues largeValues) const
 {
     const std::shared_ptr<SqliteConnection> connection = d->liveConnection();
+    if (primaryKeys.empty())
+        return {};
     const SelectLayout layout = selectLayout(d->model->entities());
     QStringList columns{u"pk"_s, u"entity"_s};
     for (const QString &name : layout.columnNames)
         columns.append(quotedIdentifier(name));
-    const QString select = u"SELECT "_s + columns.join(u", "_s) + u" FROM records WHERE pk = ?"_s;
+    // One statement for all the keys, given as a JSON list: a statement per key would take and release
+    // the database's read lock once per key.
+    const QString select = u"SELECT "_s + columns.join(u", "_s)
+                           + u" FROM records WHERE pk IN (SELECT value FROM json_each(?))"_s;
+    QByteArray list;
+    list.reserve(static_cast<qsizetype>(primaryKeys.size()) * 8 + 2);
+    list += '[';
+    for (const std::int64_t key : primaryKeys) {
+        if (list.size() > 1)
+            list += ',';
+        list += QByteArray::number(static_cast<qlonglong>(key));
+    }
+    list += ']';
 
+    std::vector<StoreRecord> rows;
+    rows.reserve(primaryKeys.size());
+    {
+        std::lock_guard lock(connection->mutex);
+        SqliteStatement &statement = connection->statement(select);
+        statement.bind(1, QString::fromLatin1(list));
+        readRows(statement, layout, d->model, connection->lazySource, rows);
+        statement.reset();
+        if (largeValues == LargeValues::snapshot)
+            makeSnapshotsOf(connection, pointersTo(rows));
+    }
+    // The rows come in the order of their keys; they are answered in the order asked for.
+    const bool inOrder = rows.size() == primaryKeys.size()
+                         && std::ranges::equal(rows, primaryKeys, {}, &StoreRecord::primaryKey);
+    if (inOrder)
+        return rows;
+    std::unordered_map<std::int64_t, size_t> rowOfKey;
+    rowOfKey.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        rowOfKey.emplace(rows[i].primaryKey(), i);
+    constexpr size_t notYet = std::numeric_limits<size_t>::max();
+    std::vector<size_t> placedAt(rows.size(), notYet); // where each row went in the answer
     std::vector<StoreRecord> records;
     records.reserve(primaryKeys.size());
-    std::lock_guard lock(connection->mutex);
-    SqliteStatement &statement = connection->statement(select);
     for (const std::int64_t key : primaryKeys) {
-        statement.reset();
-        statement.bind(1, key);
-        readRows(statement, layout, d->model, connection->lazySource, records);
+        const auto found = rowOfKey.find(key);
+        if (found == rowOfKey.end())
+            continue;
+        size_t &placed = placedAt[found->second];
+        if (placed == notYet) {
+            placed = records.size();
+            records.push_back(std::move(rows[found->second]));
+        } else {
+            records.push_back(StoreRecord(records[placed])); // a key asked for twice
+        }
     }
-    statement.reset();
-    if (largeValues == LargeValues::snapshot)
-        makeSnapshotsOf(connection, pointersTo(records));
     return records;
 }
 
@@ -388,6 +428,52 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
     std::lock_guard lock(connection->mutex);
     std::erase_if(connection->snapshots, [](const auto &weak) { return weak.expired(); });
     WriteTransaction transaction(connection->db);
+    const QStringList &searchColumns = connection->searchColumns;
+    const auto statementSource = [&connection](const QString &sql) -> SqliteStatement & {
+        return connection->statement(sql);
+    };
+    // What other writers of the file left stale (the triggers mark their rows) is folded first: the
+    // marks this save's own writes leave are then taken away with the index written straight.
+    refreshSearchIndex(searchColumns, statementSource);
+    std::vector<SearchIndexWrite> searchWrites;
+    // The searched values of the record's attributes (all, or those listed) for the index.
+    // Each entity's searched attributes, as their places among the searched columns by attribute index
+    // (-1 for the others).
+    std::vector<std::pair<const EntityDescription *, std::vector<int>>> searchedByEntity;
+    const auto searchedColumnsOf = [&](const EntityDescription &entity) -> const std::vector<int> & {
+        for (const auto &[known, columnOf] : searchedByEntity)
+            if (known == &entity)
+                return columnOf;
+        std::vector<int> columnOf(entity.attributes().size(), -1);
+        for (qsizetype column = 0; column < searchColumns.size(); ++column)
+            if (const int index = entity.attributeIndex(searchColumns[column]); index >= 0)
+                columnOf[static_cast<size_t>(index)] = static_cast<int>(column);
+        return searchedByEntity.emplace_back(&entity, std::move(columnOf)).second;
+    };
+    // The searched values of the record's attributes (all, or those listed) for the index.
+    const auto addSearchWrites =
+        [&](const StoreRecord &record, std::int64_t key, const std::vector<int> *only) {
+            const std::vector<int> &columnOf = searchedColumnsOf(record.entity());
+            const auto add = [&](int index) {
+                const int column = columnOf[static_cast<size_t>(index)];
+                if (column < 0)
+                    return;
+                const StoreValue value = record.value(index);
+                searchWrites.push_back(
+                    {key,
+                     column,
+                     value.kind() == StoreValue::Kind::text ? std::optional(value.toText()) : std::nullopt});
+            };
+            if (only) {
+                for (const int index : *only)
+                    add(index);
+            } else {
+                for (size_t index = 0; index < columnOf.size(); ++index)
+                    add(static_cast<int>(index));
+            }
+        };
+    searchWrites.reserve(changes.inserted.size() * static_cast<size_t>(searchColumns.size())
+                         + changes.updated.size() * 2);
 
     std::int64_t highestKey = 0;
     if (!changes.inserted.empty())
@@ -404,6 +490,7 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
                         toStorageValue(attributes[i].type, record->value(static_cast<int>(i))));
         insert.step();
         keys.push_back(highestKey);
+        addSearchWrites(*record, highestKey, nullptr);
     }
     if (!changes.inserted.empty()) {
         SqliteStatement &update = connection->statement(u"UPDATE record_keys SET highest = ?"_s);
@@ -411,25 +498,54 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
         update.step();
     }
 
-    for (const StoreChanges::Update &update : changes.updated) {
-        if (update.changedAttributes.empty())
-            continue;
-        const EntityDescription &entity = update.record->entity();
-        keepForSnapshots(*connection, update.record->primaryKey(), entity, &update.changedAttributes);
-        QStringList assignments;
-        for (const int index : update.changedAttributes)
-            assignments.append(quotedIdentifier(entity.attributes()[static_cast<size_t>(index)].name)
-                               + u" = ?"_s);
-        SqliteStatement &statement =
-            connection->statement(u"UPDATE records SET "_s + assignments.join(u", "_s) + u" WHERE pk = ?"_s);
+    // In the order of the rows, so that neighbours share their pages; one statement per set of changed
+    // attributes.
+    std::vector<const StoreChanges::Update *> updates;
+    updates.reserve(changes.updated.size());
+    for (const StoreChanges::Update &update : changes.updated)
+        if (!update.changedAttributes.empty())
+            updates.push_back(&update);
+    std::ranges::sort(updates, {}, [](const StoreChanges::Update *u) { return u->record->primaryKey(); });
+
+    // Saves change few sets of attributes: they are told apart by a look along the list.
+    struct UpdateShape {
+        const EntityDescription *entity;
+        const std::vector<int> *changedAttributes;
+        SqliteStatement *statement;
+    };
+
+    std::vector<UpdateShape> shapes;
+    for (const StoreChanges::Update *update : updates) {
+        const EntityDescription &entity = update->record->entity();
+        const std::int64_t key = update->record->primaryKey();
+        keepForSnapshots(*connection, key, entity, &update->changedAttributes);
+        auto shape = std::ranges::find_if(shapes, [&](const UpdateShape &candidate) {
+            return candidate.entity == &entity && *candidate.changedAttributes == update->changedAttributes;
+        });
+        if (shape == shapes.end()) {
+            QStringList assignments;
+            for (const int index : update->changedAttributes)
+                assignments.append(quotedIdentifier(entity.attributes()[static_cast<size_t>(index)].name)
+                                   + u" = ?"_s);
+            shapes.push_back({&entity,
+                              &update->changedAttributes,
+                              &connection->statement(u"UPDATE records SET "_s + assignments.join(u", "_s)
+                                                     + u" WHERE pk = ?"_s)});
+            shape = shapes.end() - 1;
+        }
+        SqliteStatement *statement = shape->statement;
+        statement->reset();
         int parameter = 1;
-        for (const int index : update.changedAttributes)
-            statement.bind(parameter++,
-                           toStorageValue(entity.attributes()[static_cast<size_t>(index)].type,
-                                          update.record->value(index)));
-        statement.bind(parameter, update.record->primaryKey());
-        statement.step();
+        for (const int index : update->changedAttributes)
+            statement->bind(parameter++,
+                            toStorageValue(entity.attributes()[static_cast<size_t>(index)].type,
+                                           update->record->value(index)));
+        statement->bind(parameter, key);
+        statement->step();
+        addSearchWrites(*update->record, key, &update->changedAttributes);
     }
+    for (const UpdateShape &shape : shapes)
+        shape.statement->reset();
 
     if (!changes.deleted.empty()) {
         for (const std::int64_t key : changes.deleted) {
@@ -447,13 +563,13 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
             statement.reset();
             statement.bind(1, key);
             statement.step();
+            for (qsizetype column = 0; column < searchColumns.size(); ++column)
+                searchWrites.push_back({key, static_cast<int>(column), std::nullopt});
         }
+        statement.reset();
     }
 
-    // Other writers of the file leave stale rows too (the triggers mark them): all are folded here.
-    refreshSearchIndex(connection->searchColumns, [&connection](const QString &sql) -> SqliteStatement & {
-        return connection->statement(sql);
-    });
+    writeSearchIndex(searchColumns, std::move(searchWrites), statementSource);
     transaction.commit();
     if (committed)
         committed(keys);

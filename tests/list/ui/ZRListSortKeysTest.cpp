@@ -56,6 +56,9 @@ struct TitleSortTest : ::testing::Test {
     std::shared_ptr<SqliteStore> store =
         std::make_shared<SqliteStore>(folder.filePath(QStringLiteral("library.sqlite")), declaredModel());
     std::unique_ptr<ManagedObjectContext> main = ManagedObjectContext::makeMainContext(store);
+
+    // New records get their uids as in a library, so that documents can name their categories.
+    void SetUp() override { BaseSchema::installInsertDefaults(*main); }
 };
 
 TEST_F(TitleSortTest, DocumentsSortByTheirCategorysTitleAsAUserReadsIt)

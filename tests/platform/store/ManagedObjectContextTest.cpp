@@ -421,6 +421,31 @@ TEST_F(ManagedObjectContextTest, RefreshDiscardsPendingChangesAndReportsTheObjec
     EXPECT_EQ(event.changeSets.front().refreshed, QList<ManagedObject *>{tag});
 }
 
+TEST_F(ManagedObjectContextTest, ChangesAreFollowedFromSaveToSave)
+{
+    seed(u"TagSchema"_s, {{{"title", u"One"_s}}, {{"title", u"Two"_s}}});
+    const QList<ManagedObject *> tags = main->fetch(requestFor(u"TagSchema"_s));
+    ASSERT_EQ(tags.size(), 2);
+    EXPECT_FALSE(main->hasChanges());
+    tags[0]->setValue(u"title"_s, u"First"_s);
+    main->deleteObject(tags[1]);
+    EXPECT_TRUE(main->hasChanges());
+    ASSERT_TRUE(main->save());
+    EXPECT_FALSE(main->hasChanges());
+    // A deleted object stays readable after the save, but nothing done to it is saved any more.
+    tags[1]->setValue(u"title"_s, u"Gone"_s);
+    EXPECT_FALSE(main->hasChanges());
+    // An object changed again after a save is saved again.
+    tags[0]->setValue(u"title"_s, u"Again"_s);
+    EXPECT_TRUE(main->hasChanges());
+    ASSERT_TRUE(main->save());
+    EXPECT_FALSE(main->hasChanges());
+    auto other = ManagedObjectContext::makeMainContext(store);
+    const QList<ManagedObject *> stored = other->fetch(requestFor(u"TagSchema"_s));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.front()->value(u"title"_s), StoreValue(u"Again"_s));
+}
+
 TEST_F(ManagedObjectContextTest, SubentitiesAreIncludedUnlessExcluded)
 {
     seed(u"TagSchema"_s, {{{"title", u"saved"_s}}});

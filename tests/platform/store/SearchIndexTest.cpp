@@ -70,6 +70,35 @@ void dropSearchIndex(const QString &path)
     executeElsewhere(path, statements.join(u"; "_s).toUtf8().constData());
 }
 
+// Every row of the index, attribute by attribute in rowid order, and then the number of stale marks.
+QStringList indexRows(const QString &path)
+{
+    QStringList rows;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        return {u"cannot open"_s};
+    QStringList queries;
+    for (const QString &key : searchKeys)
+        queries.append(u"SELECT '"_s + key + u"', rowid, text FROM \"search_"_s + key
+                       + u"\" ORDER BY rowid"_s);
+    queries.append(u"SELECT 'stale', count(*), '' FROM search_stale"_s);
+    for (const QString &query : std::as_const(queries)) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, query.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+            rows.append(u"cannot read: "_s + query);
+            continue;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            rows.append(
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))) + u' '
+                + QString::number(sqlite3_column_int64(statement, 1)) + u' '
+                + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 2))));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
 class SearchIndexTest : public testing::Test
 {
 protected:
@@ -176,6 +205,61 @@ TEST_F(SearchIndexTest, FollowsUpdatesAndDeletions)
     store.save(changes);
     EXPECT_EQ(search(store, u"coffee"_s), QStringList());
     EXPECT_EQ(search(store, u"TEA"_s), (QStringList{u"D2"_s}));
+}
+
+TEST_F(SearchIndexTest, ASaveLeavesTheIndexAsARebuildMakesIt)
+{
+    QStringList written;
+    {
+        SqliteStore store(path(), m_model);
+        fill(store);
+        std::vector<StoreRecord> records = store.fetch({u"DocumentSchema"_s, std::nullopt, {{u"uid"_s}}});
+        ASSERT_EQ(records.size(), 4u);
+        const std::vector<StoreRecord> tags = store.fetch({u"TagSchema"_s});
+        ASSERT_EQ(tags.size(), 1u);
+
+        // One save of every kind of change: new, changed, emptied and removed texts, a new record and
+        // a deleted one.
+        const struct {
+            size_t record;
+            const char *key;
+            StoreValue value;
+        } updates[] = {{0, "title", u"Thé vert"_s},
+                       {0, "notes", u"Kaffee"_s},
+                       {1, "notes", StoreValue()},
+                       {2, "name", u""_s},
+                       {3, "content", u"Später bezahlt"_s}};
+
+        StoreChanges changes;
+        for (const auto &update : updates) {
+            StoreRecord &record = records[update.record];
+            record.setValue(QString::fromLatin1(update.key), update.value);
+            changes.updated.push_back(
+                {&record, {record.entity().attributeIndex(QString::fromLatin1(update.key))}});
+        }
+        const StoreRecord added = makeRecord(m_model,
+                                             u"DocumentSchema"_s,
+                                             {{"uid", u"D5"_s}, {"title", u"Neu"_s}, {"notes", u"TEE"_s}});
+        changes.inserted.push_back(&added);
+        changes.deleted.push_back(tags[0].primaryKey());
+        store.save(changes);
+
+        EXPECT_EQ(search(store, u"vert"_s), (QStringList{u"D1"_s}));
+        EXPECT_EQ(search(store, u"kaffee"_s), (QStringList{u"D1"_s}));
+        EXPECT_EQ(search(store, u"coffee"_s), (QStringList{u"D1"_s}));
+        EXPECT_EQ(search(store, u"spät"_s), (QStringList{u"D4"_s}));
+        EXPECT_EQ(search(store, u"tee"_s), (QStringList{u"D5"_s}));
+        EXPECT_EQ(search(store, u"o'brien"_s), QStringList());
+        written = indexRows(path());
+    }
+    EXPECT_TRUE(written.contains(u"title 1 the vert"_s)) << written.join(u'\n').toStdString();
+    EXPECT_TRUE(written.contains(u"stale 0 "_s));
+    // The same file with its index rebuilt from the records.
+    executeElsewhere(path(), "UPDATE search_state SET folding = 'other'");
+    {
+        SqliteStore reopened(path(), m_model);
+    }
+    EXPECT_EQ(indexRows(path()), written);
 }
 
 TEST_F(SearchIndexTest, ALibraryWithoutTheIndexGetsItOnOpening)
