@@ -568,6 +568,8 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
     // fetched this way, without judging and sorting 100,000 loaded objects in memory.
     const bool storeAlone = overlays.empty() && sqlSort && !hasChanges();
 
+    if (storeAlone && result && answerFromRegistered(request, *result))
+        return result->size();
     FetchRequest storeRequest = request;
     if (!storeAlone) {
         storeRequest.sortDescriptors.clear();
