@@ -82,6 +82,7 @@ public:
         std::int64_t primaryKey = 0;
         const EntityDescription *entity = nullptr;
     };
+
     std::vector<StoredKey> fetchKeys(const FetchRequest &request) const;
 
     // The records with these primary keys, of whatever entity, in the order given; missing ones are
