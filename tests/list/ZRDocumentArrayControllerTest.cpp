@@ -3,6 +3,7 @@
 
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "list/SearchPredicateBuilder.h"
 #include "model/ModelTestSupport.h"
 #include "support/ZqLogRecorder.h"
 
@@ -162,6 +163,69 @@ TEST_F(ZRDocumentArrayControllerTest, SafeOperationsTurnFailuresIntoWarnings)
     m_list.safeSetFilterPredicate(Predicate::fromFormat(u"noSuchKey == 1"_s));
     EXPECT_EQ(m_log->messages(ZqLogLevel_warning, u"#arrayController setFilterPredicate error: "_s).size(),
               1);
+}
+
+// A list of a few hundred documents, loaded and then searched letter by letter: each content is the
+// one a context holding nothing fetches with the same request, while documents change, go and come.
+TEST(ZRDocumentArrayControllerSearchTest, TypedSearchesListWhatAFreshFetchFinds)
+{
+    ModelStack stack;
+    const QStringList words{u"coffee"_s, u"cocoa"_s, u"train"_s, u"office"_s, u"lunch"_s};
+    for (int i = 0; i < 400; ++i) {
+        DocumentSchema document = stack.insert<DocumentSchema>();
+        document.setTitle(words.at(i % words.size()) + u' ' + QString::number(i));
+        document.setContent(i % 3 ? u"ticket"_s : u"a cup of coffee"_s);
+        document.setDeleted_(i % 37 == 0);
+    }
+    ASSERT_TRUE(stack.main->save());
+    ZRDocumentArrayController list;
+    list.setSortDescriptors({{u"title"_s, true, SortDescriptor::Comparison::localizedCaseInsensitive}});
+    list.setDelegate([&stack] { return stack.main.get(); });
+    list.awakeFromNib();
+    list.fetch();
+    ASSERT_GT(list.rowCount(), 350);
+
+    const auto uidsOf = [](const QList<DocumentSchema> &documents) {
+        QStringList uids;
+        for (const DocumentSchema &document : documents)
+            uids << document.uid();
+        return uids;
+    };
+    const auto expectAsFreshFetch = [&](const char *step) {
+        for (const QString &typed : {u"c"_s, u"co"_s, u"cof"_s, u"coffee"_s, QString()}) {
+            list.safeSetFilterPredicate(
+                typed.isEmpty() ? std::nullopt : SearchPredicateBuilder(stack.main.get()).predicate(typed));
+            auto fresh = ManagedObjectContext::makeMainContext(stack.store);
+            QStringList expected;
+            for (ManagedObject *object : fresh->fetch(list.defaultFetchRequest()))
+                expected << DocumentSchema(object).uid();
+            EXPECT_FALSE(expected.isEmpty()) << step << " " << typed.toStdString();
+            EXPECT_EQ(uidsOf(list.arrangedDocuments()), expected) << step << " " << typed.toStdString();
+        }
+    };
+    expectAsFreshFetch("loaded");
+
+    // Changed and not saved yet: the list judges it by its new title; saved, the store agrees.
+    DocumentSchema changed = list.arrangedDocuments().at(5);
+    changed.setTitle(u"coffee changed"_s);
+    list.safeSetFilterPredicate(SearchPredicateBuilder(stack.main.get()).predicate(u"changed"_s));
+    EXPECT_EQ(uidsOf(list.arrangedDocuments()), QStringList{changed.uid()});
+    ASSERT_TRUE(stack.main->save());
+    expectAsFreshFetch("changed");
+
+    DocumentSchema deleted = list.arrangedDocuments().at(7);
+    deleted.setDeleted_(true);
+    ASSERT_TRUE(stack.main->save());
+    expectAsFreshFetch("deleted");
+
+    // Written by another context over the same store, which the main one never hears of.
+    auto other = ManagedObjectContext::makeMainContext(stack.store);
+    BaseSchema::installInsertDefaults(*other);
+    for (int i = 0; i < 10; ++i)
+        DocumentSchema(other->insertObject(QString::fromLatin1(DocumentSchema::entityName)))
+            .setTitle(u"coffee elsewhere %1"_s.arg(i));
+    ASSERT_TRUE(other->save());
+    expectAsFreshFetch("inserted elsewhere");
 }
 
 } // namespace

@@ -10,9 +10,12 @@
 #include "library/ZRDorvaneLibrary.h"
 #include "list/ui/ZRListMarkImages.h"
 #include "list/ui/ZRListNode.h"
+#include "list/ui/ZRListSortKeys.h"
 #include "model/DocumentSchema.h"
 #include "model/SettingsRecords.h"
+#include "model/TitleCache.h"
 #include "platform/store/FetchedObjectsListModel.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "window/ZRTreeObject.h"
 
 #include <QAbstractItemView>
@@ -184,6 +187,7 @@ void ZRDocumentTableCellView::paint(QPainter *painter,
                             lineHeight);
     painter->setFont(small);
     painter->setPen(secondary);
+    cacheContactTitlesOnScreen(*document);
     const QString contact = document->zqContactTitle().value_or(QString());
     painter->drawText(contactRect,
                       Qt::AlignLeft | Qt::AlignVCenter,
@@ -202,6 +206,32 @@ QSize ZRDocumentTableCellView::sizeHint(const QStyleOptionViewItem &option, cons
 {
     (void)index;
     return QSize(option.rect.width() > 0 ? option.rect.width() : 280, rowHeight);
+}
+
+void ZRDocumentTableCellView::cacheContactTitlesOnScreen(const DocumentSchema &document) const
+{
+    const QString uid = document.contact();
+    ManagedObjectContext *moc = document.object()->context();
+    if (!m_view || !moc || uid.isEmpty() || m_contactsAsked.contains(uid)
+        || TitleCache::shared().cachedTitle(TitleCache::Kind::contact, uid))
+        return;
+    const QAbstractItemModel *model = m_view->model();
+    const QModelIndex top = m_view->indexAt(QPoint(0, 0));
+    const QModelIndex bottom = m_view->indexAt(QPoint(0, m_view->viewport()->height() - 1));
+    const int first = top.isValid() ? top.row() : 0;
+    const int last = bottom.isValid() ? bottom.row() : (model ? model->rowCount() - 1 : -1);
+    QStringList uids{uid};
+    m_contactsAsked.insert(uid);
+    for (int row = first; model && row <= last; ++row) {
+        const std::optional<DocumentSchema> shown = zrDocumentAt(model->index(row, 0));
+        const QString contact = shown ? shown->contact() : QString();
+        if (contact.isEmpty() || m_contactsAsked.contains(contact)
+            || TitleCache::shared().cachedTitle(TitleCache::Kind::contact, contact))
+            continue;
+        m_contactsAsked.insert(contact);
+        uids.append(contact);
+    }
+    zrCacheContactTitles(*moc, uids);
 }
 
 bool ZRDocumentTableCellView::helpEvent(QHelpEvent *event,

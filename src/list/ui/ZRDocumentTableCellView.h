@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -67,6 +68,9 @@ public:
 
 private:
     std::optional<bool> showPayment() const;
+    // Before the first row on screen looks its contact up, the contacts of every row on screen are read
+    // into the title cache at once.
+    void cacheContactTitlesOnScreen(const DocumentSchema &document) const;
 
     QPointer<QAbstractItemView> m_view;
     QPointer<ZqViewControllerBase> m_delegate;
@@ -74,6 +78,8 @@ private:
     std::function<std::optional<bool>()> m_showPayment;
     // Read once per refresh, not once per painted row.
     mutable std::optional<std::optional<bool>> m_cachedShowPayment;
+    // Contacts asked for once already; one not found is left to the row's own look-up.
+    mutable QSet<QString> m_contactsAsked;
 };
 
 // The document a row of the list shows; none for an index without one.

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "list/ui/ZRListSortKeys.h"
 
+#include "foundation/ZqLogger.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
 #include "model/TitleCache.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SqliteStore.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/StoreRecord.h"
 
@@ -18,11 +20,15 @@ const QString categoryTitleField = u"zqCategory.title"_s;
 const QString contactTitleKey = u"zqContactTitle"_s;
 const QString categoryTitleKey = u"zqCategoryTitle"_s;
 
-void fillTitles(ManagedObjectContext &moc, const char *entityName, TitleCache::Kind kind)
+void fillTitles(ManagedObjectContext &moc,
+                const char *entityName,
+                TitleCache::Kind kind,
+                const std::optional<QStringList> &uids = std::nullopt)
 {
     FetchRequest request;
     request.entityName = QString::fromLatin1(entityName);
-    request.predicate = Predicate::fromFormat(u"deleted_ <> TRUE"_s);
+    request.predicate = uids ? Predicate::fromFormat(u"deleted_ <> TRUE AND uid IN %@"_s, {*uids})
+                             : Predicate::fromFormat(u"deleted_ <> TRUE"_s);
     for (ManagedObject *object : moc.fetch(request)) {
         const QString uid = object->record().value(u"uid"_s).toVariant().toString();
         const QString title = object->record().value(u"title"_s).toVariant().toString();
@@ -84,4 +90,16 @@ void zrPrepareTitleSort(ManagedObjectContext &moc, const QString &field)
         fillTitles(moc, ContactSchema::entityName, TitleCache::Kind::contact);
     else if (field == categoryTitleField)
         fillTitles(moc, CategorySchema::entityName, TitleCache::Kind::category);
+}
+
+void zrCacheContactTitles(ManagedObjectContext &moc, const QStringList &uids)
+{
+    if (uids.isEmpty() || moc.store().isRemoved())
+        return;
+    try {
+        fillTitles(moc, ContactSchema::entityName, TitleCache::Kind::contact, uids);
+    } catch (const std::exception &error) {
+        // The rows then look their contacts up one by one, as without this.
+        zqLogWarning(u"#list the contacts' titles could not be read: "_s + QString::fromUtf8(error.what()));
+    }
 }

@@ -27,3 +27,7 @@ void zrInstallTitleSortKeys(ManagedObjectContext &moc);
 // Makes the context able to sort by the field when it is one of the two titles (the keys above), and
 // fills the title cache with the titles of its contacts or categories; nothing for other fields.
 void zrPrepareTitleSort(ManagedObjectContext &moc, const QString &field);
+
+// Puts the titles of these contacts into the title cache with one fetch, for rows about to be drawn that
+// would otherwise look their contacts up one by one.
+void zrCacheContactTitles(ManagedObjectContext &moc, const QStringList &uids);

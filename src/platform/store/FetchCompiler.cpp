@@ -69,7 +69,7 @@ QString whereClause(const FetchRequest &request,
     return where;
 }
 
-CompiledFetch compileFetch(const FetchRequest &request, const ModelDescription &model)
+CompiledFetch compileFetch(const FetchRequest &request, const ModelDescription &model, bool keysOnly)
 {
     CompiledFetch fetch;
     QList<const EntityDescription *> entities;
@@ -95,8 +95,9 @@ CompiledFetch compileFetch(const FetchRequest &request, const ModelDescription &
     order.append(u"pk"_s);
 
     QStringList columns{u"pk"_s, u"entity"_s};
-    for (const QString &name : std::as_const(fetch.layout.columnNames))
-        columns.append(quotedIdentifier(name));
+    if (!keysOnly)
+        for (const QString &name : std::as_const(fetch.layout.columnNames))
+            columns.append(quotedIdentifier(name));
     fetch.sql = u"SELECT "_s + columns.join(u", "_s) + u" FROM records WHERE "_s + where + u" ORDER BY "_s
                 + order.join(u", "_s);
     if (request.fetchLimit > 0)

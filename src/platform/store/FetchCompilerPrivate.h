@@ -38,7 +38,8 @@ struct CompiledFetch {
     SelectLayout layout;
 };
 
-CompiledFetch compileFetch(const FetchRequest &request, const ModelDescription &model);
+// With `keysOnly` the rows hold pk and entity alone (the layout still names every column).
+CompiledFetch compileFetch(const FetchRequest &request, const ModelDescription &model, bool keysOnly = false);
 
 // The WHERE condition of the request (its entities and predicate), adding the values to bind and naming the
 // entities it reads. Throws StoreError.

@@ -9,7 +9,13 @@
 #include "platform/store/SortComparator.h"
 #include "platform/store/SqliteStore.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <vector>
 
 FetchedObjectsListModel::FetchedObjectsListModel(QObject *parent)
     : QAbstractItemModel(parent)
@@ -66,6 +72,8 @@ void FetchedObjectsListModel::setContext(ManagedObjectContext *context)
                                     this,
                                     &FetchedObjectsListModel::contextChanged));
     d->m_connections.append(connect(d->m_context, &ManagedObjectContext::didReset, this, [this] {
+        // The objects listed are gone with the reset: their order tells nothing.
+        d->m_sortedBy.reset();
         if (d->m_loaded)
             forceLoad();
     }));
@@ -101,12 +109,106 @@ bool FetchedObjectsListModel::isUsable() const
     return !d->m_invalidated && d->m_context && !d->m_context->store().isRemoved();
 }
 
+namespace
+{
+
+// Below this many rows a list is fetched sorted: there is little to save.
+constexpr qsizetype fewRows = 256;
+
+bool sameOrder(const QList<SortDescriptor> &a, const QList<SortDescriptor> &b)
+{
+    return std::equal(a.begin(),
+                      a.end(),
+                      b.begin(),
+                      b.end(),
+                      [](const SortDescriptor &x, const SortDescriptor &y) {
+                          return x.key == y.key && x.ascending == y.ascending && x.comparison == y.comparison;
+                      });
+}
+
+} // namespace
+
+// A long list that is sorted already takes its new content from an unsorted fetch, put in the order the
+// objects have in the list, with the few new ones sorted and merged in: the store sorts nothing. Ties go
+// by primary key, as a sorted fetch orders them. The order is checked while it is built; where the list's
+// order no longer holds (a computed key whose values moved), nothing is answered and the caller fetches
+// sorted.
+std::optional<QList<ManagedObject *>> FetchedObjectsListModel::fetchInListOrder()
+{
+    const FetchRequest &request = d->m_request;
+    if (!d->m_loaded || !d->m_sortedBy || request.sortDescriptors.isEmpty() || request.fetchLimit > 0
+        || d->m_objects.size() < fewRows || !sameOrder(*d->m_sortedBy, request.sortDescriptors))
+        return std::nullopt;
+    FetchRequest unsorted = request;
+    unsorted.sortDescriptors.clear();
+    const QList<ManagedObject *> found = d->m_context->fetch(unsorted);
+
+    // The sort values of every object found, read once, and the order of two found objects by them.
+    const QList<SortDescriptor> &descriptors = request.sortDescriptors;
+    const auto width = static_cast<size_t>(descriptors.size());
+    std::vector<StoreValue> values;
+    values.reserve(static_cast<size_t>(found.size()) * width);
+    for (const ManagedObject *object : found)
+        for (const SortDescriptor &descriptor : descriptors)
+            values.push_back(d->m_context->valueOf(object->record(), descriptor.key));
+    const SortComparator comparator(descriptors);
+    const auto tieOrder = [&found](size_t index) {
+        const std::int64_t key = found.at(static_cast<qsizetype>(index))->objectID().primaryKey();
+        return key ? key : std::numeric_limits<std::int64_t>::max();
+    };
+    const auto before = [&](size_t a, size_t b) {
+        for (size_t i = 0; i < width; ++i) {
+            const int order = comparator.compareValues(values[a * width + i],
+                                                       values[b * width + i],
+                                                       descriptors[i].comparison);
+            if (order != 0)
+                return descriptors[i].ascending ? order < 0 : order > 0;
+        }
+        return tieOrder(a) < tieOrder(b);
+    };
+
+    QHash<const ManagedObject *, qsizetype> rows;
+    rows.reserve(d->m_objects.size());
+    for (qsizetype row = 0; row < d->m_objects.size(); ++row)
+        rows.insert(d->m_objects.at(row), row);
+    constexpr size_t none = std::numeric_limits<size_t>::max();
+    std::vector<size_t> listed(static_cast<size_t>(d->m_objects.size()), none);
+    std::vector<size_t> added;
+    for (qsizetype index = 0; index < found.size(); ++index) {
+        const auto row = rows.constFind(found.at(index));
+        if (row == rows.cend())
+            added.push_back(static_cast<size_t>(index));
+        else
+            listed[static_cast<size_t>(*row)] = static_cast<size_t>(index);
+    }
+    std::vector<size_t> kept;
+    kept.reserve(static_cast<size_t>(found.size()));
+    for (const size_t index : listed) {
+        if (index == none)
+            continue;
+        if (!kept.empty() && !before(kept.back(), index))
+            return std::nullopt;
+        kept.push_back(index);
+    }
+    std::sort(added.begin(), added.end(), before);
+    std::vector<size_t> order;
+    order.reserve(static_cast<size_t>(found.size()));
+    std::merge(kept.begin(), kept.end(), added.begin(), added.end(), std::back_inserter(order), before);
+    QList<ManagedObject *> merged;
+    merged.reserve(found.size());
+    for (const size_t index : order)
+        merged.append(found.at(static_cast<qsizetype>(index)));
+    return merged;
+}
+
 bool FetchedObjectsListModel::forceLoad()
 {
     if (!isUsable())
         return false;
     try {
-        setContent(d->m_context->fetch(d->m_request));
+        std::optional<QList<ManagedObject *>> objects = fetchInListOrder();
+        setContent(objects ? std::move(*objects) : d->m_context->fetch(d->m_request));
+        d->m_sortedBy = d->m_request.sortDescriptors;
     } catch (const std::exception &error) {
         zqLogWarning(QStringLiteral("#store the list of %1 could not be loaded: %2")
                          .arg(d->m_request.entityName, QString::fromUtf8(error.what())));
@@ -125,6 +227,7 @@ void FetchedObjectsListModel::setContent(QList<ManagedObject *> objects)
     }
     beginResetModel();
     d->m_objects = std::move(objects);
+    d->m_sortedBy.reset();
     d->m_loaded = true;
     ++d->m_reloadCount;
     endResetModel();

@@ -21,6 +21,8 @@ public:
     std::optional<Predicate> m_filterPredicate;
     QString m_displayKey = QStringLiteral("title");
     QList<ManagedObject *> m_objects;
+    // The order the objects were fetched in, while the list keeps it (changes are placed by it).
+    std::optional<QList<SortDescriptor>> m_sortedBy;
     bool m_invalidated = false;
     bool m_loaded = false;
     int m_reloadCount = 0;

@@ -556,6 +556,8 @@ std::vector<StoreRecord> ManagedObjectContextPrivate::fetchFromStore(const Fetch
     everything.fetchLimit = 0;
     everything.sortDescriptors.clear();
     std::vector<StoreRecord> rows = m_store->fetch(everything, largeValues());
+    if (!request.predicate)
+        return rows;
     PredicateEvaluator evaluator(m_computedValue);
     std::erase_if(rows, [&](const StoreRecord &row) { return !evaluator.evaluate(*request.predicate, row); });
     return rows;
@@ -570,14 +572,17 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
     const bool sqlSort = std::all_of(request.sortDescriptors.begin(),
                                      request.sortDescriptors.end(),
                                      [&entity](const SortDescriptor &d) {
-                                         return d.comparison == SortDescriptor::Comparison::plain
-                                                || entity.attribute(d.key) != nullptr;
+                                         return !entity.isComputedKey(d.key)
+                                                && (d.comparison == SortDescriptor::Comparison::plain
+                                                    || entity.attribute(d.key) != nullptr);
                                      });
     // With no pending change here or above, the store's answer (filtered, sorted and limited in SQL) is
     // the whole answer; registered objects are handed out for their rows. A library's document list is
     // fetched this way, without judging and sorting 100,000 loaded objects in memory.
     const bool storeAlone = overlays.empty() && sqlSort && !hasChanges();
 
+    if (storeAlone && result && answerFromRegistered(request, *result))
+        return result->size();
     FetchRequest storeRequest = request;
     if (!storeAlone) {
         storeRequest.sortDescriptors.clear();

@@ -67,6 +67,9 @@ public:
 
     // The objects of the request into `result`, or (without one) only their number, registering none.
     qsizetype answer(const FetchRequest &request, QList<ManagedObject *> *result);
+    // The store's answer when it alone decides (no pending change here or above), taken mostly from the
+    // registered objects; false, with nothing answered, when a fetch of whole rows serves better.
+    bool answerFromRegistered(const FetchRequest &request, QList<ManagedObject *> &result);
     std::int64_t count(const FetchRequest &request);
 
     bool hasChanges() const;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class EntityDescription;
 class ModelDescription;
 struct SqliteConnection;
 class SqliteStorePrivate;
@@ -75,6 +76,15 @@ public:
     // The same rows, each as its values in the order of the query's properties (then the group's size):
     // for many rows, where a hash per row would cost more than reading it.
     QList<QList<StoreValue>> fetchValueRows(const FetchRequest &request, const ValueQuery &query) const;
+
+    // Which records the request matches, in its order and within its limit, without reading them: for
+    // callers that already hold most of them. Throws as fetch().
+    struct StoredKey {
+        std::int64_t primaryKey = 0;
+        const EntityDescription *entity = nullptr;
+    };
+
+    std::vector<StoredKey> fetchKeys(const FetchRequest &request) const;
 
     // The records with these primary keys, of whatever entity, in the order given; missing ones are
     // left out.

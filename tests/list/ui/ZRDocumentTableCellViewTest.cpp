@@ -4,6 +4,7 @@
 #include "ListTestSupport.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "model/TitleCache.h"
 
 #include <QImage>
 #include <QPainter>
@@ -85,6 +86,34 @@ TEST_F(ZRDocumentTableCellViewTest, APaintedRowShowsItsMarkWhereTheLayoutPutsIt)
     EXPECT_NE(image.pixelColor(mark.center()), QColor(Qt::white));
     const QRect above = ZRDocumentTableCellView::markRect(image.rect(), 31);
     EXPECT_EQ(image.pixelColor(above.center().x(), above.top()), QColor(Qt::white));
+}
+
+TEST_F(ZRDocumentTableCellViewTest, TheRowsOnScreenReadTheirContactsTitlesInOneFetch)
+{
+    for (int day = 10; day <= 14; ++day)
+        document(u"with contact %1"_s.arg(day), day, contact(u"Contact %1"_s.arg(day)));
+    save();
+    TitleCache::shared().invalidateAll();
+    // The fetches of a first paint, less those a list whose contacts' titles are cached already makes.
+    const auto fetchesOfFirstPaint = [this] {
+        ZRDocumentListViewController *list = makeList();
+        show(list, node(u"all"_s));
+        EXPECT_GE(list->tableView()->viewport()->height(), 5 * ZRDocumentTableCellView::rowHeight);
+        const int before = moc->storeFetchCount();
+        EXPECT_FALSE(list->tableView()->viewport()->grab().isNull());
+        const int fetches = moc->storeFetchCount() - before;
+        list->tableView()->viewport()->grab();
+        EXPECT_EQ(moc->storeFetchCount() - before, fetches) << "painted again, nothing more is read";
+        return fetches;
+    };
+    const int uncached = fetchesOfFirstPaint();
+    EXPECT_EQ(uncached - fetchesOfFirstPaint(), 1) << "one fetch for the five contacts, not one per row";
+    for (int day = 10; day <= 14; ++day) {
+        const std::optional<QString> title = TitleCache::shared().cachedTitle(
+            TitleCache::Kind::contact,
+            controllers.first()->arrayController()->arrangedDocuments()[14 - day].contact());
+        EXPECT_EQ(title.value_or(QString()), u"Contact %1"_s.arg(day));
+    }
 }
 
 } // namespace

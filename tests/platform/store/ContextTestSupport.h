@@ -17,9 +17,9 @@ struct ContextFixtureBase {
     std::shared_ptr<SqliteStore> store;
     std::unique_ptr<ManagedObjectContext> main;
 
-    ContextFixtureBase()
+    explicit ContextFixtureBase(std::shared_ptr<const ModelDescription> model = loadShippedModel())
         : store(std::make_shared<SqliteStore>(folder.filePath(QStringLiteral("library.sqlite")),
-                                              loadShippedModel()))
+                                              std::move(model)))
         , main(ManagedObjectContext::makeMainContext(store))
     {
     }

@@ -4,6 +4,7 @@
 #include "ContextTestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,108 @@ TEST_F(FetchedObjectsListModelTest, FetchesNothingOnceTheStoreWasRemoved)
     const int fetchesBefore = main->storeFetchCount();
     EXPECT_FALSE(list.forceLoad());
     EXPECT_EQ(main->storeFetchCount(), fetchesBefore);
+}
+
+// A long list reloads in the order it holds its objects, sorting only the new ones; what it shows must
+// still be what a sorted fetch answers.
+std::shared_ptr<const ModelDescription> modelWithContactTitle()
+{
+    std::shared_ptr<ModelDescription> model = loadShippedModel();
+    model->addComputedKey(u"DocumentSchema"_s, u"zqContactTitle"_s, {u"contact"_s});
+    return model;
+}
+
+class LongFetchedObjectsListTest : public ::testing::Test, public ContextFixtureBase
+{
+protected:
+    LongFetchedObjectsListTest()
+        : ContextFixtureBase(modelWithContactTitle())
+    {
+    }
+
+    FetchedObjectsListModel list;
+    QHash<QString, QString> contactTitles;
+
+    void SetUp() override
+    {
+        QList<QList<std::pair<const char *, StoreValue>>> rows;
+        for (int i = 0; i < 600; ++i)
+            rows.append({{"title", StoreValue(u"group %1"_s.arg(i % 3))},
+                         {"contact", StoreValue(u"c%1"_s.arg(i))},
+                         {"gross", StoreValue(dec(i % 2 ? "5" : "7"))},
+                         {"star", StoreValue(i % 4 == 0)}});
+        seed(u"DocumentSchema"_s, rows);
+        for (int i = 0; i < 600; ++i)
+            contactTitles.insert(u"c%1"_s.arg(i), u"Contact %1"_s.arg(i, 3, 10, QLatin1Char('0')));
+        main->setComputedValue([this](const StoreRecord &record, const QString &) {
+            return StoreValue(contactTitles.value(record.value(u"contact"_s).toText()));
+        });
+        list.setContext(main.get());
+        list.setEntityName(u"DocumentSchema"_s);
+    }
+
+    std::vector<std::int64_t> keysOf(const QList<ManagedObject *> &objects) const
+    {
+        std::vector<std::int64_t> keys;
+        for (const ManagedObject *object : objects)
+            keys.push_back(object->objectID().primaryKey());
+        return keys;
+    }
+
+    void expectAsSortedFetch(const QString &predicate, const char *step)
+    {
+        FetchRequest request = requestFor(u"DocumentSchema"_s, predicate);
+        request.sortDescriptors = sort;
+        list.setFetchPredicate(request.predicate);
+        list.setSortDescriptors(sort);
+        ASSERT_TRUE(list.forceLoad());
+        EXPECT_EQ(keysOf(list.objects()), keysOf(main->fetch(request)))
+            << step << ": " << predicate.toStdString();
+    }
+
+    QList<SortDescriptor> sort{{u"title"_s, true, SortDescriptor::Comparison::localizedCaseInsensitive},
+                               {u"gross"_s, false, SortDescriptor::Comparison::plain}};
+};
+
+TEST_F(LongFetchedObjectsListTest, NarrowedAndWidenedListsAreInTheSortedFetchsOrder)
+{
+    for (const QString &predicate : {QString(),
+                                     u"star == TRUE"_s,
+                                     QString(),
+                                     u"gross == 5"_s,
+                                     u"gross == 5 AND star == TRUE"_s,
+                                     u"title == 'group 1'"_s,
+                                     u"star == TRUE OR title == 'group 2'"_s})
+        expectAsSortedFetch(predicate, "plain");
+}
+
+TEST_F(LongFetchedObjectsListTest, ATiePlacedOutOfPrimaryKeyOrderIsPutBackInIt)
+{
+    expectAsSortedFetch(QString(), "loaded");
+    // Moved into a group by a change, the object goes to the group's end, past larger primary keys.
+    ManagedObject *first = list.objects().constFirst();
+    const std::int64_t smallest = std::ranges::min(keysOf(list.objects()));
+    ManagedObject *moved = nullptr;
+    for (ManagedObject *object : list.objects())
+        if (object->objectID().primaryKey() == smallest + 1)
+            moved = object;
+    ASSERT_NE(moved, nullptr);
+    moved->setValue(u"title"_s, first->value(u"title"_s));
+    moved->setValue(u"gross"_s, first->value(u"gross"_s));
+    ASSERT_TRUE(main->save());
+    QCoreApplication::processEvents();
+    expectAsSortedFetch(QString(), "after the move");
+}
+
+TEST_F(LongFetchedObjectsListTest, AComputedKeyWhoseValuesMovedIsSortedAnew)
+{
+    sort = {{u"zqContactTitle"_s, true, SortDescriptor::Comparison::plain}};
+    expectAsSortedFetch(QString(), "loaded");
+    // The titles change outside the documents (a contact renamed): the list's order no longer holds.
+    for (auto title = contactTitles.begin(); title != contactTitles.end(); ++title)
+        title.value() = u"Contact %1"_s.arg(999 - title.key().mid(1).toInt(), 3, 10, QLatin1Char('0'));
+    expectAsSortedFetch(QString(), "renamed");
+    expectAsSortedFetch(u"star == TRUE"_s, "narrowed");
 }
 
 } // namespace
