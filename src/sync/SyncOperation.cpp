@@ -14,6 +14,7 @@
 #include "model/SettingsSchema.h"
 #include "model/ZqHelpLink.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "sync/SyncReadPass.h"
 #include "sync/ZqSyncHistoryCache.h"
 #include "sync/ZqSyncManager.h"
 
@@ -41,7 +42,7 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
     const SyncStatus status = m_manager.status();
     const QHash<QString, SyncEntryHistory> histories = m_manager.historyCache().snapshot();
     const bool freshBuild = m_manager.freshBuild();
-    const auto restore = [&] {
+    const auto restore = [&](const QSet<QString> &edited) {
         // Only what the read changed goes back: this machine's own write positions (file index, chain
         // hash, asset index) move on meanwhile, on the write queue and in imports, and must stay.
         m_manager.modifyStatus([&](SyncStatus &current) {
@@ -51,33 +52,53 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
             read.localAssetIndex = current.localAssetIndex;
             current = std::move(read);
         });
-        m_manager.historyCache().restore(histories);
+        // A record edited locally meanwhile keeps its history: capture wrote its edit with it. The
+        // remote versions the pass put there name changes the next pass reads again.
+        QHash<QString, SyncEntryHistory> restored = histories;
+        const QHash<QString, SyncEntryHistory> current = m_manager.historyCache().snapshot();
+        for (const QString &uid : edited) {
+            if (const auto found = current.constFind(uid); found != current.constEnd())
+                restored.insert(uid, *found);
+        }
+        m_manager.historyCache().restore(restored);
         m_manager.setFreshBuild(freshBuild);
         m_manager.clearEntityCache();
     };
 
     std::unique_ptr<ManagedObjectContext> pass = main.makePrivateChild();
     pass->setRemoteChangeMode(true);
-    const auto drop = [&] {
+    // Records the main context changes from here on may hold values the pass has not seen.
+    m_manager.watchLocalEdits();
+    // edited: the records the main context changed during the pass.
+    const auto drop = [&](const QSet<QString> &edited) {
         pass->performAndWait([&] { pass->reset(); });
-        restore();
+        restore(edited);
     };
+    SyncReadPass read;
     try {
-        m_manager.applyRemoteChanges(*pass);
+        m_manager.applyRemoteChanges(*pass, read);
     } catch (const std::exception &error) {
         zqLogError(tag + QStringLiteral(": read pass failed: ") + zqDescribe(error));
-        drop();
+        drop(m_manager.takeLocalEdits());
         return;
     }
+    if (m_readFinishedHook)
+        m_readFinishedHook();
     if (closing()) {
         zqLogInfo(tag + QStringLiteral(": Library is closing after applyRemoteChanges, abort"));
-        drop();
+        drop(m_manager.takeLocalEdits());
         return;
     }
 
+    // The local edits still unreported are captured first; a record edited while the pass read it takes
+    // the pass's remote changes once more over its current values, so that the save never puts an older
+    // value over a local edit.
+    main.processPendingChanges();
+    const QSet<QString> edited = m_manager.takeLocalEdits();
     bool saved = true;
     QString error;
     pass->performAndWait([&] {
+        m_manager.reapplyToLocalEdits(*pass, read, edited);
         if (pass->hasChanges())
             saved = pass->save(&error);
     });
@@ -87,7 +108,7 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
     }
     if (!saved) {
         zqLogWarning(QStringLiteral("#sync Save error: ") + error);
-        drop();
+        drop(edited);
         return;
     }
     pass->performAndWait([&] { pass->reset(); });

@@ -32,6 +32,9 @@ public:
 
     qint64 elapsedMilliseconds() const { return m_started.isValid() ? m_started.elapsed() : 0; }
 
+    // Runs between the read and the save, where a pass waits for its save; tests stop the pass there.
+    void setReadFinishedHook(std::function<void()> hook) { m_readFinishedHook = std::move(hook); }
+
 private:
     // The first pass's end: the workspace takes the library's currency (the locale's without one), then
     // the library is told that its start-up sync is done.
@@ -44,4 +47,5 @@ private:
     qint64 m_operationNumber;
     QString m_operationId;
     QElapsedTimer m_started;
+    std::function<void()> m_readFinishedHook;
 };

@@ -113,6 +113,21 @@ public:
     // retries the changes that wait for their record. The status changes stay in memory. A second call
     // while one runs returns at once. Any thread but the main one when `moc` is private.
     void applyRemoteChanges(ManagedObjectContext &moc);
+    // The same with the caller's pass values, which outlive the read (for reapplyToLocalEdits()).
+    void applyRemoteChanges(ManagedObjectContext &moc, SyncReadPass &pass);
+
+    // From watchLocalEdits() until takeLocalEdits(), change capture notes the records that local saves of
+    // the main context change; takeLocalEdits() answers their uids and stops. Any thread.
+    void watchLocalEdits();
+    QSet<QString> takeLocalEdits();
+
+    // Between a pass's read and its save, on the main thread with `moc` the pass's context: the records
+    // of `edited` that the pass changed are read again from the main context (a local edit made while the
+    // pass read them included), and the remote changes the pass applied to them are applied once more
+    // over those values, through the same field-conflict rule. A key edited locally after the remote
+    // change was applied is newer and keeps the local value (capture wrote it as this machine's
+    // transaction); the other keys take the remote values as before.
+    void reapplyToLocalEdits(ManagedObjectContext &moc, SyncReadPass &pass, const QSet<QString> &edited);
     // The passes started so far.
     qint64 syncRound() const;
 

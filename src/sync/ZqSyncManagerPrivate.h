@@ -105,6 +105,20 @@ public:
     QSet<QPair<QString, qint64>> warnedFiles;
     qint64 lastPendingWarning = 0;
     QSet<QString> unknownKeysWarned; // "Kind.key" of keys no attribute has
+    // While a pass reads, the uids of the records that local saves changed (capture notes them); absent
+    // while no pass watches.
+    std::mutex localEditsLock; // guards localEdits
+    std::optional<QSet<QString>> localEdits;
+
+    void noteLocalEdit(const QString &uid)
+    {
+        std::lock_guard guard(localEditsLock);
+        if (localEdits)
+            localEdits->insert(uid);
+    }
+
+    // The pass applies its changes once more to records edited locally meanwhile: no conflict lines.
+    bool reapplying = false;
     // Document changes naming a tax value not met yet, made by the apply step for its caller to keep
     // pending under the tax value's uid. Read pass only.
     std::vector<std::pair<QString, PendingChangeData>> deferredTaxValueChanges;
