@@ -3,6 +3,7 @@
 
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqUid.h"
@@ -75,36 +76,51 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
         restore(edited);
     };
     SyncReadPass read;
-    try {
-        m_manager.applyRemoteChanges(*pass, read);
-    } catch (const std::exception &error) {
-        zqLogError(tag + QStringLiteral(": read pass failed: ") + zqDescribe(error));
+    bool failed = false;
+    pass->performAndWait([&] {
+        try {
+            m_manager.applyRemoteChanges(*pass, read);
+        } catch (const std::exception &error) {
+            zqLogError(tag + QStringLiteral(": read pass failed: ") + zqDescribe(error));
+            failed = true;
+        }
+    });
+    if (failed) {
         drop(m_manager.takeLocalEdits());
         return;
     }
     if (m_readFinishedHook)
         m_readFinishedHook();
-    if (closing()) {
+
+    // The save runs on the main thread, where the closing runs too: a close that began meanwhile is seen
+    // there, and nothing is saved into a closing library. The local edits still unreported are captured
+    // first; a record edited while the pass read it takes the pass's remote changes once more over its
+    // current values, so that the save never puts an older value over a local edit.
+    bool closed = false;
+    bool saved = true;
+    QString error;
+    QSet<QString> edited;
+    zqMainSync([&] {
+        if (closing()) {
+            closed = true;
+            return;
+        }
+        main.processPendingChanges();
+        edited = m_manager.takeLocalEdits();
+        pass->performAndWait([&] {
+            m_manager.reapplyToLocalEdits(*pass, read, edited);
+            if (pass->hasChanges())
+                saved = pass->save(&error);
+        });
+        if (saved) {
+            main.processPendingChanges();
+            saved = main.save(&error);
+        }
+    });
+    if (closed) {
         zqLogInfo(tag + QStringLiteral(": Library is closing after applyRemoteChanges, abort"));
         drop(m_manager.takeLocalEdits());
         return;
-    }
-
-    // The local edits still unreported are captured first; a record edited while the pass read it takes
-    // the pass's remote changes once more over its current values, so that the save never puts an older
-    // value over a local edit.
-    main.processPendingChanges();
-    const QSet<QString> edited = m_manager.takeLocalEdits();
-    bool saved = true;
-    QString error;
-    pass->performAndWait([&] {
-        m_manager.reapplyToLocalEdits(*pass, read, edited);
-        if (pass->hasChanges())
-            saved = pass->save(&error);
-    });
-    if (saved) {
-        main.processPendingChanges();
-        saved = main.save(&error);
     }
     if (!saved) {
         zqLogWarning(QStringLiteral("#sync Save error: ") + error);
@@ -113,8 +129,12 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
     }
     pass->performAndWait([&] { pass->reset(); });
 
-    if (m_operationNumber <= 0 && !closing())
-        completeInitialSetup(main);
+    if (m_operationNumber <= 0) {
+        zqMainSync([&] {
+            if (!closing())
+                completeInitialSetup(main);
+        });
+    }
 }
 
 void SyncOperation::fixEmptyEntries(ManagedObjectContext &main)

@@ -121,10 +121,18 @@ ZqSyncManager::ZqSyncManager(const std::optional<QUrl> &libraryUrl,
 
     d->writeQueue = std::make_unique<ZqOperationQueue>();
     d->writeQueue->setMaxConcurrentOperationCount(1);
+    d->syncQueue = std::make_unique<ZqOperationQueue>(QStringLiteral("sync"));
+    d->syncQueue->setMaxConcurrentOperationCount(1);
+    d->owner = this;
 }
 
 ZqSyncManager::~ZqSyncManager()
 {
+    // The library lets its manager go only after the last pass ended; anyone else who drops it with a
+    // pass still running waits here for the pass to give up (its steps on the main thread are served).
+    d->closed = true;
+    d->syncQueue->waitUntilAllOperationsAreFinished();
+    d->owner = nullptr;
     detach();
     flush();
     d->writeQueue.reset(); // empty: nothing runs that could still reach the fields

@@ -188,7 +188,9 @@ public:
     // set); 0 or less stops the interval trigger. Before addObservers().
     void setSyncInterval(double seconds);
     // A pass is queued or running.
-    bool isSyncPassQueued() const;
+    bool isSyncPassQueued() const override;
+    // For tests: runs in every pass of the triggers between its read and its save, on the pass's thread.
+    void setPassReadFinishedHook(std::function<void()> hook);
 
     // ZqLibrarySyncState: callable from any thread.
     QString localClientId() const override;

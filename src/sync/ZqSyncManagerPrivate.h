@@ -123,14 +123,27 @@ public:
     // pending under the tax value's uid. Read pass only.
     std::vector<std::pair<QString, PendingChangeData>> deferredTaxValueChanges;
 
-    LibraryState currentLibraryState() const { return libraryState ? libraryState() : LibraryState::ready; }
+    // Closing as soon as removeObservers() began, whatever the library says.
+    LibraryState currentLibraryState() const
+    {
+        if (closed)
+            return LibraryState::closing;
+        return libraryState ? libraryState() : LibraryState::ready;
+    }
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTimeUtc(); }
 
     // The triggers, main thread. One pass is queued or running at a time; a request meanwhile is kept
-    // and served after it. closed: removeObservers() ran, no pass starts again.
+    // and served after it. closed: removeObservers() ran, no pass starts again, and a running one gives
+    // up (read by the pass too).
     bool passQueued = false;
-    bool closed = false;
+    std::atomic<bool> closed = false;
+    // The passes run here, one at a time, off the main thread. The manager outlives every pass it
+    // queued (the library keeps it until isSyncPassQueued() is false; its destructor waits otherwise).
+    std::unique_ptr<ZqOperationQueue> syncQueue;
+    // The manager whose completion a finished pass reports to; cleared by its destructor. Main thread.
+    ZqSyncManager *owner = nullptr;
+    std::function<void()> passReadFinishedHook;
     bool triggerRequested = false;
     std::optional<QString> triggerRequestedMsg;
     qint64 opCount = 0;

@@ -6,6 +6,7 @@
 #include "SyncMachine.h"
 #include "foundation/ZqJSONString.h"
 #include "foundation/ZqJsonValue.h"
+#include "foundation/ZqMainSync.h"
 #include "sync/SyncOperation.h"
 #include "sync/SyncTransactionCodec.h"
 #include "sync/SyncValueHelpers.h"
@@ -214,6 +215,57 @@ TEST_P(SyncPassLocalEditTest, ClosingWhileThePassWaitsDropsItAndTheNextPassReads
     expectValues(*here, edit.local);
     EXPECT_EQ(here->manager->remoteIndex(there->manager->localClientId()), before);
 
+    pass(*here);
+    expectValues(*here, edit.expected);
+    pass(*there);
+    expectValues(*there, edit.expected);
+}
+
+// The same through the triggers: the pass runs on the manager's sync queue, and the edit reaches the main
+// thread while the pass waits for it.
+TEST_P(SyncPassLocalEditTest, OnTheSyncQueueTheLocalEditSurvivesToo)
+{
+    const LocalEditCase &edit = GetParam();
+    prepare(edit);
+
+    bool offMain = false;
+    here->manager->setPassReadFinishedHook([&] {
+        offMain = !zqIsMainThread();
+        zqMainSync([&] { setValues(record(*here), edit.local); });
+    });
+    here->manager->triggerSyncImmediate(QStringLiteral("Test"));
+    ASSERT_TRUE(spinUntil([&] { return !here->manager->isSyncPassQueued(); }));
+    here->manager->setPassReadFinishedHook({});
+    EXPECT_TRUE(offMain);
+    here->manager->waitUntilWritten();
+    expectValues(*here, edit.expected);
+
+    pass(*there);
+    expectValues(*there, edit.expected);
+}
+
+TEST_P(SyncPassLocalEditTest, ClosingWhileThePassRunsOnTheSyncQueueDropsIt)
+{
+    const LocalEditCase &edit = GetParam();
+    prepare(edit);
+    const qint64 before = here->manager->remoteIndex(there->manager->localClientId());
+
+    here->manager->setPassReadFinishedHook([&] {
+        zqMainSync([&] {
+            setValues(record(*here), edit.local);
+            here->main->processPendingChanges();
+            here->manager->removeObservers();
+        });
+    });
+    here->manager->triggerSyncImmediate(QStringLiteral("Test"));
+    ASSERT_TRUE(spinUntil([&] { return !here->manager->isSyncPassQueued(); }));
+    here->manager->setPassReadFinishedHook({});
+    ASSERT_TRUE(here->main->save());
+    expectValues(*here, edit.local);
+    EXPECT_EQ(here->manager->remoteIndex(there->manager->localClientId()), before);
+
+    // Opened again, the next pass reads what the given-up one had read.
+    here->manager->addObservers(*here->main);
     pass(*here);
     expectValues(*here, edit.expected);
     pass(*there);
