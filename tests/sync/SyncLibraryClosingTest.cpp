@@ -4,14 +4,11 @@
 
 #include "SyncMachine.h"
 #include "foundation/ZqMainSync.h"
-#include "foundation/ZqUid.h"
-#include "library/SyncInfoFile.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryServices.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -25,14 +22,9 @@ TEST(SyncLibraryClosingTest, ClosingDuringAPassKeepsTheStoreUntilThePassHasEnded
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("Books.dorvane-kestrum"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    SyncInfoFile info;
-    info.apiVersion = 5;
-    info.createDate = 1700000000;
-    info.workspaceId = zqNewUID();
-    info.workspaceType = QStringLiteral("dorvane2");
-    QFile infoFile(QDir(folder).filePath(QStringLiteral("info.json")));
-    ASSERT_TRUE(infoFile.open(QIODevice::WriteOnly) && infoFile.write(info.encoded()) > 0);
-    infoFile.close();
+    const QUrl url = QUrl::fromLocalFile(folder);
+    ZqStorageSystem storage(url);
+    writeTestInfoFile(storage);
 
     std::shared_ptr<ZqSyncManager> engine;
     ZRLibraryServices services;
@@ -48,7 +40,6 @@ TEST(SyncLibraryClosingTest, ClosingDuringAPassKeepsTheStoreUntilThePassHasEnded
     services.askToConfirm = [](const QString &, const QString &) { return true; };
     services.showErrorAlert = [](const QString &) {};
     auto library = std::make_shared<ZRDorvaneLibrary>(services);
-    const QUrl url = QUrl::fromLocalFile(folder);
     library->setFileURL(url);
     library->read(url, QStringLiteral("de.quellard.dorvane.library"));
     ASSERT_TRUE(spinUntil([&] { return library->libraryState() == LibraryState::ready; }));

@@ -80,11 +80,7 @@ struct SyncPassLocalEditTest : ::testing::TestWithParam<LocalEditCase> {
         ASSERT_TRUE(QFile::link(shared, otherPath));
         here = std::make_unique<Machine>(shared, root.path() + QStringLiteral("/here.sqlite"));
         there = std::make_unique<Machine>(otherPath, root.path() + QStringLiteral("/there.sqlite"));
-        SyncInfoFile info;
-        info.apiVersion = ZqStorage::infoFileApiVersion;
-        info.workspaceId = QStringLiteral("WS") + QString::number(qHash(root.path()));
-        info.workspaceType = QStringLiteral("dorvane2");
-        here->storage->writeInfoFile(info);
+        writeTestInfoFile(*here->storage);
         here->open(0, false);
         there->open(0, false);
     }
@@ -116,6 +112,16 @@ struct SyncPassLocalEditTest : ::testing::TestWithParam<LocalEditCase> {
         if (paused)
             operation.setReadFinishedHook(paused);
         operation.run(*machine.main, [closing] { return closing && *closing; });
+        machine.manager->waitUntilWritten();
+    }
+
+    // One pass through the triggers, on the sync queue; `paused` runs on the pass's thread.
+    void queuedPass(Machine &machine, const std::function<void()> &paused)
+    {
+        machine.manager->setPassReadFinishedHook(paused);
+        machine.manager->triggerSyncImmediate(QStringLiteral("Test"));
+        ASSERT_TRUE(spinUntil([&] { return !machine.manager->isSyncPassQueued(); }));
+        machine.manager->setPassReadFinishedHook({});
         machine.manager->waitUntilWritten();
     }
 
@@ -229,15 +235,11 @@ TEST_P(SyncPassLocalEditTest, OnTheSyncQueueTheLocalEditSurvivesToo)
     prepare(edit);
 
     bool offMain = false;
-    here->manager->setPassReadFinishedHook([&] {
+    queuedPass(*here, [&] {
         offMain = !zqIsMainThread();
         zqMainSync([&] { setValues(record(*here), edit.local); });
     });
-    here->manager->triggerSyncImmediate(QStringLiteral("Test"));
-    ASSERT_TRUE(spinUntil([&] { return !here->manager->isSyncPassQueued(); }));
-    here->manager->setPassReadFinishedHook({});
     EXPECT_TRUE(offMain);
-    here->manager->waitUntilWritten();
     expectValues(*here, edit.expected);
 
     pass(*there);
@@ -250,16 +252,13 @@ TEST_P(SyncPassLocalEditTest, ClosingWhileThePassRunsOnTheSyncQueueDropsIt)
     prepare(edit);
     const qint64 before = here->manager->remoteIndex(there->manager->localClientId());
 
-    here->manager->setPassReadFinishedHook([&] {
+    queuedPass(*here, [&] {
         zqMainSync([&] {
             setValues(record(*here), edit.local);
             here->main->processPendingChanges();
             here->manager->removeObservers();
         });
     });
-    here->manager->triggerSyncImmediate(QStringLiteral("Test"));
-    ASSERT_TRUE(spinUntil([&] { return !here->manager->isSyncPassQueued(); }));
-    here->manager->setPassReadFinishedHook({});
     ASSERT_TRUE(here->main->save());
     expectValues(*here, edit.local);
     EXPECT_EQ(here->manager->remoteIndex(there->manager->localClientId()), before);
