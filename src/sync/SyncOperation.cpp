@@ -46,13 +46,8 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
     const auto restore = [&](const QSet<QString> &edited) {
         // Only what the read changed goes back: this machine's own write positions (file index, chain
         // hash, asset index) move on meanwhile, on the write queue and in imports, and must stay.
-        m_manager.modifyStatus([&](SyncStatus &current) {
-            SyncStatus read = status;
-            read.localIndex = current.localIndex;
-            read.localPreviousHash = current.localPreviousHash;
-            read.localAssetIndex = current.localAssetIndex;
-            current = std::move(read);
-        });
+        m_manager.modifyStatus(
+            [&](SyncStatus &current) { current = ZqSyncManager::withWritePositionsOf(status, current); });
         // A record edited locally meanwhile keeps its history: capture wrote its edit with it. The
         // remote versions the pass put there name changes the next pass reads again.
         QHash<QString, SyncEntryHistory> restored = histories;
@@ -65,6 +60,15 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
         m_manager.setFreshBuild(freshBuild);
         m_manager.clearEntityCache();
     };
+
+    // Until the pass has saved, or has put back what it read, the status file keeps its start's reading.
+    m_manager.setPassStartStatus(status);
+
+    struct PassEnd {
+        ZqSyncManager &manager;
+
+        ~PassEnd() { manager.setPassStartStatus(std::nullopt); }
+    } passEnd{m_manager};
 
     std::unique_ptr<ManagedObjectContext> pass = main.makePrivateChild();
     pass->setRemoteChangeMode(true);

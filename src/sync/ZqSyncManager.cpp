@@ -165,6 +165,32 @@ void ZqSyncManager::modifyStatus(const std::function<void(SyncStatus &)> &change
     change(d->status);
 }
 
+SyncStatus ZqSyncManager::withWritePositionsOf(SyncStatus read, const SyncStatus &current)
+{
+    read.localIndex = current.localIndex;
+    read.localPreviousHash = current.localPreviousHash;
+    read.localAssetIndex = current.localAssetIndex;
+    return read;
+}
+
+void ZqSyncManager::setPassStartStatus(std::optional<SyncStatus> start)
+{
+    std::lock_guard guard(d->statusLock);
+    d->passStart = std::move(start);
+}
+
+namespace
+{
+
+// What the status file gets: the status, with the read positions of a running pass's start.
+SyncStatus storedStatus(ZqSyncManagerPrivate &d)
+{
+    std::lock_guard guard(d.statusLock);
+    return d.passStart ? ZqSyncManager::withWritePositionsOf(*d.passStart, d.status) : d.status;
+}
+
+} // namespace
+
 qint64 ZqSyncManager::remoteIndex(const QString &clientId) const
 {
     std::lock_guard guard(d->statusLock);
@@ -221,7 +247,7 @@ void ZqSyncManager::waitUntilWritten()
 bool ZqSyncManager::flush()
 {
     waitUntilWritten();
-    return writeSyncStatus(d->config.statusFileUrl, status());
+    return writeSyncStatus(d->config.statusFileUrl, storedStatus(*d));
 }
 
 qsizetype ZqSyncManager::pendingRecordCount() const
@@ -248,5 +274,5 @@ qint64 ZqSyncManager::takeNextAssetIndex()
 
 void ZqSyncManager::persistAssetIndex()
 {
-    writeSyncStatus(d->config.statusFileUrl, status());
+    writeSyncStatus(d->config.statusFileUrl, storedStatus(*d));
 }

@@ -62,6 +62,12 @@ public:
     // call back into the manager).
     SyncStatus status() const;
     void modifyStatus(const std::function<void(SyncStatus &)> &change);
+    // `read` with this machine's own write positions (file index, chain hash, asset index) of `current`:
+    // what a status holds when only the reading since `read` is undone.
+    static SyncStatus withWritePositionsOf(SyncStatus read, const SyncStatus &current);
+    // The status when the running pass began (none between passes); while it is set, the status file
+    // is written with its read positions. Any thread.
+    void setPassStartStatus(std::optional<SyncStatus> start);
 
     // The status's entries for another client: index 0 and no hash for a client never read.
     qint64 remoteIndex(const QString &clientId) const;

@@ -72,8 +72,11 @@ public:
     bool encrypted = false; // the info file has an encryption block
     std::unique_ptr<QLockFile> writerLock;
 
-    mutable std::mutex statusLock; // guards status, for one access at a time
+    mutable std::mutex statusLock; // guards status and passStart, for one access at a time
     SyncStatus status;
+    // While a pass runs: the status when it began. Its read positions are the ones the status file gets
+    // meanwhile, as the pass's changes are not in the store yet.
+    std::optional<SyncStatus> passStart;
 
     ZqSyncHistoryCache historyCache;
     std::atomic<bool> freshBuild = false;

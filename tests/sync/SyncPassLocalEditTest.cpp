@@ -8,6 +8,7 @@
 #include "foundation/ZqJsonValue.h"
 #include "foundation/ZqMainSync.h"
 #include "sync/SyncOperation.h"
+#include "sync/SyncStatusFile.h"
 #include "sync/SyncTransactionCodec.h"
 #include "sync/SyncValueHelpers.h"
 #include "sync/ZqSyncHistoryCache.h"
@@ -252,13 +253,22 @@ TEST_P(SyncPassLocalEditTest, ClosingWhileThePassRunsOnTheSyncQueueDropsIt)
     prepare(edit);
     const qint64 before = here->manager->remoteIndex(there->manager->localClientId());
 
+    // The status file written by the closing keeps the reading of the pass's start: what the pass read
+    // is not in the store.
+    std::optional<qint64> storedIndex;
     queuedPass(*here, [&] {
         zqMainSync([&] {
             setValues(record(*here), edit.local);
             here->main->processPendingChanges();
             here->manager->removeObservers();
+            if (const std::optional<SyncStatus> stored =
+                    readSyncStatus(here->manager->config().statusFileUrl)) {
+                const auto found = stored->remoteClientIndex.find(there->manager->localClientId());
+                storedIndex = found == stored->remoteClientIndex.end() ? 0 : found->second;
+            }
         });
     });
+    EXPECT_EQ(storedIndex, before);
     ASSERT_TRUE(here->main->save());
     expectValues(*here, edit.local);
     EXPECT_EQ(here->manager->remoteIndex(there->manager->localClientId()), before);
