@@ -128,13 +128,20 @@ ZqSyncManager::ZqSyncManager(const std::optional<QUrl> &libraryUrl,
 
 ZqSyncManager::~ZqSyncManager()
 {
+    // After removeObservers() the status file is written already, with the reading of the start of a
+    // pass that ran meanwhile (which gives up and ends where it began): a manager let go after a pass
+    // that outlived the closing must not write over the status of the library opened again since.
+    const bool written = d->closed;
     // The library lets its manager go only after the last pass ended; anyone else who drops it with a
     // pass still running waits here for the pass to give up (its steps on the main thread are served).
     d->closed = true;
     d->syncQueue->waitUntilAllOperationsAreFinished();
     d->owner = nullptr;
     detach();
-    flush();
+    if (written)
+        waitUntilWritten();
+    else
+        flush();
     d->writeQueue.reset(); // empty: nothing runs that could still reach the fields
 }
 

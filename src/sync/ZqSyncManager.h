@@ -32,9 +32,10 @@ struct ObjectsDidChangeEvent;
 
 // The sync engine of one open library: its sync configuration, the per-machine status, this machine's
 // writer lock, the record histories, and the serial write queue on which every local save of the main
-// context becomes this client's next transaction file. One per library document, made on the main thread
-// while the library is read; the document attaches it to its main context, and flushes it (or destroys
-// it, which flushes) when it closes. Thread: main, except where a member says otherwise.
+// context becomes this client's next transaction file, and the serial sync queue on which the triggers'
+// passes (SyncOperation) read. One per library document, made on the main thread while the library is
+// read; the document attaches it to its main context, and flushes it (or destroys it, which flushes) when
+// it closes, once no pass runs any more. Thread: main, except where a member says otherwise.
 class ZqSyncManager : public ZqLibrarySyncEngine
 {
 public:
@@ -48,7 +49,10 @@ public:
                   std::shared_ptr<ZqStorage> storage,
                   bool forceRebuild,
                   DuplicateCache *duplicates = nullptr);
-    // Detaches and flushes: nothing captured is dropped.
+    // Detaches and flushes (the status only when removeObservers() has not written it): nothing captured
+    // is dropped. A pass still running is told to give up and waited for (the main thread serving its
+    // steps meanwhile); the library never lets its manager go before its pass has ended, so this wait is
+    // for other owners only.
     ~ZqSyncManager() override;
     ZqSyncManager(const ZqSyncManager &) = delete;
     ZqSyncManager &operator=(const ZqSyncManager &) = delete;
@@ -171,9 +175,10 @@ public:
     // ZqLibrarySyncEngine, on the main thread. The database lies in the library's per-machine folder.
     // Adding observers attaches change capture and makes the manager the delegate of the library's file
     // presenter, which it starts. Removing them stops every trigger and the presenter, detaches capture
-    // and flushes; a pass still queued gives up, one that runs drops its changes. The immediate trigger
-    // queues a pass at once, or records the request when one is queued or running; the first pass of
-    // the library posts zq_didFinishStartupSync.
+    // and flushes without waiting for a pass: one still queued gives up, one that runs drops its changes
+    // at its next look at the closing, and the status file keeps the reading of its start. The
+    // immediate trigger queues a pass at once, or records the request when one is queued or running; the
+    // first pass of the library posts zq_didFinishStartupSync.
     QUrl localDatabaseURL() override;
     void addObservers(ManagedObjectContext &moc) override;
     void removeObservers() override;
