@@ -188,8 +188,7 @@ void ZRDorvaneLibrary::close()
     if (d->moc && !zqSaveAndHandleError(*d->moc))
         zqLogError(logTag() + QStringLiteral("last save before closing failed"));
     if (d->sync) {
-        d->sync->removeObservers();
-        d->sync.reset();
+        d->releaseSync();
         setSync(nullptr);
     }
 

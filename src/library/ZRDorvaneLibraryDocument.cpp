@@ -85,7 +85,10 @@ ZRDorvaneLibrary::~ZRDorvaneLibrary()
     if (d->reopenLibraryAt)
         zqLogWarning(QStringLiteral("#open pending reopen URL still set at deinit: ")
                      + d->reopenLibraryAt->toString());
-    // A library released without closing must not leave its handler in the hub, nor its observers.
+    // A library released without closing must not leave its handler in the hub, nor its observers; a
+    // sync pass still running keeps the engine and the main context it works in until it has ended.
+    if (d->sync)
+        d->releaseSync();
     d->detachUserLogHandler();
     d->n.removeObservers();
     ZqNotificationCenter::defaultCenter().removeObserver(this);

@@ -50,6 +50,10 @@ public:
 
     void stopImportsAndWait();
     void waitForDatabaseOperations();
+    // The closing's end of sync: removeObservers(), then the engine is let go; a pass that still runs
+    // (it gives up at its next look at the closing) keeps the engine, the main context and its store
+    // until it has ended, without the main thread waiting for it.
+    void releaseSync();
     void attachUserLogHandler();
     void detachUserLogHandler();
     void libraryFolderGone();

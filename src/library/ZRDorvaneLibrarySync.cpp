@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThreadPool>
+#include <QTimer>
 
 namespace
 {
@@ -22,6 +23,27 @@ QString syncTag(const ZRDorvaneLibrary &library)
 }
 
 } // namespace
+
+void ZRDorvaneLibraryPrivate::releaseSync()
+{
+    std::shared_ptr<ZqLibrarySyncEngine> engine = std::move(sync);
+    engine->removeObservers();
+    if (!engine->isSyncPassQueued())
+        return;
+    zqLogInfo(q->logTag() + QStringLiteral("a sync pass still runs; kept until it has ended"));
+    auto *poll = new QTimer(QCoreApplication::instance()); // deletes itself below
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, engine, context = moc, stack = core]() mutable {
+        if (engine->isSyncPassQueued())
+            return;
+        engine.reset();
+        context.reset();
+        stack.reset();
+        poll->stop();
+        poll->deleteLater();
+    });
+    poll->start();
+}
 
 void ZRDorvaneLibrary::triggerSyncWindowActive()
 {

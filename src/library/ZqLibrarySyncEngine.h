@@ -30,4 +30,9 @@ public:
     // Starts a sync pass on the engine's own queue at once. The start-up pass ("Initial setup") posts
     // zq_didFinishStartupSync when the library's records are set up.
     virtual void triggerSyncImmediate(const QString &reason) = 0;
+
+    // A pass is queued or running. One that runs after removeObservers() gives up at its next look at
+    // the closing, but still reaches the main context and its store until it has ended: the closing keeps
+    // both, and the engine, until this answers false.
+    virtual bool isSyncPassQueued() const { return false; }
 };

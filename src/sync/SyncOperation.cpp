@@ -3,6 +3,7 @@
 
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqUid.h"
@@ -14,6 +15,7 @@
 #include "model/SettingsSchema.h"
 #include "model/ZqHelpLink.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "sync/SyncReadPass.h"
 #include "sync/ZqSyncHistoryCache.h"
 #include "sync/ZqSyncManager.h"
 
@@ -41,59 +43,102 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
     const SyncStatus status = m_manager.status();
     const QHash<QString, SyncEntryHistory> histories = m_manager.historyCache().snapshot();
     const bool freshBuild = m_manager.freshBuild();
-    const auto restore = [&] {
+    const auto restore = [&](const QSet<QString> &edited) {
         // Only what the read changed goes back: this machine's own write positions (file index, chain
         // hash, asset index) move on meanwhile, on the write queue and in imports, and must stay.
-        m_manager.modifyStatus([&](SyncStatus &current) {
-            SyncStatus read = status;
-            read.localIndex = current.localIndex;
-            read.localPreviousHash = current.localPreviousHash;
-            read.localAssetIndex = current.localAssetIndex;
-            current = std::move(read);
-        });
-        m_manager.historyCache().restore(histories);
+        m_manager.modifyStatus(
+            [&](SyncStatus &current) { current = ZqSyncManager::withWritePositionsOf(status, current); });
+        // A record edited locally meanwhile keeps its history: capture wrote its edit with it. The
+        // remote versions the pass put there name changes the next pass reads again.
+        QHash<QString, SyncEntryHistory> restored = histories;
+        const QHash<QString, SyncEntryHistory> current = m_manager.historyCache().snapshot();
+        for (const QString &uid : edited) {
+            if (const auto found = current.constFind(uid); found != current.constEnd())
+                restored.insert(uid, *found);
+        }
+        m_manager.historyCache().restore(restored);
         m_manager.setFreshBuild(freshBuild);
         m_manager.clearEntityCache();
     };
 
+    // Until the pass has saved, or has put back what it read, the status file keeps its start's reading.
+    m_manager.setPassStartStatus(status);
+
+    struct PassEnd {
+        ZqSyncManager &manager;
+
+        ~PassEnd() { manager.setPassStartStatus(std::nullopt); }
+    } passEnd{m_manager};
+
     std::unique_ptr<ManagedObjectContext> pass = main.makePrivateChild();
     pass->setRemoteChangeMode(true);
-    const auto drop = [&] {
+    // Records the main context changes from here on may hold values the pass has not seen.
+    m_manager.watchLocalEdits();
+    // edited: the records the main context changed during the pass.
+    const auto drop = [&](const QSet<QString> &edited) {
         pass->performAndWait([&] { pass->reset(); });
-        restore();
+        restore(edited);
     };
-    try {
-        m_manager.applyRemoteChanges(*pass);
-    } catch (const std::exception &error) {
-        zqLogError(tag + QStringLiteral(": read pass failed: ") + zqDescribe(error));
-        drop();
+    SyncReadPass read;
+    bool failed = false;
+    pass->performAndWait([&] {
+        try {
+            m_manager.applyRemoteChanges(*pass, read);
+        } catch (const std::exception &error) {
+            zqLogError(tag + QStringLiteral(": read pass failed: ") + zqDescribe(error));
+            failed = true;
+        }
+    });
+    if (failed) {
+        drop(m_manager.takeLocalEdits());
         return;
     }
-    if (closing()) {
-        zqLogInfo(tag + QStringLiteral(": Library is closing after applyRemoteChanges, abort"));
-        drop();
-        return;
-    }
+    if (m_readFinishedHook)
+        m_readFinishedHook();
 
+    // The save runs on the main thread, where the closing runs too: a close that began meanwhile is seen
+    // there, and nothing is saved into a closing library. The local edits still unreported are captured
+    // first; a record edited while the pass read it takes the pass's remote changes once more over its
+    // current values, so that the save never puts an older value over a local edit.
+    bool closed = false;
     bool saved = true;
     QString error;
-    pass->performAndWait([&] {
-        if (pass->hasChanges())
-            saved = pass->save(&error);
-    });
-    if (saved) {
+    QSet<QString> edited;
+    zqMainSync([&] {
+        if (closing()) {
+            closed = true;
+            return;
+        }
         main.processPendingChanges();
-        saved = main.save(&error);
+        edited = m_manager.takeLocalEdits();
+        pass->performAndWait([&] {
+            m_manager.reapplyToLocalEdits(*pass, read, edited);
+            if (pass->hasChanges())
+                saved = pass->save(&error);
+        });
+        if (saved) {
+            main.processPendingChanges();
+            saved = main.save(&error);
+        }
+    });
+    if (closed) {
+        zqLogInfo(tag + QStringLiteral(": Library is closing after applyRemoteChanges, abort"));
+        drop(m_manager.takeLocalEdits());
+        return;
     }
     if (!saved) {
         zqLogWarning(QStringLiteral("#sync Save error: ") + error);
-        drop();
+        drop(edited);
         return;
     }
     pass->performAndWait([&] { pass->reset(); });
 
-    if (m_operationNumber <= 0 && !closing())
-        completeInitialSetup(main);
+    if (m_operationNumber <= 0) {
+        zqMainSync([&] {
+            if (!closing())
+                completeInitialSetup(main);
+        });
+    }
 }
 
 void SyncOperation::fixEmptyEntries(ManagedObjectContext &main)

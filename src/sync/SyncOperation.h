@@ -13,14 +13,18 @@ class ZqSyncManager;
 // machines wrote, and is saved into the main context in remote-change mode, so that capture writes no
 // transaction for it. A pass that is given up (the library closes meanwhile) or whose save fails leaves
 // the read positions, pending changes and record histories as they were before it, so that the next pass
-// reads the same files again. Runs on the main thread, made and run by the manager's triggers.
+// reads the same files again. Made by the manager's triggers on the main thread and run on the manager's
+// sync queue: the read runs there, in the pass's own context; the save and the first pass's set-up hop to
+// the main thread (run() may also be called there). A record the main context changes while the pass
+// reads never gets an older value from the pass's save.
 class SyncOperation
 {
 public:
     // operationNumber: 0 for the first operation of a library document, then 1, 2, ...
     SyncOperation(ZqSyncManager &manager, qint64 operationNumber);
 
-    // closing: whether the library is closing or closed, asked before and after the read.
+    // closing: whether the library is closing or closed, asked before the read and on the main thread
+    // before the save. `main` outlives the call.
     void run(ManagedObjectContext &main, const std::function<bool()> &closing);
 
     const QString &operationId() const { return m_operationId; }
@@ -31,6 +35,9 @@ public:
     bool started() const { return m_started.isValid(); }
 
     qint64 elapsedMilliseconds() const { return m_started.isValid() ? m_started.elapsed() : 0; }
+
+    // Runs between the read and the save, on the pass's thread; tests stop the pass there.
+    void setReadFinishedHook(std::function<void()> hook) { m_readFinishedHook = std::move(hook); }
 
 private:
     // The first pass's end: the workspace takes the library's currency (the locale's without one), then
@@ -44,4 +51,5 @@ private:
     qint64 m_operationNumber;
     QString m_operationId;
     QElapsedTimer m_started;
+    std::function<void()> m_readFinishedHook;
 };

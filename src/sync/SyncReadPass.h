@@ -20,4 +20,8 @@ struct SyncReadPass {
     qint64 appliedChanges = 0;
     SyncTaxValueCache taxValueCache;
     SyncPendingChanges pendingChanges;
+    // Where the pass began reading each client: the files it applied are the ones from there on.
+    std::map<QString, qint64> startIndexes;
+    // The waiting changes the pass applied, by the uid of their record.
+    SyncPendingChanges appliedPending;
 };

@@ -121,12 +121,27 @@ ZqSyncManager::ZqSyncManager(const std::optional<QUrl> &libraryUrl,
 
     d->writeQueue = std::make_unique<ZqOperationQueue>();
     d->writeQueue->setMaxConcurrentOperationCount(1);
+    d->syncQueue = std::make_unique<ZqOperationQueue>(QStringLiteral("sync"));
+    d->syncQueue->setMaxConcurrentOperationCount(1);
+    d->owner = this;
 }
 
 ZqSyncManager::~ZqSyncManager()
 {
+    // After removeObservers() the status file is written already, with the reading of the start of a
+    // pass that ran meanwhile (which gives up and ends where it began): a manager let go after a pass
+    // that outlived the closing must not write over the status of the library opened again since.
+    const bool written = d->closed;
+    // The library lets its manager go only after the last pass ended; anyone else who drops it with a
+    // pass still running waits here for the pass to give up (its steps on the main thread are served).
+    d->closed = true;
+    d->syncQueue->waitUntilAllOperationsAreFinished();
+    d->owner = nullptr;
     detach();
-    flush();
+    if (written)
+        waitUntilWritten();
+    else
+        flush();
     d->writeQueue.reset(); // empty: nothing runs that could still reach the fields
 }
 
@@ -156,6 +171,32 @@ void ZqSyncManager::modifyStatus(const std::function<void(SyncStatus &)> &change
     std::lock_guard guard(d->statusLock);
     change(d->status);
 }
+
+SyncStatus ZqSyncManager::withWritePositionsOf(SyncStatus read, const SyncStatus &current)
+{
+    read.localIndex = current.localIndex;
+    read.localPreviousHash = current.localPreviousHash;
+    read.localAssetIndex = current.localAssetIndex;
+    return read;
+}
+
+void ZqSyncManager::setPassStartStatus(std::optional<SyncStatus> start)
+{
+    std::lock_guard guard(d->statusLock);
+    d->passStart = std::move(start);
+}
+
+namespace
+{
+
+// What the status file gets: the status, with the read positions of a running pass's start.
+SyncStatus storedStatus(ZqSyncManagerPrivate &d)
+{
+    std::lock_guard guard(d.statusLock);
+    return d.passStart ? ZqSyncManager::withWritePositionsOf(*d.passStart, d.status) : d.status;
+}
+
+} // namespace
 
 qint64 ZqSyncManager::remoteIndex(const QString &clientId) const
 {
@@ -213,7 +254,7 @@ void ZqSyncManager::waitUntilWritten()
 bool ZqSyncManager::flush()
 {
     waitUntilWritten();
-    return writeSyncStatus(d->config.statusFileUrl, status());
+    return writeSyncStatus(d->config.statusFileUrl, storedStatus(*d));
 }
 
 qsizetype ZqSyncManager::pendingRecordCount() const
@@ -240,5 +281,5 @@ qint64 ZqSyncManager::takeNextAssetIndex()
 
 void ZqSyncManager::persistAssetIndex()
 {
-    writeSyncStatus(d->config.statusFileUrl, status());
+    writeSyncStatus(d->config.statusFileUrl, storedStatus(*d));
 }

@@ -32,9 +32,10 @@ struct ObjectsDidChangeEvent;
 
 // The sync engine of one open library: its sync configuration, the per-machine status, this machine's
 // writer lock, the record histories, and the serial write queue on which every local save of the main
-// context becomes this client's next transaction file. One per library document, made on the main thread
-// while the library is read; the document attaches it to its main context, and flushes it (or destroys
-// it, which flushes) when it closes. Thread: main, except where a member says otherwise.
+// context becomes this client's next transaction file, and the serial sync queue on which the triggers'
+// passes (SyncOperation) read. One per library document, made on the main thread while the library is
+// read; the document attaches it to its main context, and flushes it (or destroys it, which flushes) when
+// it closes, once no pass runs any more. Thread: main, except where a member says otherwise.
 class ZqSyncManager : public ZqLibrarySyncEngine
 {
 public:
@@ -48,7 +49,10 @@ public:
                   std::shared_ptr<ZqStorage> storage,
                   bool forceRebuild,
                   DuplicateCache *duplicates = nullptr);
-    // Detaches and flushes: nothing captured is dropped.
+    // Detaches and flushes (the status only when removeObservers() has not written it): nothing captured
+    // is dropped. A pass still running is told to give up and waited for (the main thread serving its
+    // steps meanwhile); the library never lets its manager go before its pass has ended, so this wait is
+    // for other owners only.
     ~ZqSyncManager() override;
     ZqSyncManager(const ZqSyncManager &) = delete;
     ZqSyncManager &operator=(const ZqSyncManager &) = delete;
@@ -62,6 +66,12 @@ public:
     // call back into the manager).
     SyncStatus status() const;
     void modifyStatus(const std::function<void(SyncStatus &)> &change);
+    // `read` with this machine's own write positions (file index, chain hash, asset index) of `current`:
+    // what a status holds when only the reading since `read` is undone.
+    static SyncStatus withWritePositionsOf(SyncStatus read, const SyncStatus &current);
+    // The status when the running pass began (none between passes); while it is set, the status file
+    // is written with its read positions. Any thread.
+    void setPassStartStatus(std::optional<SyncStatus> start);
 
     // The status's entries for another client: index 0 and no hash for a client never read.
     qint64 remoteIndex(const QString &clientId) const;
@@ -113,6 +123,21 @@ public:
     // retries the changes that wait for their record. The status changes stay in memory. A second call
     // while one runs returns at once. Any thread but the main one when `moc` is private.
     void applyRemoteChanges(ManagedObjectContext &moc);
+    // The same with the caller's pass values, which outlive the read (for reapplyToLocalEdits()).
+    void applyRemoteChanges(ManagedObjectContext &moc, SyncReadPass &pass);
+
+    // From watchLocalEdits() until takeLocalEdits(), change capture notes the records that local saves of
+    // the main context change; takeLocalEdits() answers their uids and stops. Any thread.
+    void watchLocalEdits();
+    QSet<QString> takeLocalEdits();
+
+    // Between a pass's read and its save, on the main thread with `moc` the pass's context: the records
+    // of `edited` that the pass changed are read again from the main context (a local edit made while the
+    // pass read them included), and the remote changes the pass applied to them are applied once more
+    // over those values, through the same field-conflict rule. A key edited locally after the remote
+    // change was applied is newer and keeps the local value (capture wrote it as this machine's
+    // transaction); the other keys take the remote values as before.
+    void reapplyToLocalEdits(ManagedObjectContext &moc, SyncReadPass &pass, const QSet<QString> &edited);
     // The passes started so far.
     qint64 syncRound() const;
 
@@ -150,9 +175,10 @@ public:
     // ZqLibrarySyncEngine, on the main thread. The database lies in the library's per-machine folder.
     // Adding observers attaches change capture and makes the manager the delegate of the library's file
     // presenter, which it starts. Removing them stops every trigger and the presenter, detaches capture
-    // and flushes; a pass still queued gives up, one that runs drops its changes. The immediate trigger
-    // queues a pass at once, or records the request when one is queued or running; the first pass of
-    // the library posts zq_didFinishStartupSync.
+    // and flushes without waiting for a pass: one still queued gives up, one that runs drops its changes
+    // at its next look at the closing, and the status file keeps the reading of its start. The
+    // immediate trigger queues a pass at once, or records the request when one is queued or running; the
+    // first pass of the library posts zq_didFinishStartupSync.
     QUrl localDatabaseURL() override;
     void addObservers(ManagedObjectContext &moc) override;
     void removeObservers() override;
@@ -173,7 +199,9 @@ public:
     // set); 0 or less stops the interval trigger. Before addObservers().
     void setSyncInterval(double seconds);
     // A pass is queued or running.
-    bool isSyncPassQueued() const;
+    bool isSyncPassQueued() const override;
+    // For tests: runs in every pass of the triggers between its read and its save, on the pass's thread.
+    void setPassReadFinishedHook(std::function<void()> hook);
 
     // ZqLibrarySyncState: callable from any thread.
     QString localClientId() const override;

@@ -358,7 +358,8 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
                                       SyncTaxValueCache &taxValueCache,
                                       QSet<QString> &affectedKeys)
 {
-    const bool fresh = d->freshBuild;
+    // No conflict lines when a change is applied once more over a local edit.
+    const bool fresh = d->freshBuild || d->reapplying;
     const auto typeField = change.find(QStringLiteral("_type"));
     const std::optional<QString> type = typeField != change.end() && typeField->second.isString()
                                             ? std::optional<QString>(typeField->second.toString())

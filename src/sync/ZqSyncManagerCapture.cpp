@@ -304,6 +304,7 @@ ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChang
                 collected.documentCount = true;
             if (!local)
                 continue;
+            d->noteLocalEdit(deleted.uid);
             const StoreValue storedVersion = deleted.lastValues.value(QStringLiteral("syncTime_"));
             const qint64 fallbackVersion =
                 storedVersion.kind() == StoreValue::Kind::integer ? storedVersion.toInt64() : 0;
@@ -368,6 +369,7 @@ ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChang
                 applyRefreshRules(entityName + u'.' + it.key(), *uid, collected);
             if (!local)
                 continue;
+            d->noteLocalEdit(*uid);
             if (std::optional<ZqJsonValue::Object> record =
                     buildChangeRecord(object, entityName, *uid, values, nowDate))
                 collected.outgoingChanges.push_back(std::move(*record));

@@ -77,29 +77,36 @@ void ZqSyncManager::triggerSyncExecute(const QString &reason)
     d->triggerRequested = false;
     d->triggerRequestedMsg.reset();
     d->passQueued = true;
-    // Queued, so that the caller (the opening among them) has returned to the event loop first; the
-    // manager may be gone by then. The pass keeps the fields alive until it has ended, a close meanwhile
-    // included, and the pass notices that close itself.
+    // The pass runs on the sync queue; its steps on the main context hop to the main thread, which never
+    // waits for it. The main context outlives the pass: the library keeps it until the pass has ended.
+    ManagedObjectContext *main = d->attachedContext.data();
+    if (!main) {
+        zqLogWarning(QStringLiteral("#sync Operation ") + operation->operationId()
+                     + QStringLiteral(": No MOC available"));
+        completeSyncOperation(*operation);
+        return;
+    }
+    operation->setReadFinishedHook(d->passReadFinishedHook);
     std::weak_ptr<ZqSyncManagerPrivate> weak = d;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, weak, operation] {
+    d->syncQueue->addOperation([weak, operation, main] {
+        {
             const std::shared_ptr<ZqSyncManagerPrivate> alive = weak.lock();
             if (!alive)
                 return;
-            QPointer<ManagedObjectContext> main = alive->attachedContext;
-            if (main) {
-                operation->run(*main, [alive] {
-                    const LibraryState state = alive->currentLibraryState();
-                    return alive->closed || state == LibraryState::closing || state == LibraryState::closed;
-                });
-            } else {
-                zqLogWarning(QStringLiteral("#sync Operation ") + operation->operationId()
-                             + QStringLiteral(": No MOC available"));
-            }
-            completeSyncOperation(*operation);
-        },
-        Qt::QueuedConnection);
+            operation->run(*main, [alive] {
+                const LibraryState state = alive->currentLibraryState();
+                return state == LibraryState::closing || state == LibraryState::closed;
+            });
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, operation] {
+                const std::shared_ptr<ZqSyncManagerPrivate> alive = weak.lock();
+                if (alive && alive->owner)
+                    alive->owner->completeSyncOperation(*operation);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ZqSyncManager::completeSyncOperation(const SyncOperation &operation)
@@ -194,4 +201,9 @@ void ZqSyncManager::setSyncInterval(double seconds)
 bool ZqSyncManager::isSyncPassQueued() const
 {
     return d->passQueued;
+}
+
+void ZqSyncManager::setPassReadFinishedHook(std::function<void()> hook)
+{
+    d->passReadFinishedHook = std::move(hook);
 }

@@ -72,8 +72,11 @@ public:
     bool encrypted = false; // the info file has an encryption block
     std::unique_ptr<QLockFile> writerLock;
 
-    mutable std::mutex statusLock; // guards status, for one access at a time
+    mutable std::mutex statusLock; // guards status and passStart, for one access at a time
     SyncStatus status;
+    // While a pass runs: the status when it began. Its read positions are the ones the status file gets
+    // meanwhile, as the pass's changes are not in the store yet.
+    std::optional<SyncStatus> passStart;
 
     ZqSyncHistoryCache historyCache;
     std::atomic<bool> freshBuild = false;
@@ -105,18 +108,45 @@ public:
     QSet<QPair<QString, qint64>> warnedFiles;
     qint64 lastPendingWarning = 0;
     QSet<QString> unknownKeysWarned; // "Kind.key" of keys no attribute has
+    // While a pass reads, the uids of the records that local saves changed (capture notes them); absent
+    // while no pass watches.
+    std::mutex localEditsLock; // guards localEdits
+    std::optional<QSet<QString>> localEdits;
+
+    void noteLocalEdit(const QString &uid)
+    {
+        std::lock_guard guard(localEditsLock);
+        if (localEdits)
+            localEdits->insert(uid);
+    }
+
+    // The pass applies its changes once more to records edited locally meanwhile: no conflict lines.
+    bool reapplying = false;
     // Document changes naming a tax value not met yet, made by the apply step for its caller to keep
     // pending under the tax value's uid. Read pass only.
     std::vector<std::pair<QString, PendingChangeData>> deferredTaxValueChanges;
 
-    LibraryState currentLibraryState() const { return libraryState ? libraryState() : LibraryState::ready; }
+    // Closing as soon as removeObservers() began, whatever the library says.
+    LibraryState currentLibraryState() const
+    {
+        if (closed)
+            return LibraryState::closing;
+        return libraryState ? libraryState() : LibraryState::ready;
+    }
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTimeUtc(); }
 
     // The triggers, main thread. One pass is queued or running at a time; a request meanwhile is kept
-    // and served after it. closed: removeObservers() ran, no pass starts again.
+    // and served after it. closed: removeObservers() ran, no pass starts again, and a running one gives
+    // up (read by the pass too).
     bool passQueued = false;
-    bool closed = false;
+    std::atomic<bool> closed = false;
+    // The passes run here, one at a time, off the main thread. The manager outlives every pass it
+    // queued (the library keeps it until isSyncPassQueued() is false; its destructor waits otherwise).
+    std::unique_ptr<ZqOperationQueue> syncQueue;
+    // The manager whose completion a finished pass reports to; cleared by its destructor. Main thread.
+    ZqSyncManager *owner = nullptr;
+    std::function<void()> passReadFinishedHook;
     bool triggerRequested = false;
     std::optional<QString> triggerRequestedMsg;
     qint64 opCount = 0;

@@ -73,6 +73,12 @@ qint64 ZqSyncManager::syncRound() const
 
 void ZqSyncManager::applyRemoteChanges(ManagedObjectContext &moc)
 {
+    SyncReadPass pass;
+    applyRemoteChanges(moc, pass);
+}
+
+void ZqSyncManager::applyRemoteChanges(ManagedObjectContext &moc, SyncReadPass &pass)
+{
     {
         std::lock_guard guard(d->syncActiveLock);
         if (d->syncActive) {
@@ -87,10 +93,10 @@ void ZqSyncManager::applyRemoteChanges(ManagedObjectContext &moc)
     resolveConflictsAt(d->libraryUrl);
     clearEntityCache();
 
-    SyncReadPass pass;
     {
         std::lock_guard guard(d->statusLock);
         pass.pendingChanges = d->status.pendingChanges;
+        pass.startIndexes = d->status.remoteClientIndex;
     }
     QStringList clients;
     if (d->storage) {
@@ -446,6 +452,7 @@ void ZqSyncManager::processPendingChanges(ManagedObjectContext &moc, SyncReadPas
                 if (applied) {
                     ++pass.appliedChanges;
                     progress = true;
+                    pass.appliedPending[target].push_back(pending);
                     if (pending.transactionIndex) {
                         std::lock_guard guard(d->statusLock);
                         d->status.addEntryTransaction(target,
@@ -478,6 +485,117 @@ void ZqSyncManager::processPendingChanges(ManagedObjectContext &moc, SyncReadPas
     if (left > 0 && left != d->lastPendingWarning)
         zqLogUserWarn(QStringLiteral("Sync: %1 pending changes could not be processed.").arg(left));
     d->lastPendingWarning = left;
+}
+
+void ZqSyncManager::watchLocalEdits()
+{
+    std::lock_guard guard(d->localEditsLock);
+    d->localEdits.emplace();
+}
+
+QSet<QString> ZqSyncManager::takeLocalEdits()
+{
+    std::lock_guard guard(d->localEditsLock);
+    QSet<QString> edited = d->localEdits.value_or(QSet<QString>());
+    d->localEdits.reset();
+    return edited;
+}
+
+void ZqSyncManager::reapplyToLocalEdits(ManagedObjectContext &moc,
+                                        SyncReadPass &pass,
+                                        const QSet<QString> &edited)
+{
+    if (edited.isEmpty())
+        return;
+    // The files of this pass that changed each record: those the status lists for it from where the
+    // pass began reading their client.
+    std::map<QString, SyncStatus::ClientIndexes> files;
+    {
+        std::lock_guard guard(d->statusLock);
+        if (d->status.entryTransactionHistory) {
+            for (const QString &uid : edited) {
+                const auto entry = d->status.entryTransactionHistory->find(uid);
+                if (entry == d->status.entryTransactionHistory->end())
+                    continue;
+                for (const auto &[clientId, indexes] : entry->second) {
+                    const auto start = pass.startIndexes.find(clientId);
+                    const qint64 from = start == pass.startIndexes.end() ? 0 : start->second;
+                    for (const qint64 index : indexes)
+                        if (index >= from)
+                            files[uid][clientId].push_back(index);
+                }
+            }
+        }
+    }
+    const auto applyFile = [&](const QString &uid, const QString &clientId, qint64 index) {
+        std::optional<SyncTransactionDescription> transaction;
+        try {
+            if (const std::optional<ZqTransactionFile> file =
+                    d->storage->readTransactionFile(clientId, index))
+                transaction = decodeSyncTransaction(file->data);
+        } catch (const std::exception &error) {
+            zqLogWarning(
+                QStringLiteral("#sync #read %1.%2 could not be read again: ").arg(clientId).arg(index)
+                + QString::fromUtf8(error.what()));
+        }
+        if (!transaction)
+            return;
+        for (const ZqJsonValue &line : transaction->lines) {
+            const ZqJsonValue *id = line.isObject() ? line.find(QStringLiteral("_id")) : nullptr;
+            if (!id || !id->isString() || id->toString() != uid)
+                continue;
+            const ZqJsonValue *version = line.find(QStringLiteral("_v"));
+            QSet<QString> affectedKeys;
+            applySingleChange(line.object(),
+                              uid,
+                              version ? version->toInt64().value_or(0) : 0,
+                              transaction->header.t,
+                              clientId,
+                              moc,
+                              pass.taxValueCache,
+                              affectedKeys);
+        }
+    };
+
+    moc.performAndWait([&] {
+        d->useEntityCacheContext(moc);
+        d->reapplying = true;
+        struct Reapplying {
+            bool &flag;
+
+            ~Reapplying() { flag = false; }
+        } reapplying{d->reapplying};
+        for (const QString &uid : edited) {
+            ManagedObject *object = d->entityCache.value(uid);
+            // A record the pass made is not in the main context; one it left alone has nothing to push.
+            if (!object || object->isInserted() || !object->hasChanges())
+                continue;
+            zqLogInfo(QStringLiteral("#sync #read Edited locally during the pass, applied again: ") + uid);
+            moc.refreshObject(object);
+            if (d->storage) {
+                for (auto &[clientId, indexes] : files[uid]) {
+                    std::sort(indexes.begin(), indexes.end());
+                    for (const qint64 index : indexes)
+                        applyFile(uid, clientId, index);
+                }
+            }
+            if (const auto pending = pass.appliedPending.find(uid); pending != pass.appliedPending.end()) {
+                for (const PendingChangeData &change : pending->second) {
+                    QSet<QString> affectedKeys;
+                    applySingleChange(change.change,
+                                      uid,
+                                      change.vtRemote,
+                                      change.transactionTimestamp,
+                                      change.remoteClientId,
+                                      moc,
+                                      pass.taxValueCache,
+                                      affectedKeys);
+                }
+            }
+        }
+        // What still waits for a tax value was kept pending by the first application.
+        d->deferredTaxValueChanges.clear();
+    });
 }
 
 bool ZqSyncManager::requestFileDownload(bool isTransaction, const QString &clientId, qint64 index)

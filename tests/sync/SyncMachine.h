@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "foundation/ZqUid.h"
+#include "library/SyncInfoFile.h"
 #include "library/ZqStorageSystem.h"
 #include "library/ZqSyncPresenter.h"
 #include "model/BaseSchema.h"
@@ -37,6 +39,16 @@ inline bool spinUntil(const std::function<bool()> &done, int bailOutMs = 20000)
 inline void spinFor(int ms)
 {
     spinUntil([] { return false; }, ms);
+}
+
+// Writes the info file of a new plain library into the storage's folder.
+inline void writeTestInfoFile(ZqStorage &storage)
+{
+    SyncInfoFile info;
+    info.apiVersion = ZqStorage::infoFileApiVersion;
+    info.workspaceId = zqNewUID();
+    info.workspaceType = QStringLiteral("dorvane2");
+    storage.writeInfoFile(info);
 }
 
 // One machine of a shared library folder: its own store, main context and sync manager over the folder

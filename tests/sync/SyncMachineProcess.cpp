@@ -172,6 +172,9 @@ int main(int argc, char *argv[])
         zqVerifyLibraryIntegrity(storage.get());
         ZqLogHub::shared().removeHandler(printing.get());
         manager.removeObservers();
+        // A pass still running gives up; it works in the main context until then.
+        while (manager.isSyncPassQueued())
+            spin(20);
         std::fflush(stdout);
         return printing->passed && missing == 0 ? 0 : 1;
     } catch (const std::exception &error) {

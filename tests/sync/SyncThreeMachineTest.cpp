@@ -6,6 +6,7 @@
 
 #include "SyncMachine.h"
 #include "SyncRandomEdits.h"
+#include "foundation/ZqMainSync.h"
 #include "support/ZqLogRecorder.h"
 #include "sync/LibraryVerifier.h"
 
@@ -60,8 +61,17 @@ TEST(SyncThreeMachineTest, ConcurrentEditsConvergeAndVerify)
     // Every record any machine made, and the uids each machine knows (it edits only those).
     QSet<QString> made;
     std::vector<QStringList> known(machines.size());
+    // While the random edits go on, some passes find the user editing while they read.
+    bool editDuringPasses = true;
+    qint64 pausedEdit = edits;
     const auto sync = [&](size_t index) {
         Machine &machine = *machines[index];
+        machine.manager->setPassReadFinishedHook([&, index] {
+            if (editDuringPasses && random.bounded(2) == 0)
+                zqMainSync([&] {
+                    syncRandomEdit(*machines[index]->main, known[index], random, ++pausedEdit, made);
+                });
+        });
         machine.manager->triggerSyncImmediate(QStringLiteral("Test"));
         ASSERT_TRUE(spinUntil([&] { return !machine.manager->isSyncPassQueued(); }));
         known[index].clear();
@@ -83,6 +93,7 @@ TEST(SyncThreeMachineTest, ConcurrentEditsConvergeAndVerify)
     }
     // Two rounds: the first brings every machine every file, the second what the first round's passes
     // may have written (they write none for remote changes).
+    editDuringPasses = false;
     for (int round = 0; round < 2; ++round)
         for (size_t index = 0; index < machines.size(); ++index)
             sync(index);
