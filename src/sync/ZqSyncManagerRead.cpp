@@ -102,7 +102,9 @@ void ZqSyncManager::applyRemoteChanges(ManagedObjectContext &moc)
         }
     }
     for (const QString &clientId : std::as_const(clients)) {
-        if (clientId == d->config.localClientId)
+        // A rebuild reads this client's own folder too: it holds what an earlier run saved but never
+        // wrote (the manager writes it when it starts).
+        if (clientId == d->config.localClientId && !d->freshBuild)
             continue;
         if (isClosing(d->currentLibraryState())) {
             zqLogInfo(QStringLiteral("#sync #read #panic Aborting applyRemoteChanges: library is closing"));
@@ -136,7 +138,7 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
                                         SyncReadPass &pass)
 {
     // The name comes from the shared folder: only a uid names a client, and it becomes a path component.
-    if (!zqIsUID(clientId) || clientId == d->config.localClientId) {
+    if (!zqIsUID(clientId) || (clientId == d->config.localClientId && !d->freshBuild)) {
         zqLogWarning(QStringLiteral("#sync #read Not a client folder: ") + clientId.left(64));
         return;
     }
