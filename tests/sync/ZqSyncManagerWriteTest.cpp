@@ -5,7 +5,22 @@
 
 #include <QFile>
 
-using ZqSyncManagerWriteTest = SyncLibraryFixture;
+#include <utility>
+
+struct ZqSyncManagerWriteTest : SyncLibraryFixture {
+    // Opens the manager, writes one file, and makes the client's folder read-only; answers the folder
+    // and its writable permissions.
+    std::pair<QString, QFileDevice::Permissions> writeOneFileAndLockTheFolder()
+    {
+        openManager();
+        insertDocument(QStringLiteral("Receipt"));
+        capture();
+        const QString clientFolder = QFileInfo(transactionPath(0)).absolutePath();
+        const QFileDevice::Permissions writable = QFileInfo(clientFolder).permissions();
+        EXPECT_TRUE(QFile::setPermissions(clientFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        return {clientFolder, writable};
+    }
+};
 
 TEST_F(ZqSyncManagerWriteTest, FirstTwoSavesWriteAChainStartingAtTheInfoFile)
 {
@@ -91,12 +106,7 @@ TEST_F(ZqSyncManagerWriteTest, LockedSealedLibraryWritesNothingUntilUnlocked)
 TEST_F(ZqSyncManagerWriteTest, ReadOnlyClientFolderLosesNothingAndLeavesNoGap)
 {
     ZqLogRecorder log;
-    openManager();
-    insertDocument(QStringLiteral("Receipt"));
-    capture();
-    const QString clientFolder = QFileInfo(transactionPath(0)).absolutePath();
-    const QFileDevice::Permissions writable = QFileInfo(clientFolder).permissions();
-    ASSERT_TRUE(QFile::setPermissions(clientFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto [clientFolder, writable] = writeOneFileAndLockTheFolder();
 
     insertDocument(QStringLiteral("Invoice"));
     capture();
@@ -137,12 +147,7 @@ TEST_F(ZqSyncManagerWriteTest, FilesOfAnEarlierRunWhoseStatusWasLostAreContinued
 
 TEST_F(ZqSyncManagerWriteTest, SavedChangesThatWereNeverWrittenAreWrittenAtTheNextStart)
 {
-    openManager();
-    insertDocument(QStringLiteral("Receipt"));
-    capture();
-    const QString clientFolder = QFileInfo(transactionPath(0)).absolutePath();
-    const QFileDevice::Permissions writable = QFileInfo(clientFolder).permissions();
-    ASSERT_TRUE(QFile::setPermissions(clientFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto [clientFolder, writable] = writeOneFileAndLockTheFolder();
     insertDocument(QStringLiteral("Invoice"));
     capture();
     ASSERT_TRUE(main->save());
