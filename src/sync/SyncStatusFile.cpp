@@ -64,6 +64,7 @@ void makeDatabasePrivate(const QUrl &databaseUrl)
 }
 
 const QString writerLockFileName = QStringLiteral("sync.lock");
+const QString unwrittenChangesFileName = QStringLiteral("unwritten-changes.json");
 
 // Empties the folder for a rebuild; the writer lock stays, or the process that holds it would lose it.
 void removeAllButWriterLock(const QUrl &folderUrl)
@@ -77,7 +78,7 @@ void removeAllButWriterLock(const QUrl &folderUrl)
     const QFileInfoList entries =
         QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo &entry : entries) {
-        if (entry.fileName() == writerLockFileName)
+        if (entry.fileName() == writerLockFileName || entry.fileName() == unwrittenChangesFileName)
             continue;
         const QUrl url = QUrl::fromLocalFile(entry.filePath());
         if (entry.isDir() && !entry.isSymLink())
@@ -142,6 +143,11 @@ QUrl localStatusFileUrl(const QString &workspaceId, const QUrl &libraryUrl)
 QUrl localWriterLockUrl(const QUrl &localStorageUrl)
 {
     return QUrl::fromLocalFile(zqFolderPath(localStorageUrl) + u'/' + writerLockFileName);
+}
+
+QUrl localUnwrittenChangesUrl(const QUrl &localStorageUrl)
+{
+    return QUrl::fromLocalFile(zqFolderPath(localStorageUrl) + u'/' + unwrittenChangesFileName);
 }
 
 QUrl localDatabaseURL(const QString &workspaceId, const QUrl &libraryUrl)

@@ -35,6 +35,11 @@ QUrl localDatabaseURL(const QString &workspaceId, const QUrl &libraryUrl);
 // survives a rebuild of the folder, so the holder keeps its lock.
 QUrl localWriterLockUrl(const QUrl &localStorageUrl);
 
+// The journal of changes this machine saved but has not yet written as a transaction file, in the
+// per-machine folder. It survives a rebuild of the folder too: what it holds was saved and must still
+// reach the other machines.
+QUrl localUnwrittenChangesUrl(const QUrl &localStorageUrl);
+
 // This machine's id ("/etc/machine-id"); empty when the system has none.
 QString syncMachineId();
 

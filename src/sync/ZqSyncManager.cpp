@@ -10,6 +10,7 @@
 #include "sync/SyncStatusFile.h"
 #include "sync/ZqSyncManagerPrivate.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -124,6 +125,15 @@ ZqSyncManager::ZqSyncManager(const std::optional<QUrl> &libraryUrl,
     d->syncQueue = std::make_unique<ZqOperationQueue>(QStringLiteral("sync"));
     d->syncQueue->setMaxConcurrentOperationCount(1);
     d->owner = this;
+
+    // Saved changes an earlier run never wrote go out first, before any pass reads: a rebuilding pass
+    // reads them back from this client's folder into the new database.
+    d->journalPath = localUnwrittenChangesUrl(localStorage).toLocalFile();
+    d->recoverJournal();
+    if (pendingRecordCount() > 0) {
+        writeTransaction({}, QDateTime::currentSecsSinceEpoch());
+        waitUntilWritten();
+    }
 }
 
 ZqSyncManager::~ZqSyncManager()
@@ -236,14 +246,21 @@ void ZqSyncManager::attach(ManagedObjectContext &mainContext)
                          &ManagedObjectContext::objectsDidChange,
                          &mainContext,
                          [this](const ObjectsDidChangeEvent &event) { collectLocalChanges(event); });
+    d->saveConnection = QObject::connect(&mainContext,
+                                         &ManagedObjectContext::didSave,
+                                         &mainContext,
+                                         [this](const DidSaveEvent &) { d->storeSaved(); });
 }
 
 void ZqSyncManager::detach()
 {
-    if (d->attachedContext)
+    if (d->attachedContext) {
         QObject::disconnect(d->changeConnection);
+        QObject::disconnect(d->saveConnection);
+    }
     d->attachedContext.clear();
     d->changeConnection = {};
+    d->saveConnection = {};
 }
 
 void ZqSyncManager::waitUntilWritten()

@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,7 +42,7 @@ class ZqSyncManagerPrivate
 public:
     // On the write queue: writes the records, with those of earlier failed writes before them, as the next
     // transaction file of this client; keeps them all for the next write when that fails.
-    void writeQueued(const ZqJsonValue::Array &changes, qint64 timestamp);
+    void writeQueued(const ZqJsonValue::Array &changes, qint64 timestamp, qint64 captureNumber);
 
     // The apply step of one key of a remote change, and of one converted value.
     void applyKey(ManagedObject *object,
@@ -82,8 +83,26 @@ public:
     std::atomic<bool> freshBuild = false;
 
     std::unique_ptr<ZqOperationQueue> writeQueue;
-    mutable std::mutex unwrittenLock;      // guards unwritten
-    ZqJsonValue::Array unwritten;          // records whose write failed, oldest first
+    mutable std::mutex unwrittenLock; // guards unwritten and the capture journal's fields
+    ZqJsonValue::Array unwritten;     // records whose write failed, oldest first
+
+    // Captured records that no transaction file holds yet, numbered in capture order. Those that a save of
+    // the store has made lasting are also kept in the per-machine journal file, so that a process killed
+    // before it wrote them writes them at its next start instead of keeping them to this machine.
+    std::deque<std::pair<qint64, ZqJsonValue::Array>> captured;
+    qint64 capturedCount = 0; // numbers given so far
+    qint64 savedThrough = 0;  // the captures up to this number are in the store
+    bool journalExists = false;
+    QString journalPath;
+    QMetaObject::Connection saveConnection;
+
+    // The attached context saved: every capture so far is in the store. Main thread.
+    void storeSaved();
+    // Writes the journal of the saved, unwritten captures, or removes it when there are none. Under
+    // unwrittenLock.
+    void updateJournal();
+    // Puts what the journal of an earlier process holds in front of this one's unwritten records.
+    void recoverJournal();
     bool interruptedWritesRemoved = false; // write queue only
 
     // The read pass's caches: used by one pass at a time on the sync queue, without a lock.

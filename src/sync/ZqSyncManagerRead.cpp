@@ -13,6 +13,7 @@
 #include "model/ZqHelpLink.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "sync/SyncTransactionCodec.h"
+#include "sync/SyncTransactionFolderReader.h"
 #include "sync/ZqSyncManager.h"
 #include "sync/ZqSyncManagerPrivate.h"
 
@@ -108,7 +109,9 @@ void ZqSyncManager::applyRemoteChanges(ManagedObjectContext &moc, SyncReadPass &
         }
     }
     for (const QString &clientId : std::as_const(clients)) {
-        if (clientId == d->config.localClientId)
+        // A rebuild reads this client's own folder too: it holds what an earlier run saved but never
+        // wrote (the manager writes it when it starts).
+        if (clientId == d->config.localClientId && !d->freshBuild)
             continue;
         if (isClosing(d->currentLibraryState())) {
             zqLogInfo(QStringLiteral("#sync #read #panic Aborting applyRemoteChanges: library is closing"));
@@ -142,7 +145,7 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
                                         SyncReadPass &pass)
 {
     // The name comes from the shared folder: only a uid names a client, and it becomes a path component.
-    if (!zqIsUID(clientId) || clientId == d->config.localClientId) {
+    if (!zqIsUID(clientId) || (clientId == d->config.localClientId && !d->freshBuild)) {
         zqLogWarning(QStringLiteral("#sync #read Not a client folder: ") + clientId.left(64));
         return;
     }
@@ -195,23 +198,25 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
         return true;
     };
 
+    // File access: the client's files through one reader, which reads and decodes ahead.
+    std::optional<SyncTransactionFolderReader> reader;
+    if (d->storage)
+        reader.emplace(*d->storage, clientId);
+
     while (!stopped) {
         if (d->currentLibraryState() == LibraryState::closed) {
             stopped = true;
             break;
         }
-        std::optional<ZqTransactionFile> file;
-        bool unreadable = false;
-        if (d->storage) {
-            try {
-                file = d->storage->readTransactionFile(clientId, index);
-            } catch (const std::exception &error) {
-                // Too large, or not readable at all: handled as a file that does not decode.
-                unreadable = true;
-                zqLogInfo(QStringLiteral("#sync #read Could not read %1.%2: ").arg(clientId).arg(index)
-                          + QString::fromUtf8(error.what()));
-            }
-        }
+        SyncTransactionFolderReader::Entry read;
+        if (reader)
+            read = reader->read(index);
+        std::optional<ZqTransactionFile> &file = read.file;
+        // Too large, or not readable at all: handled as a file that does not decode.
+        const bool unreadable = read.readError.has_value();
+        if (unreadable)
+            zqLogInfo(QStringLiteral("#sync #read Could not read %1.%2: ").arg(clientId).arg(index)
+                      + *read.readError);
         if (!file && !unreadable) {
             requestFileDownload(true, clientId, index);
             if (!fresh) {
@@ -235,15 +240,10 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
             continue;
         }
 
-        std::optional<SyncTransactionDescription> transaction;
-        if (file) {
-            try {
-                transaction = decodeSyncTransaction(file->data);
-            } catch (const std::exception &error) {
-                zqLogInfo(QStringLiteral("#sync #read %1.%2 does not decode: ").arg(clientId).arg(index)
-                          + QString::fromUtf8(error.what()));
-            }
-        }
+        std::optional<SyncTransactionDescription> &transaction = read.transaction;
+        if (file && !transaction)
+            zqLogInfo(QStringLiteral("#sync #read %1.%2 does not decode: ").arg(clientId).arg(index)
+                      + read.decodeError);
         if (!transaction) {
             // Read again every pass, but warned about once.
             if (!d->warnedFiles.contains({clientId, index})) {

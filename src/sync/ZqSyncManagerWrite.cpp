@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqJSONString.h"
+#include "foundation/ZqJsonParser.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqThrowException.h"
+#include "library/ZqLibraryFileIO.h"
 #include "library/ZqStorage.h"
 #include "model/ZqDevice.h"
 #include "platform/crypto/ZqSealedBox.h"
@@ -48,14 +51,80 @@ void removeInterruptedWrites(ZqStorage &storage, const QStringList &path)
 
 void ZqSyncManager::writeTransaction(const ZqJsonValue::Array &changes, qint64 timestamp)
 {
+    qint64 number = 0;
+    {
+        std::lock_guard guard(d->unwrittenLock);
+        number = ++d->capturedCount;
+        d->captured.emplace_back(number, changes);
+    }
     std::weak_ptr<ZqSyncManagerPrivate> weak = d;
-    d->writeQueue->addOperation([weak, changes, timestamp] {
+    d->writeQueue->addOperation([weak, changes, timestamp, number] {
         if (const std::shared_ptr<ZqSyncManagerPrivate> manager = weak.lock())
-            manager->writeQueued(changes, timestamp);
+            manager->writeQueued(changes, timestamp, number);
     });
 }
 
-void ZqSyncManagerPrivate::writeQueued(const ZqJsonValue::Array &changes, qint64 timestamp)
+void ZqSyncManagerPrivate::storeSaved()
+{
+    std::lock_guard guard(unwrittenLock);
+    savedThrough = capturedCount;
+    updateJournal();
+}
+
+void ZqSyncManagerPrivate::updateJournal()
+{
+    if (journalPath.isEmpty())
+        return;
+    ZqJsonValue::Array lines;
+    for (const auto &[number, changes] : captured) {
+        if (number > savedThrough)
+            break;
+        lines.insert(lines.end(), changes.begin(), changes.end());
+    }
+    try {
+        if (!lines.empty()) {
+            zqWritePrivateFileAtomically(journalPath, zqJSONStringUtf8(ZqJsonValue(std::move(lines)), false));
+            journalExists = true;
+        } else if (journalExists) {
+            if (!QFile::remove(journalPath) && QFileInfo::exists(journalPath))
+                zqLogWarning(QStringLiteral("#sync could not remove the journal of unwritten changes"));
+            journalExists = false;
+        }
+    } catch (const std::exception &error) {
+        zqLogWarning(QStringLiteral("#sync could not keep the journal of unwritten changes: ")
+                     + describe(error));
+    }
+}
+
+void ZqSyncManagerPrivate::recoverJournal()
+{
+    QFile file(journalPath);
+    if (!file.exists())
+        return;
+    std::optional<ZqJsonValue> journal;
+    if (file.open(QIODevice::ReadOnly))
+        journal = ZqJsonParser::parse(file.readAll());
+    if (!journal || !journal->isArray()) {
+        // Written whole or not at all, so this is damage from outside; nothing in it can be trusted.
+        zqLogWarning(QStringLiteral("#sync the journal of unwritten changes does not decode; ignored"));
+        return;
+    }
+    const ZqJsonValue::Array &lines = journal->array();
+    if (lines.empty())
+        return;
+    zqLogInfo(QStringLiteral("#sync %1 saved changes of an earlier run were never written; writing them")
+                  .arg(lines.size()));
+    std::lock_guard guard(unwrittenLock);
+    journalExists = true;
+    const qint64 number = ++capturedCount;
+    savedThrough = number;
+    captured.emplace_front(number, lines);
+    unwritten.insert(unwritten.begin(), lines.begin(), lines.end());
+}
+
+void ZqSyncManagerPrivate::writeQueued(const ZqJsonValue::Array &changes,
+                                       qint64 timestamp,
+                                       qint64 captureNumber)
 {
     ZqJsonValue::Array lines;
     {
@@ -118,6 +187,12 @@ void ZqSyncManagerPrivate::writeQueued(const ZqJsonValue::Array &changes, qint64
             if (!interruptedWritesRemoved) {
                 removeInterruptedWrites(*storage, *path);
                 interruptedWritesRemoved = true;
+            }
+            {
+                std::lock_guard written(unwrittenLock);
+                while (!captured.empty() && captured.front().first <= captureNumber)
+                    captured.pop_front();
+                updateJournal();
             }
             std::lock_guard guard(statusLock);
             status.localIndex = index + 1;

@@ -10,6 +10,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/SqliteStore.h"
+#include "sync/SyncStatusFile.h"
 #include "sync/ZqSyncManager.h"
 
 #include <QCoreApplication>
@@ -61,12 +62,20 @@ struct Machine {
     std::unique_ptr<ZqSyncManager> manager;
     std::unique_ptr<ZqSyncPresenter> presenter;
 
+    // No cache file: the database in the machine's per-machine folder, opened after the manager (which
+    // may rebuild that folder), as the application opens it.
     Machine(const QString &libraryPath, const QString &cacheFile)
         : libraryUrl(QUrl::fromLocalFile(libraryPath))
         , storage(std::make_shared<ZqStorageSystem>(libraryUrl))
     {
-        store = std::make_shared<SqliteStore>(cacheFile,
-                                              ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE)));
+        if (!cacheFile.isEmpty())
+            openStore(cacheFile);
+    }
+
+    void openStore(const QString &file)
+    {
+        store =
+            std::make_shared<SqliteStore>(file, ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE)));
         main = ManagedObjectContext::makeMainContext(store);
         BaseSchema::installInsertDefaults(*main);
     }
@@ -83,6 +92,8 @@ struct Machine {
     void open(double interval, bool watch)
     {
         manager = std::make_unique<ZqSyncManager>(libraryUrl, storage, false);
+        if (!store)
+            openStore(localDatabaseURL(manager->workspaceId(), libraryUrl).toLocalFile());
         manager->setSyncInterval(interval);
         manager->addObservers(*main);
         if (watch) {

@@ -121,7 +121,9 @@ int main(int argc, char *argv[])
             QStringList known;
             for (const auto &[uid, values] : syncRecordSnapshot(*main))
                 known.append(uid);
-            syncRandomEdit(*main, known, random, edit, made);
+            syncRandomEdit(*main, known, random, edit, made, [&](const QByteArray &data) {
+                return syncStoreAsset(manager, *storage, data);
+            });
             main->processPendingChanges();
             main->save();
             spin(20);

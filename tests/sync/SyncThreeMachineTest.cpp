@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // Three machines share one library folder and edit it at once: random new documents and tags, edits of
-// titles, notes and stars, and deletions, with sync passes in between. In the end every machine holds the
-// same records, none that any machine made is missing, and the integrity check passes for each. Long
-// runs: DK_SYNC_CONVERGE_EDITS (edits in all, 300 unless set) and DK_SYNC_CONVERGE_SEED.
+// titles, notes, stars, tax lines and document files, and deletions, with sync passes in between. In the end
+// every machine holds the same records, none that any machine made is missing, and the integrity check passes
+// for each. Long runs: DK_SYNC_CONVERGE_EDITS (edits in all, 300 unless set) and DK_SYNC_CONVERGE_SEED.
 
 #include "SyncMachine.h"
 #include "SyncRandomEdits.h"
@@ -84,7 +84,9 @@ TEST(SyncThreeMachineTest, ConcurrentEditsConvergeAndVerify)
     for (qint64 edit = 0; edit < edits; ++edit) {
         const size_t index = random.bounded(int(machines.size()));
         Machine &machine = *machines[index];
-        syncRandomEdit(*machine.main, known[index], random, edit, made);
+        syncRandomEdit(*machine.main, known[index], random, edit, made, [&machine](const QByteArray &data) {
+            return syncStoreAsset(*machine.manager, *machine.storage, data);
+        });
         machine.main->processPendingChanges();
         ASSERT_TRUE(machine.main->save());
         machine.manager->waitUntilWritten();
@@ -100,6 +102,21 @@ TEST(SyncThreeMachineTest, ConcurrentEditsConvergeAndVerify)
     std::printf("[          ] %lld edits on 3 machines converged in %lld ms\n",
                 static_cast<long long>(edits),
                 static_cast<long long>(clock.elapsed()));
+
+    // The run made tax lines and files, so that the comparison below covers them.
+    qsizetype withTax = 0;
+    qsizetype withFile = 0;
+    for (ManagedObject *object : zqFetchRecordObjects(*machines[0]->main,
+                                                      QStringLiteral("DocumentSchema"),
+                                                      std::nullopt,
+                                                      std::nullopt)
+                                     .value_or(QList<ManagedObject *>())) {
+        const DocumentSchema document(object);
+        withTax += document.zqTaxDetailsList().isEmpty() ? 0 : 1;
+        withFile += document.zqAsset() ? 1 : 0;
+    }
+    EXPECT_GT(withTax, 0);
+    EXPECT_GT(withFile, 0);
 
     const std::map<QString, QString> first = syncRecordSnapshot(*machines[0]->main);
     for (const QString &uid : std::as_const(made))

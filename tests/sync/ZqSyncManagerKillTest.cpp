@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
+#include "SyncMachine.h"
+#include "SyncRandomEdits.h"
 #include "foundation/ZqThrowException.h"
 #include "library/SyncInfoFile.h"
 #include "library/ZqStorageSystem.h"
 #include "model/ModelTestSupport.h"
+#include "support/ZqLogRecorder.h"
+#include "sync/LibraryVerifier.h"
+#include "sync/SyncStatusFile.h"
 #include "sync/SyncTransactionCodec.h"
 #include "sync/ZqSyncManager.h"
 
@@ -129,4 +134,181 @@ TEST(ZqSyncManagerKillTest, KilledWriterLeavesOnlyWholeChainedFilesAndTheNextSta
         EXPECT_EQ(files.size(), index)
             << "no file lies outside the chain: " << files.join(u' ').toStdString();
     }
+}
+
+namespace
+{
+
+// A shared library folder with machine A in this process and machine B, reaching the folder by a path
+// of its own (so a client and a per-machine folder of its own), in a child process that the tests kill.
+struct KilledMachineLibrary {
+    QTemporaryDir root;
+    QString sharedPath = root.filePath(QStringLiteral("shared/Library.dorvane"));
+    QString otherPath = root.filePath(QStringLiteral("b/Library.dorvane"));
+    QString workspaceId = QStringLiteral("WSKILL") + QString::number(qHash(root.path()));
+    std::unique_ptr<Machine> a;
+
+    KilledMachineLibrary()
+    {
+        QDir().mkpath(sharedPath);
+        QDir().mkpath(QFileInfo(otherPath).path());
+        QFile::link(sharedPath, otherPath);
+        a = std::make_unique<Machine>(sharedPath, root.filePath(QStringLiteral("a.sqlite")));
+        SyncInfoFile info;
+        info.apiVersion = ZqStorage::infoFileApiVersion;
+        info.workspaceId = workspaceId;
+        info.workspaceType = QStringLiteral("dorvane2");
+        a->storage->writeInfoFile(info);
+    }
+
+    // Machine B in this process, over the per-machine folder its child processes used.
+    std::unique_ptr<Machine> openB() const { return std::make_unique<Machine>(otherPath, QString()); }
+
+    void startB(QProcess &child, const QStringList &arguments) const
+    {
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList all = arguments;
+        all.insert(1, otherPath);
+        all.insert(2, QStringLiteral(DK_MODEL_FILE));
+        child.start(QStringLiteral(DK_SYNC_KILL_MACHINE), all);
+        ASSERT_TRUE(child.waitForStarted());
+    }
+};
+
+// The child's next line, without its line end; empty when it ended or said nothing for a long while.
+QString nextLine(QProcess &child)
+{
+    while (!child.canReadLine()) {
+        if (!child.waitForReadyRead(60000))
+            return {};
+    }
+    return QString::fromUtf8(child.readLine()).trimmed();
+}
+
+// Kills the child with SIGKILL, at a random moment of the next few milliseconds of its work, and collects
+// what it said before it died.
+QStringList killAndCollect(QProcess &child)
+{
+    child.waitForFinished(QRandomGenerator::global()->bounded(8));
+    child.kill();
+    EXPECT_TRUE(child.waitForFinished());
+    QStringList lines;
+    for (const QByteArray &line : child.readAll().split('\n')) {
+        if (!line.isEmpty())
+            lines.append(QString::fromUtf8(line));
+    }
+    return lines;
+}
+
+void collectSaved(const QString &line, QStringList &saved)
+{
+    if (line.startsWith(QLatin1String("saved ")))
+        saved.append(line.mid(6));
+}
+
+bool integrityPassed(ZqStorage &storage, std::string &report)
+{
+    ZqLogRecorder log;
+    zqVerifyLibraryIntegrity(&storage);
+    report = log.messages().join(u'\n').toStdString();
+    return log.messages(ZqLogLevel_user, QStringLiteral("Verify: \u2705 Library integrity check passed"))
+               .size()
+           == 1;
+}
+
+void runPass(Machine &machine)
+{
+    machine.manager->triggerSyncImmediate(QStringLiteral("Test"));
+    ASSERT_TRUE(spinUntil([&] { return !machine.manager->isSyncPassQueued(); }));
+}
+
+// B reopened in this process: its store opens with every document it said it saved, the folder
+// verifies, and passes on both machines bring them to the same records.
+void expectRecoveredAndConverged(KilledMachineLibrary &library, const QStringList &saved)
+{
+    std::unique_ptr<Machine> b = library.openB();
+    ASSERT_NO_FATAL_FAILURE(b->open(0, false));
+    const std::map<QString, QString> kept = syncRecordSnapshot(*b->main);
+    for (const QString &uid : saved)
+        EXPECT_TRUE(kept.contains(uid)) << "B lost a saved document: " << uid.toStdString();
+
+    std::string report;
+    EXPECT_TRUE(integrityPassed(*b->storage, report)) << report;
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_NO_FATAL_FAILURE(runPass(*library.a));
+        ASSERT_NO_FATAL_FAILURE(runPass(*b));
+    }
+    const std::map<QString, QString> onA = syncRecordSnapshot(*library.a->main);
+    const std::map<QString, QString> onB = syncRecordSnapshot(*b->main);
+    for (const QString &uid : saved)
+        EXPECT_TRUE(onA.contains(uid)) << "A never got a document B saved: " << uid.toStdString();
+    EXPECT_EQ(onA.size(), onB.size());
+    EXPECT_EQ(syncSnapshotDigest(onA), syncSnapshotDigest(onB));
+}
+
+} // namespace
+
+TEST(ZqSyncManagerKillTest, MachineKilledWhileWritingRecoversAndConverges)
+{
+    KilledMachineLibrary library;
+    ASSERT_NO_FATAL_FAILURE(library.a->open(0, false));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_NO_FATAL_FAILURE(library.a->addTag(QStringLiteral("A %1").arg(i)));
+
+    QStringList saved;
+    constexpr int runs = 6;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE(run);
+        QProcess child;
+        ASSERT_NO_FATAL_FAILURE(library.startB(child, {QStringLiteral("write"), QStringLiteral("400")}));
+        ASSERT_EQ(nextLine(child), QStringLiteral("ready"));
+        // Killed after a random number of saves: in a save, a transaction's write or a pass.
+        const int before = 1 + QRandomGenerator::global()->bounded(60);
+        for (int line = 0; line < before; ++line) {
+            const QString said = nextLine(child);
+            ASSERT_TRUE(said.startsWith(QLatin1String("saved "))) << said.toStdString();
+            collectSaved(said, saved);
+        }
+        for (const QString &line : killAndCollect(child))
+            collectSaved(line, saved);
+        // A also goes on meanwhile.
+        ASSERT_NO_FATAL_FAILURE(library.a->addTag(QStringLiteral("A run %1").arg(run)));
+    }
+    expectRecoveredAndConverged(library, saved);
+}
+
+TEST(ZqSyncManagerKillTest, MachineKilledWhileApplyingALargeBatchRecoversAndConverges)
+{
+    KilledMachineLibrary library;
+    ASSERT_NO_FATAL_FAILURE(library.a->open(0, false));
+    // A's batch: one transaction file per document.
+    constexpr int files = 400;
+    for (int i = 0; i < files; ++i) {
+        ManagedObject *document = library.a->main->insertObject(QStringLiteral("DocumentSchema"));
+        document->setValue(QStringLiteral("title"), QStringLiteral("Batch %1").arg(i));
+        library.a->main->processPendingChanges();
+        ASSERT_TRUE(library.a->main->save());
+        library.a->manager->waitUntilWritten();
+    }
+
+    QStringList saved;
+    constexpr int runs = 3;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE(run);
+        QProcess child;
+        const int after = 1 + QRandomGenerator::global()->bounded(files - 1);
+        ASSERT_NO_FATAL_FAILURE(
+            library.startB(child, {QStringLiteral("read"), QStringLiteral("3"), QString::number(after)}));
+        ASSERT_EQ(nextLine(child), QStringLiteral("ready"));
+        QString said;
+        while ((said = nextLine(child)).startsWith(QLatin1String("saved ")))
+            collectSaved(said, saved);
+        // "applying", or "passed" when the pass had read every file by then.
+        ASSERT_TRUE(said == QLatin1String("applying") || said == QLatin1String("passed"))
+            << said.toStdString();
+        for (const QString &line : killAndCollect(child))
+            collectSaved(line, saved);
+    }
+    expectRecoveredAndConverged(library, saved);
 }

@@ -5,7 +5,22 @@
 
 #include <QFile>
 
-using ZqSyncManagerWriteTest = SyncLibraryFixture;
+#include <utility>
+
+struct ZqSyncManagerWriteTest : SyncLibraryFixture {
+    // Opens the manager, writes one file, and makes the client's folder read-only; answers the folder
+    // and its writable permissions.
+    std::pair<QString, QFileDevice::Permissions> writeOneFileAndLockTheFolder()
+    {
+        openManager();
+        insertDocument(QStringLiteral("Receipt"));
+        capture();
+        const QString clientFolder = QFileInfo(transactionPath(0)).absolutePath();
+        const QFileDevice::Permissions writable = QFileInfo(clientFolder).permissions();
+        EXPECT_TRUE(QFile::setPermissions(clientFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        return {clientFolder, writable};
+    }
+};
 
 TEST_F(ZqSyncManagerWriteTest, FirstTwoSavesWriteAChainStartingAtTheInfoFile)
 {
@@ -91,12 +106,7 @@ TEST_F(ZqSyncManagerWriteTest, LockedSealedLibraryWritesNothingUntilUnlocked)
 TEST_F(ZqSyncManagerWriteTest, ReadOnlyClientFolderLosesNothingAndLeavesNoGap)
 {
     ZqLogRecorder log;
-    openManager();
-    insertDocument(QStringLiteral("Receipt"));
-    capture();
-    const QString clientFolder = QFileInfo(transactionPath(0)).absolutePath();
-    const QFileDevice::Permissions writable = QFileInfo(clientFolder).permissions();
-    ASSERT_TRUE(QFile::setPermissions(clientFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto [clientFolder, writable] = writeOneFileAndLockTheFolder();
 
     insertDocument(QStringLiteral("Invoice"));
     capture();
@@ -133,4 +143,34 @@ TEST_F(ZqSyncManagerWriteTest, FilesOfAnEarlierRunWhoseStatusWasLostAreContinued
     EXPECT_EQ(transaction(2).header.p, std::optional<QString>(ZqStorage::checksum(storedBytes(1))));
     EXPECT_EQ(transaction(0).lines[0].value(QStringLiteral("title")).toString(), QStringLiteral("Receipt"));
     EXPECT_EQ(manager->status().localIndex, 3);
+}
+
+TEST_F(ZqSyncManagerWriteTest, SavedChangesThatWereNeverWrittenAreWrittenAtTheNextStart)
+{
+    const auto [clientFolder, writable] = writeOneFileAndLockTheFolder();
+    insertDocument(QStringLiteral("Invoice"));
+    capture();
+    ASSERT_TRUE(main->save());
+    // Captured but never saved: not for the next start to write.
+    insertDocument(QStringLiteral("Draft"));
+    capture();
+    EXPECT_EQ(manager->pendingRecordCount(), 2);
+
+    // The process ends without having written them (as if killed), and starts again. Its database lies
+    // outside the per-machine folder, so the start rebuilds under a new client, which writes them first.
+    const QString firstClient = manager->localClientId();
+    manager.reset();
+    ASSERT_TRUE(QFile::setPermissions(clientFolder, writable));
+    manager = std::make_unique<ZqSyncManager>(libraryUrl, storage, false, &duplicates);
+    ASSERT_NE(manager->localClientId(), firstClient);
+    const SyncTransactionDescription recovered = transaction(0);
+    ASSERT_EQ(recovered.lines.size(), 1u);
+    EXPECT_EQ(recovered.lines[0].value(QStringLiteral("title")).toString(), QStringLiteral("Invoice"));
+    EXPECT_EQ(recovered.header.p, std::optional<QString>(infoChecksum));
+    EXPECT_EQ(manager->pendingRecordCount(), 0);
+
+    // Written once: a further start writes nothing again.
+    manager.reset();
+    manager = std::make_unique<ZqSyncManager>(libraryUrl, storage, false, &duplicates);
+    EXPECT_FALSE(QFile::exists(transactionPath(0)));
 }
