@@ -84,6 +84,21 @@ public:
     // The power of ten of the canonical form (1.5 has -1, 1500 has 2).
     int exponent() const { return m_exponent; }
 
+    // The digits of the canonical form as one integer (1.5 has 15, 1500 has 15): with exponent() and
+    // isNegative() the whole value, for keeping many of them compactly.
+    unsigned __int128 mantissa() const { return m_mantissa; }
+
+    // The value whose mantissa(), exponent() and isNegative() these were; only parts read from a
+    // Decimal make a Decimal.
+    static Decimal fromCanonicalParts(unsigned __int128 mantissa, int exponent, bool negative)
+    {
+        Decimal value;
+        value.m_mantissa = mantissa;
+        value.m_exponent = exponent;
+        value.m_negative = negative;
+        return value;
+    }
+
     // The number of significant digits of the canonical form (0 has 1).
     int digitCount() const;
 

@@ -35,22 +35,31 @@ std::optional<QString> optionalText(const StoreValue &value)
     return value.toText();
 }
 
+// The key of a reference that setDuplicate() records; none for no reference, one that does not parse, or
+// one with size 0 or no checksum (with a warning).
+std::optional<DuplicateCache::AssetKey> recordedKey(const std::optional<QString> &assetUrl)
+{
+    if (!assetUrl)
+        return std::nullopt;
+    std::optional<AssetInfo> info = assetInfoFromAssetUrl(assetUrl);
+    if (!info)
+        return std::nullopt;
+    if (!isUsableKey(info)) {
+        zqLogWarning(u"#duplicates setDuplicate: Invalid asset info for "_s + *assetUrl);
+        return std::nullopt;
+    }
+    return DuplicateCache::AssetKey{info->size, std::move(info->checksum)};
+}
+
 } // namespace
 
 void DuplicateCache::setDuplicate(const std::optional<QString> &assetUrl, const QString &uid)
 {
-    if (!assetUrl)
+    std::optional<AssetKey> key = recordedKey(assetUrl);
+    if (!key)
         return;
-    const std::optional<AssetInfo> info = assetInfoFromAssetUrl(assetUrl);
-    if (!info)
-        return;
-    if (!isUsableKey(info)) {
-        zqLogWarning(u"#duplicates setDuplicate: Invalid asset info for "_s + *assetUrl);
-        return;
-    }
-    AssetKey key{info->size, info->checksum};
     std::lock_guard guard(m_lock);
-    m_cache.insert_or_assign(std::move(key), uid);
+    m_cache.insert_or_assign(std::move(*key), uid);
 }
 
 void DuplicateCache::updateDuplicate(const QString &uid,
@@ -140,14 +149,21 @@ void DuplicateCache::duplicatesFillCache(ManagedObjectContext &moc)
             entries.push_back(Entry{std::move(uid), optionalText(row[1]), optionalText(row[2])});
         }
     });
-    // Outside the context's queue: parsing references must not hold up the sync pass's context.
+    // Outside the context's queue: parsing references must not hold up the sync pass's context. Parsed
+    // without the lock, then recorded as setDuplicate() records them, in order, under one holding of it.
+    std::vector<std::pair<AssetKey, const QString *>> keys;
+    keys.reserve(2 * entries.size()); // a PDF and an original per document at most
+    for (const Entry &entry : entries) {
+        for (const std::optional<QString> *assetUrl : {&entry.asset, &entry.assetOriginal}) {
+            if (std::optional<AssetKey> key = recordedKey(*assetUrl))
+                keys.emplace_back(std::move(*key), &entry.uid);
+        }
+    }
     {
         std::lock_guard guard(m_lock);
-        m_cache.reserve(m_cache.size() + 2 * entries.size()); // a PDF and an original per document at most
-    }
-    for (const Entry &entry : entries) {
-        setDuplicate(entry.asset, entry.uid);
-        setDuplicate(entry.assetOriginal, entry.uid);
+        m_cache.reserve(m_cache.size() + keys.size());
+        for (auto &[key, uid] : keys)
+            m_cache.insert_or_assign(std::move(key), *uid);
     }
     zqLogInfo(u"#duplicates Duplicates cache filled with "_s + QString::number(count()) + u" items"_s);
 }

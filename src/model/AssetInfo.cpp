@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -58,11 +59,64 @@ std::optional<qint64> strictInteger(QStringView text)
     return value;
 }
 
+bool isUnreserved(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'
+           || c == u'.' || c == u'_' || c == u'~';
+}
+
+int upperHexDigit(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+// True when the piece is what encoded() writes for its bytes: the unreserved characters as themselves,
+// every other byte as "%" and two upper-case hex digits.
+bool isEncodedAsWritten(QStringView piece)
+{
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        if (isUnreserved(piece[i].unicode()))
+            continue;
+        if (piece[i] != u'%' || piece.size() - i < 3)
+            return false;
+        const int high = upperHexDigit(piece[i + 1]);
+        const int low = upperHexDigit(piece[i + 2]);
+        if (high < 0 || low < 0 || isUnreserved(static_cast<char16_t>(high * 16 + low)))
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
 // Percent-decodes one path piece; none when the bytes are not valid UTF-8.
 std::optional<QString> decodedPiece(QStringView piece)
 {
+    if (isEncodedAsWritten(piece)) {
+        // Plain ASCII with ASCII bytes encoded (as written for most names and types) is read right here.
+        QString text;
+        text.reserve(piece.size());
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            if (piece[i] != u'%') {
+                text.append(piece[i]);
+                continue;
+            }
+            const int byte = upperHexDigit(piece[i + 1]) * 16 + upperHexDigit(piece[i + 2]);
+            if (byte >= 0x80)
+                break;
+            text.append(QChar(byte));
+            i += 2;
+        }
+        if (text.size() == piece.size() - 2 * piece.count(u'%'))
+            return text;
+    }
     const QByteArray bytes = QByteArray::fromPercentEncoding(piece.toLatin1());
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A leading U+FEFF is part of the name, not a byte-order mark to drop.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(bytes);
     if (decoder.hasError())
         return std::nullopt;
@@ -123,7 +177,13 @@ std::optional<AssetInfo> writtenAssetInfo(const QString &text)
     info.type = *type;
     info.size = *size;
     info.checksum = *checksum;
-    if (info.assetUrl() != text)
+    // Pieces in their written form and numbers in their plain form are written again as they stand; any
+    // other reference is written anew to see whether it is the written form.
+    const bool asWritten = isEncodedAsWritten(*clientPiece) && isEncodedAsWritten(*namePiece)
+                           && isEncodedAsWritten(*typePiece) && isEncodedAsWritten(rest)
+                           && QString::number(info.index) == *indexPiece
+                           && QString::number(info.size) == *sizePiece;
+    if (!asWritten && info.assetUrl() != text)
         return std::nullopt;
     return info;
 }

@@ -50,6 +50,7 @@ TEST(AssetInfoTest, WrittenAndParsedGivesBackEveryField)
                                 QString::fromUtf8("Rechnung M\xc3\xbcller \xe2\x82\xac.pdf"),
                                 u"100%.pdf"_s,
                                 u"%41.pdf"_s,
+                                u"\uFEFFbom.pdf"_s,
                                 u"..pdf"_s,
                                 u"Scans/2024/a b.pdf"_s,
                                 u".."_s,
@@ -78,6 +79,7 @@ TEST(AssetInfoTest, OtherSpellingsOfAWrittenReferenceReadTheSame)
          QStringList{QString(text).replace(u"%2F"_s, u"%2f"_s),
                      QString(text).replace(u"%2FA%20"_s, u"%2F%41%20"_s),
                      QString(text).replace(u"&s=5120"_s, u"&s=+005120"_s),
+                     QString(text).replace(u"/12/"_s, u"/012/"_s),
                      text + u"&x=1"_s,
                      QString(text).replace(u"?t=application%2Fpdf&"_s, u"?"_s) + u"&t=application%2Fpdf"_s}) {
         SCOPED_TRACE(other.toStdString());

@@ -18,17 +18,23 @@ QString SharedTexts::text(const SqliteStatement &statement, int column)
         return QString::fromUtf8(data, size);
     const std::string_view bytes(data ? data : "", static_cast<size_t>(size));
     ++cache.lookups;
+    if (cache.last && cache.last->first == bytes) {
+        ++cache.hits;
+        return cache.last->second;
+    }
     const auto found = cache.texts.find(bytes);
     if (found != cache.texts.end()) {
         ++cache.hits;
+        cache.last = &*found;
         return found->second;
     }
     QString text = QString::fromUtf8(data, size);
     if (cache.lookups >= judgedAfter && cache.hits * 2 < cache.lookups) {
         cache.off = true;
+        cache.last = nullptr;
         cache.texts = {};
     } else if (cache.texts.size() < maxEntries) {
-        cache.texts.emplace(std::string(bytes), text);
+        cache.last = &*cache.texts.emplace(std::string(bytes), text).first;
     }
     return text;
 }

@@ -32,8 +32,13 @@ private:
         size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
     };
 
+    using TextMap = std::unordered_map<std::string, QString, BytesHash, std::equal_to<>>;
+
     struct Column {
-        std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> texts;
+        TextMap texts;
+        // The entry the column's last text was, compared first: many columns hold one text in row after
+        // row (a currency, a type), and a comparison is cheaper than hashing.
+        const TextMap::value_type *last = nullptr;
         int lookups = 0;
         int hits = 0;
         bool off = false;

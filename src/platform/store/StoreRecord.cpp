@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -42,8 +43,7 @@ QString kindName(StoreValue::Kind kind)
 } // namespace
 
 StoreRecord::StoreRecord(std::shared_ptr<const ModelDescription> model, const EntityDescription &entity)
-    : m_model(std::move(model))
-    , m_entity(&entity)
+    : m_entity(std::move(model), &entity)
 {
     const auto &attributes = entity.attributes();
     Q_ASSERT(attributes.size() <= std::numeric_limits<std::uint16_t>::max());
@@ -54,8 +54,7 @@ StoreRecord::StoreRecord(std::shared_ptr<const ModelDescription> model, const En
 StoreRecord::StoreRecord(std::shared_ptr<const ModelDescription> model,
                          const EntityDescription &entity,
                          StoredRow row)
-    : m_model(std::move(model))
-    , m_entity(&entity)
+    : m_entity(std::move(model), &entity)
     , m_primaryKey(row.primaryKey)
 {
     Q_ASSERT(entity.attributes().size() <= std::numeric_limits<std::uint16_t>::max());
@@ -87,12 +86,264 @@ StoreValue StoreRecord::value(int attributeIndex) const
     return storedValue(attributeIndex);
 }
 
+// MARK: slots
+
+StoreRecord::Slot StoreRecord::Slot::unloaded(std::uint16_t index)
+{
+    return Slot(index, StoreValue::Kind::null);
+}
+
+StoreRecord::Slot StoreRecord::Slot::plain(std::uint16_t index, StoreValue::Kind kind, std::int64_t bits)
+{
+    Slot slot(index, kind);
+    slot.m_bits = bits;
+    return slot;
+}
+
+StoreRecord::Slot StoreRecord::Slot::of(std::uint16_t index, StoreValue value)
+{
+    const StoreValue::Kind kind = value.kind();
+    Q_ASSERT(kind != StoreValue::Kind::null);
+    Slot slot(index, kind);
+    switch (kind) {
+    case StoreValue::Kind::boolean:
+        slot.m_bits = value.toBool() ? 1 : 0;
+        break;
+    case StoreValue::Kind::integer:
+        slot.m_bits = value.toInt64();
+        break;
+    case StoreValue::Kind::real:
+        slot.m_bits = std::bit_cast<std::int64_t>(value.toDouble());
+        break;
+    case StoreValue::Kind::date:
+        // A date value is always a valid UTC time of millisecond precision: its milliseconds are all of it.
+        slot.m_bits = value.toDate().toMSecsSinceEpoch();
+        break;
+    case StoreValue::Kind::decimal:
+        slot.m_decimal = StoreValue::PackedDecimal::of(value.toDecimal());
+        break;
+    case StoreValue::Kind::text:
+        new (&slot.m_text) QString(value.toText());
+        break;
+    case StoreValue::Kind::data:
+        new (&slot.m_data) QByteArray(value.toData());
+        break;
+    case StoreValue::Kind::null:
+        break;
+    }
+    return slot;
+}
+
+StoreRecord::Slot::Slot(const Slot &other)
+    : m_index(other.m_index)
+    , m_kind(other.m_kind)
+{
+    construct(other);
+}
+
+StoreRecord::Slot::Slot(Slot &&other) noexcept
+    : m_index(other.m_index)
+    , m_kind(other.m_kind)
+{
+    construct(std::move(other));
+}
+
+StoreRecord::Slot &StoreRecord::Slot::operator=(const Slot &other)
+{
+    if (this != &other) {
+        destroy();
+        m_index = other.m_index;
+        m_kind = other.m_kind;
+        construct(other);
+    }
+    return *this;
+}
+
+StoreRecord::Slot &StoreRecord::Slot::operator=(Slot &&other) noexcept
+{
+    if (this != &other) {
+        destroy();
+        m_index = other.m_index;
+        m_kind = other.m_kind;
+        construct(std::move(other));
+    }
+    return *this;
+}
+
+StoreRecord::Slot::~Slot()
+{
+    destroy();
+}
+
+void StoreRecord::Slot::destroy()
+{
+    if (m_kind == StoreValue::Kind::text)
+        m_text.~QString();
+    else if (m_kind == StoreValue::Kind::data)
+        m_data.~QByteArray();
+}
+
+// Into a slot whose kind is other's and whose storage holds nothing.
+void StoreRecord::Slot::construct(const Slot &other)
+{
+    if (m_kind == StoreValue::Kind::text)
+        new (&m_text) QString(other.m_text);
+    else if (m_kind == StoreValue::Kind::data)
+        new (&m_data) QByteArray(other.m_data);
+    else if (m_kind == StoreValue::Kind::decimal)
+        m_decimal = other.m_decimal;
+    else
+        m_bits = other.m_bits;
+}
+
+void StoreRecord::Slot::construct(Slot &&other)
+{
+    if (m_kind == StoreValue::Kind::text)
+        new (&m_text) QString(std::move(other.m_text));
+    else if (m_kind == StoreValue::Kind::data)
+        new (&m_data) QByteArray(std::move(other.m_data));
+    else if (m_kind == StoreValue::Kind::decimal)
+        m_decimal = other.m_decimal;
+    else
+        m_bits = other.m_bits;
+}
+
+StoreValue StoreRecord::Slot::value() const
+{
+    switch (m_kind) {
+    case StoreValue::Kind::null:
+        return {};
+    case StoreValue::Kind::boolean:
+        return m_bits != 0;
+    case StoreValue::Kind::integer:
+        return m_bits;
+    case StoreValue::Kind::real:
+        return std::bit_cast<double>(m_bits);
+    case StoreValue::Kind::date:
+        return QDateTime::fromMSecsSinceEpoch(m_bits, Qt::UTC);
+    case StoreValue::Kind::decimal:
+        return m_decimal.unpacked();
+    case StoreValue::Kind::text:
+        return m_text;
+    case StoreValue::Kind::data:
+        return m_data;
+    }
+    return {};
+}
+
+// MARK: values by index
+
+StoreRecord::Slots::Slots(const Slots &other)
+{
+    reserve(other.m_size);
+    for (const Slot &slot : other)
+        push_back(slot);
+}
+
+StoreRecord::Slots::Slots(Slots &&other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
+    , m_capacity(std::exchange(other.m_capacity, 0))
+{
+}
+
+StoreRecord::Slots &StoreRecord::Slots::operator=(const Slots &other)
+{
+    if (this != &other) {
+        Slots copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+StoreRecord::Slots &StoreRecord::Slots::operator=(Slots &&other) noexcept
+{
+    if (this != &other) {
+        clear();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+    }
+    return *this;
+}
+
+StoreRecord::Slots::~Slots()
+{
+    clear();
+}
+
+void StoreRecord::Slots::clear()
+{
+    std::destroy(begin(), end());
+    ::operator delete(m_data);
+    m_data = nullptr;
+    m_size = 0;
+    m_capacity = 0;
+}
+
+void StoreRecord::Slots::reserve(size_t capacity)
+{
+    if (capacity <= m_capacity)
+        return;
+    Q_ASSERT(capacity <= std::numeric_limits<std::uint16_t>::max() + size_t{1});
+    auto *data = static_cast<Slot *>(::operator new(capacity * sizeof(Slot)));
+    std::uninitialized_move(begin(), end(), data);
+    std::destroy(begin(), end());
+    ::operator delete(m_data);
+    m_data = data;
+    m_capacity = static_cast<std::uint32_t>(capacity);
+}
+
+void StoreRecord::Slots::push_back(Slot slot)
+{
+    insert(end(), std::move(slot));
+}
+
+void StoreRecord::Slots::insert(Slot *at, Slot slot)
+{
+    const size_t offset = static_cast<size_t>(at - m_data);
+    if (m_size == m_capacity)
+        reserve(m_size + std::max<size_t>(m_size / 2, 2)); // grows only when changed, not when read
+    at = m_data + offset;
+    if (at == end()) {
+        new (end()) Slot(std::move(slot));
+    } else {
+        new (end()) Slot(std::move(m_data[m_size - 1]));
+        std::move_backward(at, end() - 1, end());
+        *at = std::move(slot);
+    }
+    ++m_size;
+}
+
+void StoreRecord::Slots::erase(Slot *at)
+{
+    std::move(at + 1, end(), at);
+    --m_size;
+    std::destroy_at(end());
+}
+
+// The slot of the attribute, or where it would go.
+StoreRecord::Slot *StoreRecord::slotAt(std::uint16_t index) const
+{
+    return std::lower_bound(m_slots.begin(),
+                            m_slots.end(),
+                            index,
+                            [](const Slot &slot, std::uint16_t wanted) { return slot.index() < wanted; });
+}
+
+bool StoreRecord::hasUnloadedValues() const
+{
+    return m_unloaded != 0
+           || std::any_of(m_slots.begin(), m_slots.end(), [](const Slot &slot) { return slot.isUnloaded(); });
+}
+
 bool StoreRecord::isLoaded(int attributeIndex) const
 {
     const auto index = static_cast<std::uint16_t>(attributeIndex);
     if (index < 64)
         return (m_unloaded & (std::uint64_t{1} << index)) == 0;
-    return !std::ranges::binary_search(m_unloadedBeyond, index);
+    const auto slot = slotAt(index);
+    return slot == m_slots.end() || slot->index() != index || !slot->isUnloaded();
 }
 
 // Marks the attribute as loaded; true when it was not.
@@ -104,10 +355,10 @@ bool StoreRecord::takeUnloaded(std::uint16_t index) const
         m_unloaded &= ~bit;
         return was;
     }
-    const auto found = std::ranges::lower_bound(m_unloadedBeyond, index);
-    if (found == m_unloadedBeyond.end() || *found != index)
+    const auto slot = slotAt(index);
+    if (slot == m_slots.end() || slot->index() != index || !slot->isUnloaded())
         return false;
-    m_unloadedBeyond.erase(found);
+    m_slots.erase(slot);
     return true;
 }
 
@@ -116,57 +367,18 @@ StoreValue StoreRecord::storedValue(int attributeIndex) const
     const auto index = static_cast<std::uint16_t>(attributeIndex);
     if (index < 64 && (m_booleanSet & (std::uint64_t{1} << index)) != 0)
         return (m_booleanTrue & (std::uint64_t{1} << index)) != 0;
-    const auto plain = std::ranges::lower_bound(m_plain, index, {}, &PlainSlot::index);
-    if (plain != m_plain.end() && plain->index == index) {
-        switch (plain->kind) {
-        case StoreValue::Kind::boolean:
-            return plain->bits != 0;
-        case StoreValue::Kind::integer:
-            return plain->bits;
-        case StoreValue::Kind::real:
-            return std::bit_cast<double>(plain->bits);
-        case StoreValue::Kind::date:
-            return QDateTime::fromMSecsSinceEpoch(plain->bits, Qt::UTC);
-        default:
-            break;
-        }
-    }
-    const auto other = std::ranges::lower_bound(m_others, index, {}, &ValueSlot::index);
-    if (other != m_others.end() && other->index == index)
-        return other->value;
+    const auto slot = slotAt(index);
+    if (slot != m_slots.end() && slot->index() == index)
+        return slot->value();
     return {};
-}
-
-// The 8 bytes a value that needs no StoreValue is kept in; false for the others (and nil).
-bool StoreRecord::plainBits(const StoreValue &value, std::int64_t &bits)
-{
-    switch (value.kind()) {
-    case StoreValue::Kind::boolean:
-        bits = value.toBool() ? 1 : 0;
-        return true;
-    case StoreValue::Kind::integer:
-        bits = value.toInt64();
-        return true;
-    case StoreValue::Kind::real:
-        bits = std::bit_cast<std::int64_t>(value.toDouble());
-        return true;
-    case StoreValue::Kind::date:
-        // A date value is always a valid UTC time of millisecond precision: its milliseconds are all of it.
-        bits = value.toDate().toMSecsSinceEpoch();
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Replaces the attribute's value, wherever it was held; nil is kept as no entry.
 void StoreRecord::putValue(int attributeIndex, StoreValue value) const
 {
     const auto index = static_cast<std::uint16_t>(attributeIndex);
-    const auto plain = std::ranges::lower_bound(m_plain, index, {}, &PlainSlot::index);
-    const bool inPlain = plain != m_plain.end() && plain->index == index;
-    const auto other = std::ranges::lower_bound(m_others, index, {}, &ValueSlot::index);
-    const bool inOthers = other != m_others.end() && other->index == index;
+    const auto slot = slotAt(index);
+    const bool held = slot != m_slots.end() && slot->index() == index;
 
     const StoreValue::Kind kind = value.kind();
     if (index < 64) {
@@ -177,37 +389,20 @@ void StoreRecord::putValue(int attributeIndex, StoreValue value) const
             m_booleanSet |= bit;
             if (value.toBool())
                 m_booleanTrue |= bit;
-            if (inPlain)
-                m_plain.erase(plain);
-            if (inOthers)
-                m_others.erase(other);
+            if (held)
+                m_slots.erase(slot);
             return;
         }
     }
-
     if (kind == StoreValue::Kind::null) {
-        if (inPlain)
-            m_plain.erase(plain);
-        if (inOthers)
-            m_others.erase(other);
+        if (held)
+            m_slots.erase(slot);
         return;
     }
-    std::int64_t bits = 0;
-    if (!plainBits(value, bits)) {
-        if (inPlain)
-            m_plain.erase(plain);
-        if (inOthers)
-            other->value = std::move(value);
-        else
-            m_others.insert(other, ValueSlot{std::move(value), index});
-        return;
-    }
-    if (inOthers)
-        m_others.erase(other);
-    if (inPlain)
-        *plain = PlainSlot{bits, index, kind};
+    if (held)
+        *slot = Slot::of(index, std::move(value));
     else
-        m_plain.insert(plain, PlainSlot{bits, index, kind});
+        m_slots.insert(slot, Slot::of(index, std::move(value)));
 }
 
 void StoreRecord::setValue(const QString &key, const StoreValue &value)
@@ -237,26 +432,22 @@ void StoreRecord::setUnloaded(int attributeIndex, std::shared_ptr<const LazyValu
 {
     const auto index = static_cast<std::uint16_t>(attributeIndex);
     putValue(attributeIndex, StoreValue());
-    if (index < 64) {
+    if (index < 64)
         m_unloaded |= std::uint64_t{1} << index;
-    } else {
-        const auto at = std::ranges::lower_bound(m_unloadedBeyond, index);
-        if (at == m_unloadedBeyond.end() || *at != index)
-            m_unloadedBeyond.insert(at, index);
-    }
+    else
+        m_slots.insert(slotAt(index), Slot::unloaded(index));
     m_lazySource = std::move(source);
 }
 
 void StoreRecord::reserveAppended(size_t plainValues, size_t otherValues)
 {
-    m_plain.reserve(m_plain.size() + plainValues);
-    m_others.reserve(m_others.size() + otherValues);
+    m_slots.reserve(m_slots.size() + plainValues + otherValues);
 }
 
 void StoreRecord::appendPlainValue(int attributeIndex, StoreValue::Kind kind, std::int64_t bits)
 {
     const auto index = static_cast<std::uint16_t>(attributeIndex);
-    Q_ASSERT(m_plain.empty() || m_plain.back().index < index);
+    Q_ASSERT(m_slots.empty() || m_slots.back().index() < index);
     if (kind == StoreValue::Kind::boolean && index < 64) {
         const std::uint64_t bit = std::uint64_t{1} << index;
         m_booleanSet |= bit;
@@ -264,21 +455,20 @@ void StoreRecord::appendPlainValue(int attributeIndex, StoreValue::Kind kind, st
             m_booleanTrue |= bit;
         return;
     }
-    m_plain.push_back(PlainSlot{bits, index, kind});
+    m_slots.push_back(Slot::plain(index, kind, bits));
 }
 
 void StoreRecord::appendValue(int attributeIndex, StoreValue value)
 {
-    std::int64_t bits = 0;
     if (value.isNull())
         return;
-    if (plainBits(value, bits)) {
-        appendPlainValue(attributeIndex, value.kind(), bits);
+    const auto index = static_cast<std::uint16_t>(attributeIndex);
+    Q_ASSERT(m_slots.empty() || m_slots.back().index() < index);
+    if (value.kind() == StoreValue::Kind::boolean && index < 64) {
+        appendPlainValue(attributeIndex, StoreValue::Kind::boolean, value.toBool() ? 1 : 0);
         return;
     }
-    const auto index = static_cast<std::uint16_t>(attributeIndex);
-    Q_ASSERT(m_others.empty() || m_others.back().index < index);
-    m_others.push_back(ValueSlot{std::move(value), index});
+    m_slots.push_back(Slot::of(index, std::move(value)));
 }
 
 void StoreRecord::appendUnloaded(int attributeIndex, const std::shared_ptr<const LazyValueSource> &source)
@@ -287,7 +477,7 @@ void StoreRecord::appendUnloaded(int attributeIndex, const std::shared_ptr<const
     if (index < 64)
         m_unloaded |= std::uint64_t{1} << index;
     else
-        m_unloadedBeyond.push_back(index);
+        m_slots.push_back(Slot::unloaded(index));
     if (m_lazySource != source)
         m_lazySource = source;
 }

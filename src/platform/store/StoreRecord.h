@@ -54,7 +54,7 @@ public:
     bool isLoaded(int attributeIndex) const;
 
     // True while some large value has not been read from the store.
-    bool hasUnloadedValues() const { return m_unloaded != 0 || !m_unloadedBeyond.empty(); }
+    bool hasUnloadedValues() const;
 
     // Lets the large values not read yet come from another source (the same row, as kept by it).
     void rebindUnloaded(std::shared_ptr<const LazyValueSource> source)
@@ -78,37 +78,102 @@ public:
 
 private:
     // A context keeps a record per object, often for a hundred thousand objects, and most attributes
-    // of a row are nil: only the values that are not nil are kept, sorted by attribute index. Integers,
-    // doubles and dates fit 8 bytes and are kept apart from the values that need a StoreValue, so that
-    // they take 16 bytes each instead of a full StoreValue; Booleans take two bits.
-    struct PlainSlot {
-        std::int64_t bits; // the integer, the Boolean, the double's bits or a date's UTC milliseconds
-        std::uint16_t index;
-        StoreValue::Kind kind;
+    // of a row are nil: only the values that are not nil are kept, one 32-byte slot each, sorted by
+    // attribute index. Integers, doubles and dates are kept as their 8 bytes, texts and bytes as
+    // themselves (implicitly shared), decimals packed; Booleans of the first 64 attributes take two bits.
+    class Slot
+    {
+    public:
+        // A large value beyond the first 64 attributes that is still in the store.
+        static Slot unloaded(std::uint16_t index);
+        static Slot plain(std::uint16_t index, StoreValue::Kind kind, std::int64_t bits);
+        // Any value but nil.
+        static Slot of(std::uint16_t index, StoreValue value);
+
+        Slot(const Slot &other);
+        Slot(Slot &&other) noexcept;
+        Slot &operator=(const Slot &other);
+        Slot &operator=(Slot &&other) noexcept;
+        ~Slot();
+
+        std::uint16_t index() const { return m_index; }
+
+        bool isUnloaded() const { return m_kind == StoreValue::Kind::null; }
+
+        StoreValue value() const;
+
+    private:
+        Slot(std::uint16_t index, StoreValue::Kind kind)
+            : m_bits(0)
+            , m_index(index)
+            , m_kind(kind)
+        {
+        }
+
+        void destroy();
+        void construct(const Slot &other);
+        void construct(Slot &&other);
+
+        union {
+            std::int64_t m_bits; // the integer, the Boolean, the double's bits or a date's UTC milliseconds
+            QString m_text;
+            QByteArray m_data;
+            StoreValue::PackedDecimal m_decimal;
+        };
+
+        std::uint16_t m_index;
+        StoreValue::Kind m_kind; // nil for a large value not read yet
     };
 
-    struct ValueSlot {
-        StoreValue value;
-        std::uint16_t index;
+    // The slots, in exactly the room asked for: a vector's 8 bytes more per record would cost a context
+    // of 100,000 objects 1.6 MB, as its objects' allocations go up in 16-byte steps.
+    class Slots
+    {
+    public:
+        Slots() = default;
+        Slots(const Slots &other);
+        Slots(Slots &&other) noexcept;
+        Slots &operator=(const Slots &other);
+        Slots &operator=(Slots &&other) noexcept;
+        ~Slots();
+
+        Slot *begin() const { return m_data; }
+
+        Slot *end() const { return m_data + m_size; }
+
+        bool empty() const { return m_size == 0; }
+
+        size_t size() const { return m_size; }
+
+        const Slot &back() const { return m_data[m_size - 1]; }
+
+        void reserve(size_t capacity);
+        void push_back(Slot slot);
+        void insert(Slot *at, Slot slot);
+        void erase(Slot *at);
+
+    private:
+        void clear();
+
+        Slot *m_data = nullptr;
+        std::uint32_t m_size = 0;
+        std::uint32_t m_capacity = 0;
     };
 
     int requireIndex(const QString &key) const;
     StoreValue storedValue(int attributeIndex) const;
-    static bool plainBits(const StoreValue &value, std::int64_t &bits);
     void putValue(int attributeIndex, StoreValue value) const;
+    Slot *slotAt(std::uint16_t index) const;
+    bool takeUnloaded(std::uint16_t index) const;
 
-    std::shared_ptr<const ModelDescription> m_model;
-    const EntityDescription *m_entity;
+    // The entity, keeping its model alive.
+    std::shared_ptr<const EntityDescription> m_entity;
     std::int64_t m_primaryKey = 0;
     // Booleans of the first 64 attributes are bits: which are set, and which of those are true.
     mutable std::uint64_t m_booleanSet = 0;
     mutable std::uint64_t m_booleanTrue = 0;
-    mutable std::vector<PlainSlot> m_plain;
-    mutable std::vector<ValueSlot> m_others;
-    bool takeUnloaded(std::uint16_t index) const;
-
-    // The attributes whose value is still in the store: bits for the first 64, a sorted list beyond.
+    mutable Slots m_slots;
+    // The first 64 attributes whose value is still in the store (beyond them, unloaded slots).
     mutable std::uint64_t m_unloaded = 0;
-    mutable std::vector<std::uint16_t> m_unloadedBeyond;
     std::shared_ptr<const LazyValueSource> m_lazySource;
 };

@@ -48,13 +48,44 @@ public:
     {
     }
 
+    // A decimal in 8-byte words: a Decimal's 128-bit mantissa would align a value holding one to 16
+    // bytes, and make every value a context holds 48 bytes instead of 32.
+    struct PackedDecimal {
+        std::uint64_t low;
+        std::uint64_t high;
+        std::int32_t exponent;
+        bool negative;
+
+        static PackedDecimal of(const Decimal &value)
+        {
+            return {static_cast<std::uint64_t>(value.mantissa()),
+                    static_cast<std::uint64_t>(value.mantissa() >> 64),
+                    value.exponent(),
+                    value.isNegative()};
+        }
+
+        Decimal unpacked() const
+        {
+            return Decimal::fromCanonicalParts((static_cast<unsigned __int128>(high) << 64) | low,
+                                               exponent,
+                                               negative);
+        }
+
+        friend bool operator==(const PackedDecimal &, const PackedDecimal &) = default;
+    };
+
     StoreValue(const Decimal &value)
-        : m_value(value)
+        : m_value(PackedDecimal::of(value))
     {
     }
 
     StoreValue(const QString &value)
         : m_value(value)
+    {
+    }
+
+    StoreValue(QString &&value)
+        : m_value(std::move(value))
     {
     }
 
@@ -81,7 +112,7 @@ public:
 
     double toDouble() const { return std::get<double>(m_value); }
 
-    const Decimal &toDecimal() const { return std::get<Decimal>(m_value); }
+    Decimal toDecimal() const { return std::get<PackedDecimal>(m_value).unpacked(); }
 
     const QString &toText() const { return std::get<QString>(m_value); }
 
@@ -101,5 +132,8 @@ public:
     friend bool operator==(const StoreValue &a, const StoreValue &b);
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, Decimal, QString, QByteArray, QDateTime> m_value;
+    std::variant<std::monostate, bool, std::int64_t, double, PackedDecimal, QString, QByteArray, QDateTime>
+        m_value;
 };
+
+static_assert(sizeof(StoreValue) == 32);

@@ -183,6 +183,78 @@ TEST(StoreRecordTest, ValuesOfEveryKindReadBackAfterEachChange)
     EXPECT_TRUE(record.value(u"uid"_s).isNull());
 }
 
+TEST(StoreRecordTest, DecimalsOfEveryRangeReadBackExactly)
+{
+    // Decimals are kept packed in 8-byte words: the full 38 digits, both signs and the exponent's ends
+    // must come back as they went in, through a value and through a record.
+    const std::shared_ptr<const ModelDescription> model = loadShippedModel();
+    StoreRecord record(model, model->requireEntity(u"DocumentSchema"_s));
+    for (const char *text : {"0",
+                             "-0.01",
+                             "18446744073709551615",
+                             "18446744073709551616",
+                             "-99999999999999999999999999999999999999",
+                             "1e127",
+                             "-1e-128",
+                             "12345678901234567890.123456789012345678"}) {
+        SCOPED_TRACE(text);
+        const Decimal decimal = dec(text);
+        const StoreValue value(decimal);
+        EXPECT_EQ(value.toDecimal(), decimal);
+        EXPECT_EQ(value.toDecimal().toString(), decimal.toString());
+        record.setValue(u"gross"_s, value);
+        EXPECT_EQ(record.value(u"gross"_s).toDecimal(), decimal);
+        EXPECT_EQ(record.value(u"gross"_s), value);
+    }
+    EXPECT_NE(StoreValue(dec("1.5")), StoreValue(dec("-1.5")));
+    EXPECT_NE(StoreValue(dec("1.5")), StoreValue(dec("15")));
+}
+
+TEST(StoreRecordTest, ValuesSetInAnyOrderReadBackInCopiesAndMoves)
+{
+    // Every attribute set from the last to the first, so that each value goes in front of the others,
+    // then every second one that may be nil taken away again.
+    QByteArray json = R"({"version": 1, "entities": [{"name": "Wide", "attributes": [)";
+    const char *types[] = {"text", "integer64", "decimal", "data", "date", "optionalBoolean", "number"};
+    for (int i = 0; i < 70; ++i)
+        json += (i ? ", " : "") + QByteArray(R"({"name": "a)") + QByteArray::number(i) + R"(", "type": ")"
+                + types[i % 7] + "\"}";
+    json += "]}]}";
+    const std::shared_ptr<const ModelDescription> model = ModelDescription::fromJson(json, u"test"_s);
+    const auto valueFor = [](int i) -> StoreValue {
+        switch (i % 7) {
+        case 0:
+            return u"text %1"_s.arg(i);
+        case 1:
+            return std::int64_t{i} << 40;
+        case 2:
+            return dec("-1.25") * Decimal::fromInt64(i);
+        case 3:
+            return QByteArray::number(i);
+        case 4:
+            return utc(2000 + i, 1, 2);
+        case 5:
+            return i % 2 == 0;
+        default:
+            return i * 0.5;
+        }
+    };
+    StoreRecord record(model, model->requireEntity(u"Wide"_s));
+    for (int i = 69; i >= 0; --i)
+        record.setValue(i, valueFor(i));
+    const StoreRecord copy = record;
+    StoreRecord moved = std::move(record);
+    const auto takenAway = [](int i) { return i % 2 == 0 && i % 7 != 1; }; // an integer64 is never nil
+    for (int i = 0; i < 70; ++i)
+        if (takenAway(i))
+            moved.setValue(i, StoreValue());
+    for (int i = 0; i < 70; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(copy.value(i), valueFor(i));
+        EXPECT_EQ(moved.value(i), takenAway(i) ? StoreValue() : valueFor(i));
+    }
+}
+
 class CountingSource : public LazyValueSource
 {
 public:
