@@ -8,6 +8,7 @@
 #include "foundation/NimLog.h"
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "foundation/ui/ZqErrorAlert.h"
 #include "foundation/ui/ZqUserNotifications.h"
 #include "library/ZqPresentError.h"
@@ -69,6 +70,7 @@ int main(int argc, char *argv[])
     delegate.applicationDidFinishLaunching();
 
     const int status = QApplication::exec();
+    zqDrainWorkerPoolServingMainThread();
     zqLogInfo(QStringLiteral("#startup quit with status %1").arg(status));
     NimLog::sharedObject().flush();
     return status;

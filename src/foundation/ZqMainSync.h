@@ -15,6 +15,11 @@
 // must never wait for a thread that calls this: that deadlocks.
 bool zqIsMainThread();
 
+// Waits, on the main thread, until the shared worker pool is idle, running the main thread's events
+// meanwhile: a worker may be waiting for the main thread, and the application object's own wait for the pool
+// at the end of the process serves nothing. Call it once the event loop has ended, before that object goes.
+void zqDrainWorkerPoolServingMainThread();
+
 template <typename Closure> auto zqMainSync(Closure &&closure) -> std::invoke_result_t<Closure>
 {
     using Result = std::invoke_result_t<Closure>;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -58,4 +59,15 @@ TEST(ZqMainSyncTest, VoidClosureHasFinishedWhenTheCallReturns)
     loop.exec();
     worker.join();
     EXPECT_TRUE(seenAfterReturn);
+}
+
+TEST(ZqMainSyncTest, DrainingThePoolServesWorkersWaitingForTheMainThread)
+{
+    std::atomic<int> served = 0;
+    for (int i = 0; i < 4; ++i)
+        QThreadPool::globalInstance()->start([&served] { zqMainSync([&served] { ++served; }); });
+    // A plain waitForDone() here would never return: the workers wait for this thread.
+    zqDrainWorkerPoolServingMainThread();
+    EXPECT_EQ(served, 4);
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
 }

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
+#include "foundation/ZqMainSync.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -20,5 +22,8 @@ int main(int argc, char *argv[])
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvane-kestrum-tests"));
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // A worker a test left behind may still wait for the main thread.
+    zqDrainWorkerPoolServingMainThread();
+    return status;
 }
