@@ -7,6 +7,7 @@
 #include "platform/store/SqliteFunctionsPrivate.h"
 #include "platform/store/SqliteSchemaPrivate.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/WalCheckpointerPrivate.h"
 
 #include <QStringList>
 
@@ -30,6 +31,8 @@ SqliteConnection::SqliteConnection(const QString &path, const ModelDescription &
     // cache turns every list fetch into system calls. Memory-mapped reads avoid copying the pages.
     db.execute(u"PRAGMA cache_size = -32768"_s);
     db.execute(u"PRAGMA mmap_size = 268435456"_s);
+    // Commits leave copying the log into the file, and its fdatasync, to a thread of their own.
+    checkpointer = std::make_unique<WalCheckpointer>(handle, path);
 }
 
 namespace
@@ -71,6 +74,9 @@ SqliteConnection::~SqliteConnection()
         // A busy or damaged file keeps its old statistics; queries stay right, only some slower.
         zqLogWarning(u"#store statistics not refreshed: "_s + QString::fromUtf8(error.what()));
     }
+    checkpointer.reset();
+    // Closing the file's last connection copies the log as well; this one copies it while others stay.
+    sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void SqliteConnection::trimStatements()

@@ -16,6 +16,7 @@ class EntityDescription;
 class LazyValueSource;
 class ModelDescription;
 class SnapshotColumnReader;
+class WalCheckpointer;
 
 // The connection and everything used under its lock; records reach it weakly, for their large values.
 struct SqliteConnection {
@@ -34,6 +35,7 @@ struct SqliteConnection {
     // Recursive: writing a record may read one of its large values through the same connection.
     std::recursive_mutex mutex;
     SqliteDatabase db;
+    std::unique_ptr<WalCheckpointer> checkpointer;
 
     // The INSERT of an entity's rows, made once: a save of many records would build it per record.
     const QString &insertSql(const EntityDescription &entity);
