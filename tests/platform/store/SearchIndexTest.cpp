@@ -371,6 +371,28 @@ protected:
         store.save(changes);
     }
 
+    struct TextChange {
+        size_t record;
+        const char *key;
+        StoreValue value;
+    };
+
+    // Saves the changes to the documents (by their place in uid order) and deletes one of them.
+    void changeTexts(SqliteStore &store, std::initializer_list<TextChange> updates, size_t deleted)
+    {
+        std::vector<StoreRecord> records = store.fetch({u"DocumentSchema"_s, std::nullopt, {{u"uid"_s}}});
+        ASSERT_EQ(records.size(), 6u);
+        StoreChanges changes;
+        for (const TextChange &update : updates) {
+            StoreRecord &record = records[update.record];
+            record.setValue(QString::fromLatin1(update.key), update.value);
+            changes.updated.push_back(
+                {&record, {record.entity().attributeIndex(QString::fromLatin1(update.key))}});
+        }
+        changes.deleted.push_back(records[deleted].primaryKey());
+        store.save(changes);
+    }
+
     // The documents the in-memory engine finds for the predicate, in the store's order.
     QStringList evaluated(SqliteStore &store, const Predicate &predicate)
     {
@@ -435,27 +457,10 @@ TEST_F(ShortNeedleTest, OneAndTwoLetterNeedlesFindWhatTheInMemoryEngineFinds)
     EXPECT_EQ(search(store, u"k"_s), (QStringList{u"S1"_s, u"S6"_s}));
 
     // Changed, emptied and removed texts, a deleted record.
-    std::vector<StoreRecord> records = store.fetch({u"DocumentSchema"_s, std::nullopt, {{u"uid"_s}}});
-    ASSERT_EQ(records.size(), 6u);
-
-    const struct {
-        size_t record;
-        const char *key;
-        StoreValue value;
-    } updates[] = {{0, "title", u"Thé"_s},
-                   {1, "notes", StoreValue()},
-                   {2, "content", u""_s},
-                   {3, "name", u"Q&A"_s}};
-
-    StoreChanges changes;
-    for (const auto &update : updates) {
-        StoreRecord &record = records[update.record];
-        record.setValue(QString::fromLatin1(update.key), update.value);
-        changes.updated.push_back(
-            {&record, {record.entity().attributeIndex(QString::fromLatin1(update.key))}});
-    }
-    changes.deleted.push_back(records[5].primaryKey());
-    store.save(changes);
+    changeTexts(
+        store,
+        {{0, "title", u"Thé"_s}, {1, "notes", StoreValue()}, {2, "content", u""_s}, {3, "name", u"Q&A"_s}},
+        5);
     expectBothEnginesAgree(store, "changed");
     EXPECT_EQ(search(store, u"q"_s), (QStringList{u"S2"_s, u"S4"_s}));
 }
@@ -498,15 +503,7 @@ TEST_F(ShortNeedleTest, ARebuildMakesTheMasksASaveWrote)
     {
         SqliteStore store(path(), m_model);
         fillShortNeedleTexts(store);
-        std::vector<StoreRecord> records = store.fetch({u"DocumentSchema"_s, std::nullopt, {{u"uid"_s}}});
-        ASSERT_EQ(records.size(), 6u);
-        records[0].setValue(u"title"_s, StoreValue());
-        records[4].setValue(u"notes"_s, u"new"_s);
-        StoreChanges changes;
-        changes.updated.push_back({&records[0], {records[0].entity().attributeIndex(u"title"_s)}});
-        changes.updated.push_back({&records[4], {records[4].entity().attributeIndex(u"notes"_s)}});
-        changes.deleted.push_back(records[5].primaryKey());
-        store.save(changes);
+        changeTexts(store, {{0, "title", StoreValue()}, {4, "notes", u"new"_s}}, 5);
         written = letterRows(path());
     }
     // S5 gained a text, S6 left with its record.
