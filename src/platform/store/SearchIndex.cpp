@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +26,7 @@ constexpr PredicateOptions searchFolding{true, true};
 // must be rebuilt.
 QString foldingName()
 {
-    return u"layout 1 cd unicode "_s + QString::number(int(QChar::currentUnicodeVersion())) + u" qt "_s
+    return u"layout 2 cd unicode "_s + QString::number(int(QChar::currentUnicodeVersion())) + u" qt "_s
            + QString::fromLatin1(qVersion());
 }
 
@@ -36,9 +37,27 @@ bool hasTable(SqliteDatabase &db, const QString &name)
     return statement.step();
 }
 
+// The characters with a bit of their own, in bit order; bit 63 stands for every other character.
+constexpr std::u16string_view ownBitCharacters =
+    u"abcdefghijklmnopqrstuvwxyz0123456789 .,-/:;'\"()&+%_@#*=!?$";
+constexpr int otherCharacterBit = 63;
+static_assert(ownBitCharacters.size() <= otherCharacterBit);
+
+int characterBit(char32_t character)
+{
+    if (character < 128) {
+        const size_t place = ownBitCharacters.find(static_cast<char16_t>(character));
+        if (place != std::u16string_view::npos)
+            return static_cast<int>(place);
+    }
+    return otherCharacterBit;
+}
+
+const QString lettersTable = QString::fromUtf16(searchLettersTable);
+
 bool isCurrent(SqliteDatabase &db, const QStringList &columns)
 {
-    if (!hasTable(db, u"search_stale"_s) || !hasTable(db, u"search_state"_s))
+    if (!hasTable(db, u"search_stale"_s) || !hasTable(db, u"search_state"_s) || !hasTable(db, lettersTable))
         return false;
     for (const QString &column : columns)
         if (!hasTable(db, searchTableName(column)))
@@ -54,7 +73,7 @@ void dropIndex(SqliteDatabase &db)
     SqliteStatement objects(db.handle(),
                             u"SELECT type, name FROM sqlite_master WHERE name LIKE 'search\\_%' ESCAPE '\\' "
                             u"AND (type = 'trigger' OR sql LIKE 'CREATE VIRTUAL TABLE%' OR name IN "
-                            u"('search_stale', 'search_state'))"_s);
+                            u"('search_stale', 'search_state', 'search_letters'))"_s);
     while (objects.step())
         statements.append(u"DROP "_s + (objects.text(0) == u"trigger"_s ? u"TRIGGER "_s : u"TABLE "_s)
                           + u"IF EXISTS "_s + quotedIdentifier(objects.text(1)));
@@ -67,6 +86,11 @@ void createIndex(SqliteDatabase &db, const QStringList &columns)
     for (const QString &column : columns)
         db.execute(u"CREATE VIRTUAL TABLE "_s + quotedIdentifier(searchTableName(column))
                    + u" USING fts5(text, tokenize = 'trigram case_sensitive 1', columnsize = 0)"_s);
+    // The masks' columns in the searched columns' order.
+    QStringList maskColumns{u"pk INTEGER PRIMARY KEY"_s};
+    for (const QString &column : columns)
+        maskColumns.append(quotedIdentifier(column) + u" INTEGER"_s);
+    db.execute(u"CREATE TABLE "_s + lettersTable + u" ("_s + maskColumns.join(u", "_s) + u')');
     // "*" stands for every column of the row.
     db.execute(u"CREATE TABLE search_stale (pk INTEGER NOT NULL, column TEXT NOT NULL, PRIMARY KEY (pk, "
                u"column)) WITHOUT ROWID"_s);
@@ -93,7 +117,83 @@ void createIndex(SqliteDatabase &db, const QStringList &columns)
     db.execute(u"INSERT INTO search_stale SELECT pk, '*' FROM records"_s);
 }
 
+// Keeps a row's letter mask of one attribute with its full-text entry: none when the row leaves the
+// attribute's index, and no row when it has no mask left, as a rebuild leaves it.
+class LetterMasks
+{
+public:
+    LetterMasks(const QStringList &columns, int column, const StatementSource &statement)
+        : m_clear(statement(u"UPDATE "_s + lettersTable + u" SET "_s + quotedIdentifier(columns[column])
+                            + u" = NULL WHERE pk = ?"_s))
+        , m_drop(statement(u"DELETE FROM "_s + lettersTable + u" WHERE pk = ? AND coalesce("_s
+                           + quotedColumns(columns).join(u", "_s) + u", NULL) IS NULL"_s))
+        , m_set(statement(u"INSERT INTO "_s + lettersTable + u" (pk, "_s + quotedIdentifier(columns[column])
+                          + u") VALUES (?, ?) ON CONFLICT (pk) DO UPDATE SET "_s
+                          + quotedIdentifier(columns[column]) + u" = excluded."_s
+                          + quotedIdentifier(columns[column])))
+    {
+    }
+
+    ~LetterMasks()
+    {
+        m_clear.reset();
+        m_drop.reset();
+        m_set.reset();
+    }
+
+    LetterMasks(const LetterMasks &) = delete;
+    LetterMasks &operator=(const LetterMasks &) = delete;
+
+    void clear(std::int64_t key)
+    {
+        for (SqliteStatement *statement : {&m_clear, &m_drop}) {
+            statement->reset();
+            statement->bind(1, key);
+            statement->step();
+        }
+    }
+
+    void set(std::int64_t key, QStringView folded)
+    {
+        m_set.reset();
+        m_set.bind(1, key);
+        m_set.bind(2, searchLetterMask(folded));
+        m_set.step();
+    }
+
+private:
+    static QStringList quotedColumns(const QStringList &columns)
+    {
+        QStringList quoted;
+        for (const QString &column : columns)
+            quoted.append(quotedIdentifier(column));
+        return quoted;
+    }
+
+    SqliteStatement &m_clear;
+    SqliteStatement &m_drop;
+    SqliteStatement &m_set;
+};
+
 } // namespace
+
+std::int64_t searchLetterMask(QStringView folded)
+{
+    std::uint64_t mask = 0;
+    for (const char32_t character : folded.toUcs4())
+        mask |= std::uint64_t{1} << characterBit(character);
+    return static_cast<std::int64_t>(mask);
+}
+
+std::optional<std::int64_t> searchLetterBit(QStringView needle)
+{
+    if (needle.size() != 1 || needle.front().isSurrogate())
+        return std::nullopt;
+    const int bit = characterBit(needle.front().unicode());
+    if (bit == otherCharacterBit)
+        return std::nullopt;
+    return static_cast<std::int64_t>(std::uint64_t{1} << bit);
+}
 
 QString searchTableName(const QString &column)
 {
@@ -179,12 +279,15 @@ void refreshSearchIndex(const QStringList &columns, const StatementSource &state
             }
         } resetting{{&stale, &remove, &insert}};
 
+        LetterMasks masks(columns, static_cast<int>(columns.indexOf(column)), statement);
+
         stale.bind(1, column);
         while (stale.step()) {
             const std::int64_t key = stale.int64(0);
             remove.reset();
             remove.bind(1, key);
             remove.step();
+            masks.clear(key);
             // Only texts match CONTAINS; NULL and other kinds of values are not indexed.
             if (stale.int64(1) == 0 || sqlite3_column_type(stale.handle(), 2) != SQLITE_TEXT)
                 continue;
@@ -195,6 +298,7 @@ void refreshSearchIndex(const QStringList &columns, const StatementSource &state
             insert.bind(1, key);
             insert.bind(2, folded);
             insert.step();
+            masks.set(key, folded);
         }
     }
     SqliteStatement &clear = statement(u"DELETE FROM search_stale"_s);
@@ -231,6 +335,8 @@ void writeSearchIndex(const QStringList &columns,
             }
         } resetting{remove, replace};
 
+        LetterMasks masks(columns, column, statement);
+
         for (; next < writes.size() && writes[next].column == column; ++next) {
             const SearchIndexWrite &write = writes[next];
             if (next + 1 < writes.size() && writes[next + 1].column == column
@@ -241,11 +347,13 @@ void writeSearchIndex(const QStringList &columns,
                 remove.reset();
                 remove.bind(1, write.primaryKey);
                 remove.step();
+                masks.clear(write.primaryKey);
             } else {
                 replace.reset();
                 replace.bind(1, write.primaryKey);
                 replace.bind(2, folded);
                 replace.step();
+                masks.set(write.primaryKey, folded);
             }
         }
     }

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +19,9 @@ class SqliteStatement;
 // instead of folding every text of every row.
 //
 // Tables: one FTS5 table per searched attribute ("search_<name>", one column "text", rowid = the record's
-// pk), so a changed title re-indexes the title and not the document's text; "search_stale" (pk and
+// pk), so a changed title re-indexes the title and not the document's text; "search_letters" (pk and,
+// per searched attribute, the mask of the characters its folded text holds, see searchLetterMask), for
+// needles too short for a trigram; "search_stale" (pk and
 // attribute name, "*" for all, of the index rows out of date) and "search_state" (the attributes and the
 // folding the index was built with). Triggers on "records", plain SQL without the store's functions, put
 // every inserted or deleted pk and every changed searched value into "search_stale", whoever writes the
@@ -65,5 +68,17 @@ QString searchTableName(const QString &column);
 // no character of it is query syntax.
 QString searchIndexQuery(const QString &needle);
 
-// Needles shorter than this (in code points) have no trigram; they are looked for with instr().
+// Needles shorter than this (in code points) have no trigram; a one-letter needle of its own bit is
+// looked up in the letter masks, the others with instr() over the folded texts.
 constexpr qsizetype searchIndexShortestTerm = 3;
+
+// The table of the letter masks.
+inline constexpr char16_t searchLettersTable[] = u"search_letters";
+
+// The mask of the characters of a folded text: a bit of its own for each of the ASCII letters, digits,
+// blank and common punctuation, and one shared bit for every other character.
+std::int64_t searchLetterMask(QStringView folded);
+
+// The bit of a folded needle that is one character with a bit of its own, so that a text holds the
+// needle exactly when its mask has the bit; none for anything else.
+std::optional<std::int64_t> searchLetterBit(QStringView needle);

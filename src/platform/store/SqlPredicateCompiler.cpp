@@ -107,15 +107,24 @@ private:
                 columns.append(alternatives.at(index).left().keyName());
             }
             QStringList found;
-            const bool isShort = codePointCount(needle) < searchIndexShortestTerm;
-            for (const QString &column : columns) {
-                const QString table = quotedIdentifier(searchTableName(column));
-                if (isShort)
-                    found.append(u"SELECT rowid FROM "_s + table + u" WHERE instr(text, "_s + bind(needle)
-                                 + u") > 0"_s);
-                else
-                    found.append(u"SELECT rowid FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s
-                                 + bind(searchIndexQuery(needle)));
+            if (const std::optional<std::int64_t> bit = searchLetterBit(needle)) {
+                // One character of its own bit: the masks answer exactly, without reading a text.
+                QStringList masks;
+                for (const QString &column : columns)
+                    masks.append(quotedIdentifier(column) + u" & "_s + bind(*bit));
+                found.append(u"SELECT pk FROM "_s + QString::fromUtf16(searchLettersTable) + u" WHERE "_s
+                             + masks.join(u" OR "_s));
+            } else {
+                const bool isShort = codePointCount(needle) < searchIndexShortestTerm;
+                for (const QString &column : columns) {
+                    const QString table = quotedIdentifier(searchTableName(column));
+                    if (isShort)
+                        found.append(u"SELECT rowid FROM "_s + table + u" WHERE instr(text, "_s + bind(needle)
+                                     + u") > 0"_s);
+                    else
+                        found.append(u"SELECT rowid FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s
+                                     + bind(searchIndexQuery(needle)));
+                }
             }
             // One IN over the rowid, so that SQLite reads only the rows found; stale rows are judged by
             // their own texts after it.

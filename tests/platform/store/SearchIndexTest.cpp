@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "StoreTestModel.h"
+#include "platform/store/PredicateEvaluator.h"
 #include "platform/store/SqliteStore.h"
 
 #include <QDir>
@@ -315,6 +316,203 @@ TEST_F(SearchIndexTest, RowsWrittenByAnotherProgramAreFoundByTheirTexts)
     EXPECT_EQ(sqlite3_column_int(statement, 0), 0);
     sqlite3_finalize(statement);
     sqlite3_close(db);
+}
+
+// Texts of every kind a one- or two-letter needle meets: letters in both cases, digits, accents, ß,
+// punctuation, blanks, and characters with no bit of their own in the letter masks.
+const struct {
+    const char *uid;
+    const char *key;
+    const char16_t *text;
+} shortNeedleTexts[] = {
+    {"S1", "title", u"Café Müller"},
+    {"S1", "content", u"Straße 12, Köln"},
+    {"S2", "notes", u"ÀÉÎ õü x-y/z"},
+    {"S2", "name", u"100% \"q\" a_b"},
+    {"S3", "content", u"Тест € ½ 😀"},
+    {"S3", "title", u"ABC"},
+    {"S4", "currencyCode", u"EUR"},
+    {"S4", "title", u"ss; =!?"},
+    {"S5", "title", u""},
+    {"S6", "content", u"\u00A0no-break\tTab"},
+};
+
+// Every one-letter needle of the ASCII letters, digits and punctuation, and the two-letter ones and the
+// others of the texts above.
+QStringList shortNeedles()
+{
+    QStringList needles;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        needles.append(QString(QChar(c)));
+    for (const char16_t *needle : {u"é",      u"É",  u"ü",  u"ß",  u"ö",  u"€",  u"т",  u"Т",   u"½",  u"😀",
+                                   u"\u00A0", u"\t", u"ca", u"CA", u"fé", u"fe", u"mü", u"ue",  u"ss", u"SS",
+                                   u"12",     u"2,", u"e ", u" 1", u"x-", u"/z", u"0%", u"\"q", u"a_", u"_b",
+                                   u"ab",     u"eu", u"; ", u"=!", u"те", u"€ ", u"ko", u"lö",  u"qq", u"zz"})
+        needles.append(QString::fromUtf16(needle));
+    return needles;
+}
+
+class ShortNeedleTest : public SearchIndexTest
+{
+protected:
+    void fillShortNeedleTexts(SqliteStore &store)
+    {
+        std::vector<StoreRecord> records;
+        for (const char *uid : {"S1", "S2", "S3", "S4", "S5", "S6"})
+            records.push_back(makeRecord(m_model, u"DocumentSchema"_s, {{"uid", QString::fromLatin1(uid)}}));
+        for (const auto &entry : shortNeedleTexts) {
+            const int index = QByteArray(entry.uid).mid(1).toInt() - 1;
+            records[static_cast<size_t>(index)].setValue(QString::fromLatin1(entry.key),
+                                                         QString::fromUtf16(entry.text));
+        }
+        StoreChanges changes;
+        for (const StoreRecord &record : records)
+            changes.inserted.push_back(&record);
+        store.save(changes);
+    }
+
+    struct TextChange {
+        size_t record;
+        const char *key;
+        StoreValue value;
+    };
+
+    // Saves the changes to the documents (by their place in uid order) and deletes one of them.
+    void changeTexts(SqliteStore &store, std::initializer_list<TextChange> updates, size_t deleted)
+    {
+        std::vector<StoreRecord> records = store.fetch({u"DocumentSchema"_s, std::nullopt, {{u"uid"_s}}});
+        ASSERT_EQ(records.size(), 6u);
+        StoreChanges changes;
+        for (const TextChange &update : updates) {
+            StoreRecord &record = records[update.record];
+            record.setValue(QString::fromLatin1(update.key), update.value);
+            changes.updated.push_back(
+                {&record, {record.entity().attributeIndex(QString::fromLatin1(update.key))}});
+        }
+        changes.deleted.push_back(records[deleted].primaryKey());
+        store.save(changes);
+    }
+
+    // The documents the in-memory engine finds for the predicate, in the store's order.
+    QStringList evaluated(SqliteStore &store, const Predicate &predicate)
+    {
+        const PredicateEvaluator evaluator;
+        QStringList found;
+        for (const StoreRecord &record : store.fetch({u"DocumentSchema"_s, std::nullopt, {{u"uid"_s}}}))
+            if (evaluator.evaluate(predicate, record))
+                found.append(record.value(u"uid"_s).toText());
+        return found;
+    }
+
+    // Every short needle, and its negation, finds in SQL what the in-memory engine finds.
+    void expectBothEnginesAgree(SqliteStore &store, const char *when)
+    {
+        for (const QString &needle : shortNeedles()) {
+            const Predicate predicate = anyKeyContains(needle);
+            EXPECT_EQ(search(store, needle), evaluated(store, predicate))
+                << when << ": \"" << needle.toStdString() << '"';
+            EXPECT_EQ(search(store, needle, true), evaluated(store, Predicate::notPredicate(predicate)))
+                << when << ": NOT \"" << needle.toStdString() << '"';
+        }
+    }
+};
+
+// The letter masks, row by row.
+QStringList letterRows(const QString &path)
+{
+    QStringList rows;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        return {u"cannot open"_s};
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT pk, coalesce(content, ''), coalesce(notes, ''), coalesce(title, ''), "
+                           "coalesce(name, ''), coalesce(currencyCode, '') FROM search_letters ORDER BY pk",
+                           -1,
+                           &statement,
+                           nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return {u"cannot read"_s};
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        QStringList row;
+        for (int column = 0; column < 6; ++column)
+            row.append(
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column))));
+        rows.append(row.join(u' '));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+TEST_F(ShortNeedleTest, OneAndTwoLetterNeedlesFindWhatTheInMemoryEngineFinds)
+{
+    SqliteStore store(path(), m_model);
+    fillShortNeedleTexts(store);
+    expectBothEnginesAgree(store, "saved");
+    EXPECT_EQ(search(store, u"q"_s), (QStringList{u"S2"_s}));
+    EXPECT_EQ(search(store, u"ß"_s), (QStringList{u"S1"_s}));
+    EXPECT_EQ(search(store, u"k"_s), (QStringList{u"S1"_s, u"S6"_s}));
+
+    // Changed, emptied and removed texts, a deleted record.
+    changeTexts(
+        store,
+        {{0, "title", u"Thé"_s}, {1, "notes", StoreValue()}, {2, "content", u""_s}, {3, "name", u"Q&A"_s}},
+        5);
+    expectBothEnginesAgree(store, "changed");
+    EXPECT_EQ(search(store, u"q"_s), (QStringList{u"S2"_s, u"S4"_s}));
+}
+
+TEST_F(ShortNeedleTest, RowsOfAnotherWriterAreJudgedByTheirTexts)
+{
+    SqliteStore store(path(), m_model);
+    fillShortNeedleTexts(store);
+    // Written by a program that knows nothing of the masks: the rows are stale until the next save.
+    executeElsewhere(path(),
+                     "UPDATE records SET title = 'Quark' WHERE uid = 'S5'; "
+                     "UPDATE records SET content = 'plain' WHERE uid = 'S1'; "
+                     "DELETE FROM records WHERE uid = 'S3'; "
+                     "INSERT INTO records (pk, entity, uid, notes) VALUES (100, 'DocumentSchema', 'S7', "
+                     "'Zürich 7')");
+    expectBothEnginesAgree(store, "stale");
+    EXPECT_EQ(search(store, u"q"_s), (QStringList{u"S2"_s, u"S5"_s}));
+    EXPECT_EQ(search(store, u"7"_s), (QStringList{u"S7"_s}));
+    store.save({});
+    expectBothEnginesAgree(store, "folded in");
+    EXPECT_EQ(search(store, u"7"_s), (QStringList{u"S7"_s}));
+}
+
+TEST_F(ShortNeedleTest, OneLetterNeedlesReadTheMasks)
+{
+    SqliteStore store(path(), m_model);
+    fillShortNeedleTexts(store);
+    // A mask no text of the row backs: only a search that reads the masks finds S5 by it ('q' is the
+    // 17th letter, bit 16).
+    executeElsewhere(path(),
+                     "INSERT INTO search_letters (pk, notes) SELECT pk, 65536 FROM records WHERE uid = 'S5'");
+    EXPECT_EQ(search(store, u"Q"_s), (QStringList{u"S2"_s, u"S5"_s}));
+    // Two letters and characters of the shared bit are looked for in the texts.
+    EXPECT_EQ(search(store, u"q\""_s), (QStringList{u"S2"_s}));
+}
+
+TEST_F(ShortNeedleTest, ARebuildMakesTheMasksASaveWrote)
+{
+    QStringList written;
+    {
+        SqliteStore store(path(), m_model);
+        fillShortNeedleTexts(store);
+        changeTexts(store, {{0, "title", StoreValue()}, {4, "notes", u"new"_s}}, 5);
+        written = letterRows(path());
+    }
+    // S5 gained a text, S6 left with its record.
+    EXPECT_EQ(written.size(), 5) << written.join(u'\n').toStdString();
+    executeElsewhere(path(), "UPDATE search_state SET folding = 'other'");
+    {
+        SqliteStore reopened(path(), m_model);
+    }
+    EXPECT_EQ(letterRows(path()), written);
 }
 
 } // namespace
