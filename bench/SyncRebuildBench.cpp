@@ -2,7 +2,8 @@
 // Times a rebuild of a machine's database from the transaction files of a library: N files (one new
 // document each, written as change capture writes them, in chains of four clients) are read by a new
 // machine whose status is rebuilt, in one sync pass, until the pass has saved. Prints the time, the
-// files per second and what 1,000,000 files would take at that rate.
+// files per second and what 1,000,000 files would take at that rate, and how the time splits between
+// reading and applying the files and saving what they made.
 //
 // usage: dk_sync_rebuild_bench [FILES]   (100,000 unless given)
 
@@ -104,6 +105,8 @@ int main(int argc, char *argv[])
     manager.attach(*main);
     clock.restart();
     SyncOperation pass(manager, 1);
+    qint64 readMilliseconds = 0;
+    pass.setReadFinishedHook([&] { readMilliseconds = clock.elapsed(); });
     pass.run(*main, [] { return false; });
     const double seconds = clock.elapsed() / 1000.0;
     const qint64 documents = main->count(FetchRequest(QStringLiteral("DocumentSchema")));
@@ -114,6 +117,9 @@ int main(int argc, char *argv[])
         seconds,
         files / seconds,
         1000000.0 / (files / seconds));
+    std::printf("read and applied in %.1f s, saved in %.1f s\n",
+                readMilliseconds / 1000.0,
+                seconds - readMilliseconds / 1000.0);
     manager.detach();
     return documents == files ? 0 : 1;
 }

@@ -3,6 +3,18 @@
 
 #include "foundation/ZqLogger.h"
 
+namespace
+{
+
+// Looked up for every key a change sets: made once.
+const QString &writersName()
+{
+    static const QString name = QString::fromLatin1(SyncFieldConflict::writersKey);
+    return name;
+}
+
+} // namespace
+
 SyncFieldConflict::SyncFieldConflict(ZqJsonValue::Object &history,
                                      QSet<QString> &affectedKeys,
                                      const ZqJsonValue::Object &change,
@@ -32,10 +44,11 @@ bool SyncFieldConflict::changeNewerAsHistory(const QString &key)
         if (entry.kind() == ZqJsonValue::Kind::integer || entry.kind() == ZqJsonValue::Kind::number)
             local = entry.toInt64();
     }
-    const QString path = m_kindName + u'.' + key;
+    // Only logged: a rebuild applies every key of every record quietly, and must not pay for the text.
+    const auto path = [&]() -> QString { return m_kindName + u'.' + key; };
     if (local && *local > m_vtRemote) {
         if (!m_quiet)
-            zqLogDebug(QStringLiteral("#sync #read ✅ Local value is newer for ") + path);
+            zqLogDebug(QStringLiteral("#sync #read ✅ Local value is newer for ") + path());
         return false;
     }
     if (local && *local == m_vtRemote) {
@@ -43,20 +56,20 @@ bool SyncFieldConflict::changeNewerAsHistory(const QString &key)
             const auto value = m_change.find(key);
             const QString printed =
                 (value == m_change.end() ? ZqJsonValue() : value->second).description().section(u'\n', 0, 0);
-            zqLogWarning(QStringLiteral("Conflict detected for ") + path + u'=' + printed
+            zqLogWarning(QStringLiteral("Conflict detected for ") + path() + u'=' + printed
                          + QStringLiteral(" for #") + m_uid + QStringLiteral(" at time ")
                          + QString::number(m_vtRemote));
         }
         if (localWriter(key) < m_remoteClientId) {
             if (!m_quiet)
-                zqLogDebug(QStringLiteral("✅ Local value wins for ") + path);
+                zqLogDebug(QStringLiteral("✅ Local value wins for ") + path());
             return false;
         }
         if (!m_quiet)
-            zqLogDebug(QStringLiteral("✅ Remote value wins for ") + path);
+            zqLogDebug(QStringLiteral("✅ Remote value wins for ") + path());
     }
     if (!m_quiet)
-        zqLogDebug(QStringLiteral("✅ Remote value is used for ") + path);
+        zqLogDebug(QStringLiteral("✅ Remote value is used for ") + path());
     m_history[key] = ZqJsonValue(static_cast<long long>(m_vtRemote));
     recordWriter(m_history, key, m_remoteClientId);
     m_affectedKeys.insert(key);
@@ -65,7 +78,7 @@ bool SyncFieldConflict::changeNewerAsHistory(const QString &key)
 
 QString SyncFieldConflict::localWriter(const QString &key) const
 {
-    const auto writers = m_history.find(QString::fromLatin1(writersKey));
+    const auto writers = m_history.find(writersName());
     if (writers != m_history.end() && writers->second.isObject()) {
         const auto writer = writers->second.object().find(key);
         if (writer != writers->second.object().end() && writer->second.isString())
@@ -78,7 +91,7 @@ void SyncFieldConflict::recordWriter(ZqJsonValue::Object &history,
                                      const QString &key,
                                      const QString &clientId)
 {
-    ZqJsonValue &writers = history[QString::fromLatin1(writersKey)];
+    ZqJsonValue &writers = history[writersName()];
     if (!writers.isObject())
         writers = ZqJsonValue(ZqJsonValue::Object());
     writers.objectRef()[key] = ZqJsonValue(clientId);
