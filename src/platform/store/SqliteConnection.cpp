@@ -31,6 +31,9 @@ SqliteConnection::SqliteConnection(const QString &path, const ModelDescription &
     // cache turns every list fetch into system calls. Memory-mapped reads avoid copying the pages.
     db.execute(u"PRAGMA cache_size = -32768"_s);
     db.execute(u"PRAGMA mmap_size = 268435456"_s);
+    // Each insert inside a long transaction fires the search-index triggers and so keeps a statement
+    // journal; on disk those were nearly every write of a rebuild, for files read by no one afterwards.
+    db.execute(u"PRAGMA temp_store = MEMORY"_s);
     // Commits leave copying the log into the file, and its fdatasync, to a thread of their own.
     checkpointer = std::make_unique<WalCheckpointer>(handle, path);
 }
