@@ -6,7 +6,6 @@
 #include "library/SyncInfoFile.h"
 #include "sync/SyncStatusFile.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace
@@ -30,7 +29,7 @@ void removeLocalFolder(const QUrl &url)
         zqLogError(QStringLiteral("Error removing database: no folder at ") + folder);
         return;
     }
-    if (!QDir(folder).removeRecursively())
+    if (!removeLocalStorage(QUrl::fromLocalFile(folder)))
         zqLogError(QStringLiteral("Error removing database: could not remove ") + folder);
 }
 

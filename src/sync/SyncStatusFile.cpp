@@ -150,6 +150,14 @@ QUrl localUnwrittenChangesUrl(const QUrl &localStorageUrl)
     return QUrl::fromLocalFile(zqFolderPath(localStorageUrl) + u'/' + unwrittenChangesFileName);
 }
 
+bool removeLocalStorage(const QUrl &localStorageUrl)
+{
+    if (!QFileInfo::exists(localUnwrittenChangesUrl(localStorageUrl).toLocalFile()))
+        return QDir(zqFolderPath(localStorageUrl)).removeRecursively();
+    removeAllButWriterLock(localStorageUrl);
+    return true;
+}
+
 QUrl localDatabaseURL(const QString &workspaceId, const QUrl &libraryUrl)
 {
     return QUrl::fromLocalFile(zqFolderPath(localStorageUrl(workspaceId, libraryUrl)) + u'/'

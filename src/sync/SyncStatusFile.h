@@ -40,6 +40,10 @@ QUrl localWriterLockUrl(const QUrl &localStorageUrl);
 // reach the other machines.
 QUrl localUnwrittenChangesUrl(const QUrl &localStorageUrl);
 
+// Removes the per-machine folder for a full re-sync; false when it could not. With a journal of unwritten
+// changes in it the folder is emptied around the journal and the writer lock instead, as for a rebuild.
+bool removeLocalStorage(const QUrl &localStorageUrl);
+
 // This machine's id ("/etc/machine-id"); empty when the system has none.
 QString syncMachineId();
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,24 @@ TEST_F(OpenDorvaneLibraryTest, ForceRemovesThePerMachineFolderAndTheNextManagerR
     ZqSyncManager rebuilt(libraryUrl, storage, false);
     EXPECT_TRUE(rebuilt.freshBuild());
     EXPECT_NE(rebuilt.localClientId(), client);
+}
+
+TEST_F(OpenDorvaneLibraryTest, ForceKeepsTheJournalOfUnwrittenChanges)
+{
+    openManager();
+    manager.reset();
+    const QUrl local = QUrl::fromLocalFile(localFolder());
+    const QString journal = localUnwrittenChangesUrl(local).toLocalFile();
+    QFile file(journal);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[]");
+    file.close();
+    openDorvaneLibrary(libraryUrl, true, opener);
+    // Saved here but never written: it must still reach the other machines after the re-sync.
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    EXPECT_EQ(QDir(localFolder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(journal).fileName()});
+    EXPECT_EQ(opened, QList<QUrl>{libraryUrl});
 }
 
 TEST_F(OpenDorvaneLibraryTest, FailuresAreLoggedAndTheLibraryOpensAnyway)
