@@ -287,13 +287,17 @@ void refreshSearchIndex(const QStringList &columns, const StatementSource &state
             remove.reset();
             remove.bind(1, key);
             remove.step();
-            masks.clear(key);
-            // Only texts match CONTAINS; NULL and other kinds of values are not indexed.
-            if (stale.int64(1) == 0 || sqlite3_column_type(stale.handle(), 2) != SQLITE_TEXT)
+            // Only texts match CONTAINS; NULL and other kinds of values are not indexed. A text's mask
+            // replaces the old one, so only rows leaving the index clear theirs.
+            if (stale.int64(1) == 0 || sqlite3_column_type(stale.handle(), 2) != SQLITE_TEXT) {
+                masks.clear(key);
                 continue;
+            }
             const QString folded = foldedText(stale.text(2), searchFolding);
-            if (folded.isEmpty())
+            if (folded.isEmpty()) {
+                masks.clear(key);
                 continue;
+            }
             insert.reset();
             insert.bind(1, key);
             insert.bind(2, folded);
