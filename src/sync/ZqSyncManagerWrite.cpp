@@ -67,6 +67,9 @@ void ZqSyncManager::writeTransaction(const ZqJsonValue::Array &changes, qint64 t
 void ZqSyncManagerPrivate::storeSaved()
 {
     std::lock_guard guard(unwrittenLock);
+    // A save that captured nothing new (a pass's remote merge) leaves the journal as it was last written.
+    if (savedThrough == capturedCount)
+        return;
     savedThrough = capturedCount;
     updateJournal();
 }
