@@ -66,12 +66,12 @@ void DocumentListDestinationManager::showSelectedViewController()
         zqLogWarning(u"#lm arrayController?.activeRecords.count is nil"_s);
         return;
     }
-    const qsizetype active = m_arrayController->activeRecords().size();
-    const qsizetype selected = m_arrayController->selectedDocuments().size();
-    if (active == 0)
+    // The active records are the selection, or the whole list while nothing is selected.
+    const QList<DocumentSchema> selected = m_arrayController->selectedDocuments();
+    if (selected.isEmpty() && m_arrayController->arrangedDocuments().isEmpty())
         showEmptyState();
-    else if (selected == 1)
-        showDetailView();
+    else if (selected.size() == 1)
+        showDetailView(selected.first());
     else
         showDashboard();
 }
@@ -85,16 +85,14 @@ void DocumentListDestinationManager::showEmptyState()
     setDestinationViewController(m_placeholder);
 }
 
-void DocumentListDestinationManager::showDetailView()
+void DocumentListDestinationManager::showDetailView(const DocumentSchema &document)
 {
-    const QList<DocumentSchema> selected =
-        m_arrayController ? m_arrayController->selectedDocuments() : QList<DocumentSchema>();
-    if (!m_detail || selected.isEmpty()) {
+    if (!m_detail) {
         zqLogWarning(u"#lm detailViewController is nil or no selected document"_s);
         return;
     }
     setDestinationViewController(m_detail);
-    m_detail->setRepresentedObject(QVariant::fromValue(static_cast<void *>(selected.first().object())));
+    m_detail->setRepresentedObject(QVariant::fromValue(static_cast<void *>(document.object())));
 }
 
 void DocumentListDestinationManager::showDashboard()

@@ -45,7 +45,7 @@ public:
     void setDestinationViewController(ZqViewControllerBase *controller);
     void showSelectedViewController();
     void showEmptyState();
-    void showDetailView();
+    void showDetailView(const DocumentSchema &document);
     void showDashboard();
 
 private:
