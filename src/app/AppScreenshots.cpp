@@ -14,6 +14,7 @@
 #include "foundation/Decimal.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "foundation/ui/ScreenshotFiles.h"
 #include "library/LibraryState.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "list/ui/ZRDocumentListFactory.h"
@@ -29,24 +30,13 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPixmap>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
-
-bool save(const QPixmap &pixmap, const QString &path)
-{
-    const bool saved = pixmap.save(path);
-    std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
-    return saved;
-}
 
 // Runs the event loop until the condition holds or ten seconds have passed.
 bool waitFor(const std::function<bool()> &condition)
@@ -115,14 +105,14 @@ bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory, const QString &folder,
     window->move(40, 40);
     bool ok = true;
     if (document->library()->libraryState() != LibraryState::ready)
-        ok = save(window->grab(), output + u"/library-window-opening.png"_s);
+        ok = zqSaveScreenshot(*window, output + u"/library-window-opening.png"_s);
     if (!waitFor([&] { return document->library()->libraryState() == LibraryState::ready; }))
         return false;
     fillLibrary(*document->library());
     ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode, nullptr, {{u"object"_s, u"all"_s}});
     // The tree builds and the badges count on workers, behind debouncers: give them time.
     settle(2500);
-    ok = save(window->grab(), output + u"/library-window.png"_s) && ok;
+    ok = zqSaveScreenshot(*window, output + u"/library-window.png"_s) && ok;
     window->close();
     document->close([](bool) {});
     return ok;
@@ -153,14 +143,14 @@ int main(int argc, char *argv[])
 
     QTimer::singleShot(500, &window, [&] {
         // As a new user sees it, then with a few libraries opened before.
-        bool ok = save(window.grab(), output + u"/no-library-window-first-launch.png"_s);
+        bool ok = zqSaveScreenshot(window, output + u"/no-library-window-first-launch.png"_s);
         const QString home = QDir::homePath();
         defaults.setValue(QString::fromLatin1(ZRLibraryController::recentLibrariesKey),
                           QStringList{QUrl::fromLocalFile(home + u"/Documents/Household 2026"_s).toString(),
                                       QUrl::fromLocalFile(home + u"/Nextcloud/Studio Receipts"_s).toString(),
                                       QUrl::fromLocalFile(u"/srv/shared/Association Accounts"_s).toString()});
         window.reloadRecentLibraries();
-        ok = save(window.grab(), output + u"/no-library-window.png"_s) && ok;
+        ok = zqSaveScreenshot(window, output + u"/no-library-window.png"_s) && ok;
         QMenu *file = window.menuBar()->actions().constFirst()->menu();
         const QRect item = window.menuBar()->actionGeometry(window.menuBar()->actions().constFirst());
         file->popup(window.menuBar()->mapToGlobal(item.bottomLeft()));
@@ -169,9 +159,7 @@ int main(int argc, char *argv[])
             const QRect frame = window.frameGeometry();
             const QRect menu = file->geometry();
             const QRect area = frame.united(menu).adjusted(-8, -8, 8, 8);
-            QScreen *screen = QGuiApplication::primaryScreen();
-            const QPixmap shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-            const bool menuSaved = save(shot, output + u"/menu-bar.png"_s);
+            const bool menuSaved = zqSaveScreenArea(area, output + u"/menu-bar.png"_s);
             file->hide();
             window.hide();
             const bool librarySaved = shootLibraryWindow(*factory, settingsFolder.path(), output);

@@ -87,16 +87,16 @@ int medianWordHeight(const QList<OcrLine> &lines)
     return heights[heights.size() / 2];
 }
 
-// The lines of image, read again enlarged when its print turns out small; the image they were read
+// The lines of image, read again enlarged when its print turns out small; the grey page they were read
 // from goes to prepared. In the accurate mode the words with digits the engine doubts are then read
-// again on their own.
+// again on their own, from the same grey page.
 QList<OcrLine> recognizeLines(const QImage &image, QSizeF size, const OcrSettings &settings, QImage *prepared)
 {
     const auto dpiOf = [&](const QImage &pixels) {
         return int(std::lround(pixels.width() * 72.0 / size.width()));
     };
-    *prepared = image;
-    QList<OcrLine> lines = TesseractRecognizer::recognize(image, dpiOf(image), settings);
+    *prepared = TesseractRecognizer::greyPage(image);
+    QList<OcrLine> lines = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), settings);
     const int height = medianWordHeight(lines);
     // Twice or three times, as far as the print needs and the width allows.
     const int factor =
@@ -104,10 +104,10 @@ QList<OcrLine> recognizeLines(const QImage &image, QSizeF size, const OcrSetting
             ? 1
             : std::min({3, (smallTextHeight + height - 1) / height, largestEnlargedWidth / image.width()});
     if (factor >= 2) {
-        *prepared = image.scaled(image.width() * factor,
-                                 image.height() * factor,
-                                 Qt::IgnoreAspectRatio,
-                                 Qt::SmoothTransformation);
+        *prepared = TesseractRecognizer::greyPage(image.scaled(image.width() * factor,
+                                                               image.height() * factor,
+                                                               Qt::IgnoreAspectRatio,
+                                                               Qt::SmoothTransformation));
         lines = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), settings);
     }
     if (settings.accurate)

@@ -2,6 +2,7 @@
 #include "export/ZqKeyedArchive.h"
 
 #include "export/ZqBinaryPropertyList.h"
+#include "foundation/TimeIntervalExtensions.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -197,7 +198,7 @@ QDateTime dateOf(double seconds)
     // Beyond about ±280 million years QDateTime has no instant to offer.
     if (!std::isfinite(seconds) || std::fabs(seconds) > 8.0e12)
         throw ArchiveFailure{u"a date lies out of range"_s};
-    return archiveEpoch().addMSecs(qint64(std::llround(seconds * 1000.0)));
+    return archiveEpoch().addMSecs(zqMillisecondsFromSeconds(seconds));
 }
 
 class Reader

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqDebouncerWait.h"
 
+#include "foundation/TimeIntervalExtensions.h"
 #include "foundation/ZqMainSync.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 void ZqDebouncerWait::start(const std::shared_ptr<ZqDebouncerWait> &wait,
@@ -17,7 +17,7 @@ void ZqDebouncerWait::start(const std::shared_ptr<ZqDebouncerWait> &wait,
     QCoreApplication *application = QCoreApplication::instance();
     if (!application)
         return;
-    const int milliseconds = static_cast<int>(std::llround(std::max(0.0, seconds) * 1000.0));
+    const int milliseconds = static_cast<int>(zqMillisecondsFromSeconds(std::max(0.0, seconds)));
     auto startTimer = [wait, milliseconds, onExpired = std::move(onExpired), application]() mutable {
         QTimer::singleShot(milliseconds, Qt::PreciseTimer, application, [wait, onExpired] {
             if (!wait->isCancelled())

@@ -4,13 +4,12 @@
 // library with encryption on and the two passwords differing. Not part of the application.
 #include "create/StateCreate.h"
 #include "create/ZqLibraryCreatePanel.h"
+#include "foundation/ui/ScreenshotFiles.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <cstdio>
 
 namespace
 {
@@ -38,10 +37,7 @@ bool shoot(StateCreateMode mode,
         state.setPasswordConfirm(QStringLiteral("Tr0ub4do"));
     }
     QTest::qWait(400); // the strength bar's animation
-    const QString path = QDir(folder).filePath(name);
-    const bool saved = panel.grab().save(path);
-    std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(path));
-    return saved;
+    return zqSaveScreenshot(panel, QDir(folder).filePath(name));
 }
 
 } // namespace

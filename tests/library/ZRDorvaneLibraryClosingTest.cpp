@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "LibraryFixture.h"
+#include "ZqSyncPresenterProbe.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogHub.h"
 #include "foundation/ZqLogger.h"
@@ -250,7 +251,10 @@ TEST(ZRDorvaneLibraryClosingTest, DeletedLibraryFolderClosesTheLibrary)
     std::vector<ZqErrorPresentation> presented;
     zqSetErrorPresenter(
         [&presented](const ZqErrorPresentation &presentation) { presented.push_back(presentation); });
-    QSignalSpy started(library->presenter(), &ZqSyncPresenter::presentingStarted);
+    // The watcher thread may announce its start before the wait below begins: brought to this thread,
+    // the announcement waits in the event loop for the spy instead of passing unseen.
+    ZqSyncPresenterProbe probe(library->presenter());
+    QSignalSpy started(&probe, &ZqSyncPresenterProbe::started);
     library->presenter()->startPresenting(); // the sync manager starts it in the application
     ASSERT_TRUE(started.wait(5000));
     ASSERT_TRUE(QDir(fixture.folderPath()).removeRecursively());

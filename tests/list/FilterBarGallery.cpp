@@ -2,6 +2,7 @@
 // The filter bar above a small library, for judging its look: run under a display (or Xvfb) with an
 // output path, and it saves a picture of the bar with two chosen filters and the period menu opened
 // below it. Not part of the application.
+#include "foundation/ui/ScreenshotFiles.h"
 #include "list/ZRFilterViewController.h"
 #include "model/BaseSchema.h"
 #include "model/CategorySchema.h"
@@ -15,8 +16,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -77,9 +76,7 @@ int main(int argc, char *argv[])
         painter.drawPixmap(0, 0, top);
         painter.drawPixmap(12, top.height(), below);
         painter.end();
-        const bool saved = picture.save(output);
-        std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(output));
-        application.exit(saved ? 0 : 1);
+        application.exit(zqSaveScreenshot(picture, output) ? 0 : 1);
     });
     const int result = application.exec();
     delete bar;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ui/FlatButton.h"
 
+#include "foundation/TimeIntervalExtensions.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -257,7 +259,7 @@ void FlatButton::animate(Part part, const QColor &color, double seconds)
         return;
     const QColor from = entry.current.isValid() ? entry.current : color;
     entry.target = color;
-    const int milliseconds = int(std::lround(seconds * 1000));
+    const int milliseconds = int(zqMillisecondsFromSeconds(seconds));
     if (milliseconds <= 0 || from == color) {
         if (entry.animation)
             entry.animation->stop();

@@ -127,6 +127,10 @@ void ZqView::setViewController(ZqViewControllerBase *controller, Ownership owner
         return;
     if (old) {
         if (old->isViewLoaded()) {
+            // Hidden before it leaves: a shown view without a parent would become a window of its own
+            // and take the activation, and with it the keyboard focus, from this view's window. Hidden
+            // here, the focus moves on within the window and the controller sees its view disappear.
+            old->view()->hide();
             layout()->removeWidget(old->view());
             old->view()->setParent(nullptr);
         }

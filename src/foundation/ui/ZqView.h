@@ -50,8 +50,8 @@ public:
     // only shows it for an owner that keeps it and may embed it again later.
     enum class Ownership { owned, borrowed };
 
-    // Shows the controller's view filling this view; the previous controller's view goes, and so does
-    // the previous controller when this view owned it.
+    // Shows the controller's view filling this view; the previous controller's view is hidden and goes,
+    // and so does the previous controller when this view owned it.
     void setViewController(ZqViewControllerBase *controller, Ownership ownership = Ownership::owned);
 
     // The configuration keys of forms; false for a key this view does not know.

@@ -5,6 +5,7 @@
 // application.
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqThrowException.h"
+#include "foundation/ui/ScreenshotFiles.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZqICloudDownload.h"
 #include "library/ZqLoadingStatus.h"
@@ -23,7 +24,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -58,13 +58,6 @@ private:
     mutable std::mutex m_lock;
     mutable std::set<QString> m_asked;
 };
-
-bool save(QWidget &window, const QString &path)
-{
-    const bool saved = window.grab().save(path);
-    std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
-    return saved;
-}
 
 // Runs the steps one after the other, each after the event loop had time to lay out and paint.
 void runSteps(QList<std::function<void()>> steps)
@@ -117,9 +110,9 @@ int main(int argc, char *argv[])
     bool ok = true;
 
     runSteps({
-        [&] { ok = save(window, output + u"/library-loading-overlay.png"_s) && ok; },
+        [&] { ok = zqSaveScreenshot(window, output + u"/library-loading-overlay.png"_s) && ok; },
         [&] { overlay->showUnlock(session); },
-        [&] { ok = save(window, output + u"/library-unlock.png"_s) && ok; },
+        [&] { ok = zqSaveScreenshot(window, output + u"/library-unlock.png"_s) && ok; },
         [&] {
             auto *field = window.findChild<QLineEdit *>(u"password"_s);
             QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"A"_s);
@@ -128,11 +121,11 @@ int main(int argc, char *argv[])
             if (auto *form = qobject_cast<ZqUnlockViewController *>(overlay->currentController()))
                 form->attemptUnlock();
         },
-        [&] { ok = save(window, output + u"/library-unlock-wrong-password.png"_s) && ok; },
+        [&] { ok = zqSaveScreenshot(window, output + u"/library-unlock-wrong-password.png"_s) && ok; },
         [&] { overlay->showICloudDownload(download); },
-        [&] { ok = save(window, output + u"/library-icloud-scanning.png"_s) && ok; },
+        [&] { ok = zqSaveScreenshot(window, output + u"/library-icloud-scanning.png"_s) && ok; },
         [&] { download->startDownload(QUrl::fromLocalFile(folder.path())); },
-        [&] { ok = save(window, output + u"/library-icloud-download.png"_s) && ok; },
+        [&] { ok = zqSaveScreenshot(window, output + u"/library-icloud-download.png"_s) && ok; },
         [&] {
             download->onCancel = [] {};
             download->cancelDownload();

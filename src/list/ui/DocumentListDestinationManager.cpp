@@ -109,10 +109,6 @@ void DocumentListDestinationManager::setDestinationViewController(ZqViewControll
     if (!m_destinationView || m_destinationView->viewController() == controller)
         return;
     ZqViewControllerBase *replaced = m_destinationView->viewController();
-    // Hidden before the pane lets go of it: a shown view without a parent would become a window of its
-    // own and take the activation, and with it the keyboard focus, from the library window.
-    if (replaced && replaced->isViewLoaded())
-        replaced->view()->hide();
     m_destinationView->setViewController(controller, ZqView::Ownership::borrowed);
     if (replaced)
         replaced->setRepresentedObject(QVariant());

@@ -7,6 +7,7 @@
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/DocumentListDestinationManager.h"
 #include "list/ui/ZRDocumentListViewController.h"
+#include "list/ui/ZRDocumentTableCellView.h"
 #include "model/RecordLookup.h"
 
 #include <QApplication>
@@ -204,9 +205,10 @@ void ZRDocumentListViewController::handleDoubleClick(int clickedRow)
 {
     if (!m_arrayController || !m_tableView)
         return;
-    const QList<DocumentSchema> documents = m_arrayController->arrangedDocuments();
-    if (clickedRow < 0 || clickedRow >= documents.size())
+    // A row outside the list (below its last row) has no index, and so no document.
+    const std::optional<DocumentSchema> document = zrDocumentAt(m_arrayController->index(clickedRow, 0));
+    if (!document)
         return;
     if (const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary())
-        library->zqAssetOpenInWorkspace(documents[clickedRow]);
+        library->zqAssetOpenInWorkspace(*document);
 }

@@ -238,8 +238,7 @@ void ZRDocumentListViewController::didSetRepresentedObject()
     if (library && !zqIsOptionKeyDown() && !zqIsCommandKeyDown() && !zqIsShiftKeyDown())
         library->setSearchString(QString());
     m_arrayController->selectionModel()->clearSelection();
-    if (ManagedObjectContext *context = moc())
-        zrPrepareTitleSort(*context, m_sortByField);
+    prepareSortKeys();
     m_arrayController->safeSetFilterPredicate(updateFetchPredicate());
 }
 
@@ -270,12 +269,17 @@ void ZRDocumentListViewController::reapplyPredicate()
         return;
     if (m_cellView)
         m_cellView->updateLayout(std::nullopt);
-    if (ManagedObjectContext *context = moc())
-        zrPrepareTitleSort(*context, m_sortByField);
+    prepareSortKeys();
     m_arrayController->safeSetFilterPredicate(updateFetchPredicate());
 }
 
 // MARK: sorting
+
+void ZRDocumentListViewController::prepareSortKeys()
+{
+    if (ManagedObjectContext *context = moc())
+        zrPrepareTitleSort(*context, m_sortByField);
+}
 
 QList<SortDescriptor> ZRDocumentListViewController::sortDescriptors()
 {
@@ -289,8 +293,7 @@ void ZRDocumentListViewController::applySortDescriptors()
     if (!m_arrayController)
         return;
     m_arrayController->setSortDescriptors(sortDescriptors());
-    if (ManagedObjectContext *context = moc())
-        zrPrepareTitleSort(*context, m_sortByField);
+    prepareSortKeys();
     m_arrayController->safeFetch();
 }
 

@@ -156,6 +156,10 @@ protected:
     // The width the list starts with beside the pane.
     virtual int listWidth() const { return 440; }
 
+    // Makes the context able to sort by the list's field, with the titles of contacts and categories
+    // read afresh (one added since the last sort sorts by its title): before each fetch that sorts.
+    virtual void prepareSortKeys();
+
 private:
     void addActions();
     void moveSelection(bool up);

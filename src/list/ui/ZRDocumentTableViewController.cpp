@@ -59,14 +59,20 @@ public:
     }
 };
 
-int columnWithIdentifier(const QString &identifier)
+// The first column whose field (its identifier, its sort key) is the value; -1 for none.
+int columnWhere(QString ZRDocumentTableColumn::*field, const QString &value)
 {
     const QList<ZRDocumentTableColumn> &columns = ZRDocumentTableModel::columns();
     for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].identifier == identifier)
+        if (columns[i].*field == value)
             return i;
     }
     return -1;
+}
+
+int columnWithIdentifier(const QString &identifier)
+{
+    return columnWhere(&ZRDocumentTableColumn::identifier, identifier);
 }
 
 QString describe(const QVariantList &entries)
@@ -167,9 +173,12 @@ void ZRDocumentTableViewController::awakeFromNib()
     m_tableModel->setColumnTitle(netCol(), zqLocalizedFormat(u"Net in %@"_s, {currency}));
     m_tableModel->setColumnTitle(taxCol(), zqLocalizedFormat(u"Tax in %@"_s, {currency}));
     m_tableModel->setColumnTitle(amountCol(), zqLocalizedFormat(u"Amount in %@"_s, {currency}));
-    applyTableSort();
     restoreColumnConfiguration();
+    // The list is sorted once: by the restored order, else by the one the table starts with.
+    const QList<TableSortDescriptor> initial = m_tableSortDescriptors;
     restoreSortConfiguration();
+    if (m_tableSortDescriptors == initial)
+        applyTableSort();
     addTableObservers();
 }
 
@@ -286,13 +295,9 @@ void ZRDocumentTableViewController::restoreSortConfiguration()
             continue;
         TableSortDescriptor descriptor{key.toString(), ascending.toBool(), u"compare:"_s};
         // Sorting as the column itself would: its prototype's comparison.
-        for (const ZRDocumentTableColumn &column : ZRDocumentTableModel::columns()) {
-            if (column.sortKey == descriptor.key) {
-                if (!column.sortSelector.isEmpty())
-                    descriptor.selector = column.sortSelector;
-                break;
-            }
-        }
+        const int column = columnWhere(&ZRDocumentTableColumn::sortKey, descriptor.key);
+        if (column >= 0 && !ZRDocumentTableModel::columns()[column].sortSelector.isEmpty())
+            descriptor.selector = ZRDocumentTableModel::columns()[column].sortSelector;
         restored.append(descriptor);
     }
     if (restored.isEmpty())
@@ -338,13 +343,9 @@ void ZRDocumentTableViewController::applyTableSort()
         store.append(sort);
     }
     if (ZRTableView *table = tableView()) {
-        const int column = m_tableSortDescriptors.isEmpty() ? -1 : [&] {
-            const QList<ZRDocumentTableColumn> &columns = ZRDocumentTableModel::columns();
-            for (int i = 0; i < columns.size(); ++i)
-                if (columns[i].sortKey == m_tableSortDescriptors.first().key)
-                    return i;
-            return -1;
-        }();
+        const int column = m_tableSortDescriptors.isEmpty() ? -1
+                                                            : columnWhere(&ZRDocumentTableColumn::sortKey,
+                                                                          m_tableSortDescriptors.first().key);
         table->horizontalHeader()->setSortIndicator(column,
                                                     !m_tableSortDescriptors.isEmpty()
                                                             && !m_tableSortDescriptors.first().ascending
@@ -354,9 +355,14 @@ void ZRDocumentTableViewController::applyTableSort()
     if (!arrayController())
         return;
     arrayController()->setSortDescriptors(store);
+    prepareSortKeys();
+    arrayController()->safeFetch();
+}
+
+void ZRDocumentTableViewController::prepareSortKeys()
+{
     if (ManagedObjectContext *context = moc()) {
         for (const TableSortDescriptor &descriptor : std::as_const(m_tableSortDescriptors))
             zrPrepareTitleSort(*context, descriptor.key);
     }
-    arrayController()->safeFetch();
 }

@@ -63,6 +63,9 @@ protected:
 
     int listWidth() const override { return 820; }
 
+    // The title keys of every one of the table's sort descriptors.
+    void prepareSortKeys() override;
+
 private:
     void headerClicked(int column);
     void applyTableSort();

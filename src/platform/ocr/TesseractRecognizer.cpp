@@ -265,8 +265,13 @@ OcrReading readAgain(tesseract::TessBaseAPI &engine,
     return words.isEmpty() ? reading : OcrReading{words.join(u' '), confidence};
 }
 
-QImage greyOnWhite(const QImage &image)
+} // namespace
+
+QImage TesseractRecognizer::greyPage(const QImage &image)
 {
+    // A grey page already is one: the same pixels, shared.
+    if (image.format() == QImage::Format_Grayscale8)
+        return image;
     // Transparent parts of the image count as paper, not as black. Drawn pixel for pixel: an image
     // with a device pixel ratio would otherwise cover only a part of the paper.
     if (!image.hasAlphaChannel())
@@ -279,8 +284,6 @@ QImage greyOnWhite(const QImage &image)
     return flat.convertToFormat(QImage::Format_Grayscale8);
 }
 
-} // namespace
-
 QList<OcrLine> TesseractRecognizer::recognize(const QImage &image,
                                               int dpi,
                                               const OcrSettings &settings,
@@ -290,7 +293,7 @@ QList<OcrLine> TesseractRecognizer::recognize(const QImage &image,
         throw OcrError(OcrError::Case::recognitionFailed, u"empty image"_s);
     tesseract::TessBaseAPI &engine = engineFor(settings);
 
-    const QImage grey = greyOnWhite(image);
+    const QImage grey = greyPage(image);
 
     const auto setImage = [&](tesseract::PageSegMode mode) {
         engine.SetPageSegMode(mode);
@@ -329,7 +332,7 @@ void TesseractRecognizer::readDoubtfulWordsAgain(const QImage &image,
     if (image.isNull())
         return;
     tesseract::TessBaseAPI &engine = engineFor(settings);
-    const QImage grey = greyOnWhite(image);
+    const QImage grey = greyPage(image);
     for (OcrLine &line : lines) {
         for (qsizetype i = 0; i < line.words.size(); ++i) {
             if (cancel && cancel->load()) {

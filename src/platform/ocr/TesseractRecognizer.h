@@ -50,13 +50,18 @@ public:
 
     // Reads each word of lines that holds digits and was read with little confidence again on its
     // own, cropped from image and at two other scales, and keeps the reading whose numbers are formed
-    // best (see OcrReadingChoice); a word keeps its box. image and dpi are those lines were read from.
+    // best (see OcrReadingChoice); a word keeps its box. image and dpi are those lines were read from;
+    // the grey page recognize() read (greyPage()) spares converting the image again.
     // Quietly stops where cancel becomes true. Throws OcrError as recognize does.
     static void readDoubtfulWordsAgain(const QImage &image,
                                        int dpi,
                                        const OcrSettings &settings,
                                        QList<OcrLine> &lines,
                                        const std::atomic<bool> *cancel = nullptr);
+
+    // The image as the engine reads it: 8-bit grey, its transparent parts white paper. Both readings
+    // take such a page as it is, so a caller that reads a page twice converts it once.
+    static QImage greyPage(const QImage &image);
 
     // The trained-data names installed ("deu", "eng", ...), sorted; the orientation data is left out.
     static QStringList installedLanguages();

@@ -51,10 +51,14 @@ void checkExistingStoreFile(const QString &path)
     if (size % pageSize != 0)
         problem(u"#store the database file is truncated"_s);
     // The page count in the header is only kept current when its "valid for" counter matches the change
-    // counter; a file shorter than a valid count has lost pages.
+    // counter; a file shorter than a valid count has lost pages. Not so while its write-ahead log holds
+    // pages: a checkpoint copies the log's pages in order, the first page with its new count before the
+    // pages that lengthen the file, and one cut short (the process killed) is copied again from the log
+    // at the next opening.
     const quint32 pageCount = bigEndian(header, 28, 4);
     const bool countValid = bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
-    if (countValid && pageCount > 0
-        && static_cast<quint64>(size) < static_cast<quint64>(pageCount) * pageSize)
+    constexpr qint64 walHeaderSize = 32;
+    if (countValid && pageCount > 0 && static_cast<quint64>(size) < static_cast<quint64>(pageCount) * pageSize
+        && QFileInfo(path + u"-wal"_s).size() <= walHeaderSize)
         problem(u"#store the database file is truncated"_s);
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
+#include "foundation/TimeIntervalExtensions.h"
 #include "foundation/ZqLogger.h"
 #include "platform/store/SqliteDatabasePrivate.h"
 #include "platform/store/StorageValuePrivate.h"
@@ -40,7 +41,7 @@ StoreValue readColumn(const SqliteStatement &statement, int column, const Attrib
     }
     case AttributeType::date: {
         const double seconds = statement.real(column);
-        return QDateTime::fromMSecsSinceEpoch(std::llround(seconds * 1000.0), Qt::UTC);
+        return QDateTime::fromMSecsSinceEpoch(zqMillisecondsFromSeconds(seconds), Qt::UTC);
     }
     case AttributeType::boolean:
     case AttributeType::optionalBoolean:

@@ -4,6 +4,7 @@
 #include "foundation/ui/AppDocTypeSegmentedControl.h"
 #include "foundation/ui/DoctypeSegment.h"
 #include "foundation/ui/FlatButton.h"
+#include "foundation/ui/ScreenshotFiles.h"
 #include "foundation/ui/ZRBasicControls.h"
 #include "foundation/ui/ZRLocalize.h"
 #include "foundation/ui/ZRSplitViewCollapsable.h"
@@ -23,8 +24,6 @@
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace
 {
@@ -153,10 +152,6 @@ int main(int argc, char *argv[])
 
     if (output.isEmpty())
         return application.exec();
-    QTimer::singleShot(300, &window, [&] {
-        const bool saved = window.grab().save(output);
-        std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(output));
-        application.exit(saved ? 0 : 1);
-    });
+    QTimer::singleShot(300, &window, [&] { application.exit(zqSaveScreenshot(window, output) ? 0 : 1); });
     return application.exec();
 }

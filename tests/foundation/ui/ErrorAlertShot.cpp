@@ -2,13 +2,12 @@
 // The error alert as an opening failure shows it, for judging its look: run under a display (or Xvfb)
 // with an output path, and it saves a screenshot of the alert there. Not part of the application.
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/ScreenshotFiles.h"
 #include "foundation/ui/ZqErrorAlert.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <QUrl>
-
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -23,11 +22,7 @@ int main(int argc, char *argv[])
     alert.setUrlOpener([](const QUrl &) {});
     alert.show();
     if (!output.isEmpty()) {
-        QTimer::singleShot(300, &alert, [&] {
-            const bool saved = alert.grab().save(output);
-            std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(output));
-            application.exit(saved ? 0 : 1);
-        });
+        QTimer::singleShot(300, &alert, [&] { application.exit(zqSaveScreenshot(alert, output) ? 0 : 1); });
     }
     return QApplication::exec();
 }

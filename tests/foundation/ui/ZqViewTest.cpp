@@ -2,11 +2,15 @@
 #include "foundation/ui/ZqView.h"
 
 #include "foundation/ui/ZRMenuDelegate.h"
+#include "foundation/ui/ZqViewController.h"
 #include "foundation/ui/ZqViewControllerBase.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +106,57 @@ TEST(ZqViewTest, ABorrowedControllerStaysWithItsOwner)
     host.setViewController(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(watch.isNull());
+}
+
+TEST(ZqViewTest, AnOutgoingViewIsHiddenBeforeItLeavesSoTheFocusStaysInTheWindow)
+{
+    // A form with a text field that has the focus, whose controller follows its view's visibility.
+    class Form : public ZqViewController
+    {
+    public:
+        using ZqViewController::ZqViewController;
+
+        QPointer<QLineEdit> field;
+        bool leftInWindow = false;
+
+    protected:
+        void cleanupViewVisible() override { leftInWindow = view()->window() != view(); }
+
+        QWidget *loadView() override
+        {
+            auto *view = new QWidget;
+            field = new QLineEdit(view);
+            return view;
+        }
+    };
+
+    for (const ZqView::Ownership ownership : {ZqView::Ownership::owned, ZqView::Ownership::borrowed}) {
+        SCOPED_TRACE(ownership == ZqView::Ownership::owned ? "owned" : "borrowed");
+        QWidget window;
+        auto *stays = new QLineEdit(&window);
+        auto *host = new ZqView(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(stays);
+        layout->addWidget(host);
+        QObject owner;
+        auto *form =
+            ZqViewControllerBase::create<Form>(ownership == ZqView::Ownership::owned ? nullptr : &owner);
+        host->setViewController(form, ownership);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_EQ(form->viewState(), ZqViewState::visible);
+        form->field->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->field->hasFocus(); }, 2000));
+
+        host->setViewController(ZqViewControllerBase::create<ZqViewControllerBase>());
+        EXPECT_EQ(form->viewState(), ZqViewState::hidden);
+        EXPECT_TRUE(form->leftInWindow);
+        EXPECT_FALSE(form->field->hasFocus());
+        EXPECT_EQ(QApplication::focusWidget(), stays);
+        EXPECT_EQ(QApplication::activeWindow(), &window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(ZqViewTest, ADelegateWithoutAMenuShowsNone)

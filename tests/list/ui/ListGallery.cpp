@@ -2,6 +2,7 @@
 // The document list and the document table over a small library, for judging their look: run under a
 // display (or Xvfb) with an output folder, and it saves document-list.png, document-list-notpaid.png and
 // document-table.png there. Not part of the application.
+#include "foundation/ui/ScreenshotFiles.h"
 #include "library/LibraryFixture.h"
 #include "list/ui/ZRDocumentListViewController.h"
 #include "list/ui/ZRDocumentTableViewController.h"
@@ -15,8 +16,6 @@
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -95,14 +94,6 @@ std::shared_ptr<ZRTreeObject> makeNode(const QString &uid,
     return node;
 }
 
-bool grab(QWidget &window, const QString &path)
-{
-    QCoreApplication::processEvents();
-    const bool saved = window.grab().save(path);
-    std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
-    return saved;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -138,9 +129,14 @@ int main(int argc, char *argv[])
     if (output.isEmpty())
         return application.exec();
 
-    bool saved = grab(window, QDir(output).filePath(u"document-list.png"_s));
+    // Each picture once the window has laid out what changed.
+    const auto shoot = [&window, &output](const QString &name) {
+        QCoreApplication::processEvents();
+        return zqSaveScreenshot(window, QDir(output).filePath(name));
+    };
+    bool saved = shoot(u"document-list.png"_s);
     list->setRepresentedObject(QVariant::fromValue(notPaid.get()));
-    saved = grab(window, QDir(output).filePath(u"document-list-notpaid.png"_s)) && saved;
+    saved = shoot(u"document-list-notpaid.png"_s) && saved;
     delete list;
 
     auto *table = ZqViewControllerBase::create<ZRDocumentTableViewController>();
@@ -152,7 +148,7 @@ int main(int argc, char *argv[])
     table->tableView()->selectRow(1);
     table->tableView()->selectionModel()->select(table->tableModel()->index(3, 0),
                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    saved = grab(window, QDir(output).filePath(u"document-table.png"_s)) && saved;
+    saved = shoot(u"document-table.png"_s) && saved;
     delete table;
     library->close();
     return saved ? 0 : 1;

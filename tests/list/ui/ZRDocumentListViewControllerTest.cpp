@@ -6,10 +6,12 @@
 #include "foundation/ui/ZRActionRouter.h"
 #include "list/ui/DocumentListDestinationManager.h"
 #include "list/ui/ZRLibraryViewState.h"
+#include "support/OpenLibraryScope.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -309,10 +311,19 @@ TEST_F(ZRDocumentListViewControllerTest, AfterTheTearDownANodeOnlyLogs)
     EXPECT_EQ(log.messages(ZqLogLevel_debug, u"#deinit ZRDocumentListViewController"_s).size(), 0);
 }
 
-TEST_F(ZRDocumentListViewControllerTest, DoubleClickBelowTheLastRowOpensNothing)
+TEST_F(ZRDocumentListViewControllerTest, DoubleClickOpensTheClickedRowsDocumentAndNothingBelowTheLastRow)
 {
+    const OpenLibraryScope open(library);
     ZRDocumentListViewController *list = makeList();
     show(list, node(u"all"_s));
+    QList<DocumentSchema> rows = list->arrayController()->arrangedDocuments();
+    ASSERT_EQ(titles(rows), (QStringList{u"ticket"_s, u"food"_s, u"bread"_s, u"old"_s}));
+    for (DocumentSchema &row : rows)
+        row.setAsset(library->zqAssetStoreInLibrary("%PDF-1.7 " + row.title().toUtf8(),
+                                                    QString(),
+                                                    u"application/pdf"_s,
+                                                    {}));
+    save();
     QList<QUrl> opened;
     library->setFileOpener([&](const QUrl &url) {
         opened.append(url);
@@ -321,6 +332,11 @@ TEST_F(ZRDocumentListViewControllerTest, DoubleClickBelowTheLastRowOpensNothing)
     list->handleDoubleClick(-1);
     list->handleDoubleClick(4);
     EXPECT_TRUE(opened.isEmpty());
+    list->handleDoubleClick(1);
+    ASSERT_EQ(opened.size(), 1);
+    QFile copy(opened[0].toLocalFile());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("%PDF-1.7 food"));
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 #include "list/ui/ZRDocumentTableViewController.h"
 
 #include "ListTestSupport.h"
+#include "foundation/ZqNotificationNames.h"
 
 #include <QHeaderView>
 #include <QPainter>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -104,6 +107,55 @@ TEST_F(ZRDocumentTableViewControllerTest, SortOrderIsSavedAndRestoredWithTheColu
     settings.setValue(table->sortConfigKey, QVariantList{});
     auto *unchanged = makeList<ZRDocumentTableViewController>();
     EXPECT_EQ(unchanged->tableSortDescriptors(), (QList<Sort>{Sort{u"date"_s, false, u"compare:"_s}}));
+}
+
+TEST_F(ZRDocumentTableViewControllerTest, AStoredSortOrderSortsTheListOnceAtStartUp)
+{
+    const int withoutStoredOrder =
+        makeList<ZRDocumentTableViewController>()->arrayController()->reloadCount();
+    EXPECT_GE(withoutStoredOrder, 1);
+    settings.setValue(u"ZRDocumentTableView.sortConfig"_s,
+                      QVariantList{QVariantMap{{u"key"_s, u"zqContact.title"_s}, {u"ascending"_s, false}}});
+    auto *table = makeList<ZRDocumentTableViewController>();
+    EXPECT_EQ(table->arrayController()->reloadCount(), withoutStoredOrder);
+    EXPECT_EQ(titles(table->arrayController()->arrangedDocuments()),
+              (QStringList{u"food"_s, u"ticket"_s, u"bread"_s}));
+}
+
+TEST_F(ZRDocumentTableViewControllerTest, AContactAddedAfterStartUpSortsByItsTitleOnANodeOrSearchChange)
+{
+    struct Case {
+        const char *name;
+        std::function<void(ZRDocumentTableViewController *)> change;
+    };
+
+    for (const Case &c : {
+             Case{"NodeChange",
+                  [this](ZRDocumentTableViewController *table) { show(table, node(u"all"_s)); }},
+             // As the library announces a new search text once its typing pauses.
+             Case{"SearchChange",
+                  [](ZRDocumentTableViewController *) {
+                      ZqNotificationCenter::defaultCenter().post(zq_didChangeSearchString);
+                  }},
+         }) {
+        SCOPED_TRACE(c.name);
+        settings.setValue(
+            u"ZRDocumentTableView.sortConfig"_s,
+            QVariantList{QVariantMap{{u"key"_s, u"zqContact.title"_s}, {u"ascending"_s, true}}});
+        auto *table = makeList<ZRDocumentTableViewController>();
+        show(table, node(u"all"_s));
+        ASSERT_EQ(titles(table->arrayController()->arrangedDocuments()),
+                  (QStringList{u"bread"_s, u"ticket"_s, u"food"_s}));
+        const QString added = u"added in "_s + QString::fromLatin1(c.name);
+        const DocumentSchema addedDocument = document(added, 7, contact(u"Zeppelin Books"_s));
+        save();
+        c.change(table);
+        // Between "Deutsche Bahn" and "Zoo Shop"; without its title it would come first.
+        EXPECT_EQ(titles(table->arrayController()->arrangedDocuments()),
+                  (QStringList{u"bread"_s, u"ticket"_s, added, u"food"_s}));
+        moc->deleteObject(addedDocument.object());
+        save();
+    }
 }
 
 TEST_F(ZRDocumentTableViewControllerTest, TheTablesSelectionIsTheListsSelection)

@@ -157,6 +157,27 @@ TEST(TesseractRecognizerTest, DoubtfulWordsWithDigitsAreReadAgainAndConfidentOne
     }
 }
 
+TEST(TesseractRecognizerTest, TheGreyPageOfTheFirstReadingServesTheSecondAsItIs)
+{
+    const QImage image = renderedTextImage({u"Date 5/3/2018 Total"_s}, QSizeF(300, 100));
+    const QImage grey = TesseractRecognizer::greyPage(image);
+    EXPECT_EQ(grey.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(grey.size(), image.size());
+    // Not converted again: the very same pixels.
+    EXPECT_EQ(TesseractRecognizer::greyPage(grey).constBits(), grey.constBits());
+
+    const QList<OcrLine> fromColour = TesseractRecognizer::recognize(image, 300, OcrSettings{});
+    const QList<OcrLine> read = TesseractRecognizer::recognize(grey, 300, OcrSettings{});
+    ASSERT_EQ(read.size(), 1);
+    ASSERT_EQ(fromColour.size(), 1);
+    EXPECT_EQ(texts(read[0]), texts(fromColour[0]));
+    QList<OcrLine> lines = read;
+    lines[0].words[1].text = u"63/2018"_s;
+    lines[0].words[1].confidence = 0.3;
+    TesseractRecognizer::readDoubtfulWordsAgain(grey, 300, OcrSettings{}, lines);
+    EXPECT_EQ(lines[0].words[1].text, u"5/3/2018"_s);
+}
+
 TEST(TesseractRecognizerTest, TransparentPaperWithADevicePixelRatioReadsAsThePrintStands)
 {
     const QImage opaque = renderedTextImage({u"Total 12,50 EUR"_s}, QSizeF(300, 100));

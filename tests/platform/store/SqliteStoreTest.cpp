@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -589,6 +590,56 @@ INSTANTIATE_TEST_SUITE_P(
                         return readAll(other);
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SqliteStoreTest, AStoreWhoseCheckpointWasCutShortOpensWithEveryRecordOfItsLog)
+{
+    const auto documents = [this](int count) {
+        std::vector<StoreRecord> records;
+        for (int i = 0; i < count; ++i)
+            records.push_back(
+                makeRecord(m_model,
+                           u"DocumentSchema"_s,
+                           {{"title", u"Document number %1"_s.arg(i)}, {"content", QString(200, u'x')}}));
+        return records;
+    };
+    {
+        SqliteStore store(path(), m_model);
+        insert(store, documents(10));
+    }
+    // A reader that started before the next writes keeps every checkpoint from copying them into the
+    // file: they stay in the log, as in a process killed before its checkpoint ended.
+    sqlite3 *reader = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM records;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        SqliteStore store(path(), m_model);
+        insert(store, documents(500));
+    }
+    const QString copy = m_dir.path() + u"/copy.sqlite"_s;
+    ASSERT_TRUE(QFile::copy(path(), copy));
+    ASSERT_TRUE(QFile::copy(path() + u"-wal"_s, copy + u"-wal"_s));
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+
+    // The checkpoint cut short: the log's last first page, with the larger page count, is in the file,
+    // the pages that lengthen it are not yet.
+    QByteArray file = readAll(copy);
+    const QByteArray log = readAll(copy + u"-wal"_s);
+    const int pageSize = int(qFromBigEndian<quint32>(log.constData() + 8));
+    QByteArray firstPage;
+    for (qsizetype frame = 32; frame + 24 + pageSize <= log.size(); frame += 24 + pageSize) {
+        if (qFromBigEndian<quint32>(log.constData() + frame) == 1)
+            firstPage = log.mid(frame + 24, pageSize);
+    }
+    ASSERT_EQ(firstPage.size(), pageSize);
+    ASSERT_GT(qFromBigEndian<quint32>(firstPage.constData() + 28) * qint64(pageSize), file.size());
+    file.replace(0, pageSize, firstPage);
+    writeFile(copy, file);
+
+    SqliteStore store(copy, m_model);
+    EXPECT_EQ(store.count({u"DocumentSchema"_s}), 510);
+}
 
 TEST_F(SqliteStoreTest, ThreadsMayFetchAndSaveAtOnce)
 {

@@ -3,6 +3,7 @@
 // look: run under a display (or Xvfb) with an output folder, and it saves "tree-context-menu.png" and
 // "tree-node-popover.png" there. Not part of the application.
 #include "TreeActionsSupport.h"
+#include "foundation/ui/ScreenshotFiles.h"
 #include "model/ContactSchema.h"
 #include "model/SettingsSchema.h"
 #include "model/TagSchema.h"
@@ -18,8 +19,6 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPixmap>
-#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 
@@ -38,15 +37,6 @@ std::shared_ptr<ZRTreeObject> recordNode(std::shared_ptr<ZRTreeObject> node,
     node->setEditableTitle(true);
     node->setImageName(image);
     return node;
-}
-
-bool saveScreen(const QRect &area, const QString &path)
-{
-    const QPixmap shot =
-        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-    const bool saved = shot.save(path);
-    std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
-    return saved;
 }
 
 } // namespace
@@ -116,7 +106,7 @@ int main(int argc, char *argv[])
     });
     QTimer::singleShot(800, &window, [&] {
         const QRect area = window.frameGeometry().united(menu->geometry()).adjusted(0, 0, 10, 10);
-        const bool saved = saveScreen(area, output.filePath(u"tree-context-menu.png"_s));
+        const bool saved = zqSaveScreenArea(area, output.filePath(u"tree-context-menu.png"_s));
         menu->close();
         if (!saved)
             application.exit(1);
@@ -135,7 +125,7 @@ int main(int argc, char *argv[])
             return;
         }
         const QRect area = window.frameGeometry().united(shown->frameGeometry()).adjusted(0, 0, 10, 10);
-        application.exit(saveScreen(area, output.filePath(u"tree-node-popover.png"_s)) ? 0 : 1);
+        application.exit(zqSaveScreenArea(area, output.filePath(u"tree-node-popover.png"_s)) ? 0 : 1);
     });
     return application.exec();
 }

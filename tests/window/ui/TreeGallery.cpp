@@ -2,6 +2,7 @@
 // The source tree with badges, dimmed archived rows and the pointer over a row, for judging its look: run
 // under a display (or Xvfb) with an output path, and it saves a screenshot of itself there. Not part of
 // the application.
+#include "foundation/ui/ScreenshotFiles.h"
 #include "window/ZRContactTreeObject.h"
 #include "window/ZRGroupTreeObject.h"
 #include "window/ZRTagTreeObject.h"
@@ -14,8 +15,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -126,10 +125,6 @@ int main(int argc, char *argv[])
                          Qt::NoModifier);
         QApplication::sendEvent(view.viewport(), &move);
     });
-    QTimer::singleShot(500, &view, [&] {
-        const bool saved = view.grab().save(output);
-        std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(output));
-        application.exit(saved ? 0 : 1);
-    });
+    QTimer::singleShot(500, &view, [&] { application.exit(zqSaveScreenshot(view, output) ? 0 : 1); });
     return application.exec();
 }
