@@ -1,11 +1,24 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqUid.h"
 
+#include <algorithm>
+#include <array>
+
 namespace
 {
 
 constexpr char uidAlphabet[] = "0123456789abcdefghjkmnpqrtuvwxyz";
 constexpr int uidLength = 26;
+
+// Which ASCII characters belong to the alphabet.
+constexpr std::array<bool, 128> uidCharacters = [] {
+    std::array<bool, 128> known{};
+    for (const char allowed : uidAlphabet) {
+        if (allowed != '\0')
+            known[static_cast<std::size_t>(allowed)] = true;
+    }
+    return known;
+}();
 
 } // namespace
 
@@ -44,17 +57,8 @@ bool zqIsUID(QStringView text)
 {
     if (text.size() != uidLength)
         return false;
-    for (const QChar character : text) {
+    return std::all_of(text.begin(), text.end(), [](QChar character) {
         const char16_t unit = character.unicode();
-        bool known = false;
-        for (const char allowed : uidAlphabet) {
-            if (allowed != '\0' && unit == static_cast<char16_t>(allowed)) {
-                known = true;
-                break;
-            }
-        }
-        if (!known)
-            return false;
-    }
-    return true;
+        return unit < uidCharacters.size() && uidCharacters[unit];
+    });
 }

@@ -35,31 +35,56 @@ std::optional<QString> optionalText(const StoreValue &value)
     return value.toText();
 }
 
-// The key of a reference that setDuplicate() records; none for no reference, one that does not parse, or
-// one with size 0 or no checksum (with a warning).
-std::optional<DuplicateCache::AssetKey> recordedKey(const std::optional<QString> &assetUrl)
+// The key of a reference that setDuplicate() records; none for a reference that does not parse, or one with
+// size 0 or no checksum (with a warning). The checksum views the reference or storage.
+std::optional<AssetUrlKey> recordedKey(const QString &assetUrl, QString &storage)
 {
-    if (!assetUrl)
+    const std::optional<AssetUrlKey> key = zqAssetUrlKey(assetUrl, storage);
+    if (!key)
         return std::nullopt;
-    std::optional<AssetInfo> info = assetInfoFromAssetUrl(assetUrl);
-    if (!info)
-        return std::nullopt;
-    if (!isUsableKey(info)) {
-        zqLogWarning(u"#duplicates setDuplicate: Invalid asset info for "_s + *assetUrl);
+    if (key->size <= 0 || key->checksum.isEmpty()) {
+        zqLogWarning(u"#duplicates setDuplicate: Invalid asset info for "_s + assetUrl);
         return std::nullopt;
     }
-    return DuplicateCache::AssetKey{info->size, std::move(info->checksum)};
+    return key;
 }
 
 } // namespace
 
+std::optional<DuplicateCache::InlineKey> DuplicateCache::inlineKey(qint64 size, QStringView checksum)
+{
+    InlineKey key;
+    if (checksum.size() > qsizetype(key.checksum.size()))
+        return std::nullopt;
+    key.size = size;
+    key.length = static_cast<quint8>(checksum.size());
+    for (qsizetype i = 0; i < checksum.size(); ++i) {
+        const char16_t unit = checksum[i].unicode();
+        if (unit >= 0x80)
+            return std::nullopt;
+        key.checksum[static_cast<std::size_t>(i)] = static_cast<char>(unit);
+    }
+    return key;
+}
+
+template <typename Operation>
+auto DuplicateCache::withMapOf(qint64 size, QStringView checksum, Operation operation)
+{
+    if (const std::optional<InlineKey> key = inlineKey(size, checksum))
+        return operation(m_inline, *key);
+    return operation(m_other, AssetKey{size, checksum.toString()});
+}
+
 void DuplicateCache::setDuplicate(const std::optional<QString> &assetUrl, const QString &uid)
 {
-    std::optional<AssetKey> key = recordedKey(assetUrl);
+    if (!assetUrl)
+        return;
+    QString storage;
+    const std::optional<AssetUrlKey> key = recordedKey(*assetUrl, storage);
     if (!key)
         return;
     std::lock_guard guard(m_lock);
-    m_cache.insert_or_assign(std::move(*key), uid);
+    withMapOf(key->size, key->checksum, [&uid](auto &map, const auto &mapKey) { map.insert(mapKey, uid); });
 }
 
 void DuplicateCache::updateDuplicate(const QString &uid,
@@ -75,9 +100,13 @@ void DuplicateCache::updateDuplicate(const QString &uid,
         return;
     std::lock_guard guard(m_lock);
     if (isUsableKey(oldInfo))
-        m_cache.erase(AssetKey{oldInfo->size, oldInfo->checksum});
+        withMapOf(oldInfo->size, oldInfo->checksum, [](auto &map, const auto &mapKey) {
+            map.remove(mapKey);
+        });
     if (isUsableKey(info))
-        m_cache.insert_or_assign(AssetKey{info->size, info->checksum}, uid);
+        withMapOf(info->size, info->checksum, [&uid](auto &map, const auto &mapKey) {
+            map.insert(mapKey, uid);
+        });
 }
 
 std::optional<QString> DuplicateCache::lookup(const AssetKey &key)
@@ -88,18 +117,25 @@ std::optional<QString> DuplicateCache::lookup(const AssetKey &key)
 std::optional<QString> DuplicateCache::lookup(const AssetKey &key, const QString &claimant)
 {
     std::lock_guard guard(m_lock);
-    const auto [entry, inserted] = m_cache.try_emplace(key, claimant);
-    if (inserted)
-        return std::nullopt;
-    return entry->second;
+    return withMapOf(key.size,
+                     key.checksum,
+                     [&claimant](auto &map, const auto &mapKey) -> std::optional<QString> {
+                         const auto entry = map.constFind(mapKey);
+                         if (entry != map.cend())
+                             return *entry;
+                         map.insert(mapKey, claimant);
+                         return std::nullopt;
+                     });
 }
 
 void DuplicateCache::release(const AssetKey &key, const QString &uid)
 {
     std::lock_guard guard(m_lock);
-    const auto entry = m_cache.find(key);
-    if (entry != m_cache.end() && entry->second == uid)
-        m_cache.erase(entry);
+    withMapOf(key.size, key.checksum, [&uid](auto &map, const auto &mapKey) {
+        const auto entry = map.find(mapKey);
+        if (entry != map.end() && *entry == uid)
+            map.erase(entry);
+    });
 }
 
 std::optional<QString> DuplicateCache::findDuplicate(const QByteArray &data)
@@ -151,19 +187,29 @@ void DuplicateCache::duplicatesFillCache(ManagedObjectContext &moc)
     });
     // Outside the context's queue: parsing references must not hold up the sync pass's context. Parsed
     // without the lock, then recorded as setDuplicate() records them, in order, under one holding of it.
-    std::vector<std::pair<AssetKey, const QString *>> keys;
-    keys.reserve(2 * entries.size()); // a PDF and an original per document at most
+    std::vector<std::pair<InlineKey, const QString *>> inlineKeys;
+    std::vector<std::pair<AssetKey, const QString *>> otherKeys;
+    inlineKeys.reserve(2 * entries.size()); // a PDF and an original per document at most
+    QString storage;
     for (const Entry &entry : entries) {
         for (const std::optional<QString> *assetUrl : {&entry.asset, &entry.assetOriginal}) {
-            if (std::optional<AssetKey> key = recordedKey(*assetUrl))
-                keys.emplace_back(std::move(*key), &entry.uid);
+            const std::optional<AssetUrlKey> key =
+                *assetUrl ? recordedKey(**assetUrl, storage) : std::nullopt;
+            if (!key)
+                continue;
+            if (const std::optional<InlineKey> compact = inlineKey(key->size, key->checksum))
+                inlineKeys.emplace_back(*compact, &entry.uid);
+            else
+                otherKeys.emplace_back(AssetKey{key->size, key->checksum.toString()}, &entry.uid);
         }
     }
     {
         std::lock_guard guard(m_lock);
-        m_cache.reserve(m_cache.size() + keys.size());
-        for (auto &[key, uid] : keys)
-            m_cache.insert_or_assign(std::move(key), *uid);
+        m_inline.reserve(m_inline.size() + qsizetype(inlineKeys.size()));
+        for (const auto &[key, uid] : inlineKeys)
+            m_inline.insert(key, *uid);
+        for (auto &[key, uid] : otherKeys)
+            m_other.insert(std::move(key), *uid);
     }
     zqLogInfo(u"#duplicates Duplicates cache filled with "_s + QString::number(count()) + u" items"_s);
 }
@@ -171,17 +217,20 @@ void DuplicateCache::duplicatesFillCache(ManagedObjectContext &moc)
 void DuplicateCache::removeDuplicates(const QString &uid)
 {
     std::lock_guard guard(m_lock);
-    std::erase_if(m_cache, [&uid](const auto &entry) { return entry.second == uid; });
+    const auto heldByUid = [&uid](const auto &entry) { return entry.value() == uid; };
+    m_inline.removeIf(heldByUid);
+    m_other.removeIf(heldByUid);
 }
 
 void DuplicateCache::clear()
 {
     std::lock_guard guard(m_lock);
-    m_cache.clear();
+    m_inline.clear();
+    m_other.clear();
 }
 
 std::size_t DuplicateCache::count() const
 {
     std::lock_guard guard(m_lock);
-    return m_cache.size();
+    return static_cast<std::size_t>(m_inline.size() + m_other.size());
 }

@@ -6,10 +6,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
 
 class ManagedObjectContext;
 class QUrl;
@@ -17,7 +18,7 @@ class QUrl;
 // In memory only: which document of the open library holds a file of given content, keyed by the file's
 // size and SHA-256 checksum. The library owns one; the sync engine fills it after the start-up sync and
 // keeps it current, imports ask it before they store a file, and closing empties it. Every operation may be
-// called from any thread; the map is guarded by the cache's own lock, which is never held while the cache
+// called from any thread; the maps are guarded by the cache's own lock, which is never held while the cache
 // calls out (parsing references, hashing files, reading the database).
 class DuplicateCache
 {
@@ -29,12 +30,10 @@ public:
         QString checksum;
 
         friend bool operator==(const AssetKey &, const AssetKey &) = default;
-    };
 
-    struct AssetKeyHash {
-        std::size_t operator()(const AssetKey &key) const noexcept
+        friend std::size_t qHash(const AssetKey &key, std::size_t seed = 0) noexcept
         {
-            return static_cast<std::size_t>(qHashMulti(0, key.size, key.checksum));
+            return qHashMulti(seed, key.size, key.checksum);
         }
     };
 
@@ -90,6 +89,32 @@ public:
     std::size_t count() const;
 
 private:
+    // A key whose checksum is short ASCII text (a SHA-256 in Base64 is 43 characters), held inline: no
+    // allocation per key, and a filled cache frees in a few blocks.
+    struct InlineKey {
+        qint64 size = 0;
+        std::array<char, 47> checksum{};
+        quint8 length = 0;
+
+        friend bool operator==(const InlineKey &, const InlineKey &) = default;
+
+        // Combined from its words: cheaper than hashing the bytes, and as good for checksums.
+        friend std::size_t qHash(const InlineKey &key, std::size_t seed = 0) noexcept
+        {
+            std::array<quint64, sizeof(InlineKey) / sizeof(quint64)> words;
+            std::memcpy(words.data(), &key, sizeof(InlineKey));
+            return qHashRange(words.begin(), words.end(), seed);
+        }
+    };
+
+    static_assert(sizeof(InlineKey) == 56, "no padding: keys hash and compare as their bytes");
+
+    static std::optional<InlineKey> inlineKey(qint64 size, QStringView checksum);
+
+    // Calls operation(map, key) with the map that holds the key: every key lives in exactly one of them.
+    template <typename Operation> auto withMapOf(qint64 size, QStringView checksum, Operation operation);
+
     mutable std::mutex m_lock;
-    std::unordered_map<AssetKey, QString, AssetKeyHash> m_cache;
+    QHash<InlineKey, QString> m_inline;
+    QHash<AssetKey, QString> m_other;
 };

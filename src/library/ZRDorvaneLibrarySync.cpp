@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThreadPool>
-#include <QTimer>
 
 namespace
 {
@@ -31,18 +30,12 @@ void ZRDorvaneLibraryPrivate::releaseSync()
     if (!engine->isSyncPassQueued())
         return;
     zqLogInfo(q->logTag() + QStringLiteral("a sync pass still runs; kept until it has ended"));
-    auto *poll = new QTimer(QCoreApplication::instance()); // deletes itself below
-    poll->setInterval(50);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, engine, context = moc, stack = core]() mutable {
-        if (engine->isSyncPassQueued())
-            return;
+    ZqLibrarySyncEngine &keeper = *engine;
+    keeper.whenSyncPassesEnded([engine = std::move(engine), context = moc, stack = core]() mutable {
         engine.reset();
         context.reset();
         stack.reset();
-        poll->stop();
-        poll->deleteLater();
     });
-    poll->start();
 }
 
 void ZRDorvaneLibrary::triggerSyncWindowActive()

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class ManagedObjectContext;
 
 // What the library document calls of its sync manager, which lies above the library layer and implements
@@ -33,6 +35,11 @@ public:
 
     // A pass is queued or running. One that runs after removeObservers() gives up at its next look at
     // the closing, but still reaches the main context and its store until it has ended: the closing keeps
-    // both, and the engine, until this answers false.
+    // both, and the engine, until then (see whenSyncPassesEnded()).
     virtual bool isSyncPassQueued() const { return false; }
+
+    // Calls done on the main thread once no pass is queued or running: at once when none is, otherwise
+    // after the running one has ended, from the event loop. Until then the engine keeps done and what
+    // it holds (the engine itself, the main context and its stack included).
+    virtual void whenSyncPassesEnded(std::function<void()> done) { done(); }
 };

@@ -232,7 +232,7 @@ std::optional<ZqTransactionFile> ZqStorage::readTransactionFile(const QString &c
         return std::nullopt;
     const QString localFile = fileURL(*path).toLocalFile();
     if (const QFileInfo found(localFile); found.isFile() && found.size() > zqTransactionFileMaximumBytes)
-        throw ZqFileError(ZqFileError::Case::readFailed, localFile, QStringLiteral("larger than 256 MiB"));
+        throw ZqFileError(ZqFileError::Case::readFailed, localFile, zqTransactionFileTooLargeReason());
     const std::optional<QByteArray> stored = readRaw(*path, true, false);
     if (!stored)
         return std::nullopt;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <unordered_map>
@@ -123,15 +124,7 @@ private:
         alignas(struct inotify_event) char buffer[64 * 1024];
         pollfd fds[2] = {{m_inotify, POLLIN, 0}, {m_wake, POLLIN, 0}};
         while (!m_stop.load()) {
-            const int ready =
-                ::poll(fds,
-                       2,
-                       m_exhausted ? static_cast<int>(ZqSyncPresenter::fullCheckInterval.count()) : -1);
-            if (ready == 0) {
-                if (!m_gone)
-                    m_owner->presentedSubitemDidChange(QUrl::fromLocalFile(m_transactions));
-                continue;
-            }
+            const int ready = ::poll(fds, 2, pollTimeout());
             if (ready < 0) {
                 if (errno == EINTR)
                     continue;
@@ -139,17 +132,40 @@ private:
                              + QString::fromLocal8Bit(std::strerror(errno)));
                 return;
             }
-            if (fds[1].revents != 0 || m_stop.load())
+            if (ready > 0 && (fds[1].revents != 0 || m_stop.load()))
                 return;
-            for (;;) {
-                const ssize_t got = ::read(m_inotify, buffer, sizeof buffer);
-                if (got <= 0)
-                    break;
-                for (ssize_t offset = 0; offset < got && !m_stop.load();) {
-                    const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + offset);
-                    handle(*event);
-                    offset += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
-                }
+            if (ready > 0)
+                readEvents(buffer, sizeof buffer);
+            // Events from the folders still watched never put the full report off.
+            if (m_exhausted && std::chrono::steady_clock::now() >= m_nextFullCheck) {
+                m_nextFullCheck = std::chrono::steady_clock::now() + ZqSyncPresenter::fullCheckInterval;
+                if (!m_gone)
+                    m_owner->presentedSubitemDidChange(QUrl::fromLocalFile(m_transactions));
+            }
+        }
+    }
+
+    // While every folder is watched poll() waits for events alone; once the watches ran out, no longer than
+    // until the next full report is due.
+    int pollTimeout() const
+    {
+        if (!m_exhausted)
+            return -1;
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(m_nextFullCheck - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    }
+
+    void readEvents(char *buffer, std::size_t size)
+    {
+        for (;;) {
+            const ssize_t got = ::read(m_inotify, buffer, size);
+            if (got <= 0)
+                break;
+            for (ssize_t offset = 0; offset < got && !m_stop.load();) {
+                const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + offset);
+                handle(*event);
+                offset += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
             }
         }
     }
@@ -229,6 +245,7 @@ private:
         if (m_exhausted)
             return;
         m_exhausted = true;
+        m_nextFullCheck = std::chrono::steady_clock::now() + ZqSyncPresenter::fullCheckInterval;
         zqLogUserWarn(
             QStringLiteral("Sync: cannot watch every transactions folder: the limit of inotify watches "
                            "(fs.inotify.max_user_watches) is reached. Checking all transactions every "
@@ -332,6 +349,7 @@ private:
     std::atomic<bool> m_stop{false};
     bool m_gone = false;
     bool m_exhausted = false;
+    std::chrono::steady_clock::time_point m_nextFullCheck; // once m_exhausted
     std::unordered_map<int, QString> m_folders;
     QSet<int> m_rehomed; // folders renamed inside the tree whose IN_MOVE_SELF has not arrived yet
     QSet<QString> m_created;

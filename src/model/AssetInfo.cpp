@@ -136,16 +136,23 @@ void warn(const QString &message)
     zqLogWarning(message);
 }
 
-// The reference exactly as zqAssetUrl() writes it, read without the URL parser: a library's opening reads
-// one or two per document. Anything else (another spelling, a fault) is none here and left to the parser,
-// which also says what is wrong; a reference read here is one the parser reads the same.
-std::optional<AssetInfo> writtenAssetInfo(const QString &text)
+// A reference's pieces as zqAssetUrl() writes them, split at their separators (never part of an encoded
+// text), not yet decoded; none when the text is not laid out that way.
+struct WrittenPieces {
+    QStringView clientId;
+    QStringView index;
+    QStringView name;
+    QStringView type;
+    QStringView size;
+    QStringView checksum;
+};
+
+std::optional<WrittenPieces> writtenPieces(QStringView text)
 {
-    static const QString prefix = u"asset:///"_s;
+    static constexpr QStringView prefix = u"asset:///";
     if (!text.startsWith(prefix))
         return std::nullopt;
-    QStringView rest = QStringView(text).mid(prefix.size());
-    // The pieces in their order, each up to its separator; the separators are never part of an encoded text.
+    QStringView rest = text.mid(prefix.size());
     const auto take = [&rest](QStringView separator) -> std::optional<QStringView> {
         const qsizetype end = rest.indexOf(separator);
         if (end < 0)
@@ -161,12 +168,31 @@ std::optional<AssetInfo> writtenAssetInfo(const QString &text)
     const std::optional<QStringView> sizePiece = take(u"&d=");
     if (!clientPiece || !indexPiece || !namePiece || !typePiece || !sizePiece)
         return std::nullopt;
-    const std::optional<QString> clientId = decodedPiece(*clientPiece);
-    const std::optional<QString> name = decodedPiece(*namePiece);
-    const std::optional<QString> type = decodedPiece(*typePiece);
-    const std::optional<QString> checksum = decodedPiece(rest);
-    const std::optional<qint64> index = strictInteger(*indexPiece);
-    const std::optional<qint64> size = strictInteger(*sizePiece);
+    return WrittenPieces{*clientPiece, *indexPiece, *namePiece, *typePiece, *sizePiece, rest};
+}
+
+// True for the digits QString::number() writes for a number that is not negative: no sign, no leading zero.
+bool isPlainNumber(QStringView text)
+{
+    if (text.isEmpty() || (text.front() == u'0' && text.size() > 1))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The reference exactly as zqAssetUrl() writes it, read without the URL parser: a library's opening reads
+// one or two per document. Anything else (another spelling, a fault) is none here and left to the parser,
+// which also says what is wrong; a reference read here is one the parser reads the same.
+std::optional<AssetInfo> writtenAssetInfo(const QString &text)
+{
+    const std::optional<WrittenPieces> pieces = writtenPieces(text);
+    if (!pieces)
+        return std::nullopt;
+    const std::optional<QString> clientId = decodedPiece(pieces->clientId);
+    const std::optional<QString> name = decodedPiece(pieces->name);
+    const std::optional<QString> type = decodedPiece(pieces->type);
+    const std::optional<QString> checksum = decodedPiece(pieces->checksum);
+    const std::optional<qint64> index = strictInteger(pieces->index);
+    const std::optional<qint64> size = strictInteger(pieces->size);
     if (!clientId || !name || !type || !checksum || !index || !size || *index < 0 || *size < 0
         || !zqIsUID(*clientId) || !zqIsAcceptableAssetName(*name))
         return std::nullopt;
@@ -179,13 +205,27 @@ std::optional<AssetInfo> writtenAssetInfo(const QString &text)
     info.checksum = *checksum;
     // Pieces in their written form and numbers in their plain form are written again as they stand; any
     // other reference is written anew to see whether it is the written form.
-    const bool asWritten = isEncodedAsWritten(*clientPiece) && isEncodedAsWritten(*namePiece)
-                           && isEncodedAsWritten(*typePiece) && isEncodedAsWritten(rest)
-                           && QString::number(info.index) == *indexPiece
-                           && QString::number(info.size) == *sizePiece;
+    const bool asWritten = isEncodedAsWritten(pieces->clientId) && isEncodedAsWritten(pieces->name)
+                           && isEncodedAsWritten(pieces->type) && isEncodedAsWritten(pieces->checksum)
+                           && isPlainNumber(pieces->index) && isPlainNumber(pieces->size);
     if (!asWritten && info.assetUrl() != text)
         return std::nullopt;
     return info;
+}
+
+// True when the written piece decodes to ASCII text without control characters: such a piece decodes, and
+// as a name it is acceptable.
+bool isPlainAsciiPiece(QStringView piece)
+{
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        if (piece[i] != u'%')
+            continue;
+        const int byte = upperHexDigit(piece[i + 1]) * 16 + upperHexDigit(piece[i + 2]);
+        if (byte < 0x20 || byte >= 0x7f)
+            return false;
+        i += 2;
+    }
+    return true;
 }
 
 } // namespace
@@ -297,6 +337,26 @@ std::optional<AssetInfo> assetInfoFromAssetUrl(const std::optional<QString> &tex
     }
     info.checksum = *checksum;
     return info;
+}
+
+std::optional<AssetUrlKey> zqAssetUrlKey(QStringView text, QString &storage)
+{
+    // The common case, every piece in its written form, plain ASCII and no encoded checksum, is checked
+    // right on the text; whatever fails here is left to the full reading, which also says what is wrong.
+    const std::optional<WrittenPieces> pieces = writtenPieces(text);
+    if (pieces && !pieces->checksum.contains(u'%') && isPlainNumber(pieces->index)
+        && isPlainNumber(pieces->size) && zqIsUID(pieces->clientId) && isEncodedAsWritten(pieces->name)
+        && isEncodedAsWritten(pieces->type) && isEncodedAsWritten(pieces->checksum)
+        && isPlainAsciiPiece(pieces->name) && isPlainAsciiPiece(pieces->type)) {
+        if (const std::optional<qint64> size = strictInteger(pieces->size);
+            size && strictInteger(pieces->index))
+            return AssetUrlKey{*size, pieces->checksum};
+    }
+    std::optional<AssetInfo> info = assetInfoFromAssetUrl(text.toString());
+    if (!info)
+        return std::nullopt;
+    storage = std::move(info->checksum);
+    return AssetUrlKey{info->size, storage};
 }
 
 ZqJsonValue AssetInfo::toJson() const

@@ -46,6 +46,16 @@ QString zqAssetUrl(const QString &clientId,
 // of the file's path, and places that make a file of it make it safe there.
 std::optional<AssetInfo> assetInfoFromAssetUrl(const std::optional<QString> &text);
 
+// The size and checksum of a reference: what assetInfoFromAssetUrl() reads for them, and none (with its
+// warnings) where it reads none. A reference as zqAssetUrl() writes it is checked without building its
+// other values; the checksum then views the text, otherwise the decoded checksum moved into storage.
+struct AssetUrlKey {
+    qint64 size = 0;
+    QStringView checksum;
+};
+
+std::optional<AssetUrlKey> zqAssetUrlKey(QStringView text, QString &storage);
+
 // True for a name that may stand in a reference: any text without control characters or lone surrogates.
 bool zqIsAcceptableAssetName(const QString &name);
 

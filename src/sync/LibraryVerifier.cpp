@@ -8,6 +8,7 @@
 #include "model/AssetInfo.h"
 #include "platform/crypto/ZqSealedBox.h"
 #include "sync/SyncTransactionCodec.h"
+#include "sync/SyncTransactionFolderReader.h"
 
 #include <QStringList>
 
@@ -59,30 +60,29 @@ void verifyTransactions(ZqStorage &storage, LibraryVerificationResult &result)
 {
     const std::optional<QString> libraryChecksum = storage.infoChecksum();
     for (const QString &clientId : storage.zqStorageClientIdList(false)) {
+        SyncTransactionFolderReader reader(storage, clientId);
         std::optional<QString> expectedHash = libraryChecksum;
         walkNumbers([&](qint64 index) {
-            std::optional<ZqTransactionFile> file;
-            try {
-                file = storage.readTransactionFile(clientId, index);
-                if (!file)
-                    return false;
-                ++result.transactionsChecked;
-                const SyncTransactionDescription transaction = decodeSyncTransaction(file->data);
-                if (expectedHash && transaction.header.p && *transaction.header.p != *expectedHash) {
-                    ++result.hashMismatches;
-                    zqLogUserWarn(QStringLiteral("Verify: Hash mismatch at ") + identifier(clientId, index));
-                }
-                // The chain goes on from every file that decodes, one whose own link is wrong included.
-                expectedHash = file->checksum;
-                collectAssetReferences(transaction.lines, result);
-            } catch (const std::exception &error) {
+            const SyncTransactionFolderReader::Entry entry = reader.read(index);
+            if (!entry.file && !entry.readError)
+                return false;
+            ++result.transactionsChecked;
+            if (!entry.transaction) {
                 // Present but unreadable, sealed with another key or damaged: counted, and the walk goes on.
-                if (!file)
-                    ++result.transactionsChecked;
                 ++result.transactionErrors;
                 zqLogUserWarn(QStringLiteral("Verify: Failed to parse transaction ")
-                              + identifier(clientId, index) + QStringLiteral(": ") + zqDescribe(error));
+                              + identifier(clientId, index) + QStringLiteral(": ")
+                              + entry.readError.value_or(entry.decodeError));
+                return true;
             }
+            const SyncTransactionDescription &transaction = *entry.transaction;
+            if (expectedHash && transaction.header.p && *transaction.header.p != *expectedHash) {
+                ++result.hashMismatches;
+                zqLogUserWarn(QStringLiteral("Verify: Hash mismatch at ") + identifier(clientId, index));
+            }
+            // The chain goes on from every file that decodes, one whose own link is wrong included.
+            expectedHash = entry.file->checksum;
+            collectAssetReferences(transaction.lines, result);
             return true;
         });
     }
@@ -110,6 +110,7 @@ void collectAssetReferences(const ZqJsonValue::Array &lines, LibraryVerification
 void enumerateAssetFiles(ZqStorage &storage, LibraryVerificationResult &result)
 {
     const QString extension = storage.fileExtension();
+    const std::optional<ZqSymmetricKey> key = storage.encryptionKey();
     for (const QString &clientId : storage.zqStorageClientIdList(true)) {
         walkNumbers([&](qint64 index) {
             const std::optional<QString> relative =
@@ -125,7 +126,6 @@ void enumerateAssetFiles(ZqStorage &storage, LibraryVerificationResult &result)
                 result.assetsFound.insert(id);
                 if (referenced == result.assetsReferenced.constEnd())
                     return true;
-                const std::optional<ZqSymmetricKey> key = storage.encryptionKey();
                 const QString actual = ZqStorage::checksum(key ? ZqSealedBox::open(*stored, *key) : *stored);
                 if (actual != *referenced) {
                     ++result.assetChecksumMismatches;

@@ -161,7 +161,8 @@ void SyncOperation::fixEmptyEntries(ManagedObjectContext &main)
             ++moved;
         }
     }
-    zqSaveAndHandleError(main);
+    if (moved == 0)
+        return;
     zqLogUserWarn(QStringLiteral("Moved %1 empty entries to trash. This is a one-time cleanup to fix entries "
                                  "created by early versions of the app with missing info.")
                       .arg(moved),
@@ -187,7 +188,7 @@ void SyncOperation::completeInitialSetup(ManagedObjectContext &main)
         zqLogWarning(QStringLiteral("Settings currency empty, using system default"));
     if (workspace)
         workspace->setDefaultCurrency(currency.isEmpty() ? systemCurrency : currency);
-    // Once per library: the flag travels with the shared settings to every machine.
+    // Once per library: the flag travels with the shared settings to every machine, saved with the moves.
     if (settings && !settings->sDidFixEmptyEntries()) {
         fixEmptyEntries(main);
         SettingsSchema(settings->object()).setSDidFixEmptyEntries(true);

@@ -44,7 +44,8 @@ private:
     // the library is told that its start-up sync is done.
     void completeInitialSetup(ManagedObjectContext &main);
     // Moves the empty entries that early versions left (no file, amount or date, never edited since) to
-    // the trash, in one local save that reaches the other machines.
+    // the trash; the caller saves them with its own change, in one local save that reaches the other
+    // machines. Logs what moved when anything did.
     void fixEmptyEntries(ManagedObjectContext &main);
 
     ZqSyncManager &m_manager;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "sync/SyncTransactionFolderReader.h"
 
+#include "foundation/UserFacingError.h"
 #include "foundation/ZqDistributedPath.h"
 #include "library/ZqStorageSystem.h"
 #include "library/ZqTransactionFileLimit.h"
@@ -87,6 +88,7 @@ public:
     std::map<qint64, SyncTransactionFolderReader::Entry> ahead;
     qint64 batch = firstBatch;
     qint64 nextExpected = -1;
+    bool afterMissing = false; // the last index read had no file
 
 private:
     // The descriptor of the number folder, or -1 with errno when it cannot be opened.
@@ -154,7 +156,7 @@ std::optional<SyncTransactionFolderReader::Entry> SyncTransactionFolderReaderPri
         ::close(fd);
         return entry; // not a file: as if there were none
     } else if (info.st_size > zqTransactionFileMaximumBytes) {
-        entry.readError = QStringLiteral("larger than 256 MiB");
+        entry.readError = zqTransactionFileTooLargeReason();
     } else {
         bytes.resize(qsizetype(info.st_size));
         qsizetype got = 0;
@@ -194,13 +196,13 @@ SyncTransactionFolderReader::Entry SyncTransactionFolderReaderPrivate::readAndDe
         }
     } catch (const std::exception &error) {
         entry.file.reset();
-        entry.readError = QString::fromUtf8(error.what());
+        entry.readError = zqDescribe(error);
     }
     if (entry.file) {
         try {
             entry.transaction = decodeSyncTransaction(entry.file->data);
         } catch (const std::exception &error) {
-            entry.decodeError = QString::fromUtf8(error.what());
+            entry.decodeError = zqDescribe(error);
         }
     }
     return entry;
@@ -222,7 +224,12 @@ SyncTransactionFolderReader::Entry SyncTransactionFolderReader::read(qint64 inde
         return entry;
     }
     d->ahead.clear();
-    d->batch = index == d->nextExpected ? std::min(d->batch * 2, largestBatch) : firstBatch;
+    // Past a missing file reads go one at a time (a walk across a gap reads each number once) and grow
+    // again from the next file there is.
+    if (index != d->nextExpected)
+        d->batch = firstBatch;
+    else
+        d->batch = d->afterMissing ? 1 : std::min(d->batch * 2, largestBatch);
     d->nextExpected = index + 1;
 
     // The batch from this index on, read and decoded by a few workers, each taking the next index.
@@ -241,6 +248,7 @@ SyncTransactionFolderReader::Entry SyncTransactionFolderReader::read(qint64 inde
     for (std::thread &thread : threads)
         thread.join();
 
+    d->afterMissing = !entries.front().file && !entries.front().readError;
     // Nothing is kept past the first index without a file: it may yet come.
     for (qint64 i = 1; i < d->batch; ++i) {
         if (!entries[size_t(i)].file && !entries[size_t(i)].readError)

@@ -200,6 +200,7 @@ public:
     void setSyncInterval(double seconds);
     // A pass is queued or running.
     bool isSyncPassQueued() const override;
+    void whenSyncPassesEnded(std::function<void()> done) override;
     // For tests: runs in every pass of the triggers between its read and its save, on the pass's thread.
     void setPassReadFinishedHook(std::function<void()> hook);
 

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QMetaObject>
 
+#include <utility>
+
 QUrl ZqSyncManager::localDatabaseURL()
 {
     return ::localDatabaseURL(workspaceId(), d->libraryUrl);
@@ -115,6 +117,9 @@ void ZqSyncManager::completeSyncOperation(const SyncOperation &operation)
     if (operation.started())
         zqLogInfo(QStringLiteral("#sync Completed in ") + QString::number(operation.elapsedMilliseconds())
                   + QStringLiteral("ms"));
+    // From the event loop, outside this manager: what they release may be the manager itself.
+    for (std::function<void()> &done : std::exchange(d->passesEnded, {}))
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(done), Qt::QueuedConnection);
     if (d->closed)
         return;
     std::weak_ptr<ZqSyncManagerPrivate> weak = d;
@@ -201,6 +206,15 @@ void ZqSyncManager::setSyncInterval(double seconds)
 bool ZqSyncManager::isSyncPassQueued() const
 {
     return d->passQueued;
+}
+
+void ZqSyncManager::whenSyncPassesEnded(std::function<void()> done)
+{
+    if (!d->passQueued) {
+        done();
+        return;
+    }
+    d->passesEnded.push_back(std::move(done));
 }
 
 void ZqSyncManager::setPassReadFinishedHook(std::function<void()> hook)

@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class DuplicateCache;
 class ManagedObject;
@@ -159,9 +160,11 @@ public:
     // and served after it. closed: removeObservers() ran, no pass starts again, and a running one gives
     // up (read by the pass too).
     bool passQueued = false;
+    // Waiting for the pass to end (whenSyncPassesEnded()); posted to the event loop when it has.
+    std::vector<std::function<void()>> passesEnded;
     std::atomic<bool> closed = false;
     // The passes run here, one at a time, off the main thread. The manager outlives every pass it
-    // queued (the library keeps it until isSyncPassQueued() is false; its destructor waits otherwise).
+    // queued (the library keeps it until its passes have ended; its destructor waits otherwise).
     std::unique_ptr<ZqOperationQueue> syncQueue;
     // The manager whose completion a finished pass reports to; cleared by its destructor. Main thread.
     ZqSyncManager *owner = nullptr;

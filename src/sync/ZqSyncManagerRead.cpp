@@ -20,6 +20,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace
 {
@@ -527,17 +529,26 @@ void ZqSyncManager::reapplyToLocalEdits(ManagedObjectContext &moc,
             }
         }
     }
-    const auto applyFile = [&](const QString &uid, const QString &clientId, qint64 index) {
-        std::optional<SyncTransactionDescription> transaction;
+    // Each file is read and decoded once, however many of the edited records it changed.
+    std::map<std::pair<QString, qint64>, std::optional<SyncTransactionDescription>> transactions;
+    const auto transactionOf = [&](const QString &clientId,
+                                   qint64 index) -> const std::optional<SyncTransactionDescription> & {
+        const auto [found, inserted] = transactions.try_emplace({clientId, index});
+        if (!inserted)
+            return found->second;
         try {
             if (const std::optional<ZqTransactionFile> file =
                     d->storage->readTransactionFile(clientId, index))
-                transaction = decodeSyncTransaction(file->data);
+                found->second = decodeSyncTransaction(file->data);
         } catch (const std::exception &error) {
             zqLogWarning(
                 QStringLiteral("#sync #read %1.%2 could not be read again: ").arg(clientId).arg(index)
                 + QString::fromUtf8(error.what()));
         }
+        return found->second;
+    };
+    const auto applyFile = [&](const QString &uid, const QString &clientId, qint64 index) {
+        const std::optional<SyncTransactionDescription> &transaction = transactionOf(clientId, index);
         if (!transaction)
             return;
         for (const ZqJsonValue &line : transaction->lines) {

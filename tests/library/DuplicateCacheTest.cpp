@@ -298,3 +298,33 @@ TEST_F(DuplicateCacheTest, FailedFetchRegistersNothingAndStillLogsTheCount)
     EXPECT_EQ(log.messages(ZqLogLevel_warning, u"#duplicates CoreData"_s).size(), 1);
     EXPECT_EQ(log.messages(ZqLogLevel_info, u"#duplicates Duplicates cache filled with 0 items"_s).size(), 1);
 }
+
+// Checksums of every length and alphabet are keys like any other: recorded, found, released, removed and
+// counted alike, never mistaken for one another.
+TEST_F(DuplicateCacheTest, ChecksumsOfAnyLengthAndAlphabetAreKeysAlike)
+{
+    const QString holder = zqNewUID();
+    const QStringList checksums{u"x"_s,
+                                QString(47, u'a'),
+                                QString(48, u'a'),
+                                QString(47, u'a') + u"\u00fc"_s,
+                                QString::fromUtf8("pr\xc3\xbc"
+                                                  "fsumme"),
+                                QString(100, u'Z')};
+    for (const QString &checksum : checksums)
+        cache.setDuplicate(zqAssetUrl(clientId, 1, u"a.pdf"_s, u"application/pdf"_s, 9, checksum), holder);
+    EXPECT_EQ(cache.count(), std::size_t(checksums.size()));
+    for (const QString &checksum : checksums) {
+        SCOPED_TRACE(checksum.toStdString());
+        EXPECT_EQ(cache.lookup({9, checksum}), holder);
+        EXPECT_EQ(cache.lookup({10, checksum}, u"claimant"_s), std::nullopt);
+        EXPECT_EQ(cache.lookup({10, checksum}), u"claimant"_s);
+        cache.release({10, checksum}, u"claimant"_s);
+        EXPECT_EQ(cache.lookup({10, checksum}, u"second"_s), std::nullopt);
+    }
+    EXPECT_EQ(cache.lookup({9, QString(46, u'a')}, u"claimant"_s), std::nullopt);
+    EXPECT_EQ(cache.count(), std::size_t(2 * checksums.size() + 1));
+    cache.removeDuplicates(holder);
+    EXPECT_EQ(cache.count(), std::size_t(checksums.size() + 1));
+    EXPECT_EQ(cache.lookup({9, checksums.first()}, u"after"_s), std::nullopt);
+}

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 
 #include <algorithm>
 
@@ -167,6 +168,39 @@ TEST_F(ZqSyncPresenterTest, ExhaustedWatchesFallBackToPeriodicFullReports)
     EXPECT_TRUE(
         recorder.messages(ZqLogLevel_userWarn).filter(QStringLiteral("fs.inotify.max_user_watches")).size()
         == 1);
+}
+
+// The full reports keep their time while the folders still watched deliver a steady stream of events.
+TEST_F(ZqSyncPresenterTest, ExhaustedWatchesReportTheWholeFolderThroughAStreamOfEvents)
+{
+    // Only the transactions folder itself gets a watch.
+    ZqSyncPresenter::setAddWatchForTesting([](int fd, const char *path, uint32_t mask) {
+        if (QByteArray(path).endsWith("/transactions"))
+            return ::inotify_add_watch(fd, path, mask);
+        errno = ENOSPC;
+        return -1;
+    });
+    start();
+    const QString folder = library + QStringLiteral("/transactions");
+    const auto count = [&](bool whole) {
+        const std::vector<Report> got = waitForReports(0, 0);
+        return std::count_if(got.begin(), got.end(), [&](const Report &report) {
+            return (report.path == folder) == whole;
+        });
+    };
+    QElapsedTimer clock;
+    clock.start();
+    for (int written = 0;
+         count(true) == 0 && clock.elapsed() < 3 * ZqSyncPresenter::fullCheckInterval.count();
+         ++written) {
+        writeFile(transactions(QStringLiteral("stream-%1.dat").arg(written)), "x");
+        reports->wait(200);
+    }
+    presenter->stopPresenting();
+    ZqSyncPresenter::setAddWatchForTesting(nullptr);
+    EXPECT_EQ(count(true), 1);
+    // The stream did flow all the while: every written file was reported.
+    EXPECT_GE(count(false), ZqSyncPresenter::fullCheckInterval.count() / 1000);
 }
 
 TEST_F(ZqSyncPresenterTest, NewClientFolderIsWatchedWithoutRestart)

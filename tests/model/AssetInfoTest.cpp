@@ -121,6 +121,19 @@ TEST_P(AssetInfoRefusalTest, RefusesWithOneWarning)
     EXPECT_EQ(recorder.lines()[0].message, c.message);
 }
 
+// Reading only the key refuses the same references with the same warning.
+TEST_P(AssetInfoRefusalTest, KeyReadingRefusesTheSame)
+{
+    const RefusalCase &c = GetParam();
+    ZqLogRecorder recorder;
+    QString storage;
+    EXPECT_FALSE(zqAssetUrlKey(c.text, storage));
+    ASSERT_EQ(recorder.lines().size(), c.message.isEmpty() ? 0u : 1u);
+    if (!c.message.isEmpty()) {
+        EXPECT_EQ(recorder.lines()[0].message, c.message);
+    }
+}
+
 const QString c = client + u'/';
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,6 +204,48 @@ TEST(AssetInfoTest, NamesFromOtherMachinesReadBackUnchanged)
         EXPECT_EQ(parsed->clientId, client);
         EXPECT_EQ(parsed->index, 1);
         EXPECT_TRUE(recorder.lines().empty());
+    }
+}
+
+// The key read alone is the full reading's size and checksum, for written references and every other
+// spelling, and none where the full reading gives none.
+TEST(AssetInfoTest, KeyReadingAgreesWithTheFullReading)
+{
+    const QString text = sample(u"Scans/A b.pdf"_s).assetUrl();
+    QStringList references{text,
+                           QString(text).replace(u"%2F"_s, u"%2f"_s),
+                           QString(text).replace(u"&s=5120"_s, u"&s=+005120"_s),
+                           QString(text).replace(u"/12/"_s, u"/012/"_s),
+                           QString(text).replace(u"&d="_s, u"&d=%41"_s),
+                           text + u"&s=6"_s,
+                           QString(text).replace(u"5120"_s, u"99999999999999999999"_s),
+                           reference(c + u"1/a%7Fb.pdf"_s),
+                           reference(c + u"1/a%1Fb.pdf"_s),
+                           reference(c + u"1/a.pdf"_s, u"?t=a%0Ab&s=3&d=x"_s),
+                           reference(c + u"1/%C3%BC.pdf"_s),
+                           u"asset:///"_s + client.toUpper() + u"/1/a?t=x&s=1&d=y"_s};
+    for (const QString &name : {u"a?b&c=d#e.pdf"_s, u"100%.pdf"_s, u"\uFEFFbom.pdf"_s, QString()})
+        references.append(sample(name).assetUrl());
+    for (const QString &reference : std::as_const(references)) {
+        SCOPED_TRACE(reference.toStdString());
+        std::optional<AssetInfo> info;
+        std::vector<ZqLogRecorder::Line> fullLines;
+        {
+            ZqLogRecorder log;
+            info = assetInfoFromAssetUrl(reference);
+            fullLines = log.lines();
+        }
+        ZqLogRecorder log;
+        QString storage;
+        const std::optional<AssetUrlKey> key = zqAssetUrlKey(reference, storage);
+        ASSERT_EQ(key.has_value(), info.has_value());
+        ASSERT_EQ(log.lines().size(), fullLines.size());
+        for (std::size_t i = 0; i < fullLines.size(); ++i)
+            EXPECT_EQ(log.lines()[i].message, fullLines[i].message);
+        if (info) {
+            EXPECT_EQ(key->size, info->size);
+            EXPECT_EQ(key->checksum, info->checksum);
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -43,6 +45,15 @@ TEST_F(SyncOperationTest, EmptyEntriesAreMovedToTheTrashOncePerLibrary)
     capture();
 
     ZqLogRecorder log;
+    // After each save of the main context: whether the entry is moved, and whether the flag is set.
+    const std::optional<SettingsSchema> shared =
+        zqGetRecord<SettingsSchema>(main.get(), QString::fromLatin1(SettingsSchema::singletonUid));
+    ASSERT_TRUE(shared);
+    std::vector<std::pair<bool, bool>> saved;
+    QObject receiver;
+    QObject::connect(main.get(), &ManagedObjectContext::didSave, &receiver, [&](const DidSaveEvent &) {
+        saved.emplace_back(empty.zqIsArchived(), shared->sDidFixEmptyEntries());
+    });
     firstPass();
     EXPECT_TRUE(empty.zqIsArchived());
     EXPECT_FALSE(edited.zqIsArchived());
@@ -53,6 +64,10 @@ TEST_F(SyncOperationTest, EmptyEntriesAreMovedToTheTrashOncePerLibrary)
     ASSERT_TRUE(settings);
     EXPECT_TRUE(settings->sDidFixEmptyEntries());
     EXPECT_FALSE(main->hasChanges());
+    // The moves and the flag that they are done reach the store in one save.
+    const auto firstMoved = std::find_if(saved.begin(), saved.end(), [](const auto &s) { return s.first; });
+    ASSERT_NE(firstMoved, saved.end());
+    EXPECT_TRUE(firstMoved->second);
 
     // The next opening of the library (a first pass again) leaves a new empty entry alone.
     const DocumentSchema later = document(0, false);
@@ -62,6 +77,25 @@ TEST_F(SyncOperationTest, EmptyEntriesAreMovedToTheTrashOncePerLibrary)
     EXPECT_FALSE(later.zqIsArchived());
     EXPECT_TRUE(again.messages(ZqLogLevel_userWarn, QStringLiteral("Moved ")).isEmpty());
     EXPECT_EQ(again.messages(ZqLogLevel_user, QStringLiteral("Library initial setup complete")).size(), 1);
+}
+
+// Matches another machine has edited since are left alone, and nothing is reported as moved.
+TEST_F(SyncOperationTest, EmptyEntriesAllEditedSinceMoveNothingAndSayNothing)
+{
+    openManager();
+    zqEnsureSettingsRecords(*main);
+    const DocumentSchema edited = document(3, false);
+    ASSERT_TRUE(main->save());
+    capture();
+
+    ZqLogRecorder log;
+    firstPass();
+    EXPECT_FALSE(edited.zqIsArchived());
+    EXPECT_TRUE(log.messages(ZqLogLevel_userWarn, QStringLiteral("Moved ")).isEmpty());
+    const std::optional<SettingsSchema> settings =
+        zqGetRecord<SettingsSchema>(main.get(), QString::fromLatin1(SettingsSchema::singletonUid));
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->sDidFixEmptyEntries());
 }
 
 } // namespace

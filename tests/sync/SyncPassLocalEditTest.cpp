@@ -7,6 +7,7 @@
 #include "foundation/ZqJSONString.h"
 #include "foundation/ZqJsonValue.h"
 #include "foundation/ZqMainSync.h"
+#include "support/ZqLogRecorder.h"
 #include "sync/SyncOperation.h"
 #include "sync/SyncStatusFile.h"
 #include "sync/SyncTransactionCodec.h"
@@ -308,5 +309,47 @@ INSTANTIATE_TEST_SUITE_P(Cases,
                          [](const ::testing::TestParamInfo<LocalEditCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// The files a pass applied are read again for the records edited locally meanwhile: each file once,
+// however many of those records it changed. A file that no longer reads says so once.
+using SyncPassReapplyTest = SyncPassLocalEditTest;
+
+TEST_F(SyncPassReapplyTest, EachFileIsReadAgainOnceHoweverManyEditedRecordsItChanged)
+{
+    QStringList uids;
+    for (int i = 0; i < 3; ++i) {
+        ManagedObject *made = here->main->insertObject(QStringLiteral("DocumentSchema"));
+        made->setValue(QStringLiteral("title"), QStringLiteral("first"));
+        uids.append(made->value(QStringLiteral("uid")).toText());
+    }
+    save(*here);
+    pass(*there);
+    for (const QString &each : std::as_const(uids)) {
+        uid = each;
+        ASSERT_NE(record(*there), nullptr);
+        record(*there)->setValue(QStringLiteral("title"), QStringLiteral("remote"));
+    }
+    save(*there);
+    const QString client = there->manager->localClientId();
+    qint64 last = there->manager->status().localIndex;
+    while (last >= 0 && !there->storage->readTransactionFile(client, last))
+        --last;
+    ASSERT_GE(last, 0);
+
+    ZqLogRecorder log;
+    pass(*here, [&] {
+        for (const QString &each : std::as_const(uids)) {
+            uid = each;
+            record(*here)->setValue(QStringLiteral("title"), QStringLiteral("local"));
+        }
+        there->storage->zqWrite(*there->storage->transactionFilePath(client, last),
+                                "no longer a transaction");
+    });
+    EXPECT_EQ(
+        log.messages(ZqLogLevel_warning,
+                     QStringLiteral("#sync #read %1.%2 could not be read again: ").arg(client).arg(last))
+            .size(),
+        1);
+}
 
 } // namespace

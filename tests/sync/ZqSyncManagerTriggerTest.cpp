@@ -4,6 +4,7 @@
 // interval, and what the triggers cannot place.
 
 #include "SyncMachine.h"
+#include "foundation/ZqMainSync.h"
 #include "settings/AppSharedUserDefaultsController.h"
 #include "settings/ZqUserDefaults.h"
 #include "support/ZqLogRecorder.h"
@@ -70,6 +71,36 @@ TEST_F(ZqSyncManagerTriggerTest, AnEditOnOneMachineReachesTheOtherThroughTheFile
     b->manager->waitUntilWritten();
     EXPECT_EQ(b->ownTransactionFiles(), bFiles); // what came from A is no transaction of B
     EXPECT_GT(b->manager->remoteIndex(a->manager->localClientId()), 0);
+}
+
+// What waits for the passes to end runs at once when none runs; otherwise once, after the running pass
+// has ended, from the event loop.
+TEST_F(ZqSyncManagerTriggerTest, WaitingForThePassesToEndRunsOnceThePassHasEnded)
+{
+    a->open(0, false);
+    int atOnce = 0;
+    a->manager->whenSyncPassesEnded([&] { ++atOnce; });
+    EXPECT_EQ(atOnce, 1);
+
+    int ended = 0;
+    bool queuedWhenCalled = true;
+    bool calledDuringPass = false;
+    a->manager->setPassReadFinishedHook([&] {
+        zqMainSync([&] {
+            a->manager->whenSyncPassesEnded([&] {
+                ++ended;
+                queuedWhenCalled = a->manager->isSyncPassQueued();
+            });
+        });
+        calledDuringPass = ended > 0;
+    });
+    a->manager->triggerSyncImmediate(QStringLiteral("Test"));
+    ASSERT_TRUE(spinUntil([&] { return ended > 0; }));
+    a->manager->setPassReadFinishedHook({});
+    spinFor(100);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(calledDuringPass);
+    EXPECT_FALSE(queuedWhenCalled);
 }
 
 TEST_F(ZqSyncManagerTriggerTest, TheIntervalTriggerCatchesWhatNoEventReported)
