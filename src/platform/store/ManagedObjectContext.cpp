@@ -485,8 +485,9 @@ void ManagedObjectContextPrivate::registerObjects(const std::vector<ObjectID> &i
     ++m_storeFetchCount;
     std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys(primaryKeys, largeValues());
     m_objects.reserve(m_objects.size() + rows.size());
-    for (StoreRecord &row : rows)
-        objectForRow(m_registry->idForPrimaryKey(row.entity(), row.primaryKey()), row);
+    std::vector<ObjectID> rowIds = m_registry->idsForRows(rows);
+    for (size_t i = 0; i < rows.size(); ++i)
+        objectForRow(std::move(rowIds[i]), rows[i]);
 }
 
 // MARK: fetching
@@ -583,8 +584,9 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
             return static_cast<qsizetype>(rows.size());
         result->reserve(static_cast<qsizetype>(rows.size()));
         m_objects.reserve(m_objects.size() + rows.size());
-        for (StoreRecord &row : rows)
-            result->append(objectForRow(m_registry->idForPrimaryKey(row.entity(), row.primaryKey()), row));
+        std::vector<ObjectID> ids = m_registry->idsForRows(rows);
+        for (size_t i = 0; i < rows.size(); ++i)
+            result->append(objectForRow(std::move(ids[i]), rows[i]));
         return result->size();
     }
 

@@ -33,8 +33,23 @@ size_t ObjectIDRegistry::size() const
 ObjectID ObjectIDRegistry::idForPrimaryKey(const EntityDescription &entity, std::int64_t primaryKey)
 {
     std::lock_guard guard(m_lock);
-    if ((m_count + 1) * 4 > m_slots.size() * 3)
-        makeRoom();
+    makeRoom(1);
+    return idFor(entity, primaryKey);
+}
+
+std::vector<ObjectID> ObjectIDRegistry::idsForRows(const std::vector<StoreRecord> &rows)
+{
+    std::vector<ObjectID> ids;
+    ids.reserve(rows.size());
+    std::lock_guard guard(m_lock);
+    makeRoom(rows.size());
+    for (const StoreRecord &row : rows)
+        ids.push_back(idFor(row.entity(), row.primaryKey()));
+    return ids;
+}
+
+ObjectID ObjectIDRegistry::idFor(const EntityDescription &entity, std::int64_t primaryKey)
+{
     Identity *&slot = slotFor(primaryKey);
     if (!slot) {
         slot = new Identity;
@@ -50,8 +65,7 @@ void ObjectIDRegistry::makePermanent(const ObjectID &id, std::int64_t primaryKey
 {
     std::lock_guard guard(m_lock);
     id.m_identity->key.store(primaryKey, std::memory_order_release);
-    if ((m_count + 1) * 4 > m_slots.size() * 3)
-        makeRoom();
+    makeRoom(1);
     Identity *&slot = slotFor(primaryKey);
     if (slot == id.m_identity)
         return;
@@ -73,8 +87,10 @@ ObjectIDRegistry::Identity *&ObjectIDRegistry::slotFor(std::int64_t primaryKey)
     }
 }
 
-void ObjectIDRegistry::makeRoom()
+void ObjectIDRegistry::makeRoom(size_t more)
 {
+    if ((m_count + more) * 4 <= m_slots.size() * 3)
+        return;
     // Under the lock an identity whose only count is the registry's is held by nobody else: a new
     // holder gets it only from a holder or from here.
     std::vector<Identity *> kept;
@@ -88,7 +104,7 @@ void ObjectIDRegistry::makeRoom()
             kept.push_back(identity);
     }
     // At most half full afterwards, so that the next clean-up is as far away as this one cost.
-    const size_t length = std::max(smallestTable, std::bit_ceil(kept.size() * 2 + 2));
+    const size_t length = std::max(smallestTable, std::bit_ceil((kept.size() + more) * 2 + 2));
     m_slots.assign(length, nullptr);
     m_count = kept.size();
     for (Identity *identity : kept)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/store/ObjectID.h"
+#include "platform/store/StoreRecord.h"
 
 #include <cstdint>
 #include <mutex>
@@ -21,6 +22,9 @@ public:
     // The id of the stored row, made on first use.
     ObjectID idForPrimaryKey(const EntityDescription &entity, std::int64_t primaryKey);
 
+    // The ids of the stored rows, in their order, under one holding of the lock.
+    std::vector<ObjectID> idsForRows(const std::vector<StoreRecord> &rows);
+
     // Turns a temporary id permanent after its record was written under the primary key.
     void makePermanent(const ObjectID &id, std::int64_t primaryKey);
 
@@ -32,8 +36,11 @@ private:
 
     // The slot of the key: its identity's, else the empty one where it belongs.
     Identity *&slotFor(std::int64_t primaryKey);
-    // Room for one more: drops the ids held by the registry alone, then grows if still over half full.
-    void makeRoom();
+    // The id of the key, made on first use, with the lock held and room made.
+    ObjectID idFor(const EntityDescription &entity, std::int64_t primaryKey);
+    // Room for so many more: when they would fill the table over three quarters, drops the ids held by
+    // the registry alone, and grows if still needed.
+    void makeRoom(size_t more);
 
     mutable std::mutex m_lock;
     // Open addressing by primary key, linear probing, a power of two long; each identity counts the
