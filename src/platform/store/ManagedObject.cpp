@@ -28,11 +28,20 @@ QSet<QString> ManagedObject::changedKeys() const
     return keys;
 }
 
-void ManagedObject::markChanged(int index)
+void ManagedObject::ChangedAttributes::insert(int index)
 {
-    if (m_changedAttributes.empty())
-        m_changedAttributes.reserve(4); // an edit changes a few keys
-    const auto at = std::ranges::lower_bound(m_changedAttributes, index);
-    if (at == m_changedAttributes.end() || *at != index)
-        m_changedAttributes.insert(at, index);
+    int *at = std::lower_bound(m_indexes.get(), m_indexes.get() + m_size, index);
+    if (at != end() && *at == index)
+        return;
+    const auto offset = static_cast<size_t>(at - begin());
+    if (m_size == m_capacity) {
+        m_capacity = m_capacity ? m_capacity * 2 : 4; // an edit changes a few keys
+        auto grown = std::make_unique<int[]>(m_capacity);
+        std::copy(begin(), end(), grown.get());
+        m_indexes = std::move(grown);
+    }
+    int *const indexes = m_indexes.get();
+    std::copy_backward(indexes + offset, indexes + m_size, indexes + m_size + 1);
+    indexes[offset] = index;
+    ++m_size;
 }

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 class ManagedObjectContext;
@@ -64,13 +66,41 @@ private:
     {
     }
 
+    // Attribute indexes, ascending, each once: a vector's 8 bytes more would cost every fetched object
+    // 16 bytes, as allocations go up in 16-byte steps.
+    class ChangedAttributes
+    {
+    public:
+        const int *begin() const { return m_indexes.get(); }
+
+        const int *end() const { return m_indexes.get() + m_size; }
+
+        bool empty() const { return m_size == 0; }
+
+        size_t size() const { return m_size; }
+
+        void clear() { m_size = 0; }
+
+        // Adds the index unless it is there.
+        void insert(int index);
+
+        // For the store's list of changes.
+        operator std::vector<int>() const { return {begin(), end()}; }
+
+    private:
+        std::unique_ptr<int[]> m_indexes;
+        std::uint32_t m_size = 0;
+        std::uint32_t m_capacity = 0;
+    };
+
     ManagedObjectContext *m_context;
     ObjectID m_id;
     StoreRecord m_record;
-    // Notes the attribute as changed since the last save.
-    void markChanged(int index);
 
-    std::vector<int> m_changedAttributes; // since the last save, ascending
+    // Notes the attribute as changed since the last save.
+    void markChanged(int index) { m_changedAttributes.insert(index); }
+
+    ChangedAttributes m_changedAttributes; // since the last save
     bool m_inserted = false;
     bool m_deleted = false;
     bool m_listedAsChanged = false; // in its context's list of changed objects

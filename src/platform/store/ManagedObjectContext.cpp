@@ -352,31 +352,20 @@ ManagedObject *ManagedObjectContextPrivate::registerObject(const ObjectID &id, S
 {
     if (!id.isTemporary())
         record.setPrimaryKey(id.primaryKey());
-    std::unique_ptr<ManagedObject> object(new ManagedObject(q, id, std::move(record)));
-    ManagedObject *pointer = object.get();
-    m_objects[id] = std::move(object);
-    return pointer;
+    return m_objects.insert(std::unique_ptr<ManagedObject>(new ManagedObject(q, id, std::move(record))));
 }
 
 ManagedObject *ManagedObjectContextPrivate::objectForRow(ObjectID id, StoreRecord &row)
 {
-    const auto [slot, added] = m_objects.try_emplace(std::move(id));
-    if (!added)
-        return slot->second.get();
-    try {
-        row.setPrimaryKey(slot->first.primaryKey());
-        slot->second.reset(new ManagedObject(q, slot->first, std::move(row)));
-    } catch (...) {
-        m_objects.erase(slot);
-        throw;
-    }
-    return slot->second.get();
+    return m_objects.findOrAdd(id, [&] {
+        row.setPrimaryKey(id.primaryKey());
+        return std::unique_ptr<ManagedObject>(new ManagedObject(q, std::move(id), std::move(row)));
+    });
 }
 
 ManagedObject *ManagedObjectContextPrivate::registeredObject(const ObjectID &id) const
 {
-    const auto found = m_objects.find(id);
-    return found == m_objects.end() ? nullptr : found->second.get();
+    return m_objects.find(id);
 }
 
 ManagedObject *ManagedObjectContextPrivate::insertObject(const QString &entityName)
@@ -496,8 +485,9 @@ void ManagedObjectContextPrivate::registerObjects(const std::vector<ObjectID> &i
     ++m_storeFetchCount;
     std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys(primaryKeys, largeValues());
     m_objects.reserve(m_objects.size() + rows.size());
-    for (StoreRecord &row : rows)
-        objectForRow(m_registry->idForPrimaryKey(row.entity(), row.primaryKey()), row);
+    std::vector<ObjectID> rowIds = m_registry->idsForRows(rows);
+    for (size_t i = 0; i < rows.size(); ++i)
+        objectForRow(std::move(rowIds[i]), rows[i]);
 }
 
 // MARK: fetching
@@ -594,8 +584,9 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
             return static_cast<qsizetype>(rows.size());
         result->reserve(static_cast<qsizetype>(rows.size()));
         m_objects.reserve(m_objects.size() + rows.size());
-        for (StoreRecord &row : rows)
-            result->append(objectForRow(m_registry->idForPrimaryKey(row.entity(), row.primaryKey()), row));
+        std::vector<ObjectID> ids = m_registry->idsForRows(rows);
+        for (size_t i = 0; i < rows.size(); ++i)
+            result->append(objectForRow(std::move(ids[i]), rows[i]));
         return result->size();
     }
 
@@ -921,11 +912,8 @@ void ManagedObjectContextPrivate::clearSavedState()
     for (ManagedObject *object : m_changed) {
         if (object->m_deleted) {
             // Gone from the identity map; it stays marked as listed, so that nothing lists it again.
-            const auto entry = m_objects.find(object->objectID());
-            if (entry != m_objects.end() && entry->second.get() == object) {
-                m_removed.push_back(std::move(entry->second));
-                m_objects.erase(entry);
-            }
+            if (std::unique_ptr<ManagedObject> taken = m_objects.take(object))
+                m_removed.push_back(std::move(taken));
             continue;
         }
         object->m_listedAsChanged = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/store/ContextQueue.h"
+#include "platform/store/IdentityMapPrivate.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/SqliteStore.h"
@@ -120,7 +121,7 @@ public:
     PredicateEvaluator::ComputedValue m_computedValue;
     bool m_remoteChangeMode = false;
 
-    std::unordered_map<ObjectID, std::unique_ptr<ManagedObject>> m_objects;
+    IdentityMap m_objects;
     std::vector<std::unique_ptr<ManagedObject>> m_removed; // deleted and saved: kept so events stay valid
     // Every object changed since the last save (inserted, updated or deleted), so that saving and
     // asking for changes need not look at every registered object; one whose changes were discarded

@@ -10,18 +10,18 @@ std::atomic<std::int64_t> nextTemporaryNumber{1};
 
 ObjectID ObjectID::makeTemporary(const EntityDescription &entity)
 {
-    auto identity = std::make_shared<Identity>();
+    auto *identity = new Identity;
     identity->entity = &entity;
-    identity->temporaryNumber = nextTemporaryNumber.fetch_add(1);
-    return ObjectID(std::move(identity));
+    identity->key.store(-nextTemporaryNumber.fetch_add(1), std::memory_order_relaxed);
+    return ObjectID(identity);
 }
 
 QString ObjectID::description() const
 {
     if (!m_identity)
         return QStringLiteral("x-store://nil");
-    const std::int64_t key = primaryKey();
+    const std::int64_t key = m_identity->key.load(std::memory_order_acquire);
     return QStringLiteral("x-store://%1/%2%3")
-        .arg(m_identity->entity->name(), key ? QStringLiteral("p") : QStringLiteral("t"))
-        .arg(key ? key : m_identity->temporaryNumber);
+        .arg(m_identity->entity->name(), key > 0 ? QStringLiteral("p") : QStringLiteral("t"))
+        .arg(key > 0 ? key : -key);
 }

@@ -392,6 +392,32 @@ TEST_F(ManagedObjectContextTest, ResetDropsObjectsAndChanges)
     EXPECT_EQ(main->fetch(requestFor(u"TagSchema"_s)).front()->value(u"title"_s), StoreValue(u"T"_s));
 }
 
+TEST_F(ManagedObjectContextTest, ObjectsLeftAfterSavedDeletionsAreStillFoundByTheirIds)
+{
+    std::vector<ManagedObject *> objects;
+    for (int i = 0; i < 1500; ++i) {
+        objects.push_back(main->insertObject(u"TagSchema"_s));
+        objects.back()->setValue(u"title"_s, u"T%1"_s.arg(i));
+    }
+    ASSERT_TRUE(main->save());
+    std::vector<ObjectID> deleted;
+    for (size_t i = 0; i < objects.size(); i += 3) {
+        deleted.push_back(objects[i]->objectID());
+        main->deleteObject(objects[i]);
+    }
+    ASSERT_TRUE(main->save());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (i % 3 == 0)
+            continue;
+        EXPECT_EQ(main->registeredObject(objects[i]->objectID()), objects[i]) << i;
+    }
+    for (const ObjectID &id : deleted) {
+        EXPECT_EQ(main->registeredObject(id), nullptr);
+        EXPECT_EQ(main->existingObject(id), nullptr);
+    }
+    EXPECT_EQ(main->fetch(requestFor(u"TagSchema"_s)).size(), 1000);
+}
+
 TEST_F(ManagedObjectContextTest, MainContextHasWorkspaceSlotAndPolicies)
 {
     main->setUserInfo(u"workspace"_s, 42);
