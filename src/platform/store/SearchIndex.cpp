@@ -81,6 +81,27 @@ void dropIndex(SqliteDatabase &db)
         db.execute(statement);
 }
 
+// The triggers that mark the rows other writers change, as the file keeps their statements.
+QStringList indexTriggers(const QStringList &columns)
+{
+    QStringList triggers{u"CREATE TRIGGER search_stale_insert AFTER INSERT ON records BEGIN "
+                         u"INSERT OR IGNORE INTO search_stale VALUES (new.pk, '*'); END"_s,
+                         u"CREATE TRIGGER search_stale_delete AFTER DELETE ON records BEGIN "
+                         u"INSERT OR IGNORE INTO search_stale VALUES (old.pk, '*'); END"_s,
+                         u"CREATE TRIGGER search_stale_pk AFTER UPDATE OF pk ON records BEGIN "
+                         u"INSERT OR IGNORE INTO search_stale VALUES (old.pk, '*'); "
+                         u"INSERT OR IGNORE INTO search_stale VALUES (new.pk, '*'); END"_s};
+    // A changed title re-indexes the title alone, not the document's text.
+    for (const QString &column : columns) {
+        const QString quoted = quotedIdentifier(column);
+        triggers.append(
+            u"CREATE TRIGGER "_s + quotedIdentifier(u"search_stale_"_s + column) + u" AFTER UPDATE OF "_s
+            + quoted + u" ON records WHEN old."_s + quoted + u" IS NOT new."_s + quoted
+            + u" BEGIN INSERT OR IGNORE INTO search_stale VALUES (new.pk, '"_s + column + u"'); END"_s);
+    }
+    return triggers;
+}
+
 void createIndex(SqliteDatabase &db, const QStringList &columns)
 {
     for (const QString &column : columns)
@@ -99,21 +120,8 @@ void createIndex(SqliteDatabase &db, const QStringList &columns)
     state.bind(1, columns.join(u' '));
     state.bind(2, foldingName());
     state.step();
-    db.execute(u"CREATE TRIGGER search_stale_insert AFTER INSERT ON records BEGIN "
-               u"INSERT OR IGNORE INTO search_stale VALUES (new.pk, '*'); END"_s);
-    db.execute(u"CREATE TRIGGER search_stale_delete AFTER DELETE ON records BEGIN "
-               u"INSERT OR IGNORE INTO search_stale VALUES (old.pk, '*'); END"_s);
-    db.execute(u"CREATE TRIGGER search_stale_pk AFTER UPDATE OF pk ON records BEGIN "
-               u"INSERT OR IGNORE INTO search_stale VALUES (old.pk, '*'); "
-               u"INSERT OR IGNORE INTO search_stale VALUES (new.pk, '*'); END"_s);
-    // A changed title re-indexes the title alone, not the document's text.
-    for (const QString &column : columns) {
-        const QString quoted = quotedIdentifier(column);
-        db.execute(u"CREATE TRIGGER "_s + quotedIdentifier(u"search_stale_"_s + column)
-                   + u" AFTER UPDATE OF "_s + quoted + u" ON records WHEN old."_s + quoted + u" IS NOT new."_s
-                   + quoted + u" BEGIN INSERT OR IGNORE INTO search_stale VALUES (new.pk, '"_s + column
-                   + u"'); END"_s);
-    }
+    for (const QString &trigger : indexTriggers(columns))
+        db.execute(trigger);
     db.execute(u"INSERT INTO search_stale SELECT pk, '*' FROM records"_s);
 }
 
@@ -308,6 +316,18 @@ void refreshSearchIndex(const QStringList &columns, const StatementSource &state
     SqliteStatement &clear = statement(u"DELETE FROM search_stale"_s);
     clear.step();
     clear.reset();
+}
+
+bool hasOnlyIndexTriggers(const QStringList &columns, const StatementSource &statement)
+{
+    const QStringList own = indexTriggers(columns);
+    SqliteStatement &triggers = statement(u"SELECT sql FROM sqlite_master WHERE type = 'trigger' UNION ALL "
+                                          u"SELECT sql FROM sqlite_temp_master WHERE type = 'trigger'"_s);
+    bool onlyOwn = true;
+    while (onlyOwn && triggers.step())
+        onlyOwn = own.contains(triggers.text(0));
+    triggers.reset();
+    return onlyOwn;
 }
 
 void writeSearchIndex(const QStringList &columns,
