@@ -17,11 +17,13 @@
 
 #include <malloc.h>
 #include <sqlite3.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -38,6 +40,37 @@ double milliseconds(const QElapsedTimer &timer)
 {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
+
+// The processor time of the whole process, in milliseconds: on a busy machine it varies far less than
+// the wall-clock time, so the benchmark prints both.
+double processorMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A phase's wall-clock and processor times.
+struct Timing {
+    double wall = 0;
+    double processor = 0;
+};
+
+class Stopwatch
+{
+public:
+    Stopwatch()
+        : m_processorStart(processorMilliseconds())
+    {
+        m_timer.start();
+    }
+
+    Timing elapsed() const { return {milliseconds(m_timer), processorMilliseconds() - m_processorStart}; }
+
+private:
+    QElapsedTimer m_timer;
+    double m_processorStart;
+};
 
 std::size_t allocatedBytes()
 {
@@ -202,11 +235,10 @@ public:
         std::printf("reference table with the store's schema: %zu indexes\n", schema.size() - 1);
     }
 
-    double timeUpdate()
+    Timing timeUpdate()
     {
         settleLog(m_path);
-        QElapsedTimer timer;
-        timer.start();
+        const Stopwatch stopwatch;
         exec("BEGIN IMMEDIATE");
         sqlite3_stmt *update = nullptr;
         check(sqlite3_prepare_v2(m_db,
@@ -229,7 +261,7 @@ public:
         }
         sqlite3_finalize(update);
         exec("COMMIT");
-        return milliseconds(timer);
+        return stopwatch.elapsed();
     }
 
 private:
@@ -330,20 +362,19 @@ int main(int argc, char *argv[])
         }
     });
     // The references next to the store's saves, each after its log settled.
-    const double plain = narrow.timeUpdate();
-    const double plainWide = wide.timeUpdate();
+    const Timing plain = narrow.timeUpdate();
+    const Timing plainWide = wide.timeUpdate();
 
     settleLog(storePath);
-    QElapsedTimer timer;
-    timer.start();
+    std::optional<Stopwatch> stopwatch(std::in_place);
     eventTimer.start();
     bool saved = false;
     child->performAndWait([&] { saved = child->save(); });
-    const double childSave = milliseconds(timer);
+    const Timing childSave = stopwatch->elapsed();
     settleLog(storePath);
-    timer.restart();
+    stopwatch.emplace();
     saved = main->save() && saved;
-    const double mainSave = milliseconds(timer);
+    const Timing mainSave = stopwatch->elapsed();
     if (!saved) {
         std::fprintf(stderr, "a save failed\n");
         return 1;
@@ -357,27 +388,35 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    const auto ratios = [&](double time) {
-        return u"ratio %1x (%2x against the store's own schema)"_s.arg(time / plain, 0, 'f', 2)
-            .arg(time / plainWide, 0, 'f', 2);
+    const auto figures = [&](Timing time) {
+        return u"%1 ms, ratio %2x (%3x against the store's own schema); processor %4 ms, ratio %5x (%6x)"_s
+            .arg(time.wall, 0, 'f', 1)
+            .arg(time.wall / plain.wall, 0, 'f', 2)
+            .arg(time.wall / plainWide.wall, 0, 'f', 2)
+            .arg(time.processor, 0, 'f', 1)
+            .arg(time.processor / plain.processor, 0, 'f', 2)
+            .arg(time.processor / plainWide.processor, 0, 'f', 2);
     };
     std::printf("plain SQLite: update %d documents in one transaction: %.1f ms (a table of key, title, notes "
                 "and content); %.1f ms (the store's records table and indexes, no triggers or search "
-                "tables)\n",
+                "tables); processor %.1f ms and %.1f ms\n",
                 changedCount,
-                plain,
-                plainWide);
-    std::printf("child save of %d changed documents into the main context: %.1f ms, %s\n",
+                plain.wall,
+                plainWide.wall,
+                plain.processor,
+                plainWide.processor);
+    std::printf("child save of %d changed documents into the main context: %s\n",
                 changedCount,
-                childSave,
-                qPrintable(ratios(childSave)));
-    std::printf("  of which until the main context's change event was handled (%lld objects): %.1f ms, %s\n",
+                qPrintable(figures(childSave)));
+    std::printf("  of which until the main context's change event was handled (%lld objects): %.1f ms, "
+                "ratio %.2fx (%.2fx)\n",
                 static_cast<long long>(eventObjects),
                 eventTime,
-                qPrintable(ratios(eventTime)));
-    std::printf("main context save to disk: %.1f ms, %s\n", mainSave, qPrintable(ratios(mainSave)));
-    std::printf("child -> main -> disk in all: %.1f ms, %s\n",
-                childSave + mainSave,
-                qPrintable(ratios(childSave + mainSave)));
+                eventTime / plain.wall,
+                eventTime / plainWide.wall);
+    std::printf("main context save to disk: %s\n", qPrintable(figures(mainSave)));
+    std::printf(
+        "child -> main -> disk in all: %s\n",
+        qPrintable(figures({childSave.wall + mainSave.wall, childSave.processor + mainSave.processor})));
     return 0;
 }

@@ -188,8 +188,15 @@ private:
 std::int64_t searchLetterMask(QStringView folded)
 {
     std::uint64_t mask = 0;
-    for (const char32_t character : folded.toUcs4())
+    // Code point by code point, without a copy: a save computes a mask for every text it indexes.
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        char32_t character = folded[i].unicode();
+        if (QChar::isHighSurrogate(character) && i + 1 < folded.size() && folded[i + 1].isLowSurrogate()) {
+            character = QChar::surrogateToUcs4(folded[i].unicode(), folded[i + 1].unicode());
+            ++i;
+        }
         mask |= std::uint64_t{1} << characterBit(character);
+    }
     return static_cast<std::int64_t>(mask);
 }
 

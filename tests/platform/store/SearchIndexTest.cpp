@@ -330,14 +330,12 @@ QStringList auditedTitles(const QString &path)
     sqlite3 *db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
         return {u"cannot open"_s};
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT title FROM audit ORDER BY rowid", -1, &statement, nullptr)
-        == SQLITE_OK)
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            rows.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
-    else
+    const auto append = [](void *list, int, char **values, char **) {
+        static_cast<QStringList *>(list)->append(QString::fromUtf8(values[0]));
+        return 0;
+    };
+    if (sqlite3_exec(db, "SELECT title FROM audit ORDER BY rowid", append, &rows, nullptr) != SQLITE_OK)
         rows.append(u"no audit table"_s);
-    sqlite3_finalize(statement);
     sqlite3_close(db);
     return rows;
 }
