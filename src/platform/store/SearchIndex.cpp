@@ -125,6 +125,16 @@ void createIndex(SqliteDatabase &db, const QStringList &columns)
     db.execute(u"INSERT INTO search_stale SELECT pk, '*' FROM records"_s);
 }
 
+// Takes away the row of the letter masks when it has no mask left, as a rebuild leaves no such row.
+QString dropEmptyMasksSql(const QStringList &columns)
+{
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted.append(quotedIdentifier(column));
+    return u"DELETE FROM "_s + lettersTable + u" WHERE pk = ? AND coalesce("_s + quoted.join(u", "_s)
+           + u", NULL) IS NULL"_s;
+}
+
 // Keeps a row's letter mask of one attribute with its full-text entry: none when the row leaves the
 // attribute's index, and no row when it has no mask left, as a rebuild leaves it.
 class LetterMasks
@@ -133,8 +143,7 @@ public:
     LetterMasks(const QStringList &columns, int column, const StatementSource &statement)
         : m_clear(statement(u"UPDATE "_s + lettersTable + u" SET "_s + quotedIdentifier(columns[column])
                             + u" = NULL WHERE pk = ?"_s))
-        , m_drop(statement(u"DELETE FROM "_s + lettersTable + u" WHERE pk = ? AND coalesce("_s
-                           + quotedColumns(columns).join(u", "_s) + u", NULL) IS NULL"_s))
+        , m_drop(statement(dropEmptyMasksSql(columns)))
         , m_set(statement(u"INSERT INTO "_s + lettersTable + u" (pk, "_s + quotedIdentifier(columns[column])
                           + u") VALUES (?, ?) ON CONFLICT (pk) DO UPDATE SET "_s
                           + quotedIdentifier(columns[column]) + u" = excluded."_s
@@ -170,18 +179,88 @@ public:
     }
 
 private:
-    static QStringList quotedColumns(const QStringList &columns)
-    {
-        QStringList quoted;
-        for (const QString &column : columns)
-            quoted.append(quotedIdentifier(column));
-        return quoted;
-    }
-
     SqliteStatement &m_clear;
     SqliteStatement &m_drop;
     SqliteStatement &m_set;
 };
+
+// A row's new letter mask of one attribute, by its place among the searched columns; none when the row
+// leaves that attribute's index.
+struct LetterMaskWrite {
+    std::int64_t primaryKey;
+    int column;
+    std::optional<std::int64_t> mask;
+};
+
+// Writes the masks row by row, each row's attributes in one statement (one per set of attributes).
+void writeLetterMasks(const QStringList &columns,
+                      std::vector<LetterMaskWrite> masks,
+                      const StatementSource &statement)
+{
+    std::ranges::stable_sort(masks, [](const LetterMaskWrite &a, const LetterMaskWrite &b) {
+        return a.primaryKey != b.primaryKey ? a.primaryKey < b.primaryKey : a.column < b.column;
+    });
+    // The statements by the columns they write; saves write few sets of them.
+    std::vector<std::pair<std::vector<int>, SqliteStatement *>> upserts;
+    const auto upsertOf = [&](const std::vector<int> &written) -> SqliteStatement & {
+        for (const auto &[known, upsert] : upserts)
+            if (known == written)
+                return *upsert;
+        QStringList names;
+        QStringList placeholders{u"?"_s};
+        QStringList assignments;
+        for (const int column : written) {
+            const QString quoted = quotedIdentifier(columns[column]);
+            names.append(quoted);
+            placeholders.append(u"?"_s);
+            assignments.append(quoted + u" = excluded."_s + quoted);
+        }
+        SqliteStatement &upsert =
+            statement(u"INSERT INTO "_s + lettersTable + u" (pk, "_s + names.join(u", "_s) + u") VALUES ("_s
+                      + placeholders.join(u", "_s) + u") ON CONFLICT (pk) DO UPDATE SET "_s
+                      + assignments.join(u", "_s));
+        upserts.emplace_back(written, &upsert);
+        return upsert;
+    };
+    SqliteStatement &drop = statement(dropEmptyMasksSql(columns));
+
+    struct Resetting {
+        const std::vector<std::pair<std::vector<int>, SqliteStatement *>> &upserts;
+        SqliteStatement &drop;
+
+        ~Resetting()
+        {
+            for (const auto &[written, upsert] : upserts)
+                upsert->reset();
+            drop.reset();
+        }
+    } resetting{upserts, drop};
+
+    std::vector<int> written;
+    size_t next = 0;
+    while (next < masks.size()) {
+        const std::int64_t key = masks[next].primaryKey;
+        written.clear();
+        bool cleared = false;
+        for (size_t end = next; end < masks.size() && masks[end].primaryKey == key; ++end) {
+            written.push_back(masks[end].column);
+            cleared = cleared || !masks[end].mask;
+        }
+        SqliteStatement &upsert = upsertOf(written);
+        const size_t end = next + written.size();
+        upsert.reset();
+        upsert.bind(1, key);
+        int parameter = 2;
+        for (; next < end; ++next)
+            upsert.bind(parameter++, masks[next].mask ? StoreValue(*masks[next].mask) : StoreValue());
+        upsert.step();
+        if (cleared) {
+            drop.reset();
+            drop.bind(1, key);
+            drop.step();
+        }
+    }
+}
 
 } // namespace
 
@@ -346,6 +425,10 @@ void writeSearchIndex(const QStringList &columns,
     std::ranges::stable_sort(writes, [](const SearchIndexWrite &a, const SearchIndexWrite &b) {
         return a.column != b.column ? a.column < b.column : a.primaryKey < b.primaryKey;
     });
+    // The rows' new letter masks (none for a row leaving the attribute's index), written after the
+    // full-text entries in one statement per row for all its attributes.
+    std::vector<LetterMaskWrite> masks;
+    masks.reserve(writes.size());
     size_t next = 0;
     while (next < writes.size()) {
         const int column = writes[next].column;
@@ -366,8 +449,6 @@ void writeSearchIndex(const QStringList &columns,
             }
         } resetting{remove, replace};
 
-        LetterMasks masks(columns, column, statement);
-
         for (; next < writes.size() && writes[next].column == column; ++next) {
             const SearchIndexWrite &write = writes[next];
             if (next + 1 < writes.size() && writes[next + 1].column == column
@@ -378,16 +459,17 @@ void writeSearchIndex(const QStringList &columns,
                 remove.reset();
                 remove.bind(1, write.primaryKey);
                 remove.step();
-                masks.clear(write.primaryKey);
+                masks.push_back({write.primaryKey, column, std::nullopt});
             } else {
                 replace.reset();
                 replace.bind(1, write.primaryKey);
                 replace.bind(2, folded);
                 replace.step();
-                masks.set(write.primaryKey, folded);
+                masks.push_back({write.primaryKey, column, searchLetterMask(folded)});
             }
         }
     }
+    writeLetterMasks(columns, std::move(masks), statement);
     SqliteStatement &clear = statement(u"DELETE FROM search_stale"_s);
     clear.step();
     clear.reset();
