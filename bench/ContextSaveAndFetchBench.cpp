@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // Times the contexts over the object store: saving 10,000 changed documents from a private child through
 // the main context to disk, and the main context's change event for them, each against the same updates
-// written directly with SQLite's C API; then the memory of fetching 100,000 documents into the main
+// written directly with SQLite's C API (to a table of four columns, and to a copy of the store's own
+// records table with its indexes); before that the memory of fetching 100,000 documents into the main
 // context without their content text (goal: well under 100 MB).
 
 #include "platform/store/ManagedObjectContext.h"
@@ -11,12 +12,20 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <malloc.h>
 #include <sqlite3.h>
+#include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +40,37 @@ double milliseconds(const QElapsedTimer &timer)
 {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
+
+// The processor time of the whole process, in milliseconds: on a busy machine it varies far less than
+// the wall-clock time, so the benchmark prints both.
+double processorMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A phase's wall-clock and processor times.
+struct Timing {
+    double wall = 0;
+    double processor = 0;
+};
+
+class Stopwatch
+{
+public:
+    Stopwatch()
+        : m_processorStart(processorMilliseconds())
+    {
+        m_timer.start();
+    }
+
+    Timing elapsed() const { return {milliseconds(m_timer), processorMilliseconds() - m_processorStart}; }
+
+private:
+    QElapsedTimer m_timer;
+    double m_processorStart;
+};
 
 std::size_t allocatedBytes()
 {
@@ -81,55 +121,175 @@ void seedStore(SqliteStore &store)
     store.save(changes);
 }
 
-// The same documents' updates written by hand: one transaction, one UPDATE per row.
-double plainUpdate(const QString &path)
+// Lets the write-ahead log settle: waits for a checkpoint under way (the store's own thread runs them
+// after large commits) and copies the rest of the log back, so that no phase pays for the one before.
+void settleLog(const QString &path)
 {
     sqlite3 *db = nullptr;
-    check(sqlite3_open(path.toUtf8().constData(), &db), db);
-    check(
-        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr),
-        db);
-    check(sqlite3_exec(db,
-                       "CREATE TABLE docs (pk INTEGER PRIMARY KEY, title, notes, content)",
-                       nullptr,
-                       nullptr,
-                       nullptr),
-          db);
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt *insert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO docs (title, content) VALUES (?, ?)", -1, &insert, nullptr),
-          db);
-    for (int i = 0; i < documentCount; ++i) {
-        const QByteArray title = u"Receipt %1"_s.arg(i).toUtf8();
-        const QByteArray content =
-            u"Receipt text of document %1, total due, thank you. "_s.arg(i).repeated(8).toUtf8();
-        sqlite3_bind_text(insert, 1, title.constData(), static_cast<int>(title.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, content.constData(), static_cast<int>(content.size()), SQLITE_STATIC);
-        check(sqlite3_step(insert), db);
-        sqlite3_reset(insert);
+    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    sqlite3_busy_timeout(db, 10000);
+    // A connection finds the log when it first reads the file; before that it would copy nothing.
+    check(sqlite3_exec(db, "PRAGMA journal_mode", nullptr, nullptr, nullptr), db);
+    for (int attempt = 0;; ++attempt) {
+        int logFrames = -1;
+        const int code =
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, nullptr);
+        // Busy while another connection checkpoints: that one is waited for, then the rest is copied.
+        if (code == SQLITE_OK && logFrames == 0 && QFileInfo(path + u"-wal"_s).size() == 0)
+            break;
+        if (attempt == 5000) {
+            std::fprintf(stderr, "the log of %s did not settle\n", qPrintable(path));
+            std::exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    sqlite3_finalize(insert);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-
-    QElapsedTimer timer;
-    timer.start();
-    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt *update = nullptr;
-    check(sqlite3_prepare_v2(db, "UPDATE docs SET title = ?, notes = ? WHERE pk = ?", -1, &update, nullptr),
-          db);
-    for (int i = 1; i <= changedCount; ++i) {
-        const QByteArray title = u"Renamed %1"_s.arg(i).toUtf8();
-        sqlite3_bind_text(update, 1, title.constData(), static_cast<int>(title.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(update, 2, "checked", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(update, 3, i);
-        check(sqlite3_step(update), db);
-        sqlite3_reset(update);
-    }
-    sqlite3_finalize(update);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    const double elapsed = milliseconds(timer);
     sqlite3_close(db);
-    return elapsed;
+}
+
+int compareBytes(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    const int common = std::memcmp(a, b, static_cast<size_t>(std::min(lengthA, lengthB)));
+    return common != 0 ? common : lengthA - lengthB;
+}
+
+// The same documents' updates written by hand with SQLite's C API: one transaction, one prepared
+// UPDATE of the title and the notes per row, the same rows and values as the contexts write. The log
+// is settled before the timed update and its automatic checkpoint is off, as the store's commits
+// leave copying the log to a thread of their own: the reference times the updates and the commit
+// alone, as the store's save is timed.
+class PlainReference
+{
+public:
+    explicit PlainReference(const QString &path)
+        : m_path(path)
+    {
+        check(sqlite3_open(path.toUtf8().constData(), &m_db), m_db);
+        exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0");
+    }
+
+    ~PlainReference() { sqlite3_close(m_db); }
+
+    PlainReference(const PlainReference &) = delete;
+    PlainReference &operator=(const PlainReference &) = delete;
+
+    // A table of its own: key, title, notes and content, no index.
+    void seedNarrowTable()
+    {
+        exec("CREATE TABLE records (pk INTEGER PRIMARY KEY, title, notes, content)");
+        exec("BEGIN");
+        sqlite3_stmt *insert = nullptr;
+        check(sqlite3_prepare_v2(m_db,
+                                 "INSERT INTO records (title, content) VALUES (?, ?)",
+                                 -1,
+                                 &insert,
+                                 nullptr),
+              m_db);
+        for (int i = 0; i < documentCount; ++i) {
+            const QByteArray title = u"Receipt %1"_s.arg(i).toUtf8();
+            const QByteArray content =
+                u"Receipt text of document %1, total due, thank you. "_s.arg(i).repeated(8).toUtf8();
+            sqlite3_bind_text(insert, 1, title.constData(), static_cast<int>(title.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert,
+                              2,
+                              content.constData(),
+                              static_cast<int>(content.size()),
+                              SQLITE_STATIC);
+            check(sqlite3_step(insert), m_db);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        exec("COMMIT");
+    }
+
+    // The store's own records table, its columns, declarations and indexes, and its rows as seeded;
+    // none of the store's triggers or search tables.
+    void seedStoreTable(const QString &storePath)
+    {
+        // Decimal columns name the store's collation; the updates never compare by it.
+        check(sqlite3_create_collation(m_db, "DKDECIMAL", SQLITE_UTF8, nullptr, compareBytes), m_db);
+        sqlite3_stmt *attach = nullptr;
+        check(sqlite3_prepare_v2(m_db, "ATTACH ? AS store", -1, &attach, nullptr), m_db);
+        const QByteArray storeFile = storePath.toUtf8();
+        sqlite3_bind_text(attach, 1, storeFile.constData(), -1, SQLITE_STATIC);
+        check(sqlite3_step(attach), m_db);
+        sqlite3_finalize(attach);
+        std::vector<QByteArray> schema;
+        sqlite3_stmt *objects = nullptr;
+        check(sqlite3_prepare_v2(m_db,
+                                 "SELECT sql FROM store.sqlite_master WHERE tbl_name = 'records' AND sql IS "
+                                 "NOT NULL AND type IN ('table', 'index') ORDER BY type = 'index'",
+                                 -1,
+                                 &objects,
+                                 nullptr),
+              m_db);
+        while (sqlite3_step(objects) == SQLITE_ROW)
+            schema.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(objects, 0)));
+        sqlite3_finalize(objects);
+        exec("BEGIN");
+        exec(schema.front().constData());
+        exec("INSERT INTO main.records SELECT * FROM store.records");
+        for (size_t i = 1; i < schema.size(); ++i)
+            exec(schema[i].constData());
+        exec("COMMIT");
+        exec("DETACH store");
+        std::printf("reference table with the store's schema: %zu indexes\n", schema.size() - 1);
+    }
+
+    Timing timeUpdate()
+    {
+        settleLog(m_path);
+        const Stopwatch stopwatch;
+        exec("BEGIN IMMEDIATE");
+        sqlite3_stmt *update = nullptr;
+        check(sqlite3_prepare_v2(m_db,
+                                 "UPDATE records SET title = ?, notes = ? WHERE pk = ?",
+                                 -1,
+                                 &update,
+                                 nullptr),
+              m_db);
+        for (int i = 1; i <= changedCount; ++i) {
+            const QByteArray title = u"Renamed %1"_s.arg(i).toUtf8();
+            sqlite3_bind_text(update, 1, title.constData(), static_cast<int>(title.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(update, 2, "checked", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(update, 3, i);
+            check(sqlite3_step(update), m_db);
+            if (sqlite3_changes(m_db) != 1) {
+                std::fprintf(stderr, "the reference missed row %d\n", i);
+                std::exit(1);
+            }
+            sqlite3_reset(update);
+        }
+        sqlite3_finalize(update);
+        exec("COMMIT");
+        return stopwatch.elapsed();
+    }
+
+private:
+    void exec(const char *sql) { check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db); }
+
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+};
+
+// The rows a run renamed, and the sum of their keys, as the file holds them.
+std::pair<long long, long long> renamedRows(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    sqlite3_stmt *statement = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "SELECT count(*), coalesce(sum(pk), 0) FROM records WHERE notes = 'checked' AND "
+                             "title = 'Renamed ' || pk",
+                             -1,
+                             &statement,
+                             nullptr),
+          db);
+    check(sqlite3_step(statement), db);
+    const std::pair<long long, long long> rows{sqlite3_column_int64(statement, 0),
+                                               sqlite3_column_int64(statement, 1)};
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
 }
 
 } // namespace
@@ -138,14 +298,15 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QTemporaryDir dir;
-    auto store = std::make_shared<SqliteStore>(dir.filePath(u"store.sqlite"_s),
-                                               ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE)));
+    const QString storePath = dir.filePath(u"store.sqlite"_s);
+    auto store =
+        std::make_shared<SqliteStore>(storePath, ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE)));
     seedStore(*store);
-    const double plain = plainUpdate(dir.filePath(u"plain.sqlite"_s));
 
     // Memory of the whole list, first (so that resident memory is not reused memory), in a fresh main
     // context.
     {
+        settleLog(storePath);
         auto main = ManagedObjectContext::makeMainContext(store);
         const std::size_t allocatedBefore = allocatedBytes();
         const long residentBefore = residentKilobytes();
@@ -171,6 +332,11 @@ int main(int argc, char *argv[])
                     records.size(),
                     static_cast<double>(allocatedBytes() - allocatedBefore) / 1048576.0);
     }
+    // The references' tables, the store's as seeded included, before the store's rows change.
+    PlainReference narrow(dir.filePath(u"plain.sqlite"_s));
+    narrow.seedNarrowTable();
+    PlainReference wide(dir.filePath(u"plain-store-schema.sqlite"_s));
+    wide.seedStoreTable(storePath);
     auto main = ManagedObjectContext::makeMainContext(store);
     auto child = main->makePrivateChild();
     double eventTime = 0;
@@ -195,32 +361,62 @@ int main(int argc, char *argv[])
             document->setValue(u"notes"_s, u"checked"_s);
         }
     });
-    QElapsedTimer timer;
-    timer.start();
+    // The references next to the store's saves, each after its log settled.
+    const Timing plain = narrow.timeUpdate();
+    const Timing plainWide = wide.timeUpdate();
+
+    settleLog(storePath);
+    std::optional<Stopwatch> stopwatch(std::in_place);
     eventTimer.start();
     bool saved = false;
     child->performAndWait([&] { saved = child->save(); });
-    const double childSave = milliseconds(timer);
-    timer.restart();
+    const Timing childSave = stopwatch->elapsed();
+    settleLog(storePath);
+    stopwatch.emplace();
     saved = main->save() && saved;
-    const double mainSave = milliseconds(timer);
+    const Timing mainSave = stopwatch->elapsed();
     if (!saved) {
         std::fprintf(stderr, "a save failed\n");
         return 1;
     }
-    std::printf("plain SQLite: update %d documents in one transaction: %.1f ms\n", changedCount, plain);
-    std::printf("child save of %d changed documents into the main context: %.1f ms, ratio %.2fx\n",
+    settleLog(storePath);
+    const auto storeRows = renamedRows(storePath);
+    for (const QString &path :
+         {dir.filePath(u"plain.sqlite"_s), dir.filePath(u"plain-store-schema.sqlite"_s)}) {
+        if (renamedRows(path) != storeRows || storeRows.first != changedCount) {
+            std::fprintf(stderr, "the references wrote other rows than the store\n");
+            return 1;
+        }
+    }
+    const auto figures = [&](Timing time) {
+        return u"%1 ms, ratio %2x (%3x against the store's own schema); processor %4 ms, ratio %5x (%6x)"_s
+            .arg(time.wall, 0, 'f', 1)
+            .arg(time.wall / plain.wall, 0, 'f', 2)
+            .arg(time.wall / plainWide.wall, 0, 'f', 2)
+            .arg(time.processor, 0, 'f', 1)
+            .arg(time.processor / plain.processor, 0, 'f', 2)
+            .arg(time.processor / plainWide.processor, 0, 'f', 2);
+    };
+    std::printf("plain SQLite: update %d documents in one transaction: %.1f ms (a table of key, title, notes "
+                "and content); %.1f ms (the store's records table and indexes, no triggers or search "
+                "tables); processor %.1f ms and %.1f ms\n",
                 changedCount,
-                childSave,
-                childSave / plain);
+                plain.wall,
+                plainWide.wall,
+                plain.processor,
+                plainWide.processor);
+    std::printf("child save of %d changed documents into the main context: %s\n",
+                changedCount,
+                qPrintable(figures(childSave)));
     std::printf("  of which until the main context's change event was handled (%lld objects): %.1f ms, "
-                "ratio %.2fx\n",
+                "ratio %.2fx (%.2fx)\n",
                 static_cast<long long>(eventObjects),
                 eventTime,
-                eventTime / plain);
-    std::printf("main context save to disk: %.1f ms, ratio %.2fx\n", mainSave, mainSave / plain);
-    std::printf("child -> main -> disk in all: %.1f ms, ratio %.2fx\n",
-                childSave + mainSave,
-                (childSave + mainSave) / plain);
+                eventTime / plain.wall,
+                eventTime / plainWide.wall);
+    std::printf("main context save to disk: %s\n", qPrintable(figures(mainSave)));
+    std::printf(
+        "child -> main -> disk in all: %s\n",
+        qPrintable(figures({childSave.wall + mainSave.wall, childSave.processor + mainSave.processor})));
     return 0;
 }

@@ -81,6 +81,27 @@ void dropIndex(SqliteDatabase &db)
         db.execute(statement);
 }
 
+// The triggers that mark the rows other writers change, as the file keeps their statements.
+QStringList indexTriggers(const QStringList &columns)
+{
+    QStringList triggers{u"CREATE TRIGGER search_stale_insert AFTER INSERT ON records BEGIN "
+                         u"INSERT OR IGNORE INTO search_stale VALUES (new.pk, '*'); END"_s,
+                         u"CREATE TRIGGER search_stale_delete AFTER DELETE ON records BEGIN "
+                         u"INSERT OR IGNORE INTO search_stale VALUES (old.pk, '*'); END"_s,
+                         u"CREATE TRIGGER search_stale_pk AFTER UPDATE OF pk ON records BEGIN "
+                         u"INSERT OR IGNORE INTO search_stale VALUES (old.pk, '*'); "
+                         u"INSERT OR IGNORE INTO search_stale VALUES (new.pk, '*'); END"_s};
+    // A changed title re-indexes the title alone, not the document's text.
+    for (const QString &column : columns) {
+        const QString quoted = quotedIdentifier(column);
+        triggers.append(
+            u"CREATE TRIGGER "_s + quotedIdentifier(u"search_stale_"_s + column) + u" AFTER UPDATE OF "_s
+            + quoted + u" ON records WHEN old."_s + quoted + u" IS NOT new."_s + quoted
+            + u" BEGIN INSERT OR IGNORE INTO search_stale VALUES (new.pk, '"_s + column + u"'); END"_s);
+    }
+    return triggers;
+}
+
 void createIndex(SqliteDatabase &db, const QStringList &columns)
 {
     for (const QString &column : columns)
@@ -99,22 +120,19 @@ void createIndex(SqliteDatabase &db, const QStringList &columns)
     state.bind(1, columns.join(u' '));
     state.bind(2, foldingName());
     state.step();
-    db.execute(u"CREATE TRIGGER search_stale_insert AFTER INSERT ON records BEGIN "
-               u"INSERT OR IGNORE INTO search_stale VALUES (new.pk, '*'); END"_s);
-    db.execute(u"CREATE TRIGGER search_stale_delete AFTER DELETE ON records BEGIN "
-               u"INSERT OR IGNORE INTO search_stale VALUES (old.pk, '*'); END"_s);
-    db.execute(u"CREATE TRIGGER search_stale_pk AFTER UPDATE OF pk ON records BEGIN "
-               u"INSERT OR IGNORE INTO search_stale VALUES (old.pk, '*'); "
-               u"INSERT OR IGNORE INTO search_stale VALUES (new.pk, '*'); END"_s);
-    // A changed title re-indexes the title alone, not the document's text.
-    for (const QString &column : columns) {
-        const QString quoted = quotedIdentifier(column);
-        db.execute(u"CREATE TRIGGER "_s + quotedIdentifier(u"search_stale_"_s + column)
-                   + u" AFTER UPDATE OF "_s + quoted + u" ON records WHEN old."_s + quoted + u" IS NOT new."_s
-                   + quoted + u" BEGIN INSERT OR IGNORE INTO search_stale VALUES (new.pk, '"_s + column
-                   + u"'); END"_s);
-    }
+    for (const QString &trigger : indexTriggers(columns))
+        db.execute(trigger);
     db.execute(u"INSERT INTO search_stale SELECT pk, '*' FROM records"_s);
+}
+
+// Takes away the row of the letter masks when it has no mask left, as a rebuild leaves no such row.
+QString dropEmptyMasksSql(const QStringList &columns)
+{
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted.append(quotedIdentifier(column));
+    return u"DELETE FROM "_s + lettersTable + u" WHERE pk = ? AND coalesce("_s + quoted.join(u", "_s)
+           + u", NULL) IS NULL"_s;
 }
 
 // Keeps a row's letter mask of one attribute with its full-text entry: none when the row leaves the
@@ -125,8 +143,7 @@ public:
     LetterMasks(const QStringList &columns, int column, const StatementSource &statement)
         : m_clear(statement(u"UPDATE "_s + lettersTable + u" SET "_s + quotedIdentifier(columns[column])
                             + u" = NULL WHERE pk = ?"_s))
-        , m_drop(statement(u"DELETE FROM "_s + lettersTable + u" WHERE pk = ? AND coalesce("_s
-                           + quotedColumns(columns).join(u", "_s) + u", NULL) IS NULL"_s))
+        , m_drop(statement(dropEmptyMasksSql(columns)))
         , m_set(statement(u"INSERT INTO "_s + lettersTable + u" (pk, "_s + quotedIdentifier(columns[column])
                           + u") VALUES (?, ?) ON CONFLICT (pk) DO UPDATE SET "_s
                           + quotedIdentifier(columns[column]) + u" = excluded."_s
@@ -162,26 +179,103 @@ public:
     }
 
 private:
-    static QStringList quotedColumns(const QStringList &columns)
-    {
-        QStringList quoted;
-        for (const QString &column : columns)
-            quoted.append(quotedIdentifier(column));
-        return quoted;
-    }
-
     SqliteStatement &m_clear;
     SqliteStatement &m_drop;
     SqliteStatement &m_set;
 };
+
+// A row's new letter mask of one attribute, by its place among the searched columns; none when the row
+// leaves that attribute's index.
+struct LetterMaskWrite {
+    std::int64_t primaryKey;
+    int column;
+    std::optional<std::int64_t> mask;
+};
+
+// Writes the masks row by row, each row's attributes in one statement (one per set of attributes).
+void writeLetterMasks(const QStringList &columns,
+                      std::vector<LetterMaskWrite> masks,
+                      const StatementSource &statement)
+{
+    std::ranges::stable_sort(masks, [](const LetterMaskWrite &a, const LetterMaskWrite &b) {
+        return a.primaryKey != b.primaryKey ? a.primaryKey < b.primaryKey : a.column < b.column;
+    });
+    // The statements by the columns they write; saves write few sets of them.
+    std::vector<std::pair<std::vector<int>, SqliteStatement *>> upserts;
+    const auto upsertOf = [&](const std::vector<int> &written) -> SqliteStatement & {
+        for (const auto &[known, upsert] : upserts)
+            if (known == written)
+                return *upsert;
+        QStringList names;
+        QStringList placeholders{u"?"_s};
+        QStringList assignments;
+        for (const int column : written) {
+            const QString quoted = quotedIdentifier(columns[column]);
+            names.append(quoted);
+            placeholders.append(u"?"_s);
+            assignments.append(quoted + u" = excluded."_s + quoted);
+        }
+        SqliteStatement &upsert =
+            statement(u"INSERT INTO "_s + lettersTable + u" (pk, "_s + names.join(u", "_s) + u") VALUES ("_s
+                      + placeholders.join(u", "_s) + u") ON CONFLICT (pk) DO UPDATE SET "_s
+                      + assignments.join(u", "_s));
+        upserts.emplace_back(written, &upsert);
+        return upsert;
+    };
+    SqliteStatement &drop = statement(dropEmptyMasksSql(columns));
+
+    struct Resetting {
+        const std::vector<std::pair<std::vector<int>, SqliteStatement *>> &upserts;
+        SqliteStatement &drop;
+
+        ~Resetting()
+        {
+            for (const auto &[written, upsert] : upserts)
+                upsert->reset();
+            drop.reset();
+        }
+    } resetting{upserts, drop};
+
+    std::vector<int> written;
+    size_t next = 0;
+    while (next < masks.size()) {
+        const std::int64_t key = masks[next].primaryKey;
+        written.clear();
+        bool cleared = false;
+        for (size_t end = next; end < masks.size() && masks[end].primaryKey == key; ++end) {
+            written.push_back(masks[end].column);
+            cleared = cleared || !masks[end].mask;
+        }
+        SqliteStatement &upsert = upsertOf(written);
+        const size_t end = next + written.size();
+        upsert.reset();
+        upsert.bind(1, key);
+        int parameter = 2;
+        for (; next < end; ++next)
+            upsert.bind(parameter++, masks[next].mask ? StoreValue(*masks[next].mask) : StoreValue());
+        upsert.step();
+        if (cleared) {
+            drop.reset();
+            drop.bind(1, key);
+            drop.step();
+        }
+    }
+}
 
 } // namespace
 
 std::int64_t searchLetterMask(QStringView folded)
 {
     std::uint64_t mask = 0;
-    for (const char32_t character : folded.toUcs4())
+    // Code point by code point, without a copy: a save computes a mask for every text it indexes.
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        char32_t character = folded[i].unicode();
+        if (QChar::isHighSurrogate(character) && i + 1 < folded.size() && folded[i + 1].isLowSurrogate()) {
+            character = QChar::surrogateToUcs4(folded[i].unicode(), folded[i + 1].unicode());
+            ++i;
+        }
         mask |= std::uint64_t{1} << characterBit(character);
+    }
     return static_cast<std::int64_t>(mask);
 }
 
@@ -310,6 +404,18 @@ void refreshSearchIndex(const QStringList &columns, const StatementSource &state
     clear.reset();
 }
 
+bool hasOnlyIndexTriggers(const QStringList &columns, const StatementSource &statement)
+{
+    const QStringList own = indexTriggers(columns);
+    SqliteStatement &triggers = statement(u"SELECT sql FROM sqlite_master WHERE type = 'trigger' UNION ALL "
+                                          u"SELECT sql FROM sqlite_temp_master WHERE type = 'trigger'"_s);
+    bool onlyOwn = true;
+    while (onlyOwn && triggers.step())
+        onlyOwn = own.contains(triggers.text(0));
+    triggers.reset();
+    return onlyOwn;
+}
+
 void writeSearchIndex(const QStringList &columns,
                       std::vector<SearchIndexWrite> writes,
                       const StatementSource &statement)
@@ -319,6 +425,10 @@ void writeSearchIndex(const QStringList &columns,
     std::ranges::stable_sort(writes, [](const SearchIndexWrite &a, const SearchIndexWrite &b) {
         return a.column != b.column ? a.column < b.column : a.primaryKey < b.primaryKey;
     });
+    // The rows' new letter masks (none for a row leaving the attribute's index), written after the
+    // full-text entries in one statement per row for all its attributes.
+    std::vector<LetterMaskWrite> masks;
+    masks.reserve(writes.size());
     size_t next = 0;
     while (next < writes.size()) {
         const int column = writes[next].column;
@@ -339,8 +449,6 @@ void writeSearchIndex(const QStringList &columns,
             }
         } resetting{remove, replace};
 
-        LetterMasks masks(columns, column, statement);
-
         for (; next < writes.size() && writes[next].column == column; ++next) {
             const SearchIndexWrite &write = writes[next];
             if (next + 1 < writes.size() && writes[next + 1].column == column
@@ -351,16 +459,17 @@ void writeSearchIndex(const QStringList &columns,
                 remove.reset();
                 remove.bind(1, write.primaryKey);
                 remove.step();
-                masks.clear(write.primaryKey);
+                masks.push_back({write.primaryKey, column, std::nullopt});
             } else {
                 replace.reset();
                 replace.bind(1, write.primaryKey);
                 replace.bind(2, folded);
                 replace.step();
-                masks.set(write.primaryKey, folded);
+                masks.push_back({write.primaryKey, column, searchLetterMask(folded)});
             }
         }
     }
+    writeLetterMasks(columns, std::move(masks), statement);
     SqliteStatement &clear = statement(u"DELETE FROM search_stale"_s);
     clear.step();
     clear.reset();

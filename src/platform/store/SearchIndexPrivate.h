@@ -43,6 +43,11 @@ using StatementSource = std::function<SqliteStatement &(const QString &sql)>;
 // Folds the stale rows into the index; inside the caller's transaction.
 void refreshSearchIndex(const QStringList &columns, const StatementSource &statement);
 
+// Whether every trigger of the file (and of the connection's temporary schema) is one of the index's
+// own, statement for statement: the store's own saves write the index straight, so on their connection
+// those triggers have nothing to mark. A trigger of anyone else's keeps every trigger firing.
+bool hasOnlyIndexTriggers(const QStringList &columns, const StatementSource &statement);
+
 // A searched value the store's own save writes: the row's new text of one searched attribute (by its
 // place in the searched columns), or none when the row leaves that attribute's index (deleted, or no
 // text any more).

@@ -115,6 +115,24 @@ const QString &SqliteConnection::insertSql(const EntityDescription &entity)
     return *found;
 }
 
+void SqliteConnection::judgeTriggers()
+{
+    SqliteStatement &version = statement(u"PRAGMA schema_version"_s);
+    const std::int64_t schema = version.step() ? version.int64(0) : -1;
+    version.reset();
+    if (schema == triggersJudgedAtSchema)
+        return;
+    const bool onlyIndexTriggers =
+        hasOnlyIndexTriggers(searchColumns,
+                             [this](const QString &sql) -> SqliteStatement & { return statement(sql); });
+    // Prepared statements take the triggers in when they are prepared: SQLite prepares them again.
+    int enabled = 0;
+    sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, onlyIndexTriggers ? 0 : 1, &enabled);
+    if (enabled != (onlyIndexTriggers ? 0 : 1))
+        throw StoreError(StoreError::Case::databaseFailure, u"the triggers could not be switched"_s);
+    triggersJudgedAtSchema = schema;
+}
+
 void SqliteConnection::addSnapshot(const std::shared_ptr<SnapshotColumnReader> &snapshot)
 {
     if (snapshots.size() >= 64 && snapshots.size() == snapshots.capacity())

@@ -45,6 +45,12 @@ struct SqliteConnection {
     std::shared_ptr<const LazyValueSource> lazySource;
     // The model's searched attributes, whose search index every save keeps current.
     QStringList searchColumns;
+    // Inside a write transaction, before its first write: lets this connection's writes leave the file's
+    // triggers unfired when every one of them is the search index's own (the save writes the index
+    // straight), and fire them all otherwise. Judged again whenever the file's schema changed.
+    void judgeTriggers();
+    std::int64_t triggersJudgedAtSchema = -1;
+
     // The snapshots whose records may still read large values; pruned as they go.
     std::vector<std::weak_ptr<SnapshotColumnReader>> snapshots;
 

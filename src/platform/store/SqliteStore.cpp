@@ -428,12 +428,14 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
     std::lock_guard lock(connection->mutex);
     std::erase_if(connection->snapshots, [](const auto &weak) { return weak.expired(); });
     WriteTransaction transaction(connection->db);
+    connection->judgeTriggers();
     const QStringList &searchColumns = connection->searchColumns;
     const auto statementSource = [&connection](const QString &sql) -> SqliteStatement & {
         return connection->statement(sql);
     };
-    // What other writers of the file left stale (the triggers mark their rows) is folded first: the
-    // marks this save's own writes leave are then taken away with the index written straight.
+    // What other writers of the file left stale (the triggers mark their rows) is folded first: marks
+    // this save's own writes leave (when the file has triggers of others, all of them fire) are then
+    // taken away with the index written straight.
     refreshSearchIndex(searchColumns, statementSource);
     std::vector<SearchIndexWrite> searchWrites;
     // The searched values of the record's attributes (all, or those listed) for the index.

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "StoreTestModel.h"
 #include "platform/store/PredicateEvaluator.h"
+#include "platform/store/SearchIndexPrivate.h"
+#include "platform/store/SqliteConnectionPrivate.h"
 #include "platform/store/SqliteStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -316,6 +321,81 @@ TEST_F(SearchIndexTest, RowsWrittenByAnotherProgramAreFoundByTheirTexts)
     EXPECT_EQ(sqlite3_column_int(statement, 0), 0);
     sqlite3_finalize(statement);
     sqlite3_close(db);
+}
+
+// What a trigger of another program, written for its own purposes, recorded: one line per firing.
+QStringList auditedTitles(const QString &path)
+{
+    QStringList rows;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        return {u"cannot open"_s};
+    const auto append = [](void *list, int, char **values, char **) {
+        static_cast<QStringList *>(list)->append(QString::fromUtf8(values[0]));
+        return 0;
+    };
+    if (sqlite3_exec(db, "SELECT title FROM audit ORDER BY rowid", append, &rows, nullptr) != SQLITE_OK)
+        rows.append(u"no audit table"_s);
+    sqlite3_close(db);
+    return rows;
+}
+
+constexpr const char *auditTrigger =
+    "CREATE TABLE audit (title TEXT); CREATE TRIGGER audit_title AFTER UPDATE OF title ON records BEGIN "
+    "INSERT INTO audit VALUES (new.title); END";
+
+TEST_F(SearchIndexTest, TheStoresSavesFireEveryTriggerOfAnotherProgram)
+{
+    // Added before the store opens the file, and while it is open and has saved already.
+    for (const bool whileOpen : {false, true}) {
+        SCOPED_TRACE(whileOpen ? "added while open" : "added before opening");
+        QFile::remove(path());
+        std::optional<SqliteStore> store;
+        store.emplace(path(), m_model);
+        fill(*store);
+        if (!whileOpen) {
+            store.reset();
+            executeElsewhere(path(), auditTrigger);
+            store.emplace(path(), m_model);
+        } else {
+            executeElsewhere(path(), auditTrigger);
+        }
+        std::vector<StoreRecord> records = store->fetch({u"DocumentSchema"_s, std::nullopt, {{u"uid"_s}}});
+        ASSERT_EQ(records.size(), 4u);
+        records[1].setValue(u"title"_s, u"Tram"_s);
+        StoreChanges changes;
+        changes.updated.push_back({&records[1], {records[1].entity().attributeIndex(u"title"_s)}});
+        store->save(changes);
+        EXPECT_EQ(auditedTitles(path()), QStringList{u"Tram"_s});
+        // The index is written as ever, and the marks of the save's own writes are gone.
+        EXPECT_EQ(search(*store, u"tram"_s), QStringList{u"D2"_s});
+        EXPECT_TRUE(indexRows(path()).contains(u"stale 0 "_s));
+    }
+}
+
+TEST_F(SearchIndexTest, OnlyTheIndexsOwnTriggersAreTheIndexsOwn)
+{
+    {
+        SqliteStore store(path(), m_model);
+        fill(store);
+    }
+    const auto onlyIndexTriggers = [this] {
+        SqliteConnection connection(path(), *m_model);
+        return hasOnlyIndexTriggers(connection.searchColumns, [&](const QString &sql) -> SqliteStatement & {
+            return connection.statement(sql);
+        });
+    };
+    EXPECT_TRUE(onlyIndexTriggers());
+    // One of the index's names with another statement is not the index's.
+    executeElsewhere(
+        path(),
+        "DROP TRIGGER search_stale_title; CREATE TRIGGER search_stale_title AFTER UPDATE OF title "
+        "ON records BEGIN INSERT OR IGNORE INTO search_stale VALUES (new.pk, '*'); END");
+    EXPECT_FALSE(onlyIndexTriggers());
+    executeElsewhere(path(), "DROP TRIGGER search_stale_title");
+    EXPECT_TRUE(onlyIndexTriggers()) << "fewer of the index's own triggers are still only its own";
+    executeElsewhere(path(), auditTrigger);
+    EXPECT_FALSE(onlyIndexTriggers());
 }
 
 // Texts of every kind a one- or two-letter needle meets: letters in both cases, digits, accents, ß,
