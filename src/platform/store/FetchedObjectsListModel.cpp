@@ -194,35 +194,43 @@ std::optional<QList<ManagedObject *>> FetchedObjectsListModel::narrowInListOrder
         added ? d->m_context->fetchMatchingKeys(keysRequest) : d->m_context->fetchPrimaryKeys(keysRequest);
     if (!keys)
         return std::nullopt;
-    std::vector<std::int64_t> &sorted = *keys;
-    if (!std::ranges::is_sorted(sorted))
-        std::ranges::sort(sorted);
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    std::vector<bool> listed(sorted.size(), false);
-    size_t listedCount = 0;
+    // The keys as bits from the smallest one: a library's keys are dense (a new row takes the next one);
+    // keys spread far apart are left to the ways below.
+    const auto [smallest, largest] =
+        std::ranges::minmax(keys->empty() ? std::vector<std::int64_t>{0} : *keys);
+    const auto span = static_cast<std::uint64_t>(largest - smallest) + 1;
+    if (span > 32 * keys->size() + 4096)
+        return std::nullopt;
+    std::vector<bool> matching(span, false);
+    for (const std::int64_t key : *keys)
+        matching[static_cast<size_t>(key - smallest)] = true;
     QList<ManagedObject *> kept;
-    kept.reserve(static_cast<qsizetype>(std::min(sorted.size(), static_cast<size_t>(d->m_objects.size()))));
+    kept.reserve(std::min(static_cast<qsizetype>(keys->size()), d->m_objects.size()));
     for (ManagedObject *object : std::as_const(d->m_objects)) {
-        const auto found = std::ranges::lower_bound(sorted, object->objectID().primaryKey());
-        if (found == sorted.end() || *found != object->objectID().primaryKey())
+        const std::int64_t key = object->objectID().primaryKey();
+        if (key < smallest || key > largest || !matching[static_cast<size_t>(key - smallest)])
             continue;
-        listed[static_cast<size_t>(found - sorted.begin())] = true;
-        ++listedCount;
+        // Taken, so that what is left are the matches the list does not hold.
+        matching[static_cast<size_t>(key - smallest)] = false;
         kept.append(object);
     }
-    if (listedCount == sorted.size())
+    std::vector<std::int64_t> unlisted;
+    for (const std::int64_t key : *keys) {
+        if (matching[static_cast<size_t>(key - smallest)]) {
+            matching[static_cast<size_t>(key - smallest)] = false;
+            unlisted.push_back(key);
+        }
+    }
+    if (unlisted.empty())
         return kept;
     if (!added)
         return std::nullopt;
     // Keys the list does not hold are of other entities, of records the followed predicate leaves out,
     // or of records written where this context did not hear of it: a match among them is fetched.
-    std::vector<std::int64_t> unlisted;
-    for (size_t i = 0; i < sorted.size(); ++i)
-        if (!listed[i])
-            unlisted.push_back(sorted[i]);
-    const std::optional<std::vector<std::int64_t>> matching =
+    std::ranges::sort(unlisted);
+    const std::optional<std::vector<std::int64_t>> matches =
         d->m_context->fetchPrimaryKeysAmong(request, unlisted);
-    if (!matching || !matching->empty())
+    if (!matches || !matches->empty())
         return std::nullopt;
     return kept;
 }
