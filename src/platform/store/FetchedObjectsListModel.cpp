@@ -128,11 +128,6 @@ bool sameOrder(const QList<SortDescriptor> &a, const QList<SortDescriptor> &b)
                       });
 }
 
-} // namespace
-
-namespace
-{
-
 // What the new predicate adds to the one a list's content matches, when it matches no record the
 // followed one leaves out (a search typed on, one more condition) or the list holds every record of its
 // entity: the new predicate without the conditions it shares with the followed one, which every listed
