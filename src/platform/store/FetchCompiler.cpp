@@ -105,6 +105,25 @@ CompiledFetch compileFetch(const FetchRequest &request, const ModelDescription &
     return fetch;
 }
 
+CompiledFetch compileMatchingKeys(const FetchRequest &request, const ModelDescription &model)
+{
+    const EntityDescription &entity = model.requireEntity(request.entityName);
+    SqlCondition ofEntity;
+    QList<const EntityDescription *> entities;
+    ofEntity.sql = entityCondition(request, entity, model, ofEntity.bindings, entities);
+    CompiledFetch fetch;
+    fetch.layout = selectLayout(entities);
+    if (!request.predicate) {
+        fetch.sql = u"SELECT pk FROM records WHERE "_s + ofEntity.sql;
+        fetch.bindings = ofEntity.bindings;
+        return fetch;
+    }
+    SqlCondition select = compileKeySelect(*request.predicate, entity, ofEntity);
+    fetch.sql = std::move(select.sql);
+    fetch.bindings = std::move(select.bindings);
+    return fetch;
+}
+
 void bindAll(SqliteStatement &statement, const QList<StoreValue> &bindings)
 {
     for (qsizetype i = 0; i < bindings.size(); ++i)

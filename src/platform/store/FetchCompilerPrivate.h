@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 class EntityDescription;
@@ -27,6 +28,17 @@ struct SelectLayout {
     std::vector<EntityLayout> entities;
 };
 
+// The entity of the statement's current row, named in its second column, looked up in the layout; `last`
+// (the entity of the row before, or nullptr) is tried first, as rows mostly come of one entity. nullptr,
+// logged, for an entity the model no longer has: such rows are skipped, not guessed at.
+const EntityLayout *rowEntity(SqliteStatement &statement,
+                              const SelectLayout &layout,
+                              const EntityLayout *last);
+
+// The keys as one JSON list, for "pk IN (SELECT value FROM json_each(?))": one statement for any number
+// of keys, bound like every other value.
+QString jsonKeyList(const std::vector<std::int64_t> &primaryKeys);
+
 // The result columns of a fetch of records of these entities: pk, entity, then every attribute read at
 // once (the large ones are left for later).
 SelectLayout selectLayout(const QList<const EntityDescription *> &entities);
@@ -40,6 +52,10 @@ struct CompiledFetch {
 
 // With `keysOnly` the rows hold pk and entity alone (the layout still names every column).
 CompiledFetch compileFetch(const FetchRequest &request, const ModelDescription &model, bool keysOnly = false);
+
+// One column "pk": the keys of the records the request's predicate matches (its order and limit aside),
+// unordered, some maybe twice, with maybe keys of other entities' records the search index holds.
+CompiledFetch compileMatchingKeys(const FetchRequest &request, const ModelDescription &model);
 
 // The WHERE condition of the request (its entities and predicate), adding the values to bind and naming the
 // entities it reads. Throws StoreError.

@@ -2,10 +2,12 @@
 #include "platform/store/FetchedObjectsListModel.h"
 
 #include "foundation/ZqLogger.h"
+#include "platform/store/EntityDescription.h"
 #include "platform/store/FetchedObjectsListModelPrivate.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/PredicateEvaluator.h"
+#include "platform/store/PredicateImplication.h"
 #include "platform/store/SortComparator.h"
 #include "platform/store/SqliteStore.h"
 
@@ -126,7 +128,107 @@ bool sameOrder(const QList<SortDescriptor> &a, const QList<SortDescriptor> &b)
                       });
 }
 
+// What the new predicate adds to the one a list's content matches, when it matches no record the
+// followed one leaves out (a search typed on, one more condition) or the list holds every record of its
+// entity: the new predicate without the conditions it shares with the followed one, which every listed
+// object meets. None otherwise.
+std::optional<Predicate> addedConditions(const std::optional<Predicate> &followed,
+                                         const std::optional<Predicate> &predicate)
+{
+    if (!predicate)
+        return std::nullopt;
+    if (!followed)
+        return predicate;
+    if (!predicateImplies(*predicate, *followed))
+        return std::nullopt;
+    const auto conjuncts = [](const Predicate &p) {
+        return p.kind() == Predicate::Kind::andPredicate ? p.subpredicates() : QList<Predicate>{p};
+    };
+    QList<Predicate> added = conjuncts(*predicate);
+    const QList<Predicate> met = conjuncts(*followed);
+    added.removeIf([&met](const Predicate &condition) {
+        return std::ranges::any_of(met, [&condition](const Predicate &m) { return m.isSameTree(condition); });
+    });
+    if (added.isEmpty())
+        return std::nullopt;
+    return added.size() == 1 ? added.constFirst() : Predicate::andPredicate(added);
+}
+
 } // namespace
+
+// A long sorted list whose new content it holds already (a search typed on, a narrower filter) keeps
+// the objects the store still matches, in the order they have: only keys are read, no object is looked
+// up and nothing is compared. When the new predicate only narrows the one the list follows, only the
+// conditions it adds are asked for; otherwise the whole request is, and nothing is answered when a
+// match is not listed. Sort keys computed in memory may have moved without a change of their object,
+// so such lists take the way below, which checks the order; nothing is answered either when the store
+// alone cannot decide the content (pending changes).
+std::optional<QList<ManagedObject *>> FetchedObjectsListModel::narrowInListOrder()
+{
+    const FetchRequest &request = d->m_request;
+    if (!d->m_loaded || !d->m_sortedBy || !d->m_inFetchOrder || d->m_filterPredicate
+        || request.sortDescriptors.isEmpty() || request.fetchLimit > 0 || d->m_objects.size() < fewRows
+        || !sameOrder(*d->m_sortedBy, request.sortDescriptors))
+        return std::nullopt;
+    const EntityDescription *entity = d->m_context->model().entity(request.entityName);
+    if (!entity || std::ranges::any_of(request.sortDescriptors, [entity](const SortDescriptor &descriptor) {
+            return entity->isComputedKey(descriptor.key);
+        }))
+        return std::nullopt;
+    FetchRequest keysRequest = request;
+    keysRequest.sortDescriptors.clear();
+    const FetchRequest &followed = d->m_followed;
+    const std::optional<Predicate> added =
+        followed.entityName == request.entityName
+                && followed.includesSubentities == request.includesSubentities
+            ? addedConditions(followed.predicate, request.predicate)
+            : std::nullopt;
+    if (added)
+        keysRequest.predicate = added;
+    std::optional<std::vector<std::int64_t>> keys =
+        added ? d->m_context->fetchMatchingKeys(keysRequest) : d->m_context->fetchPrimaryKeys(keysRequest);
+    if (!keys)
+        return std::nullopt;
+    // The keys as bits from the smallest one: a library's keys are dense (a new row takes the next one);
+    // keys spread far apart are left to the ways below.
+    const auto [smallest, largest] =
+        std::ranges::minmax(keys->empty() ? std::vector<std::int64_t>{0} : *keys);
+    const auto span = static_cast<std::uint64_t>(largest - smallest) + 1;
+    if (span > 32 * keys->size() + 4096)
+        return std::nullopt;
+    std::vector<bool> matching(span, false);
+    for (const std::int64_t key : *keys)
+        matching[static_cast<size_t>(key - smallest)] = true;
+    QList<ManagedObject *> kept;
+    kept.reserve(std::min(static_cast<qsizetype>(keys->size()), d->m_objects.size()));
+    for (ManagedObject *object : std::as_const(d->m_objects)) {
+        const std::int64_t key = object->objectID().primaryKey();
+        if (key < smallest || key > largest || !matching[static_cast<size_t>(key - smallest)])
+            continue;
+        // Taken, so that what is left are the matches the list does not hold.
+        matching[static_cast<size_t>(key - smallest)] = false;
+        kept.append(object);
+    }
+    std::vector<std::int64_t> unlisted;
+    for (const std::int64_t key : *keys) {
+        if (matching[static_cast<size_t>(key - smallest)]) {
+            matching[static_cast<size_t>(key - smallest)] = false;
+            unlisted.push_back(key);
+        }
+    }
+    if (unlisted.empty())
+        return kept;
+    if (!added)
+        return std::nullopt;
+    // Keys the list does not hold are of other entities, of records the followed predicate leaves out,
+    // or of records written where this context did not hear of it: a match among them is fetched.
+    std::ranges::sort(unlisted);
+    const std::optional<std::vector<std::int64_t>> matches =
+        d->m_context->fetchPrimaryKeysAmong(request, unlisted);
+    if (!matches || !matches->empty())
+        return std::nullopt;
+    return kept;
+}
 
 // A long list that is sorted already takes its new content from an unsorted fetch, put in the order the
 // objects have in the list, with the few new ones sorted and merged in: the store sorts nothing. Ties go
@@ -206,9 +308,14 @@ bool FetchedObjectsListModel::forceLoad()
     if (!isUsable())
         return false;
     try {
-        std::optional<QList<ManagedObject *>> objects = fetchInListOrder();
+        std::optional<QList<ManagedObject *>> objects = narrowInListOrder();
+        if (!objects)
+            objects = fetchInListOrder();
         setContent(objects ? std::move(*objects) : d->m_context->fetch(d->m_request));
+        // Each way answers in the order of a sorted fetch (a part of a list in that order keeps it).
+        d->m_inFetchOrder = true;
         d->m_sortedBy = d->m_request.sortDescriptors;
+        d->m_followed = d->m_request;
     } catch (const std::exception &error) {
         zqLogWarning(QStringLiteral("#store the list of %1 could not be loaded: %2")
                          .arg(d->m_request.entityName, QString::fromUtf8(error.what())));
@@ -325,6 +432,8 @@ void FetchedObjectsListModel::contextChanged(const ObjectsDidChangeEvent &event)
     if (!isUsable() || !d->m_loaded)
         return;
     for (const ChangeSet &set : event.changeSets) {
+        if (!set.inserted.empty() || !set.updated.empty() || !set.refreshed.empty())
+            d->m_inFetchOrder = false;
         for (const DeletedObject &deleted : set.deleted)
             if (const int row = static_cast<int>(d->m_objects.indexOf(deleted.object)); row >= 0)
                 removeRow(row);

@@ -74,6 +74,7 @@ protected:
     void setContent(QList<ManagedObject *> objects);
 
 private:
+    std::optional<QList<ManagedObject *>> narrowInListOrder();
     std::optional<QList<ManagedObject *>> fetchInListOrder();
     void contextChanged(const ObjectsDidChangeEvent &event);
     bool belongs(ManagedObject *object) const;

@@ -23,6 +23,11 @@ public:
     QList<ManagedObject *> m_objects;
     // The order the objects were fetched in, while the list keeps it (changes are placed by it).
     std::optional<QList<SortDescriptor>> m_sortedBy;
+    // The request the content was loaded for and follows (while m_sortedBy is set).
+    FetchRequest m_followed;
+    // Whether the listed order is the one a sorted fetch gives, ties included: true after a load, false
+    // once a change placed objects (placed among ties, an object may stand before smaller keys).
+    bool m_inFetchOrder = false;
     bool m_invalidated = false;
     bool m_loaded = false;
     int m_reloadCount = 0;

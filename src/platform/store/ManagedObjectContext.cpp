@@ -188,6 +188,29 @@ QList<ManagedObject *> ManagedObjectContext::fetch(const FetchRequest &request)
     return result;
 }
 
+std::optional<std::vector<std::int64_t>> ManagedObjectContext::fetchPrimaryKeys(const FetchRequest &request)
+{
+    return d->keysFromStore(request, ManagedObjectContextPrivate::Keys::inOrder);
+}
+
+std::optional<std::vector<std::int64_t>> ManagedObjectContext::fetchMatchingKeys(const FetchRequest &request)
+{
+    FetchRequest unsorted = request;
+    unsorted.sortDescriptors.clear();
+    unsorted.fetchLimit = 0;
+    return d->keysFromStore(unsorted, ManagedObjectContextPrivate::Keys::matching);
+}
+
+std::optional<std::vector<std::int64_t>> ManagedObjectContext::fetchPrimaryKeysAmong(
+    const FetchRequest &request,
+    const std::vector<std::int64_t> &primaryKeys)
+{
+    FetchRequest unsorted = request;
+    unsorted.sortDescriptors.clear();
+    unsorted.fetchLimit = 0;
+    return d->keysFromStore(unsorted, ManagedObjectContextPrivate::Keys::among, primaryKeys);
+}
+
 std::int64_t ManagedObjectContext::count(const FetchRequest &request)
 {
     return d->count(request);
@@ -553,10 +576,9 @@ std::vector<StoreRecord> ManagedObjectContextPrivate::fetchFromStore(const Fetch
     return rows;
 }
 
-qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList<ManagedObject *> *result)
+bool ManagedObjectContextPrivate::storeAlone(const FetchRequest &request, const OverlayMap &overlays) const
 {
     const EntityDescription &entity = model().requireEntity(request.entityName);
-    OverlayMap overlays = ancestorOverlays();
     // SQL sorts localized texts with the in-memory sort's collator (and the same ties); computed keys
     // sort in memory only.
     const bool sqlSort = std::all_of(request.sortDescriptors.begin(),
@@ -566,10 +588,16 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
                                                 && (d.comparison == SortDescriptor::Comparison::plain
                                                     || entity.attribute(d.key) != nullptr);
                                      });
-    // With no pending change here or above, the store's answer (filtered, sorted and limited in SQL) is
-    // the whole answer; registered objects are handed out for their rows. A library's document list is
-    // fetched this way, without judging and sorting 100,000 loaded objects in memory.
-    const bool storeAlone = overlays.empty() && sqlSort && !hasChanges();
+    return overlays.empty() && sqlSort && !hasChanges();
+}
+
+qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList<ManagedObject *> *result)
+{
+    OverlayMap overlays = ancestorOverlays();
+    // With no pending change here or above, the store's answer is the whole answer; registered objects
+    // are handed out for their rows. A library's document list is fetched this way, without judging and
+    // sorting 100,000 loaded objects in memory.
+    const bool storeAlone = this->storeAlone(request, overlays);
 
     if (storeAlone && result && answerFromRegistered(request, *result))
         return result->size();

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class ManagedObjectContextPrivate;
 class ModelDescription;
@@ -116,6 +118,18 @@ public:
     // that state too, while it keeps its own values until refreshed; only the objects answered are
     // registered. Throws StoreError.
     QList<ManagedObject *> fetch(const FetchRequest &request);
+
+    // The primary keys of the records fetch() would answer, in its order, without reading or registering
+    // them; none when pending changes here or above (or an order SQL cannot give) take part in the answer,
+    // and the objects must be fetched. For a caller that holds the objects already. Throws StoreError.
+    std::optional<std::vector<std::int64_t>> fetchPrimaryKeys(const FetchRequest &request);
+    // The same for narrowing objects of the request's entity held already: the keys of every record that
+    // matches, unordered, some maybe twice, among them maybe keys of other entities' records.
+    std::optional<std::vector<std::int64_t>> fetchMatchingKeys(const FetchRequest &request);
+    // Which of the keys are of records fetch() would answer, in the order of their keys; none as above.
+    std::optional<std::vector<std::int64_t>> fetchPrimaryKeysAmong(
+        const FetchRequest &request,
+        const std::vector<std::int64_t> &primaryKeys);
 
     // The number of objects fetch() would answer (its limit aside), registering none.
     std::int64_t count(const FetchRequest &request);

@@ -3,7 +3,8 @@
 #include "platform/store/ObjectIDRegistryPrivate.h"
 #include "platform/store/StoreError.h"
 
-#include <unordered_map>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -31,29 +32,61 @@ bool ManagedObjectContextPrivate::answerFromRegistered(const FetchRequest &reque
     }
     std::vector<ManagedObject *> found(keys.size(), nullptr);
     std::vector<std::int64_t> missing;
+    std::vector<ObjectID> missingIDs;
     for (size_t i = 0; i < keys.size(); ++i) {
-        found[i] = registeredObject(m_registry->idForPrimaryKey(*keys[i].entity, keys[i].primaryKey));
-        if (!found[i])
+        ObjectID id = m_registry->idForPrimaryKey(*keys[i].entity, keys[i].primaryKey);
+        found[i] = registeredObject(id);
+        if (!found[i]) {
             missing.push_back(keys[i].primaryKey);
+            missingIDs.push_back(std::move(id));
+        }
     }
     // Mostly new rows read faster in one pass than one by one.
     if (missing.size() > keys.size() / 4 + fewRegistered)
         return false;
     ++m_storeFetchCount;
-    std::unordered_map<std::int64_t, StoreRecord> rows;
-    for (StoreRecord &row : m_store->fetchByPrimaryKeys(missing, largeValues()))
-        rows.emplace(row.primaryKey(), std::move(row));
+    // The rows come in the order asked for; a row deleted since the keys were read is left out, as the
+    // store leaves it out.
+    std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys(missing, largeValues());
+    auto row = rows.begin();
+    auto missingID = missingIDs.begin();
     result.reserve(static_cast<qsizetype>(keys.size()));
     for (size_t i = 0; i < keys.size(); ++i) {
         if (found[i]) {
             result.append(found[i]);
             continue;
         }
-        // A row deleted since the keys were read is left out, as the store leaves it out.
-        const auto row = rows.find(keys[i].primaryKey);
-        if (row != rows.end())
-            result.append(
-                objectForRow(m_registry->idForPrimaryKey(row->second.entity(), row->first), row->second));
+        if (row != rows.end() && row->primaryKey() == keys[i].primaryKey) {
+            result.append(objectForRow(std::move(*missingID), *row));
+            ++row;
+        }
+        ++missingID;
     }
     return true;
+}
+
+std::optional<std::vector<std::int64_t>> ManagedObjectContextPrivate::keysFromStore(
+    const FetchRequest &request,
+    Keys keys,
+    const std::vector<std::int64_t> &among)
+{
+    if (!storeAlone(request, ancestorOverlays()))
+        return std::nullopt;
+    ++m_storeFetchCount;
+    try {
+        if (keys == Keys::matching)
+            return m_store->fetchMatchingKeys(request);
+        if (keys == Keys::among)
+            return m_store->fetchKeysAmong(request, among);
+        const std::vector<SqliteStore::StoredKey> stored = m_store->fetchKeys(request);
+        std::vector<std::int64_t> primaryKeys;
+        primaryKeys.reserve(stored.size());
+        for (const SqliteStore::StoredKey &key : stored)
+            primaryKeys.push_back(key.primaryKey);
+        return primaryKeys;
+    } catch (const StoreError &error) {
+        if (error.errorCase() != StoreError::Case::computedKeyInSql)
+            throw;
+    }
+    return std::nullopt;
 }

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,14 @@ public:
     // The store's answer when it alone decides (no pending change here or above), taken mostly from the
     // registered objects; false, with nothing answered, when a fetch of whole rows serves better.
     bool answerFromRegistered(const FetchRequest &request, QList<ManagedObject *> &result);
+    // Whether the store's answer (filtered, sorted and limited in SQL) is the whole answer: no pending
+    // change here or above (given as the ancestors' overlays) and no order SQL cannot give.
+    bool storeAlone(const FetchRequest &request, const OverlayMap &overlays) const;
+    // The store's keys for the request when it alone decides the answer, else none.
+    enum class Keys { inOrder, matching, among };
+    std::optional<std::vector<std::int64_t>> keysFromStore(const FetchRequest &request,
+                                                           Keys keys,
+                                                           const std::vector<std::int64_t> &among = {});
     std::int64_t count(const FetchRequest &request);
 
     bool hasChanges() const;

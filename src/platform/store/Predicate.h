@@ -107,6 +107,10 @@ public:
     // The predicate in the format syntax, with values written out: for logs.
     QString description() const;
 
+    // Whether both are copies of one predicate (one tree); predicates built apart never are, even when
+    // they read the same.
+    bool isSameTree(const Predicate &other) const { return m_node == other.m_node; }
+
 private:
     struct Node;
     explicit Predicate(std::shared_ptr<const Node> node);

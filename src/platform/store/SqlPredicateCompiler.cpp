@@ -59,6 +59,36 @@ public:
         return u"0"_s;
     }
 
+    // The primary keys of the records matching the predicate, as one SELECT of a column "pk", for
+    // compileMatchingKeys(). An OR becomes a union of its alternatives' keys: a search is read from the
+    // search index alone, the other alternatives each from records of the entity (where SQLite can use
+    // the entity's indexes), instead of judging every record.
+    QString keySelect(const Predicate &predicate, const SqlCondition &entityCondition)
+    {
+        const auto recordKeys = [&](const Predicate &condition) -> QString {
+            QString select = u"SELECT pk FROM records WHERE "_s + entityCondition.sql;
+            m_bindings.append(entityCondition.bindings);
+            select += u" AND ("_s;
+            select += compile(condition, false);
+            return select + u')';
+        };
+        if (predicate.kind() != Predicate::Kind::orPredicate || predicate.subpredicates().isEmpty())
+            return recordKeys(predicate);
+        QList<Predicate> rest = predicate.subpredicates();
+        QStringList selects;
+        for (const SearchGroup &group : searchGroups(rest)) {
+            // Rows the index does not cover yet are judged by their own texts.
+            QString found = u"SELECT pk FROM ("_s + foundKeys(group).join(u" UNION ALL "_s)
+                            + u") WHERE pk NOT IN (SELECT pk FROM search_stale) UNION ALL SELECT pk FROM "
+                              u"records WHERE pk IN (SELECT pk FROM search_stale) AND ("_s;
+            found += plainSearch(group, false);
+            selects.append(found + u')');
+        }
+        for (const Predicate &sub : std::as_const(rest))
+            selects.append(recordKeys(sub));
+        return selects.join(u" UNION ALL "_s);
+    }
+
     QList<StoreValue> m_bindings;
 
 private:
@@ -81,10 +111,14 @@ private:
         return needle;
     }
 
-    // The alternatives of an OR that look for one text in two or more searched attributes become one
-    // lookup in the search index; they are taken out of `alternatives`. Rows the index does not cover yet
-    // (written by another program since the last save) are judged by their own texts.
-    QStringList indexedSearches(QList<Predicate> &alternatives, bool negated)
+    // Alternatives of an OR that look for one text in two or more searched attributes.
+    struct SearchGroup {
+        QString needle;
+        QList<Predicate> alternatives;
+    };
+
+    // The search groups among the alternatives, taken out of `alternatives`.
+    QList<SearchGroup> searchGroups(QList<Predicate> &alternatives) const
     {
         QStringList needles;
         QHash<QString, QList<qsizetype>> members;
@@ -95,52 +129,80 @@ private:
                 members[*needle].append(i);
             }
         }
-        QStringList parts;
+        QList<SearchGroup> groups;
         QSet<qsizetype> taken;
-        for (const QString &needle : needles) {
-            const QList<qsizetype> &indexes = members.value(needle);
+        for (const QString &needle : std::as_const(needles)) {
+            const QList<qsizetype> &indexes = members[needle];
             if (indexes.size() < 2)
                 continue;
-            QStringList columns;
+            SearchGroup &group = groups.emplaceBack(SearchGroup{needle, {}});
             for (const qsizetype index : indexes) {
                 taken.insert(index);
-                columns.append(alternatives.at(index).left().keyName());
+                group.alternatives.append(alternatives.at(index));
             }
-            QStringList found;
-            if (const std::optional<std::int64_t> bit = searchLetterBit(needle)) {
-                // One character of its own bit: the masks answer exactly, without reading a text.
-                QStringList masks;
-                for (const QString &column : columns)
-                    masks.append(quotedIdentifier(column) + u" & "_s + bind(*bit));
-                found.append(u"SELECT pk FROM "_s + QString::fromUtf16(searchLettersTable) + u" WHERE "_s
-                             + masks.join(u" OR "_s));
-            } else {
-                const bool isShort = codePointCount(needle) < searchIndexShortestTerm;
-                for (const QString &column : columns) {
-                    const QString table = quotedIdentifier(searchTableName(column));
-                    if (isShort)
-                        found.append(u"SELECT rowid FROM "_s + table + u" WHERE instr(text, "_s + bind(needle)
-                                     + u") > 0"_s);
-                    else
-                        found.append(u"SELECT rowid FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s
-                                     + bind(searchIndexQuery(needle)));
-                }
-            }
-            // One IN over the rowid, so that SQLite reads only the rows found; stale rows are judged by
-            // their own texts after it.
-            QStringList plain;
-            for (const qsizetype index : indexes)
-                plain.append(u'(' + compile(alternatives.at(index), negated) + u')');
-            parts.append(u"(records.pk IN ("_s + found.join(u" UNION ALL "_s)
-                         + u" UNION ALL SELECT pk FROM search_stale) AND (records.pk NOT IN (SELECT pk FROM "
-                           u"search_stale) OR "_s
-                         + plain.join(u" OR "_s) + u"))"_s);
         }
         QList<Predicate> rest;
         for (qsizetype i = 0; i < alternatives.size(); ++i)
             if (!taken.contains(i))
                 rest.append(alternatives.at(i));
         alternatives = rest;
+        return groups;
+    }
+
+    // SELECTs of the keys (as "pk") of the rows whose indexed texts hold the group's needle.
+    QStringList foundKeys(const SearchGroup &group)
+    {
+        QStringList columns;
+        for (const Predicate &alternative : group.alternatives)
+            columns.append(alternative.left().keyName());
+        QStringList found;
+        if (const std::optional<std::int64_t> bit = searchLetterBit(group.needle)) {
+            // One character of its own bit: the masks answer exactly, without reading a text.
+            QStringList masks;
+            for (const QString &column : std::as_const(columns))
+                masks.append(quotedIdentifier(column) + u" & "_s + bind(*bit));
+            found.append(u"SELECT pk FROM "_s + QString::fromUtf16(searchLettersTable) + u" WHERE "_s
+                         + masks.join(u" OR "_s));
+            return found;
+        }
+        const bool isShort = codePointCount(group.needle) < searchIndexShortestTerm;
+        for (const QString &column : std::as_const(columns)) {
+            const QString table = quotedIdentifier(searchTableName(column));
+            if (isShort)
+                found.append(u"SELECT rowid AS pk FROM "_s + table + u" WHERE instr(text, "_s
+                             + bind(group.needle) + u") > 0"_s);
+            else
+                found.append(u"SELECT rowid AS pk FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s
+                             + bind(searchIndexQuery(group.needle)));
+        }
+        return found;
+    }
+
+    // The group's alternatives judged by the rows' own texts.
+    QString plainSearch(const SearchGroup &group, bool negated)
+    {
+        QStringList plain;
+        for (const Predicate &alternative : group.alternatives)
+            plain.append(u'(' + compile(alternative, negated) + u')');
+        return plain.join(u" OR "_s);
+    }
+
+    // The alternatives of an OR that look for one text in two or more searched attributes become one
+    // lookup in the search index; they are taken out of `alternatives`. Rows the index does not cover yet
+    // (written by another program since the last save) are judged by their own texts.
+    QStringList indexedSearches(QList<Predicate> &alternatives, bool negated)
+    {
+        QStringList parts;
+        for (const SearchGroup &group : searchGroups(alternatives)) {
+            // One IN over the rowid, so that SQLite reads only the rows found; stale rows are judged by
+            // their own texts after it.
+            QString part =
+                u"(records.pk IN ("_s + foundKeys(group).join(u" UNION ALL "_s)
+                + u" UNION ALL SELECT pk FROM search_stale) AND (records.pk NOT IN (SELECT pk FROM "
+                  u"search_stale) OR "_s;
+            part += plainSearch(group, negated);
+            parts.append(part + u"))"_s);
+        }
         return parts;
     }
 
@@ -266,6 +328,17 @@ SqlCondition compileSqlCondition(const Predicate &predicate, const EntityDescrip
     condition.sql = compiler.compile(predicate, false);
     condition.bindings = std::move(compiler.m_bindings);
     return condition;
+}
+
+SqlCondition compileKeySelect(const Predicate &predicate,
+                              const EntityDescription &entity,
+                              const SqlCondition &entityCondition)
+{
+    Compiler compiler(entity);
+    SqlCondition select;
+    select.sql = compiler.keySelect(predicate, entityCondition);
+    select.bindings = std::move(compiler.m_bindings);
+    return select;
 }
 
 int sqlMatchCode(PredicateOperator op, PredicateOptions options)

@@ -21,6 +21,13 @@ struct SqlCondition {
 // badPredicate for a comparison the attribute cannot make.
 SqlCondition compileSqlCondition(const Predicate &predicate, const EntityDescription &entity);
 
+// A SELECT of one column "pk": the keys of the records matching the predicate among those of the entity
+// condition (a WHERE condition over records), and maybe keys of other records the search index holds,
+// some more than once. An OR is read as a union of its alternatives' keys. Throws as above.
+SqlCondition compileKeySelect(const Predicate &predicate,
+                              const EntityDescription &entity,
+                              const SqlCondition &entityCondition);
+
 // The operator codes that the "dk_match" SQL function takes: operator * 4 + [c] + 2 * [d].
 int sqlMatchCode(PredicateOperator op, PredicateOptions options);
 PredicateOperator sqlMatchOperator(int code);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "platform/store/SqliteStore.h"
 
-#include "foundation/ZqLogger.h"
 #include "platform/store/CoreDataError.h"
 #include "platform/store/FetchCompilerPrivate.h"
 #include "platform/store/LazyColumnReaderPrivate.h"
@@ -27,7 +26,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <string_view>
 #include <unordered_map>
 
 using namespace Qt::StringLiterals;
@@ -92,23 +90,12 @@ void readRows(SqliteStatement &statement,
     sqlite3_stmt *handle = statement.handle();
     SharedTexts texts(layout.columnNames.size() + 2);
     std::vector<int> types;
+    const EntityLayout *last = nullptr;
     while (statement.step()) {
-        const auto *nameData = reinterpret_cast<const char *>(sqlite3_column_text(handle, 1));
-        const std::string_view name(nameData ? nameData : "",
-                                    static_cast<size_t>(sqlite3_column_bytes(handle, 1)));
-        const EntityLayout *entry = nullptr;
-        for (const EntityLayout &candidate : layout.entities) {
-            if (std::string_view(candidate.name.constData(), static_cast<size_t>(candidate.name.size()))
-                == name) {
-                entry = &candidate;
-                break;
-            }
-        }
-        if (!entry) {
-            // Rows of entities that the model no longer has are skipped, not guessed at.
-            zqLogWarning(u"#store skipped a row of an unknown entity"_s);
+        const EntityLayout *entry = rowEntity(statement, layout, last);
+        if (!entry)
             continue;
-        }
+        last = entry;
         const auto &attributes = entry->entity->attributes();
         types.resize(attributes.size());
         size_t plainCount = 0;
@@ -371,22 +358,13 @@ std::vector<StoreRecord> SqliteStore::fetchByPrimaryKeys(const std::vector<std::
     // the database's read lock once per key.
     const QString select = u"SELECT "_s + columns.join(u", "_s)
                            + u" FROM records WHERE pk IN (SELECT value FROM json_each(?))"_s;
-    QByteArray list;
-    list.reserve(static_cast<qsizetype>(primaryKeys.size()) * 8 + 2);
-    list += '[';
-    for (const std::int64_t key : primaryKeys) {
-        if (list.size() > 1)
-            list += ',';
-        list += QByteArray::number(static_cast<qlonglong>(key));
-    }
-    list += ']';
 
     std::vector<StoreRecord> rows;
     rows.reserve(primaryKeys.size());
     {
         std::lock_guard lock(connection->mutex);
         SqliteStatement &statement = connection->statement(select);
-        statement.bind(1, QString::fromLatin1(list));
+        statement.bind(1, jsonKeyList(primaryKeys));
         readRows(statement, layout, d->model, connection->lazySource, rows);
         statement.reset();
         if (largeValues == LargeValues::snapshot)

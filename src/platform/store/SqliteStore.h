@@ -86,6 +86,14 @@ public:
 
     std::vector<StoredKey> fetchKeys(const FetchRequest &request) const;
 
+    // The keys of the records the request's predicate matches, its order and limit aside: unordered,
+    // some maybe more than once, and maybe with keys of other entities' records (those the search index
+    // answers for). For narrowing a set of the entity's records held already. Throws as fetch().
+    std::vector<std::int64_t> fetchMatchingKeys(const FetchRequest &request) const;
+    // Which of the keys are of records the request matches, in the order of their keys.
+    std::vector<std::int64_t> fetchKeysAmong(const FetchRequest &request,
+                                             const std::vector<std::int64_t> &primaryKeys) const;
+
     // The records with these primary keys, of whatever entity, in the order given; missing ones are
     // left out.
     std::vector<StoreRecord> fetchByPrimaryKeys(const std::vector<std::int64_t> &primaryKeys,

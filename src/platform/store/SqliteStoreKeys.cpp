@@ -13,6 +13,40 @@
 
 using namespace Qt::StringLiterals;
 
+QString jsonKeyList(const std::vector<std::int64_t> &primaryKeys)
+{
+    QByteArray list;
+    list.reserve(static_cast<qsizetype>(primaryKeys.size()) * 8 + 2);
+    list += '[';
+    for (const std::int64_t key : primaryKeys) {
+        if (list.size() > 1)
+            list += ',';
+        list += QByteArray::number(static_cast<qlonglong>(key));
+    }
+    list += ']';
+    return QString::fromLatin1(list);
+}
+
+const EntityLayout *rowEntity(SqliteStatement &statement,
+                              const SelectLayout &layout,
+                              const EntityLayout *last)
+{
+    sqlite3_stmt *handle = statement.handle();
+    const auto *nameData = reinterpret_cast<const char *>(sqlite3_column_text(handle, 1));
+    const std::string_view name(nameData ? nameData : "",
+                                static_cast<size_t>(sqlite3_column_bytes(handle, 1)));
+    const auto named = [&name](const EntityLayout &entry) {
+        return std::string_view(entry.name.constData(), static_cast<size_t>(entry.name.size())) == name;
+    };
+    if (last && named(*last))
+        return last;
+    for (const EntityLayout &candidate : layout.entities)
+        if (named(candidate))
+            return &candidate;
+    zqLogWarning(u"#store skipped a row of an unknown entity"_s);
+    return nullptr;
+}
+
 std::vector<SqliteStore::StoredKey> SqliteStore::fetchKeys(const FetchRequest &request) const
 {
     const std::shared_ptr<SqliteConnection> connection = d->liveConnection();
@@ -22,30 +56,54 @@ std::vector<SqliteStore::StoredKey> SqliteStore::fetchKeys(const FetchRequest &r
     connection->trimStatements();
     SqliteStatement &statement = connection->statement(fetch.sql);
     bindAll(statement, fetch.bindings);
-    sqlite3_stmt *handle = statement.handle();
     const EntityLayout *last = nullptr;
     while (statement.step()) {
-        const auto *nameData = reinterpret_cast<const char *>(sqlite3_column_text(handle, 1));
-        const std::string_view name(nameData ? nameData : "",
-                                    static_cast<size_t>(sqlite3_column_bytes(handle, 1)));
-        const auto named = [&name](const EntityLayout *entry) {
-            return entry
-                   && std::string_view(entry->name.constData(), static_cast<size_t>(entry->name.size()))
-                          == name;
-        };
-        if (!named(last)) {
-            last = nullptr;
-            for (const EntityLayout &candidate : fetch.layout.entities)
-                if (named(&candidate))
-                    last = &candidate;
+        // As a fetch of records does: rows of entities the model no longer has are skipped.
+        if (const EntityLayout *entry = rowEntity(statement, fetch.layout, last)) {
+            keys.push_back({sqlite3_column_int64(statement.handle(), 0), entry->entity});
+            last = entry;
         }
-        if (!last) {
-            // As a fetch of records does: rows of entities the model no longer has are skipped.
-            zqLogWarning(u"#store skipped a row of an unknown entity"_s);
-            continue;
-        }
-        keys.push_back({sqlite3_column_int64(handle, 0), last->entity});
     }
+    statement.reset();
+    return keys;
+}
+
+std::vector<std::int64_t> SqliteStore::fetchMatchingKeys(const FetchRequest &request) const
+{
+    const std::shared_ptr<SqliteConnection> connection = d->liveConnection();
+    const CompiledFetch fetch = compileMatchingKeys(request, *d->model);
+    std::vector<std::int64_t> keys;
+    std::lock_guard lock(connection->mutex);
+    connection->trimStatements();
+    SqliteStatement &statement = connection->statement(fetch.sql);
+    bindAll(statement, fetch.bindings);
+    while (statement.step())
+        keys.push_back(sqlite3_column_int64(statement.handle(), 0));
+    statement.reset();
+    return keys;
+}
+
+std::vector<std::int64_t> SqliteStore::fetchKeysAmong(const FetchRequest &request,
+                                                      const std::vector<std::int64_t> &primaryKeys) const
+{
+    std::vector<std::int64_t> keys;
+    if (primaryKeys.empty())
+        return keys;
+    const std::shared_ptr<SqliteConnection> connection = d->liveConnection();
+    QList<StoreValue> bindings;
+    QList<const EntityDescription *> entities;
+    FetchRequest unsorted = request;
+    unsorted.sortDescriptors.clear();
+    const QString where = whereClause(unsorted, *d->model, bindings, entities);
+    bindings.append(jsonKeyList(primaryKeys));
+    std::lock_guard lock(connection->mutex);
+    connection->trimStatements();
+    SqliteStatement &statement =
+        connection->statement(u"SELECT pk FROM records WHERE "_s + where
+                              + u" AND pk IN (SELECT value FROM json_each(?)) ORDER BY pk"_s);
+    bindAll(statement, bindings);
+    while (statement.step())
+        keys.push_back(sqlite3_column_int64(statement.handle(), 0));
     statement.reset();
     return keys;
 }

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <map>
 #include <optional>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -484,7 +486,8 @@ protected:
         return found;
     }
 
-    // Every short needle, and its negation, finds in SQL what the in-memory engine finds.
+    // Every short needle, and its negation, finds in SQL what the in-memory engine finds; the keys of
+    // the records matching it, alone and with another alternative, are those of the documents fetched.
     void expectBothEnginesAgree(SqliteStore &store, const char *when)
     {
         for (const QString &needle : shortNeedles()) {
@@ -493,7 +496,33 @@ protected:
                 << when << ": \"" << needle.toStdString() << '"';
             EXPECT_EQ(search(store, needle, true), evaluated(store, Predicate::notPredicate(predicate)))
                 << when << ": NOT \"" << needle.toStdString() << '"';
+            QList<Predicate> alternatives = predicate.subpredicates();
+            alternatives.append(Predicate::comparison(u"uid"_s, PredicateOperator::equalTo, u"S3"_s));
+            for (const Predicate &searched :
+                 {predicate, Predicate::notPredicate(predicate), Predicate::orPredicate(alternatives)})
+                EXPECT_EQ(matchingDocumentKeys(store, searched), fetchedKeys(store, searched))
+                    << when << ": " << searched.description().toStdString();
         }
+    }
+
+    static std::set<std::int64_t> fetchedKeys(SqliteStore &store, const Predicate &predicate)
+    {
+        std::set<std::int64_t> keys;
+        for (const StoreRecord &record : store.fetch({u"DocumentSchema"_s, predicate, {}}))
+            keys.insert(record.primaryKey());
+        return keys;
+    }
+
+    // The key set may hold keys of records of other entities the search index holds: the documents'
+    // keys among it count.
+    static std::set<std::int64_t> matchingDocumentKeys(SqliteStore &store, const Predicate &predicate)
+    {
+        const std::set<std::int64_t> documents = fetchedKeys(store, Predicate::truePredicate());
+        std::set<std::int64_t> keys;
+        for (const std::int64_t key : store.fetchMatchingKeys({u"DocumentSchema"_s, predicate, {}}))
+            if (documents.contains(key))
+                keys.insert(key);
+        return keys;
     }
 };
 
@@ -562,6 +591,27 @@ TEST_F(ShortNeedleTest, RowsOfAnotherWriterAreJudgedByTheirTexts)
     store.save({});
     expectBothEnginesAgree(store, "folded in");
     EXPECT_EQ(search(store, u"7"_s), (QStringList{u"S7"_s}));
+}
+
+TEST_F(SearchIndexTest, KeysAmongOthersAreThoseOfMatchingRecordsOfTheEntity)
+{
+    SqliteStore store(path(), m_model);
+    fill(store);
+    std::map<QString, std::int64_t> keyOf;
+    for (const char *entity : {"DocumentSchema", "TagSchema"})
+        for (const StoreRecord &record : store.fetch({QString::fromLatin1(entity), std::nullopt, {}}))
+            keyOf[record.value(u"uid"_s).toText()] = record.primaryKey();
+    const FetchRequest coffee{u"DocumentSchema"_s, anyKeyContains(u"coffee"_s), {{u"uid"_s}}};
+    // The tag's title holds "coffee" too; a key no record has is left out as well.
+    const std::vector<std::int64_t> among{keyOf[u"T1"_s],
+                                          keyOf[u"D2"_s],
+                                          keyOf[u"D3"_s],
+                                          9999,
+                                          keyOf[u"D1"_s]};
+    const std::vector<std::int64_t> expected{std::min(keyOf[u"D1"_s], keyOf[u"D2"_s]),
+                                             std::max(keyOf[u"D1"_s], keyOf[u"D2"_s])};
+    EXPECT_EQ(store.fetchKeysAmong(coffee, among), expected);
+    EXPECT_TRUE(store.fetchKeysAmong(coffee, {}).empty());
 }
 
 TEST_F(ShortNeedleTest, OneLetterNeedlesReadTheMasks)
