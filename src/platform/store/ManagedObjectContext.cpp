@@ -606,6 +606,7 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
         ObjectID id;
         ManagedObject *object; // nullptr until registered
         StoreRecord *state;
+        qsizetype inserted = 0; // the order of objects not saved yet: this context's first, as saved
     };
 
     std::vector<Found> found;
@@ -615,12 +616,13 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
             continue;
         decided.insert(object->objectID());
         if (!object->m_deleted && matches(request, object->m_record))
-            found.push_back({object->objectID(), object, &object->m_record});
+            found.push_back(
+                {object->objectID(), object, &object->m_record, static_cast<qsizetype>(found.size())});
     }
     for (auto &[id, overlay] : overlays) {
         if (!decided.insert(id).second || overlay.deleted || !matches(request, overlay.record))
             continue;
-        found.push_back({id, registeredObject(id), &overlay.record});
+        found.push_back({id, registeredObject(id), &overlay.record, static_cast<qsizetype>(found.size())});
     }
     for (StoreRecord &row : rows) {
         ObjectID id = m_registry->idForPrimaryKey(row.entity(), row.primaryKey());
@@ -633,13 +635,12 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
     const SortComparator comparator(
         request.sortDescriptors,
         [this](const StoreRecord &record, const QString &key) { return valueOf(record, key); });
-    auto order = [](const Found &entry) {
-        const std::int64_t key = entry.id.primaryKey();
-        return key ? key : std::numeric_limits<std::int64_t>::max();
-    };
-    std::stable_sort(found.begin(), found.end(), [&](const Found &a, const Found &b) {
+    std::sort(found.begin(), found.end(), [&](const Found &a, const Found &b) {
         const int byDescriptors = comparator.compare(*a.state, *b.state);
-        return byDescriptors != 0 ? byDescriptors < 0 : order(a) < order(b);
+        return (byDescriptors != 0
+                    ? byDescriptors
+                    : comparator.compareTies(a.id.primaryKey(), b.id.primaryKey(), a.inserted, b.inserted))
+               < 0;
     });
     if (request.fetchLimit > 0 && found.size() > static_cast<size_t>(request.fetchLimit))
         found.resize(static_cast<size_t>(request.fetchLimit));

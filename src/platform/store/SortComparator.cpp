@@ -104,6 +104,24 @@ int SortComparator::compareValues(const StoreValue &a,
     }
 }
 
+bool SortComparator::tiesAscending(const QList<SortDescriptor> &descriptors)
+{
+    return descriptors.isEmpty() || descriptors.constLast().ascending;
+}
+
+int SortComparator::compareTies(std::int64_t keyA,
+                                std::int64_t keyB,
+                                qsizetype insertedA,
+                                qsizetype insertedB) const
+{
+    int order = 0;
+    if (keyA != keyB)
+        order = keyA == 0 ? 1 : (keyB == 0 ? -1 : threeWay(keyA, keyB));
+    else if (keyA == 0)
+        order = threeWay(insertedA, insertedB);
+    return tiesAscending(m_descriptors) ? order : -order;
+}
+
 int SortComparator::compare(const StoreRecord &a, const StoreRecord &b) const
 {
     for (const SortDescriptor &descriptor : m_descriptors) {

@@ -677,6 +677,56 @@ TEST_F(ManagedObjectContextTest, LocalizedSortOfTheStoreEqualsTheSortWithChanges
     }
 }
 
+TEST_F(ManagedObjectContextTest, TiesGoByKeyInTheSortsDirectionAndNewObjectsAsTheNewest)
+{
+    for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        const QString group = ascending ? u"up"_s : u"down"_s;
+        const QDateTime early = utc(2024, 3, 1);
+        const QDateTime late = utc(2024, 3, 2);
+        // Keys k0..k5, the two dates alternating.
+        const std::vector<std::int64_t> k = seed(u"DocumentSchema"_s,
+                                                 {{{"title", group}, {"date", early}},
+                                                  {{"title", group}, {"date", late}},
+                                                  {{"title", group}, {"date", early}},
+                                                  {{"title", group}, {"date", late}},
+                                                  {{"title", group}, {"date", early}},
+                                                  {{"title", group}, {"date", late}}});
+        FetchRequest request = requestFor(u"DocumentSchema"_s, u"title == '"_s + group + u"'"_s);
+        request.sortDescriptors = {SortDescriptor{u"date"_s, ascending}};
+        const auto fetched = [&] { return main->fetch(request); };
+        const auto keys = [](const QList<ManagedObject *> &objects) {
+            std::vector<std::int64_t> order;
+            for (const ManagedObject *object : objects)
+                order.push_back(object->objectID().primaryKey());
+            return order;
+        };
+        const std::vector<std::int64_t> stored =
+            ascending ? std::vector<std::int64_t>{k[0], k[2], k[4], k[1], k[3], k[5]}
+                      : std::vector<std::int64_t>{k[5], k[3], k[1], k[4], k[2], k[0]};
+        EXPECT_EQ(keys(fetched()), stored) << "as the store orders them";
+
+        // Two new objects on the early date, sorted in memory, then saved and fetched from the store.
+        ManagedObject *first = main->insertObject(u"DocumentSchema"_s);
+        ManagedObject *second = main->insertObject(u"DocumentSchema"_s);
+        for (ManagedObject *object : {first, second}) {
+            object->setValue(u"title"_s, group);
+            object->setValue(u"date"_s, early);
+        }
+        QList<ManagedObject *> expected;
+        for (const std::int64_t key : stored)
+            for (ManagedObject *object : fetched())
+                if (object->objectID().primaryKey() == key)
+                    expected.append(object);
+        expected.insert(3, ascending ? second : first);
+        expected.insert(3, ascending ? first : second);
+        EXPECT_EQ(fetched(), expected) << "sorted in memory";
+        ASSERT_TRUE(main->save());
+        EXPECT_GT(second->objectID().primaryKey(), first->objectID().primaryKey());
+        EXPECT_EQ(fetched(), expected) << "sorted by the store after the save";
+    }
+}
+
 TEST_F(ManagedObjectContextTest, LargeValuesOfAChildsObjectBelongToTheStateItWasReadIn)
 {
     enum class Then { changed, deleted, changedAfterCopy };
