@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "StoreTestModel.h"
+#include "ContextTestSupport.h"
 #include "platform/store/FetchCompilerPrivate.h"
 #include "platform/store/SqliteDatabasePrivate.h"
 #include "platform/store/SqliteFunctionsPrivate.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,28 +26,22 @@ QStringList planOf(const QString &path, const CompiledFetch &fetch)
 
 TEST(FetchCompilerTest, SortsOnAnIndexedKeyReadTheIndexInOrderWithTheirTies)
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(u"library.sqlite"_s);
-    const std::shared_ptr<const ModelDescription> model = loadShippedModel();
-    {
-        // Many documents on few days, and records of other entities; closing leaves the planner's figures.
-        SqliteStore store(path, model);
-        std::vector<StoreRecord> records;
-        for (int i = 0; i < 400; ++i)
-            records.push_back(makeRecord(model,
-                                         u"DocumentSchema"_s,
-                                         {{"date", utc(2024, 1, 1 + i % 7)},
-                                          {"paymentDate", utc(2024, 2, 1 + i % 3)},
-                                          {"deleted_", i % 20 == 0},
-                                          {"archived", i % 25 == 0},
-                                          {"gross", dec("1.5")}}));
-        for (int i = 0; i < 40; ++i)
-            records.push_back(makeRecord(model, u"TagSchema"_s, {{"title", u"tag"_s}}));
-        StoreChanges changes;
-        for (const StoreRecord &record : records)
-            changes.inserted.push_back(&record);
-        store.save(changes);
-    }
+    // Many documents on few days, and records of another entity; closing leaves the planner's figures.
+    ContextFixtureBase fixture;
+    QList<QList<std::pair<const char *, StoreValue>>> documents;
+    for (int i = 0; i < 400; ++i)
+        documents.append({{"date", utc(2024, 1, 1 + i % 7)},
+                          {"paymentDate", utc(2024, 2, 1 + i % 3)},
+                          {"deleted_", i % 20 == 0},
+                          {"archived", i % 25 == 0},
+                          {"gross", dec("1.5")}});
+    fixture.seed(u"DocumentSchema"_s, documents);
+    fixture.seed(u"TagSchema"_s,
+                 QList<QList<std::pair<const char *, StoreValue>>>(40, {{"title", u"tag"_s}}));
+    const std::shared_ptr<const ModelDescription> model = fixture.store->sharedModel();
+    const QString path = fixture.folder.filePath(u"library.sqlite"_s);
+    fixture.main.reset();
+    fixture.store.reset();
 
     struct Case {
         QString predicate;
