@@ -154,17 +154,12 @@ std::optional<QList<ManagedObject *>> FetchedObjectsListModel::fetchInListOrder(
     const SortComparator comparator(descriptors);
     // The unsorted fetch answers objects not saved yet in their order of insertion: their index is it.
     const auto before = [&](size_t a, size_t b) {
-        for (size_t i = 0; i < width; ++i) {
-            const int order = comparator.compareValues(values[a * width + i],
-                                                       values[b * width + i],
-                                                       descriptors[i].comparison);
-            if (order != 0)
-                return descriptors[i].ascending ? order < 0 : order > 0;
-        }
-        return comparator.compareTies(found.at(static_cast<qsizetype>(a))->objectID().primaryKey(),
-                                      found.at(static_cast<qsizetype>(b))->objectID().primaryKey(),
-                                      static_cast<qsizetype>(a),
-                                      static_cast<qsizetype>(b))
+        return comparator.compareReadValues(values.data() + a * width,
+                                            values.data() + b * width,
+                                            found.at(static_cast<qsizetype>(a))->objectID().primaryKey(),
+                                            found.at(static_cast<qsizetype>(b))->objectID().primaryKey(),
+                                            static_cast<qsizetype>(a),
+                                            static_cast<qsizetype>(b))
                < 0;
     };
 

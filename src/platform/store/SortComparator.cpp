@@ -104,6 +104,22 @@ int SortComparator::compareValues(const StoreValue &a,
     }
 }
 
+int SortComparator::compareReadValues(const StoreValue *a,
+                                      const StoreValue *b,
+                                      std::int64_t keyA,
+                                      std::int64_t keyB,
+                                      qsizetype insertedA,
+                                      qsizetype insertedB) const
+{
+    for (qsizetype i = 0; i < m_descriptors.size(); ++i) {
+        const SortDescriptor &descriptor = m_descriptors[i];
+        const int order = compareValues(a[i], b[i], descriptor.comparison);
+        if (order != 0)
+            return descriptor.ascending ? order : -order;
+    }
+    return compareTies(keyA, keyB, insertedA, insertedB);
+}
+
 bool SortComparator::tiesAscending(const QList<SortDescriptor> &descriptors)
 {
     return descriptors.isEmpty() || descriptors.constLast().ascending;

@@ -33,6 +33,15 @@ public:
     // Negative, 0 or positive as a sorts before, with or after b.
     int compare(const StoreRecord &a, const StoreRecord &b) const;
 
+    // The same for two records by their sort values read beforehand (one value per descriptor, in the
+    // descriptors' order, at `a` and at `b`), their ties broken by compareTies.
+    int compareReadValues(const StoreValue *a,
+                          const StoreValue *b,
+                          std::int64_t keyA,
+                          std::int64_t keyB,
+                          qsizetype insertedA,
+                          qsizetype insertedB) const;
+
     // The same for two values under one descriptor's comparison.
     int compareValues(const StoreValue &a, const StoreValue &b, SortDescriptor::Comparison comparison) const;
 

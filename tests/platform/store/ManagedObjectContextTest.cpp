@@ -787,4 +787,35 @@ TEST(ManagedObjectContextComputedKeyTest, PredicatesOnComputedKeysAreJudgedInMem
     EXPECT_EQ(found.front()->value(u"contactTitle"_s), StoreValue(u"ACME"_s));
 }
 
+TEST(ManagedObjectContextComputedKeyTest, ASortInMemoryReadsEachComputedValueOnce)
+{
+    QTemporaryDir folder;
+    auto model = loadShippedModel();
+    model->addComputedKey(u"DocumentSchema"_s, u"contactTitle"_s, {u"contact"_s});
+    auto store = std::make_shared<SqliteStore>(folder.filePath(u"library.sqlite"_s), model);
+    auto main = ManagedObjectContext::makeMainContext(store);
+    int reads = 0;
+    main->setComputedValue([&reads](const StoreRecord &record, const QString &) {
+        ++reads;
+        return StoreValue(record.value(u"contact"_s).toText().toUpper());
+    });
+    for (int i = 0; i < 60; ++i)
+        main->insertObject(u"DocumentSchema"_s)->setValue(u"contact"_s, u"c%1"_s.arg(i % 7));
+    ASSERT_TRUE(main->save());
+    FetchRequest request = requestFor(u"DocumentSchema"_s);
+    request.sortDescriptors = {SortDescriptor{u"contactTitle"_s, false}};
+    reads = 0;
+    const QList<ManagedObject *> found = main->fetch(request);
+    EXPECT_EQ(reads, 60);
+    ASSERT_EQ(found.size(), 60);
+    for (qsizetype i = 1; i < found.size(); ++i) {
+        const QString previous = found[i - 1]->value(u"contact"_s).toText();
+        const QString current = found[i]->value(u"contact"_s).toText();
+        EXPECT_TRUE(previous > current
+                    || (previous == current
+                        && found[i - 1]->objectID().primaryKey() > found[i]->objectID().primaryKey()))
+            << "row " << i;
+    }
+}
+
 } // namespace
