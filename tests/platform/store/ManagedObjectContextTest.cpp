@@ -764,13 +764,25 @@ TEST_F(ManagedObjectContextTest, LargeValuesOfAChildsObjectBelongToTheStateItWas
     }
 }
 
-TEST(ManagedObjectContextComputedKeyTest, PredicatesOnComputedKeysAreJudgedInMemory)
+// Documents that compute "contactTitle" from their contact.
+std::shared_ptr<const ModelDescription> modelWithContactTitle()
 {
-    QTemporaryDir folder;
-    auto model = loadShippedModel();
+    std::shared_ptr<ModelDescription> model = loadShippedModel();
     model->addComputedKey(u"DocumentSchema"_s, u"contactTitle"_s, {u"contact"_s});
-    auto store = std::make_shared<SqliteStore>(folder.filePath(u"library.sqlite"_s), model);
-    auto main = ManagedObjectContext::makeMainContext(store);
+    return model;
+}
+
+class ManagedObjectContextComputedKeyTest : public ::testing::Test, public ContextFixtureBase
+{
+protected:
+    ManagedObjectContextComputedKeyTest()
+        : ContextFixtureBase(modelWithContactTitle())
+    {
+    }
+};
+
+TEST_F(ManagedObjectContextComputedKeyTest, PredicatesOnComputedKeysAreJudgedInMemory)
+{
     main->setComputedValue([](const StoreRecord &record, const QString &) {
         const StoreValue contact = record.value(u"contact"_s);
         return contact.isNull() ? StoreValue() : StoreValue(contact.toText().toUpper());
@@ -787,13 +799,8 @@ TEST(ManagedObjectContextComputedKeyTest, PredicatesOnComputedKeysAreJudgedInMem
     EXPECT_EQ(found.front()->value(u"contactTitle"_s), StoreValue(u"ACME"_s));
 }
 
-TEST(ManagedObjectContextComputedKeyTest, ASortInMemoryReadsEachComputedValueOnce)
+TEST_F(ManagedObjectContextComputedKeyTest, ASortInMemoryReadsEachComputedValueOnce)
 {
-    QTemporaryDir folder;
-    auto model = loadShippedModel();
-    model->addComputedKey(u"DocumentSchema"_s, u"contactTitle"_s, {u"contact"_s});
-    auto store = std::make_shared<SqliteStore>(folder.filePath(u"library.sqlite"_s), model);
-    auto main = ManagedObjectContext::makeMainContext(store);
     int reads = 0;
     main->setComputedValue([&reads](const StoreRecord &record, const QString &) {
         ++reads;
