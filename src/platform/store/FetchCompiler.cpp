@@ -88,10 +88,9 @@ CompiledFetch compileFetch(const FetchRequest &request, const ModelDescription &
                              u"Key '"_s + sort.key + u"' is not supported by entity '"_s + entity.name()
                                  + u"'"_s);
         }
-        // Localized texts sort by their keys, computed once per row (DKLOCALIZED's order).
-        const QString term = sort.comparison == SortDescriptor::Comparison::localizedCaseInsensitive
-                                 ? u"dk_sort_key("_s + quotedIdentifier(sort.key) + u')'
-                                 : quotedIdentifier(sort.key);
+        QString term = quotedIdentifier(sort.key);
+        if (sort.comparison == SortDescriptor::Comparison::localizedCaseInsensitive)
+            term += u" COLLATE DKLOCALIZED"_s;
         order.append(term + (sort.ascending ? u" ASC"_s : u" DESC"_s));
     }
     // Ties as the in-memory sort breaks them: an index on the last key gives this order without sorting.

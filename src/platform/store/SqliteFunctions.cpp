@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -53,39 +52,6 @@ void destroyCollator(void *context)
 {
     if (context)
         ucol_close(static_cast<UCollator *>(context));
-}
-
-// dk_sort_key(text): the text's sort key under the localized collator, a blob whose byte order is the
-// collator's order of the texts (ties included, as ICU promises). A sort then makes one key per row
-// instead of comparing texts two million times. Other values come back as they are.
-void sortKeyFunction(sqlite3_context *context, int, sqlite3_value **arguments)
-{
-    sqlite3_value *value = arguments[0];
-    auto *collator = static_cast<UCollator *>(sqlite3_user_data(context));
-    if (sqlite3_value_type(value) != SQLITE_TEXT || !collator) {
-        // Without a collator the texts themselves: UTF-8 in byte order, as the collation then compares.
-        sqlite3_result_value(context, value);
-        return;
-    }
-    const auto *text = static_cast<const UChar *>(sqlite3_value_text16(value));
-    const int32_t length = sqlite3_value_bytes16(value) / static_cast<int32_t>(sizeof(UChar));
-    if (!text) {
-        sqlite3_result_error_nomem(context);
-        return;
-    }
-    uint8_t buffer[512];
-    int32_t size = ucol_getSortKey(collator, text, length, buffer, static_cast<int32_t>(sizeof buffer));
-    if (size <= 0) {
-        sqlite3_result_value(context, value);
-        return;
-    }
-    if (size <= static_cast<int32_t>(sizeof buffer)) {
-        sqlite3_result_blob(context, buffer, size, SQLITE_TRANSIENT);
-        return;
-    }
-    std::vector<uint8_t> larger(static_cast<size_t>(size));
-    size = ucol_getSortKey(collator, text, length, larger.data(), size);
-    sqlite3_result_blob(context, larger.data(), size, SQLITE_TRANSIENT);
 }
 
 std::string_view textArgument(sqlite3_value *value)
@@ -191,18 +157,6 @@ void registerStoreFunctions(sqlite3 *db)
         ucol_close(collator);
     checkSqlite(db, registered, u"#store register DKLOCALIZED"_s);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    // SQLite destroys the collator even when the registration fails.
-    checkSqlite(db,
-                sqlite3_create_function_v2(db,
-                                           "dk_sort_key",
-                                           1,
-                                           flags,
-                                           openLocalizedCollator(),
-                                           sortKeyFunction,
-                                           nullptr,
-                                           nullptr,
-                                           destroyCollator),
-                u"#store register dk_sort_key"_s);
     checkSqlite(
         db,
         sqlite3_create_function_v2(db, "dk_fold", 2, flags, nullptr, foldFunction, nullptr, nullptr, nullptr),

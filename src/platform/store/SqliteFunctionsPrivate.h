@@ -4,8 +4,7 @@
 struct sqlite3;
 
 // Registers on a connection what the store's SQL relies on: the collation "DKDECIMAL" (canonical
-// decimal texts in numeric order), "DKLOCALIZED" (texts in the user's language, ignoring case), the
-// function dk_sort_key(text) (a blob that sorts in byte order as DKLOCALIZED orders the texts), and the
+// decimal texts in numeric order), "DKLOCALIZED" (texts in the user's language, ignoring case), and the
 // functions dk_fold(text, flags) and dk_match(text, needle, code), which apply the same text rules as the
 // in-memory evaluator. Throws StoreError(databaseFailure).
 void registerStoreFunctions(sqlite3 *db);
