@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // Times the object store against the same work written directly on SQLite's C API: inserting 100,000
 // documents in one transaction, fetching every live document sorted by date, and a search that ignores
-// case and accents over the titles. Prints each pair and their ratio (goal: under 2x).
+// case and accents over the titles. Prints each pair and their ratio (goal: under 2x), and the fetch
+// sorted by title as a user reads them against the one by date.
 
 #include "platform/store/ModelDescription.h"
 #include "platform/store/SqliteStore.h"
@@ -421,5 +422,19 @@ int main(int argc, char *argv[])
     report("title CONTAINS[cd] search", storeSearch, plainSearch, rows);
     if (rows != plainRows)
         std::printf("  row counts differ: %zu vs %zu\n", rows, plainRows);
+
+    // The titles as a user reads them (the user's language, case ignored), against the date order.
+    FetchRequest byTitle = live;
+    byTitle.sortDescriptors = {{u"title"_s, true, SortDescriptor::Comparison::localizedCaseInsensitive}};
+    const double storeByTitle = bestOf(
+        runs,
+        [] {},
+        [&] { rows = store.fetch(byTitle).size(); });
+    std::printf("%-44s store %9.1f ms   by date %9.1f ms   ratio %.2fx   (%zu rows)\n",
+                "fetch live documents sorted by title",
+                storeByTitle,
+                storeFetch,
+                storeByTitle / storeFetch,
+                rows);
     return 0;
 }

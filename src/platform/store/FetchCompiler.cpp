@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "platform/store/FetchCompilerPrivate.h"
 #include "platform/store/ModelDescription.h"
+#include "platform/store/SortComparator.h"
 #include "platform/store/SqlPredicateCompilerPrivate.h"
 #include "platform/store/SqliteDatabasePrivate.h"
 #include "platform/store/StoreError.h"
@@ -92,7 +93,8 @@ CompiledFetch compileFetch(const FetchRequest &request, const ModelDescription &
             term += u" COLLATE DKLOCALIZED"_s;
         order.append(term + (sort.ascending ? u" ASC"_s : u" DESC"_s));
     }
-    order.append(u"pk"_s);
+    // Ties as the in-memory sort breaks them: an index on the last key gives this order without sorting.
+    order.append(SortComparator::tiesAscending(request.sortDescriptors) ? u"pk ASC"_s : u"pk DESC"_s);
 
     QStringList columns{u"pk"_s, u"entity"_s};
     if (!keysOnly)

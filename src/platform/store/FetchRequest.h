@@ -19,8 +19,9 @@ struct SortDescriptor {
 };
 
 // What to read from the store: the records of an entity (and of its sub-entities unless excluded) that
-// match the predicate, in the order of the sort descriptors (then by primary key), at most fetchLimit of
-// them (0: no limit).
+// match the predicate, in the order of the sort descriptors, then by primary key in the direction of the
+// last descriptor (ascending without any; a record not yet saved after every saved one, as if its key were
+// the largest), at most fetchLimit of them (0: no limit).
 struct FetchRequest {
     QString entityName;
     std::optional<Predicate> predicate;

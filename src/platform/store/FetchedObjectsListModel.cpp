@@ -232,9 +232,9 @@ std::optional<QList<ManagedObject *>> FetchedObjectsListModel::narrowInListOrder
 
 // A long list that is sorted already takes its new content from an unsorted fetch, put in the order the
 // objects have in the list, with the few new ones sorted and merged in: the store sorts nothing. Ties go
-// by primary key, as a sorted fetch orders them. The order is checked while it is built; where the list's
-// order no longer holds (a computed key whose values moved), nothing is answered and the caller fetches
-// sorted.
+// by primary key as a sorted fetch breaks them (SortComparator::compareTies). The order is checked while it
+// is built; where the list's order no longer holds (a computed key whose values moved), nothing is answered
+// and the caller fetches sorted.
 std::optional<QList<ManagedObject *>> FetchedObjectsListModel::fetchInListOrder()
 {
     const FetchRequest &request = d->m_request;
@@ -254,19 +254,15 @@ std::optional<QList<ManagedObject *>> FetchedObjectsListModel::fetchInListOrder(
         for (const SortDescriptor &descriptor : descriptors)
             values.push_back(d->m_context->valueOf(object->record(), descriptor.key));
     const SortComparator comparator(descriptors);
-    const auto tieOrder = [&found](size_t index) {
-        const std::int64_t key = found.at(static_cast<qsizetype>(index))->objectID().primaryKey();
-        return key ? key : std::numeric_limits<std::int64_t>::max();
-    };
+    // The unsorted fetch answers objects not saved yet in their order of insertion: their index is it.
     const auto before = [&](size_t a, size_t b) {
-        for (size_t i = 0; i < width; ++i) {
-            const int order = comparator.compareValues(values[a * width + i],
-                                                       values[b * width + i],
-                                                       descriptors[i].comparison);
-            if (order != 0)
-                return descriptors[i].ascending ? order < 0 : order > 0;
-        }
-        return tieOrder(a) < tieOrder(b);
+        return comparator.compareReadValues(values.data() + a * width,
+                                            values.data() + b * width,
+                                            found.at(static_cast<qsizetype>(a))->objectID().primaryKey(),
+                                            found.at(static_cast<qsizetype>(b))->objectID().primaryKey(),
+                                            static_cast<qsizetype>(a),
+                                            static_cast<qsizetype>(b))
+               < 0;
     };
 
     QHash<const ManagedObject *, qsizetype> rows;
@@ -373,16 +369,24 @@ bool FetchedObjectsListModel::belongs(ManagedObject *object) const
     }
 }
 
+// The row before the first listed object that sorts after this one, ties broken as a sorted fetch breaks
+// them, so that the list keeps the order the next reload checks. Among objects not saved yet, the one
+// placed counts as the newest.
 int FetchedObjectsListModel::insertionRow(ManagedObject *object) const
 {
     const SortComparator comparator(
         d->m_request.sortDescriptors,
         [this](const StoreRecord &record, const QString &key) { return d->m_context->valueOf(record, key); });
+    const std::int64_t key = object->objectID().primaryKey();
     const auto position = std::upper_bound(
         d->m_objects.begin(),
         d->m_objects.end(),
         object,
-        [&](ManagedObject *a, ManagedObject *b) { return comparator.compare(a->record(), b->record()) < 0; });
+        [&](ManagedObject *placed, ManagedObject *listed) {
+            const int order = comparator.compare(placed->record(), listed->record());
+            return (order != 0 ? order : comparator.compareTies(key, listed->objectID().primaryKey(), 1, 0))
+                   < 0;
+        });
     return static_cast<int>(position - d->m_objects.begin());
 }
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <numeric>
 #include <unordered_set>
 
 std::unique_ptr<ManagedObjectContext> ManagedObjectContext::makeMainContext(
@@ -627,6 +628,8 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
         StoreRecord *state;
     };
 
+    // Objects not saved yet come first, this context's own in the order they will be saved: their index
+    // is their order of insertion.
     std::vector<Found> found;
     std::unordered_set<ObjectID> decided;
     for (ManagedObject *object : m_changed) {
@@ -648,25 +651,45 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
         ManagedObject *registered = registeredObject(id);
         found.push_back({std::move(id), registered, &row});
     }
-
-    const SortComparator comparator(
-        request.sortDescriptors,
-        [this](const StoreRecord &record, const QString &key) { return valueOf(record, key); });
-    auto order = [](const Found &entry) {
-        const std::int64_t key = entry.id.primaryKey();
-        return key ? key : std::numeric_limits<std::int64_t>::max();
-    };
-    std::stable_sort(found.begin(), found.end(), [&](const Found &a, const Found &b) {
-        const int byDescriptors = comparator.compare(*a.state, *b.state);
-        return byDescriptors != 0 ? byDescriptors < 0 : order(a) < order(b);
-    });
-    if (request.fetchLimit > 0 && found.size() > static_cast<size_t>(request.fetchLimit))
-        found.resize(static_cast<size_t>(request.fetchLimit));
+    const size_t answered = request.fetchLimit > 0
+                                ? std::min(found.size(), static_cast<size_t>(request.fetchLimit))
+                                : found.size();
     if (!result)
-        return static_cast<qsizetype>(found.size());
-    result->reserve(static_cast<qsizetype>(found.size()));
-    for (Found &entry : found)
+        return static_cast<qsizetype>(answered);
+
+    // Each sort value is read once (a computed one may look a title up), not at every comparison.
+    const QList<SortDescriptor> &descriptors = request.sortDescriptors;
+    const auto width = static_cast<size_t>(descriptors.size());
+    std::vector<StoreValue> values;
+    values.reserve(found.size() * width);
+    for (const Found &entry : found)
+        for (const SortDescriptor &descriptor : descriptors)
+            values.push_back(valueOf(*entry.state, descriptor.key));
+    const SortComparator comparator(descriptors);
+    const auto before = [&](size_t a, size_t b) {
+        return comparator.compareReadValues(values.data() + a * width,
+                                            values.data() + b * width,
+                                            found[a].id.primaryKey(),
+                                            found[b].id.primaryKey(),
+                                            static_cast<qsizetype>(a),
+                                            static_cast<qsizetype>(b))
+               < 0;
+    };
+    std::vector<size_t> order(found.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    if (answered < found.size())
+        std::partial_sort(order.begin(),
+                          order.begin() + static_cast<std::ptrdiff_t>(answered),
+                          order.end(),
+                          before);
+    else
+        std::sort(order.begin(), order.end(), before);
+    order.resize(answered);
+    result->reserve(static_cast<qsizetype>(answered));
+    for (const size_t index : order) {
+        Found &entry = found[index];
         result->append(entry.object ? entry.object : registerObject(entry.id, std::move(*entry.state)));
+    }
     return result->size();
 }
 

@@ -104,6 +104,40 @@ int SortComparator::compareValues(const StoreValue &a,
     }
 }
 
+int SortComparator::compareReadValues(const StoreValue *a,
+                                      const StoreValue *b,
+                                      std::int64_t keyA,
+                                      std::int64_t keyB,
+                                      qsizetype insertedA,
+                                      qsizetype insertedB) const
+{
+    for (qsizetype i = 0; i < m_descriptors.size(); ++i) {
+        const SortDescriptor &descriptor = m_descriptors[i];
+        const int order = compareValues(a[i], b[i], descriptor.comparison);
+        if (order != 0)
+            return descriptor.ascending ? order : -order;
+    }
+    return compareTies(keyA, keyB, insertedA, insertedB);
+}
+
+bool SortComparator::tiesAscending(const QList<SortDescriptor> &descriptors)
+{
+    return descriptors.isEmpty() || descriptors.constLast().ascending;
+}
+
+int SortComparator::compareTies(std::int64_t keyA,
+                                std::int64_t keyB,
+                                qsizetype insertedA,
+                                qsizetype insertedB) const
+{
+    int order = 0;
+    if (keyA != keyB)
+        order = keyA == 0 ? 1 : (keyB == 0 ? -1 : threeWay(keyA, keyB));
+    else if (keyA == 0)
+        order = threeWay(insertedA, insertedB);
+    return tiesAscending(m_descriptors) ? order : -order;
+}
+
 int SortComparator::compare(const StoreRecord &a, const StoreRecord &b) const
 {
     for (const SortDescriptor &descriptor : m_descriptors) {

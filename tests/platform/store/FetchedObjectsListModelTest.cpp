@@ -206,10 +206,10 @@ TEST_F(LongFetchedObjectsListTest, NarrowedAndWidenedListsAreInTheSortedFetchsOr
         expectAsSortedFetch(predicate, "plain");
 }
 
-TEST_F(LongFetchedObjectsListTest, ATiePlacedOutOfPrimaryKeyOrderIsPutBackInIt)
+TEST_F(LongFetchedObjectsListTest, AnObjectMovedAmongTiesIsPlacedByItsKey)
 {
     expectAsSortedFetch(QString(), "loaded");
-    // Moved into a group by a change, the object goes to the group's end, past larger primary keys.
+    // Moved into a group by a change, the object belongs among the group's ties by key, not at its end.
     ManagedObject *first = list.objects().constFirst();
     const std::int64_t smallest = std::ranges::min(keysOf(list.objects()));
     ManagedObject *moved = nullptr;
@@ -221,7 +221,46 @@ TEST_F(LongFetchedObjectsListTest, ATiePlacedOutOfPrimaryKeyOrderIsPutBackInIt)
     moved->setValue(u"gross"_s, first->value(u"gross"_s));
     ASSERT_TRUE(main->save());
     QCoreApplication::processEvents();
+    FetchRequest request = requestFor(u"DocumentSchema"_s);
+    request.sortDescriptors = sort;
+    EXPECT_EQ(keysOf(list.objects()), keysOf(main->fetch(request))) << "placed";
     expectAsSortedFetch(QString(), "after the move");
+}
+
+TEST_F(LongFetchedObjectsListTest, AfterObjectsArePlacedAmongTiesTheListReloadsWithoutSortingAnew)
+{
+    // Five titles over 600 documents: groups of ties.
+    for (auto title = contactTitles.begin(); title != contactTitles.end(); ++title)
+        title.value() = u"Contact %1"_s.arg(title.key().mid(1).toInt() % 5);
+    int computed = 0;
+    main->setComputedValue([&](const StoreRecord &record, const QString &) {
+        ++computed;
+        return StoreValue(contactTitles.value(record.value(u"contact"_s).toText()));
+    });
+    for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        sort = {{u"zqContactTitle"_s, ascending, SortDescriptor::Comparison::plain}};
+        expectAsSortedFetch(QString(), "loaded");
+        FetchRequest request = requestFor(u"DocumentSchema"_s);
+        request.sortDescriptors = sort;
+
+        // A saved object moved into another group, and two new ones in it, not saved yet.
+        list.objects().at(10)->setValue(u"contact"_s, u"c3"_s);
+        for (int i = 0; i < 2; ++i)
+            main->insertObject(u"DocumentSchema"_s)->setValue(u"contact"_s, u"c3"_s);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list.objects(), main->fetch(request)) << "placed";
+
+        // The list's order holds: the reload reads each sort value once and merges.
+        computed = 0;
+        ASSERT_TRUE(list.forceLoad());
+        EXPECT_EQ(computed, list.objects().size());
+        EXPECT_EQ(list.objects(), main->fetch(request)) << "reloaded";
+
+        ASSERT_TRUE(main->save());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list.objects(), main->fetch(request)) << "saved";
+    }
 }
 
 TEST_F(LongFetchedObjectsListTest, AComputedKeyWhoseValuesMovedIsSortedAnew)

@@ -646,7 +646,8 @@ private:
         return query;
     }
 
-    // The reference's answer, sorted; saved records tie by primary key, before new ones.
+    // The reference's answer, sorted; saved records tie by primary key in the sort's direction (ascending
+    // without one), new ones count as newer than every saved one.
     std::vector<std::pair<int, ModelRecord>> expectedAnswer(int level, const Query &query)
     {
         std::vector<std::pair<int, ModelRecord>> answer;
@@ -683,7 +684,8 @@ private:
         }
         const std::int64_t x = tieKey(a.first);
         const std::int64_t y = tieKey(b.first);
-        return x < y ? -1 : (y < x ? 1 : 0);
+        const int tie = x < y ? -1 : (y < x ? 1 : 0);
+        return !query.sort || query.sort->ascending ? tie : -tie;
     }
 
     void fetch(int level)

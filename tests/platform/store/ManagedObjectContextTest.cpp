@@ -703,6 +703,56 @@ TEST_F(ManagedObjectContextTest, LocalizedSortOfTheStoreEqualsTheSortWithChanges
     }
 }
 
+TEST_F(ManagedObjectContextTest, TiesGoByKeyInTheSortsDirectionAndNewObjectsAsTheNewest)
+{
+    for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        const QString group = ascending ? u"up"_s : u"down"_s;
+        const QDateTime early = utc(2024, 3, 1);
+        const QDateTime late = utc(2024, 3, 2);
+        // Keys k0..k5, the two dates alternating.
+        const std::vector<std::int64_t> k = seed(u"DocumentSchema"_s,
+                                                 {{{"title", group}, {"date", early}},
+                                                  {{"title", group}, {"date", late}},
+                                                  {{"title", group}, {"date", early}},
+                                                  {{"title", group}, {"date", late}},
+                                                  {{"title", group}, {"date", early}},
+                                                  {{"title", group}, {"date", late}}});
+        FetchRequest request = requestFor(u"DocumentSchema"_s, u"title == '"_s + group + u"'"_s);
+        request.sortDescriptors = {SortDescriptor{u"date"_s, ascending}};
+        const auto fetched = [&] { return main->fetch(request); };
+        const auto keys = [](const QList<ManagedObject *> &objects) {
+            std::vector<std::int64_t> order;
+            for (const ManagedObject *object : objects)
+                order.push_back(object->objectID().primaryKey());
+            return order;
+        };
+        const std::vector<std::int64_t> stored =
+            ascending ? std::vector<std::int64_t>{k[0], k[2], k[4], k[1], k[3], k[5]}
+                      : std::vector<std::int64_t>{k[5], k[3], k[1], k[4], k[2], k[0]};
+        EXPECT_EQ(keys(fetched()), stored) << "as the store orders them";
+
+        // Two new objects on the early date, sorted in memory, then saved and fetched from the store.
+        ManagedObject *first = main->insertObject(u"DocumentSchema"_s);
+        ManagedObject *second = main->insertObject(u"DocumentSchema"_s);
+        for (ManagedObject *object : {first, second}) {
+            object->setValue(u"title"_s, group);
+            object->setValue(u"date"_s, early);
+        }
+        QList<ManagedObject *> expected;
+        for (const std::int64_t key : stored)
+            for (ManagedObject *object : fetched())
+                if (object->objectID().primaryKey() == key)
+                    expected.append(object);
+        expected.insert(3, ascending ? second : first);
+        expected.insert(3, ascending ? first : second);
+        EXPECT_EQ(fetched(), expected) << "sorted in memory";
+        ASSERT_TRUE(main->save());
+        EXPECT_GT(second->objectID().primaryKey(), first->objectID().primaryKey());
+        EXPECT_EQ(fetched(), expected) << "sorted by the store after the save";
+    }
+}
+
 TEST_F(ManagedObjectContextTest, LargeValuesOfAChildsObjectBelongToTheStateItWasReadIn)
 {
     enum class Then { changed, deleted, changedAfterCopy };
@@ -740,13 +790,25 @@ TEST_F(ManagedObjectContextTest, LargeValuesOfAChildsObjectBelongToTheStateItWas
     }
 }
 
-TEST(ManagedObjectContextComputedKeyTest, PredicatesOnComputedKeysAreJudgedInMemory)
+// Documents that compute "contactTitle" from their contact.
+std::shared_ptr<const ModelDescription> modelWithContactTitle()
 {
-    QTemporaryDir folder;
-    auto model = loadShippedModel();
+    std::shared_ptr<ModelDescription> model = loadShippedModel();
     model->addComputedKey(u"DocumentSchema"_s, u"contactTitle"_s, {u"contact"_s});
-    auto store = std::make_shared<SqliteStore>(folder.filePath(u"library.sqlite"_s), model);
-    auto main = ManagedObjectContext::makeMainContext(store);
+    return model;
+}
+
+class ManagedObjectContextComputedKeyTest : public ::testing::Test, public ContextFixtureBase
+{
+protected:
+    ManagedObjectContextComputedKeyTest()
+        : ContextFixtureBase(modelWithContactTitle())
+    {
+    }
+};
+
+TEST_F(ManagedObjectContextComputedKeyTest, PredicatesOnComputedKeysAreJudgedInMemory)
+{
     main->setComputedValue([](const StoreRecord &record, const QString &) {
         const StoreValue contact = record.value(u"contact"_s);
         return contact.isNull() ? StoreValue() : StoreValue(contact.toText().toUpper());
@@ -761,6 +823,32 @@ TEST(ManagedObjectContextComputedKeyTest, PredicatesOnComputedKeysAreJudgedInMem
         main->fetch(requestFor(u"DocumentSchema"_s, u"contactTitle == 'ACME'"_s));
     EXPECT_EQ(found.size(), 2) << "the saved one and the new one";
     EXPECT_EQ(found.front()->value(u"contactTitle"_s), StoreValue(u"ACME"_s));
+}
+
+TEST_F(ManagedObjectContextComputedKeyTest, ASortInMemoryReadsEachComputedValueOnce)
+{
+    int reads = 0;
+    main->setComputedValue([&reads](const StoreRecord &record, const QString &) {
+        ++reads;
+        return StoreValue(record.value(u"contact"_s).toText().toUpper());
+    });
+    for (int i = 0; i < 60; ++i)
+        main->insertObject(u"DocumentSchema"_s)->setValue(u"contact"_s, u"c%1"_s.arg(i % 7));
+    ASSERT_TRUE(main->save());
+    FetchRequest request = requestFor(u"DocumentSchema"_s);
+    request.sortDescriptors = {SortDescriptor{u"contactTitle"_s, false}};
+    reads = 0;
+    const QList<ManagedObject *> found = main->fetch(request);
+    EXPECT_EQ(reads, 60);
+    ASSERT_EQ(found.size(), 60);
+    for (qsizetype i = 1; i < found.size(); ++i) {
+        const QString previous = found[i - 1]->value(u"contact"_s).toText();
+        const QString current = found[i]->value(u"contact"_s).toText();
+        EXPECT_TRUE(previous > current
+                    || (previous == current
+                        && found[i - 1]->objectID().primaryKey() > found[i]->objectID().primaryKey()))
+            << "row " << i;
+    }
 }
 
 } // namespace

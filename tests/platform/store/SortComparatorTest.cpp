@@ -57,4 +57,40 @@ TEST(SortComparatorTest, OrdersRecordsByDescriptorsInTurn)
     EXPECT_EQ(SortComparator({}).compare(a, b), 0);
 }
 
+TEST(SortComparatorTest, TiesGoByKeyInTheLastDescriptorsDirectionNewRecordsAsTheNewest)
+{
+    const SortDescriptor up{u"date"_s, true};
+    const SortDescriptor down{u"date"_s, false};
+
+    struct Case {
+        QList<SortDescriptor> descriptors;
+        std::int64_t keyA, keyB;
+        qsizetype insertedA, insertedB;
+        int expected;
+    };
+
+    const std::vector<Case> cases{
+        {{}, 3, 7, 0, 0, -1},
+        {{up}, 3, 7, 0, 0, -1},
+        {{down}, 3, 7, 0, 0, 1},
+        {{up, down}, 3, 7, 0, 0, 1},
+        {{down, up}, 3, 7, 0, 0, -1},
+        {{up}, 7, 7, 0, 0, 0},
+        // Not saved yet (key 0): after every saved record, as its key will be; among them by insertion.
+        {{up}, 0, 7, 0, 0, 1},
+        {{down}, 0, 7, 0, 0, -1},
+        {{up}, 7, 0, 0, 0, -1},
+        {{up}, 0, 0, 1, 2, -1},
+        {{down}, 0, 0, 1, 2, 1},
+        {{}, 0, 0, 2, 2, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.descriptors.size() << " descriptors, keys " << c.keyA << " / "
+                                        << c.keyB << ", inserted " << c.insertedA << " / " << c.insertedB);
+        const SortComparator comparator(c.descriptors);
+        const int order = comparator.compareTies(c.keyA, c.keyB, c.insertedA, c.insertedB);
+        EXPECT_EQ((order > 0) - (order < 0), c.expected);
+    }
+}
+
 } // namespace
