@@ -122,8 +122,14 @@ void readRows(SqliteStatement &statement,
                 continue;
             }
             if (types[i] == SQLITE_NULL) {
-                if (isScalar(attribute.type))
-                    record.appendValue(index, attribute.defaultValue);
+                // A nil scalar reads as its default: most often nil or a Boolean, which need no value copied.
+                const StoreValue &fallback = attribute.defaultValue;
+                if (!isScalar(attribute.type) || fallback.isNull())
+                    continue;
+                if (fallback.kind() == StoreValue::Kind::boolean)
+                    record.appendPlainValue(index, StoreValue::Kind::boolean, fallback.toBool() ? 1 : 0);
+                else
+                    record.appendValue(index, fallback);
                 continue;
             }
             switch (attribute.type) {
