@@ -3,9 +3,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class SqliteStatement;
@@ -24,24 +24,35 @@ public:
 private:
     static constexpr int maxLength = 64;
     static constexpr int judgedAfter = 4096;
-    static constexpr size_t maxEntries = 4096;
+    static constexpr std::uint32_t maxEntries = 4096;
 
-    struct BytesHash {
-        using is_transparent = void;
-
-        size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
+    // An open-addressing table keyed by the texts' UTF-8 bytes, kept one after the other in `bytes`: a
+    // look-up touches the entry and its bytes, no node and no string of its own.
+    struct Entry {
+        std::uint64_t hash = 0; // 0 for a free entry
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+        QString text;
     };
 
-    using TextMap = std::unordered_map<std::string, QString, BytesHash, std::equal_to<>>;
-
     struct Column {
-        TextMap texts;
+        std::vector<Entry> entries; // a power of two of them, at most half in use
+        std::string bytes;
+        std::uint32_t count = 0;
         // The entry the column's last text was, compared first: many columns hold one text in row after
         // row (a currency, a type), and a comparison is cheaper than hashing.
-        const TextMap::value_type *last = nullptr;
+        const Entry *last = nullptr;
         int lookups = 0;
         int hits = 0;
         bool off = false;
+
+        const Entry *find(std::string_view key, std::uint64_t hash) const;
+        const Entry *insert(std::string_view key, std::uint64_t hash, const QString &text);
+
+        std::string_view bytesOf(const Entry &entry) const
+        {
+            return {bytes.data() + entry.offset, entry.size};
+        }
     };
 
     std::vector<Column> m_columns;

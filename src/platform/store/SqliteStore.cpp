@@ -122,13 +122,25 @@ void readRows(SqliteStatement &statement,
                 continue;
             }
             if (types[i] == SQLITE_NULL) {
-                if (isScalar(attribute.type))
-                    record.appendValue(index, attribute.defaultValue);
+                // A nil scalar reads as its default: most often nil or a Boolean, which need no value copied.
+                const StoreValue &fallback = attribute.defaultValue;
+                if (!isScalar(attribute.type) || fallback.isNull())
+                    continue;
+                if (fallback.kind() == StoreValue::Kind::boolean)
+                    record.appendPlainValue(index, StoreValue::Kind::boolean, fallback.toBool() ? 1 : 0);
+                else
+                    record.appendValue(index, fallback);
                 continue;
             }
             switch (attribute.type) {
             case AttributeType::text:
-                record.appendValue(index, texts.text(statement, column));
+                record.appendText(index, texts.text(statement, column));
+                break;
+            case AttributeType::decimal:
+                if (const std::optional<Decimal> decimal = readDecimal(statement, column))
+                    record.appendDecimal(index, StoreValue::PackedDecimal::of(*decimal));
+                else
+                    record.appendValue(index, readColumn(statement, column, attribute)); // logged, nil
                 break;
             case AttributeType::boolean:
             case AttributeType::optionalBoolean:
@@ -242,6 +254,8 @@ std::vector<StoreRecord> SqliteStore::fetch(const FetchRequest &request, LargeVa
     SqliteStatement &statement = connection->statement(fetch.sql);
     bindAll(statement, fetch.bindings);
     std::vector<StoreRecord> records;
+    if (request.fetchLimit > 0)
+        records.reserve(static_cast<size_t>(std::min(request.fetchLimit, 100000)));
     readRows(statement, fetch.layout, d->model, connection->lazySource, records);
     statement.reset();
     if (largeValues == LargeValues::snapshot)

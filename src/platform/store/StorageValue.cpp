@@ -4,6 +4,9 @@
 #include "platform/store/SqliteDatabasePrivate.h"
 #include "platform/store/StorageValuePrivate.h"
 
+#include <sqlite3.h>
+
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -24,6 +27,26 @@ StoreValue toStorageValue(AttributeType type, const StoreValue &value)
     }
 }
 
+std::optional<Decimal> readDecimal(const SqliteStatement &statement, int column)
+{
+    // A decimal's canonical text is short and plain ASCII: read from its bytes on the stack, without
+    // building a QString first.
+    const auto *data =
+        reinterpret_cast<const unsigned char *>(sqlite3_column_text(statement.handle(), column));
+    const int size = sqlite3_column_bytes(statement.handle(), column);
+    std::array<char16_t, 64> buffer;
+    if (data && size <= static_cast<int>(buffer.size())) {
+        unsigned char high = 0;
+        for (int i = 0; i < size; ++i) {
+            high |= data[i];
+            buffer[static_cast<size_t>(i)] = data[i];
+        }
+        if (high < 0x80)
+            return Decimal::fromString(QStringView(buffer.data(), size));
+    }
+    return Decimal::fromString(statement.text(column));
+}
+
 StoreValue readColumn(const SqliteStatement &statement, int column, const AttributeDescription &attribute)
 {
     if (statement.isNull(column))
@@ -34,7 +57,7 @@ StoreValue readColumn(const SqliteStatement &statement, int column, const Attrib
     case AttributeType::data:
         return statement.blob(column);
     case AttributeType::decimal: {
-        const std::optional<Decimal> decimal = Decimal::fromString(statement.text(column));
+        const std::optional<Decimal> decimal = readDecimal(statement, column);
         if (!decimal)
             zqLogWarning(u"#store a decimal column holds no number; read as nil: "_s + attribute.name);
         return decimal ? StoreValue(*decimal) : StoreValue();

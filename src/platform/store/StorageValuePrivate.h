@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "foundation/Decimal.h"
 #include "platform/store/AttributeDescription.h"
+
+#include <optional>
 
 class SqliteStatement;
 
@@ -13,3 +16,6 @@ StoreValue toStorageValue(AttributeType type, const StoreValue &value);
 // The attribute's value from a result column in its storage form; NULL gives nil, or the default of a
 // scalar.
 StoreValue readColumn(const SqliteStatement &statement, int column, const AttributeDescription &attribute);
+
+// The decimal a column's text holds, nullopt for a text that holds no number.
+std::optional<Decimal> readDecimal(const SqliteStatement &statement, int column);

@@ -100,6 +100,20 @@ StoreRecord::Slot StoreRecord::Slot::plain(std::uint16_t index, StoreValue::Kind
     return slot;
 }
 
+StoreRecord::Slot StoreRecord::Slot::text(std::uint16_t index, QString text)
+{
+    Slot slot(index, StoreValue::Kind::text);
+    new (&slot.m_text) QString(std::move(text));
+    return slot;
+}
+
+StoreRecord::Slot StoreRecord::Slot::decimal(std::uint16_t index, const StoreValue::PackedDecimal &decimal)
+{
+    Slot slot(index, StoreValue::Kind::decimal);
+    slot.m_decimal = decimal;
+    return slot;
+}
+
 StoreRecord::Slot StoreRecord::Slot::of(std::uint16_t index, StoreValue value)
 {
     const StoreValue::Kind kind = value.kind();
@@ -469,6 +483,20 @@ void StoreRecord::appendValue(int attributeIndex, StoreValue value)
         return;
     }
     m_slots.push_back(Slot::of(index, std::move(value)));
+}
+
+void StoreRecord::appendText(int attributeIndex, QString text)
+{
+    const auto index = static_cast<std::uint16_t>(attributeIndex);
+    Q_ASSERT(m_slots.empty() || m_slots.back().index() < index);
+    m_slots.push_back(Slot::text(index, std::move(text)));
+}
+
+void StoreRecord::appendDecimal(int attributeIndex, const StoreValue::PackedDecimal &decimal)
+{
+    const auto index = static_cast<std::uint16_t>(attributeIndex);
+    Q_ASSERT(m_slots.empty() || m_slots.back().index() < index);
+    m_slots.push_back(Slot::decimal(index, decimal));
 }
 
 void StoreRecord::appendUnloaded(int attributeIndex, const std::shared_ptr<const LazyValueSource> &source)

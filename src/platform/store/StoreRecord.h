@@ -74,6 +74,8 @@ public:
     void reserveAppended(size_t plainValues, size_t otherValues);
     void appendPlainValue(int attributeIndex, StoreValue::Kind kind, std::int64_t bits);
     void appendValue(int attributeIndex, StoreValue value);
+    void appendText(int attributeIndex, QString text);
+    void appendDecimal(int attributeIndex, const StoreValue::PackedDecimal &decimal);
     void appendUnloaded(int attributeIndex, const std::shared_ptr<const LazyValueSource> &source);
 
 private:
@@ -87,6 +89,8 @@ private:
         // A large value beyond the first 64 attributes that is still in the store.
         static Slot unloaded(std::uint16_t index);
         static Slot plain(std::uint16_t index, StoreValue::Kind kind, std::int64_t bits);
+        static Slot text(std::uint16_t index, QString text);
+        static Slot decimal(std::uint16_t index, const StoreValue::PackedDecimal &decimal);
         // Any value but nil.
         static Slot of(std::uint16_t index, StoreValue value);
 

@@ -190,9 +190,13 @@ TEST_F(SqliteStoreTest, EachFetchedRowHasOnlyItsOwnValues)
         }
         StoreRecord record = makeRecord(m_model, u"DocumentSchema"_s, {{"uid", u"D%1"_s.arg(i)}});
         record.setValue(u"contact"_s, u"C%1"_s.arg(i % 3));
+        // Many texts that repeat, some alike but for their last byte, some empty, some not ASCII.
+        const QString categories[] = {u""_s, u"Büro"_s, u"Büro "_s, u"Category %1"_s.arg(i % 500)};
+        record.setValue(u"category"_s, categories[i % 4]);
         if (i % 2 == 0) {
             record.setValue(u"notes"_s, i % 4 == 0 ? longText : u"even"_s);
             record.setValue(u"gross"_s, Decimal::fromInt64(i));
+            record.setValue(u"tax"_s, i % 3 == 0 ? dec("-0.05") : dec("123456789012345678901234567.89"));
             record.setValue(u"date"_s, utc(2024, 1, 1).addSecs(i));
         }
         records.push_back(std::move(record));
@@ -275,6 +279,43 @@ TEST_F(SqliteStoreTest, ValuesOfAnotherWriterReadByTheirAttributesTypeAndTakeCha
               StoreValue(QDateTime::fromMSecsSinceEpoch(1'700'000'000'250, Qt::UTC)));
     EXPECT_EQ(row.value(u"gross"_s), StoreValue(dec("12")));
     EXPECT_EQ(row.value(u"confirmed"_s), StoreValue(true));
+}
+
+TEST_F(SqliteStoreTest, DecimalTextsOfAnotherWriterReadAsTheirNumberOrNil)
+{
+    const std::vector<std::pair<const char *, StoreValue>> cases = {
+        {"'12.50'", dec("12.50")},
+        {"' -7 '", dec("-7")},
+        {"'1e3'", dec("1e3")},
+        {"'0.000000000000000000000000000000000000000000000000000000000001'", dec("1e-60")},
+        {"'12\u00a0'", dec("12")}, // a space beyond ASCII is a space too
+        {"'zw\u00f6lf'", StoreValue()},
+        {"'abc'", StoreValue()},
+        {"''", StoreValue()},
+        {"2.25", dec("2.25")},
+    };
+    {
+        SqliteStore store(path(), m_model);
+        std::vector<StoreRecord> records;
+        for (size_t i = 0; i < cases.size(); ++i)
+            records.push_back(makeRecord(m_model, u"DocumentSchema"_s, {{"uid", u"D%1"_s.arg(i)}}));
+        insert(store, records);
+    }
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &other), SQLITE_OK);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const QByteArray sql = "UPDATE records SET gross = " + QByteArray(cases[i].first) + " WHERE uid = 'D"
+                               + QByteArray::number(qulonglong(i)) + "'";
+        ASSERT_EQ(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sql.constData();
+    }
+    sqlite3_close(other);
+
+    SqliteStore store(path(), m_model);
+    const std::vector<StoreRecord> fetched = store.fetch({u"DocumentSchema"_s});
+    ASSERT_EQ(fetched.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(fetched[i].value(u"gross"_s), cases[i].second) << cases[i].first;
 }
 
 TEST_F(SqliteStoreTest, ValueFetchesGroupCountAndDistinct)
