@@ -77,10 +77,12 @@ public:
         QList<Predicate> rest = predicate.subpredicates();
         QStringList selects;
         for (const SearchGroup &group : searchGroups(rest)) {
-            // Rows the index does not cover yet are judged by their own texts.
+            // Rows the index does not cover yet are judged by their own texts. Whether there are any is
+            // asked once, not for each key found.
             QString found = u"SELECT pk FROM ("_s + foundKeys(group).join(u" UNION ALL "_s)
-                            + u") WHERE pk NOT IN (SELECT pk FROM search_stale) UNION ALL SELECT pk FROM "
-                              u"records WHERE pk IN (SELECT pk FROM search_stale) AND ("_s;
+                            + u") WHERE NOT EXISTS (SELECT 1 FROM search_stale) OR pk NOT IN (SELECT pk FROM "
+                              u"search_stale) UNION ALL SELECT pk FROM records WHERE pk IN (SELECT pk FROM "
+                              u"search_stale) AND ("_s;
             found += plainSearch(group, false);
             selects.append(found + u')');
         }
@@ -167,13 +169,15 @@ private:
         }
         const bool isShort = codePointCount(group.needle) < searchIndexShortestTerm;
         for (const QString &column : std::as_const(columns)) {
+            // Too short for a trigram: every folded text is read, from the plain table that keeps them.
+            if (isShort) {
+                found.append(u"SELECT id AS pk FROM "_s + quotedIdentifier(searchTextsTableName(column))
+                             + u" WHERE dk_holds(c0, "_s + bind(group.needle) + u')');
+                continue;
+            }
             const QString table = quotedIdentifier(searchTableName(column));
-            if (isShort)
-                found.append(u"SELECT rowid AS pk FROM "_s + table + u" WHERE instr(text, "_s
-                             + bind(group.needle) + u") > 0"_s);
-            else
-                found.append(u"SELECT rowid AS pk FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s
-                             + bind(searchIndexQuery(group.needle)));
+            found.append(u"SELECT rowid AS pk FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s
+                         + bind(searchIndexQuery(group.needle)));
         }
         return found;
     }
