@@ -77,12 +77,10 @@ public:
         QList<Predicate> rest = predicate.subpredicates();
         QStringList selects;
         for (const SearchGroup &group : searchGroups(rest)) {
-            // Rows the index does not cover yet are judged by their own texts. Whether there are any is
-            // asked once, not for each key found.
+            // Rows the index does not cover yet are judged by their own texts.
             QString found = u"SELECT pk FROM ("_s + foundKeys(group).join(u" UNION ALL "_s)
-                            + u") WHERE NOT EXISTS (SELECT 1 FROM search_stale) OR pk NOT IN (SELECT pk FROM "
-                              u"search_stale) UNION ALL SELECT pk FROM records WHERE pk IN (SELECT pk FROM "
-                              u"search_stale) AND ("_s;
+                            + u") WHERE pk NOT IN (SELECT pk FROM search_stale) UNION ALL SELECT pk FROM "
+                              u"records WHERE pk IN (SELECT pk FROM search_stale) AND ("_s;
             found += plainSearch(group, false);
             selects.append(found + u')');
         }
