@@ -197,6 +197,9 @@ TEST_F(SearchIndexTest, SearchesReadTheIndex)
         "INSERT INTO search_notes (rowid, text) SELECT pk, 'marker' FROM records WHERE uid = 'D4'");
     EXPECT_EQ(search(store, u"MARKER"_s), (QStringList{u"D4"_s}));
     EXPECT_EQ(search(store, u"ma"_s), (QStringList{u"D4"_s}));
+    // Two letters match a run of the text's characters, not two of them apart.
+    EXPECT_EQ(search(store, u"kE"_s), (QStringList{u"D4"_s}));
+    EXPECT_EQ(search(store, u"mk"_s), QStringList());
 }
 
 TEST_F(SearchIndexTest, FollowsUpdatesAndDeletions)
@@ -625,20 +628,6 @@ TEST_F(ShortNeedleTest, OneLetterNeedlesReadTheMasks)
     EXPECT_EQ(search(store, u"Q"_s), (QStringList{u"S2"_s, u"S5"_s}));
     // Two letters and characters of the shared bit are looked for in the texts.
     EXPECT_EQ(search(store, u"q\""_s), (QStringList{u"S2"_s}));
-}
-
-TEST_F(ShortNeedleTest, TwoLetterNeedlesReadTheIndexedTexts)
-{
-    SqliteStore store(path(), m_model);
-    fillShortNeedleTexts(store);
-    // An indexed text no record holds: only a search that reads the index's folded texts finds S5 by it,
-    // and only where the needle is a run of the text ("zy" is, "qy" is not).
-    executeElsewhere(
-        path(),
-        "INSERT INTO search_notes (rowid, text) SELECT pk, 'qzzy' FROM records WHERE uid = 'S5'");
-    EXPECT_EQ(search(store, u"ZZ"_s), (QStringList{u"S5"_s}));
-    EXPECT_EQ(search(store, u"zY"_s), (QStringList{u"S5"_s}));
-    EXPECT_EQ(search(store, u"qy"_s), QStringList());
 }
 
 TEST_F(ShortNeedleTest, ARebuildMakesTheMasksASaveWrote)
