@@ -294,6 +294,11 @@ QString searchTableName(const QString &column)
     return u"search_"_s + column;
 }
 
+QString searchTextsTableName(const QString &column)
+{
+    return searchTableName(column) + u"_content"_s;
+}
+
 QStringList searchedColumns(const ModelDescription &model)
 {
     QStringList columns;

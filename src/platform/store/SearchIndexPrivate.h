@@ -69,12 +69,17 @@ void writeSearchIndex(const QStringList &columns,
 // The index table of a searched attribute.
 QString searchTableName(const QString &column);
 
+// The plain table in which the index table of a searched attribute keeps its folded texts, as FTS5 lays
+// it out: the rowid in "id", the text in "c0". A scan of every text reads it without the full-text
+// table's cost per row.
+QString searchTextsTableName(const QString &column);
+
 // The FTS5 query matching the needle (already folded) as a substring: the needle as one quoted term, so
 // no character of it is query syntax.
 QString searchIndexQuery(const QString &needle);
 
 // Needles shorter than this (in code points) have no trigram; a one-letter needle of its own bit is
-// looked up in the letter masks, the others with instr() over the folded texts.
+// looked up in the letter masks, the others with dk_holds() over the folded texts (searchTextsTableName).
 constexpr qsizetype searchIndexShortestTerm = 3;
 
 // The table of the letter masks.

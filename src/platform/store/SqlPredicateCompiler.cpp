@@ -167,13 +167,15 @@ private:
         }
         const bool isShort = codePointCount(group.needle) < searchIndexShortestTerm;
         for (const QString &column : std::as_const(columns)) {
+            // Too short for a trigram: every folded text is read, from the plain table that keeps them.
+            if (isShort) {
+                found.append(u"SELECT id AS pk FROM "_s + quotedIdentifier(searchTextsTableName(column))
+                             + u" WHERE dk_holds(c0, "_s + bind(group.needle) + u')');
+                continue;
+            }
             const QString table = quotedIdentifier(searchTableName(column));
-            if (isShort)
-                found.append(u"SELECT rowid AS pk FROM "_s + table + u" WHERE instr(text, "_s
-                             + bind(group.needle) + u") > 0"_s);
-            else
-                found.append(u"SELECT rowid AS pk FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s
-                             + bind(searchIndexQuery(group.needle)));
+            found.append(u"SELECT rowid AS pk FROM "_s + table + u" WHERE "_s + table + u" MATCH "_s
+                         + bind(searchIndexQuery(group.needle)));
         }
         return found;
     }

@@ -137,6 +137,21 @@ void matchFunction(sqlite3_context *context, int, sqlite3_value **arguments)
     sqlite3_result_int(context, textMatches(op, folded, needleText) ? 1 : 0);
 }
 
+// Texts the search index folded already, so that a substring is a run of bytes: UTF-8 lets no
+// character's bytes match in the middle of another one.
+void holdsFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) != SQLITE_TEXT || sqlite3_value_type(arguments[1]) != SQLITE_TEXT) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const std::string_view text = textArgument(arguments[0]);
+    const std::string_view needle = textArgument(arguments[1]);
+    sqlite3_result_int(
+        context,
+        !needle.empty() && memmem(text.data(), text.size(), needle.data(), needle.size()) != nullptr ? 1 : 0);
+}
+
 } // namespace
 
 void registerStoreFunctions(sqlite3 *db)
@@ -172,4 +187,15 @@ void registerStoreFunctions(sqlite3 *db)
                                            nullptr,
                                            nullptr),
                 u"#store register dk_match"_s);
+    checkSqlite(db,
+                sqlite3_create_function_v2(db,
+                                           "dk_holds",
+                                           2,
+                                           flags,
+                                           nullptr,
+                                           holdsFunction,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr),
+                u"#store register dk_holds"_s);
 }

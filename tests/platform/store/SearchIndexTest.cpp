@@ -197,6 +197,9 @@ TEST_F(SearchIndexTest, SearchesReadTheIndex)
         "INSERT INTO search_notes (rowid, text) SELECT pk, 'marker' FROM records WHERE uid = 'D4'");
     EXPECT_EQ(search(store, u"MARKER"_s), (QStringList{u"D4"_s}));
     EXPECT_EQ(search(store, u"ma"_s), (QStringList{u"D4"_s}));
+    // Two letters match a run of the text's characters, not two of them apart.
+    EXPECT_EQ(search(store, u"kE"_s), (QStringList{u"D4"_s}));
+    EXPECT_EQ(search(store, u"mk"_s), QStringList());
 }
 
 TEST_F(SearchIndexTest, FollowsUpdatesAndDeletions)
