@@ -154,6 +154,16 @@ std::optional<Predicate> addedConditions(const std::optional<Predicate> &followe
     return added.size() == 1 ? added.constFirst() : Predicate::andPredicate(added);
 }
 
+// Whether every record the followed predicate matched is matched by the new one, and the two differ.
+bool widens(const std::optional<Predicate> &followed, const std::optional<Predicate> &predicate)
+{
+    if (!followed)
+        return false;
+    if (!predicate)
+        return true;
+    return !predicate->isSameTree(*followed) && predicateImplies(*followed, *predicate);
+}
+
 } // namespace
 
 // A long sorted list whose new content it holds already (a search typed on, a narrower filter) keeps
@@ -178,11 +188,14 @@ std::optional<QList<ManagedObject *>> FetchedObjectsListModel::narrowInListOrder
     FetchRequest keysRequest = request;
     keysRequest.sortDescriptors.clear();
     const FetchRequest &followed = d->m_followed;
+    const bool sameRecords = followed.entityName == request.entityName
+                             && followed.includesSubentities == request.includesSubentities;
     const std::optional<Predicate> added =
-        followed.entityName == request.entityName
-                && followed.includesSubentities == request.includesSubentities
-            ? addedConditions(followed.predicate, request.predicate)
-            : std::nullopt;
+        sameRecords ? addedConditions(followed.predicate, request.predicate) : std::nullopt;
+    // A wider request (back to all documents, a letter taken back) matches what the list holds and more:
+    // reading all its keys first only to find that out would double the cost of the load.
+    if (!added && sameRecords && widens(followed.predicate, request.predicate))
+        return std::nullopt;
     if (added)
         keysRequest.predicate = added;
     std::optional<std::vector<std::int64_t>> keys =

@@ -206,6 +206,17 @@ TEST_F(LongFetchedObjectsListTest, NarrowedAndWidenedListsAreInTheSortedFetchsOr
         expectAsSortedFetch(predicate, "plain");
 }
 
+TEST_F(LongFetchedObjectsListTest, AWiderListIsReadOnceWithoutAskingForItsKeysFirst)
+{
+    expectAsSortedFetch(u"gross == 5"_s, "narrow");
+    for (const QString &wider : {u"gross == 5 OR star == TRUE"_s, QString()}) {
+        const int fetchesBefore = main->storeFetchCount();
+        expectAsSortedFetch(wider, "wider");
+        EXPECT_EQ(main->storeFetchCount(), fetchesBefore + 2)
+            << "the load and the sorted fetch it is checked with";
+    }
+}
+
 TEST_F(LongFetchedObjectsListTest, AnObjectMovedAmongTiesIsPlacedByItsKey)
 {
     expectAsSortedFetch(QString(), "loaded");
