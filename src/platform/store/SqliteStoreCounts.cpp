@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
+#include "foundation/TimeIntervalExtensions.h"
 #include "platform/store/AttributeDescription.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/FetchCompilerPrivate.h"
@@ -17,7 +18,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -159,7 +159,7 @@ public:
         if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
             ++m_groups.withoutValue;
         } else if (m_date) {
-            m_groups.dates.push_back(std::llround(sqlite3_column_double(statement, column) * 1000.0));
+            m_groups.dates.push_back(zqMillisecondsFromSeconds(sqlite3_column_double(statement, column)));
         } else {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
             m_texts.add(text, sqlite3_column_bytes(statement, column));

@@ -7,7 +7,6 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <cmath>
 #include <optional>
 
 using namespace Qt::StringLiterals;
