@@ -135,55 +135,6 @@ QString dropEmptyMasksSql(const QStringList &columns)
            + u", NULL) IS NULL"_s;
 }
 
-// Keeps a row's letter mask of one attribute with its full-text entry: none when the row leaves the
-// attribute's index, and no row when it has no mask left, as a rebuild leaves it.
-class LetterMasks
-{
-public:
-    LetterMasks(const QStringList &columns, int column, const StatementSource &statement)
-        : m_clear(statement(u"UPDATE "_s + lettersTable + u" SET "_s + quotedIdentifier(columns[column])
-                            + u" = NULL WHERE pk = ?"_s))
-        , m_drop(statement(dropEmptyMasksSql(columns)))
-        , m_set(statement(u"INSERT INTO "_s + lettersTable + u" (pk, "_s + quotedIdentifier(columns[column])
-                          + u") VALUES (?, ?) ON CONFLICT (pk) DO UPDATE SET "_s
-                          + quotedIdentifier(columns[column]) + u" = excluded."_s
-                          + quotedIdentifier(columns[column])))
-    {
-    }
-
-    ~LetterMasks()
-    {
-        m_clear.reset();
-        m_drop.reset();
-        m_set.reset();
-    }
-
-    LetterMasks(const LetterMasks &) = delete;
-    LetterMasks &operator=(const LetterMasks &) = delete;
-
-    void clear(std::int64_t key)
-    {
-        for (SqliteStatement *statement : {&m_clear, &m_drop}) {
-            statement->reset();
-            statement->bind(1, key);
-            statement->step();
-        }
-    }
-
-    void set(std::int64_t key, QStringView folded)
-    {
-        m_set.reset();
-        m_set.bind(1, key);
-        m_set.bind(2, searchLetterMask(folded));
-        m_set.step();
-    }
-
-private:
-    SqliteStatement &m_clear;
-    SqliteStatement &m_drop;
-    SqliteStatement &m_set;
-};
-
 // A row's new letter mask of one attribute, by its place among the searched columns; none when the row
 // leaves that attribute's index.
 struct LetterMaskWrite {
@@ -357,7 +308,8 @@ void refreshSearchIndex(const QStringList &columns, const StatementSource &state
     if (!anyStale)
         return;
     // One pass per attribute, reading only its column: a changed title does not read the document's
-    // text, which lies on the row's overflow pages.
+    // text, which lies on the row's overflow pages. The letter masks follow, row by row.
+    std::vector<LetterMaskWrite> masks;
     for (const QString &column : columns) {
         const QString table = quotedIdentifier(searchTableName(column));
         SqliteStatement &stale = statement(u"SELECT s.pk, r.pk IS NOT NULL, r."_s + quotedIdentifier(column)
@@ -378,8 +330,7 @@ void refreshSearchIndex(const QStringList &columns, const StatementSource &state
             }
         } resetting{{&stale, &remove, &insert}};
 
-        LetterMasks masks(columns, static_cast<int>(columns.indexOf(column)), statement);
-
+        const int place = static_cast<int>(columns.indexOf(column));
         stale.bind(1, column);
         while (stale.step()) {
             const std::int64_t key = stale.int64(0);
@@ -389,21 +340,22 @@ void refreshSearchIndex(const QStringList &columns, const StatementSource &state
             // Only texts match CONTAINS; NULL and other kinds of values are not indexed. A text's mask
             // replaces the old one, so only rows leaving the index clear theirs.
             if (stale.int64(1) == 0 || sqlite3_column_type(stale.handle(), 2) != SQLITE_TEXT) {
-                masks.clear(key);
+                masks.push_back({key, place, std::nullopt});
                 continue;
             }
             const QString folded = foldedText(stale.text(2), searchFolding);
             if (folded.isEmpty()) {
-                masks.clear(key);
+                masks.push_back({key, place, std::nullopt});
                 continue;
             }
             insert.reset();
             insert.bind(1, key);
             insert.bind(2, folded);
             insert.step();
-            masks.set(key, folded);
+            masks.push_back({key, place, searchLetterMask(folded)});
         }
     }
+    writeLetterMasks(columns, std::move(masks), statement);
     SqliteStatement &clear = statement(u"DELETE FROM search_stale"_s);
     clear.step();
     clear.reset();
