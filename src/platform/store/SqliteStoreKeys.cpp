@@ -47,6 +47,27 @@ const EntityLayout *rowEntity(SqliteStatement &statement,
     return nullptr;
 }
 
+namespace
+{
+
+// The keys a statement answers in its first column, in its order.
+std::vector<std::int64_t> selectKeys(SqliteConnection &connection,
+                                     const QString &sql,
+                                     const QList<StoreValue> &bindings)
+{
+    std::vector<std::int64_t> keys;
+    std::lock_guard lock(connection.mutex);
+    connection.trimStatements();
+    SqliteStatement &statement = connection.statement(sql);
+    bindAll(statement, bindings);
+    while (statement.step())
+        keys.push_back(sqlite3_column_int64(statement.handle(), 0));
+    statement.reset();
+    return keys;
+}
+
+} // namespace
+
 std::vector<SqliteStore::StoredKey> SqliteStore::fetchKeys(const FetchRequest &request) const
 {
     const std::shared_ptr<SqliteConnection> connection = d->liveConnection();
@@ -70,25 +91,15 @@ std::vector<SqliteStore::StoredKey> SqliteStore::fetchKeys(const FetchRequest &r
 
 std::vector<std::int64_t> SqliteStore::fetchMatchingKeys(const FetchRequest &request) const
 {
-    const std::shared_ptr<SqliteConnection> connection = d->liveConnection();
     const CompiledFetch fetch = compileMatchingKeys(request, *d->model);
-    std::vector<std::int64_t> keys;
-    std::lock_guard lock(connection->mutex);
-    connection->trimStatements();
-    SqliteStatement &statement = connection->statement(fetch.sql);
-    bindAll(statement, fetch.bindings);
-    while (statement.step())
-        keys.push_back(sqlite3_column_int64(statement.handle(), 0));
-    statement.reset();
-    return keys;
+    return selectKeys(*d->liveConnection(), fetch.sql, fetch.bindings);
 }
 
 std::vector<std::int64_t> SqliteStore::fetchKeysAmong(const FetchRequest &request,
                                                       const std::vector<std::int64_t> &primaryKeys) const
 {
-    std::vector<std::int64_t> keys;
     if (primaryKeys.empty())
-        return keys;
+        return {};
     const std::shared_ptr<SqliteConnection> connection = d->liveConnection();
     QList<StoreValue> bindings;
     QList<const EntityDescription *> entities;
@@ -96,14 +107,8 @@ std::vector<std::int64_t> SqliteStore::fetchKeysAmong(const FetchRequest &reques
     unsorted.sortDescriptors.clear();
     const QString where = whereClause(unsorted, *d->model, bindings, entities);
     bindings.append(jsonKeyList(primaryKeys));
-    std::lock_guard lock(connection->mutex);
-    connection->trimStatements();
-    SqliteStatement &statement =
-        connection->statement(u"SELECT pk FROM records WHERE "_s + where
-                              + u" AND pk IN (SELECT value FROM json_each(?)) ORDER BY pk"_s);
-    bindAll(statement, bindings);
-    while (statement.step())
-        keys.push_back(sqlite3_column_int64(statement.handle(), 0));
-    statement.reset();
-    return keys;
+    return selectKeys(*connection,
+                      u"SELECT pk FROM records WHERE "_s + where
+                          + u" AND pk IN (SELECT value FROM json_each(?)) ORDER BY pk"_s,
+                      bindings);
 }
