@@ -13,6 +13,7 @@
 #include <vector>
 
 class EntityDescription;
+class KeyScanReaders;
 class LazyValueSource;
 class ModelDescription;
 class SnapshotColumnReader;
@@ -55,4 +56,7 @@ struct SqliteConnection {
     std::vector<std::weak_ptr<SnapshotColumnReader>> snapshots;
 
     void addSnapshot(const std::shared_ptr<SnapshotColumnReader> &snapshot);
+
+    // The connections that read a search of every indexed row in parallel; made on the first one.
+    std::shared_ptr<KeyScanReaders> keyScanReaders;
 };
