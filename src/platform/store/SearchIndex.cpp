@@ -102,11 +102,51 @@ QStringList indexTriggers(const QStringList &columns)
     return triggers;
 }
 
+// The settings of the full-text tables, kept in each table's own configuration (any build of FTS5
+// reads them). A save's entries wait in memory up to "hashsize" bytes: below that, the entries of a save
+// of 10,000 titles were written as several segments, each of which the tables merge again later. With
+// "automerge" off a save writes its segments and merges nothing; the merging runs on the checkpointer's
+// thread after the saves (mergeSearchIndex), and "crisismerge" (FTS5's own, 16 segments of one level)
+// still bounds the segments when no one merges, as with a build that does not merge on its own.
+struct TableSetting {
+    const char16_t *key;
+    std::int64_t value;
+};
+
+constexpr TableSetting tableSettings[] = {{u"automerge", 0}, {u"hashsize", 8 * 1024 * 1024}};
+
+bool hasTableSettings(SqliteDatabase &db, const QString &column)
+{
+    for (const TableSetting &setting : tableSettings) {
+        SqliteStatement read(db.handle(),
+                             u"SELECT v FROM "_s + quotedIdentifier(searchTableName(column) + u"_config"_s)
+                                 + u" WHERE k = ?"_s);
+        read.bind(1, QString::fromUtf16(setting.key));
+        if (!read.step() || read.isNull(0) || read.int64(0) != setting.value)
+            return false;
+    }
+    return true;
+}
+
+void writeTableSettings(SqliteDatabase &db, const QString &column)
+{
+    const QString table = quotedIdentifier(searchTableName(column));
+    for (const TableSetting &setting : tableSettings) {
+        SqliteStatement write(db.handle(),
+                              u"INSERT INTO "_s + table + u" ("_s + table + u", rank) VALUES (?, ?)"_s);
+        write.bind(1, QString::fromUtf16(setting.key));
+        write.bind(2, setting.value);
+        write.step();
+    }
+}
+
 void createIndex(SqliteDatabase &db, const QStringList &columns)
 {
-    for (const QString &column : columns)
+    for (const QString &column : columns) {
         db.execute(u"CREATE VIRTUAL TABLE "_s + quotedIdentifier(searchTableName(column))
                    + u" USING fts5(text, tokenize = 'trigram case_sensitive 1', columnsize = 0)"_s);
+        writeTableSettings(db, column);
+    }
     // The masks' columns in the searched columns' order.
     QStringList maskColumns{u"pk INTEGER PRIMARY KEY"_s};
     for (const QString &column : columns)
@@ -271,7 +311,13 @@ void prepareSearchIndex(SqliteDatabase &db, const ModelDescription &model)
     if (columns.isEmpty())
         return;
     const bool current = isCurrent(db, columns);
-    if (current && db.queryInt(u"SELECT count(*) FROM search_stale"_s) == 0)
+    // An index of an earlier build keeps its entries; only its tables' settings are brought up.
+    QStringList unset;
+    if (current)
+        for (const QString &column : columns)
+            if (!hasTableSettings(db, column))
+                unset.append(column);
+    if (current && unset.isEmpty() && db.queryInt(u"SELECT count(*) FROM search_stale"_s) == 0)
         return;
     QElapsedTimer timer;
     timer.start();
@@ -281,6 +327,8 @@ void prepareSearchIndex(SqliteDatabase &db, const ModelDescription &model)
             dropIndex(db);
             createIndex(db, columns);
         }
+        for (const QString &column : std::as_const(unset))
+            writeTableSettings(db, column);
         std::map<QString, std::unique_ptr<SqliteStatement>> statements;
         refreshSearchIndex(columns, [&](const QString &sql) -> SqliteStatement & {
             std::unique_ptr<SqliteStatement> &cached = statements[sql];
@@ -430,6 +478,27 @@ void writeSearchIndex(const QStringList &columns,
     SqliteStatement &clear = statement(u"DELETE FROM search_stale"_s);
     clear.step();
     clear.reset();
+}
+
+bool mergeSearchIndex(sqlite3 *db, const QStringList &columns, int pages)
+{
+    bool merged = false;
+    for (const QString &column : columns) {
+        const QString table = quotedIdentifier(searchTableName(column));
+        const QByteArray sql =
+            (u"INSERT INTO "_s + table + u" ("_s + table + u", rank) VALUES ('merge', ?)"_s).toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        checkSqlite(db, sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), u"merge"_s);
+        // FTS5 counts the command itself as one change, and more when it merged anything.
+        const std::int64_t before = sqlite3_total_changes64(db);
+        sqlite3_bind_int64(statement, 1, pages);
+        const int code = sqlite3_step(statement);
+        sqlite3_finalize(statement);
+        if (code != SQLITE_DONE)
+            checkSqlite(db, code, u"merge"_s);
+        merged = merged || sqlite3_total_changes64(db) - before >= 2;
+    }
+    return merged;
 }
 
 QString searchIndexQuery(const QString &needle)
