@@ -3,6 +3,7 @@
 #include "platform/store/ModelDescription.h"
 #include "platform/store/SearchIndexPrivate.h"
 #include "platform/store/SqliteDatabasePrivate.h"
+#include "platform/store/StoreError.h"
 #include "platform/store/TextMatchingPrivate.h"
 
 #include <QElapsedTimer>
@@ -317,12 +318,13 @@ void prepareSearchIndex(SqliteDatabase &db, const ModelDescription &model)
         for (const QString &column : columns)
             if (!hasTableSettings(db, column))
                 unset.append(column);
-    if (current && unset.isEmpty() && db.queryInt(u"SELECT count(*) FROM search_stale"_s) == 0)
+    const bool stale = !current || db.queryInt(u"SELECT count(*) FROM search_stale"_s) != 0;
+    if (!stale && unset.isEmpty())
         return;
     QElapsedTimer timer;
     timer.start();
-    db.execute(u"BEGIN IMMEDIATE"_s);
     try {
+        db.execute(u"BEGIN IMMEDIATE"_s);
         if (!current) {
             dropIndex(db);
             createIndex(db, columns);
@@ -338,6 +340,14 @@ void prepareSearchIndex(SqliteDatabase &db, const ModelDescription &model)
             return *cached;
         });
         db.execute(u"COMMIT"_s);
+    } catch (const StoreError &error) {
+        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (stale)
+            throw;
+        // Only the settings were to be written: the index is whole without them, and a file that
+        // cannot be written now (busy, read only) gets them at a later opening.
+        zqLogWarning(u"#store search index settings not written: "_s + error.detail());
+        return;
     } catch (...) {
         sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;

@@ -326,6 +326,27 @@ TEST_F(SearchIndexTest, SavesMergeNothingAndAnEarlierIndexGetsTheSettingsWithIts
     EXPECT_EQ(search(store, u"marker"_s), (QStringList{u"D4"_s})) << "not rebuilt";
 }
 
+TEST_F(SearchIndexTest, AnEarlierIndexOpensWhileTheFileIsBusyAndGetsTheSettingsLater)
+{
+    {
+        SqliteStore store(path(), m_model);
+        fill(store);
+    }
+    executeElsewhere(path(), "DELETE FROM search_title_config WHERE k = 'automerge'");
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        SqliteStore store(path(), m_model); // waits for the writer as long as any open does, then goes on
+        EXPECT_EQ(search(store, u"coffee"_s), (QStringList{u"D1"_s, u"D2"_s}));
+    }
+    EXPECT_EQ(tableSetting(path(), u"title"_s, "automerge"), -1);
+    ASSERT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(writer);
+    SqliteStore store(path(), m_model);
+    EXPECT_EQ(tableSetting(path(), u"title"_s, "automerge"), 0);
+}
+
 TEST_F(SearchIndexTest, ASearchRightAfterEachOfManySavesFindsTheNewTextsAndNotTheOld)
 {
     SqliteStore store(path(), m_model);
