@@ -3,6 +3,7 @@
 #include "platform/store/ModelDescription.h"
 #include "platform/store/SearchIndexPrivate.h"
 #include "platform/store/SqliteDatabasePrivate.h"
+#include "platform/store/StoreError.h"
 #include "platform/store/TextMatchingPrivate.h"
 
 #include <QElapsedTimer>
@@ -102,11 +103,51 @@ QStringList indexTriggers(const QStringList &columns)
     return triggers;
 }
 
+// The settings of the full-text tables, kept in each table's own configuration (any build of FTS5
+// reads them). A save's entries wait in memory up to "hashsize" bytes: below that, the entries of a save
+// of 10,000 titles were written as several segments, each of which the tables merge again later. With
+// "automerge" off a save writes its segments and merges nothing; the merging runs on the checkpointer's
+// thread after the saves (mergeSearchIndex), and "crisismerge" (FTS5's own, 16 segments of one level)
+// still bounds the segments when no one merges, as with a build that does not merge on its own.
+struct TableSetting {
+    const char16_t *key;
+    std::int64_t value;
+};
+
+constexpr TableSetting tableSettings[] = {{u"automerge", 0}, {u"hashsize", 8 * 1024 * 1024}};
+
+bool hasTableSettings(SqliteDatabase &db, const QString &column)
+{
+    for (const TableSetting &setting : tableSettings) {
+        SqliteStatement read(db.handle(),
+                             u"SELECT v FROM "_s + quotedIdentifier(searchTableName(column) + u"_config"_s)
+                                 + u" WHERE k = ?"_s);
+        read.bind(1, QString::fromUtf16(setting.key));
+        if (!read.step() || read.isNull(0) || read.int64(0) != setting.value)
+            return false;
+    }
+    return true;
+}
+
+void writeTableSettings(SqliteDatabase &db, const QString &column)
+{
+    const QString table = quotedIdentifier(searchTableName(column));
+    for (const TableSetting &setting : tableSettings) {
+        SqliteStatement write(db.handle(),
+                              u"INSERT INTO "_s + table + u" ("_s + table + u", rank) VALUES (?, ?)"_s);
+        write.bind(1, QString::fromUtf16(setting.key));
+        write.bind(2, setting.value);
+        write.step();
+    }
+}
+
 void createIndex(SqliteDatabase &db, const QStringList &columns)
 {
-    for (const QString &column : columns)
+    for (const QString &column : columns) {
         db.execute(u"CREATE VIRTUAL TABLE "_s + quotedIdentifier(searchTableName(column))
                    + u" USING fts5(text, tokenize = 'trigram case_sensitive 1', columnsize = 0)"_s);
+        writeTableSettings(db, column);
+    }
     // The masks' columns in the searched columns' order.
     QStringList maskColumns{u"pk INTEGER PRIMARY KEY"_s};
     for (const QString &column : columns)
@@ -271,16 +312,25 @@ void prepareSearchIndex(SqliteDatabase &db, const ModelDescription &model)
     if (columns.isEmpty())
         return;
     const bool current = isCurrent(db, columns);
-    if (current && db.queryInt(u"SELECT count(*) FROM search_stale"_s) == 0)
+    // An index of an earlier build keeps its entries; only its tables' settings are brought up.
+    QStringList unset;
+    if (current)
+        for (const QString &column : columns)
+            if (!hasTableSettings(db, column))
+                unset.append(column);
+    const bool stale = !current || db.queryInt(u"SELECT count(*) FROM search_stale"_s) != 0;
+    if (!stale && unset.isEmpty())
         return;
     QElapsedTimer timer;
     timer.start();
-    db.execute(u"BEGIN IMMEDIATE"_s);
     try {
+        db.execute(u"BEGIN IMMEDIATE"_s);
         if (!current) {
             dropIndex(db);
             createIndex(db, columns);
         }
+        for (const QString &column : std::as_const(unset))
+            writeTableSettings(db, column);
         std::map<QString, std::unique_ptr<SqliteStatement>> statements;
         refreshSearchIndex(columns, [&](const QString &sql) -> SqliteStatement & {
             std::unique_ptr<SqliteStatement> &cached = statements[sql];
@@ -290,6 +340,14 @@ void prepareSearchIndex(SqliteDatabase &db, const ModelDescription &model)
             return *cached;
         });
         db.execute(u"COMMIT"_s);
+    } catch (const StoreError &error) {
+        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (stale)
+            throw;
+        // Only the settings were to be written: the index is whole without them, and a file that
+        // cannot be written now (busy, read only) gets them at a later opening.
+        zqLogWarning(u"#store search index settings not written: "_s + error.detail());
+        return;
     } catch (...) {
         sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
@@ -430,6 +488,27 @@ void writeSearchIndex(const QStringList &columns,
     SqliteStatement &clear = statement(u"DELETE FROM search_stale"_s);
     clear.step();
     clear.reset();
+}
+
+bool mergeSearchIndex(sqlite3 *db, const QStringList &columns, int pages)
+{
+    bool merged = false;
+    for (const QString &column : columns) {
+        const QString table = quotedIdentifier(searchTableName(column));
+        const QByteArray sql =
+            (u"INSERT INTO "_s + table + u" ("_s + table + u", rank) VALUES ('merge', ?)"_s).toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        checkSqlite(db, sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), u"merge"_s);
+        // FTS5 counts the command itself as one change, and more when it merged anything.
+        const std::int64_t before = sqlite3_total_changes64(db);
+        sqlite3_bind_int64(statement, 1, pages);
+        const int code = sqlite3_step(statement);
+        sqlite3_finalize(statement);
+        if (code != SQLITE_DONE)
+            checkSqlite(db, code, u"merge"_s);
+        merged = merged || sqlite3_total_changes64(db) - before >= 2;
+    }
+    return merged;
 }
 
 QString searchIndexQuery(const QString &needle)

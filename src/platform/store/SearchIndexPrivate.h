@@ -13,6 +13,7 @@
 class ModelDescription;
 class SqliteDatabase;
 class SqliteStatement;
+struct sqlite3;
 
 // The search index: the "searched" text attributes of every record, folded as CONTAINS[cd] folds them,
 // in FTS5 tables with the trigram tokenizer, so a substring search over a whole library reads the index
@@ -65,6 +66,13 @@ struct SearchIndexWrite {
 void writeSearchIndex(const QStringList &columns,
                       std::vector<SearchIndexWrite> writes,
                       const StatementSource &statement);
+
+// Does up to about `pages` pages of merge work in each full-text table, each in a transaction of its
+// own, on a connection of any thread (the checkpointer's): the store's saves merge nothing (the tables'
+// "automerge" is off), so that a save only appends its entries. Merges the levels of FTS5's "usermerge"
+// segments (4) and goes on with a merge left half done; the entries and the searches stay as they are.
+// True when there was work; throws StoreError (busy while another connection writes).
+bool mergeSearchIndex(sqlite3 *db, const QStringList &columns, int pages);
 
 // The index table of a searched attribute.
 QString searchTableName(const QString &column);

@@ -35,7 +35,12 @@ SqliteConnection::SqliteConnection(const QString &path, const ModelDescription &
     // journal; on disk those were nearly every write of a rebuild, for files read by no one afterwards.
     db.execute(u"PRAGMA temp_store = MEMORY"_s);
     // Commits leave copying the log into the file, and its fdatasync, to a thread of their own.
-    checkpointer = std::make_unique<WalCheckpointer>(handle, path);
+    checkpointer = std::make_unique<WalCheckpointer>(handle,
+                                                     path,
+                                                     WalCheckpointer::defaultThresholdFrames,
+                                                     searchColumns);
+    // What an earlier build or a rebuild of the index left unmerged.
+    checkpointer->requestMerge();
 }
 
 namespace

@@ -14,6 +14,7 @@
 #include "platform/store/StorageValuePrivate.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/ValueColumnsPrivate.h"
+#include "platform/store/WalCheckpointerPrivate.h"
 #include "platform/store/WriteTransactionPrivate.h"
 
 #include <QFile>
@@ -563,8 +564,12 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
         statement.reset();
     }
 
+    const bool wroteSearchIndex = !searchWrites.empty();
     writeSearchIndex(searchColumns, std::move(searchWrites), statementSource);
     transaction.commit();
+    // The index's new segments are merged once the saves pause.
+    if (wroteSearchIndex)
+        connection->checkpointer->requestMerge();
     if (committed)
         committed(keys);
     return keys;

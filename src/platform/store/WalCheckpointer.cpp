@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqLogger.h"
+#include "platform/store/SearchIndexPrivate.h"
+#include "platform/store/StoreError.h"
 #include "platform/store/WalCheckpointerPrivate.h"
 
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
-WalCheckpointer::WalCheckpointer(sqlite3 *writer, const QString &path, int thresholdFrames)
+WalCheckpointer::WalCheckpointer(sqlite3 *writer,
+                                 const QString &path,
+                                 int thresholdFrames,
+                                 const QStringList &searchColumns)
     : m_writer(writer)
     , m_thresholdFrames(thresholdFrames)
     , m_database(path, false)
+    , m_searchColumns(searchColumns)
 {
     // A connection finds the log when it first reads the file; until then it would checkpoint nothing.
     m_database.execute(u"PRAGMA journal_mode"_s);
@@ -33,7 +39,19 @@ WalCheckpointer::~WalCheckpointer()
 void WalCheckpointer::waitUntilIdle()
 {
     std::unique_lock guard(m_lock);
-    m_idle.wait(guard, [this] { return m_stopping || (!m_requested && !m_running); });
+    m_idle.wait(guard, [this] { return m_stopping || (!m_requested && !m_mergeWanted && !m_running); });
+}
+
+void WalCheckpointer::requestMerge()
+{
+    if (m_searchColumns.isEmpty())
+        return;
+    {
+        std::lock_guard guard(m_lock);
+        m_mergeWanted = true;
+        ++m_mergeRequests;
+    }
+    m_wake.notify_one();
 }
 
 int WalCheckpointer::walCommitted(void *checkpointer, sqlite3 *, const char *, int frames)
@@ -53,16 +71,34 @@ void WalCheckpointer::run()
 {
     std::unique_lock guard(m_lock);
     for (;;) {
-        m_wake.wait(guard, [this] { return m_stopping || m_requested; });
+        m_wake.wait(guard, [this] { return m_stopping || m_requested || m_mergeWanted; });
         if (m_stopping)
             break;
+        if (!m_requested && m_mergeRequests != m_mergeRequestsAtPause) {
+            const std::uint64_t requests = m_mergeRequests;
+            if (m_wake.wait_for(guard, mergePause, [&] {
+                    return m_stopping || m_requested || m_mergeRequests != requests;
+                }))
+                continue; // a checkpoint first, or another save: the pause starts again
+            m_mergeRequestsAtPause = requests;
+        }
+        const bool merging = !m_requested;
         m_requested = false;
+        m_mergeWanted = m_mergeWanted && !merging;
         m_running = true;
         guard.unlock();
-        checkpoint();
+        bool more = false;
+        if (merging) {
+            more = mergeStep();
+            if (!more)
+                checkpoint(); // the merges' pages, which no commit of the writer reports
+        } else {
+            checkpoint();
+        }
         guard.lock();
         m_running = false;
-        if (!m_requested)
+        m_mergeWanted = m_mergeWanted || more;
+        if (!m_requested && !m_mergeWanted)
             m_idle.notify_all();
     }
     m_idle.notify_all();
@@ -80,4 +116,16 @@ void WalCheckpointer::checkpoint()
     // Busy only while another connection checkpoints the same log; the next commit asks again.
     if (code != SQLITE_OK && (code & 0xff) != SQLITE_BUSY)
         zqLogWarning(u"#store checkpoint failed: "_s + m_database.lastError());
+}
+
+bool WalCheckpointer::mergeStep()
+{
+    try {
+        return mergeSearchIndex(m_database.handle(), m_searchColumns, mergeStepPages);
+    } catch (const StoreError &error) {
+        // Busy while a save writes: that save asks again once it committed.
+        if ((sqlite3_errcode(m_database.handle()) & 0xff) != SQLITE_BUSY)
+            zqLogWarning(u"#store search index merge failed: "_s + error.detail());
+        return false;
+    }
 }

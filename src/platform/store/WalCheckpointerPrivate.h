@@ -4,8 +4,11 @@
 #include "platform/store/SqliteDatabasePrivate.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -17,27 +20,47 @@ struct sqlite3;
 // the threshold the thread runs a passive checkpoint on a connection of its own. A passive checkpoint
 // waits for no reader or writer: it copies what no reader still needs and leaves the rest to the next
 // one. Commits stay as durable as before, since the log holds them until they are copied.
+//
+// The same thread merges the search index's segments (mergeSearchIndex), which the store's saves leave
+// unmerged: once the saves that asked for it pause, in small steps of a transaction each, so that a save
+// waits for one step at most. The merge connection waits for no lock: a step that finds the file busy is
+// left to the next save's request.
 class WalCheckpointer
 {
 public:
     // SQLite's own automatic checkpoint runs at this many pages.
     static constexpr int defaultThresholdFrames = 1000;
 
-    // Watches `writer`, an open connection to the database at `path` in WAL mode; throws
-    // StoreError(databaseFailure) when the file cannot be opened a second time.
-    WalCheckpointer(sqlite3 *writer, const QString &path, int thresholdFrames = defaultThresholdFrames);
+    // How long the saves pause before the merging starts.
+    static constexpr std::chrono::milliseconds mergePause{20};
+    // The merge work of one step, in pages of each full-text table (FTS5's own unit of merge work).
+    static constexpr int mergeStepPages = 64;
+
+    // Watches `writer`, an open connection to the database at `path` in WAL mode, and merges the search
+    // index of `searchColumns` when asked; throws StoreError(databaseFailure) when the file cannot be
+    // opened a second time.
+    WalCheckpointer(sqlite3 *writer,
+                    const QString &path,
+                    int thresholdFrames = defaultThresholdFrames,
+                    const QStringList &searchColumns = {});
     // Lets a checkpoint under way finish, then stops the thread; the writer is left without a hook.
     ~WalCheckpointer();
     WalCheckpointer(const WalCheckpointer &) = delete;
     WalCheckpointer &operator=(const WalCheckpointer &) = delete;
 
-    // Returns once every checkpoint asked for so far has run.
+    // Returns once every checkpoint and merge asked for so far has run.
     void waitUntilIdle();
+
+    // Asks for the search index's merge work, after a save that wrote the index (and on opening); each
+    // request postpones the merging by the pause.
+    void requestMerge();
 
 private:
     static int walCommitted(void *checkpointer, sqlite3 *db, const char *name, int frames);
     void run();
     void checkpoint();
+    // One step of merge work; true when there may be more.
+    bool mergeStep();
 
     sqlite3 *m_writer;
     const int m_thresholdFrames;
@@ -45,7 +68,12 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
+    const QStringList m_searchColumns;
     bool m_requested = false;
+    bool m_mergeWanted = false;
+    std::uint64_t m_mergeRequests = 0;
+    // The requests counted when the saves last paused: steps go on without a pause while no save asks.
+    std::uint64_t m_mergeRequestsAtPause = 0;
     bool m_running = false;
     bool m_stopping = false;
     std::thread m_thread;

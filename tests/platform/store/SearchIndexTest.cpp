@@ -286,6 +286,97 @@ TEST_F(SearchIndexTest, ALibraryWithoutTheIndexGetsItOnOpening)
     EXPECT_EQ(search(store, u"caf"_s), (QStringList{u"D1"_s}));
 }
 
+// A setting of a full-text table, as the file keeps it; -1 when the table has none of that name.
+std::int64_t tableSetting(const QString &path, const QString &key, const char *setting)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        return -2;
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = (u"SELECT v FROM \"search_"_s + key + u"_config\" WHERE k = ?"_s).toUtf8();
+    std::int64_t value = -2;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, setting, -1, SQLITE_STATIC);
+        value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
+TEST_F(SearchIndexTest, SavesMergeNothingAndAnEarlierIndexGetsTheSettingsWithItsEntries)
+{
+    {
+        SqliteStore store(path(), m_model);
+        fill(store);
+    }
+    for (const QString &key : searchKeys) {
+        EXPECT_EQ(tableSetting(path(), key, "automerge"), 0) << key.toStdString();
+        EXPECT_EQ(tableSetting(path(), key, "hashsize"), 8 * 1024 * 1024) << key.toStdString();
+    }
+    // As an earlier build left the index: FTS5's own settings, entries that only the index holds.
+    executeElsewhere(path(),
+                     "DELETE FROM search_title_config WHERE k IN ('automerge', 'hashsize'); DELETE FROM "
+                     "search_notes_config WHERE k = 'hashsize'; INSERT INTO search_title (rowid, text) "
+                     "SELECT pk, 'marker' FROM records WHERE uid = 'D4'");
+    SqliteStore store(path(), m_model);
+    EXPECT_EQ(tableSetting(path(), u"title"_s, "automerge"), 0);
+    EXPECT_EQ(tableSetting(path(), u"title"_s, "hashsize"), 8 * 1024 * 1024);
+    EXPECT_EQ(tableSetting(path(), u"notes"_s, "hashsize"), 8 * 1024 * 1024);
+    EXPECT_EQ(search(store, u"marker"_s), (QStringList{u"D4"_s})) << "not rebuilt";
+}
+
+TEST_F(SearchIndexTest, AnEarlierIndexOpensWhileTheFileIsBusyAndGetsTheSettingsLater)
+{
+    {
+        SqliteStore store(path(), m_model);
+        fill(store);
+    }
+    executeElsewhere(path(), "DELETE FROM search_title_config WHERE k = 'automerge'");
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        SqliteStore store(path(), m_model); // waits for the writer as long as any open does, then goes on
+        EXPECT_EQ(search(store, u"coffee"_s), (QStringList{u"D1"_s, u"D2"_s}));
+    }
+    EXPECT_EQ(tableSetting(path(), u"title"_s, "automerge"), -1);
+    ASSERT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(writer);
+    SqliteStore store(path(), m_model);
+    EXPECT_EQ(tableSetting(path(), u"title"_s, "automerge"), 0);
+}
+
+TEST_F(SearchIndexTest, ASearchRightAfterEachOfManySavesFindsTheNewTextsAndNotTheOld)
+{
+    SqliteStore store(path(), m_model);
+    fill(store);
+    std::vector<StoreRecord> records = store.fetch({u"DocumentSchema"_s, std::nullopt, {{u"uid"_s}}});
+    ASSERT_EQ(records.size(), 4u);
+    StoreRecord &first = records[0];
+    StoreRecord &third = records[2];
+    const int title = first.entity().attributeIndex(u"title"_s);
+    const int notes = first.entity().attributeIndex(u"notes"_s);
+    // More saves than FTS5 keeps segments of one level, each its own segment; the merging runs between.
+    for (int i = 0; i < 40; ++i) {
+        first.setValue(u"title"_s, u"Renamed %1x"_s.arg(i));
+        third.setValue(u"notes"_s, u"moved %1x"_s.arg(i));
+        StoreChanges changes;
+        changes.updated.push_back({&first, {title}});
+        changes.updated.push_back({&third, {notes}});
+        store.save(changes);
+        EXPECT_EQ(search(store, u"renamed %1x"_s.arg(i)), (QStringList{u"D1"_s})) << i;
+        EXPECT_EQ(search(store, u"moved %1x"_s.arg(i)), (QStringList{u"D3"_s})) << i;
+        if (i > 0) {
+            EXPECT_EQ(search(store, u"renamed %1x"_s.arg(i - 1)), QStringList()) << i;
+            EXPECT_EQ(search(store, u"moved %1x"_s.arg(i - 1)), QStringList()) << i;
+        }
+        EXPECT_EQ(search(store, u"café"_s), QStringList()) << "the first title is gone";
+    }
+    EXPECT_EQ(search(store, u"renamed"_s), (QStringList{u"D1"_s}));
+    EXPECT_EQ(search(store, u"coffee"_s), (QStringList{u"D1"_s, u"D2"_s}));
+}
+
 TEST_F(SearchIndexTest, AnIndexOfAnotherFoldingIsRebuilt)
 {
     {

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -111,6 +112,90 @@ TEST_F(WalCheckpointerTest, WaitsForNoReaderAndBlocksNoWriter)
     ASSERT_EQ(execute(m_writer, "INSERT INTO t VALUES (2)"), SQLITE_OK);
     checkpointer.waitUntilIdle();
     EXPECT_TRUE(fileHoldsEveryPage()) << "once the reader is gone the next commit copies the rest";
+}
+
+// A full-text table as the store's search index lays it out, merging nothing on its own: each commit
+// of `commits` adds a segment of its own.
+void writeSegments(sqlite3 *db, int commits, int first = 0)
+{
+    for (int i = first; i < first + commits; ++i) {
+        const std::string sql = "INSERT INTO search_title (rowid, text) VALUES (" + std::to_string(i + 1)
+                                + ", 'receipt " + std::to_string(i) + "')";
+        ASSERT_EQ(execute(db, sql.c_str()), SQLITE_OK);
+    }
+}
+
+class SearchIndexMergeTest : public WalCheckpointerTest
+{
+protected:
+    void SetUp() override
+    {
+        WalCheckpointerTest::SetUp();
+        ASSERT_EQ(execute(m_writer,
+                          "CREATE VIRTUAL TABLE search_title USING fts5(text, tokenize = 'trigram "
+                          "case_sensitive 1', columnsize = 0); INSERT INTO search_title (search_title, "
+                          "rank) VALUES ('automerge', 0)"),
+                  SQLITE_OK);
+    }
+
+    std::int64_t segments()
+    {
+        return queryInt(m_writer, "SELECT count(DISTINCT segid) FROM search_title_idx");
+    }
+
+    std::int64_t matches(const char *needle)
+    {
+        return queryInt(
+            m_writer,
+            (std::string("SELECT count(*) FROM search_title WHERE search_title MATCH '\"") + needle + "\"'")
+                .c_str());
+    }
+};
+
+TEST_F(SearchIndexMergeTest, MergesTheSegmentsTheSavesLeftOnceTheyPause)
+{
+    writeSegments(m_writer, 12);
+    ASSERT_EQ(segments(), 12) << "the commits merge nothing";
+    const std::int64_t before = matches("receipt 1");
+    EXPECT_EQ(before, 3) << "receipt 1, 10, 11";
+
+    WalCheckpointer checkpointer(m_writer, path(), 100, {u"title"_s});
+    checkpointer.requestMerge();
+    checkpointer.waitUntilIdle();
+    EXPECT_LT(segments(), 4);
+    EXPECT_EQ(matches("receipt 1"), before);
+    EXPECT_EQ(matches("eceipt"), 12);
+
+    // Later saves ask again; what they add is merged as well, and deleted entries stay deleted.
+    writeSegments(m_writer, 8, 12);
+    ASSERT_EQ(execute(m_writer, "DELETE FROM search_title WHERE rowid = 2"), SQLITE_OK);
+    checkpointer.requestMerge();
+    checkpointer.waitUntilIdle();
+    EXPECT_LT(segments(), 4);
+    EXPECT_EQ(matches("receipt 1"), 10) << "1 gone; 10 to 19 are there";
+    EXPECT_EQ(matches("eceipt"), 19);
+}
+
+TEST_F(SearchIndexMergeTest, WithoutMergingTheSegmentsStayBounded)
+{
+    // As a build that does not merge in the background writes the file: FTS5 merges a level of 16.
+    writeSegments(m_writer, 60);
+    EXPECT_LE(segments(), 16 + 4);
+    EXPECT_EQ(matches("eceipt"), 60);
+}
+
+TEST_F(SearchIndexMergeTest, AMergeWaitsForNoWriter)
+{
+    writeSegments(m_writer, 12);
+    WalCheckpointer checkpointer(m_writer, path(), 100, {u"title"_s});
+    ASSERT_EQ(execute(m_writer, "BEGIN IMMEDIATE"), SQLITE_OK);
+    checkpointer.requestMerge();
+    checkpointer.waitUntilIdle();
+    EXPECT_EQ(segments(), 12) << "busy: left to the next request";
+    ASSERT_EQ(execute(m_writer, "COMMIT"), SQLITE_OK);
+    checkpointer.requestMerge();
+    checkpointer.waitUntilIdle();
+    EXPECT_LT(segments(), 4);
 }
 
 class StoreCheckpointTest : public testing::Test
