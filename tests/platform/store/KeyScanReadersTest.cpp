@@ -11,7 +11,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -157,9 +159,16 @@ TEST_F(KeyScanReadersTest, AFailureReachesTheCallerAndTheReadersReadOn)
     const std::optional<std::vector<std::int64_t>> keys = readers.selectKeys(u"SELECT pk FROM records"_s, {});
     ASSERT_TRUE(keys);
     EXPECT_EQ(keys->size(), spreadKeys.size());
-    // No reader was left in a transaction that would keep the log from being copied back.
-    m_connection->db.execute(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
-    EXPECT_EQ(m_connection->db.queryInt(u"PRAGMA wal_checkpoint(TRUNCATE)"_s), 0);
+    // No reader was left in a transaction that would keep the log from being copied back. The
+    // connection's background checkpointer may be copying it at this moment, so a busy answer is asked
+    // again; a reader left reading would keep it busy every time.
+    bool copiedBack = false;
+    for (int attempt = 0; attempt < 100 && !copiedBack; ++attempt) {
+        copiedBack = m_connection->db.queryInt(u"PRAGMA wal_checkpoint(TRUNCATE)"_s) == 0;
+        if (!copiedBack)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(copiedBack);
 }
 
 } // namespace
