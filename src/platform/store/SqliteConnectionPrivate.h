@@ -16,6 +16,7 @@ class EntityDescription;
 class LazyValueSource;
 class ModelDescription;
 class SnapshotColumnReader;
+struct SqliteReader;
 class WalCheckpointer;
 
 // The connection and everything used under its lock; records reach it weakly, for their large values.
@@ -27,6 +28,9 @@ struct SqliteConnection {
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
+    // How long a statement waits for another connection's lock before it fails as busy.
+    static constexpr int busyTimeoutMs = 5000;
+
     // Only at the start of an operation: no statement of the cache is in use then.
     void trimStatements();
 
@@ -34,6 +38,7 @@ struct SqliteConnection {
 
     // Recursive: writing a record may read one of its large values through the same connection.
     std::recursive_mutex mutex;
+    QString path;
     SqliteDatabase db;
     std::unique_ptr<WalCheckpointer> checkpointer;
 
@@ -55,4 +60,7 @@ struct SqliteConnection {
     std::vector<std::weak_ptr<SnapshotColumnReader>> snapshots;
 
     void addSnapshot(const std::shared_ptr<SnapshotColumnReader> &snapshot);
+
+    // The readers of large fetches read in parts, opened when first needed; closed before `db`.
+    std::vector<std::unique_ptr<SqliteReader>> readers;
 };

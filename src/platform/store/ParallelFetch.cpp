@@ -1,0 +1,329 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "foundation/ZqLogger.h"
+#include "platform/store/FetchCompilerPrivate.h"
+#include "platform/store/ModelDescription.h"
+#include "platform/store/ParallelFetchPrivate.h"
+#include "platform/store/RecordRowsPrivate.h"
+#include "platform/store/SqliteConnectionPrivate.h"
+#include "platform/store/SqliteFunctionsPrivate.h"
+#include "platform/store/StoreError.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+SqliteReader::SqliteReader(const QString &path)
+    : db(path, false)
+{
+    sqlite3 *handle = db.handle();
+    registerStoreFunctions(handle);
+    sqlite3_busy_timeout(handle, SqliteConnection::busyTimeoutMs);
+    db.execute(u"PRAGMA query_only = 1"_s);
+    db.execute(u"PRAGMA cache_size = -8192"_s);
+    db.execute(u"PRAGMA mmap_size = 268435456"_s);
+}
+
+SqliteStatement &SqliteReader::statement(const QString &sql)
+{
+    auto found = statements.find(sql);
+    if (found == statements.end()) {
+        if (statements.size() > 64)
+            statements.clear();
+        found = statements.emplace(sql, std::make_unique<SqliteStatement>(db.handle(), sql)).first;
+    }
+    found->second->reset();
+    return *found->second;
+}
+
+bool &ParallelFetch::enabled()
+{
+    static bool on = true;
+    return on;
+}
+
+std::function<void(size_t)> &ParallelFetch::readerStartedHook()
+{
+    static std::function<void(size_t)> hook;
+    return hook;
+}
+
+namespace
+{
+
+// One sort value of a row as SQLite ordered it: nil first, then numbers, texts (by their bytes, as the
+// sorts merged here have no collation of their own) and blobs.
+struct SortValue {
+    int rank = 0;
+    bool isInteger = false;
+    std::int64_t integer = 0;
+    double real = 0;
+    QByteArray bytes;
+
+    static SortValue of(sqlite3_stmt *statement, int column)
+    {
+        SortValue value;
+        switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            value.rank = 1;
+            value.isInteger = true;
+            value.integer = sqlite3_column_int64(statement, column);
+            break;
+        case SQLITE_FLOAT:
+            value.rank = 1;
+            value.real = sqlite3_column_double(statement, column);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            value.rank = sqlite3_column_type(statement, column) == SQLITE_TEXT ? 2 : 3;
+            const void *data = sqlite3_column_blob(statement, column);
+            value.bytes =
+                QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(statement, column));
+            break;
+        }
+        default:
+            break;
+        }
+        return value;
+    }
+
+    int compare(const SortValue &other) const
+    {
+        if (rank != other.rank)
+            return rank < other.rank ? -1 : 1;
+        if (rank == 1) {
+            if (isInteger && other.isInteger)
+                return integer < other.integer ? -1 : (other.integer < integer ? 1 : 0);
+            const double a = isInteger ? static_cast<double>(integer) : real;
+            const double b = other.isInteger ? static_cast<double>(other.integer) : other.real;
+            return a < b ? -1 : (b < a ? 1 : 0);
+        }
+        if (rank >= 2) {
+            const qsizetype common = std::min(bytes.size(), other.bytes.size());
+            const int order =
+                common > 0 ? std::memcmp(bytes.constData(), other.bytes.constData(), common) : 0;
+            if (order != 0)
+                return order < 0 ? -1 : 1;
+            return bytes.size() < other.bytes.size() ? -1 : (other.bytes.size() < bytes.size() ? 1 : 0);
+        }
+        return 0;
+    }
+};
+
+// Whether SQLite orders every key as SortValue compares it: stored columns without a collation (a
+// decimal's column has one of its own).
+bool mergeable(const QList<SortDescriptor> &descriptors, const EntityDescription &entity)
+{
+    return std::ranges::all_of(descriptors, [&entity](const SortDescriptor &descriptor) {
+        const AttributeDescription *attribute = entity.attribute(descriptor.key);
+        if (!attribute || attribute->loadsOnRead
+            || descriptor.comparison != SortDescriptor::Comparison::plain)
+            return false;
+        switch (attribute->type) {
+        case AttributeType::text:
+        case AttributeType::number:
+        case AttributeType::data:
+        case AttributeType::date:
+        case AttributeType::integer16:
+        case AttributeType::integer64:
+        case AttributeType::float32:
+        case AttributeType::boolean:
+        case AttributeType::optionalBoolean:
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+// Ends the reader's read transaction, whatever state it is in.
+void endRead(SqliteReader &reader)
+{
+    if (sqlite3_get_autocommit(reader.db.handle()))
+        return;
+    if (sqlite3_exec(reader.db.handle(), "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        zqLogWarning(u"#store a reader's transaction did not end: "_s + reader.db.lastError());
+}
+
+// Starts the read transactions of the first `count` readers while the file's write lock is held, so
+// that no commit falls between them: all see the same last commit. False, with no transaction left
+// open, when another writer holds the lock (a fetch does not wait for it) or a reader failed to start.
+bool startReaders(SqliteConnection &connection, size_t count)
+{
+    sqlite3 *main = connection.db.handle();
+    sqlite3_busy_timeout(main, 0);
+    const int locked = sqlite3_exec(main, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(main, SqliteConnection::busyTimeoutMs);
+    if (locked != SQLITE_OK)
+        return false;
+    size_t started = 0;
+    bool failed = false;
+    try {
+        while (started < count) {
+            SqliteReader &reader = *connection.readers[started];
+            reader.db.execute(u"BEGIN"_s);
+            ++started;
+            // The transaction takes its snapshot with its first read.
+            reader.db.queryInt(u"SELECT pk FROM records LIMIT 1"_s);
+            if (const auto &hook = ParallelFetch::readerStartedHook())
+                hook(started);
+        }
+    } catch (const StoreError &error) {
+        zqLogWarning(u"#store a fetch is read through one connection: "_s + QString::fromUtf8(error.what()));
+        failed = true;
+    }
+    if (sqlite3_exec(main, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        zqLogWarning(u"#store the write lock of a fetch was not given back: "_s + connection.db.lastError());
+        failed = true;
+    }
+    if (failed)
+        for (size_t i = 0; i < started; ++i)
+            endRead(*connection.readers[i]);
+    return !failed;
+}
+
+// One part of the fetch: its records and, for a sorted fetch, their sort values (one per descriptor).
+struct Part {
+    std::vector<StoreRecord> records;
+    std::vector<SortValue> sortValues;
+    std::exception_ptr failure;
+};
+
+} // namespace
+
+std::optional<std::vector<StoreRecord>> ParallelFetch::fetch(
+    SqliteConnection &connection,
+    const FetchRequest &request,
+    const std::shared_ptr<const ModelDescription> &model)
+{
+    if (!enabled() || request.fetchLimit > 0 || !sqlite3_get_autocommit(connection.db.handle()))
+        return std::nullopt;
+    const EntityDescription &entity = model->requireEntity(request.entityName);
+    const QList<SortDescriptor> &descriptors = request.sortDescriptors;
+    if (!mergeable(descriptors, entity))
+        return std::nullopt;
+    SqliteStatement &bounds = connection.statement(u"SELECT min(pk), max(pk) FROM records"_s);
+    const bool any = bounds.step() && !bounds.isNull(0);
+    const std::int64_t lowest = any ? bounds.int64(0) : 0;
+    const std::int64_t highest = any ? bounds.int64(1) : 0;
+    bounds.reset();
+    if (!any || highest - lowest < fewestKeys)
+        return std::nullopt;
+
+    const CompiledFetch fetch = compileFetch(request, *model, false, true);
+    std::vector<int> sortColumns;
+    for (const SortDescriptor &descriptor : descriptors) {
+        const qsizetype index = fetch.layout.columnNames.indexOf(descriptor.key);
+        if (index < 0)
+            return std::nullopt;
+        sortColumns.push_back(static_cast<int>(index) + 2);
+    }
+
+    const size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 4);
+    try {
+        while (connection.readers.size() < parts)
+            connection.readers.push_back(std::make_unique<SqliteReader>(connection.path));
+    } catch (const StoreError &error) {
+        zqLogWarning(u"#store no reader beside the connection: "_s + QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+    if (!startReaders(connection, parts))
+        return std::nullopt;
+
+    // Ranges of keys of about the same length; the first and the last are open, so that every row of the
+    // snapshot falls into one of them whatever keys it holds.
+    const std::int64_t step = (highest - lowest) / static_cast<std::int64_t>(parts) + 1;
+    std::vector<Part> results(parts);
+    const int firstRange = static_cast<int>(fetch.bindings.size()) + 1;
+    const auto readPart = [&](size_t index) {
+        Part &part = results[index];
+        SqliteReader &reader = *connection.readers[index];
+        try {
+            const std::int64_t low = index == 0 ? std::numeric_limits<std::int64_t>::min()
+                                                : lowest + static_cast<std::int64_t>(index) * step;
+            const std::int64_t high = index + 1 == parts
+                                          ? std::numeric_limits<std::int64_t>::max()
+                                          : lowest + static_cast<std::int64_t>(index + 1) * step - 1;
+            SqliteStatement &statement = reader.statement(fetch.sql);
+            bindAll(statement, fetch.bindings);
+            statement.bind(firstRange, low);
+            statement.bind(firstRange + 1, high);
+            // Without a predicate a part holds about every key of its range.
+            const size_t expected = request.predicate ? 0 : static_cast<size_t>(step);
+            part.records.reserve(expected);
+            std::function<void(sqlite3_stmt *)> keepSortValues;
+            if (!sortColumns.empty()) {
+                part.sortValues.reserve(expected * sortColumns.size());
+                keepSortValues = [&part, &sortColumns](sqlite3_stmt *row) {
+                    for (const int column : sortColumns)
+                        part.sortValues.push_back(SortValue::of(row, column));
+                };
+            }
+            readRecordRows(statement,
+                           fetch.layout,
+                           model,
+                           connection.lazySource,
+                           part.records,
+                           keepSortValues);
+            statement.reset();
+        } catch (...) {
+            part.failure = std::current_exception();
+        }
+        endRead(reader);
+    };
+    {
+        std::vector<std::jthread> workers;
+        workers.reserve(parts - 1);
+        for (size_t index = 1; index < parts; ++index)
+            workers.emplace_back(readPart, index);
+        readPart(0);
+    }
+    for (const Part &part : results)
+        if (part.failure)
+            std::rethrow_exception(part.failure);
+
+    size_t total = 0;
+    for (const Part &part : results)
+        total += part.records.size();
+    std::vector<StoreRecord> records;
+    records.reserve(total);
+    if (sortColumns.empty()) {
+        // By ascending key, as the ranges follow one another.
+        for (Part &part : results)
+            std::ranges::move(part.records, std::back_inserter(records));
+        return records;
+    }
+    // Merged by the sort values, ties by key in the direction of the last descriptor, as SQLite ordered
+    // each part.
+    const size_t width = sortColumns.size();
+    const bool tiesAscending = descriptors.constLast().ascending;
+    std::vector<size_t> next(parts, 0);
+    const auto before = [&](size_t a, size_t b) {
+        const SortValue *x = results[a].sortValues.data() + next[a] * width;
+        const SortValue *y = results[b].sortValues.data() + next[b] * width;
+        for (size_t i = 0; i < width; ++i) {
+            const int order = x[i].compare(y[i]);
+            if (order != 0)
+                return descriptors[static_cast<qsizetype>(i)].ascending ? order < 0 : order > 0;
+        }
+        const std::int64_t keyA = results[a].records[next[a]].primaryKey();
+        const std::int64_t keyB = results[b].records[next[b]].primaryKey();
+        return tiesAscending ? keyA < keyB : keyA > keyB;
+    };
+    for (size_t placed = 0; placed < total; ++placed) {
+        size_t best = parts;
+        for (size_t index = 0; index < parts; ++index) {
+            if (next[index] == results[index].records.size())
+                continue;
+            if (best == parts || before(index, best))
+                best = index;
+        }
+        records.push_back(std::move(results[best].records[next[best]++]));
+    }
+    return records;
+}
