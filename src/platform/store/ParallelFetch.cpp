@@ -7,8 +7,10 @@
 #include "platform/store/SqliteConnectionPrivate.h"
 #include "platform/store/SqliteFunctionsPrivate.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/TextMatchingPrivate.h"
 
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <cstring>
@@ -56,8 +58,9 @@ std::function<void(size_t)> &ParallelFetch::readerStartedHook()
 namespace
 {
 
-// One sort value of a row as SQLite ordered it: nil first, then numbers, texts (by their bytes, as the
-// sorts merged here have no collation of their own) and blobs.
+// One sort value of a row as SQLite ordered it: nil first, then numbers, texts and blobs. Texts compare
+// by their bytes, or for the user's language by their collation keys, which compare as the collator
+// compares the texts.
 struct SortValue {
     int rank = 0;
     bool isInteger = false;
@@ -65,7 +68,9 @@ struct SortValue {
     double real = 0;
     QByteArray bytes;
 
-    static SortValue of(sqlite3_stmt *statement, int column)
+    // `collator` for a text sorted in the user's language (nullptr without one: by bytes, as SQLite then
+    // compares them).
+    static SortValue of(sqlite3_stmt *statement, int column, const UCollator *collator)
     {
         SortValue value;
         switch (sqlite3_column_type(statement, column)) {
@@ -79,6 +84,29 @@ struct SortValue {
             value.real = sqlite3_column_double(statement, column);
             break;
         case SQLITE_TEXT:
+            if (collator) {
+                value.rank = 2;
+                const QString text =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                      sqlite3_column_bytes(statement, column));
+                const auto *units = reinterpret_cast<const UChar *>(text.utf16());
+                const auto length = static_cast<int32_t>(text.size());
+                value.bytes.resize(64);
+                for (;;) {
+                    const int32_t needed = ucol_getSortKey(collator,
+                                                           units,
+                                                           length,
+                                                           reinterpret_cast<uint8_t *>(value.bytes.data()),
+                                                           static_cast<int32_t>(value.bytes.size()));
+                    if (needed <= value.bytes.size()) {
+                        value.bytes.resize(needed);
+                        break;
+                    }
+                    value.bytes.resize(needed);
+                }
+                break;
+            }
+            [[fallthrough]];
         case SQLITE_BLOB: {
             value.rank = sqlite3_column_type(statement, column) == SQLITE_TEXT ? 2 : 3;
             const void *data = sqlite3_column_blob(statement, column);
@@ -115,15 +143,16 @@ struct SortValue {
     }
 };
 
-// Whether SQLite orders every key as SortValue compares it: stored columns without a collation (a
-// decimal's column has one of its own).
+// Whether SQLite orders every key as SortValue compares it: stored columns without a collation of their
+// own (a decimal's column has one), texts also in the user's language.
 bool mergeable(const QList<SortDescriptor> &descriptors, const EntityDescription &entity)
 {
     return std::ranges::all_of(descriptors, [&entity](const SortDescriptor &descriptor) {
         const AttributeDescription *attribute = entity.attribute(descriptor.key);
-        if (!attribute || attribute->loadsOnRead
-            || descriptor.comparison != SortDescriptor::Comparison::plain)
+        if (!attribute || attribute->loadsOnRead)
             return false;
+        if (descriptor.comparison != SortDescriptor::Comparison::plain)
+            return attribute->type == AttributeType::text;
         switch (attribute->type) {
         case AttributeType::text:
         case AttributeType::number:
@@ -224,7 +253,11 @@ std::optional<std::vector<StoreRecord>> ParallelFetch::fetch(
         sortColumns.push_back(static_cast<int>(index) + 2);
     }
 
-    const size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 4);
+    const bool localized = std::ranges::any_of(descriptors, [](const SortDescriptor &descriptor) {
+        return descriptor.comparison != SortDescriptor::Comparison::plain;
+    });
+    // Up to 8 parts: on a machine busy with other work more readers still gain, each on a smaller range.
+    const size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
     try {
         while (connection.readers.size() < parts)
             connection.readers.push_back(std::make_unique<SqliteReader>(connection.path));
@@ -257,11 +290,24 @@ std::optional<std::vector<StoreRecord>> ParallelFetch::fetch(
             const size_t expected = request.predicate ? 0 : static_cast<size_t>(step);
             part.records.reserve(expected);
             std::function<void(sqlite3_stmt *)> keepSortValues;
+            // A collator of the part's own: SQLite's "DKLOCALIZED" compares as it does.
+            const std::unique_ptr<UCollator, void (*)(UCollator *)> collator(
+                localized ? openLocalizedCollator() : nullptr,
+                [](UCollator *c) {
+                    if (c)
+                        ucol_close(c);
+                });
             if (!sortColumns.empty()) {
                 part.sortValues.reserve(expected * sortColumns.size());
-                keepSortValues = [&part, &sortColumns](sqlite3_stmt *row) {
-                    for (const int column : sortColumns)
-                        part.sortValues.push_back(SortValue::of(row, column));
+                keepSortValues = [&](sqlite3_stmt *row) {
+                    for (size_t i = 0; i < sortColumns.size(); ++i)
+                        part.sortValues.push_back(
+                            SortValue::of(row,
+                                          sortColumns[i],
+                                          descriptors[static_cast<qsizetype>(i)].comparison
+                                                  == SortDescriptor::Comparison::plain
+                                              ? nullptr
+                                              : collator.get()));
                 };
             }
             readRecordRows(statement,

@@ -58,13 +58,17 @@ protected:
     // between batches), with ties and nil among dates and titles, and contacts among them.
     void seedLibrary()
     {
+        // Case and accents apart, some of them the same in the user's language.
+        const QStringList
+            titles{u"Äpfel"_s, u"apfel"_s, u"Zebra"_s, u"zebra"_s, u"Öl"_s, u"oel"_s, u"Banane"_s};
         for (int batch = 0; batch < 4; ++batch) {
             QList<QList<std::pair<const char *, StoreValue>>> rows;
             for (int i = 0; i < 40; ++i) {
                 const int n = batch * 40 + i;
                 rows.append(
                     {{"uid", u"D%1"_s.arg(n)},
-                     {"title", n % 7 == 0 ? StoreValue() : StoreValue(u"Title %1"_s.arg(n % 5))},
+                     {"title", n % 7 == 0 ? StoreValue() : StoreValue(titles[n % titles.size()])},
+                     {"gross", dec(n % 2 ? "10.5" : "9.25")},
                      {"date", n % 9 == 0 ? StoreValue() : StoreValue(utc(2024, 1 + n % 3, 1 + n % 4))},
                      {"star", n % 3 == 0},
                      {"deleted_", n % 11 == 0},
@@ -160,12 +164,14 @@ INSTANTIATE_TEST_SUITE_P(
                               0,
                               true},
                     FetchCase{"limited", "DocumentSchema", nullptr, {{u"date"_s, true}}, 25, false},
-                    FetchCase{"localizedTitles",
+                    FetchCase{"localizedTitlesNewestFirst",
                               "DocumentSchema",
                               nullptr,
-                              {{u"title"_s, true, SortDescriptor::Comparison::localizedCaseInsensitive}},
+                              {{u"title"_s, true, SortDescriptor::Comparison::localizedCaseInsensitive},
+                               {u"date"_s, false}},
                               0,
-                              false}),
+                              true},
+                    FetchCase{"byDecimal", "DocumentSchema", nullptr, {{u"gross"_s, true}}, 0, false}),
     [](const testing::TestParamInfo<FetchCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ParallelFetchTest, AFewKeysAreReadThroughTheOneConnection)
