@@ -16,6 +16,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <system_error>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -27,7 +28,8 @@ SqliteReader::SqliteReader(const QString &path)
     registerStoreFunctions(handle);
     sqlite3_busy_timeout(handle, SqliteConnection::busyTimeoutMs);
     db.execute(u"PRAGMA query_only = 1"_s);
-    db.execute(u"PRAGMA cache_size = -8192"_s);
+    // Its pages come through the memory map; a small cache holds the rest while the reader stays open.
+    db.execute(u"PRAGMA cache_size = -2048"_s);
     db.execute(u"PRAGMA mmap_size = 268435456"_s);
 }
 
@@ -41,6 +43,12 @@ SqliteStatement &SqliteReader::statement(const QString &sql)
     }
     found->second->reset();
     return *found->second;
+}
+
+std::int64_t &ParallelFetch::fewestRows()
+{
+    static std::int64_t rows = 20000;
+    return rows;
 }
 
 bool &ParallelFetch::enabled()
@@ -236,12 +244,26 @@ std::optional<std::vector<StoreRecord>> ParallelFetch::fetch(
     const QList<SortDescriptor> &descriptors = request.sortDescriptors;
     if (!mergeable(descriptors, entity))
         return std::nullopt;
+    // The entities' rows counted up to the threshold, along their index: a small entity costs little.
+    FetchRequest ofEntities = request;
+    ofEntities.predicate.reset();
+    QList<StoreValue> entityBindings;
+    QList<const EntityDescription *> entities;
+    const QString ofEntitiesWhere = whereClause(ofEntities, *model, entityBindings, entities);
+    SqliteStatement &count = connection.statement(u"SELECT count(*) FROM (SELECT 1 FROM records WHERE "_s
+                                                  + ofEntitiesWhere + u" LIMIT ?)"_s);
+    bindAll(count, entityBindings);
+    count.bind(static_cast<int>(entityBindings.size()) + 1, fewestRows());
+    const std::int64_t rows = count.step() ? count.int64(0) : 0;
+    count.reset();
+    if (rows < fewestRows())
+        return std::nullopt;
     SqliteStatement &bounds = connection.statement(u"SELECT min(pk), max(pk) FROM records"_s);
     const bool any = bounds.step() && !bounds.isNull(0);
     const std::int64_t lowest = any ? bounds.int64(0) : 0;
     const std::int64_t highest = any ? bounds.int64(1) : 0;
     bounds.reset();
-    if (!any || highest - lowest < fewestKeys)
+    if (!any)
         return std::nullopt;
 
     const CompiledFetch fetch = compileFetch(request, *model, false, true);
@@ -325,8 +347,16 @@ std::optional<std::vector<StoreRecord>> ParallelFetch::fetch(
     {
         std::vector<std::jthread> workers;
         workers.reserve(parts - 1);
-        for (size_t index = 1; index < parts; ++index)
-            workers.emplace_back(readPart, index);
+        for (size_t index = 1; index < parts; ++index) {
+            try {
+                workers.emplace_back(readPart, index);
+            } catch (const std::system_error &error) {
+                // No thread to be had: the part is read here, its reader's transaction ended all the same.
+                zqLogWarning(u"#store a part of a fetch is read without a thread of its own: "_s
+                             + QString::fromUtf8(error.what()));
+                readPart(index);
+            }
+        }
         readPart(0);
     }
     for (const Part &part : results)

@@ -35,8 +35,9 @@ struct SqliteReader {
 class ParallelFetch
 {
 public:
-    // Fewer keys than this are read through the one connection.
-    static constexpr std::int64_t fewestKeys = 20000;
+    // Requests of entities with fewer rows than this are read through the one connection (tests lower
+    // it); the request's predicate is not counted beforehand, as that would cost a good part of the fetch.
+    static std::int64_t &fewestRows();
 
     // The records of the request, or nothing when it is better read through the one connection: small,
     // limited, sorted in a way merged parts cannot follow, the connection inside a transaction, or the

@@ -41,6 +41,7 @@ class ParallelFetchTest : public testing::Test, protected ContextFixtureBase
 protected:
     void SetUp() override
     {
+        ParallelFetch::fewestRows() = 100;
         ParallelFetch::readerStartedHook() = [this](size_t started) {
             m_started = std::max(m_started, started);
             if (m_betweenReaders)
@@ -52,10 +53,11 @@ protected:
     {
         ParallelFetch::readerStartedHook() = {};
         ParallelFetch::enabled() = true;
+        ParallelFetch::fewestRows() = m_fewestRows;
     }
 
-    // Documents whose keys spread over more than the parallel threshold (the key table is moved on
-    // between batches), with ties and nil among dates and titles, and contacts among them.
+    // More documents than the lowered threshold, their keys spread wide (the key table is moved on
+    // between batches), with ties and nil among dates and titles, and a few contacts among them.
     void seedLibrary()
     {
         // Case and accents apart, some of them the same in the user's language.
@@ -89,6 +91,7 @@ protected:
         return records;
     }
 
+    const std::int64_t m_fewestRows = ParallelFetch::fewestRows();
     size_t m_started = 0;
     std::function<void(size_t)> m_betweenReaders;
 };
@@ -174,11 +177,13 @@ INSTANTIATE_TEST_SUITE_P(
                     FetchCase{"byDecimal", "DocumentSchema", nullptr, {{u"gross"_s, true}}, 0, false}),
     [](const testing::TestParamInfo<FetchCase> &info) { return std::string(info.param.name); });
 
-TEST_F(ParallelFetchTest, AFewKeysAreReadThroughTheOneConnection)
+TEST_F(ParallelFetchTest, AFewRowsOfTheEntityAreReadThroughTheOneConnection)
 {
-    seed(u"DocumentSchema"_s, {{{"uid", u"D1"_s}}, {{"uid", u"D2"_s}}});
-    EXPECT_EQ(store->fetch({u"DocumentSchema"_s}).size(), 2u);
+    seedLibrary();
+    EXPECT_EQ(store->fetch({u"ContactSchema"_s}).size(), 4u);
     EXPECT_EQ(m_started, 0u);
+    EXPECT_EQ(store->fetch({u"DocumentSchema"_s, Predicate::fromFormat(u"uid == 'D3'"_s)}).size(), 1u);
+    EXPECT_GT(m_started, 1u) << "the predicate is not counted beforehand";
 }
 
 TEST_F(ParallelFetchTest, AWriterCommittingBetweenReaderStartsIsSeenByNoPart)
