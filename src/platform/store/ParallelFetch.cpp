@@ -28,9 +28,10 @@ SqliteReader::SqliteReader(const QString &path)
     registerStoreFunctions(handle);
     sqlite3_busy_timeout(handle, SqliteConnection::busyTimeoutMs);
     db.execute(u"PRAGMA query_only = 1"_s);
-    // Its pages come through the memory map; a small cache holds the rest while the reader stays open.
-    db.execute(u"PRAGMA cache_size = -2048"_s);
-    db.execute(u"PRAGMA mmap_size = 268435456"_s);
+    // Each reader reads a part once, through a small cache and without a memory map of its own: eight
+    // maps of the file would count its pages eight times over in the process's memory, for no gain.
+    db.execute(u"PRAGMA cache_size = -512"_s);
+    db.execute(u"PRAGMA mmap_size = 0"_s);
 }
 
 SqliteStatement &SqliteReader::statement(const QString &sql)
