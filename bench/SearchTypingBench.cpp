@@ -26,7 +26,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -160,24 +162,49 @@ int main(int argc, char *argv[])
                 double(timer.nsecsElapsed()) / 1e6,
                 list.rowCount());
 
+    // The word typed several times over, back to no search between the runs: the first run's figures as
+    // they come, then each keystroke's best and median over all runs (the machine may be shared).
     const QString typed = u"coffee"_s;
+    constexpr int runs = 7;
+    std::vector<std::vector<double>> times(static_cast<size_t>(typed.size()));
     double total = 0;
-    for (qsizetype length = 1; length <= typed.size(); ++length) {
-        const QString search = typed.left(length);
-        timer.restart();
-        const std::optional<Predicate> predicate = SearchPredicateBuilder(moc.get()).predicate(search);
-        const double built = double(timer.nsecsElapsed()) / 1e6;
-        list.safeSetFilterPredicate(predicate);
-        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-        total += elapsed;
-        std::printf("keystroke %lld \"%s\": %.1f ms (predicate %.1f ms), %d rows\n",
-                    static_cast<long long>(length),
-                    qPrintable(search),
-                    elapsed,
-                    built,
-                    list.rowCount());
+    for (int run = 0; run < runs; ++run) {
+        if (run > 0)
+            list.safeSetFilterPredicate(std::nullopt);
+        for (qsizetype length = 1; length <= typed.size(); ++length) {
+            const QString search = typed.left(length);
+            timer.restart();
+            const std::optional<Predicate> predicate = SearchPredicateBuilder(moc.get()).predicate(search);
+            const double built = double(timer.nsecsElapsed()) / 1e6;
+            list.safeSetFilterPredicate(predicate);
+            const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+            times[static_cast<size_t>(length - 1)].push_back(elapsed);
+            if (run > 0)
+                continue;
+            total += elapsed;
+            std::printf("keystroke %lld \"%s\": %.1f ms (predicate %.1f ms), %d rows\n",
+                        static_cast<long long>(length),
+                        qPrintable(search),
+                        elapsed,
+                        built,
+                        list.rowCount());
+        }
     }
     std::printf("mean per keystroke: %.1f ms (goal: under 50 ms)\n", total / double(typed.size()));
+    double worstMedian = 0;
+    for (qsizetype length = 1; length <= typed.size(); ++length) {
+        std::vector<double> &measured = times[static_cast<size_t>(length - 1)];
+        std::ranges::sort(measured);
+        const double median = measured[measured.size() / 2];
+        worstMedian = std::max(worstMedian, median);
+        std::printf("keystroke %lld \"%s\" over %d runs: best %.1f ms, median %.1f ms\n",
+                    static_cast<long long>(length),
+                    qPrintable(typed.left(length)),
+                    runs,
+                    measured.front(),
+                    median);
+    }
+    std::printf("slowest keystroke's median: %.1f ms (goal: under 50 ms)\n", worstMedian);
 
     timer.restart();
     fill(*moc, random, 1000);

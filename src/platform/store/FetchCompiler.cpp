@@ -128,6 +128,7 @@ CompiledFetch compileMatchingKeys(const FetchRequest &request, const ModelDescri
     SqlCondition select = compileKeySelect(*request.predicate, entity, ofEntity);
     fetch.sql = std::move(select.sql);
     fetch.bindings = std::move(select.bindings);
+    fetch.scansSearchIndex = select.scansSearchIndex;
     return fetch;
 }
 

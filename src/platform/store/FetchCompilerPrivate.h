@@ -48,6 +48,8 @@ struct CompiledFetch {
     QString sql;
     QList<StoreValue> bindings;
     SelectLayout layout;
+    // Of compileMatchingKeys: the statement tests every row of the search index.
+    bool scansSearchIndex = false;
 };
 
 // With `keysOnly` the rows hold pk and entity alone (the layout still names every column). With

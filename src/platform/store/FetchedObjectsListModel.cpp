@@ -64,6 +64,7 @@ void FetchedObjectsListModel::setContext(ManagedObjectContext *context)
     d->m_connections.clear();
     beginResetModel();
     d->m_objects.clear();
+    d->m_listedKeys.clear();
     d->m_loaded = false;
     d->m_context = d->m_invalidated ? nullptr : context;
     endResetModel();
@@ -172,8 +173,10 @@ bool widens(const std::optional<Predicate> &followed, const std::optional<Predic
 // conditions it adds are asked for; otherwise the whole request is, and nothing is answered when a
 // match is not listed. Sort keys computed in memory may have moved without a change of their object,
 // so such lists take the way below, which checks the order; nothing is answered either when the store
-// alone cannot decide the content (pending changes).
-std::optional<QList<ManagedObject *>> FetchedObjectsListModel::narrowInListOrder()
+// alone cannot decide the content (pending changes). `keptKeys` gets the keys of the objects answered,
+// row by row, for the next narrowing; none when an id among them is temporary.
+std::optional<QList<ManagedObject *>> FetchedObjectsListModel::narrowInListOrder(
+    std::vector<std::int64_t> &keptKeys)
 {
     const FetchRequest &request = d->m_request;
     if (!d->m_loaded || !d->m_sortedBy || !d->m_inFetchOrder || d->m_filterPredicate
@@ -214,14 +217,25 @@ std::optional<QList<ManagedObject *>> FetchedObjectsListModel::narrowInListOrder
         matching[static_cast<size_t>(key - smallest)] = true;
     QList<ManagedObject *> kept;
     kept.reserve(std::min(static_cast<qsizetype>(keys->size()), d->m_objects.size()));
-    for (ManagedObject *object : std::as_const(d->m_objects)) {
-        const std::int64_t key = object->objectID().primaryKey();
+    keptKeys.clear();
+    keptKeys.reserve(static_cast<size_t>(kept.capacity()));
+    const bool keysKnown = d->m_listedKeys.size() == static_cast<size_t>(d->m_objects.size());
+    bool allPermanent = true;
+    for (qsizetype row = 0; row < d->m_objects.size(); ++row) {
+        ManagedObject *object = d->m_objects.at(row);
+        const std::int64_t key =
+            keysKnown ? d->m_listedKeys[static_cast<size_t>(row)] : object->objectID().primaryKey();
+        allPermanent = allPermanent && key != 0;
         if (key < smallest || key > largest || !matching[static_cast<size_t>(key - smallest)])
             continue;
         // Taken, so that what is left are the matches the list does not hold.
         matching[static_cast<size_t>(key - smallest)] = false;
         kept.append(object);
+        keptKeys.push_back(key);
     }
+    // A temporary id's key changes when its object is saved.
+    if (!allPermanent)
+        keptKeys.clear();
     std::vector<std::int64_t> unlisted;
     for (const std::int64_t key : *keys) {
         if (matching[static_cast<size_t>(key - smallest)]) {
@@ -317,10 +331,15 @@ bool FetchedObjectsListModel::forceLoad()
     if (!isUsable())
         return false;
     try {
-        std::optional<QList<ManagedObject *>> objects = narrowInListOrder();
-        if (!objects)
+        std::vector<std::int64_t> keptKeys;
+        std::optional<QList<ManagedObject *>> objects = narrowInListOrder(keptKeys);
+        if (!objects) {
+            keptKeys.clear();
             objects = fetchInListOrder();
+        }
         setContent(objects ? std::move(*objects) : d->m_context->fetch(d->m_request));
+        if (keptKeys.size() == static_cast<size_t>(d->m_objects.size()))
+            d->m_listedKeys = std::move(keptKeys);
         // Each way answers in the order of a sorted fetch (a part of a list in that order keeps it).
         d->m_inFetchOrder = true;
         d->m_sortedBy = d->m_request.sortDescriptors;
@@ -343,6 +362,7 @@ void FetchedObjectsListModel::setContent(QList<ManagedObject *> objects)
     }
     beginResetModel();
     d->m_objects = std::move(objects);
+    d->m_listedKeys.clear();
     d->m_sortedBy.reset();
     d->m_loaded = true;
     ++d->m_reloadCount;
@@ -357,6 +377,7 @@ void FetchedObjectsListModel::invalidate()
     d->m_connections.clear();
     beginResetModel();
     d->m_objects.clear();
+    d->m_listedKeys.clear();
     d->m_context = nullptr;
     endResetModel();
 }
@@ -407,6 +428,7 @@ void FetchedObjectsListModel::removeRow(int row)
 {
     beginRemoveRows({}, row, row);
     d->m_objects.removeAt(row);
+    d->m_listedKeys.clear();
     endRemoveRows();
 }
 
@@ -414,6 +436,7 @@ void FetchedObjectsListModel::removeRow(int row)
 // where it is with its row reported changed.
 void FetchedObjectsListModel::place(ManagedObject *object)
 {
+    d->m_listedKeys.clear();
     const int row = static_cast<int>(d->m_objects.indexOf(object));
     const bool wanted = belongs(object);
     if (row < 0) {

@@ -8,7 +8,9 @@
 #include <QList>
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class FetchedObjectsListModelPrivate;
 class ManagedObject;
@@ -74,7 +76,7 @@ protected:
     void setContent(QList<ManagedObject *> objects);
 
 private:
-    std::optional<QList<ManagedObject *>> narrowInListOrder();
+    std::optional<QList<ManagedObject *>> narrowInListOrder(std::vector<std::int64_t> &keptKeys);
     std::optional<QList<ManagedObject *>> fetchInListOrder();
     void contextChanged(const ObjectsDidChangeEvent &event);
     bool belongs(ManagedObject *object) const;

@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 // The state of a list: its context and requests, its objects and whether they were loaded.
 class FetchedObjectsListModelPrivate
@@ -21,6 +23,10 @@ public:
     std::optional<Predicate> m_filterPredicate;
     QString m_displayKey = QStringLiteral("title");
     QList<ManagedObject *> m_objects;
+    // The primary keys of the objects, row by row, when a narrowing load listed them (permanent ids only);
+    // empty otherwise, and emptied by every other change of the rows. The next narrowing reads them
+    // instead of every object's id.
+    std::vector<std::int64_t> m_listedKeys;
     // The order the objects were fetched in, while the list keeps it (changes are placed by it).
     std::optional<QList<SortDescriptor>> m_sortedBy;
     // The request the content was loaded for and follows (while m_sortedBy is set).

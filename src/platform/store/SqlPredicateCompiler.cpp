@@ -90,6 +90,7 @@ public:
     }
 
     QList<StoreValue> m_bindings;
+    bool m_scansSearchIndex = false;
 
 private:
     // The needle, folded, of "key CONTAINS[cd] text" over a searched attribute; none for anything else.
@@ -156,6 +157,7 @@ private:
         for (const Predicate &alternative : group.alternatives)
             columns.append(alternative.left().keyName());
         QStringList found;
+        m_scansSearchIndex = m_scansSearchIndex || codePointCount(group.needle) < searchIndexShortestTerm;
         if (const std::optional<std::int64_t> bit = searchLetterBit(group.needle)) {
             // One character of its own bit: the masks answer exactly, without reading a text.
             QStringList masks;
@@ -340,6 +342,7 @@ SqlCondition compileKeySelect(const Predicate &predicate,
     SqlCondition select;
     select.sql = compiler.keySelect(predicate, entityCondition);
     select.bindings = std::move(compiler.m_bindings);
+    select.scansSearchIndex = compiler.m_scansSearchIndex;
     return select;
 }
 

@@ -14,6 +14,8 @@ class EntityDescription;
 struct SqlCondition {
     QString sql;
     QList<StoreValue> bindings;
+    // Whether it tests every row of the search index (a needle too short for a trigram).
+    bool scansSearchIndex = false;
 };
 
 // Compiles a predicate over an entity's columns, with the same answers as PredicateEvaluator. Throws

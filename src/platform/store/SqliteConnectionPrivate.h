@@ -13,6 +13,7 @@
 #include <vector>
 
 class EntityDescription;
+class KeyScanReaders;
 class LazyValueSource;
 class ModelDescription;
 class SnapshotColumnReader;
@@ -63,4 +64,6 @@ struct SqliteConnection {
 
     // The readers of large fetches read in parts, opened when first needed; closed before `db`.
     std::vector<std::unique_ptr<SqliteReader>> readers;
+    // The connections that read a search of every indexed row in parallel; made on the first one.
+    std::shared_ptr<KeyScanReaders> keyScanReaders;
 };

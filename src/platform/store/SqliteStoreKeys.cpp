@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqLogger.h"
 #include "platform/store/FetchCompilerPrivate.h"
+#include "platform/store/KeyScanReadersPrivate.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/SqliteConnectionPrivate.h"
 #include "platform/store/SqliteDatabasePrivate.h"
@@ -92,7 +93,17 @@ std::vector<SqliteStore::StoredKey> SqliteStore::fetchKeys(const FetchRequest &r
 std::vector<std::int64_t> SqliteStore::fetchMatchingKeys(const FetchRequest &request) const
 {
     const CompiledFetch fetch = compileMatchingKeys(request, *d->model);
-    return selectKeys(*d->liveConnection(), fetch.sql, fetch.bindings);
+    const std::shared_ptr<SqliteConnection> connection = d->liveConnection();
+    if (fetch.scansSearchIndex) {
+        // Testing every row of a large index takes long on one connection: it is read in parts at once.
+        std::lock_guard lock(connection->mutex);
+        if (!connection->keyScanReaders)
+            connection->keyScanReaders = std::make_shared<KeyScanReaders>(connection->db.handle());
+        if (std::optional<std::vector<std::int64_t>> keys =
+                connection->keyScanReaders->selectKeys(fetch.sql, fetch.bindings))
+            return std::move(*keys);
+    }
+    return selectKeys(*connection, fetch.sql, fetch.bindings);
 }
 
 std::vector<std::int64_t> SqliteStore::fetchKeysAmong(const FetchRequest &request,

@@ -206,6 +206,29 @@ TEST_F(LongFetchedObjectsListTest, NarrowedAndWidenedListsAreInTheSortedFetchsOr
         expectAsSortedFetch(predicate, "plain");
 }
 
+TEST_F(LongFetchedObjectsListTest, NarrowingAgainAfterRowsWereRemovedKeepsTheRightObjects)
+{
+    expectAsSortedFetch(QString(), "loaded");
+    expectAsSortedFetch(u"gross == 7"_s, "narrowed");
+    expectAsSortedFetch(u"gross == 7 AND contact != 'c0'"_s, "narrowed again");
+    // Rows taken out between two narrowings, at the end, in the middle and at the start.
+    const QList<ManagedObject *> listed = list.objects();
+    ASSERT_GT(listed.size(), 256);
+    for (ManagedObject *object : {listed.constLast(), listed.at(listed.size() / 2), listed.constFirst()})
+        main->deleteObject(object);
+    ASSERT_TRUE(main->save());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.objects().size(), listed.size() - 3);
+    for (const QString &narrower :
+         {u"gross == 7 AND contact != 'c0' AND contact != 'c2'"_s,
+          u"gross == 7 AND contact != 'c0' AND contact != 'c2' AND star == TRUE"_s}) {
+        const int fetchesBefore = main->storeFetchCount();
+        expectAsSortedFetch(narrower, "after the deletions");
+        EXPECT_EQ(main->storeFetchCount(), fetchesBefore + 2)
+            << "the keys of the added conditions and the sorted fetch it is checked with";
+    }
+}
+
 TEST_F(LongFetchedObjectsListTest, AWiderListIsReadOnceWithoutAskingForItsKeysFirst)
 {
     expectAsSortedFetch(u"gross == 5"_s, "narrow");

@@ -596,6 +596,22 @@ TEST_F(ShortNeedleTest, RowsOfAnotherWriterAreJudgedByTheirTexts)
     EXPECT_EQ(search(store, u"7"_s), (QStringList{u"S7"_s}));
 }
 
+TEST_F(ShortNeedleTest, KeysSpreadFarApartFindTheSame)
+{
+    // Keys spanning a million: the store reads the index in parts on connections of their own, stale
+    // rows and folded ones alike.
+    SqliteStore store(path(), m_model);
+    fillShortNeedleTexts(store);
+    executeElsewhere(path(),
+                     "INSERT INTO records (pk, entity, uid, notes) VALUES (500000, 'DocumentSchema', 'S7', "
+                     "'Zürich 7'); INSERT INTO records (pk, entity, uid, title) VALUES (1000000, "
+                     "'DocumentSchema', 'S8', 'Café 8')");
+    expectBothEnginesAgree(store, "stale, far apart");
+    store.save({});
+    expectBothEnginesAgree(store, "folded in, far apart");
+    EXPECT_EQ(search(store, u"fe"_s), (QStringList{u"S1"_s, u"S8"_s}));
+}
+
 TEST_F(SearchIndexTest, KeysAmongOthersAreThoseOfMatchingRecordsOfTheEntity)
 {
     SqliteStore store(path(), m_model);
