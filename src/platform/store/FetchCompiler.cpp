@@ -70,11 +70,16 @@ QString whereClause(const FetchRequest &request,
     return where;
 }
 
-CompiledFetch compileFetch(const FetchRequest &request, const ModelDescription &model, bool keysOnly)
+CompiledFetch compileFetch(const FetchRequest &request,
+                           const ModelDescription &model,
+                           bool keysOnly,
+                           bool inKeyRange)
 {
     CompiledFetch fetch;
     QList<const EntityDescription *> entities;
-    const QString where = whereClause(request, model, fetch.bindings, entities);
+    QString where = whereClause(request, model, fetch.bindings, entities);
+    if (inKeyRange)
+        where += u" AND pk BETWEEN ? AND ?"_s;
     const EntityDescription &entity = model.requireEntity(request.entityName);
     fetch.layout = selectLayout(entities);
 

@@ -52,8 +52,12 @@ struct CompiledFetch {
     bool scansSearchIndex = false;
 };
 
-// With `keysOnly` the rows hold pk and entity alone (the layout still names every column).
-CompiledFetch compileFetch(const FetchRequest &request, const ModelDescription &model, bool keysOnly = false);
+// With `keysOnly` the rows hold pk and entity alone (the layout still names every column). With
+// `inKeyRange` only the rows with keys between two more parameters, after the bindings, are read.
+CompiledFetch compileFetch(const FetchRequest &request,
+                           const ModelDescription &model,
+                           bool keysOnly = false,
+                           bool inKeyRange = false);
 
 // One column "pk": the keys of the records the request's predicate matches (its order and limit aside),
 // unordered, some maybe twice, with maybe keys of other entities' records the search index holds.

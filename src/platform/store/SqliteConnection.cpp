@@ -2,6 +2,7 @@
 #include "foundation/ZqLogger.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ModelDescription.h"
+#include "platform/store/ParallelFetchPrivate.h"
 #include "platform/store/SearchIndexPrivate.h"
 #include "platform/store/SqliteConnectionPrivate.h"
 #include "platform/store/SqliteFunctionsPrivate.h"
@@ -16,11 +17,12 @@
 using namespace Qt::StringLiterals;
 
 SqliteConnection::SqliteConnection(const QString &path, const ModelDescription &model)
-    : db(path, true)
+    : path(path)
+    , db(path, true)
 {
     sqlite3 *handle = db.handle();
     registerStoreFunctions(handle);
-    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
     // Reading the layout first: a file of another version is refused before anything is written.
     prepareStoreSchema(db, model);
     searchColumns = searchedColumns(model);
@@ -75,6 +77,7 @@ void refreshStatistics(SqliteDatabase &db)
 
 SqliteConnection::~SqliteConnection()
 {
+    readers.clear();
     statements.clear();
     try {
         refreshStatistics(db);

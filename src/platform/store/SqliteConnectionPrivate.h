@@ -17,6 +17,7 @@ class KeyScanReaders;
 class LazyValueSource;
 class ModelDescription;
 class SnapshotColumnReader;
+struct SqliteReader;
 class WalCheckpointer;
 
 // The connection and everything used under its lock; records reach it weakly, for their large values.
@@ -28,6 +29,9 @@ struct SqliteConnection {
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
+    // How long a statement waits for another connection's lock before it fails as busy.
+    static constexpr int busyTimeoutMs = 5000;
+
     // Only at the start of an operation: no statement of the cache is in use then.
     void trimStatements();
 
@@ -35,6 +39,7 @@ struct SqliteConnection {
 
     // Recursive: writing a record may read one of its large values through the same connection.
     std::recursive_mutex mutex;
+    QString path;
     SqliteDatabase db;
     std::unique_ptr<WalCheckpointer> checkpointer;
 
@@ -57,6 +62,8 @@ struct SqliteConnection {
 
     void addSnapshot(const std::shared_ptr<SnapshotColumnReader> &snapshot);
 
+    // The readers of large fetches read in parts, opened when first needed; closed before `db`.
+    std::vector<std::unique_ptr<SqliteReader>> readers;
     // The connections that read a search of every indexed row in parallel; made on the first one.
     std::shared_ptr<KeyScanReaders> keyScanReaders;
 };

@@ -1,0 +1,406 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "foundation/ZqLogger.h"
+#include "platform/store/FetchCompilerPrivate.h"
+#include "platform/store/ModelDescription.h"
+#include "platform/store/ParallelFetchPrivate.h"
+#include "platform/store/RecordRowsPrivate.h"
+#include "platform/store/SqliteConnectionPrivate.h"
+#include "platform/store/SqliteFunctionsPrivate.h"
+#include "platform/store/StoreError.h"
+#include "platform/store/TextMatchingPrivate.h"
+
+#include <sqlite3.h>
+#include <unicode/ucol.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <system_error>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+SqliteReader::SqliteReader(const QString &path)
+    : db(path, false)
+{
+    sqlite3 *handle = db.handle();
+    registerStoreFunctions(handle);
+    sqlite3_busy_timeout(handle, SqliteConnection::busyTimeoutMs);
+    db.execute(u"PRAGMA query_only = 1"_s);
+    // Each reader reads a part once, through a small cache and without a memory map of its own: eight
+    // maps of the file would count its pages eight times over in the process's memory, for no gain.
+    db.execute(u"PRAGMA cache_size = -512"_s);
+    db.execute(u"PRAGMA mmap_size = 0"_s);
+}
+
+SqliteStatement &SqliteReader::statement(const QString &sql)
+{
+    auto found = statements.find(sql);
+    if (found == statements.end()) {
+        if (statements.size() > 64)
+            statements.clear();
+        found = statements.emplace(sql, std::make_unique<SqliteStatement>(db.handle(), sql)).first;
+    }
+    found->second->reset();
+    return *found->second;
+}
+
+std::int64_t &ParallelFetch::fewestRows()
+{
+    static std::int64_t rows = 20000;
+    return rows;
+}
+
+bool &ParallelFetch::enabled()
+{
+    static bool on = true;
+    return on;
+}
+
+std::function<void(size_t)> &ParallelFetch::readerStartedHook()
+{
+    static std::function<void(size_t)> hook;
+    return hook;
+}
+
+namespace
+{
+
+// One sort value of a row as SQLite ordered it: nil first, then numbers, texts and blobs. Texts compare
+// by their bytes, or for the user's language by their collation keys, which compare as the collator
+// compares the texts.
+struct SortValue {
+    int rank = 0;
+    bool isInteger = false;
+    std::int64_t integer = 0;
+    double real = 0;
+    QByteArray bytes;
+
+    // `collator` for a text sorted in the user's language (nullptr without one: by bytes, as SQLite then
+    // compares them).
+    static SortValue of(sqlite3_stmt *statement, int column, const UCollator *collator)
+    {
+        SortValue value;
+        switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            value.rank = 1;
+            value.isInteger = true;
+            value.integer = sqlite3_column_int64(statement, column);
+            break;
+        case SQLITE_FLOAT:
+            value.rank = 1;
+            value.real = sqlite3_column_double(statement, column);
+            break;
+        case SQLITE_TEXT:
+            if (collator) {
+                value.rank = 2;
+                const QString text =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                      sqlite3_column_bytes(statement, column));
+                const auto *units = reinterpret_cast<const UChar *>(text.utf16());
+                const auto length = static_cast<int32_t>(text.size());
+                value.bytes.resize(64);
+                for (;;) {
+                    const int32_t needed = ucol_getSortKey(collator,
+                                                           units,
+                                                           length,
+                                                           reinterpret_cast<uint8_t *>(value.bytes.data()),
+                                                           static_cast<int32_t>(value.bytes.size()));
+                    if (needed <= value.bytes.size()) {
+                        value.bytes.resize(needed);
+                        break;
+                    }
+                    value.bytes.resize(needed);
+                }
+                break;
+            }
+            [[fallthrough]];
+        case SQLITE_BLOB: {
+            value.rank = sqlite3_column_type(statement, column) == SQLITE_TEXT ? 2 : 3;
+            const void *data = sqlite3_column_blob(statement, column);
+            value.bytes =
+                QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(statement, column));
+            break;
+        }
+        default:
+            break;
+        }
+        return value;
+    }
+
+    int compare(const SortValue &other) const
+    {
+        if (rank != other.rank)
+            return rank < other.rank ? -1 : 1;
+        if (rank == 1) {
+            if (isInteger && other.isInteger)
+                return integer < other.integer ? -1 : (other.integer < integer ? 1 : 0);
+            const double a = isInteger ? static_cast<double>(integer) : real;
+            const double b = other.isInteger ? static_cast<double>(other.integer) : other.real;
+            return a < b ? -1 : (b < a ? 1 : 0);
+        }
+        if (rank >= 2) {
+            const qsizetype common = std::min(bytes.size(), other.bytes.size());
+            const int order =
+                common > 0 ? std::memcmp(bytes.constData(), other.bytes.constData(), common) : 0;
+            if (order != 0)
+                return order < 0 ? -1 : 1;
+            return bytes.size() < other.bytes.size() ? -1 : (other.bytes.size() < bytes.size() ? 1 : 0);
+        }
+        return 0;
+    }
+};
+
+// Whether SQLite orders every key as SortValue compares it: stored columns without a collation of their
+// own (a decimal's column has one), texts also in the user's language.
+bool mergeable(const QList<SortDescriptor> &descriptors, const EntityDescription &entity)
+{
+    return std::ranges::all_of(descriptors, [&entity](const SortDescriptor &descriptor) {
+        const AttributeDescription *attribute = entity.attribute(descriptor.key);
+        if (!attribute || attribute->loadsOnRead)
+            return false;
+        if (descriptor.comparison != SortDescriptor::Comparison::plain)
+            return attribute->type == AttributeType::text;
+        switch (attribute->type) {
+        case AttributeType::text:
+        case AttributeType::number:
+        case AttributeType::data:
+        case AttributeType::date:
+        case AttributeType::integer16:
+        case AttributeType::integer64:
+        case AttributeType::float32:
+        case AttributeType::boolean:
+        case AttributeType::optionalBoolean:
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+// Ends the reader's read transaction, whatever state it is in.
+void endRead(SqliteReader &reader)
+{
+    if (sqlite3_get_autocommit(reader.db.handle()))
+        return;
+    if (sqlite3_exec(reader.db.handle(), "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        zqLogWarning(u"#store a reader's transaction did not end: "_s + reader.db.lastError());
+}
+
+// Starts the read transactions of the first `count` readers while the file's write lock is held, so
+// that no commit falls between them: all see the same last commit. False, with no transaction left
+// open, when another writer holds the lock (a fetch does not wait for it) or a reader failed to start.
+bool startReaders(SqliteConnection &connection, size_t count)
+{
+    sqlite3 *main = connection.db.handle();
+    sqlite3_busy_timeout(main, 0);
+    const int locked = sqlite3_exec(main, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(main, SqliteConnection::busyTimeoutMs);
+    if (locked != SQLITE_OK)
+        return false;
+    size_t started = 0;
+    bool failed = false;
+    try {
+        while (started < count) {
+            SqliteReader &reader = *connection.readers[started];
+            reader.db.execute(u"BEGIN"_s);
+            ++started;
+            // The transaction takes its snapshot with its first read.
+            reader.db.queryInt(u"SELECT pk FROM records LIMIT 1"_s);
+            if (const auto &hook = ParallelFetch::readerStartedHook())
+                hook(started);
+        }
+    } catch (const StoreError &error) {
+        zqLogWarning(u"#store a fetch is read through one connection: "_s + QString::fromUtf8(error.what()));
+        failed = true;
+    }
+    if (sqlite3_exec(main, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        zqLogWarning(u"#store the write lock of a fetch was not given back: "_s + connection.db.lastError());
+        failed = true;
+    }
+    if (failed)
+        for (size_t i = 0; i < started; ++i)
+            endRead(*connection.readers[i]);
+    return !failed;
+}
+
+// One part of the fetch: its records and, for a sorted fetch, their sort values (one per descriptor).
+struct Part {
+    std::vector<StoreRecord> records;
+    std::vector<SortValue> sortValues;
+    std::exception_ptr failure;
+};
+
+} // namespace
+
+std::optional<std::vector<StoreRecord>> ParallelFetch::fetch(
+    SqliteConnection &connection,
+    const FetchRequest &request,
+    const std::shared_ptr<const ModelDescription> &model)
+{
+    if (!enabled() || request.fetchLimit > 0 || !sqlite3_get_autocommit(connection.db.handle()))
+        return std::nullopt;
+    const EntityDescription &entity = model->requireEntity(request.entityName);
+    const QList<SortDescriptor> &descriptors = request.sortDescriptors;
+    if (!mergeable(descriptors, entity))
+        return std::nullopt;
+    // The entities' rows counted up to the threshold, along their index: a small entity costs little.
+    FetchRequest ofEntities = request;
+    ofEntities.predicate.reset();
+    QList<StoreValue> entityBindings;
+    QList<const EntityDescription *> entities;
+    const QString ofEntitiesWhere = whereClause(ofEntities, *model, entityBindings, entities);
+    SqliteStatement &count = connection.statement(u"SELECT count(*) FROM (SELECT 1 FROM records WHERE "_s
+                                                  + ofEntitiesWhere + u" LIMIT ?)"_s);
+    bindAll(count, entityBindings);
+    count.bind(static_cast<int>(entityBindings.size()) + 1, fewestRows());
+    const std::int64_t rows = count.step() ? count.int64(0) : 0;
+    count.reset();
+    if (rows < fewestRows())
+        return std::nullopt;
+    SqliteStatement &bounds = connection.statement(u"SELECT min(pk), max(pk) FROM records"_s);
+    const bool any = bounds.step() && !bounds.isNull(0);
+    const std::int64_t lowest = any ? bounds.int64(0) : 0;
+    const std::int64_t highest = any ? bounds.int64(1) : 0;
+    bounds.reset();
+    if (!any)
+        return std::nullopt;
+
+    const CompiledFetch fetch = compileFetch(request, *model, false, true);
+    std::vector<int> sortColumns;
+    for (const SortDescriptor &descriptor : descriptors) {
+        const qsizetype index = fetch.layout.columnNames.indexOf(descriptor.key);
+        if (index < 0)
+            return std::nullopt;
+        sortColumns.push_back(static_cast<int>(index) + 2);
+    }
+
+    const bool localized = std::ranges::any_of(descriptors, [](const SortDescriptor &descriptor) {
+        return descriptor.comparison != SortDescriptor::Comparison::plain;
+    });
+    // Up to 8 parts: on a machine busy with other work more readers still gain, each on a smaller range.
+    const size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
+    try {
+        while (connection.readers.size() < parts)
+            connection.readers.push_back(std::make_unique<SqliteReader>(connection.path));
+    } catch (const StoreError &error) {
+        zqLogWarning(u"#store no reader beside the connection: "_s + QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+    if (!startReaders(connection, parts))
+        return std::nullopt;
+
+    // Ranges of keys of about the same length; the first and the last are open, so that every row of the
+    // snapshot falls into one of them whatever keys it holds.
+    const std::int64_t step = (highest - lowest) / static_cast<std::int64_t>(parts) + 1;
+    std::vector<Part> results(parts);
+    const int firstRange = static_cast<int>(fetch.bindings.size()) + 1;
+    const auto readPart = [&](size_t index) {
+        Part &part = results[index];
+        SqliteReader &reader = *connection.readers[index];
+        try {
+            const std::int64_t low = index == 0 ? std::numeric_limits<std::int64_t>::min()
+                                                : lowest + static_cast<std::int64_t>(index) * step;
+            const std::int64_t high = index + 1 == parts
+                                          ? std::numeric_limits<std::int64_t>::max()
+                                          : lowest + static_cast<std::int64_t>(index + 1) * step - 1;
+            SqliteStatement &statement = reader.statement(fetch.sql);
+            bindAll(statement, fetch.bindings);
+            statement.bind(firstRange, low);
+            statement.bind(firstRange + 1, high);
+            // Without a predicate a part holds about every key of its range.
+            const size_t expected = request.predicate ? 0 : static_cast<size_t>(step);
+            part.records.reserve(expected);
+            std::function<void(sqlite3_stmt *)> keepSortValues;
+            // A collator of the part's own: SQLite's "DKLOCALIZED" compares as it does.
+            const std::unique_ptr<UCollator, void (*)(UCollator *)> collator(
+                localized ? openLocalizedCollator() : nullptr,
+                [](UCollator *c) {
+                    if (c)
+                        ucol_close(c);
+                });
+            if (!sortColumns.empty()) {
+                part.sortValues.reserve(expected * sortColumns.size());
+                keepSortValues = [&](sqlite3_stmt *row) {
+                    for (size_t i = 0; i < sortColumns.size(); ++i)
+                        part.sortValues.push_back(
+                            SortValue::of(row,
+                                          sortColumns[i],
+                                          descriptors[static_cast<qsizetype>(i)].comparison
+                                                  == SortDescriptor::Comparison::plain
+                                              ? nullptr
+                                              : collator.get()));
+                };
+            }
+            readRecordRows(statement,
+                           fetch.layout,
+                           model,
+                           connection.lazySource,
+                           part.records,
+                           keepSortValues);
+            statement.reset();
+        } catch (...) {
+            part.failure = std::current_exception();
+        }
+        endRead(reader);
+    };
+    {
+        std::vector<std::jthread> workers;
+        workers.reserve(parts - 1);
+        for (size_t index = 1; index < parts; ++index) {
+            try {
+                workers.emplace_back(readPart, index);
+            } catch (const std::system_error &error) {
+                // No thread to be had: the part is read here, its reader's transaction ended all the same.
+                zqLogWarning(u"#store a part of a fetch is read without a thread of its own: "_s
+                             + QString::fromUtf8(error.what()));
+                readPart(index);
+            }
+        }
+        readPart(0);
+    }
+    for (const Part &part : results)
+        if (part.failure)
+            std::rethrow_exception(part.failure);
+
+    size_t total = 0;
+    for (const Part &part : results)
+        total += part.records.size();
+    std::vector<StoreRecord> records;
+    records.reserve(total);
+    if (sortColumns.empty()) {
+        // By ascending key, as the ranges follow one another.
+        for (Part &part : results)
+            std::ranges::move(part.records, std::back_inserter(records));
+        return records;
+    }
+    // Merged by the sort values, ties by key in the direction of the last descriptor, as SQLite ordered
+    // each part.
+    const size_t width = sortColumns.size();
+    const bool tiesAscending = descriptors.constLast().ascending;
+    std::vector<size_t> next(parts, 0);
+    const auto before = [&](size_t a, size_t b) {
+        const SortValue *x = results[a].sortValues.data() + next[a] * width;
+        const SortValue *y = results[b].sortValues.data() + next[b] * width;
+        for (size_t i = 0; i < width; ++i) {
+            const int order = x[i].compare(y[i]);
+            if (order != 0)
+                return descriptors[static_cast<qsizetype>(i)].ascending ? order < 0 : order > 0;
+        }
+        const std::int64_t keyA = results[a].records[next[a]].primaryKey();
+        const std::int64_t keyB = results[b].records[next[b]].primaryKey();
+        return tiesAscending ? keyA < keyB : keyA > keyB;
+    };
+    for (size_t placed = 0; placed < total; ++placed) {
+        size_t best = parts;
+        for (size_t index = 0; index < parts; ++index) {
+            if (next[index] == results[index].records.size())
+                continue;
+            if (best == parts || before(index, best))
+                best = index;
+        }
+        records.push_back(std::move(results[best].records[next[best]++]));
+    }
+    return records;
+}
