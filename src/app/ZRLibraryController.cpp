@@ -213,12 +213,23 @@ void ZRLibraryController::addDocument(const std::shared_ptr<ZRLibraryDocument> &
 
 void ZRLibraryController::removeDocument(const ZRLibraryDocument *library)
 {
-    const qsizetype removed =
-        d->documents.removeIf([library](const auto &open) { return open.get() == library; });
-    if (removed > 0) {
-        disconnect(library, nullptr, this, nullptr);
-        Q_EMIT documentsChanged();
-    }
+    std::shared_ptr<ZRLibraryDocument> closed;
+    d->documents.removeIf([library, &closed](const auto &open) {
+        if (open.get() != library)
+            return false;
+        closed = open;
+        return true;
+    });
+    if (!closed)
+        return;
+    disconnect(library, nullptr, this, nullptr);
+    Q_EMIT documentsChanged();
+    // The library is still sending the signal that brought us here, and the list may have held its last
+    // reference: it is let go from the event loop, once its signal has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [closed = std::move(closed)] {},
+        Qt::QueuedConnection);
 }
 
 void ZRLibraryController::noteRecentDocument(const QUrl &url)

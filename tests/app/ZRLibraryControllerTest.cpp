@@ -184,6 +184,27 @@ TEST_F(ZRLibraryControllerTest, LibraryThatClosesByItselfLeavesTheList)
     EXPECT_TRUE(m_controller.documents().isEmpty());
 }
 
+TEST_F(ZRLibraryControllerTest, LibraryHeldOnlyByTheListOutlivesItsOwnClosedSignal)
+{
+    Outcome outcome;
+    m_controller.openDocument(library("a"), true, record(outcome));
+    FakeLibrary *raw = nullptr;
+    std::weak_ptr<FakeLibrary> watched;
+    {
+        const auto a = m_factory->succeed();
+        raw = a.get();
+        watched = a;
+    }
+    m_factory->opened.clear();
+    outcome = {};
+    // The list holds the last reference: leaving it must not end the library inside its own signal.
+    raw->setState(ZRLibraryDocument::State::closed);
+    EXPECT_TRUE(m_controller.documents().isEmpty());
+    EXPECT_FALSE(watched.expired());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST_F(ZRLibraryControllerTest, RecentListIsCapped)
 {
     for (int index = 0; index < ZRLibraryController::maximumRecentLibraries + 3; ++index) {
