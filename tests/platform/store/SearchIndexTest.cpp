@@ -289,19 +289,10 @@ TEST_F(SearchIndexTest, ALibraryWithoutTheIndexGetsItOnOpening)
 // A setting of a full-text table, as the file keeps it; -1 when the table has none of that name.
 std::int64_t tableSetting(const QString &path, const QString &key, const char *setting)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
-        return -2;
-    sqlite3_stmt *statement = nullptr;
-    const QByteArray sql = (u"SELECT v FROM \"search_"_s + key + u"_config\" WHERE k = ?"_s).toUtf8();
-    std::int64_t value = -2;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(statement, 1, setting, -1, SQLITE_STATIC);
-        value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return value;
+    SqliteDatabase db(path, false);
+    SqliteStatement statement(db.handle(), u"SELECT v FROM \"search_"_s + key + u"_config\" WHERE k = ?"_s);
+    statement.bind(1, QString::fromLatin1(setting));
+    return statement.step() ? statement.int64(0) : -1;
 }
 
 TEST_F(SearchIndexTest, SavesMergeNothingAndAnEarlierIndexGetsTheSettingsWithItsEntries)
