@@ -26,7 +26,8 @@ SqliteReader::SqliteReader(const QString &path)
     // maps of the file would count its pages eight times over in the process's memory, for no gain.
     db.execute(u"PRAGMA cache_size = -512"_s);
     db.execute(u"PRAGMA mmap_size = 0"_s);
-    db.execute(u"PRAGMA temp_store = MEMORY"_s);
+    // Their sorts keep SQLite's default temporary storage: held in memory, eight parts sorting at once
+    // made a large fetch more than half again slower.
 }
 
 SqliteStatement &SqliteReader::statement(const QString &sql)
