@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "foundation/ZqLogger.h"
 #include "platform/store/FetchCompilerPrivate.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/ParallelFetchPrivate.h"
 #include "platform/store/RecordRowsPrivate.h"
 #include "platform/store/SqliteConnectionPrivate.h"
 #include "platform/store/SqliteFunctionsPrivate.h"
-#include "platform/store/StoreError.h"
 #include "platform/store/TextMatchingPrivate.h"
 
 #include <sqlite3.h>
@@ -14,37 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
-#include <limits>
-#include <system_error>
 #include <thread>
 
 using namespace Qt::StringLiterals;
-
-SqliteReader::SqliteReader(const QString &path)
-    : db(path, false)
-{
-    sqlite3 *handle = db.handle();
-    registerStoreFunctions(handle);
-    sqlite3_busy_timeout(handle, SqliteConnection::busyTimeoutMs);
-    db.execute(u"PRAGMA query_only = 1"_s);
-    // Each reader reads a part once, through a small cache and without a memory map of its own: eight
-    // maps of the file would count its pages eight times over in the process's memory, for no gain.
-    db.execute(u"PRAGMA cache_size = -512"_s);
-    db.execute(u"PRAGMA mmap_size = 0"_s);
-}
-
-SqliteStatement &SqliteReader::statement(const QString &sql)
-{
-    auto found = statements.find(sql);
-    if (found == statements.end()) {
-        if (statements.size() > 64)
-            statements.clear();
-        found = statements.emplace(sql, std::make_unique<SqliteStatement>(db.handle(), sql)).first;
-    }
-    found->second->reset();
-    return *found->second;
-}
 
 std::int64_t &ParallelFetch::fewestRows()
 {
@@ -56,12 +26,6 @@ bool &ParallelFetch::enabled()
 {
     static bool on = true;
     return on;
-}
-
-std::function<void(size_t)> &ParallelFetch::readerStartedHook()
-{
-    static std::function<void(size_t)> hook;
-    return hook;
 }
 
 namespace
@@ -179,57 +143,10 @@ bool mergeable(const QList<SortDescriptor> &descriptors, const EntityDescription
     });
 }
 
-// Ends the reader's read transaction, whatever state it is in.
-void endRead(SqliteReader &reader)
-{
-    if (sqlite3_get_autocommit(reader.db.handle()))
-        return;
-    if (sqlite3_exec(reader.db.handle(), "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
-        zqLogWarning(u"#store a reader's transaction did not end: "_s + reader.db.lastError());
-}
-
-// Starts the read transactions of the first `count` readers while the file's write lock is held, so
-// that no commit falls between them: all see the same last commit. False, with no transaction left
-// open, when another writer holds the lock (a fetch does not wait for it) or a reader failed to start.
-bool startReaders(SqliteConnection &connection, size_t count)
-{
-    sqlite3 *main = connection.db.handle();
-    sqlite3_busy_timeout(main, 0);
-    const int locked = sqlite3_exec(main, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(main, SqliteConnection::busyTimeoutMs);
-    if (locked != SQLITE_OK)
-        return false;
-    size_t started = 0;
-    bool failed = false;
-    try {
-        while (started < count) {
-            SqliteReader &reader = *connection.readers[started];
-            reader.db.execute(u"BEGIN"_s);
-            ++started;
-            // The transaction takes its snapshot with its first read.
-            reader.db.queryInt(u"SELECT pk FROM records LIMIT 1"_s);
-            if (const auto &hook = ParallelFetch::readerStartedHook())
-                hook(started);
-        }
-    } catch (const StoreError &error) {
-        zqLogWarning(u"#store a fetch is read through one connection: "_s + QString::fromUtf8(error.what()));
-        failed = true;
-    }
-    if (sqlite3_exec(main, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        zqLogWarning(u"#store the write lock of a fetch was not given back: "_s + connection.db.lastError());
-        failed = true;
-    }
-    if (failed)
-        for (size_t i = 0; i < started; ++i)
-            endRead(*connection.readers[i]);
-    return !failed;
-}
-
 // One part of the fetch: its records and, for a sorted fetch, their sort values (one per descriptor).
 struct Part {
     std::vector<StoreRecord> records;
     std::vector<SortValue> sortValues;
-    std::exception_ptr failure;
 };
 
 } // namespace
@@ -259,12 +176,8 @@ std::optional<std::vector<StoreRecord>> ParallelFetch::fetch(
     count.reset();
     if (rows < fewestRows())
         return std::nullopt;
-    SqliteStatement &bounds = connection.statement(u"SELECT min(pk), max(pk) FROM records"_s);
-    const bool any = bounds.step() && !bounds.isNull(0);
-    const std::int64_t lowest = any ? bounds.int64(0) : 0;
-    const std::int64_t highest = any ? bounds.int64(1) : 0;
-    bounds.reset();
-    if (!any)
+    const std::optional<SqliteReaders::KeyBounds> bounds = SqliteReaders::keyBounds(connection);
+    if (!bounds)
         return std::nullopt;
 
     const CompiledFetch fetch = compileFetch(request, *model, false, true);
@@ -280,89 +193,49 @@ std::optional<std::vector<StoreRecord>> ParallelFetch::fetch(
         return descriptor.comparison != SortDescriptor::Comparison::plain;
     });
     // Up to 8 parts: on a machine busy with other work more readers still gain, each on a smaller range.
-    const size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
-    try {
-        while (connection.readers.size() < parts)
-            connection.readers.push_back(std::make_unique<SqliteReader>(connection.path));
-    } catch (const StoreError &error) {
-        zqLogWarning(u"#store no reader beside the connection: "_s + QString::fromUtf8(error.what()));
-        return std::nullopt;
-    }
-    if (!startReaders(connection, parts))
+    const std::vector<SqliteReaders::KeyRange> ranges =
+        SqliteReaders::keyRanges(*bounds, std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8));
+    const size_t parts = ranges.size();
+    if (!connection.readers.start(connection.db, parts))
         return std::nullopt;
 
-    // Ranges of keys of about the same length; the first and the last are open, so that every row of the
-    // snapshot falls into one of them whatever keys it holds.
-    const std::int64_t step = (highest - lowest) / static_cast<std::int64_t>(parts) + 1;
     std::vector<Part> results(parts);
     const int firstRange = static_cast<int>(fetch.bindings.size()) + 1;
-    const auto readPart = [&](size_t index) {
+    // Without a predicate a part holds about every key of its range (within reason: keys may lie far
+    // apart).
+    const size_t expected =
+        request.predicate ? 0
+                          : static_cast<size_t>(std::min<std::uint64_t>(bounds->span() / parts + 1, 100000));
+    connection.readers.readInParts(parts, [&](size_t index, SqliteReader &reader) {
         Part &part = results[index];
-        SqliteReader &reader = *connection.readers[index];
-        try {
-            const std::int64_t low = index == 0 ? std::numeric_limits<std::int64_t>::min()
-                                                : lowest + static_cast<std::int64_t>(index) * step;
-            const std::int64_t high = index + 1 == parts
-                                          ? std::numeric_limits<std::int64_t>::max()
-                                          : lowest + static_cast<std::int64_t>(index + 1) * step - 1;
-            SqliteStatement &statement = reader.statement(fetch.sql);
-            bindAll(statement, fetch.bindings);
-            statement.bind(firstRange, low);
-            statement.bind(firstRange + 1, high);
-            // Without a predicate a part holds about every key of its range.
-            const size_t expected = request.predicate ? 0 : static_cast<size_t>(step);
-            part.records.reserve(expected);
-            std::function<void(sqlite3_stmt *)> keepSortValues;
-            // A collator of the part's own: SQLite's "DKLOCALIZED" compares as it does.
-            const std::unique_ptr<UCollator, void (*)(UCollator *)> collator(
-                localized ? openLocalizedCollator() : nullptr,
-                [](UCollator *c) {
-                    if (c)
-                        ucol_close(c);
-                });
-            if (!sortColumns.empty()) {
-                part.sortValues.reserve(expected * sortColumns.size());
-                keepSortValues = [&](sqlite3_stmt *row) {
-                    for (size_t i = 0; i < sortColumns.size(); ++i)
-                        part.sortValues.push_back(
-                            SortValue::of(row,
-                                          sortColumns[i],
-                                          descriptors[static_cast<qsizetype>(i)].comparison
-                                                  == SortDescriptor::Comparison::plain
-                                              ? nullptr
-                                              : collator.get()));
-                };
-            }
-            readRecordRows(statement,
-                           fetch.layout,
-                           model,
-                           connection.lazySource,
-                           part.records,
-                           keepSortValues);
-            statement.reset();
-        } catch (...) {
-            part.failure = std::current_exception();
+        SqliteStatement &statement = reader.statement(fetch.sql);
+        bindAll(statement, fetch.bindings);
+        statement.bind(firstRange, ranges[index].low);
+        statement.bind(firstRange + 1, ranges[index].high);
+        part.records.reserve(expected);
+        std::function<void(sqlite3_stmt *)> keepSortValues;
+        // A collator of the part's own: SQLite's "DKLOCALIZED" compares as it does.
+        const std::unique_ptr<UCollator, void (*)(UCollator *)> collator(localized ? openLocalizedCollator()
+                                                                                   : nullptr,
+                                                                         [](UCollator *c) {
+                                                                             if (c)
+                                                                                 ucol_close(c);
+                                                                         });
+        if (!sortColumns.empty()) {
+            part.sortValues.reserve(expected * sortColumns.size());
+            keepSortValues = [&](sqlite3_stmt *row) {
+                for (size_t i = 0; i < sortColumns.size(); ++i)
+                    part.sortValues.push_back(SortValue::of(row,
+                                                            sortColumns[i],
+                                                            descriptors[static_cast<qsizetype>(i)].comparison
+                                                                    == SortDescriptor::Comparison::plain
+                                                                ? nullptr
+                                                                : collator.get()));
+            };
         }
-        endRead(reader);
-    };
-    {
-        std::vector<std::jthread> workers;
-        workers.reserve(parts - 1);
-        for (size_t index = 1; index < parts; ++index) {
-            try {
-                workers.emplace_back(readPart, index);
-            } catch (const std::system_error &error) {
-                // No thread to be had: the part is read here, its reader's transaction ended all the same.
-                zqLogWarning(u"#store a part of a fetch is read without a thread of its own: "_s
-                             + QString::fromUtf8(error.what()));
-                readPart(index);
-            }
-        }
-        readPart(0);
-    }
-    for (const Part &part : results)
-        if (part.failure)
-            std::rethrow_exception(part.failure);
+        readRecordRows(statement, fetch.layout, model, connection.lazySource, part.records, keepSortValues);
+        statement.reset();
+    });
 
     size_t total = 0;
     for (const Part &part : results)

@@ -2,7 +2,6 @@
 #include "foundation/ZqLogger.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ModelDescription.h"
-#include "platform/store/ParallelFetchPrivate.h"
 #include "platform/store/SearchIndexPrivate.h"
 #include "platform/store/SqliteConnectionPrivate.h"
 #include "platform/store/SqliteFunctionsPrivate.h"
@@ -19,6 +18,7 @@ using namespace Qt::StringLiterals;
 SqliteConnection::SqliteConnection(const QString &path, const ModelDescription &model)
     : path(path)
     , db(path, true)
+    , readers(path)
 {
     sqlite3 *handle = db.handle();
     registerStoreFunctions(handle);
@@ -77,7 +77,7 @@ void refreshStatistics(SqliteDatabase &db)
 
 SqliteConnection::~SqliteConnection()
 {
-    readers.clear();
+    readers.close();
     statements.clear();
     try {
         refreshStatistics(db);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/store/SqliteDatabasePrivate.h"
+#include "platform/store/SqliteReadersPrivate.h"
 
 #include <QHash>
 #include <QString>
@@ -13,11 +14,9 @@
 #include <vector>
 
 class EntityDescription;
-class KeyScanReaders;
 class LazyValueSource;
 class ModelDescription;
 class SnapshotColumnReader;
-struct SqliteReader;
 class WalCheckpointer;
 
 // The connection and everything used under its lock; records reach it weakly, for their large values.
@@ -62,8 +61,7 @@ struct SqliteConnection {
 
     void addSnapshot(const std::shared_ptr<SnapshotColumnReader> &snapshot);
 
-    // The readers of large fetches read in parts, opened when first needed; closed before `db`.
-    std::vector<std::unique_ptr<SqliteReader>> readers;
-    // The connections that read a search of every indexed row in parallel; made on the first one.
-    std::shared_ptr<KeyScanReaders> keyScanReaders;
+    // The readers of large fetches and of searches of every indexed row, which read in parts; closed
+    // before `db`.
+    SqliteReaders readers;
 };

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqLogger.h"
 #include "platform/store/FetchCompilerPrivate.h"
-#include "platform/store/KeyScanReadersPrivate.h"
 #include "platform/store/ModelDescription.h"
+#include "platform/store/ParallelKeyScanPrivate.h"
 #include "platform/store/SqliteConnectionPrivate.h"
 #include "platform/store/SqliteDatabasePrivate.h"
 #include "platform/store/SqliteStore.h"
@@ -97,10 +97,9 @@ std::vector<std::int64_t> SqliteStore::fetchMatchingKeys(const FetchRequest &req
     if (fetch.scansSearchIndex) {
         // Testing every row of a large index takes long on one connection: it is read in parts at once.
         std::lock_guard lock(connection->mutex);
-        if (!connection->keyScanReaders)
-            connection->keyScanReaders = std::make_shared<KeyScanReaders>(connection->db.handle());
+        connection->trimStatements();
         if (std::optional<std::vector<std::int64_t>> keys =
-                connection->keyScanReaders->selectKeys(fetch.sql, fetch.bindings))
+                ParallelKeyScan::selectKeys(*connection, fetch.sql, fetch.bindings))
             return std::move(*keys);
     }
     return selectKeys(*connection, fetch.sql, fetch.bindings);

@@ -3,10 +3,12 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ParallelFetchPrivate.h"
 #include "platform/store/Predicate.h"
+#include "platform/store/SqliteReadersPrivate.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -42,7 +44,7 @@ protected:
     void SetUp() override
     {
         ParallelFetch::fewestRows() = 100;
-        ParallelFetch::readerStartedHook() = [this](size_t started) {
+        SqliteReaders::readerStartedHook() = [this](size_t started) {
             m_started = std::max(m_started, started);
             if (m_betweenReaders)
                 m_betweenReaders(started);
@@ -51,7 +53,7 @@ protected:
 
     void TearDown() override
     {
-        ParallelFetch::readerStartedHook() = {};
+        SqliteReaders::readerStartedHook() = {};
         ParallelFetch::enabled() = true;
         ParallelFetch::fewestRows() = m_fewestRows;
     }
@@ -89,6 +91,24 @@ protected:
         std::vector<StoreRecord> records = store->fetch(request);
         ParallelFetch::enabled() = true;
         return records;
+    }
+
+    // What `fetch` answers once it was read in parts. The store's own background merging of the search
+    // index holds the file's write lock for moments after saves, and a fetch that finds it held reads
+    // through the one connection: it is asked again then, as a fetch a moment later is read in parts.
+    template <typename Fetch> auto inParts(Fetch fetch)
+    {
+        auto answer = fetch();
+        for (int attempt = 0; attempt < 100 && m_started == 0; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            answer = fetch();
+        }
+        return answer;
+    }
+
+    std::vector<StoreRecord> fetchInParts(const FetchRequest &request)
+    {
+        return inParts([&] { return store->fetch(request); });
     }
 
     const std::int64_t m_fewestRows = ParallelFetch::fewestRows();
@@ -137,7 +157,8 @@ TEST_P(ParallelFetchCaseTest, AnswersWhatTheOneConnectionAnswers)
 
     const std::vector<StoreRecord> expected = fetchThroughOneConnection(request);
     ASSERT_EQ(m_started, 0u);
-    const std::vector<StoreRecord> records = store->fetch(request);
+    const std::vector<StoreRecord> records =
+        fetchCase.parallel ? fetchInParts(request) : store->fetch(request);
     EXPECT_EQ(m_started > 1, fetchCase.parallel);
     EXPECT_FALSE(expected.empty());
     expectSameRecords(records, expected);
@@ -182,8 +203,29 @@ TEST_F(ParallelFetchTest, AFewRowsOfTheEntityAreReadThroughTheOneConnection)
     seedLibrary();
     EXPECT_EQ(store->fetch({u"ContactSchema"_s}).size(), 4u);
     EXPECT_EQ(m_started, 0u);
-    EXPECT_EQ(store->fetch({u"DocumentSchema"_s, Predicate::fromFormat(u"uid == 'D3'"_s)}).size(), 1u);
+    EXPECT_EQ(fetchInParts({u"DocumentSchema"_s, Predicate::fromFormat(u"uid == 'D3'"_s)}).size(), 1u);
     EXPECT_GT(m_started, 1u) << "the predicate is not counted beforehand";
+}
+
+TEST_F(ParallelFetchTest, KeysSpanningTheWholeIntegersAreReadInParts)
+{
+    seedLibrary();
+    {
+        OtherWriter writer(store->path(), 5000);
+        ASSERT_EQ(writer.execute("INSERT INTO records (pk, entity, uid) VALUES (-9223372036854775808, "
+                                 "'DocumentSchema', 'lowest'), (9223372036854775807, 'DocumentSchema', "
+                                 "'highest')"),
+                  SQLITE_OK);
+    }
+    for (const FetchRequest &request :
+         {FetchRequest{u"DocumentSchema"_s},
+          FetchRequest{u"DocumentSchema"_s, std::nullopt, {{u"date"_s, false}}}}) {
+        m_started = 0;
+        const std::vector<StoreRecord> records = fetchInParts(request);
+        EXPECT_GT(m_started, 1u);
+        expectSameRecords(records, fetchThroughOneConnection(request));
+        EXPECT_EQ(records.size(), 162u);
+    }
 }
 
 TEST_F(ParallelFetchTest, AWriterCommittingBetweenReaderStartsIsSeenByNoPart)
@@ -208,7 +250,7 @@ TEST_F(ParallelFetchTest, AWriterCommittingBetweenReaderStartsIsSeenByNoPart)
                       SQLITE_OK);
         });
     };
-    const std::vector<StoreRecord> during = store->fetch(request);
+    const std::vector<StoreRecord> during = fetchInParts(request);
     ASSERT_GT(m_started, 1u);
     EXPECT_EQ(refused, SQLITE_BUSY);
     expectSameRecords(during, before);
@@ -258,19 +300,19 @@ TEST_F(ParallelFetchTest, AContextWithUnsavedChangesAnswersAsThroughTheOneConnec
     main->insertObject(u"DocumentSchema"_s)->setValue(u"date"_s, utc(2024, 2, 2));
 
     m_started = 0;
-    const auto inParts = answer();
+    const auto readInParts = inParts(answer);
     EXPECT_GT(m_started, 1u);
     ParallelFetch::enabled() = false;
     const auto throughOne = answer();
     ParallelFetch::enabled() = true;
-    EXPECT_EQ(inParts, throughOne);
-    const auto keyed = [&inParts](std::int64_t key) {
-        return std::ranges::find(inParts, key, &std::pair<std::int64_t, StoreValue>::first);
+    EXPECT_EQ(readInParts, throughOne);
+    const auto keyed = [&readInParts](std::int64_t key) {
+        return std::ranges::find(readInParts, key, &std::pair<std::int64_t, StoreValue>::first);
     };
-    ASSERT_NE(keyed(changed), inParts.end());
+    ASSERT_NE(keyed(changed), readInParts.end());
     EXPECT_EQ(keyed(changed)->second, StoreValue(u"Changed"_s));
-    EXPECT_EQ(keyed(flagged), inParts.end());
-    EXPECT_EQ(keyed(removed), inParts.end());
+    EXPECT_EQ(keyed(flagged), readInParts.end());
+    EXPECT_EQ(keyed(removed), readInParts.end());
 }
 
 } // namespace
