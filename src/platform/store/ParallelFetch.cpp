@@ -215,12 +215,9 @@ std::optional<std::vector<StoreRecord>> ParallelFetch::fetch(
         part.records.reserve(expected);
         std::function<void(sqlite3_stmt *)> keepSortValues;
         // A collator of the part's own: SQLite's "DKLOCALIZED" compares as it does.
-        const std::unique_ptr<UCollator, void (*)(UCollator *)> collator(localized ? openLocalizedCollator()
+        const std::unique_ptr<UCollator, decltype(&ucol_close)> collator(localized ? openLocalizedCollator()
                                                                                    : nullptr,
-                                                                         [](UCollator *c) {
-                                                                             if (c)
-                                                                                 ucol_close(c);
-                                                                         });
+                                                                         &ucol_close);
         if (!sortColumns.empty()) {
             part.sortValues.reserve(expected * sortColumns.size());
             keepSortValues = [&](sqlite3_stmt *row) {

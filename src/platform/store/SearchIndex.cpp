@@ -12,7 +12,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string_view>
 
@@ -331,13 +330,9 @@ void prepareSearchIndex(SqliteDatabase &db, const ModelDescription &model)
         }
         for (const QString &column : std::as_const(unset))
             writeTableSettings(db, column);
-        std::map<QString, std::unique_ptr<SqliteStatement>> statements;
-        refreshSearchIndex(columns, [&](const QString &sql) -> SqliteStatement & {
-            std::unique_ptr<SqliteStatement> &cached = statements[sql];
-            if (!cached)
-                cached = std::make_unique<SqliteStatement>(db.handle(), sql);
-            cached->reset();
-            return *cached;
+        SqliteStatementCache statements(db.handle());
+        refreshSearchIndex(columns, [&statements](const QString &sql) -> SqliteStatement & {
+            return statements.statement(sql);
         });
         db.execute(u"COMMIT"_s);
     } catch (const StoreError &error) {
@@ -495,17 +490,12 @@ bool mergeSearchIndex(sqlite3 *db, const QStringList &columns, int pages)
     bool merged = false;
     for (const QString &column : columns) {
         const QString table = quotedIdentifier(searchTableName(column));
-        const QByteArray sql =
-            (u"INSERT INTO "_s + table + u" ("_s + table + u", rank) VALUES ('merge', ?)"_s).toUtf8();
-        sqlite3_stmt *statement = nullptr;
-        checkSqlite(db, sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), u"merge"_s);
+        SqliteStatement merge(db,
+                              u"INSERT INTO "_s + table + u" ("_s + table + u", rank) VALUES ('merge', ?)"_s);
+        merge.bind(1, static_cast<std::int64_t>(pages));
         // FTS5 counts the command itself as one change, and more when it merged anything.
         const std::int64_t before = sqlite3_total_changes64(db);
-        sqlite3_bind_int64(statement, 1, pages);
-        const int code = sqlite3_step(statement);
-        sqlite3_finalize(statement);
-        if (code != SQLITE_DONE)
-            checkSqlite(db, code, u"merge"_s);
+        merge.step();
         merged = merged || sqlite3_total_changes64(db) - before >= 2;
     }
     return merged;

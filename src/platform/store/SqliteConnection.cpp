@@ -16,8 +16,8 @@
 using namespace Qt::StringLiterals;
 
 SqliteConnection::SqliteConnection(const QString &path, const ModelDescription &model)
-    : path(path)
-    , db(path, true)
+    : db(path, true)
+    , statements(db.handle())
     , readers(path)
 {
     sqlite3 *handle = db.handle();
@@ -92,18 +92,12 @@ SqliteConnection::~SqliteConnection()
 
 void SqliteConnection::trimStatements()
 {
-    if (statements.size() > 256)
-        statements.clear(); // predicates vary with search texts; keep the cache bounded
+    statements.trim(256);
 }
 
 SqliteStatement &SqliteConnection::statement(const QString &sql)
 {
-    auto found = statements.find(sql);
-    if (found == statements.end()) {
-        found = statements.emplace(sql, std::make_unique<SqliteStatement>(db.handle(), sql)).first;
-    }
-    found->second->reset();
-    return *found->second;
+    return statements.statement(sql);
 }
 
 const QString &SqliteConnection::insertSql(const EntityDescription &entity)

@@ -10,7 +10,6 @@
 
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 class EntityDescription;
@@ -38,14 +37,13 @@ struct SqliteConnection {
 
     // Recursive: writing a record may read one of its large values through the same connection.
     std::recursive_mutex mutex;
-    QString path;
     SqliteDatabase db;
     std::unique_ptr<WalCheckpointer> checkpointer;
 
     // The INSERT of an entity's rows, made once: a save of many records would build it per record.
     const QString &insertSql(const EntityDescription &entity);
 
-    std::unordered_map<QString, std::unique_ptr<SqliteStatement>> statements;
+    SqliteStatementCache statements;
     QHash<const EntityDescription *, QString> insertStatements;
     std::shared_ptr<const LazyValueSource> lazySource;
     // The model's searched attributes, whose search index every save keeps current.

@@ -189,3 +189,18 @@ QString quotedIdentifier(const QString &name)
 {
     return u'"' + name + u'"';
 }
+
+SqliteStatement &SqliteStatementCache::statement(const QString &sql)
+{
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end())
+        found = m_statements.emplace(sql, std::make_unique<SqliteStatement>(m_db, sql)).first;
+    found->second->reset();
+    return *found->second;
+}
+
+void SqliteStatementCache::trim(size_t most)
+{
+    if (m_statements.size() > most)
+        m_statements.clear();
+}

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -69,6 +70,28 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
+};
+
+// Statements of one connection, prepared once and kept by their text, each reset when handed out. Handing
+// one out never drops another; the owner trims the cache between its operations, when none is in use.
+class SqliteStatementCache
+{
+public:
+    explicit SqliteStatementCache(sqlite3 *db)
+        : m_db(db)
+    {
+    }
+
+    SqliteStatement &statement(const QString &sql);
+
+    // Drops every statement when more than `most` are kept: texts with search words in them vary.
+    void trim(size_t most);
+
+    void clear() { m_statements.clear(); }
+
+private:
+    sqlite3 *m_db;
+    std::unordered_map<QString, std::unique_ptr<SqliteStatement>> m_statements;
 };
 
 // Throws StoreError(databaseFailure) with the connection's message when `code` is not SQLITE_OK.

@@ -17,6 +17,7 @@ using namespace Qt::StringLiterals;
 
 SqliteReader::SqliteReader(const QString &path)
     : db(path, false)
+    , statements(db.handle())
 {
     sqlite3 *handle = db.handle();
     registerStoreFunctions(handle);
@@ -32,14 +33,8 @@ SqliteReader::SqliteReader(const QString &path)
 
 SqliteStatement &SqliteReader::statement(const QString &sql)
 {
-    auto found = statements.find(sql);
-    if (found == statements.end()) {
-        if (statements.size() > 64)
-            statements.clear();
-        found = statements.emplace(sql, std::make_unique<SqliteStatement>(db.handle(), sql)).first;
-    }
-    found->second->reset();
-    return *found->second;
+    statements.trim(64);
+    return statements.statement(sql);
 }
 
 namespace

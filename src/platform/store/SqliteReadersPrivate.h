@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 struct SqliteConnection;
@@ -19,11 +18,12 @@ struct SqliteConnection;
 struct SqliteReader {
     explicit SqliteReader(const QString &path);
 
-    // Prepared once, kept for the next read (a bounded number of them: search texts vary).
+    // Prepared once, kept for the next read (a bounded number of them: search texts vary). One per part:
+    // asking for it may drop the others.
     SqliteStatement &statement(const QString &sql);
 
     SqliteDatabase db;
-    std::unordered_map<QString, std::unique_ptr<SqliteStatement>> statements;
+    SqliteStatementCache statements;
 };
 
 // The readers beside a store's connection, opened when first needed, which read one statement in parts
