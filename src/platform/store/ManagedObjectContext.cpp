@@ -196,20 +196,14 @@ std::optional<std::vector<std::int64_t>> ManagedObjectContext::fetchPrimaryKeys(
 
 std::optional<std::vector<std::int64_t>> ManagedObjectContext::fetchMatchingKeys(const FetchRequest &request)
 {
-    FetchRequest unsorted = request;
-    unsorted.sortDescriptors.clear();
-    unsorted.fetchLimit = 0;
-    return d->keysFromStore(unsorted, ManagedObjectContextPrivate::Keys::matching);
+    return d->keysFromStore(request, ManagedObjectContextPrivate::Keys::matching);
 }
 
 std::optional<std::vector<std::int64_t>> ManagedObjectContext::fetchPrimaryKeysAmong(
     const FetchRequest &request,
     const std::vector<std::int64_t> &primaryKeys)
 {
-    FetchRequest unsorted = request;
-    unsorted.sortDescriptors.clear();
-    unsorted.fetchLimit = 0;
-    return d->keysFromStore(unsorted, ManagedObjectContextPrivate::Keys::among, primaryKeys);
+    return d->keysFromStore(request, ManagedObjectContextPrivate::Keys::among, primaryKeys);
 }
 
 std::int64_t ManagedObjectContext::count(const FetchRequest &request)

@@ -70,15 +70,21 @@ std::optional<std::vector<std::int64_t>> ManagedObjectContextPrivate::keysFromSt
     Keys keys,
     const std::vector<std::int64_t> &among)
 {
-    if (!storeAlone(request, ancestorOverlays()))
+    // Matching keys answer a set: the order and the limit play no part.
+    FetchRequest asked = request;
+    if (keys != Keys::inOrder) {
+        asked.sortDescriptors.clear();
+        asked.fetchLimit = 0;
+    }
+    if (!storeAlone(asked, ancestorOverlays()))
         return std::nullopt;
     ++m_storeFetchCount;
     try {
         if (keys == Keys::matching)
-            return m_store->fetchMatchingKeys(request);
+            return m_store->fetchMatchingKeys(asked);
         if (keys == Keys::among)
-            return m_store->fetchKeysAmong(request, among);
-        const std::vector<SqliteStore::StoredKey> stored = m_store->fetchKeys(request);
+            return m_store->fetchKeysAmong(asked, among);
+        const std::vector<SqliteStore::StoredKey> stored = m_store->fetchKeys(asked);
         std::vector<std::int64_t> primaryKeys;
         primaryKeys.reserve(stored.size());
         for (const SqliteStore::StoredKey &key : stored)

@@ -59,24 +59,22 @@ const SharedTexts::Entry *SharedTexts::Column::insert(std::string_view key,
                                                       std::uint64_t hash,
                                                       const QString &text)
 {
+    // The first free entry from the hash's place on.
+    const auto freeEntry = [this](std::uint64_t of) -> Entry & {
+        const size_t mask = entries.size() - 1;
+        size_t at = of & mask;
+        while (entries[at].hash != 0)
+            at = (at + 1) & mask;
+        return entries[at];
+    };
     if ((count + 1) * 2 > entries.size()) {
         std::vector<Entry> old =
             std::exchange(entries, std::vector<Entry>(std::max<size_t>(64, entries.size() * 2)));
-        const size_t mask = entries.size() - 1;
-        for (Entry &entry : old) {
-            if (entry.hash == 0)
-                continue;
-            size_t at = entry.hash & mask;
-            while (entries[at].hash != 0)
-                at = (at + 1) & mask;
-            entries[at] = std::move(entry);
-        }
+        for (Entry &entry : old)
+            if (entry.hash != 0)
+                freeEntry(entry.hash) = std::move(entry);
     }
-    const size_t mask = entries.size() - 1;
-    size_t at = hash & mask;
-    while (entries[at].hash != 0)
-        at = (at + 1) & mask;
-    Entry &entry = entries[at];
+    Entry &entry = freeEntry(hash);
     entry.hash = hash;
     entry.offset = static_cast<std::uint32_t>(bytes.size());
     entry.size = static_cast<std::uint32_t>(key.size());

@@ -157,7 +157,8 @@ private:
         for (const Predicate &alternative : group.alternatives)
             columns.append(alternative.left().keyName());
         QStringList found;
-        m_scansSearchIndex = m_scansSearchIndex || codePointCount(group.needle) < searchIndexShortestTerm;
+        const bool isShort = codePointCount(group.needle) < searchIndexShortestTerm;
+        m_scansSearchIndex = m_scansSearchIndex || isShort;
         if (const std::optional<std::int64_t> bit = searchLetterBit(group.needle)) {
             // One character of its own bit: the masks answer exactly, without reading a text.
             QStringList masks;
@@ -167,7 +168,6 @@ private:
                          + masks.join(u" OR "_s));
             return found;
         }
-        const bool isShort = codePointCount(group.needle) < searchIndexShortestTerm;
         for (const QString &column : std::as_const(columns)) {
             // Too short for a trigram: every folded text is read, from the plain table that keeps them.
             if (isShort) {
