@@ -302,6 +302,8 @@ int main(int argc, char *argv[])
     auto store =
         std::make_shared<SqliteStore>(storePath, ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE)));
     seedStore(*store);
+    // The library at rest: the search index has folded in the seeded rows on the store's own thread.
+    store->waitUntilIdle();
 
     // Memory of the whole list, first (so that resident memory is not reused memory), in a fresh main
     // context.

@@ -379,6 +379,8 @@ int main(int argc, char *argv[])
         for (const StoreRecord &record : store.fetch({u"DocumentSchema"_s}))
             removal.deleted.push_back(record.primaryKey());
         store.save(removal);
+        // Each run starts at rest: the index folds the removed rows out on the store's own thread.
+        store.waitUntilIdle();
     };
     const double storeInsert = bestOf(runs, clearStore, [&] { store.save(changes); });
     const double plainInsert = bestOf(
@@ -386,6 +388,7 @@ int main(int argc, char *argv[])
         [&] { plain.clear(); },
         [&] { plain.insert(documents); });
     report("insert 100,000 documents, one transaction", storeInsert, plainInsert, documents.size());
+    store.waitUntilIdle();
 
     size_t rows = 0;
     const FetchRequest live{u"DocumentSchema"_s,

@@ -146,6 +146,8 @@ int main(int argc, char *argv[])
         if (!moc->save())
             return 1;
     }
+    // The library at rest: the search index has folded in the new rows on the store's own thread.
+    store->waitUntilIdle();
 
     // As after opening the library: a fresh context, the list loaded without a search.
     auto moc = ManagedObjectContext::makeMainContext(store);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqLogger.h"
+#include "platform/store/FetchCompilerPrivate.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/SearchIndexPrivate.h"
 #include "platform/store/SqliteDatabasePrivate.h"
@@ -351,7 +352,7 @@ void prepareSearchIndex(SqliteDatabase &db, const ModelDescription &model)
         zqLogInfo(u"#store built the search index in "_s + QString::number(timer.elapsed()) + u" ms"_s);
 }
 
-void refreshSearchIndex(const QStringList &columns, const StatementSource &statement)
+void refreshSearchIndex(const QStringList &columns, const StatementSource &statement, std::int64_t highestKey)
 {
     if (columns.isEmpty())
         return;
@@ -367,7 +368,7 @@ void refreshSearchIndex(const QStringList &columns, const StatementSource &state
         const QString table = quotedIdentifier(searchTableName(column));
         SqliteStatement &stale = statement(u"SELECT s.pk, r.pk IS NOT NULL, r."_s + quotedIdentifier(column)
                                            + u" FROM search_stale s LEFT JOIN records r ON r.pk = s.pk WHERE "
-                                             u"s.column IN ('*', ?) GROUP BY s.pk"_s);
+                                             u"s.column IN ('*', ?) AND s.pk <= ? GROUP BY s.pk"_s);
         SqliteStatement &remove = statement(u"DELETE FROM "_s + table + u" WHERE rowid = ?"_s);
         SqliteStatement &insert = statement(u"INSERT INTO "_s + table + u" (rowid, text) VALUES (?, ?)"_s);
 
@@ -385,6 +386,7 @@ void refreshSearchIndex(const QStringList &columns, const StatementSource &state
 
         const int place = static_cast<int>(columns.indexOf(column));
         stale.bind(1, column);
+        stale.bind(2, highestKey);
         while (stale.step()) {
             const std::int64_t key = stale.int64(0);
             remove.reset();
@@ -409,9 +411,101 @@ void refreshSearchIndex(const QStringList &columns, const StatementSource &state
         }
     }
     writeLetterMasks(columns, std::move(masks), statement);
-    SqliteStatement &clear = statement(u"DELETE FROM search_stale"_s);
+    SqliteStatement &clear = statement(u"DELETE FROM search_stale WHERE pk <= ?"_s);
+    clear.bind(1, highestKey);
     clear.step();
     clear.reset();
+}
+
+std::int64_t countStaleMarks(const StatementSource &statement, std::int64_t most)
+{
+    SqliteStatement &count = statement(u"SELECT count(*) FROM (SELECT 1 FROM search_stale LIMIT ?)"_s);
+    count.bind(1, most);
+    const std::int64_t marks = count.step() ? count.int64(0) : 0;
+    count.reset();
+    return marks;
+}
+
+std::int64_t &searchIndexSaveLimit()
+{
+    // About the work of 10 ms: a sync pass or an import of a few documents keeps the index current.
+    static std::int64_t limit = 1000;
+    return limit;
+}
+
+void markSearchIndexStale(const QStringList &columns,
+                          const std::vector<SearchIndexWrite> &writes,
+                          const StatementSource &statement)
+{
+    if (columns.isEmpty() || writes.empty())
+        return;
+    std::vector<std::pair<std::int64_t, int>> written;
+    written.reserve(writes.size());
+    for (const SearchIndexWrite &write : writes)
+        written.emplace_back(write.primaryKey, write.column);
+    std::ranges::sort(written);
+    const auto [end, last] = std::ranges::unique(written);
+    written.erase(end, last);
+    // The keys by their mark ("*" first), each mark's keys inserted as one JSON list: a statement per
+    // mark cost the save more than twice as much.
+    std::vector<std::vector<std::int64_t>> keysOfMark(static_cast<size_t>(columns.size()) + 1);
+    size_t next = 0;
+    while (next < written.size()) {
+        const std::int64_t key = written[next].first;
+        size_t rowEnd = next;
+        while (rowEnd < written.size() && written[rowEnd].first == key)
+            ++rowEnd;
+        if (rowEnd - next == static_cast<size_t>(columns.size())) {
+            keysOfMark.front().push_back(key);
+        } else {
+            for (size_t i = next; i < rowEnd; ++i)
+                keysOfMark[static_cast<size_t>(written[i].second) + 1].push_back(key);
+        }
+        next = rowEnd;
+    }
+    SqliteStatement &mark =
+        statement(u"INSERT OR IGNORE INTO search_stale SELECT value, ? FROM json_each(?)"_s);
+
+    struct Resetting {
+        SqliteStatement &mark;
+
+        ~Resetting() { mark.reset(); }
+    } resetting{mark};
+
+    for (size_t place = 0; place < keysOfMark.size(); ++place) {
+        if (keysOfMark[place].empty())
+            continue;
+        mark.reset();
+        mark.bind(1, place == 0 ? u"*"_s : columns[static_cast<qsizetype>(place) - 1]);
+        mark.bind(2, jsonKeyList(keysOfMark[place]));
+        mark.step();
+    }
+}
+
+bool foldSearchIndexStep(SqliteDatabase &db,
+                         const QStringList &columns,
+                         std::int64_t rows,
+                         const StatementSource &statement)
+{
+    if (columns.isEmpty())
+        return false;
+    db.execute(u"BEGIN IMMEDIATE"_s);
+    try {
+        // The highest of the lowest `rows` marked keys: the step folds the rows up to it.
+        SqliteStatement &bound =
+            statement(u"SELECT max(pk) FROM (SELECT DISTINCT pk FROM search_stale ORDER BY pk LIMIT ?)"_s);
+        bound.bind(1, rows);
+        const bool any = bound.step() && !bound.isNull(0);
+        const std::int64_t highestKey = any ? bound.int64(0) : 0;
+        bound.reset();
+        if (any)
+            refreshSearchIndex(columns, statement, highestKey);
+        db.execute(u"COMMIT"_s);
+        return any;
+    } catch (...) {
+        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 bool hasOnlyIndexTriggers(const QStringList &columns, const StatementSource &statement)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -22,14 +23,15 @@ struct sqlite3;
 // Tables: one FTS5 table per searched attribute ("search_<name>", one column "text", rowid = the record's
 // pk), so a changed title re-indexes the title and not the document's text; "search_letters" (pk and,
 // per searched attribute, the mask of the characters its folded text holds, see searchLetterMask), for
-// needles too short for a trigram; "search_stale" (pk and
-// attribute name, "*" for all, of the index rows out of date) and "search_state" (the attributes and the
-// folding the index was built with). Triggers on "records", plain SQL without the store's functions, put
-// every inserted or deleted pk and every changed searched value into "search_stale", whoever writes the
-// file (an older build, another machine's build, a tool). The store folds the stale rows into the index
-// inside its save transaction and on opening; until then a search judges those rows by their texts in
-// "records". Its own saves write the values they save straight into the index (no read back of the rows)
-// and take away the marks their writes left.
+// needles too short for a trigram; "search_stale" (pk and attribute name, "*" for all, of the index rows
+// out of date) and "search_state" (the attributes and the folding the index was built with). Triggers on
+// "records", plain SQL without the store's functions, put every inserted or deleted pk and every changed
+// searched value into "search_stale", whoever writes the file (an older build, another machine's build, a
+// tool). Until the stale rows are folded into the index a search judges them by their texts in
+// "records". The store folds them on opening, inside a small save, and on the checkpointer's thread after
+// large saves. Its own small saves write the values they save straight into the index (no read back of
+// the rows) and take away the marks their writes left; large ones mark their rows stale, which costs the
+// save a fraction of writing the full-text entries.
 
 // The searched attribute names of the model, in model order, each once.
 QStringList searchedColumns(const ModelDescription &model);
@@ -41,8 +43,20 @@ void prepareSearchIndex(SqliteDatabase &db, const ModelDescription &model);
 // Prepared statements by their SQL, kept by the caller (reset when handed out).
 using StatementSource = std::function<SqliteStatement &(const QString &sql)>;
 
-// Folds the stale rows into the index; inside the caller's transaction.
-void refreshSearchIndex(const QStringList &columns, const StatementSource &statement);
+// Folds the stale rows into the index, those of keys up to `highestKey`; inside the caller's
+// transaction.
+void refreshSearchIndex(const QStringList &columns,
+                        const StatementSource &statement,
+                        std::int64_t highestKey = std::numeric_limits<std::int64_t>::max());
+
+// How many rows are marked stale, counted up to `most`.
+std::int64_t countStaleMarks(const StatementSource &statement, std::int64_t most);
+
+// A save that writes this many searched values or more, or finds this many marks of stale rows, leaves
+// the index to the checkpointer's thread: it marks its rows stale (markSearchIndexStale), a search judges
+// them by their texts, and foldSearchIndexStep folds them in once the saves pause. Below it a save folds
+// what it finds stale and writes its values straight. Tests lower it.
+std::int64_t &searchIndexSaveLimit();
 
 // Whether every trigger of the file (and of the connection's temporary schema) is one of the index's
 // own, statement for statement: the store's own saves write the index straight, so on their connection
@@ -66,6 +80,21 @@ struct SearchIndexWrite {
 void writeSearchIndex(const QStringList &columns,
                       std::vector<SearchIndexWrite> writes,
                       const StatementSource &statement);
+
+// Marks the rows of the save's searched values stale instead of writing them, inside the caller's
+// transaction: a row of which every searched attribute is written is marked whole, the others by
+// attribute.
+void markSearchIndexStale(const QStringList &columns,
+                          const std::vector<SearchIndexWrite> &writes,
+                          const StatementSource &statement);
+
+// Folds the stale rows of the lowest `rows` marked keys into the index in a transaction of its own, on a
+// connection of any thread (the checkpointer's); true when it folded any. Throws StoreError (busy while
+// another connection writes: the connection waits for no lock).
+bool foldSearchIndexStep(SqliteDatabase &db,
+                         const QStringList &columns,
+                         std::int64_t rows,
+                         const StatementSource &statement);
 
 // Does up to about `pages` pages of merge work in each full-text table, each in a transaction of its
 // own, on a connection of any thread (the checkpointer's): the store's saves merge nothing (the tables'

@@ -283,6 +283,11 @@ std::vector<StoreRecord> SqliteStore::fetchByPrimaryKeys(const std::vector<std::
     return records;
 }
 
+void SqliteStore::waitUntilIdle() const
+{
+    d->liveConnection()->checkpointer->waitUntilIdle();
+}
+
 std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const CommittedKeys &committed)
 {
     const std::shared_ptr<SqliteConnection> connection = d->liveConnection();
@@ -296,10 +301,15 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
     const auto statementSource = [&connection](const QString &sql) -> SqliteStatement & {
         return connection->statement(sql);
     };
-    // What other writers of the file left stale (the triggers mark their rows) is folded first: marks
-    // this save's own writes leave (when the file has triggers of others, all of them fire) are then
-    // taken away with the index written straight.
-    refreshSearchIndex(searchColumns, statementSource);
+    // What other writers of the file left stale (the triggers mark their rows) is folded first, unless
+    // it is much (a large save's marks waiting for the checkpointer's thread): marks this save's own
+    // writes leave (when the file has triggers of others, all of them fire) are then taken away with the
+    // index written straight.
+    const std::int64_t saveLimit = searchIndexSaveLimit();
+    const bool foldsStaleRows =
+        !searchColumns.isEmpty() && countStaleMarks(statementSource, saveLimit) < saveLimit;
+    if (foldsStaleRows)
+        refreshSearchIndex(searchColumns, statementSource);
     std::vector<SearchIndexWrite> searchWrites;
     // The searched values of the record's attributes (all, or those listed) for the index.
     // Each entity's searched attributes, as their places among the searched columns by attribute index
@@ -435,10 +445,16 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
     }
 
     const bool wroteSearchIndex = !searchWrites.empty();
-    writeSearchIndex(searchColumns, std::move(searchWrites), statementSource);
+    const bool writesStraight = foldsStaleRows && static_cast<std::int64_t>(searchWrites.size()) < saveLimit;
+    if (writesStraight)
+        writeSearchIndex(searchColumns, std::move(searchWrites), statementSource);
+    else
+        markSearchIndexStale(searchColumns, searchWrites, statementSource);
     transaction.commit();
-    // The index's new segments are merged once the saves pause.
-    if (wroteSearchIndex)
+    // The rows marked stale are folded in, and the index's new segments merged, once the saves pause.
+    if (!writesStraight && !searchColumns.isEmpty())
+        connection->checkpointer->requestFold();
+    else if (wroteSearchIndex)
         connection->checkpointer->requestMerge();
     if (committed)
         committed(keys);

@@ -112,6 +112,11 @@ public:
     // nothing is written and StoreError(databaseFailure) is thrown.
     std::vector<std::int64_t> save(const StoreChanges &changes, const CommittedKeys &committed = {});
 
+    // Returns once the work asked of the store's own thread so far has run: copying the log back into
+    // the file, and folding into the search index what large saves marked stale (until then searches
+    // judge those rows by their texts) and merging it. For measuring a library at rest.
+    void waitUntilIdle() const;
+
     // Takes the store out of use, as closing a library does before the database may be discarded: every
     // later fetch, count or save throws StoreError(storeClosed), and the database is closed as soon as the
     // operations running now are done. Records already read keep their loaded values. Idempotent.

@@ -15,6 +15,7 @@ WalCheckpointer::WalCheckpointer(sqlite3 *writer,
     : m_writer(writer)
     , m_thresholdFrames(thresholdFrames)
     , m_database(path, false)
+    , m_statements(m_database.handle())
     , m_searchColumns(searchColumns)
 {
     // A connection finds the log when it first reads the file; until then it would checkpoint nothing.
@@ -39,16 +40,29 @@ WalCheckpointer::~WalCheckpointer()
 void WalCheckpointer::waitUntilIdle()
 {
     std::unique_lock guard(m_lock);
-    m_idle.wait(guard, [this] { return m_stopping || (!m_requested && !m_mergeWanted && !m_running); });
+    m_idle.wait(guard, [this] {
+        return m_stopping || (!m_requested && !m_mergeWanted && !m_foldWanted && !m_running);
+    });
 }
 
 void WalCheckpointer::requestMerge()
+{
+    requestIndexWork(false);
+}
+
+void WalCheckpointer::requestFold()
+{
+    requestIndexWork(true);
+}
+
+void WalCheckpointer::requestIndexWork(bool fold)
 {
     if (m_searchColumns.isEmpty())
         return;
     {
         std::lock_guard guard(m_lock);
         m_mergeWanted = true;
+        m_foldWanted = m_foldWanted || fold;
         ++m_mergeRequests;
     }
     m_wake.notify_one();
@@ -83,13 +97,18 @@ void WalCheckpointer::run()
             m_mergeRequestsAtPause = requests;
         }
         const bool merging = !m_requested;
+        const bool folding = merging && m_foldWanted;
         m_requested = false;
         m_mergeWanted = m_mergeWanted && !merging;
+        m_foldWanted = m_foldWanted && !folding;
         m_running = true;
         guard.unlock();
+        bool folded = false;
         bool more = false;
         if (merging) {
-            more = mergeStep();
+            // The rows large saves left stale first: until then searches judge them by their texts.
+            folded = folding && indexStep(true);
+            more = folded || indexStep(false);
             if (!more)
                 checkpoint(); // the merges' pages, which no commit of the writer reports
         } else {
@@ -97,6 +116,7 @@ void WalCheckpointer::run()
         }
         guard.lock();
         m_running = false;
+        m_foldWanted = m_foldWanted || folded;
         m_mergeWanted = m_mergeWanted || more;
         if (!m_requested && !m_mergeWanted)
             m_idle.notify_all();
@@ -118,14 +138,20 @@ void WalCheckpointer::checkpoint()
         zqLogWarning(u"#store checkpoint failed: "_s + m_database.lastError());
 }
 
-bool WalCheckpointer::mergeStep()
+bool WalCheckpointer::indexStep(bool fold)
 {
     try {
-        return mergeSearchIndex(m_database.handle(), m_searchColumns, mergeStepPages);
+        if (!fold)
+            return mergeSearchIndex(m_database.handle(), m_searchColumns, mergeStepPages);
+        return foldSearchIndexStep(
+            m_database,
+            m_searchColumns,
+            foldStepRows,
+            [this](const QString &sql) -> SqliteStatement & { return m_statements.statement(sql); });
     } catch (const StoreError &error) {
         // Busy while a save writes: that save asks again once it committed.
         if ((sqlite3_errcode(m_database.handle()) & 0xff) != SQLITE_BUSY)
-            zqLogWarning(u"#store search index merge failed: "_s + error.detail());
+            zqLogWarning(u"#store search index upkeep failed: "_s + error.detail());
         return false;
     }
 }

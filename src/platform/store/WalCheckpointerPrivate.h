@@ -21,10 +21,10 @@ struct sqlite3;
 // waits for no reader or writer: it copies what no reader still needs and leaves the rest to the next
 // one. Commits stay as durable as before, since the log holds them until they are copied.
 //
-// The same thread merges the search index's segments (mergeSearchIndex), which the store's saves leave
-// unmerged: once the saves that asked for it pause, in small steps of a transaction each, so that a save
-// waits for one step at most. The merge connection waits for no lock: a step that finds the file busy is
-// left to the next save's request.
+// The same thread keeps up the search index once the saves that asked for it pause: it folds in the rows
+// large saves left stale (foldSearchIndexStep), then merges the segments the saves leave unmerged
+// (mergeSearchIndex), in small steps of a transaction each, so that a save waits for one step at most.
+// Its connection waits for no lock: a step that finds the file busy is left to the next save's request.
 class WalCheckpointer
 {
 public:
@@ -35,6 +35,8 @@ public:
     static constexpr std::chrono::milliseconds mergePause{20};
     // The merge work of one step, in pages of each full-text table (FTS5's own unit of merge work).
     static constexpr int mergeStepPages = 64;
+    // The stale rows folded into the search index in one step, before any merging.
+    static constexpr std::int64_t foldStepRows = 1000;
 
     // Watches `writer`, an open connection to the database at `path` in WAL mode, and merges the search
     // index of `searchColumns` when asked; throws StoreError(databaseFailure) when the file cannot be
@@ -54,23 +56,29 @@ public:
     // Asks for the search index's merge work, after a save that wrote the index (and on opening); each
     // request postpones the merging by the pause.
     void requestMerge();
+    // Asks for the rows marked stale to be folded into the index before the merging, after a save that
+    // marked them.
+    void requestFold();
 
 private:
     static int walCommitted(void *checkpointer, sqlite3 *db, const char *name, int frames);
     void run();
     void checkpoint();
-    // One step of merge work; true when there may be more.
-    bool mergeStep();
+    void requestIndexWork(bool fold);
+    // One step of folding stale rows (`fold`) or of merge work; true when there may be more.
+    bool indexStep(bool fold);
 
     sqlite3 *m_writer;
     const int m_thresholdFrames;
     SqliteDatabase m_database;
+    SqliteStatementCache m_statements;
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     const QStringList m_searchColumns;
     bool m_requested = false;
     bool m_mergeWanted = false;
+    bool m_foldWanted = false;
     std::uint64_t m_mergeRequests = 0;
     // The requests counted when the saves last paused: steps go on without a pause while no save asks.
     std::uint64_t m_mergeRequestsAtPause = 0;

@@ -4,6 +4,7 @@
 #include "platform/store/SearchIndexPrivate.h"
 #include "platform/store/SqliteConnectionPrivate.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/store/StoreError.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -408,6 +410,153 @@ TEST_F(SearchIndexTest, RowsWrittenByAnotherProgramAreFoundByTheirTexts)
     EXPECT_EQ(sqlite3_column_int(statement, 0), 0);
     sqlite3_finalize(statement);
     sqlite3_close(db);
+}
+
+// The marks of stale rows, as "pk column" in key order.
+QStringList staleMarks(const QString &path)
+{
+    SqliteDatabase db(path, false);
+    SqliteStatement marks(db.handle(), u"SELECT pk, column FROM search_stale ORDER BY pk, column"_s);
+    QStringList rows;
+    while (marks.step())
+        rows.append(QString::number(marks.int64(0)) + u' ' + marks.text(1));
+    return rows;
+}
+
+// Lowers the size from which a save leaves the index to the store's thread, for the fixture's few rows.
+class SaveLimit
+{
+public:
+    explicit SaveLimit(std::int64_t limit)
+        : m_saved(std::exchange(searchIndexSaveLimit(), limit))
+    {
+    }
+
+    ~SaveLimit() { searchIndexSaveLimit() = m_saved; }
+
+    SaveLimit(const SaveLimit &) = delete;
+    SaveLimit &operator=(const SaveLimit &) = delete;
+
+private:
+    std::int64_t m_saved;
+};
+
+TEST_F(SearchIndexTest, ALargeSaveMarksItsRowsAndTheStoresThreadFoldsThemInAsARebuildWould)
+{
+    const SaveLimit limit(3);
+    QStringList folded;
+    {
+        SqliteStore store(path(), m_model);
+        fill(store);
+        // Four documents, each marked whole, and a tag, by its three searched attributes; the searches
+        // judge them by their texts.
+        EXPECT_EQ(
+            staleMarks(path()),
+            (QStringList{u"1 *"_s, u"2 *"_s, u"3 *"_s, u"4 *"_s, u"5 name"_s, u"5 notes"_s, u"5 title"_s}));
+        EXPECT_EQ(search(store, u"coffee"_s), (QStringList{u"D1"_s, u"D2"_s}));
+        EXPECT_EQ(search(store, u"co"_s), (QStringList{u"D1"_s, u"D2"_s}));
+        EXPECT_EQ(search(store, u"coffee"_s, true), (QStringList{u"D3"_s, u"D4"_s}));
+        store.waitUntilIdle();
+        EXPECT_EQ(staleMarks(path()), QStringList());
+
+        // Changed, emptied and removed texts and a deleted row: the changed attributes are marked alone.
+        std::vector<StoreRecord> records = store.fetch({u"DocumentSchema"_s, std::nullopt, {{u"uid"_s}}});
+        ASSERT_EQ(records.size(), 4u);
+        const auto change = [](StoreChanges &changes,
+                               StoreRecord &record,
+                               const char *key,
+                               StoreValue value) {
+            record.setValue(QString::fromLatin1(key), std::move(value));
+            changes.updated.push_back({&record, {record.entity().attributeIndex(QString::fromLatin1(key))}});
+        };
+        StoreChanges changes;
+        change(changes, records[1], "title", u"Thé vert"_s);
+        change(changes, records[1], "notes", StoreValue());
+        change(changes, records[2], "name", u""_s);
+        change(changes, records[3], "content", u"Kaffee später"_s);
+        changes.deleted.push_back(records[0].primaryKey());
+        store.save(changes);
+        const auto key = [&records](size_t record) { return QString::number(records[record].primaryKey()); };
+        EXPECT_EQ(staleMarks(path()),
+                  (QStringList{key(0) + u" *"_s,
+                               key(1) + u" notes"_s,
+                               key(1) + u" title"_s,
+                               key(2) + u" name"_s,
+                               key(3) + u" content"_s}));
+        EXPECT_EQ(search(store, u"coffee"_s), QStringList());
+        EXPECT_EQ(search(store, u"vert"_s), (QStringList{u"D2"_s}));
+        EXPECT_EQ(search(store, u"kaffee"_s), (QStringList{u"D4"_s}));
+        EXPECT_EQ(search(store, u"o'brien"_s), QStringList());
+        EXPECT_EQ(search(store, u"ka"_s), (QStringList{u"D4"_s}));
+        store.waitUntilIdle();
+        folded = indexRows(path());
+        EXPECT_EQ(search(store, u"vert"_s), (QStringList{u"D2"_s}));
+        EXPECT_EQ(search(store, u"ka"_s), (QStringList{u"D4"_s}));
+    }
+    EXPECT_TRUE(folded.contains(u"stale 0 "_s)) << folded.join(u'\n').toStdString();
+    EXPECT_TRUE(folded.contains(u"content 4 kaffee spater"_s)) << folded.join(u'\n').toStdString();
+    executeElsewhere(path(), "UPDATE search_state SET folding = 'other'");
+    {
+        SqliteStore rebuilt(path(), m_model);
+    }
+    EXPECT_EQ(indexRows(path()), folded);
+}
+
+TEST_F(SearchIndexTest, ASmallSaveLeavesManyStaleRowsToTheStoresThread)
+{
+    SqliteStore store(path(), m_model);
+    fill(store);
+    const SaveLimit limit(3);
+    // Three rows another program changed: as many as the limit, so the next save does not fold them.
+    executeElsewhere(path(), "UPDATE records SET notes = 'tea ' || uid WHERE uid IN ('D1', 'D3', 'D4')");
+    std::vector<StoreRecord> records = store.fetch({u"DocumentSchema"_s, std::nullopt, {{u"uid"_s}}});
+    ASSERT_EQ(records.size(), 4u);
+    records[1].setValue(u"title"_s, u"Tram"_s);
+    StoreChanges changes;
+    changes.updated.push_back({&records[1], {records[1].entity().attributeIndex(u"title"_s)}});
+    store.save(changes);
+    EXPECT_EQ(staleMarks(path()).size(), 4) << staleMarks(path()).join(u", "_s).toStdString();
+    EXPECT_EQ(search(store, u"tea"_s), (QStringList{u"D1"_s, u"D3"_s, u"D4"_s}));
+    EXPECT_EQ(search(store, u"tram"_s), (QStringList{u"D2"_s}));
+    EXPECT_EQ(search(store, u"train"_s), QStringList());
+    store.waitUntilIdle();
+    EXPECT_EQ(staleMarks(path()), QStringList());
+    EXPECT_EQ(search(store, u"tea d"_s), (QStringList{u"D1"_s, u"D3"_s, u"D4"_s}));
+    EXPECT_EQ(search(store, u"tram"_s), (QStringList{u"D2"_s}));
+}
+
+TEST_F(SearchIndexTest, AFoldStepTakesTheLowestKeysAndLeavesABusyFileAlone)
+{
+    {
+        SqliteStore store(path(), m_model);
+        fill(store);
+    }
+    executeElsewhere(path(), "UPDATE records SET notes = 'tea ' || uid");
+    ASSERT_EQ(staleMarks(path()).size(), 5);
+    SqliteDatabase db(path(), false);
+    SqliteStatementCache statements(db.handle());
+    const auto statement = [&statements](const QString &sql) -> SqliteStatement & {
+        return statements.statement(sql);
+    };
+    const QStringList columns = searchedColumns(*m_model);
+
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_THROW(foldSearchIndexStep(db, columns, 2, statement), StoreError);
+    ASSERT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(writer);
+    EXPECT_EQ(staleMarks(path()).size(), 5);
+
+    QStringList before = staleMarks(path());
+    EXPECT_TRUE(foldSearchIndexStep(db, columns, 2, statement));
+    EXPECT_EQ(staleMarks(path()), before.mid(2));
+    EXPECT_TRUE(foldSearchIndexStep(db, columns, 2, statement));
+    EXPECT_TRUE(foldSearchIndexStep(db, columns, 2, statement));
+    EXPECT_EQ(staleMarks(path()), QStringList());
+    EXPECT_FALSE(foldSearchIndexStep(db, columns, 2, statement));
+    EXPECT_TRUE(indexRows(path()).contains(u"notes 3 tea d3"_s))
+        << indexRows(path()).join(u'\n').toStdString();
 }
 
 // What a trigger of another program, written for its own purposes, recorded: one line per firing.
