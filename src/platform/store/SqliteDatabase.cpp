@@ -144,8 +144,23 @@ StoreValue SqliteStatement::value(int column) const
     }
 }
 
+namespace
+{
+
+// SQLite counts the memory it allocates for sqlite3_status(), which the store never asks, under a mutex
+// of its own: Debian builds it with the counting on, a lock and an unlock around every allocation on every
+// thread. Switched off before SQLite starts; the setting is the process's, and an SQLite that someone
+// else started already keeps its own.
+void configureSqliteOnce()
+{
+    [[maybe_unused]] static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
+} // namespace
+
 SqliteDatabase::SqliteDatabase(const QString &path, bool create)
 {
+    configureSqliteOnce();
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int code = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
     if (code != SQLITE_OK) {
