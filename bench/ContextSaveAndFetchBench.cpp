@@ -35,6 +35,18 @@ namespace
 
 constexpr int documentCount = 100000;
 constexpr int changedCount = 10000;
+constexpr int roundCount = 5;
+
+// The values of a round: every round writes new ones.
+QString renamedTitle(int document, int round)
+{
+    return u"Renamed %1 in round %2"_s.arg(document).arg(round);
+}
+
+QString checkedNotes(int round)
+{
+    return u"checked in round %1"_s.arg(round);
+}
 
 double milliseconds(const QElapsedTimer &timer)
 {
@@ -235,7 +247,7 @@ public:
         std::printf("reference table with the store's schema: %zu indexes\n", schema.size() - 1);
     }
 
-    Timing timeUpdate()
+    Timing timeUpdate(int round)
     {
         settleLog(m_path);
         const Stopwatch stopwatch;
@@ -247,10 +259,11 @@ public:
                                  &update,
                                  nullptr),
               m_db);
+        const QByteArray notes = checkedNotes(round).toUtf8();
         for (int i = 1; i <= changedCount; ++i) {
-            const QByteArray title = u"Renamed %1"_s.arg(i).toUtf8();
+            const QByteArray title = renamedTitle(i, round).toUtf8();
             sqlite3_bind_text(update, 1, title.constData(), static_cast<int>(title.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(update, 2, "checked", -1, SQLITE_STATIC);
+            sqlite3_bind_text(update, 2, notes.constData(), static_cast<int>(notes.size()), SQLITE_STATIC);
             sqlite3_bind_int64(update, 3, i);
             check(sqlite3_step(update), m_db);
             if (sqlite3_changes(m_db) != 1) {
@@ -271,25 +284,118 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-// The rows a run renamed, and the sum of their keys, as the file holds them.
-std::pair<long long, long long> renamedRows(const QString &path)
+// The rows a round renamed, and the sum of their keys, as the file holds them.
+std::pair<long long, long long> renamedRows(const QString &path, int round)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
     sqlite3_stmt *statement = nullptr;
     check(sqlite3_prepare_v2(db,
-                             "SELECT count(*), coalesce(sum(pk), 0) FROM records WHERE notes = 'checked' AND "
-                             "title = 'Renamed ' || pk",
+                             "SELECT count(*), coalesce(sum(pk), 0) FROM records WHERE notes = ?1 AND "
+                             "title = 'Renamed ' || pk || ' in round ' || ?2",
                              -1,
                              &statement,
                              nullptr),
           db);
+    const QByteArray notes = checkedNotes(round).toUtf8();
+    sqlite3_bind_text(statement, 1, notes.constData(), static_cast<int>(notes.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(statement, 2, round);
     check(sqlite3_step(statement), db);
     const std::pair<long long, long long> rows{sqlite3_column_int64(statement, 0),
                                                sqlite3_column_int64(statement, 1)};
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return rows;
+}
+
+// One round's times: the references, the saves, the change event and what the saves left to the store's
+// own thread.
+struct Round {
+    Timing plain;
+    Timing plainWide;
+    Timing childSave;
+    double event = 0;
+    Timing mainSave;
+    double upkeep = 0;
+
+    Timing inAll() const
+    {
+        return {childSave.wall + mainSave.wall, childSave.processor + mainSave.processor};
+    }
+};
+
+void printRound(int round, const Round &figures)
+{
+    const auto line = [&figures](Timing time) {
+        return u"%1 ms, ratio %2x (%3x against the store's own schema); processor %4 ms, ratio %5x (%6x)"_s
+            .arg(time.wall, 0, 'f', 1)
+            .arg(time.wall / figures.plain.wall, 0, 'f', 2)
+            .arg(time.wall / figures.plainWide.wall, 0, 'f', 2)
+            .arg(time.processor, 0, 'f', 1)
+            .arg(time.processor / figures.plain.processor, 0, 'f', 2)
+            .arg(time.processor / figures.plainWide.processor, 0, 'f', 2);
+    };
+    std::printf("round %d\n", round);
+    std::printf("  plain SQLite: update %d documents in one transaction: %.1f ms (a table of key, title, "
+                "notes and content); %.1f ms (the store's records table and indexes, no triggers or search "
+                "tables); processor %.1f ms and %.1f ms\n",
+                changedCount,
+                figures.plain.wall,
+                figures.plainWide.wall,
+                figures.plain.processor,
+                figures.plainWide.processor);
+    std::printf("  child save of %d changed documents into the main context: %s\n",
+                changedCount,
+                qPrintable(line(figures.childSave)));
+    std::printf("    of which until the main context's change event was handled: %.1f ms, ratio %.2fx "
+                "(%.2fx)\n",
+                figures.event,
+                figures.event / figures.plain.wall,
+                figures.event / figures.plainWide.wall);
+    std::printf("  main context save to disk: %s\n", qPrintable(line(figures.mainSave)));
+    std::printf("  child -> main -> disk in all: %s\n", qPrintable(line(figures.inAll())));
+    std::printf("  afterwards on the store's own thread (search index): %.1f ms\n", figures.upkeep);
+}
+
+void printSummary(const std::vector<Round> &rounds)
+{
+    struct Figure {
+        const char *name;
+        double (*time)(const Round &);
+    };
+
+    const Figure figures[] = {
+        {"child save into the main context", [](const Round &r) { return r.childSave.wall; }},
+        {"main context save to disk", [](const Round &r) { return r.mainSave.wall; }},
+        {"child -> main -> disk", [](const Round &r) { return r.inAll().wall; }},
+    };
+    std::printf("over %zu rounds, best / median (goals: child save and save to disk at most 2x, child -> "
+                "main -> disk at most 3x):\n",
+                rounds.size());
+    for (const Figure &figure : figures) {
+        std::vector<double> times, narrow, own;
+        for (const Round &round : rounds) {
+            times.push_back(figure.time(round));
+            narrow.push_back(figure.time(round) / round.plain.wall);
+            own.push_back(figure.time(round) / round.plainWide.wall);
+        }
+        const auto bestMedian = [](std::vector<double> values) {
+            std::ranges::sort(values);
+            return std::pair{values.front(), values[values.size() / 2]};
+        };
+        const auto [timeBest, timeMedian] = bestMedian(times);
+        const auto [narrowBest, narrowMedian] = bestMedian(narrow);
+        const auto [ownBest, ownMedian] = bestMedian(own);
+        std::printf("  %s: %.1f / %.1f ms; ratio %.2f / %.2fx against the store's own schema, %.2f / %.2fx "
+                    "against the table of four columns\n",
+                    figure.name,
+                    timeBest,
+                    timeMedian,
+                    ownBest,
+                    ownMedian,
+                    narrowBest,
+                    narrowMedian);
+    }
 }
 
 } // namespace
@@ -339,86 +445,73 @@ int main(int argc, char *argv[])
     narrow.seedNarrowTable();
     PlainReference wide(dir.filePath(u"plain-store-schema.sqlite"_s));
     wide.seedStoreTable(storePath);
-    auto main = ManagedObjectContext::makeMainContext(store);
-    auto child = main->makePrivateChild();
-    double eventTime = 0;
-    qsizetype eventObjects = 0;
-    QElapsedTimer eventTimer;
-    QObject::connect(main.get(),
-                     &ManagedObjectContext::objectsDidChange,
-                     [&](const ObjectsDidChangeEvent &event) {
-                         // What an observer does: read every changed object's old values.
-                         for (const ChangeSet &set : event.changeSets)
-                             for (const ObjectChange &change : set.updated)
-                                 eventObjects += change.oldValues.contains(u"title"_s) ? 1 : 0;
-                         eventTime = milliseconds(eventTimer);
-                     });
-    child->performAndWait([&] {
-        FetchRequest request{u"DocumentSchema"_s};
-        request.fetchLimit = changedCount;
-        request.sortDescriptors = {{u"date"_s}};
-        int n = 0;
-        for (ManagedObject *document : child->fetch(request)) {
-            document->setValue(u"title"_s, u"Renamed %1"_s.arg(++n));
-            document->setValue(u"notes"_s, u"checked"_s);
-        }
-    });
-    // The references next to the store's saves, each after its log settled.
-    const Timing plain = narrow.timeUpdate();
-    const Timing plainWide = wide.timeUpdate();
+    // Rounds of the same work, each on fresh contexts with new values, each beside the references doing
+    // the same: one round's figures swing with the machine, the best and median of the rounds less.
+    std::vector<Round> rounds;
+    for (int round = 1; round <= roundCount; ++round) {
+        auto main = ManagedObjectContext::makeMainContext(store);
+        auto child = main->makePrivateChild();
+        double eventTime = 0;
+        qsizetype eventObjects = 0;
+        QElapsedTimer eventTimer;
+        QObject::connect(main.get(),
+                         &ManagedObjectContext::objectsDidChange,
+                         [&](const ObjectsDidChangeEvent &event) {
+                             // What an observer does: read every changed object's old values.
+                             for (const ChangeSet &set : event.changeSets)
+                                 for (const ObjectChange &change : set.updated)
+                                     eventObjects += change.oldValues.contains(u"title"_s) ? 1 : 0;
+                             eventTime = milliseconds(eventTimer);
+                         });
+        child->performAndWait([&] {
+            FetchRequest request{u"DocumentSchema"_s};
+            request.fetchLimit = changedCount;
+            request.sortDescriptors = {{u"date"_s}};
+            int n = 0;
+            for (ManagedObject *document : child->fetch(request)) {
+                ++n;
+                document->setValue(u"title"_s, renamedTitle(n, round));
+                document->setValue(u"notes"_s, checkedNotes(round));
+            }
+        });
+        // The references next to the store's saves, each after its log settled.
+        Round figures;
+        figures.plain = narrow.timeUpdate(round);
+        figures.plainWide = wide.timeUpdate(round);
 
-    settleLog(storePath);
-    std::optional<Stopwatch> stopwatch(std::in_place);
-    eventTimer.start();
-    bool saved = false;
-    child->performAndWait([&] { saved = child->save(); });
-    const Timing childSave = stopwatch->elapsed();
-    settleLog(storePath);
-    stopwatch.emplace();
-    saved = main->save() && saved;
-    const Timing mainSave = stopwatch->elapsed();
-    if (!saved) {
-        std::fprintf(stderr, "a save failed\n");
-        return 1;
-    }
-    settleLog(storePath);
-    const auto storeRows = renamedRows(storePath);
-    for (const QString &path :
-         {dir.filePath(u"plain.sqlite"_s), dir.filePath(u"plain-store-schema.sqlite"_s)}) {
-        if (renamedRows(path) != storeRows || storeRows.first != changedCount) {
-            std::fprintf(stderr, "the references wrote other rows than the store\n");
+        settleLog(storePath);
+        std::optional<Stopwatch> stopwatch(std::in_place);
+        eventTimer.start();
+        bool saved = false;
+        child->performAndWait([&] { saved = child->save(); });
+        figures.childSave = stopwatch->elapsed();
+        figures.event = eventTime;
+        settleLog(storePath);
+        stopwatch.emplace();
+        saved = main->save() && saved;
+        figures.mainSave = stopwatch->elapsed();
+        if (!saved) {
+            std::fprintf(stderr, "a save failed\n");
             return 1;
         }
+        // What the save left to the store's own thread (the search index's rows), done before the next
+        // round: it runs once the saves pause, not within them.
+        stopwatch.emplace();
+        store->waitUntilIdle();
+        figures.upkeep = stopwatch->elapsed().wall;
+        settleLog(storePath);
+        const auto storeRows = renamedRows(storePath, round);
+        for (const QString &path :
+             {dir.filePath(u"plain.sqlite"_s), dir.filePath(u"plain-store-schema.sqlite"_s)}) {
+            if (renamedRows(path, round) != storeRows || storeRows.first != changedCount
+                || eventObjects != changedCount) {
+                std::fprintf(stderr, "the references wrote other rows than the store\n");
+                return 1;
+            }
+        }
+        printRound(round, figures);
+        rounds.push_back(figures);
     }
-    const auto figures = [&](Timing time) {
-        return u"%1 ms, ratio %2x (%3x against the store's own schema); processor %4 ms, ratio %5x (%6x)"_s
-            .arg(time.wall, 0, 'f', 1)
-            .arg(time.wall / plain.wall, 0, 'f', 2)
-            .arg(time.wall / plainWide.wall, 0, 'f', 2)
-            .arg(time.processor, 0, 'f', 1)
-            .arg(time.processor / plain.processor, 0, 'f', 2)
-            .arg(time.processor / plainWide.processor, 0, 'f', 2);
-    };
-    std::printf("plain SQLite: update %d documents in one transaction: %.1f ms (a table of key, title, notes "
-                "and content); %.1f ms (the store's records table and indexes, no triggers or search "
-                "tables); processor %.1f ms and %.1f ms\n",
-                changedCount,
-                plain.wall,
-                plainWide.wall,
-                plain.processor,
-                plainWide.processor);
-    std::printf("child save of %d changed documents into the main context: %s\n",
-                changedCount,
-                qPrintable(figures(childSave)));
-    std::printf("  of which until the main context's change event was handled (%lld objects): %.1f ms, "
-                "ratio %.2fx (%.2fx)\n",
-                static_cast<long long>(eventObjects),
-                eventTime,
-                eventTime / plain.wall,
-                eventTime / plainWide.wall);
-    std::printf("main context save to disk: %s\n", qPrintable(figures(mainSave)));
-    std::printf(
-        "child -> main -> disk in all: %s\n",
-        qPrintable(figures({childSave.wall + mainSave.wall, childSave.processor + mainSave.processor})));
+    printSummary(rounds);
     return 0;
 }
