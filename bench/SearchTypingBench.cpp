@@ -12,6 +12,7 @@
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
+#include "model/ModelPredicates.h"
 #include "model/TagSchema.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
@@ -122,6 +123,71 @@ double saveThousand(const QString &storePath, const QString &modelPath)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// Types the word several times over, back to no search between the runs: the first run's figures as
+// they come, then each keystroke's best and median over all runs (the machine may be shared). With a
+// node, the list shows the node's documents and each search is combined with its conditions.
+void typeWord(ZRDocumentArrayController &list,
+              ManagedObjectContext &moc,
+              const std::optional<Predicate> &node)
+{
+    const auto filter = [&node](const std::optional<Predicate> &search) -> std::optional<Predicate> {
+        if (!node)
+            return search;
+        QList<Predicate> terms{*node};
+        if (search)
+            terms.append(*search);
+        terms.append(zqPredicateNotDeleted());
+        return Predicate::andPredicate(terms);
+    };
+    if (node) {
+        list.safeSetFilterPredicate(filter(std::nullopt));
+        std::printf("in a node of %d documents:\n", list.rowCount());
+    }
+    const QString typed = u"coffee"_s;
+    constexpr int runs = 7;
+    std::vector<std::vector<double>> times(static_cast<size_t>(typed.size()));
+    double total = 0;
+    QElapsedTimer timer;
+    for (int run = 0; run < runs; ++run) {
+        if (run > 0)
+            list.safeSetFilterPredicate(filter(std::nullopt));
+        for (qsizetype length = 1; length <= typed.size(); ++length) {
+            const QString search = typed.left(length);
+            timer.restart();
+            const std::optional<Predicate> predicate = SearchPredicateBuilder(&moc).predicate(search);
+            const double built = double(timer.nsecsElapsed()) / 1e6;
+            list.safeSetFilterPredicate(filter(predicate));
+            const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+            times[static_cast<size_t>(length - 1)].push_back(elapsed);
+            if (run > 0)
+                continue;
+            total += elapsed;
+            std::printf("keystroke %lld \"%s\": %.1f ms (predicate %.1f ms), %d rows\n",
+                        static_cast<long long>(length),
+                        qPrintable(search),
+                        elapsed,
+                        built,
+                        list.rowCount());
+        }
+    }
+    std::printf("mean per keystroke: %.1f ms (goal: under 50 ms)\n", total / double(typed.size()));
+    double worstMedian = 0;
+    for (qsizetype length = 1; length <= typed.size(); ++length) {
+        std::vector<double> &measured = times[static_cast<size_t>(length - 1)];
+        std::ranges::sort(measured);
+        const double median = measured[measured.size() / 2];
+        worstMedian = std::max(worstMedian, median);
+        std::printf("keystroke %lld \"%s\" over %d runs: best %.1f ms, median %.1f ms\n",
+                    static_cast<long long>(length),
+                    qPrintable(typed.left(length)),
+                    runs,
+                    measured.front(),
+                    median);
+    }
+    std::printf("slowest keystroke's median: %.1f ms (goal: under 50 ms)\n", worstMedian);
+    list.safeSetFilterPredicate(std::nullopt);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -164,49 +230,10 @@ int main(int argc, char *argv[])
                 double(timer.nsecsElapsed()) / 1e6,
                 list.rowCount());
 
-    // The word typed several times over, back to no search between the runs: the first run's figures as
-    // they come, then each keystroke's best and median over all runs (the machine may be shared).
-    const QString typed = u"coffee"_s;
-    constexpr int runs = 7;
-    std::vector<std::vector<double>> times(static_cast<size_t>(typed.size()));
-    double total = 0;
-    for (int run = 0; run < runs; ++run) {
-        if (run > 0)
-            list.safeSetFilterPredicate(std::nullopt);
-        for (qsizetype length = 1; length <= typed.size(); ++length) {
-            const QString search = typed.left(length);
-            timer.restart();
-            const std::optional<Predicate> predicate = SearchPredicateBuilder(moc.get()).predicate(search);
-            const double built = double(timer.nsecsElapsed()) / 1e6;
-            list.safeSetFilterPredicate(predicate);
-            const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-            times[static_cast<size_t>(length - 1)].push_back(elapsed);
-            if (run > 0)
-                continue;
-            total += elapsed;
-            std::printf("keystroke %lld \"%s\": %.1f ms (predicate %.1f ms), %d rows\n",
-                        static_cast<long long>(length),
-                        qPrintable(search),
-                        elapsed,
-                        built,
-                        list.rowCount());
-        }
-    }
-    std::printf("mean per keystroke: %.1f ms (goal: under 50 ms)\n", total / double(typed.size()));
-    double worstMedian = 0;
-    for (qsizetype length = 1; length <= typed.size(); ++length) {
-        std::vector<double> &measured = times[static_cast<size_t>(length - 1)];
-        std::ranges::sort(measured);
-        const double median = measured[measured.size() / 2];
-        worstMedian = std::max(worstMedian, median);
-        std::printf("keystroke %lld \"%s\" over %d runs: best %.1f ms, median %.1f ms\n",
-                    static_cast<long long>(length),
-                    qPrintable(typed.left(length)),
-                    runs,
-                    measured.front(),
-                    median);
-    }
-    std::printf("slowest keystroke's median: %.1f ms (goal: under 50 ms)\n", worstMedian);
+    typeWord(list, *moc, std::nullopt);
+    // In a node of the tree that holds about half of the library, as the document list combines its
+    // conditions with the search.
+    typeWord(list, *moc, Predicate::fromFormat(u"gross < 2500"_s));
 
     timer.restart();
     fill(*moc, random, 1000);
