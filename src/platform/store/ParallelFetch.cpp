@@ -143,12 +143,6 @@ bool mergeable(const QList<SortDescriptor> &descriptors, const EntityDescription
     });
 }
 
-// One part of the fetch: its records and, for a sorted fetch, their sort values (one per descriptor).
-struct Part {
-    std::vector<StoreRecord> records;
-    std::vector<SortValue> sortValues;
-};
-
 } // namespace
 
 std::optional<std::vector<StoreRecord>> ParallelFetch::fetch(
@@ -199,7 +193,9 @@ std::optional<std::vector<StoreRecord>> ParallelFetch::fetch(
     if (!connection.readers.start(connection.db, parts))
         return std::nullopt;
 
-    std::vector<Part> results(parts);
+    // Each part's records and, for a sorted fetch, their sort values (one per descriptor).
+    std::vector<std::vector<StoreRecord>> found(parts);
+    std::vector<std::vector<SortValue>> sortValues(parts);
     const int firstRange = static_cast<int>(fetch.bindings.size()) + 1;
     // Without a predicate a part holds about every key of its range (within reason: keys may lie far
     // apart).
@@ -207,70 +203,68 @@ std::optional<std::vector<StoreRecord>> ParallelFetch::fetch(
         request.predicate ? 0
                           : static_cast<size_t>(std::min<std::uint64_t>(bounds->span() / parts + 1, 100000));
     connection.readers.readInParts(parts, [&](size_t index, SqliteReader &reader) {
-        Part &part = results[index];
+        std::vector<StoreRecord> &records = found[index];
+        std::vector<SortValue> &values = sortValues[index];
         SqliteStatement &statement = reader.statement(fetch.sql);
         bindAll(statement, fetch.bindings);
         statement.bind(firstRange, ranges[index].low);
         statement.bind(firstRange + 1, ranges[index].high);
-        part.records.reserve(expected);
+        records.reserve(expected);
         std::function<void(sqlite3_stmt *)> keepSortValues;
         // A collator of the part's own: SQLite's "DKLOCALIZED" compares as it does.
         const std::unique_ptr<UCollator, decltype(&ucol_close)> collator(localized ? openLocalizedCollator()
                                                                                    : nullptr,
                                                                          &ucol_close);
         if (!sortColumns.empty()) {
-            part.sortValues.reserve(expected * sortColumns.size());
+            values.reserve(expected * sortColumns.size());
             keepSortValues = [&](sqlite3_stmt *row) {
                 for (size_t i = 0; i < sortColumns.size(); ++i)
-                    part.sortValues.push_back(SortValue::of(row,
-                                                            sortColumns[i],
-                                                            descriptors[static_cast<qsizetype>(i)].comparison
-                                                                    == SortDescriptor::Comparison::plain
-                                                                ? nullptr
-                                                                : collator.get()));
+                    values.push_back(SortValue::of(row,
+                                                   sortColumns[i],
+                                                   descriptors[static_cast<qsizetype>(i)].comparison
+                                                           == SortDescriptor::Comparison::plain
+                                                       ? nullptr
+                                                       : collator.get()));
             };
         }
-        readRecordRows(statement, fetch.layout, model, connection.lazySource, part.records, keepSortValues);
+        readRecordRows(statement, fetch.layout, model, connection.lazySource, records, keepSortValues);
         statement.reset();
     });
 
+    // Unsorted, the parts follow one another by ascending key, as their ranges do.
+    if (sortColumns.empty())
+        return SqliteReaders::joined(std::move(found));
     size_t total = 0;
-    for (const Part &part : results)
-        total += part.records.size();
+    for (const std::vector<StoreRecord> &part : found)
+        total += part.size();
     std::vector<StoreRecord> records;
     records.reserve(total);
-    if (sortColumns.empty()) {
-        // By ascending key, as the ranges follow one another.
-        for (Part &part : results)
-            std::ranges::move(part.records, std::back_inserter(records));
-        return records;
-    }
     // Merged by the sort values, ties by key in the direction of the last descriptor, as SQLite ordered
     // each part.
     const size_t width = sortColumns.size();
     const bool tiesAscending = descriptors.constLast().ascending;
     std::vector<size_t> next(parts, 0);
     const auto before = [&](size_t a, size_t b) {
-        const SortValue *x = results[a].sortValues.data() + next[a] * width;
-        const SortValue *y = results[b].sortValues.data() + next[b] * width;
+        const SortValue *x = sortValues[a].data() + next[a] * width;
+        const SortValue *y = sortValues[b].data() + next[b] * width;
         for (size_t i = 0; i < width; ++i) {
             const int order = x[i].compare(y[i]);
             if (order != 0)
                 return descriptors[static_cast<qsizetype>(i)].ascending ? order < 0 : order > 0;
         }
-        const std::int64_t keyA = results[a].records[next[a]].primaryKey();
-        const std::int64_t keyB = results[b].records[next[b]].primaryKey();
+        const std::int64_t keyA = found[a][next[a]].primaryKey();
+        const std::int64_t keyB = found[b][next[b]].primaryKey();
         return tiesAscending ? keyA < keyB : keyA > keyB;
     };
     for (size_t placed = 0; placed < total; ++placed) {
         size_t best = parts;
         for (size_t index = 0; index < parts; ++index) {
-            if (next[index] == results[index].records.size())
+            if (next[index] == found[index].size())
                 continue;
             if (best == parts || before(index, best))
                 best = index;
         }
-        records.push_back(std::move(results[best].records[next[best]++]));
+        records.push_back(std::move(found[best][next[best]++]));
     }
     return records;
 }

@@ -50,12 +50,5 @@ std::optional<std::vector<std::int64_t>> ParallelKeyScan::selectKeys(SqliteConne
             found[index].push_back(sqlite3_column_int64(select.handle(), 0));
         select.reset();
     });
-    size_t total = 0;
-    for (const std::vector<std::int64_t> &part : found)
-        total += part.size();
-    std::vector<std::int64_t> keys;
-    keys.reserve(total);
-    for (const std::vector<std::int64_t> &part : found)
-        keys.insert(keys.end(), part.begin(), part.end());
-    return keys;
+    return SqliteReaders::joined(std::move(found));
 }

@@ -5,8 +5,10 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,6 +74,19 @@ public:
     // that every key falls into one of them whatever keys a snapshot holds. Safe for keys spanning the
     // whole range of the integers.
     static std::vector<KeyRange> keyRanges(const KeyBounds &bounds, size_t parts);
+
+    // The parts' items one after the other, in the order of the parts.
+    template <typename Item> static std::vector<Item> joined(std::vector<std::vector<Item>> &&parts)
+    {
+        size_t total = 0;
+        for (const std::vector<Item> &part : parts)
+            total += part.size();
+        std::vector<Item> items;
+        items.reserve(total);
+        for (std::vector<Item> &part : parts)
+            std::ranges::move(part, std::back_inserter(items));
+        return items;
+    }
 
     // Closes the readers (before the store's connection copies the log back).
     void close();

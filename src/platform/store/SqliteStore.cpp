@@ -6,6 +6,7 @@
 #include "platform/store/LazyColumnReaderPrivate.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/ParallelFetchPrivate.h"
+#include "platform/store/ParallelKeyFetchPrivate.h"
 #include "platform/store/RecordRowsPrivate.h"
 #include "platform/store/SearchIndexPrivate.h"
 #include "platform/store/SnapshotColumnReaderPrivate.h"
@@ -245,17 +246,23 @@ std::vector<StoreRecord> SqliteStore::fetchByPrimaryKeys(const std::vector<std::
                            + u" FROM records WHERE pk IN (SELECT value FROM json_each(?))"_s;
 
     std::vector<StoreRecord> rows;
-    rows.reserve(primaryKeys.size());
     {
         std::lock_guard lock(connection->mutex);
-        SqliteStatement &statement = connection->statement(select);
-        statement.bind(1, jsonKeyList(primaryKeys));
-        readRecordRows(statement, layout, d->model, connection->lazySource, rows);
-        statement.reset();
+        if (std::optional<std::vector<StoreRecord>> parts =
+                ParallelKeyFetch::fetch(*connection, select, layout, d->model, primaryKeys)) {
+            rows = std::move(*parts);
+        } else {
+            rows.reserve(primaryKeys.size());
+            SqliteStatement &statement = connection->statement(select);
+            statement.bind(1, jsonKeyList(primaryKeys));
+            readRecordRows(statement, layout, d->model, connection->lazySource, rows);
+            statement.reset();
+        }
+        // Still under the lock: no save came in since the rows were read.
         if (largeValues == LargeValues::snapshot)
             makeSnapshotsOf(connection, pointersTo(rows));
     }
-    // The rows come in the order of their keys; they are answered in the order asked for.
+    // The rows come in the order of their keys, each once; they are answered in the order asked for.
     const bool inOrder = rows.size() == primaryKeys.size()
                          && std::ranges::equal(rows, primaryKeys, {}, &StoreRecord::primaryKey);
     if (inOrder)

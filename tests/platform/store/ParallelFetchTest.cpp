@@ -2,13 +2,16 @@
 #include "ContextTestSupport.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ParallelFetchPrivate.h"
+#include "platform/store/ParallelKeyFetchPrivate.h"
 #include "platform/store/Predicate.h"
 #include "platform/store/SqliteReadersPrivate.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +47,7 @@ protected:
     void SetUp() override
     {
         ParallelFetch::fewestRows() = 100;
+        ParallelKeyFetch::fewestKeys() = 20;
         SqliteReaders::readerStartedHook() = [this](size_t started) {
             m_started = std::max(m_started, started);
             if (m_betweenReaders)
@@ -56,6 +60,8 @@ protected:
         SqliteReaders::readerStartedHook() = {};
         ParallelFetch::enabled() = true;
         ParallelFetch::fewestRows() = m_fewestRows;
+        ParallelKeyFetch::enabled() = true;
+        ParallelKeyFetch::fewestKeys() = m_fewestKeys;
     }
 
     // More documents than the lowered threshold, their keys spread wide (the key table is moved on
@@ -78,8 +84,10 @@ protected:
                      {"deleted_", n % 11 == 0},
                      {"statusCode", n % 4}});
             }
-            seed(u"DocumentSchema"_s, rows);
-            seed(u"ContactSchema"_s, {{{"uid", u"C%1"_s.arg(batch)}, {"title", u"Contact"_s}}});
+            std::ranges::copy(seed(u"DocumentSchema"_s, rows), std::back_inserter(m_documents));
+            std::ranges::copy(
+                seed(u"ContactSchema"_s, {{{"uid", u"C%1"_s.arg(batch)}, {"title", u"Contact"_s}}}),
+                std::back_inserter(m_contacts));
             OtherWriter keys(store->path(), 5000);
             ASSERT_EQ(keys.execute("UPDATE record_keys SET highest = highest + 9000"), SQLITE_OK);
         }
@@ -111,7 +119,18 @@ protected:
         return inParts([&] { return store->fetch(request); });
     }
 
+    std::vector<StoreRecord> byKeysThroughOneConnection(const std::vector<std::int64_t> &keys)
+    {
+        ParallelKeyFetch::enabled() = false;
+        std::vector<StoreRecord> records = store->fetchByPrimaryKeys(keys);
+        ParallelKeyFetch::enabled() = true;
+        return records;
+    }
+
     const std::int64_t m_fewestRows = ParallelFetch::fewestRows();
+    const size_t m_fewestKeys = ParallelKeyFetch::fewestKeys();
+    std::vector<std::int64_t> m_documents; // the seeded records' keys, ascending
+    std::vector<std::int64_t> m_contacts;
     size_t m_started = 0;
     std::function<void(size_t)> m_betweenReaders;
 };
@@ -269,11 +288,12 @@ TEST_F(ParallelFetchTest, AWriteUnderWayElsewhereLeavesTheFetchToTheOneConnectio
     seedLibrary();
     const FetchRequest request{u"DocumentSchema"_s};
     const std::vector<StoreRecord> expected = fetchThroughOneConnection(request);
+    const std::vector<StoreRecord> expectedByKeys = byKeysThroughOneConnection(m_documents);
     OtherWriter writer(store->path(), 0);
     ASSERT_EQ(writer.execute("BEGIN IMMEDIATE; UPDATE records SET title = 'uncommitted'"), SQLITE_OK);
-    const std::vector<StoreRecord> records = store->fetch(request);
+    expectSameRecords(store->fetch(request), expected);
+    expectSameRecords(store->fetchByPrimaryKeys(m_documents), expectedByKeys);
     EXPECT_EQ(m_started, 0u);
-    expectSameRecords(records, expected);
     EXPECT_EQ(writer.execute("ROLLBACK"), SQLITE_OK);
 }
 
@@ -313,6 +333,178 @@ TEST_F(ParallelFetchTest, AContextWithUnsavedChangesAnswersAsThroughTheOneConnec
     EXPECT_EQ(keyed(changed)->second, StoreValue(u"Changed"_s));
     EXPECT_EQ(keyed(flagged), readInParts.end());
     EXPECT_EQ(keyed(removed), readInParts.end());
+}
+
+// A list of keys to fetch, made of the seeded documents' and contacts' keys.
+struct KeysCase {
+    const char *name;
+    std::vector<std::int64_t> (*keys)(const std::vector<std::int64_t> &documents,
+                                      const std::vector<std::int64_t> &contacts);
+    bool parallel; // read in parts
+};
+
+class ParallelKeyFetchCaseTest : public ParallelFetchTest, public testing::WithParamInterface<KeysCase>
+{
+};
+
+TEST_P(ParallelKeyFetchCaseTest, AnswersWhatTheOneConnectionAnswers)
+{
+    seedLibrary();
+    const std::vector<std::int64_t> keys = GetParam().keys(m_documents, m_contacts);
+    const auto stored = [this](std::int64_t key) {
+        return std::ranges::binary_search(m_documents, key) || std::ranges::count(m_contacts, key) > 0;
+    };
+
+    const std::vector<StoreRecord> expected = byKeysThroughOneConnection(keys);
+    ASSERT_EQ(m_started, 0u);
+    const std::vector<StoreRecord> records = GetParam().parallel
+                                                 ? inParts([&] { return store->fetchByPrimaryKeys(keys); })
+                                                 : store->fetchByPrimaryKeys(keys);
+    EXPECT_EQ(m_started > 1, GetParam().parallel);
+    EXPECT_EQ(expected.size(), static_cast<size_t>(std::ranges::count_if(keys, stored)));
+    expectSameRecords(records, expected);
+}
+
+std::vector<std::int64_t> withMissing(const std::vector<std::int64_t> &documents)
+{
+    // Before the first, after the last, and in the gaps the key table leaves between the batches.
+    std::vector<std::int64_t> keys{documents.front() - 1, documents.back() + 1, 0, -7};
+    for (size_t i = 0; i < documents.size(); ++i) {
+        keys.push_back(documents[i]);
+        if (i + 1 < documents.size() && documents[i + 1] > documents[i] + 1)
+            keys.push_back(documents[i] + 1);
+    }
+    return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyLists,
+    ParallelKeyFetchCaseTest,
+    testing::Values(
+        KeysCase{"inOrder", [](const auto &documents, const auto &) { return documents; }, true},
+        KeysCase{"outOfOrder",
+                 [](const auto &documents, const auto &) {
+                     std::vector<std::int64_t> keys(documents.rbegin(), documents.rend());
+                     std::ranges::rotate(keys, keys.begin() + 37);
+                     return keys;
+                 },
+                 true},
+        KeysCase{"repeated",
+                 [](const auto &documents, const auto &) {
+                     std::vector<std::int64_t> keys = documents;
+                     for (size_t i = 0; i < documents.size(); i += 3)
+                         keys.push_back(documents[i]);
+                     keys.push_back(documents.front());
+                     return keys;
+                 },
+                 true},
+        KeysCase{"missing", [](const auto &documents, const auto &) { return withMissing(documents); }, true},
+        KeysCase{"moreKeysThanRecords",
+                 [](const auto &documents, const auto &) {
+                     std::vector<std::int64_t> keys{documents[5], documents[90]};
+                     for (std::int64_t key = documents.back() + 1; keys.size() < 300; ++key)
+                         keys.push_back(key);
+                     keys.push_back(documents[3]);
+                     return keys;
+                 },
+                 true},
+        KeysCase{"entitiesMixed",
+                 [](const auto &documents, const auto &contacts) {
+                     std::vector<std::int64_t> keys;
+                     for (size_t i = 0; i < documents.size(); ++i) {
+                         keys.push_back(documents[documents.size() - 1 - i]);
+                         if (i % 30 == 0)
+                             keys.push_back(contacts[(i / 30) % contacts.size()]);
+                     }
+                     return keys;
+                 },
+                 true},
+        KeysCase{"fewKeys",
+                 [](const auto &documents, const auto &contacts) {
+                     return std::vector<std::int64_t>{documents[9], contacts[1], documents[2]};
+                 },
+                 false}),
+    [](const testing::TestParamInfo<KeysCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ParallelFetchTest, LargeValuesOfRecordsReadByKeysInPartsComeFromTheCommitTheyWereReadIn)
+{
+    seedLibrary();
+    {
+        OtherWriter writer(store->path(), 5000);
+        ASSERT_EQ(writer.execute("UPDATE records SET content = 'old ' || pk"), SQLITE_OK);
+    }
+    const std::vector<StoreRecord> current = inParts([&] { return store->fetchByPrimaryKeys(m_documents); });
+    ASSERT_GT(m_started, 1u);
+    m_started = 0;
+    const std::vector<StoreRecord> snapshots =
+        inParts([&] { return store->fetchByPrimaryKeys(m_documents, SqliteStore::LargeValues::snapshot); });
+    ASSERT_GT(m_started, 1u);
+    ASSERT_EQ(snapshots.size(), m_documents.size());
+
+    // Every other document's content changes, every fifth is deleted.
+    const int content = store->model().requireEntity(u"DocumentSchema"_s).attributeIndex(u"content"_s);
+    std::vector<StoreRecord> changed;
+    StoreChanges changes;
+    for (size_t i = 0; i < current.size(); i += 2) {
+        changed.push_back(current[i]);
+        changed.back().setValue(u"content"_s, u"new"_s);
+    }
+    for (const StoreRecord &record : changed)
+        changes.updated.push_back({&record, {content}});
+    for (size_t i = 1; i < current.size(); i += 10)
+        changes.deleted.push_back(current[i].primaryKey());
+    store->save(changes);
+
+    for (size_t i = 0; i < snapshots.size(); ++i) {
+        const std::int64_t key = snapshots[i].primaryKey();
+        EXPECT_EQ(snapshots[i].value(u"content"_s), StoreValue(u"old %1"_s.arg(key))) << key;
+        if (i % 10 != 1) {
+            EXPECT_EQ(current[i].value(u"content"_s),
+                      i % 2 == 0 ? StoreValue(u"new"_s) : StoreValue(u"old %1"_s.arg(key)))
+                << key;
+        }
+    }
+}
+
+TEST_F(ParallelFetchTest, AChildsSaveIntoAMainContextWithoutItsObjectsAnswersAsThroughTheOneConnection)
+{
+    seedLibrary();
+    ParallelFetch::enabled() = false; // the child's fetch: only the main context's reads count
+    const auto saveEdits = [this] {
+        auto fresh = ManagedObjectContext::makeMainContext(store);
+        auto child = fresh->makePrivateChild();
+        std::vector<ObjectID> edited;
+        child->performAndWait([&] {
+            for (ManagedObject *document : child->fetch({u"DocumentSchema"_s})) {
+                document->setValue(u"title"_s, u"edited %1"_s.arg(document->objectID().primaryKey()));
+                edited.push_back(document->objectID());
+            }
+            EXPECT_TRUE(child->save());
+        });
+        std::ranges::sort(edited, {}, &ObjectID::primaryKey);
+        QList<QList<StoreValue>> answered;
+        for (const ObjectID &id : edited) {
+            const ManagedObject *document = fresh->registeredObject(id);
+            if (!document) {
+                ADD_FAILURE() << "not registered: " << id.primaryKey();
+                continue;
+            }
+            answered.append({StoreValue(id.primaryKey()),
+                             document->value(u"title"_s),
+                             document->value(u"uid"_s),
+                             document->value(u"date"_s)});
+        }
+        return answered;
+    };
+    ParallelKeyFetch::enabled() = false;
+    const QList<QList<StoreValue>> throughOne = saveEdits();
+    ParallelKeyFetch::enabled() = true;
+    ASSERT_EQ(m_started, 0u);
+    const QList<QList<StoreValue>> readInParts = inParts(saveEdits);
+    EXPECT_GT(m_started, 1u);
+    ASSERT_EQ(readInParts.size(), static_cast<qsizetype>(m_documents.size()));
+    EXPECT_EQ(readInParts, throughOne);
+    EXPECT_EQ(readInParts.front()[1], StoreValue(u"edited %1"_s.arg(m_documents.front())));
 }
 
 } // namespace
