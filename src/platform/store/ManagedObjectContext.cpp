@@ -9,6 +9,7 @@
 #include "platform/store/SortComparator.h"
 #include "platform/store/StoreError.h"
 
+#include <QMetaMethod>
 #include <QTimer>
 
 #include <algorithm>
@@ -343,7 +344,9 @@ void ManagedObjectContextPrivate::setValueAt(ManagedObject *object,
     const QString &key = object->entity().attributes()[static_cast<size_t>(index)].name;
     noteOldValue(object, index, old);
     scheduleProcessing();
-    if (m_undoManager) {
+    if (m_undoBatch) {
+        m_undoBatch->push_back({object->objectID(), index, std::move(old)});
+    } else if (m_undoManager) {
         m_undoManager->registerUndo([this, id = object->objectID(), index, old = std::move(old)] {
             if (ManagedObject *target = registeredObject(id))
                 setValueAt(target, index, old, true);
@@ -351,7 +354,9 @@ void ManagedObjectContextPrivate::setValueAt(ManagedObject *object,
     }
     Q_EMIT q->objectValueChanged(object, key);
     // Views bound to a value computed from the key are told too, after the key itself.
-    for (const QString &computed : object->entity().keysAffectedBy(key))
+    // (A const list: walking a temporary one would detach it, allocating even when it is empty.)
+    const QStringList affected = object->entity().keysAffectedBy(key);
+    for (const QString &computed : affected)
         Q_EMIT q->objectValueChanged(object, computed);
 }
 
@@ -769,11 +774,13 @@ ObjectChange objectChange(const ManagedObjectContextPrivate::PendingUpdate &upda
     for (std::uint32_t i = update.first; i != OldValue::none; i = oldValues[i].next) {
         const QString &key = entity.attributes()[static_cast<size_t>(oldValues[i].attribute)].name;
         change.oldValues.emplace(key, std::move(oldValues[i].value));
-        for (const QString &computed : entity.keysAffectedBy(key))
+        const QStringList affected = entity.keysAffectedBy(key);
+        for (const QString &computed : affected)
             if (!change.computedKeys.contains(computed))
                 change.computedKeys.append(computed);
     }
-    std::sort(change.computedKeys.begin(), change.computedKeys.end());
+    if (change.computedKeys.size() > 1)
+        std::sort(change.computedKeys.begin(), change.computedKeys.end());
     return change;
 }
 
@@ -931,25 +938,59 @@ void ManagedObjectContextPrivate::mergeChildChanges(const std::vector<InsertedOb
         object->m_inserted = true;
         recordInserted(object);
     }
-    for (const ManagedObject *update : updated) {
-        ManagedObject *object = existingObject(update->objectID());
-        if (!object || object->m_deleted) {
-            zqLogWarning(QStringLiteral("#store a saved change of %1 found no object to merge into")
-                             .arg(update->objectID().description()));
-            continue;
-        }
-        // The child's keys win one by one; keys it did not touch keep the parent's values. The child's
-        // changed values are loaded: reading them changes nothing in its records. By position, as an
-        // observer may call into the waiting child.
-        const ManagedObject::ChangedAttributes &changed = update->m_changedAttributes;
-        for (size_t i = 0; i < changed.size(); ++i) {
-            const int index = changed.begin()[i];
-            setValueAt(object, index, update->m_record.value(index), true);
-        }
+    size_t values = 0;
+    for (const ManagedObject *update : updated)
+        values += update->m_changedAttributes.size();
+    PendingChanges &changes = pending();
+    changes.updated.reserve(changes.updated.size() + updated.size());
+    changes.oldValues.reserve(changes.oldValues.size() + values);
+    // Only the value signal's receivers could register undo actions between those of the merged
+    // values: without any, one action undoes them all.
+    std::vector<UndoneValue> undoBatch;
+    if (m_undoManager
+        && !q->isSignalConnected(QMetaMethod::fromSignal(&ManagedObjectContext::objectValueChanged))) {
+        undoBatch.reserve(values);
+        m_undoBatch = &undoBatch;
     }
+    try {
+        for (const ManagedObject *update : updated) {
+            ManagedObject *object = existingObject(update->objectID());
+            if (!object || object->m_deleted) {
+                zqLogWarning(QStringLiteral("#store a saved change of %1 found no object to merge into")
+                                 .arg(update->objectID().description()));
+                continue;
+            }
+            // The child's keys win one by one; keys it did not touch keep the parent's values. The
+            // child's changed values are loaded: reading them changes nothing in its records. By
+            // position, as an observer may call into the waiting child.
+            const ManagedObject::ChangedAttributes &changed = update->m_changedAttributes;
+            for (size_t i = 0; i < changed.size(); ++i) {
+                const int index = changed.begin()[i];
+                setValueAt(object, index, update->m_record.value(index), true);
+            }
+        }
+    } catch (...) {
+        m_undoBatch = nullptr;
+        registerUndo(undoBatch);
+        throw;
+    }
+    m_undoBatch = nullptr;
+    registerUndo(undoBatch);
     for (const ObjectID &id : deleted)
         deleteObject(existingObject(id));
     processPendingChanges();
+}
+
+void ManagedObjectContextPrivate::registerUndo(std::vector<UndoneValue> &batch)
+{
+    if (batch.empty())
+        return;
+    m_undoManager->registerUndo([this, batch = std::move(batch)] {
+        for (auto undone = batch.rbegin(); undone != batch.rend(); ++undone)
+            if (ManagedObject *target = registeredObject(undone->id))
+                setValueAt(target, undone->attribute, undone->value, true);
+    });
+    batch.clear();
 }
 
 void ManagedObjectContextPrivate::saveToStore(DidSaveEvent &event)

@@ -171,4 +171,17 @@ public:
     bool m_processingScheduled = false;
     int m_blockDepth = 0;
     int m_storeFetchCount = 0;
+
+    // A value as it was before a change that an undo action restores.
+    struct UndoneValue {
+        ObjectID id;
+        int attribute;
+        StoreValue value;
+    };
+
+    // While set, notifying value changes put their undo here instead of registering an action each.
+    std::vector<UndoneValue> *m_undoBatch = nullptr;
+    // Registers one undo action for the values, restoring them newest first, as an action per value
+    // would; the batch is left empty.
+    void registerUndo(std::vector<UndoneValue> &batch);
 };
