@@ -41,6 +41,14 @@ private:
 class ManagedObjectContextMergeTest : public ::testing::Test, public ContextFixtureBase
 {
 protected:
+    // The one event the spy caught since it was last asked, which must be exactly one.
+    static ObjectsDidChangeEvent takeEvent(QSignalSpy &spy)
+    {
+        EXPECT_EQ(spy.count(), 1);
+        return spy.isEmpty() ? ObjectsDidChangeEvent{}
+                             : spy.takeFirst().first().value<ObjectsDidChangeEvent>();
+    }
+
     static const ObjectChange *changeOf(const ChangeSet &set, const ManagedObject *object)
     {
         for (const ObjectChange &change : set.updated)
@@ -114,8 +122,7 @@ TEST_P(MergedUndoTest, UndoAndRedoTellEveryValueInTurn)
     EXPECT_EQ(a->value(u"notes"_s), StoreValue(u"a0"_s));
     EXPECT_EQ(b->value(u"title"_s), StoreValue(u"B0"_s));
     main->processPendingChanges();
-    ASSERT_EQ(changes.count(), 1);
-    auto event = changes.takeFirst().first().value<ObjectsDidChangeEvent>();
+    auto event = takeEvent(changes);
     ASSERT_EQ(event.changeSets.size(), 1);
     ASSERT_EQ(event.changeSets.front().updated.size(), 2);
     EXPECT_EQ(event.changeSets.front().updated[0].object, b) << "the newest value is undone first";
@@ -131,8 +138,7 @@ TEST_P(MergedUndoTest, UndoAndRedoTellEveryValueInTurn)
     EXPECT_EQ(a->value(u"notes"_s), StoreValue(u"a1"_s));
     EXPECT_EQ(b->value(u"title"_s), StoreValue(u"B1"_s));
     main->processPendingChanges();
-    ASSERT_EQ(changes.count(), 1);
-    event = changes.takeFirst().first().value<ObjectsDidChangeEvent>();
+    event = takeEvent(changes);
     ASSERT_EQ(event.changeSets.size(), 1);
     EXPECT_EQ(changeOf(event.changeSets.front(), a)->oldValues,
               texts({{u"title"_s, u"A0"_s}, {u"notes"_s, u"a0"_s}}));
@@ -184,8 +190,7 @@ TEST_F(ManagedObjectContextMergeTest, EachOriginKeepsItsOwnOldValuesOfAnObjectCh
         ASSERT_TRUE(child->save());
     });
     ASSERT_TRUE(observed);
-    ASSERT_EQ(changes.count(), 1);
-    const auto merged = changes.takeFirst().first().value<ObjectsDidChangeEvent>();
+    const auto merged = takeEvent(changes);
     ASSERT_EQ(merged.changeSets.size(), 1);
     EXPECT_EQ(changeOf(merged.changeSets.front(), a)->oldValues, texts({{u"title"_s, u"T0"_s}}));
 
@@ -196,8 +201,7 @@ TEST_F(ManagedObjectContextMergeTest, EachOriginKeepsItsOwnOldValuesOfAnObjectCh
     a->setValue(u"notes"_s, u"Local notes"_s);
     a->setValue(u"title"_s, u"Local again"_s);
     main->processPendingChanges();
-    ASSERT_EQ(changes.count(), 1);
-    const auto event = changes.takeFirst().first().value<ObjectsDidChangeEvent>();
+    const auto event = takeEvent(changes);
     ASSERT_EQ(event.changeSets.size(), 2);
     const ChangeSet &local = event.changeSets[0];
     const ChangeSet &remote = event.changeSets[1];
@@ -215,8 +219,7 @@ TEST_F(ManagedObjectContextMergeTest, EachOriginKeepsItsOwnOldValuesOfAnObjectCh
     // Both reported: the next change of the object is noted afresh.
     a->setValue(u"title"_s, u"Last"_s);
     main->processPendingChanges();
-    ASSERT_EQ(changes.count(), 1);
-    const auto last = changes.takeFirst().first().value<ObjectsDidChangeEvent>();
+    const auto last = takeEvent(changes);
     ASSERT_EQ(last.changeSets.size(), 1);
     ASSERT_EQ(last.changeSets.front().updated.size(), 1);
     EXPECT_EQ(last.changeSets.front().updated[0].oldValues, texts({{u"title"_s, u"Local again"_s}}));

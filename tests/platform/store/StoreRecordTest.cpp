@@ -325,6 +325,18 @@ TEST(StoreRecordTest, LargeValuesLoadOnceAndCopiesAreIndependent)
     EXPECT_TRUE(record.value(0).isNull());
 }
 
+// Equal, and a double to the bit (so that -0.0 is not 0.0).
+void expectSameValue(const StoreValue &actual, const StoreValue &expected)
+{
+    EXPECT_EQ(actual.kind(), expected.kind());
+    if (actual.kind() == StoreValue::Kind::real && expected.kind() == StoreValue::Kind::real) {
+        EXPECT_EQ(std::bit_cast<std::int64_t>(actual.toDouble()),
+                  std::bit_cast<std::int64_t>(expected.toDouble()));
+    } else {
+        EXPECT_EQ(actual, expected);
+    }
+}
+
 struct ReplaceCase {
     const char *key;
     StoreValue before;
@@ -360,23 +372,10 @@ TEST(StoreRecordTest, ReplacingAValueLeavesTheOldOneAndTellsWhetherItChanged)
         const int index = record.entity().attributeIndex(key);
         StoreValue old;
         EXPECT_EQ(record.replaceValue(index, replace.after, old), replace.changed);
-        EXPECT_EQ(old.kind(), held.kind());
-        if (old.kind() == StoreValue::Kind::real) {
-            EXPECT_EQ(std::bit_cast<std::int64_t>(old.toDouble()),
-                      std::bit_cast<std::int64_t>(held.toDouble()));
-        } else {
-            EXPECT_EQ(old, held);
-        }
+        expectSameValue(old, held);
         StoreValue expected;
         ASSERT_TRUE(coerceForAttribute(*record.entity().attribute(key), replace.after, expected));
-        const StoreValue now = record.value(key);
-        if (now.kind() == StoreValue::Kind::real) {
-            EXPECT_EQ(std::bit_cast<std::int64_t>(now.toDouble()),
-                      std::bit_cast<std::int64_t>(expected.toDouble()))
-                << "the new value is held, also when it compares equal";
-        } else {
-            EXPECT_EQ(now, expected);
-        }
+        expectSameValue(record.value(key), expected); // also when it compares equal
     }
 
     StoreRecord record(model, model->requireEntity(u"DocumentSchema"_s));
