@@ -353,8 +353,8 @@ void ManagedObjectContextPrivate::setValueAt(ManagedObject *object,
         });
     }
     Q_EMIT q->objectValueChanged(object, key);
-    // Views bound to a value computed from the key are told too, after the key itself.
-    // (A const list: walking a temporary one would detach it, allocating even when it is empty.)
+    // Views bound to a value computed from the key are told too, after the key itself (from a const
+    // list: walking a temporary one would detach it, which allocates even when it is empty).
     const QStringList affected = object->entity().keysAffectedBy(key);
     for (const QString &computed : affected)
         Q_EMIT q->objectValueChanged(object, computed);
@@ -750,8 +750,8 @@ void ManagedObjectContextPrivate::noteOldValue(ManagedObject *object, int attrib
         update->last = at;
     } else {
         const auto index = static_cast<std::uint32_t>(changes.updated.size());
-        // Both origins' changes may list the object (after a merge that failed half-way); its hint
-        // serves the first.
+        // Both origins' changes may list the object (one changed by an observer of a remote merge's
+        // report, then locally; or after a merge that failed half-way): its hint serves the first.
         if (m_pending[1 - origin].hints(object))
             changes.displaced.insert(object, index);
         else
