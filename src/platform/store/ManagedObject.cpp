@@ -30,17 +30,21 @@ QSet<QString> ManagedObject::changedKeys() const
 
 void ManagedObject::ChangedAttributes::insert(int index)
 {
-    int *at = std::lower_bound(m_indexes.get(), m_indexes.get() + m_size, index);
-    if (at != end() && *at == index)
+    const int *const first = begin();
+    const int *const at = std::lower_bound(first, first + m_size, index);
+    if (at != first + m_size && *at == index)
         return;
-    const auto offset = static_cast<size_t>(at - begin());
+    const auto offset = static_cast<size_t>(at - first);
     if (m_size == m_capacity) {
-        m_capacity = m_capacity ? m_capacity * 2 : 4; // an edit changes a few keys
-        auto grown = std::make_unique<int[]>(m_capacity);
-        std::copy(begin(), end(), grown.get());
-        m_indexes = std::move(grown);
+        const std::uint32_t capacity = m_capacity * 2;
+        int *const grown = new int[capacity];
+        std::copy(first, first + m_size, grown);
+        if (m_capacity > inlineCapacity)
+            delete[] m_heap;
+        m_heap = grown;
+        m_capacity = capacity;
     }
-    int *const indexes = m_indexes.get();
+    int *const indexes = m_capacity > inlineCapacity ? m_heap : m_inline;
     std::copy_backward(indexes + offset, indexes + m_size, indexes + m_size + 1);
     indexes[offset] = index;
     ++m_size;

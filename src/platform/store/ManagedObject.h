@@ -67,13 +67,24 @@ private:
     }
 
     // Attribute indexes, ascending, each once: a vector's 8 bytes more would cost every fetched object
-    // 16 bytes, as allocations go up in 16-byte steps.
+    // 16 bytes, as allocations go up in 16-byte steps. An edit changes a few keys: up to two indexes
+    // are kept in the pointer's room, with no allocation.
     class ChangedAttributes
     {
     public:
-        const int *begin() const { return m_indexes.get(); }
+        ChangedAttributes() = default;
+        ChangedAttributes(const ChangedAttributes &) = delete;
+        ChangedAttributes &operator=(const ChangedAttributes &) = delete;
 
-        const int *end() const { return m_indexes.get() + m_size; }
+        ~ChangedAttributes()
+        {
+            if (m_capacity > inlineCapacity)
+                delete[] m_heap;
+        }
+
+        const int *begin() const { return m_capacity > inlineCapacity ? m_heap : m_inline; }
+
+        const int *end() const { return begin() + m_size; }
 
         bool empty() const { return m_size == 0; }
 
@@ -88,9 +99,15 @@ private:
         operator std::vector<int>() const { return {begin(), end()}; }
 
     private:
-        std::unique_ptr<int[]> m_indexes;
+        static constexpr std::uint32_t inlineCapacity = 2;
+
+        union {
+            int m_inline[inlineCapacity] = {};
+            int *m_heap;
+        };
+
         std::uint32_t m_size = 0;
-        std::uint32_t m_capacity = 0;
+        std::uint32_t m_capacity = inlineCapacity;
     };
 
     ManagedObjectContext *m_context;
@@ -104,4 +121,7 @@ private:
     bool m_inserted = false;
     bool m_deleted = false;
     bool m_listedAsChanged = false; // in its context's list of changed objects
+    // Where its context last listed it among the updates to report: a hint, checked before it is used,
+    // kept in room the object has anyway.
+    std::uint32_t m_pendingUpdate = 0;
 };

@@ -9,6 +9,7 @@
 #include "platform/store/SortComparator.h"
 #include "platform/store/StoreError.h"
 
+#include <QMetaMethod>
 #include <QTimer>
 
 #include <algorithm>
@@ -335,32 +336,27 @@ void ManagedObjectContextPrivate::setValueAt(ManagedObject *object,
         noteChanged(object);
         return;
     }
-    const StoreValue old = object->m_record.value(index);
-    object->m_record.setValue(index, value);
-    if (object->m_record.value(index) == old)
+    StoreValue old;
+    if (!object->m_record.replaceValue(index, value, old))
         return;
     object->markChanged(index);
     noteChanged(object);
     const QString &key = object->entity().attributes()[static_cast<size_t>(index)].name;
-    PendingChanges &changes = pending();
-    auto oldValues = changes.oldValues.find(object);
-    if (oldValues == changes.oldValues.end()) {
-        changes.oldValues.insert(object, {{key, old}});
-        changes.updated.append(object);
-    } else if (!oldValues->contains(key)) {
-        oldValues->insert(key, old);
-    }
+    noteOldValue(object, index, old);
     scheduleProcessing();
-    if (m_undoManager) {
-        const ObjectID id = object->objectID();
-        m_undoManager->registerUndo([this, id, key, old] {
+    if (m_undoBatch) {
+        m_undoBatch->push_back({object->objectID(), index, std::move(old)});
+    } else if (m_undoManager) {
+        m_undoManager->registerUndo([this, id = object->objectID(), index, old = std::move(old)] {
             if (ManagedObject *target = registeredObject(id))
-                setValue(target, key, old, true);
+                setValueAt(target, index, old, true);
         });
     }
     Q_EMIT q->objectValueChanged(object, key);
-    // Views bound to a value computed from the key are told too, after the key itself.
-    for (const QString &computed : object->entity().keysAffectedBy(key))
+    // Views bound to a value computed from the key are told too, after the key itself (from a const
+    // list: walking a temporary one would detach it, which allocates even when it is empty).
+    const QStringList affected = object->entity().keysAffectedBy(key);
+    for (const QString &computed : affected)
         Q_EMIT q->objectValueChanged(object, computed);
 }
 
@@ -730,18 +726,61 @@ void ManagedObjectContextPrivate::scheduleProcessing()
     QTimer::singleShot(0, q, [this] { processPendingChanges(); });
 }
 
+ManagedObjectContextPrivate::PendingUpdate *ManagedObjectContextPrivate::PendingChanges::findUpdate(
+    const ManagedObject *object)
+{
+    if (hints(object))
+        return &updated[object->m_pendingUpdate];
+    if (!displaced.isEmpty())
+        if (const auto found = displaced.constFind(object); found != displaced.cend())
+            return &updated[*found];
+    return nullptr;
+}
+
+void ManagedObjectContextPrivate::noteOldValue(ManagedObject *object, int attribute, const StoreValue &old)
+{
+    const int origin = pendingIndex();
+    PendingChanges &changes = m_pending[origin];
+    const auto at = static_cast<std::uint32_t>(changes.oldValues.size());
+    if (PendingUpdate *update = changes.findUpdate(object)) {
+        for (std::uint32_t i = update->first; i != OldValue::none; i = changes.oldValues[i].next)
+            if (changes.oldValues[i].attribute == attribute)
+                return;
+        changes.oldValues[update->last].next = at;
+        update->last = at;
+    } else {
+        const auto index = static_cast<std::uint32_t>(changes.updated.size());
+        // Both origins' changes may list the object (one changed by an observer of a remote merge's
+        // report, then locally; or after a merge that failed half-way): its hint serves the first.
+        if (m_pending[1 - origin].hints(object))
+            changes.displaced.insert(object, index);
+        else
+            object->m_pendingUpdate = index;
+        changes.updated.push_back({object, at, at});
+    }
+    changes.oldValues.push_back({attribute, OldValue::none, old});
+}
+
 namespace
 {
 
-ObjectChange objectChange(ManagedObject *object, QHash<QString, StoreValue> oldValues)
+// The change of an updated object, its old values taken out of the pending ones.
+ObjectChange objectChange(const ManagedObjectContextPrivate::PendingUpdate &update,
+                          std::vector<ManagedObjectContextPrivate::OldValue> &oldValues)
 {
-    ObjectChange change{object, std::move(oldValues), {}};
-    const EntityDescription &entity = object->entity();
-    for (auto it = change.oldValues.cbegin(); it != change.oldValues.cend(); ++it)
-        for (const QString &computed : entity.keysAffectedBy(it.key()))
+    using OldValue = ManagedObjectContextPrivate::OldValue;
+    ObjectChange change{update.object, {}, {}};
+    const EntityDescription &entity = update.object->entity();
+    for (std::uint32_t i = update.first; i != OldValue::none; i = oldValues[i].next) {
+        const QString &key = entity.attributes()[static_cast<size_t>(oldValues[i].attribute)].name;
+        change.oldValues.emplace(key, std::move(oldValues[i].value));
+        const QStringList affected = entity.keysAffectedBy(key);
+        for (const QString &computed : affected)
             if (!change.computedKeys.contains(computed))
                 change.computedKeys.append(computed);
-    std::sort(change.computedKeys.begin(), change.computedKeys.end());
+    }
+    if (change.computedKeys.size() > 1)
+        std::sort(change.computedKeys.begin(), change.computedKeys.end());
     return change;
 }
 
@@ -774,10 +813,10 @@ void ManagedObjectContextPrivate::processPendingChanges()
         for (ManagedObject *object : std::as_const(changes.inserted))
             if (!insertedAndDeleted.contains(object))
                 set.inserted.append(object);
-        set.updated.reserve(changes.updated.size());
-        for (ManagedObject *object : std::as_const(changes.updated))
-            if (!inserted.contains(object) && !deletedObjects.contains(object))
-                set.updated.append(objectChange(object, changes.oldValues.value(object)));
+        set.updated.reserve(static_cast<qsizetype>(changes.updated.size()));
+        for (const PendingUpdate &update : changes.updated)
+            if (!inserted.contains(update.object) && !deletedObjects.contains(update.object))
+                set.updated.append(objectChange(update, changes.oldValues));
         set.refreshed = changes.refreshed;
         if (!set.isEmpty())
             event.changeSets.append(std::move(set));
@@ -848,7 +887,7 @@ bool ManagedObjectContextPrivate::save(QString *error)
 void ManagedObjectContextPrivate::saveToParent(DidSaveEvent &event)
 {
     std::vector<InsertedObject> inserted;
-    std::vector<UpdatedObject> updated;
+    std::vector<const ManagedObject *> updated;
     std::vector<ObjectID> deleted;
     const std::vector<ManagedObject *> changed = changedObjects();
     updated.reserve(changed.size());
@@ -864,11 +903,7 @@ void ManagedObjectContextPrivate::saveToParent(DidSaveEvent &event)
             deleted.push_back(id);
             event.deleted.append(id);
         } else if (!object->m_changedAttributes.empty()) {
-            UpdatedObject update{id, {}};
-            update.values.reserve(object->m_changedAttributes.size());
-            for (const int index : object->m_changedAttributes)
-                update.values.emplace_back(index, object->m_record.value(index));
-            updated.push_back(std::move(update));
+            updated.push_back(object);
             event.updated.append(id);
         }
     }
@@ -877,7 +912,7 @@ void ManagedObjectContextPrivate::saveToParent(DidSaveEvent &event)
 }
 
 void ManagedObjectContextPrivate::mergeChildChanges(const std::vector<InsertedObject> &inserted,
-                                                    const std::vector<UpdatedObject> &updated,
+                                                    const std::vector<const ManagedObject *> &updated,
                                                     const std::vector<ObjectID> &deleted,
                                                     ChangeOrigin origin)
 {
@@ -892,8 +927,8 @@ void ManagedObjectContextPrivate::mergeChildChanges(const std::vector<InsertedOb
     m_mergingOrigin = origin;
     std::vector<ObjectID> touched;
     touched.reserve(updated.size() + deleted.size());
-    for (const UpdatedObject &update : updated)
-        touched.push_back(update.id);
+    for (const ManagedObject *update : updated)
+        touched.push_back(update->objectID());
     touched.insert(touched.end(), deleted.begin(), deleted.end());
     registerObjects(touched);
     for (const InsertedObject &insert : inserted) {
@@ -903,20 +938,59 @@ void ManagedObjectContextPrivate::mergeChildChanges(const std::vector<InsertedOb
         object->m_inserted = true;
         recordInserted(object);
     }
-    for (const UpdatedObject &update : updated) {
-        ManagedObject *object = existingObject(update.id);
-        if (!object || object->m_deleted) {
-            zqLogWarning(QStringLiteral("#store a saved change of %1 found no object to merge into")
-                             .arg(update.id.description()));
-            continue;
-        }
-        // The child's keys win one by one; keys it did not touch keep the parent's values.
-        for (const auto &[index, value] : update.values)
-            setValueAt(object, index, value, true);
+    size_t values = 0;
+    for (const ManagedObject *update : updated)
+        values += update->m_changedAttributes.size();
+    PendingChanges &changes = pending();
+    changes.updated.reserve(changes.updated.size() + updated.size());
+    changes.oldValues.reserve(changes.oldValues.size() + values);
+    // Only the value signal's receivers could register undo actions between those of the merged
+    // values: without any, one action undoes them all.
+    std::vector<UndoneValue> undoBatch;
+    if (m_undoManager
+        && !q->isSignalConnected(QMetaMethod::fromSignal(&ManagedObjectContext::objectValueChanged))) {
+        undoBatch.reserve(values);
+        m_undoBatch = &undoBatch;
     }
+    try {
+        for (const ManagedObject *update : updated) {
+            ManagedObject *object = existingObject(update->objectID());
+            if (!object || object->m_deleted) {
+                zqLogWarning(QStringLiteral("#store a saved change of %1 found no object to merge into")
+                                 .arg(update->objectID().description()));
+                continue;
+            }
+            // The child's keys win one by one; keys it did not touch keep the parent's values. The
+            // child's changed values are loaded: reading them changes nothing in its records. By
+            // position, as an observer may call into the waiting child.
+            const ManagedObject::ChangedAttributes &changed = update->m_changedAttributes;
+            for (size_t i = 0; i < changed.size(); ++i) {
+                const int index = changed.begin()[i];
+                setValueAt(object, index, update->m_record.value(index), true);
+            }
+        }
+    } catch (...) {
+        m_undoBatch = nullptr;
+        registerUndo(undoBatch);
+        throw;
+    }
+    m_undoBatch = nullptr;
+    registerUndo(undoBatch);
     for (const ObjectID &id : deleted)
         deleteObject(existingObject(id));
     processPendingChanges();
+}
+
+void ManagedObjectContextPrivate::registerUndo(std::vector<UndoneValue> &batch)
+{
+    if (batch.empty())
+        return;
+    m_undoManager->registerUndo([this, batch = std::move(batch)] {
+        for (auto undone = batch.rbegin(); undone != batch.rend(); ++undone)
+            if (ManagedObject *target = registeredObject(undone->id))
+                setValueAt(target, undone->attribute, undone->value, true);
+    });
+    batch.clear();
 }
 
 void ManagedObjectContextPrivate::saveToStore(DidSaveEvent &event)

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QVariant>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -39,17 +40,39 @@ public:
         StoreRecord record;
     };
 
-    struct UpdatedObject {
-        ObjectID id;
-        std::vector<std::pair<int, StoreValue>> values;
+    // The value a key of an updated object had before its first change since the last notification;
+    // an object's old values are linked in the order its keys first changed.
+    struct OldValue {
+        static constexpr std::uint32_t none = ~std::uint32_t{0};
+
+        int attribute;
+        std::uint32_t next; // the object's next old value, or none
+        StoreValue value;
+    };
+
+    struct PendingUpdate {
+        ManagedObject *object;
+        std::uint32_t first; // its old values
+        std::uint32_t last;
     };
 
     struct PendingChanges {
         QList<ManagedObject *> inserted;
-        QList<ManagedObject *> updated;
-        QHash<ManagedObject *, QHash<QString, StoreValue>> oldValues;
+        std::vector<PendingUpdate> updated; // in the order the objects first changed
+        std::vector<OldValue> oldValues;
+        // The updates of objects whose hint names their update among the other origin's changes.
+        QHash<const ManagedObject *, std::uint32_t> displaced;
         QList<ManagedObject *> refreshed;
         QList<DeletedObject> deleted;
+
+        // Whether the object's hint names its update here.
+        bool hints(const ManagedObject *object) const
+        {
+            return object->m_pendingUpdate < updated.size()
+                   && updated[object->m_pendingUpdate].object == object;
+        }
+
+        PendingUpdate *findUpdate(const ManagedObject *object);
     };
 
     const ModelDescription &model() const { return m_store->model(); }
@@ -100,7 +123,12 @@ public:
     std::vector<StoreRecord> fetchFromStore(const FetchRequest &request);
     bool matches(const FetchRequest &request, const StoreRecord &record) const;
 
-    PendingChanges &pending() { return m_pending[m_mergingOrigin == ChangeOrigin::remote ? 1 : 0]; }
+    int pendingIndex() const { return m_mergingOrigin == ChangeOrigin::remote ? 1 : 0; }
+
+    PendingChanges &pending() { return m_pending[pendingIndex()]; }
+
+    // Keeps the value the attribute had before, unless the object's pending update has one for it.
+    void noteOldValue(ManagedObject *object, int attribute, const StoreValue &old);
 
     // Puts the object on the list of changed objects (once).
     void noteChanged(ManagedObject *object);
@@ -110,8 +138,10 @@ public:
     void scheduleProcessing();
     void recordInserted(ManagedObject *object);
     void restoreDeleted(const ObjectID &id);
+    // The changes a child saves: its inserted records, its updated objects (read while it waits for the
+    // merge) and its deleted ids.
     void mergeChildChanges(const std::vector<InsertedObject> &inserted,
-                           const std::vector<UpdatedObject> &updated,
+                           const std::vector<const ManagedObject *> &updated,
                            const std::vector<ObjectID> &deleted,
                            ChangeOrigin origin);
     void saveToStore(DidSaveEvent &event);
@@ -141,4 +171,17 @@ public:
     bool m_processingScheduled = false;
     int m_blockDepth = 0;
     int m_storeFetchCount = 0;
+
+    // A value as it was before a change that an undo action restores.
+    struct UndoneValue {
+        ObjectID id;
+        int attribute;
+        StoreValue value;
+    };
+
+    // While set, notifying value changes put their undo here instead of registering an action each.
+    std::vector<UndoneValue> *m_undoBatch = nullptr;
+    // Registers one undo action for the values, restoring them newest first, as an action per value
+    // would; the batch is left empty.
+    void registerUndo(std::vector<UndoneValue> &batch);
 };

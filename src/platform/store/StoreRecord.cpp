@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -295,14 +296,18 @@ void StoreRecord::Slots::clear()
     m_capacity = 0;
 }
 
+// A slot holds nothing that points into itself (its texts and bytes are relocatable, as Qt's containers
+// treat them), so slots move by copying their bytes.
+static_assert(QTypeInfo<QString>::isRelocatable && QTypeInfo<QByteArray>::isRelocatable);
+
 void StoreRecord::Slots::reserve(size_t capacity)
 {
     if (capacity <= m_capacity)
         return;
     Q_ASSERT(capacity <= std::numeric_limits<std::uint16_t>::max() + size_t{1});
     auto *data = static_cast<Slot *>(::operator new(capacity * sizeof(Slot)));
-    std::uninitialized_move(begin(), end(), data);
-    std::destroy(begin(), end());
+    if (m_size)
+        std::memcpy(static_cast<void *>(data), static_cast<const void *>(m_data), m_size * sizeof(Slot));
     ::operator delete(m_data);
     m_data = data;
     m_capacity = static_cast<std::uint32_t>(capacity);
@@ -319,21 +324,22 @@ void StoreRecord::Slots::insert(Slot *at, Slot slot)
     if (m_size == m_capacity)
         reserve(m_size + std::max<size_t>(m_size / 2, 2)); // grows only when changed, not when read
     at = m_data + offset;
-    if (at == end()) {
-        new (end()) Slot(std::move(slot));
-    } else {
-        new (end()) Slot(std::move(m_data[m_size - 1]));
-        std::move_backward(at, end() - 1, end());
-        *at = std::move(slot);
-    }
+    if (at != end())
+        std::memmove(static_cast<void *>(at + 1),
+                     static_cast<const void *>(at),
+                     static_cast<size_t>(end() - at) * sizeof(Slot));
+    new (at) Slot(std::move(slot));
     ++m_size;
 }
 
 void StoreRecord::Slots::erase(Slot *at)
 {
-    std::move(at + 1, end(), at);
+    std::destroy_at(at);
     --m_size;
-    std::destroy_at(end());
+    if (at != end())
+        std::memmove(static_cast<void *>(at),
+                     static_cast<const void *>(at + 1),
+                     static_cast<size_t>(end() - at) * sizeof(Slot));
 }
 
 // The slot of the attribute, or where it would go.
@@ -426,6 +432,21 @@ void StoreRecord::setValue(const QString &key, const StoreValue &value)
 
 void StoreRecord::setValue(int attributeIndex, const StoreValue &value)
 {
+    setLoadedValue(attributeIndex, coerced(attributeIndex, value));
+}
+
+bool StoreRecord::replaceValue(int attributeIndex, const StoreValue &value, StoreValue &old)
+{
+    old = this->value(attributeIndex);
+    StoreValue held = coerced(attributeIndex, value);
+    // A value reads back as it was coerced (a date as the same instant, a decimal as the same parts).
+    const bool changed = !(held == old);
+    setLoadedValue(attributeIndex, std::move(held));
+    return changed;
+}
+
+StoreValue StoreRecord::coerced(int attributeIndex, const StoreValue &value) const
+{
     const AttributeDescription &attribute = m_entity->attributes()[static_cast<size_t>(attributeIndex)];
     StoreValue coerced;
     if (!coerceForAttribute(attribute, value, coerced))
@@ -433,7 +454,7 @@ void StoreRecord::setValue(int attributeIndex, const StoreValue &value)
                          u"Attribute '"_s + attribute.name + u"' of type "_s
                              + attributeTypeName(attribute.type) + u" cannot hold "_s
                              + kindName(value.kind()));
-    setLoadedValue(attributeIndex, std::move(coerced));
+    return coerced;
 }
 
 void StoreRecord::setLoadedValue(int attributeIndex, StoreValue value)

@@ -50,6 +50,10 @@ public:
     void setValue(const QString &key, const StoreValue &value);
     void setValue(int attributeIndex, const StoreValue &value);
 
+    // Sets the value as setValue() does, leaving the value before in `old` (read from the store first
+    // when it was not yet); true when the value held now differs from it.
+    bool replaceValue(int attributeIndex, const StoreValue &value, StoreValue &old);
+
     // False for a large value that has not been read from the store yet.
     bool isLoaded(int attributeIndex) const;
 
@@ -165,6 +169,8 @@ private:
     };
 
     int requireIndex(const QString &key) const;
+    // The value as the attribute holds it. Throws StoreError(badValue).
+    StoreValue coerced(int attributeIndex, const StoreValue &value) const;
     StoreValue storedValue(int attributeIndex) const;
     void putValue(int attributeIndex, StoreValue value) const;
     Slot *slotAt(std::uint16_t index) const;

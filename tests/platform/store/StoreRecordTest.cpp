@@ -325,4 +325,83 @@ TEST(StoreRecordTest, LargeValuesLoadOnceAndCopiesAreIndependent)
     EXPECT_TRUE(record.value(0).isNull());
 }
 
+// Equal, and a double to the bit (so that -0.0 is not 0.0).
+void expectSameValue(const StoreValue &actual, const StoreValue &expected)
+{
+    EXPECT_EQ(actual.kind(), expected.kind());
+    if (actual.kind() == StoreValue::Kind::real && expected.kind() == StoreValue::Kind::real) {
+        EXPECT_EQ(std::bit_cast<std::int64_t>(actual.toDouble()),
+                  std::bit_cast<std::int64_t>(expected.toDouble()));
+    } else {
+        EXPECT_EQ(actual, expected);
+    }
+}
+
+struct ReplaceCase {
+    const char *key;
+    StoreValue before;
+    StoreValue after;
+    bool changed;
+};
+
+TEST(StoreRecordTest, ReplacingAValueLeavesTheOldOneAndTellsWhetherItChanged)
+{
+    // A change is judged on the value as the attribute holds it, as it reads back.
+    const std::shared_ptr<const ModelDescription> model = loadShippedModel();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const ReplaceCase cases[] = {
+        {"title", u"Same"_s, u"Same"_s, false},
+        {"title", u"Old"_s, u"New"_s, true},
+        {"title", StoreValue(), u"New"_s, true},
+        {"title", u"Old"_s, StoreValue(), true},
+        {"gross", dec("2"), 2, false}, // an integer held as the same decimal
+        {"gross", dec("2"), dec("2.5"), true},
+        {"statusCode", 0.0, -0.0, false},
+        {"statusCode", nan, nan, true}, // not equal to itself
+        {"date", utc(2024, 3, 1), QDateTime(QDate(2024, 3, 1), QTime(1, 0), QTimeZone(3600)), false},
+        {"credit", false, true, true},
+        {"credit", true, 1, false},
+    };
+    for (const ReplaceCase &replace : cases) {
+        const QString key = QString::fromLatin1(replace.key);
+        SCOPED_TRACE(key.toStdString() + ": " + replace.before.description().toStdString() + " -> "
+                     + replace.after.description().toStdString());
+        StoreRecord record(model, model->requireEntity(u"DocumentSchema"_s));
+        record.setValue(key, replace.before);
+        const StoreValue held = record.value(key);
+        const int index = record.entity().attributeIndex(key);
+        StoreValue old;
+        EXPECT_EQ(record.replaceValue(index, replace.after, old), replace.changed);
+        expectSameValue(old, held);
+        StoreValue expected;
+        ASSERT_TRUE(coerceForAttribute(*record.entity().attribute(key), replace.after, expected));
+        expectSameValue(record.value(key), expected); // also when it compares equal
+    }
+
+    StoreRecord record(model, model->requireEntity(u"DocumentSchema"_s));
+    EXPECT_THROW(
+        {
+            StoreValue old;
+            record.replaceValue(record.entity().attributeIndex(u"title"_s), 5, old);
+        },
+        StoreError);
+}
+
+TEST(StoreRecordTest, ReplacingALargeValueReadsTheOldOneFirst)
+{
+    const std::shared_ptr<const ModelDescription> model = loadShippedModel();
+    const EntityDescription &entity = model->requireEntity(u"DocumentSchema"_s);
+    const int content = entity.attributeIndex(u"content"_s);
+    const auto source = std::make_shared<CountingSource>();
+    StoreRecord record(model, entity, StoreRecord::StoredRow{9});
+    record.setUnloaded(content, source);
+    StoreValue old;
+    EXPECT_TRUE(record.replaceValue(content, u"typed"_s, old));
+    EXPECT_EQ(old, StoreValue(u"content@9"_s));
+    EXPECT_EQ(source->loads, 1);
+    EXPECT_EQ(record.value(content), StoreValue(u"typed"_s));
+    EXPECT_FALSE(record.replaceValue(content, u"typed"_s, old));
+    EXPECT_EQ(source->loads, 1);
+}
+
 } // namespace
