@@ -139,10 +139,9 @@ void typeWord(ZRDocumentArrayController &list,
         terms.append(zqPredicateNotDeleted());
         return Predicate::andPredicate(terms);
     };
-    if (node) {
-        list.safeSetFilterPredicate(filter(std::nullopt));
+    list.safeSetFilterPredicate(filter(std::nullopt));
+    if (node)
         std::printf("in a node of %d documents:\n", list.rowCount());
-    }
     const QString typed = u"coffee"_s;
     constexpr int runs = 7;
     std::vector<std::vector<double>> times(static_cast<size_t>(typed.size()));
@@ -185,7 +184,6 @@ void typeWord(ZRDocumentArrayController &list,
                     median);
     }
     std::printf("slowest keystroke's median: %.1f ms (goal: under 50 ms)\n", worstMedian);
-    list.safeSetFilterPredicate(std::nullopt);
 }
 
 } // namespace
@@ -230,10 +228,11 @@ int main(int argc, char *argv[])
                 double(timer.nsecsElapsed()) / 1e6,
                 list.rowCount());
 
-    typeWord(list, *moc, std::nullopt);
     // In a node of the tree that holds about half of the library, as the document list combines its
-    // conditions with the search.
+    // conditions with the search; then in all documents, whose search stays for the save below.
     typeWord(list, *moc, Predicate::fromFormat(u"gross < 2500"_s));
+    std::printf("in all documents:\n");
+    typeWord(list, *moc, std::nullopt);
 
     timer.restart();
     fill(*moc, random, 1000);
