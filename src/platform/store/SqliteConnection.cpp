@@ -79,13 +79,14 @@ SqliteConnection::~SqliteConnection()
 {
     readers.close();
     statements.clear();
+    // The index work after a large save would keep the file's write lock from the statistics.
+    checkpointer.reset();
     try {
         refreshStatistics(db);
     } catch (const StoreError &error) {
         // A busy or damaged file keeps its old statistics; queries stay right, only some slower.
         zqLogWarning(u"#store statistics not refreshed: "_s + QString::fromUtf8(error.what()));
     }
-    checkpointer.reset();
     // Closing the file's last connection copies the log as well; this one copies it while others stay.
     sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }

@@ -302,6 +302,7 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
     keys.reserve(changes.inserted.size());
     std::lock_guard lock(connection->mutex);
     std::erase_if(connection->snapshots, [](const auto &weak) { return weak.expired(); });
+    const WalCheckpointer::WriterTurn turn(*connection->checkpointer);
     WriteTransaction transaction(connection->db);
     connection->judgeTriggers();
     const QStringList &searchColumns = connection->searchColumns;

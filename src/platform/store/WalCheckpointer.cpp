@@ -68,6 +68,22 @@ void WalCheckpointer::requestIndexWork(bool fold)
     m_wake.notify_one();
 }
 
+WalCheckpointer::WriterTurn::WriterTurn(WalCheckpointer &checkpointer)
+    : m_checkpointer(checkpointer)
+{
+    std::lock_guard guard(m_checkpointer.m_lock);
+    ++m_checkpointer.m_writers;
+}
+
+WalCheckpointer::WriterTurn::~WriterTurn()
+{
+    {
+        std::lock_guard guard(m_checkpointer.m_lock);
+        --m_checkpointer.m_writers;
+    }
+    m_checkpointer.m_wake.notify_one();
+}
+
 int WalCheckpointer::walCommitted(void *checkpointer, sqlite3 *, const char *, int frames)
 {
     auto *self = static_cast<WalCheckpointer *>(checkpointer);
@@ -85,13 +101,13 @@ void WalCheckpointer::run()
 {
     std::unique_lock guard(m_lock);
     for (;;) {
-        m_wake.wait(guard, [this] { return m_stopping || m_requested || m_mergeWanted; });
+        m_wake.wait(guard, [this] { return m_stopping || m_requested || (m_mergeWanted && m_writers == 0); });
         if (m_stopping)
             break;
         if (!m_requested && m_mergeRequests != m_mergeRequestsAtPause) {
             const std::uint64_t requests = m_mergeRequests;
             if (m_wake.wait_for(guard, mergePause, [&] {
-                    return m_stopping || m_requested || m_mergeRequests != requests;
+                    return m_stopping || m_requested || m_writers > 0 || m_mergeRequests != requests;
                 }))
                 continue; // a checkpoint first, or another save: the pause starts again
             m_mergeRequestsAtPause = requests;
@@ -103,6 +119,7 @@ void WalCheckpointer::run()
         m_foldWanted = m_foldWanted && !folding;
         m_running = true;
         guard.unlock();
+        const auto stepStart = std::chrono::steady_clock::now();
         bool folded = false;
         bool more = false;
         if (merging) {
@@ -114,12 +131,17 @@ void WalCheckpointer::run()
         } else {
             checkpoint();
         }
+        const auto stepTime = std::chrono::steady_clock::now() - stepStart;
         guard.lock();
         m_running = false;
         m_foldWanted = m_foldWanted || folded;
         m_mergeWanted = m_mergeWanted || more;
         if (!m_requested && !m_mergeWanted)
             m_idle.notify_all();
+        if (more)
+            m_wake.wait_for(guard,
+                            std::min<std::chrono::steady_clock::duration>(stepTime, longestRest),
+                            [this] { return m_stopping || m_requested; });
     }
     m_idle.notify_all();
 }

@@ -37,6 +37,9 @@ public:
     static constexpr int mergeStepPages = 64;
     // The stale rows folded into the search index in one step, before any merging.
     static constexpr std::int64_t foldStepRows = 1000;
+    // After a step that left more work, the thread rests about as long as the step took (up to this), so
+    // that other programs writing the file find it free half of the time.
+    static constexpr std::chrono::milliseconds longestRest{50};
 
     // Watches `writer`, an open connection to the database at `path` in WAL mode, and merges the search
     // index of `searchColumns` when asked; throws StoreError(databaseFailure) when the file cannot be
@@ -52,6 +55,22 @@ public:
 
     // Returns once every checkpoint and merge asked for so far has run.
     void waitUntilIdle();
+
+    // While the store's own connection writes (from before it asks for the file's write lock to its
+    // commit), no step of index work starts: after a large save the steps follow one another, and a
+    // writer waiting for the lock with SQLite's busy handler could miss every moment between two of
+    // them. The save waits for the step under way at most.
+    class WriterTurn
+    {
+    public:
+        explicit WriterTurn(WalCheckpointer &checkpointer);
+        ~WriterTurn();
+        WriterTurn(const WriterTurn &) = delete;
+        WriterTurn &operator=(const WriterTurn &) = delete;
+
+    private:
+        WalCheckpointer &m_checkpointer;
+    };
 
     // Asks for the search index's merge work, after a save that wrote the index (and on opening); each
     // request postpones the merging by the pause.
@@ -83,6 +102,7 @@ private:
     // The requests counted when the saves last paused: steps go on without a pause while no save asks.
     std::uint64_t m_mergeRequestsAtPause = 0;
     bool m_running = false;
+    int m_writers = 0; // turns of the store's own connection
     bool m_stopping = false;
     std::thread m_thread;
 };

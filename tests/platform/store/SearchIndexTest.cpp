@@ -5,6 +5,7 @@
 #include "platform/store/SqliteConnectionPrivate.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/WalCheckpointerPrivate.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -557,6 +559,27 @@ TEST_F(SearchIndexTest, AFoldStepTakesTheLowestKeysAndLeavesABusyFileAlone)
     EXPECT_FALSE(foldSearchIndexStep(db, columns, 2, statement));
     EXPECT_TRUE(indexRows(path()).contains(u"notes 3 tea d3"_s))
         << indexRows(path()).join(u'\n').toStdString();
+}
+
+TEST_F(SearchIndexTest, NoFoldStepStartsWhileTheStoresOwnConnectionWrites)
+{
+    {
+        SqliteStore store(path(), m_model);
+        fill(store);
+    }
+    SqliteConnection connection(path(), *m_model);
+    connection.checkpointer->waitUntilIdle();
+    executeElsewhere(path(), "UPDATE records SET notes = 'tea ' || uid");
+    ASSERT_EQ(staleMarks(path()).size(), 5);
+    {
+        const WalCheckpointer::WriterTurn turn(*connection.checkpointer);
+        connection.checkpointer->requestFold();
+        // Several times the pause after which the folding would start.
+        std::this_thread::sleep_for(10 * WalCheckpointer::mergePause);
+        EXPECT_EQ(staleMarks(path()).size(), 5) << "folded while the connection writes";
+    }
+    connection.checkpointer->waitUntilIdle();
+    EXPECT_EQ(staleMarks(path()), QStringList());
 }
 
 // What a trigger of another program, written for its own purposes, recorded: one line per firing.
