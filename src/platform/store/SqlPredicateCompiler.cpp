@@ -182,6 +182,27 @@ private:
         return found;
     }
 
+    // Whether the index holds the short needle in one of the group's attributes of the row `records.pk`.
+    QString rowHolds(const SearchGroup &group)
+    {
+        m_scansSearchIndex = true;
+        QStringList columns;
+        for (const Predicate &alternative : group.alternatives)
+            columns.append(alternative.left().keyName());
+        QStringList holds;
+        if (const std::optional<std::int64_t> bit = searchLetterBit(group.needle)) {
+            QStringList masks;
+            for (const QString &column : std::as_const(columns))
+                masks.append(quotedIdentifier(column) + u" & "_s + bind(*bit));
+            return u"EXISTS (SELECT 1 FROM "_s + QString::fromUtf16(searchLettersTable)
+                   + u" WHERE pk = records.pk AND ("_s + masks.join(u" OR "_s) + u"))"_s;
+        }
+        for (const QString &column : std::as_const(columns))
+            holds.append(u"EXISTS (SELECT 1 FROM "_s + quotedIdentifier(searchTextsTableName(column))
+                         + u" WHERE id = records.pk AND dk_holds(c0, "_s + bind(group.needle) + u"))"_s);
+        return u'(' + holds.join(u" OR "_s) + u')';
+    }
+
     // The group's alternatives judged by the rows' own texts.
     QString plainSearch(const SearchGroup &group, bool negated)
     {
@@ -199,11 +220,15 @@ private:
         QStringList parts;
         for (const SearchGroup &group : searchGroups(alternatives)) {
             // One IN over the rowid, so that SQLite reads only the rows found; stale rows are judged by
-            // their own texts after it.
+            // their own texts after it. A needle too short for a trigram tests every text: the row's own
+            // are looked up instead, so that the records' other conditions and a read in parts over
+            // ranges of keys spare the texts of the rows they leave out.
+            const bool isShort = codePointCount(group.needle) < searchIndexShortestTerm;
             QString part =
-                u"(records.pk IN ("_s + foundKeys(group).join(u" UNION ALL "_s)
-                + u" UNION ALL SELECT pk FROM search_stale) AND (records.pk NOT IN (SELECT pk FROM "
-                  u"search_stale) OR "_s;
+                isShort ? u"(("_s + rowHolds(group) + u" OR records.pk IN (SELECT pk FROM search_stale))"_s
+                        : u"(records.pk IN ("_s + foundKeys(group).join(u" UNION ALL "_s)
+                              + u" UNION ALL SELECT pk FROM search_stale)"_s;
+            part += u" AND (records.pk NOT IN (SELECT pk FROM search_stale) OR "_s;
             part += plainSearch(group, negated);
             parts.append(part + u"))"_s);
         }

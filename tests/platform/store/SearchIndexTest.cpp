@@ -831,6 +831,37 @@ TEST_F(ShortNeedleTest, OneAndTwoLetterNeedlesFindWhatTheInMemoryEngineFinds)
     EXPECT_EQ(search(store, u"q"_s), (QStringList{u"S2"_s, u"S4"_s}));
 }
 
+// Among other conditions, as the document list puts a node's conditions and the search into an AND of
+// their own, the index is read row by row: the same documents as the in-memory engine, also with rows
+// another program left stale.
+TEST_F(ShortNeedleTest, ANeedleAmongOtherConditionsFindsWhatTheInMemoryEngineFinds)
+{
+    SqliteStore store(path(), m_model);
+    fillShortNeedleTexts(store);
+    const auto expectAgreement = [&](const char *when) {
+        const Predicate notThird = Predicate::comparison(u"uid"_s, PredicateOperator::notEqualTo, u"S3"_s);
+        const Predicate notFirst = Predicate::comparison(u"uid"_s, PredicateOperator::notEqualTo, u"S1"_s);
+        for (const QString &needle : shortNeedles()) {
+            const Predicate searched = anyKeyContains(needle);
+            const Predicate node = Predicate::andPredicate({searched, notThird});
+            for (const Predicate &predicate :
+                 {node,
+                  Predicate::notPredicate(node),
+                  Predicate::andPredicate({notFirst, node}),
+                  Predicate::andPredicate({Predicate::notPredicate(searched), notThird})}) {
+                EXPECT_EQ(uids(store.fetch({u"DocumentSchema"_s, predicate, {{u"uid"_s}}})),
+                          evaluated(store, predicate))
+                    << when << ": " << predicate.description().toStdString();
+                EXPECT_EQ(matchingDocumentKeys(store, predicate), fetchedKeys(store, predicate))
+                    << when << ": " << predicate.description().toStdString();
+            }
+        }
+    };
+    expectAgreement("saved");
+    executeElsewhere(path(), "UPDATE records SET notes = 'zq ' || uid WHERE uid IN ('S2', 'S4')");
+    expectAgreement("written elsewhere");
+}
+
 TEST_F(ShortNeedleTest, RowsOfAnotherWriterAreJudgedByTheirTexts)
 {
     SqliteStore store(path(), m_model);
