@@ -116,6 +116,17 @@ private:
     struct SearchGroup {
         QString needle;
         QList<Predicate> alternatives;
+
+        QStringList columns() const
+        {
+            QStringList names;
+            for (const Predicate &alternative : alternatives)
+                names.append(alternative.left().keyName());
+            return names;
+        }
+
+        // Too short for a trigram: every folded text is tested.
+        bool isShort() const { return codePointCount(needle) < searchIndexShortestTerm; }
     };
 
     // The search groups among the alternatives, taken out of `alternatives`.
@@ -153,19 +164,14 @@ private:
     // SELECTs of the keys (as "pk") of the rows whose indexed texts hold the group's needle.
     QStringList foundKeys(const SearchGroup &group)
     {
-        QStringList columns;
-        for (const Predicate &alternative : group.alternatives)
-            columns.append(alternative.left().keyName());
+        const QStringList columns = group.columns();
         QStringList found;
-        const bool isShort = codePointCount(group.needle) < searchIndexShortestTerm;
+        const bool isShort = group.isShort();
         m_scansSearchIndex = m_scansSearchIndex || isShort;
         if (const std::optional<std::int64_t> bit = searchLetterBit(group.needle)) {
             // One character of its own bit: the masks answer exactly, without reading a text.
-            QStringList masks;
-            for (const QString &column : std::as_const(columns))
-                masks.append(quotedIdentifier(column) + u" & "_s + bind(*bit));
             found.append(u"SELECT pk FROM "_s + QString::fromUtf16(searchLettersTable) + u" WHERE "_s
-                         + masks.join(u" OR "_s));
+                         + maskTests(columns, *bit));
             return found;
         }
         for (const QString &column : std::as_const(columns)) {
@@ -182,22 +188,25 @@ private:
         return found;
     }
 
+    // Whether a row's letter masks of the columns have the bit.
+    QString maskTests(const QStringList &columns, std::int64_t bit)
+    {
+        QStringList masks;
+        for (const QString &column : columns)
+            masks.append(quotedIdentifier(column) + u" & "_s + bind(bit));
+        return masks.join(u" OR "_s);
+    }
+
     // Whether the index holds the short needle in one of the group's attributes of the row `records.pk`.
     QString rowHolds(const SearchGroup &group)
     {
         m_scansSearchIndex = true;
-        QStringList columns;
-        for (const Predicate &alternative : group.alternatives)
-            columns.append(alternative.left().keyName());
-        QStringList holds;
-        if (const std::optional<std::int64_t> bit = searchLetterBit(group.needle)) {
-            QStringList masks;
-            for (const QString &column : std::as_const(columns))
-                masks.append(quotedIdentifier(column) + u" & "_s + bind(*bit));
+        const QStringList columns = group.columns();
+        if (const std::optional<std::int64_t> bit = searchLetterBit(group.needle))
             return u"EXISTS (SELECT 1 FROM "_s + QString::fromUtf16(searchLettersTable)
-                   + u" WHERE pk = records.pk AND ("_s + masks.join(u" OR "_s) + u"))"_s;
-        }
-        for (const QString &column : std::as_const(columns))
+                   + u" WHERE pk = records.pk AND ("_s + maskTests(columns, *bit) + u"))"_s;
+        QStringList holds;
+        for (const QString &column : columns)
             holds.append(u"EXISTS (SELECT 1 FROM "_s + quotedIdentifier(searchTextsTableName(column))
                          + u" WHERE id = records.pk AND dk_holds(c0, "_s + bind(group.needle) + u"))"_s);
         return u'(' + holds.join(u" OR "_s) + u')';
