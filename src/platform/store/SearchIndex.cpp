@@ -6,6 +6,7 @@
 #include "platform/store/SqliteDatabasePrivate.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/TextMatchingPrivate.h"
+#include "platform/store/WriteTransactionPrivate.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -324,7 +325,7 @@ void prepareSearchIndex(SqliteDatabase &db, const ModelDescription &model)
     QElapsedTimer timer;
     timer.start();
     try {
-        db.execute(u"BEGIN IMMEDIATE"_s);
+        WriteTransaction transaction(db);
         if (!current) {
             dropIndex(db);
             createIndex(db, columns);
@@ -335,18 +336,14 @@ void prepareSearchIndex(SqliteDatabase &db, const ModelDescription &model)
         refreshSearchIndex(columns, [&statements](const QString &sql) -> SqliteStatement & {
             return statements.statement(sql);
         });
-        db.execute(u"COMMIT"_s);
+        transaction.commit();
     } catch (const StoreError &error) {
-        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         if (stale)
             throw;
         // Only the settings were to be written: the index is whole without them, and a file that
         // cannot be written now (busy, read only) gets them at a later opening.
         zqLogWarning(u"#store search index settings not written: "_s + error.detail());
         return;
-    } catch (...) {
-        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
     }
     if (!current)
         zqLogInfo(u"#store built the search index in "_s + QString::number(timer.elapsed()) + u" ms"_s);
@@ -489,23 +486,18 @@ bool foldSearchIndexStep(SqliteDatabase &db,
 {
     if (columns.isEmpty())
         return false;
-    db.execute(u"BEGIN IMMEDIATE"_s);
-    try {
-        // The highest of the lowest `rows` marked keys: the step folds the rows up to it.
-        SqliteStatement &bound =
-            statement(u"SELECT max(pk) FROM (SELECT DISTINCT pk FROM search_stale ORDER BY pk LIMIT ?)"_s);
-        bound.bind(1, rows);
-        const bool any = bound.step() && !bound.isNull(0);
-        const std::int64_t highestKey = any ? bound.int64(0) : 0;
-        bound.reset();
-        if (any)
-            refreshSearchIndex(columns, statement, highestKey);
-        db.execute(u"COMMIT"_s);
-        return any;
-    } catch (...) {
-        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    WriteTransaction transaction(db);
+    // The highest of the lowest `rows` marked keys: the step folds the rows up to it.
+    SqliteStatement &bound =
+        statement(u"SELECT max(pk) FROM (SELECT DISTINCT pk FROM search_stale ORDER BY pk LIMIT ?)"_s);
+    bound.bind(1, rows);
+    const bool any = bound.step() && !bound.isNull(0);
+    const std::int64_t highestKey = any ? bound.int64(0) : 0;
+    bound.reset();
+    if (any)
+        refreshSearchIndex(columns, statement, highestKey);
+    transaction.commit();
+    return any;
 }
 
 bool hasOnlyIndexTriggers(const QStringList &columns, const StatementSource &statement)
