@@ -314,9 +314,10 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
     // writes leave (when the file has triggers of others, all of them fire) are then taken away with the
     // index written straight.
     const std::int64_t saveLimit = searchIndexSaveLimit();
-    const bool foldsStaleRows =
-        !searchColumns.isEmpty() && countStaleMarks(statementSource, saveLimit) < saveLimit;
-    if (foldsStaleRows)
+    const bool indexed = !searchColumns.isEmpty();
+    const std::int64_t staleMarks = indexed ? countStaleMarks(statementSource, saveLimit) : 0;
+    const bool foldsStaleRows = indexed && staleMarks < saveLimit;
+    if (foldsStaleRows && staleMarks > 0)
         refreshSearchIndex(searchColumns, statementSource);
     std::vector<SearchIndexWrite> searchWrites;
     // The searched values of the record's attributes (all, or those listed) for the index.
@@ -460,7 +461,7 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
         markSearchIndexStale(searchColumns, searchWrites, statementSource);
     transaction.commit();
     // The rows marked stale are folded in, and the index's new segments merged, once the saves pause.
-    if (!writesStraight && !searchColumns.isEmpty())
+    if (!writesStraight && indexed)
         connection->checkpointer->requestFold();
     else if (wroteSearchIndex)
         connection->checkpointer->requestMerge();
