@@ -232,11 +232,10 @@ private:
             // their own texts after it. A needle too short for a trigram tests every text: the row's own
             // are looked up instead, so that the records' other conditions and a read in parts over
             // ranges of keys spare the texts of the rows they leave out.
-            const bool isShort = codePointCount(group.needle) < searchIndexShortestTerm;
-            QString part =
-                isShort ? u"(("_s + rowHolds(group) + u" OR records.pk IN (SELECT pk FROM search_stale))"_s
-                        : u"(records.pk IN ("_s + foundKeys(group).join(u" UNION ALL "_s)
-                              + u" UNION ALL SELECT pk FROM search_stale)"_s;
+            QString part = group.isShort() ? u"(("_s + rowHolds(group)
+                                                 + u" OR records.pk IN (SELECT pk FROM search_stale))"_s
+                                           : u"(records.pk IN ("_s + foundKeys(group).join(u" UNION ALL "_s)
+                                                 + u" UNION ALL SELECT pk FROM search_stale)"_s;
             part += u" AND (records.pk NOT IN (SELECT pk FROM search_stale) OR "_s;
             part += plainSearch(group, negated);
             parts.append(part + u"))"_s);
