@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -188,7 +187,7 @@ std::optional<std::vector<StoreRecord>> ParallelFetch::fetch(
     });
     // Up to 8 parts: on a machine busy with other work more readers still gain, each on a smaller range.
     const std::vector<SqliteReaders::KeyRange> ranges =
-        SqliteReaders::keyRanges(*bounds, std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8));
+        SqliteReaders::keyRanges(*bounds, std::clamp<size_t>(SqliteReaders::cores(), 2, 8));
     const size_t parts = ranges.size();
     if (!connection.readers.start(connection.db, parts))
         return std::nullopt;

@@ -7,7 +7,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace
 {
@@ -43,7 +42,7 @@ std::optional<std::vector<StoreRecord>> ParallelKeyFetch::fetch(
     std::ranges::sort(keys);
     keys.erase(std::ranges::unique(keys).begin(), keys.end());
     const size_t parts =
-        std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 2U, mostParts), keys.size());
+        std::min<size_t>(std::clamp<size_t>(SqliteReaders::cores(), 2, mostParts), keys.size());
     if (parts < 2 || !connection.readers.start(connection.db, parts))
         return std::nullopt;
 

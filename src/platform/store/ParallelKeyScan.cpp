@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +30,7 @@ std::optional<std::vector<std::int64_t>> ParallelKeyScan::selectKeys(SqliteConne
     if (!sqlite3_get_autocommit(connection.db.handle()))
         return std::nullopt;
     const std::optional<SqliteReaders::KeyBounds> bounds = SqliteReaders::keyBounds(connection);
-    const size_t parts = std::clamp(std::thread::hardware_concurrency(), 1U, mostReaders);
+    const size_t parts = std::clamp<size_t>(SqliteReaders::cores(), 1, mostReaders);
     if (!bounds || parts < 2 || bounds->span() < std::max<std::uint64_t>(fewestKeys(), parts))
         return std::nullopt;
     const std::vector<SqliteReaders::KeyRange> ranges = SqliteReaders::keyRanges(*bounds, parts);

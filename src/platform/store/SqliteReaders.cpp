@@ -165,6 +165,12 @@ std::optional<SqliteReaders::KeyBounds> SqliteReaders::keyBounds(SqliteConnectio
     return found;
 }
 
+size_t SqliteReaders::cores()
+{
+    static const size_t count = std::max(std::thread::hardware_concurrency(), 1U);
+    return count;
+}
+
 std::vector<SqliteReaders::KeyRange> SqliteReaders::keyRanges(const KeyBounds &bounds, size_t parts)
 {
     parts = std::max<size_t>(parts, 1);

@@ -75,6 +75,9 @@ public:
     // whole range of the integers.
     static std::vector<KeyRange> keyRanges(const KeyBounds &bounds, size_t parts);
 
+    // The machine's cores (at least one), read once: asking the system costs a file read each time.
+    static size_t cores();
+
     // The parts' items one after the other, in the order of the parts.
     template <typename Item> static std::vector<Item> joined(std::vector<std::vector<Item>> &&parts)
     {
