@@ -141,6 +141,16 @@ protected:
         store.save(changes);
     }
 
+    // The index's rows once the store has rebuilt it from the records (the file closed).
+    QStringList rebuiltIndexRows()
+    {
+        executeElsewhere(path(), "UPDATE search_state SET folding = 'other'");
+        {
+            SqliteStore rebuilt(path(), m_model);
+        }
+        return indexRows(path());
+    }
+
     QStringList search(SqliteStore &store, const QString &text, bool negated = false)
     {
         const Predicate predicate = anyKeyContains(text);
@@ -269,12 +279,7 @@ TEST_F(SearchIndexTest, ASaveLeavesTheIndexAsARebuildMakesIt)
     }
     EXPECT_TRUE(written.contains(u"title 1 the vert"_s)) << written.join(u'\n').toStdString();
     EXPECT_TRUE(written.contains(u"stale 0 "_s));
-    // The same file with its index rebuilt from the records.
-    executeElsewhere(path(), "UPDATE search_state SET folding = 'other'");
-    {
-        SqliteStore reopened(path(), m_model);
-    }
-    EXPECT_EQ(indexRows(path()), written);
+    EXPECT_EQ(rebuiltIndexRows(), written);
 }
 
 TEST_F(SearchIndexTest, ALibraryWithoutTheIndexGetsItOnOpening)
@@ -497,11 +502,7 @@ TEST_F(SearchIndexTest, ALargeSaveMarksItsRowsAndTheStoresThreadFoldsThemInAsARe
     }
     EXPECT_TRUE(folded.contains(u"stale 0 "_s)) << folded.join(u'\n').toStdString();
     EXPECT_TRUE(folded.contains(u"content 4 kaffee spater"_s)) << folded.join(u'\n').toStdString();
-    executeElsewhere(path(), "UPDATE search_state SET folding = 'other'");
-    {
-        SqliteStore rebuilt(path(), m_model);
-    }
-    EXPECT_EQ(indexRows(path()), folded);
+    EXPECT_EQ(rebuiltIndexRows(), folded);
 }
 
 TEST_F(SearchIndexTest, ASmallSaveLeavesManyStaleRowsToTheStoresThread)
