@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
+#include "app/AppSettingsLocation.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRMainMenu.h"
@@ -15,12 +16,17 @@
 #include "list/ui/ZRDocumentListFactory.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMenuBar>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvane-kestrum"));
+    zrNameSettingsLocation();
+    // Desktops match the windows to the desktop entry, and show its icon, by this name.
+    QApplication::setDesktopFileName(QStringLiteral("dorvane-kestrum"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("dorvane-kestrum")));
     QApplication::setApplicationDisplayName(zqBundleName());
     QApplication::setApplicationVersion(zqBundleShortVersion());
     QApplication::setQuitOnLastWindowClosed(false);
