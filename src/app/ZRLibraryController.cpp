@@ -12,6 +12,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -127,6 +129,16 @@ void ZRLibraryController::startNextOpen()
 {
     if (d->running || d->waiting.empty())
         return;
+    // A library that closes serves queued work while it waits; an open taken then would close it a second
+    // time and let it go under its own close. The request waits until that library has closed.
+    const bool closing = std::any_of(d->documents.cbegin(), d->documents.cend(), [](const auto &open) {
+        return open->state() == ZRLibraryDocument::State::closing;
+    });
+    if (closing) {
+        zqLogInfo(u"#open Waiting to open "_s + d->waiting.front().url.toString()
+                  + u" until the closing library has closed"_s);
+        return;
+    }
     d->running = std::move(d->waiting.front());
     d->waiting.pop_front();
     // Remembered before anything closes or opens, so that a library whose open fails is still the one
@@ -225,10 +237,11 @@ void ZRLibraryController::removeDocument(const ZRLibraryDocument *library)
     disconnect(library, nullptr, this, nullptr);
     Q_EMIT documentsChanged();
     // The library is still sending the signal that brought us here, and the list may have held its last
-    // reference: it is let go from the event loop, once its signal has returned.
+    // reference: it is let go from the event loop, once its signal has returned. A request that waited
+    // for its closing goes on then.
     QMetaObject::invokeMethod(
         this,
-        [closed = std::move(closed)] {},
+        [this, closed = std::move(closed)] { startNextOpen(); },
         Qt::QueuedConnection);
 }
 

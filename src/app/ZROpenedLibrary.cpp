@@ -47,6 +47,14 @@ public:
     QPointer<ZRDorvaneWindowController> controller;
     // The library's commands the window's menus send.
     ZRActionTable commands;
+    QMetaObject::Connection windowActivation;
+
+    // Nothing may ask a closing library for a sync pass: the trigger goes before the close begins.
+    void closeLibrary()
+    {
+        QObject::disconnect(windowActivation);
+        library->close();
+    }
 
     // Imports still running keep a ready library open (the library says why).
     bool mayClose() const
@@ -154,7 +162,7 @@ void ZROpenedLibrary::close(std::function<void(bool closed)> completion)
     }
     if (d->controller)
         d->controller->prepareClose();
-    d->library->close();
+    d->closeLibrary();
     completion(true);
 }
 
@@ -175,7 +183,7 @@ void ZROpenedLibrary::saveDocument()
 
 void ZROpenedLibrary::closeImmediately()
 {
-    d->library->close();
+    d->closeLibrary();
 }
 
 void ZROpenedLibrary::showWindows()
@@ -203,14 +211,15 @@ void ZROpenedLibrary::showWindows()
                 d->controller->prepareClose();
             const LibraryState state = d->library->libraryState();
             if (state == LibraryState::initializing || state == LibraryState::ready)
-                d->library->close();
+                d->closeLibrary();
         });
         // A window of the application becoming active asks for a sync pass (the library decides whether
         // one runs); menus, tool tips and the tree's popover coming and going ask nothing.
-        connect(qGuiApp, &QGuiApplication::focusWindowChanged, d->window, [this](QWindow *focused) {
-            if (focused && focused->type() != Qt::Popup && focused->type() != Qt::ToolTip)
-                d->library->triggerSyncWindowActive();
-        });
+        d->windowActivation =
+            connect(qGuiApp, &QGuiApplication::focusWindowChanged, d->window, [this](QWindow *focused) {
+                if (focused && focused->type() != Qt::Popup && focused->type() != Qt::ToolTip)
+                    d->library->triggerSyncWindowActive();
+            });
         if (d->library->libraryState() == LibraryState::ready)
             d->controller->finishLoading();
     }

@@ -6,6 +6,7 @@
 #include "app/ZRNoLibraryWindow.h"
 #include "app/ZRResourcesFolder.h"
 #include "app/ZRSingleInstance.h"
+#include "app/ZRTerminationSignals.h"
 #include "foundation/NimLog.h"
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqLogger.h"
@@ -66,6 +67,12 @@ int main(int argc, char *argv[])
     delegate.setMainMenu(noLibraryWindow.menuBar());
 
     QObject::connect(&instance, &ZRSingleInstance::activated, &delegate, &ZRAppDelegate::handleActivation);
+    // The end of the desktop session and Ctrl+C end the application as Quit does.
+    ZRTerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals,
+                     &ZRTerminationSignals::terminationRequested,
+                     &delegate,
+                     [&delegate] { delegate.terminate(); });
     // However the event loop is told to end, the libraries close and the temporary folders go first.
     QObject::connect(&application,
                      &QCoreApplication::aboutToQuit,

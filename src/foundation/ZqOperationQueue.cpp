@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <condition_variable>
@@ -26,6 +27,8 @@ thread_local ZqOperationQueue *t_currentQueue = nullptr;
 // The queue whose runner this thread is, and whether it is still inside an operation it started.
 thread_local const void *t_runnerQueue = nullptr;
 thread_local bool t_runnerBusy = false;
+
+constexpr int idlePollMs = 50;
 
 } // namespace
 
@@ -159,16 +162,13 @@ struct ZqOperationQueue::Private : std::enable_shared_from_this<ZqOperationQueue
         }
         for (auto &operation : forMainThread)
             runOnMainThread(std::move(operation));
-        for (int i = 0; i < newRunners; ++i) {
-            ZqOperationQueue *owner = queue;
-            pool->start([self = shared_from_this(), owner] { self->runStartedOperations(owner); });
-        }
+        for (int i = 0; i < newRunners; ++i)
+            pool->start([self = shared_from_this()] { self->runStartedOperations(); });
     }
 
     // A pool thread's loop: starts the operations the queue has chosen until none is left.
-    void runStartedOperations(ZqOperationQueue *owner)
+    void runStartedOperations()
     {
-        t_currentQueue = owner;
         t_runnerQueue = this;
         for (;;) {
             std::shared_ptr<ZqOperation> operation;
@@ -186,6 +186,8 @@ struct ZqOperationQueue::Private : std::enable_shared_from_this<ZqOperationQueue
                 toRun.pop_front();
                 t_runnerBusy = true;
                 ++busyRunners;
+                // None once the queue object has gone; its operations still end here.
+                t_currentQueue = queue;
             }
             operation->start();
         }
@@ -206,7 +208,14 @@ struct ZqOperationQueue::Private : std::enable_shared_from_this<ZqOperationQueue
             Qt::QueuedConnection);
     }
 
-    ZqOperationQueue *queue;
+    // Whether nothing is left to run or running; a pool thread may still be on its way out.
+    bool idle() const
+    {
+        std::lock_guard guard(lock);
+        return entries.empty() && activeRunners == 0;
+    }
+
+    ZqOperationQueue *queue; // null once the queue object has gone
     const bool isMain;
     QThreadPool *pool = nullptr;
     mutable std::mutex lock;
@@ -247,11 +256,64 @@ ZqOperationQueue::ZqOperationQueue(bool isMain)
 
 ZqOperationQueue::~ZqOperationQueue()
 {
+    // Waiting here for an operation that waits itself (a download) would make the owner's release as long
+    // as that: the owner cancels and waits with a bound where it must. Cancelled operations still run to
+    // their end, through the state and threads they share with the queue.
     cancelAllOperations();
-    setSuspended(false);
-    waitUntilAllOperationsAreFinished();
-    if (m_pool)
-        m_pool->waitForDone();
+    std::vector<std::shared_ptr<ZqOperation>> unstarted;
+    {
+        std::lock_guard guard(d->lock);
+        d->queue = nullptr;
+        d->countObservers.clear();
+        // Nothing new starts on the threads; what never started is started here instead.
+        d->suspended = true;
+        for (auto &[sequence, entry] : d->entries) {
+            if (entry.started)
+                continue;
+            entry.started = true;
+            ++d->running;
+            d->ready.erase(sequence);
+            unstarted.push_back(entry.operation);
+        }
+    }
+    // Cancelled, so each one finishes at once without running.
+    for (const std::shared_ptr<ZqOperation> &operation : unstarted)
+        operation->start();
+    if (!m_pool)
+        return;
+    if (d->idle()) {
+        m_pool.reset();
+        return;
+    }
+    releaseWhenIdle(std::move(d), std::move(m_pool));
+}
+
+void ZqOperationQueue::releaseWhenIdle(std::shared_ptr<Private> state, std::unique_ptr<QThreadPool> pool)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application) {
+        // No event loop to hand the threads to: the operations are let finish here.
+        pool->waitForDone();
+        return;
+    }
+    // A pool cannot end on a thread of its own, so the main thread lets it go once its last operation has
+    // ended; the queue's state goes with it, so that no operation's thread holds it last.
+    QMetaObject::invokeMethod(
+        application,
+        [application, state = std::move(state), pool = std::shared_ptr<QThreadPool>(std::move(pool))] {
+            auto *poll = new QTimer(application); // deletes itself below
+            poll->setInterval(idlePollMs);
+            QObject::connect(poll, &QTimer::timeout, poll, [poll, state, pool]() mutable {
+                if (!state->idle() || pool->activeThreadCount() > 0)
+                    return;
+                pool.reset();
+                state.reset();
+                poll->stop();
+                poll->deleteLater();
+            });
+            poll->start();
+        },
+        Qt::QueuedConnection);
 }
 
 ZqOperationQueue &ZqOperationQueue::mainQueue()
@@ -412,7 +474,8 @@ void ZqOperationQueue::waitUntilAllOperationsAreFinished()
                 if (d->entries.empty())
                     break;
             }
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
+                                            | QEventLoop::WaitForMoreEvents);
         }
         std::lock_guard guard(d->lock);
         --d->mainThreadWaiters;

@@ -23,7 +23,8 @@ public:
     static constexpr int defaultMaxConcurrentOperationCount = -1;
 
     explicit ZqOperationQueue(const QString &name = {});
-    // Cancels every operation and waits until all have finished (on the main thread running the event loop).
+    // Cancels every operation and returns at once: the cancelled ones still finish on the queue's threads,
+    // which the main thread lets go once they have (without an application, the destructor waits for them).
     ~ZqOperationQueue();
     ZqOperationQueue(const ZqOperationQueue &) = delete;
     ZqOperationQueue &operator=(const ZqOperationQueue &) = delete;
@@ -52,8 +53,9 @@ public:
 
     // Cancels every operation in the queue; each one still finishes (at once when it has not started).
     void cancelAllOperations();
-    // Blocks until the queue holds no operation. On the main thread it runs the event loop meanwhile, so
-    // that work which hops to the main thread can finish; never call it from an operation of this queue.
+    // Blocks until the queue holds no operation. On the main thread it runs the event loop meanwhile, user
+    // input excluded, so that work which hops to the main thread can finish; never call it from an
+    // operation of this queue.
     void waitUntilAllOperationsAreFinished();
 
     int operationCount() const;
@@ -72,6 +74,7 @@ public:
 
 private:
     explicit ZqOperationQueue(bool isMain);
+    static void releaseWhenIdle(std::shared_ptr<Private> state, std::unique_ptr<QThreadPool> pool);
 
     std::shared_ptr<Private> d;
     std::unique_ptr<QThreadPool> m_pool; // none for the main queue

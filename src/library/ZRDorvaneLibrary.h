@@ -28,6 +28,7 @@ class ManagedObjectContext;
 class UserLogStore;
 class StoreRecord;
 class ZRDorvaneLibraryPrivate;
+class ZRLibraryEditingHost;
 class ZRLibraryStartupHost;
 class ZRUndoManager;
 class ZqCoreDataManager;
@@ -126,6 +127,9 @@ public:
     // The window showing this library; held weakly. Set before the start-up runs.
     void setStartupHost(ZRLibraryStartupHost *host);
     ZRLibraryStartupHost *startupHost() const;
+    // The window editing the library's records once it is shown; held weakly. The start-up host goes
+    // with the loading overlay, so the window registers a host of its own.
+    void setEditingHost(ZRLibraryEditingHost *host);
 
     // The twelve library commands that only a ready library serves.
     static const QStringList &startupGuardedActions();

@@ -9,6 +9,7 @@
 #include "library/ZRCurrentLibrary.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRDorvaneLibraryPrivate.h"
+#include "library/ZRLibraryEditingHost.h"
 #include "library/ZRLibraryStartupHost.h"
 #include "library/ZqICloudDownload.h"
 #include "library/ZqLibraryImport.h"
@@ -107,6 +108,14 @@ void ZRDorvaneLibraryPrivate::waitForDatabaseOperations()
         releaseWhenIdle(core, moc);
 }
 
+void ZRDorvaneLibraryPrivate::endEditing()
+{
+    if (editingHost)
+        editingHost->endEditing();
+    if (startupHost)
+        startupHost->endEditing();
+}
+
 bool ZRDorvaneLibrary::windowShouldClose()
 {
     if (!d->importModule || d->importModule->operationCount() < 1)
@@ -137,8 +146,7 @@ void ZRDorvaneLibrary::saveDocument()
     if (state == LibraryState::closing || state == LibraryState::closed || (d->core && d->core->closed()))
         throw ZqCoreDataError(ZqCoreDataError::Case::managerClosed);
     // A field being edited hands its value to its record first, so that the save includes it.
-    if (d->startupHost)
-        d->startupHost->endEditing();
+    d->endEditing();
     if (d->moc) {
         d->moc->processPendingChanges();
         // A failed save keeps its changes pending, and the library stays edited: nothing may look saved
@@ -180,6 +188,12 @@ void ZRDorvaneLibrary::close()
     if (before == LibraryState::closing || before == LibraryState::closed)
         return;
     zqLogInfo(logTag() + QStringLiteral("close()"));
+    // The loops below serve queued work, which may drop the last outside reference to this library (a
+    // later launch, a reopen); it stays alive until the close has ended.
+    const std::shared_ptr<ZRDorvaneLibrary> keepAlive = weak_from_this().lock();
+    // While the library is still ready, so that the field's record takes the value; the last save below
+    // writes it.
+    d->endEditing();
     setLibraryState(LibraryState::closing);
     d->stopImportsAndWait();
 

@@ -25,6 +25,7 @@ class UserLogStore;
 class ZRDorvaneLibrary;
 class ZqCoreDataManager;
 class StoreRecord;
+class ZRLibraryEditingHost;
 class ZRLibraryStartupHost;
 class ZqICloudDownload;
 class ZqLibraryImport;
@@ -85,6 +86,9 @@ public:
     std::shared_ptr<ZqLibraryImport> importModule;
     std::shared_ptr<ZqLibrarySources> sources;
     QPointer<ZRLibraryStartupHost> startupHost;
+    QPointer<ZRLibraryEditingHost> editingHost;
+    // Every window showing the library hands the value it is editing to its record.
+    void endEditing();
     std::shared_ptr<ZqICloudDownload> download;
     bool changed = false; // the document's change count, on the main thread
     std::unique_ptr<ZqSyncPresenter> presenter;

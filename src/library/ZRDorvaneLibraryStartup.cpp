@@ -39,6 +39,11 @@ ZRLibraryStartupHost *ZRDorvaneLibrary::startupHost() const
     return d->startupHost.data();
 }
 
+void ZRDorvaneLibrary::setEditingHost(ZRLibraryEditingHost *host)
+{
+    d->editingHost = host;
+}
+
 void ZRDorvaneLibraryPrivate::presentAndClose(const QString &logLine)
 {
     zqLogError(q->logTag() + logLine);

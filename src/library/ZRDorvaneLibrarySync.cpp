@@ -40,6 +40,10 @@ void ZRDorvaneLibraryPrivate::releaseSync()
 
 void ZRDorvaneLibrary::triggerSyncWindowActive()
 {
+    // A window that becomes active while the library closes (a dialog of the next opening) asks nothing.
+    const LibraryState state = libraryState();
+    if (state == LibraryState::closing || state == LibraryState::closed)
+        return;
     // The first activation is the library's own window appearing after the opening, which syncs anyway.
     if (++d->windowActiveCount < 2)
         return;

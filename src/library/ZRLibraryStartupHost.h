@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
-#include <QObject>
+#include "library/ZRLibraryEditingHost.h"
 
 #include <memory>
 
@@ -11,13 +11,13 @@ class ZqUnlockSession;
 // The window that shows a library while it opens, as the library sees it: it covers its content with
 // the loading overlay and puts the password form or the download view in its place when the library asks.
 // The interface layer implements it and registers it with ZRDorvaneLibrary::setStartupHost(); the library
-// holds it weakly. Main thread.
-class ZRLibraryStartupHost : public QObject
+// holds it weakly. While the library starts it is the library's editing host too. Main thread.
+class ZRLibraryStartupHost : public ZRLibraryEditingHost
 {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    using ZRLibraryEditingHost::ZRLibraryEditingHost;
 
     // The password form of the session replaces what the overlay shows.
     virtual void showUnlock(std::shared_ptr<ZqUnlockSession> session) = 0;
@@ -27,6 +27,4 @@ public:
     virtual void finishLoading() = 0;
     // Closes the window: its library is gone.
     virtual void closeWindow() = 0;
-    // Hands a value still being edited in the window to its record, before the library saves.
-    virtual void endEditing() = 0;
 };

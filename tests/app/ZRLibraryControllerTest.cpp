@@ -123,6 +123,32 @@ TEST_F(ZRLibraryControllerTest, SecondOpenWhileOneRunsIsHandedOverAfterwards)
     EXPECT_EQ(m_controller.recentDocumentURLs(), (QList<QUrl>{library("b"), library("a")}));
 }
 
+TEST_F(ZRLibraryControllerTest, OpenWhileALibraryClosesWaitsUntilItHasClosed)
+{
+    ZqLogRecorder log;
+    Outcome first;
+    Outcome second;
+    m_controller.openDocument(library("a"), true, record(first));
+    const auto a = m_factory->succeed();
+    runQueued();
+    // a closes by itself (its window went) and serves queued work meanwhile, a later launch among it.
+    a->setState(ZRLibraryDocument::State::closing);
+    m_controller.openDocument(library("b"), true, record(second));
+    runQueued();
+    EXPECT_EQ(a->closeRequests, 0); // closing a second time would let it go under its own close
+    EXPECT_TRUE(m_factory->requests.empty());
+    EXPECT_EQ(m_controller.currentlyOpening(), 1);
+    EXPECT_EQ(log.messages(ZqLogLevel_info, u"#open Waiting to open "_s).size(), 1);
+
+    a->setState(ZRLibraryDocument::State::closed);
+    runQueued();
+    ASSERT_EQ(m_factory->requests.size(), 1u);
+    EXPECT_EQ(m_factory->requests.front().url, library("b"));
+    m_factory->succeed();
+    EXPECT_TRUE(second.called);
+    EXPECT_EQ(m_controller.documents().size(), 1);
+}
+
 TEST_F(ZRLibraryControllerTest, RefusedCloseAbortsTheOpenAsCancelled)
 {
     Outcome first;

@@ -23,6 +23,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -72,6 +73,32 @@ ZROpenedLibrary *openWithWindow(ZRDorvaneLibraryFactory &factory,
         return nullptr;
     return static_cast<ZROpenedLibrary *>(opened.get());
 }
+
+// A field of the window that hands its text to a new document when it loses the focus, as the fields of
+// the document editor hand theirs to their record.
+class EditedField : public QLineEdit
+{
+public:
+    EditedField(std::weak_ptr<ZRDorvaneLibrary> library, QWidget *parent)
+        : QLineEdit(parent)
+        , m_library(std::move(library))
+    {
+    }
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
+        ManagedObjectContext *moc = library ? library->safeMOC() : nullptr;
+        // The window losing its activation keeps the field editing.
+        if (moc && event->reason() != Qt::ActiveWindowFocusReason)
+            DocumentSchema::zqCreateDocument(*moc).setVia(text());
+        QLineEdit::focusOutEvent(event);
+    }
+
+private:
+    std::weak_ptr<ZRDorvaneLibrary> m_library;
+};
 
 } // namespace
 
@@ -264,5 +291,54 @@ TEST(ZROpenedLibraryTest, EditMenuItemsFollowTheWindowsTargets)
     bool closed = false;
     document->close([&closed](bool done) { closed = done; });
     EXPECT_TRUE(closed);
+    drainWorkers();
+}
+
+TEST(ZROpenedLibraryTest, AFieldEditedAtTheCloseIsSavedAndTheClosingLibraryAsksNoSync)
+{
+    QTemporaryDir root;
+    const QUrl url = QUrl::fromLocalFile(root.filePath(u"Workshop.dorvane-kestrum"_s));
+    zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
+    ZRDorvaneLibraryFactory factory(shippedBundle());
+    std::shared_ptr<ZRLibraryDocument> opened;
+    ZROpenedLibrary *document = openWithWindow(factory, url, opened);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::ready; }, 10000));
+    QPointer<ZRDorvaneWindow> window = document->window();
+    // The loading overlay and the start-up host in it have gone; the window edits on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->loadingOverlay() == nullptr; }, 2000));
+    const std::shared_ptr<ZRDorvaneLibrary> library = document->library();
+    EXPECT_EQ(library->startupHost(), nullptr);
+
+    auto *field = new EditedField(library, window->contentHost());
+    field->show();
+    QApplication::setActiveWindow(window);
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+    field->setText(u"typed before quitting"_s);
+    const qint64 activations = library->windowActiveCount();
+
+    // Quitting closes the library at once; the window goes only afterwards.
+    document->closeImmediately();
+    ASSERT_FALSE(window.isNull());
+    Q_EMIT qGuiApp->focusWindowChanged(window->windowHandle());
+    EXPECT_EQ(library->windowActiveCount(), activations);
+    drainWorkers();
+
+    std::shared_ptr<ZRLibraryDocument> reopened;
+    factory.open(url, false, [&reopened](std::shared_ptr<ZRLibraryDocument> again, std::exception_ptr) {
+        reopened = std::move(again);
+    });
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return reopened && reopened->state() == ZRLibraryDocument::State::ready; },
+                        10000));
+    const std::shared_ptr<ZRDorvaneLibrary> again = static_cast<ZROpenedLibrary *>(reopened.get())->library();
+    FetchRequest request = DocumentSchema::fetchRequest();
+    request.predicate = zqPredicateNotDeleted();
+    QStringList vias;
+    for (ManagedObject *object : again->moc()->fetch(request))
+        vias.append(DocumentSchema(object).via());
+    EXPECT_EQ(vias, QStringList{u"typed before quitting"_s});
+    again->close();
     drainWorkers();
 }

@@ -317,7 +317,7 @@ TEST(ZqOperationQueueTest, MainThreadWaitLetsOperationsHopToTheMainThread)
     EXPECT_EQ(hops, 20);
 }
 
-TEST(ZqOperationQueueTest, DestroyingTheQueueCancelsAndWaitsForItsOperations)
+TEST(ZqOperationQueueTest, DestroyingTheQueueCancelsAndFinishesItsWaitingOperations)
 {
     std::atomic<int> runs = 0;
     std::vector<std::shared_ptr<ZqOperation>> operations;
@@ -330,6 +330,40 @@ TEST(ZqOperationQueueTest, DestroyingTheQueueCancelsAndWaitsForItsOperations)
     EXPECT_EQ(runs, 0);
     for (const auto &operation : operations)
         EXPECT_TRUE(operation->isFinished());
+}
+
+TEST(ZqOperationQueueTest, DestroyingTheQueueLeavesARunningOperationAndServesNothingMeanwhile)
+{
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto queue = std::make_unique<ZqOperationQueue>();
+    const std::shared_ptr<ZqOperation> running = queue->addOperation([&entered, released] {
+        entered.set_value();
+        released.wait_for(deadline); // as an import waits for a download
+    });
+    ASSERT_EQ(entered.get_future().wait_for(deadline), std::future_status::ready);
+
+    // A destructor that waited would have to serve the main thread (user input among it) to end.
+    auto context = std::make_unique<QObject>();
+    bool served = false;
+    QMetaObject::invokeMethod(
+        context.get(),
+        [&] {
+            served = true;
+            release.set_value();
+        },
+        Qt::QueuedConnection);
+    queue.reset();
+    EXPECT_FALSE(served);
+    EXPECT_TRUE(running->isCancelled());
+    if (!served)
+        release.set_value();
+    context.reset(); // the call was not served: it never runs
+    running->waitUntilFinished();
+    EXPECT_TRUE(running->isFinished());
+    // The queue's threads are let go on the main thread once the operation has left them.
+    QCoreApplication::sendPostedEvents();
 }
 
 // Many small operations with dependencies between them, some cancelled before they are added and some

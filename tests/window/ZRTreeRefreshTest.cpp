@@ -9,16 +9,33 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
 
+// Notes the thread on which the last copy of one library handle goes.
+struct HandleRelease {
+    std::mutex &lock;
+    QList<QThread *> &threads;
+
+    ~HandleRelease()
+    {
+        const std::lock_guard guard(lock);
+        threads.append(QThread::currentThread());
+    }
+};
+
 struct RefreshFixture : TreeFixture {
     std::atomic<bool> closing{false};
+    std::mutex releaseLock;
+    QList<QThread *> releasedOn; // guarded by releaseLock
     QList<qint64> dockBadges;
     QStringList events;
     QList<qint64> times;
@@ -30,7 +47,9 @@ struct RefreshFixture : TreeFixture {
         clock.start();
         ZRTreeRefresh::Providers providers;
         providers.library = [this] {
-            return std::optional<ZRTreeLibrary>(ZRTreeLibrary{main.get(), [this] { return closing.load(); }});
+            auto release = std::make_shared<HandleRelease>(HandleRelease{releaseLock, releasedOn});
+            return std::optional<ZRTreeLibrary>(
+                ZRTreeLibrary{main.get(), [this, release] { return closing.load(); }});
         };
         providers.options = [this] {
             ZRTreeFactory::Options options;
@@ -91,6 +110,20 @@ TEST_F(ZRTreeRefreshTest, ShowingTheViewBuildsAtOnceThenCountsBadges)
     ZRTreeObject root;
     root.setChildren(refresh->treeContent());
     EXPECT_EQ(root.childNodeByUID(u"filter/inbox"_s)->badge(), u"1"_s);
+}
+
+TEST_F(ZRTreeRefreshTest, BuildsAndCountsHandTheLibraryBackToTheMainThread)
+{
+    // The handle holds the library's main context in the application; a worker must not let it go.
+    document(utc(2024, 3, 1));
+    save();
+    showAndSettle();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    const std::lock_guard guard(releaseLock);
+    EXPECT_GE(releasedOn.size(), 2); // a build and a count at least
+    for (QThread *thread : std::as_const(releasedOn))
+        EXPECT_EQ(thread, QCoreApplication::instance()->thread());
 }
 
 TEST_F(ZRTreeRefreshTest, TenTreeNotificationsGiveOneRebuildAfterTheLast)

@@ -11,6 +11,7 @@
 #include "foundation/ui/ZqView.h"
 #include "library/LibraryState.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryEditingHost.h"
 #include "window/ui/ZRDorvaneWindow.h"
 #include "window/ui/ZRMainViewController.h"
 
@@ -39,6 +40,26 @@ QToolBar *fixedToolBar(const QString &name, QWidget *parent)
     return bar;
 }
 
+// The window as its library's editing host: it lives as long as the window, unlike the loading overlay.
+class WindowEditingHost final : public ZRLibraryEditingHost
+{
+public:
+    explicit WindowEditingHost(ZRDorvaneWindow *window)
+        : ZRLibraryEditingHost(window)
+        , m_window(window)
+    {
+    }
+
+    void endEditing() override
+    {
+        if (m_window)
+            m_window->endEditing();
+    }
+
+private:
+    QPointer<ZRDorvaneWindow> m_window;
+};
+
 } // namespace
 
 class ZRDorvaneWindowControllerPrivate
@@ -54,6 +75,7 @@ public:
     QPointer<QToolBar> toolbar;
     QPointer<QLineEdit> searchField;
     QPointer<ZRMainViewController> mainViewController;
+    QPointer<WindowEditingHost> editingHost;
     bool didFinishLoading = false;
 };
 
@@ -65,6 +87,7 @@ ZRDorvaneWindowController::ZRDorvaneWindowController(ZRDorvaneWindow *window, QS
     d->window = window;
     this->window = window;
     window->setWindowController(this);
+    d->editingHost = new WindowEditingHost(window);
 
     d->toolbar = fixedToolBar(u"toolbar"_s, window);
     auto *spacer = new QWidget(d->toolbar);
@@ -105,6 +128,7 @@ void ZRDorvaneWindowController::setDorvaneLibrary(const std::shared_ptr<ZRDorvan
     setLibrary(library);
     if (!library)
         return;
+    library->setEditingHost(d->editingHost);
     // Only this window's own library finishes its loading.
     d->stateConnection =
         connect(library.get(), &ZRDorvaneLibrary::libraryStateChanged, this, [this](int raw) {
@@ -189,6 +213,8 @@ void ZRDorvaneWindowController::prepareClose()
     disconnect(d->stateConnection);
     disconnect(d->searchConnection);
     if (d->window) {
+        // The field being edited hands its value over before the main view and its fields go.
+        d->window->endEditing();
         d->window->mainView()->setViewController(nullptr);
         d->window->setShouldClose({});
     }

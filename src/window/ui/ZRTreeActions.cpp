@@ -434,30 +434,33 @@ void ZRTreeActions::archiveEmptyRecords(std::function<std::int64_t(ManagedObject
             done(-1);
         return;
     }
-    const QPointer<ZRTreeActions> guard(this);
-    const auto finish = [guard, done, moc](std::int64_t archived) {
-        // The worker's changes reached the main-queue context; one save writes them.
-        QMetaObject::invokeMethod(
-            qApp,
-            [guard, done, moc, archived] {
-                if (archived > 0)
-                    zqSaveAndHandleError(*moc);
-                if (done)
-                    done(archived);
-            },
-            Qt::QueuedConnection);
-    };
-    // The scan reads and writes in a private child of the main-queue context, off the main thread.
-    QThreadPool::globalInstance()->start([library, scan = std::move(scan), finish] {
-        std::int64_t archived = -1;
-        try {
-            archived = library->core()->performDirectAndWait(
-                [&](ManagedObjectContext &context) { return scan(context); });
-        } catch (const std::exception &error) {
-            zqLogWarning(u"#tree Archiving empty records failed: "_s + QString::fromUtf8(error.what()));
-        }
-        finish(archived);
-    });
+    // The scan reads and writes in a private child of the main-queue context, off the main thread. The
+    // library and its context are main-thread objects: the worker hands them back with its result.
+    QThreadPool::globalInstance()->start(
+        [library = library, moc = moc, scan = std::move(scan), done]() mutable {
+            std::int64_t archived = -1;
+            try {
+                archived = library->core()->performDirectAndWait(
+                    [&](ManagedObjectContext &context) { return scan(context); });
+            } catch (const std::exception &error) {
+                zqLogWarning(u"#tree Archiving empty records failed: "_s + QString::fromUtf8(error.what()));
+            }
+            QMetaObject::invokeMethod(
+                qApp,
+                [library = std::exchange(library, nullptr),
+                 moc = std::exchange(moc, nullptr),
+                 done = std::exchange(done, nullptr),
+                 archived] {
+                    // The worker's changes reached the main-queue context; one save writes them. A library
+                    // that began to close meanwhile saves no more: its last save went out while its changes
+                    // still became transactions.
+                    if (archived > 0 && library->isReady())
+                        zqSaveAndHandleError(*moc);
+                    if (done)
+                        done(archived);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void ZRTreeActions::doToggleArchive(QObject *)

@@ -31,10 +31,14 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -237,6 +241,43 @@ TEST_F(ZRTreeActionsTest, ArchiveEmptyRunsOffTheMainThreadAndSavesOnce)
     EXPECT_FALSE(used.zqIsArchived());
     EXPECT_FALSE(library->main->hasChanges());
     EXPECT_EQ(library->saves, saves + 1);
+}
+
+TEST_F(ZRTreeActionsTest, ArchivingHandsTheLibraryBackToTheMainThread)
+{
+    library->insert<ContactSchema>(u"Empty"_s);
+    library->save();
+    // Only the archiving holds this handle once it has started; its last copy shows where it went.
+    std::atomic<QThread *> releasedOn = nullptr;
+    provider.library =
+        std::shared_ptr<TestTreeLibrary>(library.get(), [&releasedOn, keep = library](TestTreeLibrary *) {
+            releasedOn = QThread::currentThread();
+        });
+    std::optional<std::int64_t> archived;
+    actions.archiveEmptyRecords(&performArchiveContacts, [&](std::int64_t count) { archived = count; });
+    provider.library = library;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return archived.has_value(); }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(releasedOn.load(), QCoreApplication::instance()->thread());
+}
+
+TEST_F(ZRTreeActionsTest, ArchivingThatEndsWhileTheLibraryClosesSavesNothing)
+{
+    ContactSchema empty = library->insert<ContactSchema>(u"Empty"_s);
+    library->save();
+    const int saves = library->saves;
+    std::optional<std::int64_t> archived;
+    // The library begins to close while the scan runs: its last save has gone out, and its sync lets go.
+    const auto scanThenClose = [this](ManagedObjectContext &context) {
+        const std::int64_t count = performArchiveContacts(context);
+        library->ready = false;
+        return count;
+    };
+    actions.archiveEmptyRecords(scanThenClose, [&](std::int64_t count) { archived = count; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return archived.has_value(); }));
+    EXPECT_EQ(archived, 1);
+    EXPECT_EQ(library->saves, saves);
 }
 
 TEST_F(ZRTreeActionsTest, RenameFromTheMenuNeedsARowBelowTheFirst)
