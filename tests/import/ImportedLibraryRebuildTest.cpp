@@ -145,10 +145,14 @@ TEST(ImportedLibraryRebuildTest, SecondMachineBuiltFromTheFolderHoldsEveryImport
     const RecordValues imported = allRecordValues(first.moc());
 
     int documents = 0;
+    int withAmountAndDate = 0;
     int differences = 0;
     for (const auto &[uid, values] : imported) {
         SCOPED_TRACE(uid.toStdString());
-        documents += values.at(u"kind"_s) == u"DocumentSchema"_s ? 1 : 0;
+        if (values.at(u"kind"_s) == u"DocumentSchema"_s) {
+            ++documents;
+            withAmountAndDate += values.at(u"gross"_s) != u"nil"_s && values.at(u"date"_s) != u"nil"_s;
+        }
         const auto found = rebuilt.find(uid);
         if (found == rebuilt.end()) {
             ADD_FAILURE() << "missing " << values.at(u"kind"_s).toStdString();
@@ -165,6 +169,8 @@ TEST(ImportedLibraryRebuildTest, SecondMachineBuiltFromTheFolderHoldsEveryImport
         }
     }
     EXPECT_EQ(documents, files.size());
+    // The import read amounts and dates from the files, so that the comparison covers them.
+    EXPECT_GT(withAmountAndDate, 0);
     EXPECT_EQ(differences, 0);
 }
 
