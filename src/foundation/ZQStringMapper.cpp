@@ -41,7 +41,9 @@ const ZQStringMapper &ZQStringMapper::mapKind()
 namespace
 {
 
-// The attribute names both directions share; reading also knows the IBAN's older external name.
+// The attribute names both directions share. Reading also knows the IBAN's older external name, and the
+// links' key of the complete records that a copied library's first transaction holds (changes write them
+// under their attribute name).
 std::vector<std::pair<QString, QString>> sharedFieldPairs()
 {
     return {
@@ -64,6 +66,7 @@ const ZQStringMapper &ZQStringMapper::mapFieldRead()
     static const ZQStringMapper mapper([] {
         std::vector<std::pair<QString, QString>> pairs = sharedFieldPairs();
         pairs.emplace_back(u"iban"_s, u"ibanString"_s);
+        pairs.emplace_back(u"linksJson"_s, u"links"_s);
         return pairs;
     }());
     return mapper;

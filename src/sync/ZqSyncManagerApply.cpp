@@ -322,6 +322,12 @@ void ZqSyncManagerPrivate::applyJsonObjectKey(ManagedObject *object,
     if (!document)
         return;
     DocumentSchema schema(object);
+    if (attribute == QLatin1String("tagsJson") && value.object().empty()
+        && object->value(attribute).isNull()) {
+        // The writer's new record held an empty set, which is not no set: both machines keep the same text.
+        schema.setTagsJson(zqJSONString(ZqJsonValue(ZqJsonValue::Object()), false));
+        return;
+    }
     for (const auto &[entryKey, entryValue] : kept) {
         if (attribute == QLatin1String("tagsJson")) {
             SyncTagSet tags = decodeJSONObjectString(textOf(object->value(QStringLiteral("tagsJson"))));

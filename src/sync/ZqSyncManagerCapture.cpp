@@ -330,7 +330,7 @@ ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChang
         }
 
         // Every other changed object once, with its changed keys and their earlier values (null for the
-        // keys of a new object).
+        // values of a new object).
         QList<ManagedObject *> objects;
         QHash<ManagedObject *, QHash<QString, StoreValue>> changedValues;
         for (const ObjectChange &change : changes.updated) {
@@ -347,10 +347,13 @@ ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChang
         for (ManagedObject *object : changes.inserted) {
             if (!changedValues.contains(object))
                 objects.append(object);
+            // A new record's insert carries every value it holds, not only the keys changed in this
+            // context: one saved from a child context (as an import makes its documents) arrives here with
+            // its values and none of its keys marked.
             QHash<QString, StoreValue> &values = changedValues[object];
-            for (const QString &key : object->changedKeys()) {
-                if (!values.contains(key))
-                    values.insert(key, StoreValue());
+            for (const AttributeDescription &attribute : object->entity().attributes()) {
+                if (!values.contains(attribute.name) && !object->value(attribute.name).isNull())
+                    values.insert(attribute.name, StoreValue());
             }
         }
 

@@ -38,7 +38,10 @@ TEST(ZQStringMapperTest, ReadTableKnowsIbanWriteTableDoesNot)
     EXPECT_EQ(read.extToIntDict().value(u"ibanString"_s), u"iban"_s);
     EXPECT_FALSE(write.intToExtDict().contains(u"iban"_s));
     EXPECT_FALSE(write.internal(u"ibanString"_s).has_value());
-    EXPECT_EQ(read.intToExtDict().size(), 10);
+    // The links are read under the key of the complete records too; changes write their attribute name.
+    EXPECT_EQ(read.internal(u"links"_s), u"linksJson"_s);
+    EXPECT_FALSE(write.external(u"linksJson"_s).has_value());
+    EXPECT_EQ(read.intToExtDict().size(), 11);
     EXPECT_EQ(write.intToExtDict().size(), 9);
     for (auto it = write.intToExtDict().cbegin(); it != write.intToExtDict().cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());

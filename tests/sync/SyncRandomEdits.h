@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 
 // What the many-machine runs edit and compare: documents and tags, their titles, notes and stars, the
 // documents' tax lines and files, and deletions. Main thread of the context.
@@ -82,9 +83,10 @@ inline QString syncStoreAsset(ZqSyncManager &manager, ZqStorage &storage, const 
 // Stores a document's file and answers its reference; none in runs that make no files.
 using SyncAssetStore = std::function<QString(const QByteArray &data)>;
 
-// One random edit in the main context, unsaved: a new document or tag (its uid goes into `made`), or a
-// change of one of the `known` records (its title, notes, star, a tax line, its file added or replaced
-// through `storeAsset`, or its deletion). `number` names the values.
+// One random edit in the main context, unsaved: a new document or tag (its uid goes into `made`; some
+// documents are made in a child context, as the import makes them), or a change of one of the `known`
+// records (its title, notes, star, a tax line, its file added or replaced through `storeAsset`, or its
+// deletion). `number` names the values.
 inline void syncRandomEdit(ManagedObjectContext &main,
                            const QStringList &known,
                            QRandomGenerator &random,
@@ -93,6 +95,20 @@ inline void syncRandomEdit(ManagedObjectContext &main,
                            const SyncAssetStore &storeAsset = {})
 {
     const int kind = random.bounded(12);
+    if (kind == 1) {
+        // As the import makes a document: filled in in a private child and saved into the main context
+        // twice, its values never set there.
+        std::unique_ptr<ManagedObjectContext> child = main.makePrivateChild();
+        child->performAndWait([&] {
+            ManagedObject *object = child->insertObject(QStringLiteral("DocumentSchema"));
+            object->setValue(QStringLiteral("title"), QStringLiteral("imported %1").arg(number));
+            const bool first = child->save();
+            object->setValue(QStringLiteral("notes"), QStringLiteral("read %1").arg(number));
+            if (first && child->save())
+                made.insert(object->value(QStringLiteral("uid")).toText());
+        });
+        return;
+    }
     if (kind < 3 || known.isEmpty()) {
         ManagedObject *object =
             main.insertObject(kind == 0 ? QStringLiteral("TagSchema") : QStringLiteral("DocumentSchema"));

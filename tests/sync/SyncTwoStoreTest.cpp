@@ -4,14 +4,17 @@
 // stores must hold the same values. DK_SYNC_PROPERTY_SEEDS sets the number of seeds (a long run by hand).
 
 #include "foundation/ZqJSONString.h"
+#include "foundation/ZqUid.h"
 #include "library/ZqStorageSystem.h"
 #include "model/BaseSchema.h"
+#include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
 #include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/SqliteStore.h"
 #include "support/ZqLogRecorder.h"
+#include "sync/SyncInitialTransaction.h"
 #include "sync/SyncValueHelpers.h"
 #include "sync/ZqSyncManager.h"
 
@@ -245,4 +248,58 @@ TEST(SyncTwoStoreTest, ConcurrentEditsEndIdenticalOnBothMachines)
     }
     // The runs did meet equal versions of one key on both machines, the case the client order settles.
     EXPECT_GT(log.messages(ZqLogLevel_warning, QStringLiteral("Conflict detected for ")).size(), seeds / 2);
+}
+
+// A record's links travel under "linksJson" in a change and under "links" in the complete record a copied
+// library's first transaction holds; both read back into the attribute on the other machine.
+TEST(SyncTwoStoreTest, LinksOfContactsAndDocumentsReachTheOtherMachine)
+{
+    QTemporaryDir root;
+    Machine a(root.path(), QStringLiteral("a"));
+    Machine b(root.path(), QStringLiteral("b"));
+    Machine copy(root.path(), QStringLiteral("copy"));
+    SyncInfoFile info;
+    info.apiVersion = ZqStorage::infoFileApiVersion;
+    info.workspaceId = QStringLiteral("WS") + QString::number(qHash(root.path()));
+    info.workspaceType = QStringLiteral("dorvane2");
+    const QString infoChecksum = a.storage->writeInfoFile(info);
+    for (const Machine *other : {&b, &copy})
+        ASSERT_TRUE(QFile::copy(a.libraryUrl.toLocalFile() + QStringLiteral("/info.json"),
+                                other->libraryUrl.toLocalFile() + QStringLiteral("/info.json")));
+    a.open();
+    b.open();
+    copy.open();
+
+    std::map<QString, QByteArray> links;
+    ZqJsonValue::Array records;
+    for (const char *entity : {"ContactSchema", "DocumentSchema"}) {
+        ManagedObject *object = a.main->insertObject(QString::fromLatin1(entity));
+        const QByteArray bytes = QByteArray(R"({"web":"https://example.org/)") + entity + "\"}";
+        object->setValue(QStringLiteral("linksJson"), bytes);
+        object->setValue(QStringLiteral("title"), QString::fromLatin1(entity));
+        links[object->value(QStringLiteral("uid")).toText()] = bytes;
+        records.push_back(*(QLatin1String(entity) == QLatin1String("ContactSchema")
+                                ? ContactSchema(object).toJsonRecord()
+                                : DocumentSchema(object).toJsonRecord()));
+    }
+    a.save();
+    copyTransactions(a, b);
+    b.read();
+    // As a copied library starts: one client's first file with every record whole.
+    const std::optional<QStringList> first = copy.storage->transactionFilePath(zqNewUID(), 0);
+    ASSERT_TRUE(first);
+    copy.storage->write(*first, transactionInitalChanges(records, infoChecksum));
+    copy.read();
+
+    for (Machine *other : {&b, &copy}) {
+        SCOPED_TRACE(other->folder.toStdString());
+        for (const auto &[uid, bytes] : links) {
+            ManagedObject *object =
+                zqGetRecordObjectIncludingDeleted(other->main.get(),
+                                                  QString::fromLatin1(BaseSchema::entityName),
+                                                  uid);
+            ASSERT_NE(object, nullptr) << uid.toStdString();
+            EXPECT_EQ(object->value(QStringLiteral("linksJson")), StoreValue(bytes)) << uid.toStdString();
+        }
+    }
 }

@@ -277,6 +277,24 @@ TEST_F(ZqSyncManagerApplyTest, JsonObjectKeysApplyEntryByEntry)
     });
 }
 
+// The writer's empty tag set arrives as an empty object: the document holds the same empty set, not none;
+// a document whose writer had no tags at all gets no key and keeps none.
+TEST_F(ZqSyncManagerApplyTest, EmptyTagObjectLeavesTheEmptySetTheWriterHad)
+{
+    const QString tagged = zqNewUID();
+    const QString untagged = zqNewUID();
+    apply(change(tagged, 1, "doc", {{QStringLiteral("tags"), json("{}")}}));
+    ASSERT_TRUE(apply(change(untagged, 1, "doc", {{QStringLiteral("title"), QStringLiteral("t")}})));
+    EXPECT_EQ(value(tagged, QStringLiteral("tagsJson")), StoreValue(QStringLiteral("{}")));
+    EXPECT_TRUE(value(untagged, QStringLiteral("tagsJson")).isNull());
+
+    // An empty object over a set that has tags changes nothing.
+    ASSERT_TRUE(apply(change(tagged, 2, nullptr, {{QStringLiteral("tags"), json(R"({"T1":true})")}})));
+    apply(change(tagged, 3, nullptr, {{QStringLiteral("tags"), json("{}")}}));
+    EXPECT_EQ(decodeJSONObjectString(value(tagged, QStringLiteral("tagsJson")).toText()),
+              (SyncTagSet{{QStringLiteral("T1"), true}}));
+}
+
 TEST_F(ZqSyncManagerApplyTest, LosingEveryKeyStillRaisesTheVersionAndMovesTheDates)
 {
     const QString uid = zqNewUID();

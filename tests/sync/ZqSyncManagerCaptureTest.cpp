@@ -22,6 +22,7 @@ const QString document = QStringLiteral("DocumentSchema");
 struct CaptureFixture : SyncLibraryFixture {
     ManagedObject *saved = nullptr;
     ChangeCollectionContext last;
+    std::vector<ZqJsonValue> written; // every record since the set-up, in order
 
     void SetUp() override
     {
@@ -32,13 +33,17 @@ struct CaptureFixture : SyncLibraryFixture {
             main.get(),
             &ManagedObjectContext::objectsDidChange,
             main.get(),
-            [this](const ObjectsDidChangeEvent &event) { last = manager->collectLocalChanges(event); });
+            [this](const ObjectsDidChangeEvent &event) {
+                last = manager->collectLocalChanges(event);
+                written.insert(written.end(), last.outgoingChanges.begin(), last.outgoingChanges.end());
+            });
         saved = insertDocument(QStringLiteral("Receipt"));
         saved->setValue(QStringLiteral("tagsJson"), QStringLiteral(R"({"a":true})"));
         main->processPendingChanges();
         ASSERT_TRUE(main->save());
         manager->waitUntilWritten();
         last = {};
+        written.clear();
     }
 
     QString uid() const { return saved->value(QStringLiteral("uid")).toText(); }
@@ -281,4 +286,105 @@ TEST_F(ZqSyncManagerCaptureRulesTest, DuplicateCacheFollowsAssetsAndRemovals)
     main->deleteObject(tag);
     main->processPendingChanges();
     EXPECT_EQ(duplicates.count(), before - 1) << "a removed record's entries go whatever its kind";
+}
+
+namespace
+{
+
+struct InsertedValue {
+    const char *attribute;
+    StoreValue value;
+    const char *recordKey;
+    const char *json; // the value as the record holds it
+    bool primitive = false;
+};
+
+struct InsertCase {
+    const char *entity;
+    std::vector<InsertedValue> values; // set in the child before its first save
+    std::vector<InsertedValue> later;  // set in the child and saved again before the parent saves
+};
+
+} // namespace
+
+// An import makes its record in a private child and saves it into the main context more than once: the
+// values of every save, set through either setter, belong in what the insert writes, for every kind.
+TEST_F(ZqSyncManagerCaptureRulesTest, RecordInsertedInAChildCarriesEveryValue)
+{
+    const QDateTime importDate(QDate(2024, 3, 5), QTime(10, 15));
+    const std::vector<InsertCase> cases = {
+        {"DocumentSchema",
+         {{"title", QStringLiteral("Invoice"), "title", R"("Invoice")"},
+          {"currencyCode", QStringLiteral("EUR"), "currency", R"("EUR")"},
+          {"importGroupDate", importDate, "importGroupDate", "20240305"},
+          {"tagsJson", QStringLiteral("{}"), "tags", "{}"},
+          {"gross", *Decimal::fromString(u"119.5"), "gross", "119.5"},
+          {"notes", QStringLiteral("From the scanner"), "notes", R"("From the scanner")", true}},
+         {{"urlString", QStringLiteral("file:///in/a.pdf"), "url", R"("file:///in/a.pdf")"},
+          {"content", QStringLiteral("Total 119.50"), "content", R"("Total 119.50")", true}}},
+        {"ContactSchema",
+         {{"title", QStringLiteral("Shop"), "title", R"("Shop")"},
+          {"tagsJson", QStringLiteral(R"({"t":true})"), "tags", R"({"t":true})"},
+          {"linksJson",
+           QByteArray(R"({"web":"https://example.org"})"),
+           "linksJson",
+           R"({"web":"https://example.org"})"}},
+         {{"dueDays", 14, "dueDays", "14", true}}},
+        {"TagSchema", {{"title", QStringLiteral("Travel"), "title", R"("Travel")"}}, {}},
+        {"CategorySchema",
+         {{"title", QStringLiteral("Office"), "title", R"("Office")"}},
+         {{"notes", QStringLiteral("Paper"), "notes", R"("Paper")"}}},
+        {"DocumentTypeSchema", {{"mode", QStringLiteral("in"), "mode", R"("in")", true}}, {}},
+        {"SettingsSchema",
+         {{"sCurrency", QStringLiteral("CHF"), "sCurrency", R"("CHF")"},
+          {"sShowTag", true, "sShowTag", "true"}},
+         {}},
+        {"LocalSchema",
+         {{"lExportFileName", QStringLiteral("{date}"), "lExportFileName", R"("{date}")"}},
+         {}},
+        {"SourceSchema",
+         {{"folderPath", QStringLiteral("/in"), "folderPath", R"("/in")"},
+          {"active", true, "active", "true", true}},
+         {}},
+    };
+    for (const InsertCase &kind : cases) {
+        SCOPED_TRACE(kind.entity);
+        written.clear();
+        const auto setAll = [](ManagedObject *object, const std::vector<InsertedValue> &values) {
+            for (const InsertedValue &value : values) {
+                if (value.primitive)
+                    object->setPrimitiveValue(QString::fromLatin1(value.attribute), value.value);
+                else
+                    object->setValue(QString::fromLatin1(value.attribute), value.value);
+            }
+        };
+        std::unique_ptr<ManagedObjectContext> child = main->makePrivateChild();
+        QString uid;
+        bool saved = false;
+        child->performAndWait([&] {
+            ManagedObject *object = child->insertObject(QString::fromLatin1(kind.entity));
+            uid = object->value(QStringLiteral("uid")).toText();
+            setAll(object, kind.values);
+            saved = child->save();
+            setAll(object, kind.later);
+            saved = saved && child->save();
+        });
+        ASSERT_TRUE(saved);
+        main->processPendingChanges();
+
+        // What the records of the uid say, later keys over earlier ones.
+        ZqJsonValue::Object merged;
+        for (const ZqJsonValue &record : written)
+            if (record.value(QStringLiteral("_id")).toString() == uid)
+                for (const auto &[key, value] : record.object())
+                    merged[key] = value;
+        std::vector<InsertedValue> expected = kind.values;
+        expected.insert(expected.end(), kind.later.begin(), kind.later.end());
+        for (const InsertedValue &value : expected) {
+            const auto found = merged.find(QString::fromLatin1(value.recordKey));
+            ASSERT_NE(found, merged.end()) << value.recordKey;
+            EXPECT_EQ(zqJSONString(found->second, false), QString::fromLatin1(value.json)) << value.recordKey;
+        }
+        ASSERT_TRUE(main->save());
+    }
 }
