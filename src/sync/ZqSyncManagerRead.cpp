@@ -56,19 +56,14 @@ QVariant helpLink(const QString &anchor)
     return QVariant(zqHelpLink(anchor));
 }
 
-// A file of another client read through the storage and decoded; none (logged) when it is not there,
-// or cannot be read or decoded.
+// A file of another client read through the storage and decoded; none when it is not there. Throws what
+// reading or decoding throws.
 std::optional<SyncTransactionDescription> readStoredTransaction(ZqStorage &storage,
                                                                 const QString &clientId,
                                                                 qint64 index)
 {
-    try {
-        if (const std::optional<ZqTransactionFile> file = storage.readTransactionFile(clientId, index))
-            return decodeSyncTransaction(file->data);
-    } catch (const std::exception &error) {
-        zqLogInfo(QStringLiteral("#sync #read %1.%2 could not be read: ").arg(clientId).arg(index)
-                  + zqDescribe(error));
-    }
+    if (const std::optional<ZqTransactionFile> file = storage.readTransactionFile(clientId, index))
+        return decodeSyncTransaction(file->data);
     return std::nullopt;
 }
 
@@ -488,8 +483,15 @@ void ZqSyncManager::readPassedOverFiles(const QString &clientId,
         if (const auto tried = d->passedOverTried.constFind(key);
             tried != d->passedOverTried.constEnd() && *tried == signature)
             continue;
-        const std::optional<SyncTransactionDescription> transaction =
-            readStoredTransaction(*d->storage, clientId, index);
+        std::optional<SyncTransactionDescription> transaction;
+        try {
+            transaction = readStoredTransaction(*d->storage, clientId, index);
+        } catch (const std::exception &error) {
+            zqLogInfo(QStringLiteral("#sync #read Passed-over file %1.%2 does not read yet: ")
+                          .arg(clientId)
+                          .arg(index)
+                      + zqDescribe(error));
+        }
         if (!transaction) {
             d->passedOverTried.insert(key, signature);
             continue;
@@ -653,8 +655,15 @@ void ZqSyncManager::reapplyToLocalEdits(ManagedObjectContext &moc,
     const auto transactionOf = [&](const QString &clientId,
                                    qint64 index) -> const std::optional<SyncTransactionDescription> & {
         const auto [found, inserted] = transactions.try_emplace({clientId, index});
-        if (inserted)
+        if (!inserted)
+            return found->second;
+        try {
             found->second = readStoredTransaction(*d->storage, clientId, index);
+        } catch (const std::exception &error) {
+            zqLogWarning(
+                QStringLiteral("#sync #read %1.%2 could not be read again: ").arg(clientId).arg(index)
+                + QString::fromUtf8(error.what()));
+        }
         return found->second;
     };
     const auto applyFile = [&](const QString &uid, const QString &clientId, qint64 index) {
