@@ -6,6 +6,7 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqMainSync.h"
 #include "library/DocumentReadError.h"
+#include "library/SyncReadWarning.h"
 #include "model/ZqHelpLink.h"
 
 #include <QCoreApplication>
@@ -76,9 +77,13 @@ ZqErrorPresentation zqErrorPresentation(const std::exception &error)
                             + QString::number(code) + u'\n' + description;
     const QString site = QString::fromLatin1(zqHelpSiteAddress);
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(details));
+    QUrl help(site + QStringLiteral("/help?ref=app"));
+    // A warning that asks the user to act opens the page on what to do.
+    if (const auto *warning = dynamic_cast<const SyncReadWarning *>(&error))
+        help = warning->helpUrl();
     return ZqErrorPresentation{message,
                                details,
-                               QUrl(site + QStringLiteral("/help?ref=app")),
+                               help,
                                QUrl(site + QStringLiteral("/support?error=") + encoded, QUrl::StrictMode)};
 }
 

@@ -30,8 +30,8 @@ namespace
 
 constexpr uint32_t rootMask =
     IN_DELETE_SELF | IN_MOVE_SELF | IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR;
-constexpr uint32_t folderMask =
-    IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+constexpr uint32_t folderMask = IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM
+                                | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
 
 bool isHidden(const QString &name)
 {
@@ -206,6 +206,11 @@ private:
         if (name.isEmpty() || isHidden(name))
             return;
         const QString path = joined(folder->second, name);
+        if (event.mask & (IN_DELETE | IN_MOVED_FROM)) {
+            // Gone from here: when it is put back, unchanged as it may be, that is news again.
+            forget(path);
+            return;
+        }
         if (event.mask & IN_ISDIR) {
             if (event.mask & (IN_CREATE | IN_MOVED_TO))
                 addTree(path, true);
@@ -312,6 +317,20 @@ private:
         }
         for (const QString &name : std::as_const(folders))
             addTree(joined(path, name), report);
+    }
+
+    // The file, or the folder with every file below it, is no longer where it was reported.
+    void forget(const QString &path)
+    {
+        m_created.remove(path);
+        m_reported.remove(path);
+        const QString below = path + QLatin1Char('/');
+        for (auto known = m_reported.begin(); known != m_reported.end();) {
+            if (known.key().startsWith(below))
+                known = m_reported.erase(known);
+            else
+                ++known;
+        }
     }
 
     void reportFile(const QString &path, bool appeared)

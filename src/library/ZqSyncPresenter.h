@@ -16,8 +16,9 @@ class ZqSyncPresenterWatcher;
 // manager). Inotify watches the "transactions" folder and every folder below it, client folders that
 // appear later included, and the library folder itself, whose deletion or move away is reported once.
 // Each new or changed visible file is reported once, in the order the changes happened, on the
-// presenter's own thread; hidden files (temporary files of sync tools and of our own atomic writes) are
-// not reported, the file they are renamed to is. Created by the library on the main thread.
+// presenter's own thread (one taken away and put back is new again); hidden files (temporary files of sync
+// tools and of our own atomic writes) are not reported, the file they are renamed to is. Created by the
+// library on the main thread.
 class ZqSyncPresenter : public QObject
 {
     Q_OBJECT

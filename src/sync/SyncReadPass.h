@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 // Tax values met in one read pass, by their uid: the documents of the same pass name them.
@@ -24,4 +26,8 @@ struct SyncReadPass {
     std::map<QString, qint64> startIndexes;
     // The waiting changes the pass applied, by the uid of their record.
     SyncPendingChanges appliedPending;
+    // Files passed over earlier that the pass read (client id, index): they lie before the start indexes.
+    std::set<std::pair<QString, qint64>> lateFiles;
+    // Files the pass went on without, of all clients: what the user is told to act on.
+    qint64 skippedTransactions = 0;
 };

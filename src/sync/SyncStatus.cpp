@@ -47,8 +47,56 @@ void SyncStatus::addEntryTransaction(const QString &uid, const QString &clientId
         indexes.push_back(index);
 }
 
+void SyncStatus::addPassedOverTransaction(const QString &clientId, qint64 index)
+{
+    if (!passedOverTransactions)
+        passedOverTransactions.emplace();
+    std::vector<qint64> &indexes = (*passedOverTransactions)[clientId];
+    const auto at = std::lower_bound(indexes.begin(), indexes.end(), index);
+    if (at == indexes.end() || *at != index)
+        indexes.insert(at, index);
+}
+
+std::vector<qint64> SyncStatus::passedOverTransactionsOf(const QString &clientId) const
+{
+    if (!passedOverTransactions)
+        return {};
+    const auto found = passedOverTransactions->find(clientId);
+    return found == passedOverTransactions->end() ? std::vector<qint64>() : found->second;
+}
+
+void SyncStatus::removePassedOverTransaction(const QString &clientId, qint64 index)
+{
+    if (!passedOverTransactions)
+        return;
+    const auto found = passedOverTransactions->find(clientId);
+    if (found == passedOverTransactions->end())
+        return;
+    std::vector<qint64> &indexes = found->second;
+    indexes.erase(std::remove(indexes.begin(), indexes.end(), index), indexes.end());
+    if (indexes.empty())
+        passedOverTransactions->erase(found);
+    if (passedOverTransactions->empty())
+        passedOverTransactions.reset();
+}
+
 namespace
 {
+
+// Client id -> list of file indexes, as the entry history and the passed-over files keep them.
+ZqJsonValue clientIndexesJson(const SyncStatus::ClientIndexes &clients)
+{
+    return mapJson(clients, [](const std::vector<qint64> &list) { return listJson(list, int64Json); });
+}
+
+SyncStatus::ClientIndexes clientIndexesValue(const ZqJsonValue &clients, const QString &clientsPath)
+{
+    return mapValue<std::vector<qint64>>(clients,
+                                         clientsPath,
+                                         [](const ZqJsonValue &list, const QString &listPath) {
+                                             return listValue<qint64>(list, listPath, int64Value);
+                                         });
+}
 
 ZqJsonValue textMapJson(const std::map<QString, QString> &map)
 {
@@ -71,11 +119,7 @@ ZqJsonValue SyncStatus::toJson() const
     object.emplace(QStringLiteral("databaseVersion"), int64Json(databaseVersion));
     if (entryTransactionHistory)
         object.emplace(QStringLiteral("entryTransactionHistory"),
-                       mapJson(*entryTransactionHistory, [](const ClientIndexes &clients) {
-                           return mapJson(clients, [](const std::vector<qint64> &list) {
-                               return listJson(list, int64Json);
-                           });
-                       }));
+                       mapJson(*entryTransactionHistory, clientIndexesJson));
     if (initialSyncComplete)
         object.emplace(QStringLiteral("initialSyncComplete"), ZqJsonValue(*initialSyncComplete));
     object.emplace(QStringLiteral("lastSync"), int64Json(lastSync));
@@ -87,6 +131,8 @@ ZqJsonValue SyncStatus::toJson() const
         object.emplace(QStringLiteral("localPreviousHash"), textJson(*localPreviousHash));
     if (machineId)
         object.emplace(QStringLiteral("machineId"), textJson(*machineId));
+    if (passedOverTransactions)
+        object.emplace(QStringLiteral("passedOverTransactions"), clientIndexesJson(*passedOverTransactions));
     object.emplace(QStringLiteral("pendingChanges"),
                    mapJson(pendingChanges, [](const std::vector<PendingChangeData> &list) {
                        return listJson(list, [](const PendingChangeData &data) { return data.toJson(); });
@@ -106,16 +152,10 @@ SyncStatus SyncStatus::fromJson(const ZqJsonValue &json, const QString &path)
         status.clientToDeviceId = textMapValue(*member, reader.path(QStringLiteral("clientToDeviceId")));
     status.databaseVersion = reader.requiredInt64(QStringLiteral("databaseVersion"));
     if (const ZqJsonValue *member = reader.optional(QStringLiteral("entryTransactionHistory")))
-        status.entryTransactionHistory = mapValue<ClientIndexes>(
-            *member,
-            reader.path(QStringLiteral("entryTransactionHistory")),
-            [](const ZqJsonValue &clients, const QString &clientsPath) {
-                return mapValue<std::vector<qint64>>(clients,
-                                                     clientsPath,
-                                                     [](const ZqJsonValue &list, const QString &listPath) {
-                                                         return listValue<qint64>(list, listPath, int64Value);
-                                                     });
-            });
+        status.entryTransactionHistory =
+            mapValue<ClientIndexes>(*member,
+                                    reader.path(QStringLiteral("entryTransactionHistory")),
+                                    clientIndexesValue);
     status.initialSyncComplete = reader.optionalBool(QStringLiteral("initialSyncComplete"));
     status.lastSync = reader.requiredInt64(QStringLiteral("lastSync"));
     status.libraryUrl = reader.requiredText(QStringLiteral("libraryUrl"));
@@ -124,6 +164,15 @@ SyncStatus SyncStatus::fromJson(const ZqJsonValue &json, const QString &path)
     status.localIndex = reader.requiredInt64(QStringLiteral("localIndex"));
     status.localPreviousHash = reader.optionalText(QStringLiteral("localPreviousHash"));
     status.machineId = reader.optionalText(QStringLiteral("machineId"));
+    if (const ZqJsonValue *member = reader.optional(QStringLiteral("passedOverTransactions"))) {
+        status.passedOverTransactions =
+            clientIndexesValue(*member, reader.path(QStringLiteral("passedOverTransactions")));
+        // Kept ascending and without repeats, whatever wrote the file.
+        for (auto &[clientId, indexes] : *status.passedOverTransactions) {
+            std::sort(indexes.begin(), indexes.end());
+            indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+        }
+    }
     status.pendingChanges = mapValue<std::vector<PendingChangeData>>(
         reader.required(QStringLiteral("pendingChanges")),
         reader.path(QStringLiteral("pendingChanges")),

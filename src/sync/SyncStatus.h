@@ -44,6 +44,11 @@ struct SyncStatus {
     // The machine that wrote the status file; a status carried to another machine must not be used there,
     // or two machines would write under one client id.
     std::optional<QString> machineId;
+    // Files of other clients that the reader went on without (missing or damaged for too long, or in a
+    // rebuild), by client, in ascending order: each pass reads them again, and one that has arrived or
+    // been mended is applied and leaves the list. Absent when there are none, as in a status written
+    // before files were remembered so.
+    std::optional<ClientIndexes> passedOverTransactions;
     std::map<QString, std::vector<PendingChangeData>> pendingChanges;
     std::optional<std::map<QString, QString>> remoteClientHash;
     std::map<QString, qint64> remoteClientIndex;
@@ -51,6 +56,11 @@ struct SyncStatus {
     // Records that the client's transaction file `index` touched the record `uid` (each index once, in
     // the order added). The caller holds the status lock.
     void addEntryTransaction(const QString &uid, const QString &clientId, qint64 index);
+    // The client's passed-over files: noted (each index once), listed (ascending) and forgotten, the
+    // list and the whole field going when they become empty. The caller holds the status lock.
+    void addPassedOverTransaction(const QString &clientId, qint64 index);
+    std::vector<qint64> passedOverTransactionsOf(const QString &clientId) const;
+    void removePassedOverTransaction(const QString &clientId, qint64 index);
 
     ZqJsonValue toJson() const;
     static SyncStatus fromJson(const ZqJsonValue &json, const QString &path = QString());

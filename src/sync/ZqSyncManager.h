@@ -29,6 +29,7 @@ class ZqSyncManagerPrivate;
 class ZqSyncPresenterDelegate;
 class SyncOperation;
 struct ObjectsDidChangeEvent;
+struct SyncTransactionDescription;
 
 // The sync engine of one open library: its sync configuration, the per-machine status, this machine's
 // writer lock, the record histories, and the serial write queue on which every local save of the main
@@ -211,6 +212,17 @@ public:
     void persistAssetIndex() override;
 
 private:
+    // The changes of one file of another client, documents last: each applied now when its record is
+    // there or its kind makes it, else kept in the pass's pending changes; the writer's device id noted.
+    void applyTransaction(const QString &clientId,
+                          qint64 index,
+                          const SyncTransactionDescription &transaction,
+                          ManagedObjectContext &moc,
+                          SyncReadPass &pass);
+    // Applies the client's passed-over files that have come or been mended since; the others stay
+    // passed over. Each key still goes through the field-conflict rule, so that an older change never
+    // overwrites what a later file set.
+    void readPassedOverFiles(const QString &clientId, ManagedObjectContext &moc, SyncReadPass &pass);
     // Whether the record of a change without a kind is there: in the entity cache, or fetched (and
     // cached) outside a rebuild, or by the pass's uid set.
     bool recordExists(const QString &uid, ManagedObjectContext &moc);

@@ -126,6 +126,18 @@ public:
     // each. Read pass only.
     QHash<QPair<QString, qint64>, QDateTime> missingSince;
     QSet<QPair<QString, qint64>> warnedFiles;
+
+    // What a file looked like on the disk: a passed-over file that did not decode is read again only
+    // once this changes.
+    struct FileSignature {
+        qint64 size = 0;
+        QDateTime modified;
+        QDateTime metadataChanged;
+
+        friend bool operator==(const FileSignature &, const FileSignature &) = default;
+    };
+
+    QHash<QPair<QString, qint64>, FileSignature> passedOverTried; // read pass only
     qint64 lastPendingWarning = 0;
     QSet<QString> unknownKeysWarned; // "Kind.key" of keys no attribute has
     // While a pass reads, the uids of the records that local saves changed (capture notes them); absent

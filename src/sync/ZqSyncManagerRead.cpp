@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/FileManagerExtensions.h"
 #include "foundation/ZqDistributedPath.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqUid.h"
 #include "library/DuplicateCache.h"
+#include "library/SyncReadWarning.h"
 #include "library/ZqConflictResolution.h"
 #include "library/ZqLoadingStatus.h"
+#include "library/ZqPresentError.h"
 #include "library/ZqStorage.h"
 #include "model/BaseSchema.h"
 #include "model/RecordLookup.h"
@@ -17,6 +20,7 @@
 #include "sync/ZqSyncManager.h"
 #include "sync/ZqSyncManagerPrivate.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -50,6 +54,17 @@ QString skippedText(qint64 skipped, const QString &clientId)
 QVariant helpLink(const QString &anchor)
 {
     return QVariant(zqHelpLink(anchor));
+}
+
+// A file of another client read through the storage and decoded; none when it is not there. Throws what
+// reading or decoding throws.
+std::optional<SyncTransactionDescription> readStoredTransaction(ZqStorage &storage,
+                                                                const QString &clientId,
+                                                                qint64 index)
+{
+    if (const std::optional<ZqTransactionFile> file = storage.readTransactionFile(clientId, index))
+        return decodeSyncTransaction(file->data);
+    return std::nullopt;
 }
 
 } // namespace
@@ -127,6 +142,9 @@ void ZqSyncManager::applyRemoteChanges(ManagedObjectContext &moc, SyncReadPass &
     }
     processPendingChanges(moc, pass);
     zqLogUser(QStringLiteral("Applied %1 remote changes.").arg(pass.appliedChanges));
+    // The user log alone is not enough: missing changes ask the user to act, once for the whole pass.
+    if (pass.skippedTransactions > 0)
+        zqPresentError(SyncReadWarning(SyncReadWarning::Case::transactionsSkipped, pass.skippedTransactions));
 
     if (round <= 1 && d->duplicates) {
         d->duplicates->duplicatesFillCache(moc);
@@ -170,11 +188,19 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
     }
 
     qint64 readCount = 0;
+    qint64 damagedCount = 0; // there, but not readable or not decodable
     qint64 skippedCount = 0;
     qint64 consecutiveMisses = 0;
     bool chainKnown = true; // false after a file was passed over: the next link cannot be checked
     bool stopped = isClosing(d->currentLibraryState());
 
+    // The reader goes on without the `count` files from `from` on: remembered, so that every later pass
+    // looks for them again.
+    const auto passOver = [&](qint64 from, qint64 count) {
+        std::lock_guard guard(d->statusLock);
+        for (qint64 passed = from; passed < from + count; ++passed)
+            d->status.addPassedOverTransaction(clientId, passed);
+    };
     // Whether any file after `index` is there, so that the one at `index` is a gap and not the end.
     const auto laterFileExists = [&] {
         for (qint64 later = index + 1; later <= index + maximumConsecutiveMisses; ++later) {
@@ -196,9 +222,15 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
         if (since->secsTo(now) < missingFileGraceSeconds || !laterFileExists())
             return false;
         d->missingSince.remove(file);
+        passOver(index, 1);
+        ++pass.skippedTransactions;
         zqLogUserWarn(skippedText(1, clientId), helpLink(QStringLiteral("repair")));
         return true;
     };
+
+    // Older than anything below, so first: the files passed over before that have come since.
+    if (d->storage && !stopped)
+        readPassedOverFiles(clientId, moc, pass);
 
     // File access: the client's files through one reader, which reads and decodes ahead.
     std::optional<SyncTransactionFolderReader> reader;
@@ -229,10 +261,12 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
                 }
                 break;
             }
-            if (readCount >= expectedFileCount || consecutiveMisses > maximumConsecutiveMisses - 1)
+            // Every file there has been seen, or too many are missing in a row: this is the end.
+            if (readCount + damagedCount >= expectedFileCount
+                || consecutiveMisses >= maximumConsecutiveMisses)
                 break;
+            // Passed over only once a later file shows that this one is a gap, not the end.
             ++index;
-            ++skippedCount;
             ++consecutiveMisses;
             chainKnown = false;
             if (isClosing(d->currentLibraryState())) {
@@ -241,6 +275,10 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
             }
             continue;
         }
+        // A file is there: the missing ones before it were gaps.
+        passOver(index - consecutiveMisses, consecutiveMisses);
+        skippedCount += consecutiveMisses;
+        consecutiveMisses = 0;
 
         std::optional<SyncTransactionDescription> &transaction = read.transaction;
         if (file && !transaction)
@@ -255,9 +293,10 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
                     helpLink(QStringLiteral("repair")));
             }
             if (fresh) {
+                passOver(index, 1);
                 ++index;
                 ++skippedCount;
-                consecutiveMisses = 0;
+                ++damagedCount;
                 chainKnown = false;
                 if (isClosing(d->currentLibraryState())) {
                     stopped = true;
@@ -275,12 +314,6 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
         d->missingSince.remove({clientId, index});
 
         const SyncTransactionHeader &header = transaction->header;
-        if (header.did) {
-            std::lock_guard guard(d->statusLock);
-            if (!d->status.clientToDeviceId)
-                d->status.clientToDeviceId.emplace();
-            (*d->status.clientToDeviceId)[clientId] = *header.did;
-        }
         const QString where = clientId + u'.' + QString::number(index);
         if (chainKnown && apiVersion < 5) {
             if (expectedHash && header.p && *expectedHash != *header.p)
@@ -304,64 +337,13 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
                               helpLink(QStringLiteral("sync")));
             }
         }
-
-        // Documents after everything else, so that the tags and tax values they name are there first.
-        std::vector<const ZqJsonValue::Object *> changes;
-        for (const ZqJsonValue &line : transaction->lines) {
-            if (line.isObject())
-                changes.push_back(&line.object());
-        }
-        std::stable_partition(changes.begin(), changes.end(), [](const ZqJsonValue::Object *change) {
-            const auto type = change->find(QStringLiteral("_type"));
-            return type == change->end() || type->second.toString() != QLatin1String("doc");
-        });
-        QSet<QString> affectedKeys;
-        for (const ZqJsonValue::Object *change : changes) {
-            const auto id = change->find(QStringLiteral("_id"));
-            if (id == change->end() || !id->second.isString() || id->second.toString().isEmpty()) {
-                zqLogWarning(QStringLiteral("Invalid change missing _id for ") + where);
-                continue;
-            }
-            const QString uid = id->second.toString();
-            const auto version = change->find(QStringLiteral("_v"));
-            const qint64 vtRemote = version != change->end() ? version->second.toInt64().value_or(0) : 0;
-            const auto type = change->find(QStringLiteral("_type"));
-            bool applyNow = type != change->end() && type->second.isString();
-            if (!applyNow)
-                applyNow = recordExists(uid, moc);
-            if (!applyNow) {
-                PendingChangeData pending;
-                pending.uid = uid;
-                pending.change = *change;
-                pending.vtRemote = vtRemote;
-                pending.transactionTimestamp = header.t;
-                pending.remoteClientId = clientId;
-                pending.transactionIndex = index;
-                pass.pendingChanges[uid].push_back(std::move(pending));
-                continue;
-            }
-            const bool applied = applySingleChange(*change,
-                                                   uid,
-                                                   vtRemote,
-                                                   header.t,
-                                                   clientId,
-                                                   moc,
-                                                   pass.taxValueCache,
-                                                   affectedKeys);
-            keepDeferredTaxValueChanges(pass.pendingChanges, index);
-            if (applied) {
-                ++pass.appliedChanges;
-                std::lock_guard guard(d->statusLock);
-                d->status.addEntryTransaction(uid, clientId, index);
-            }
-        }
+        applyTransaction(clientId, index, *transaction, moc, pass);
 
         ++index;
         ++readCount;
         // The loading view counts the transactions read while a library opens.
         ZqLoadingStatus::shared().incrementTransactions();
         expectedHash = file->checksum;
-        consecutiveMisses = 0;
         chainKnown = true;
         if (isClosing(d->currentLibraryState())) {
             stopped = true;
@@ -370,8 +352,11 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
     }
     if (stopped)
         zqLogInfo(QStringLiteral("#sync #read #panic Aborting processRemoteClient: library is closing"));
+    // Missing files after the last one there are not passed over: the next pass starts at the first.
+    index -= consecutiveMisses;
 
     if (fresh) {
+        pass.skippedTransactions += skippedCount;
         if (skippedCount > 0)
             zqLogUserWarn(skippedText(skippedCount, clientId), helpLink(QStringLiteral("repair")));
         else if (expectedFileCount > 0 && readCount < expectedFileCount)
@@ -390,6 +375,142 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
         (*d->status.remoteClientHash)[clientId] = *expectedHash;
     else
         d->status.remoteClientHash->erase(clientId);
+}
+
+void ZqSyncManager::applyTransaction(const QString &clientId,
+                                     qint64 index,
+                                     const SyncTransactionDescription &transaction,
+                                     ManagedObjectContext &moc,
+                                     SyncReadPass &pass)
+{
+    const SyncTransactionHeader &header = transaction.header;
+    if (header.did) {
+        std::lock_guard guard(d->statusLock);
+        if (!d->status.clientToDeviceId)
+            d->status.clientToDeviceId.emplace();
+        (*d->status.clientToDeviceId)[clientId] = *header.did;
+    }
+
+    // Documents after everything else, so that the tags and tax values they name are there first.
+    std::vector<const ZqJsonValue::Object *> changes;
+    for (const ZqJsonValue &line : transaction.lines) {
+        if (line.isObject())
+            changes.push_back(&line.object());
+    }
+    std::stable_partition(changes.begin(), changes.end(), [](const ZqJsonValue::Object *change) {
+        const auto type = change->find(QStringLiteral("_type"));
+        return type == change->end() || type->second.toString() != QLatin1String("doc");
+    });
+    QSet<QString> affectedKeys;
+    for (const ZqJsonValue::Object *change : changes) {
+        const auto id = change->find(QStringLiteral("_id"));
+        if (id == change->end() || !id->second.isString() || id->second.toString().isEmpty()) {
+            zqLogWarning(QStringLiteral("Invalid change missing _id for ") + clientId + u'.'
+                         + QString::number(index));
+            continue;
+        }
+        const QString uid = id->second.toString();
+        const auto version = change->find(QStringLiteral("_v"));
+        const qint64 vtRemote = version != change->end() ? version->second.toInt64().value_or(0) : 0;
+        const auto type = change->find(QStringLiteral("_type"));
+        bool applyNow = type != change->end() && type->second.isString();
+        if (!applyNow)
+            applyNow = recordExists(uid, moc);
+        if (!applyNow) {
+            PendingChangeData pending;
+            pending.uid = uid;
+            pending.change = *change;
+            pending.vtRemote = vtRemote;
+            pending.transactionTimestamp = header.t;
+            pending.remoteClientId = clientId;
+            pending.transactionIndex = index;
+            pass.pendingChanges[uid].push_back(std::move(pending));
+            continue;
+        }
+        const bool applied = applySingleChange(*change,
+                                               uid,
+                                               vtRemote,
+                                               header.t,
+                                               clientId,
+                                               moc,
+                                               pass.taxValueCache,
+                                               affectedKeys);
+        keepDeferredTaxValueChanges(pass.pendingChanges, index);
+        if (applied) {
+            ++pass.appliedChanges;
+            std::lock_guard guard(d->statusLock);
+            d->status.addEntryTransaction(uid, clientId, index);
+        }
+    }
+}
+
+void ZqSyncManager::readPassedOverFiles(const QString &clientId,
+                                        ManagedObjectContext &moc,
+                                        SyncReadPass &pass)
+{
+    std::vector<qint64> indexes;
+    {
+        std::lock_guard guard(d->statusLock);
+        indexes = d->status.passedOverTransactionsOf(clientId);
+    }
+    const qint64 next = remoteIndex(clientId);
+    qint64 arrived = 0;
+    for (const qint64 index : indexes) {
+        if (isClosing(d->currentLibraryState()))
+            break;
+        if (index >= next) {
+            // Not passed over (any more): the reading from `next` on reads it in its turn.
+            std::lock_guard guard(d->statusLock);
+            d->status.removePassedOverTransaction(clientId, index);
+            continue;
+        }
+        const QPair<QString, qint64> key(clientId, index);
+        ZqSyncManagerPrivate::FileSignature signature;
+        try {
+            const std::optional<QStringList> path = d->storage->transactionFilePath(clientId, index);
+            if (!path)
+                continue;
+            const QFileInfo info(d->storage->fileURL(*path).toLocalFile());
+            if (!info.isFile())
+                continue; // still missing: a stat per pass, no read
+            signature = {info.size(), info.lastModified(), info.metadataChangeTime()};
+        } catch (const std::exception &error) {
+            zqLogInfo(QStringLiteral("#sync #read No path for %1.%2: ").arg(clientId).arg(index)
+                      + zqDescribe(error));
+            continue;
+        }
+        // A damaged file is read again only once it has changed.
+        if (const auto tried = d->passedOverTried.constFind(key);
+            tried != d->passedOverTried.constEnd() && *tried == signature)
+            continue;
+        std::optional<SyncTransactionDescription> transaction;
+        try {
+            transaction = readStoredTransaction(*d->storage, clientId, index);
+        } catch (const std::exception &error) {
+            zqLogInfo(QStringLiteral("#sync #read Passed-over file %1.%2 does not read yet: ")
+                          .arg(clientId)
+                          .arg(index)
+                      + zqDescribe(error));
+        }
+        if (!transaction) {
+            d->passedOverTried.insert(key, signature);
+            continue;
+        }
+        d->passedOverTried.remove(key);
+        zqLogInfo(QStringLiteral("#sync #read Passed-over file %1.%2 has come, applying it")
+                      .arg(clientId)
+                      .arg(index));
+        applyTransaction(clientId, index, *transaction, moc, pass);
+        pass.lateFiles.insert({clientId, index});
+        ZqLoadingStatus::shared().incrementTransactions();
+        {
+            std::lock_guard guard(d->statusLock);
+            d->status.removePassedOverTransaction(clientId, index);
+        }
+        ++arrived;
+    }
+    if (arrived > 0)
+        zqLogUser(zqLocalized(QStringLiteral("sync.log.passedOverRead")).arg(arrived).arg(clientId));
 }
 
 bool ZqSyncManager::recordExists(const QString &uid, ManagedObjectContext &moc)
@@ -510,7 +631,7 @@ void ZqSyncManager::reapplyToLocalEdits(ManagedObjectContext &moc,
     if (edited.isEmpty())
         return;
     // The files of this pass that changed each record: those the status lists for it from where the
-    // pass began reading their client.
+    // pass began reading their client, and the passed-over ones it read.
     std::map<QString, SyncStatus::ClientIndexes> files;
     {
         std::lock_guard guard(d->statusLock);
@@ -523,7 +644,7 @@ void ZqSyncManager::reapplyToLocalEdits(ManagedObjectContext &moc,
                     const auto start = pass.startIndexes.find(clientId);
                     const qint64 from = start == pass.startIndexes.end() ? 0 : start->second;
                     for (const qint64 index : indexes)
-                        if (index >= from)
+                        if (index >= from || pass.lateFiles.count({clientId, index}))
                             files[uid][clientId].push_back(index);
                 }
             }
@@ -537,9 +658,7 @@ void ZqSyncManager::reapplyToLocalEdits(ManagedObjectContext &moc,
         if (!inserted)
             return found->second;
         try {
-            if (const std::optional<ZqTransactionFile> file =
-                    d->storage->readTransactionFile(clientId, index))
-                found->second = decodeSyncTransaction(file->data);
+            found->second = readStoredTransaction(*d->storage, clientId, index);
         } catch (const std::exception &error) {
             zqLogWarning(
                 QStringLiteral("#sync #read %1.%2 could not be read again: ").arg(clientId).arg(index)

@@ -3,6 +3,7 @@
 
 #include "foundation/ZqThrowException.h"
 #include "library/DocumentReadError.h"
+#include "library/SyncReadWarning.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QTest>
@@ -49,6 +50,23 @@ TEST_F(ZqPresentErrorTest, SupportAddressCarriesTheDetailsEncoded)
     const QUrlQuery query(presentation.supportUrl);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded), presentation.details);
     EXPECT_FALSE(presentation.supportUrl.toString(QUrl::FullyEncoded).contains(u' '));
+}
+
+// The sync engine's read pass presents it from its own thread: it reaches the installed alert with the
+// count and the help page on repairing.
+TEST_F(ZqPresentErrorTest, SyncWarningReachesTheAlertWithItsHelpPage)
+{
+    QThread *worker = QThread::create(
+        [] { zqPresentError(SyncReadWarning(SyncReadWarning::Case::transactionsSkipped, 3)); });
+    worker->start();
+    worker->wait();
+    delete worker;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].message.startsWith(QStringLiteral("3 ")));
+    EXPECT_FALSE(shown[0].message.contains(QStringLiteral("%1")));
+    EXPECT_TRUE(shown[0].helpUrl.toString().endsWith(QStringLiteral("/help?ref=app#repair")));
+    EXPECT_TRUE(shown[0].details.startsWith(QStringLiteral("Domain: SyncReadWarning, Code: 0\n")));
 }
 
 TEST_F(ZqPresentErrorTest, ErrorFromAnotherThreadIsLoggedAndShownOnTheMainThread)

@@ -244,6 +244,27 @@ TEST_F(ZqSyncPresenterTest, EachFileOnceAndInOrderHiddenFilesNot)
     EXPECT_EQ(reports->count(), 5);
 }
 
+// A file taken away and put back unchanged (same inode, size and time, as a move keeps them), alone or
+// with its folder, is new again: the sync engine may have gone on without it meanwhile.
+TEST_F(ZqSyncPresenterTest, FileTakenAwayAndPutBackIsReportedAgain)
+{
+    const QString folder = transactions(other + QStringLiteral("/1"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    start();
+    writeFile(folder + QStringLiteral("/0.dat"), "x");
+    ASSERT_EQ(waitForAppearances(1).size(), 1u);
+    const QString away = dir.filePath(QStringLiteral("away"));
+    for (const QString &moved : QStringList{folder + QStringLiteral("/0.dat"), folder}) {
+        SCOPED_TRACE(moved.toStdString());
+        const size_t before = waitForAppearances(0, 0).size();
+        ASSERT_TRUE(QFile::rename(moved, away));
+        ASSERT_TRUE(QFile::rename(away, moved));
+        const std::vector<Report> appeared = waitForAppearances(before + 1);
+        ASSERT_EQ(appeared.size(), before + 1);
+        EXPECT_EQ(appeared.back().path, folder + QStringLiteral("/0.dat"));
+    }
+}
+
 TEST_F(ZqSyncPresenterTest, TransactionsFolderMadeLaterIsWatched)
 {
     ASSERT_TRUE(QDir(library + QStringLiteral("/transactions")).removeRecursively());

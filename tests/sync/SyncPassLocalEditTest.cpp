@@ -352,4 +352,43 @@ TEST_F(SyncPassReapplyTest, EachFileIsReadAgainOnceHoweverManyEditedRecordsItCha
         1);
 }
 
+// A passed-over file that comes while the record it changes is edited locally is read again with the
+// pass's other files: the edit keeps its key and the late file's other changes are not lost.
+TEST_F(SyncPassReapplyTest, ALateFileIsReadAgainForARecordEditedDuringItsPass)
+{
+    ManagedObject *made = here->main->insertObject(QStringLiteral("DocumentSchema"));
+    setValues(made,
+              {{QStringLiteral("title"), QStringLiteral("first")},
+               {QStringLiteral("notes"), QStringLiteral("first")}});
+    uid = made->value(QStringLiteral("uid")).toText();
+    save(*here);
+    pass(*there);
+    const QString client = there->manager->localClientId();
+    const qint64 late = there->manager->status().localIndex;
+    setValues(record(*there), {{QStringLiteral("notes"), QStringLiteral("remote")}});
+    save(*there);
+    setValues(record(*there), {{QStringLiteral("title"), QStringLiteral("later")}});
+    save(*there);
+    const QString path = there->libraryUrl.toLocalFile() + u'/'
+                         + there->storage->transactionFilePath(client, late)->join(u'/');
+    const QString away = root.path() + QStringLiteral("/away");
+    ASSERT_TRUE(QFile::rename(path, away));
+
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    here->manager->setClock([&] { return now; });
+    pass(*here);
+    now = now.addSecs(2 * 60 * 60);
+    pass(*here);
+    expectValues(*here,
+                 {{QStringLiteral("title"), QStringLiteral("later")},
+                  {QStringLiteral("notes"), QStringLiteral("first")}});
+
+    ASSERT_TRUE(QFile::rename(away, path));
+    pass(*here, [&] { record(*here)->setValue(QStringLiteral("title"), QStringLiteral("local")); });
+    expectValues(*here,
+                 {{QStringLiteral("title"), QStringLiteral("local")},
+                  {QStringLiteral("notes"), QStringLiteral("remote")}});
+    EXPECT_FALSE(here->manager->status().passedOverTransactions);
+}
+
 } // namespace

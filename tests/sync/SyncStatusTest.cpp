@@ -151,6 +151,7 @@ TEST(SyncStatusTest, AbsentOptionalsAreLeftOutNotNull)
                             "initialSyncComplete",
                             "localPreviousHash",
                             "machineId",
+                            "passedOverTransactions",
                             "remoteClientHash",
                             "null"})
         EXPECT_FALSE(written.contains(key)) << key;
@@ -168,6 +169,36 @@ TEST(SyncStatusTest, EntryTransactionsAreRecordedOnceInOrder)
     const SyncStatus::ClientIndexes &clients = status.entryTransactionHistory->at(QStringLiteral("u"));
     EXPECT_EQ(clients.at(QStringLiteral("c")), (std::vector<qint64>{5, 2}));
     EXPECT_EQ(clients.at(QStringLiteral("d")), (std::vector<qint64>{1}));
+}
+
+// A status written before passed-over files were kept reads as one with none; one that has them keeps
+// each client's list ascending, once per index, and drops the field when the last file has come.
+TEST(SyncStatusTest, PassedOverTransactionsAreKeptInOrderUntilTheyCome)
+{
+    SyncStatus status = SyncStatus::decode(minimalStatus);
+    EXPECT_FALSE(status.passedOverTransactions);
+    EXPECT_TRUE(status.passedOverTransactionsOf(QStringLiteral("c")).empty());
+    for (const qint64 index : {7, 2, 7, 5})
+        status.addPassedOverTransaction(QStringLiteral("c"), index);
+    status.addPassedOverTransaction(QStringLiteral("d"), 0);
+    EXPECT_EQ(status.passedOverTransactionsOf(QStringLiteral("c")), (std::vector<qint64>{2, 5, 7}));
+
+    const QByteArray written = *zqJSONTextUtf8(status.toJson(), ZqJsonFormat::compact);
+    EXPECT_TRUE(written.contains(R"("passedOverTransactions":{"c":[2,5,7],"d":[0]})"))
+        << written.toStdString();
+    const SyncStatus back =
+        SyncStatus::decode(replaced(written.constData(), R"("c":[2,5,7])", R"("c":[7,2,5,2])"));
+    EXPECT_EQ(back.passedOverTransactionsOf(QStringLiteral("c")), (std::vector<qint64>{2, 5, 7}));
+    EXPECT_THROW(SyncStatus::decode(replaced(written.constData(), "[0]", R"(["0"])")), SyncDecodingError);
+
+    status.removePassedOverTransaction(QStringLiteral("c"), 5);
+    status.removePassedOverTransaction(QStringLiteral("c"), 9);
+    EXPECT_EQ(status.passedOverTransactionsOf(QStringLiteral("c")), (std::vector<qint64>{2, 7}));
+    status.removePassedOverTransaction(QStringLiteral("d"), 0);
+    EXPECT_FALSE(status.passedOverTransactions->count(QStringLiteral("d")));
+    status.removePassedOverTransaction(QStringLiteral("c"), 2);
+    status.removePassedOverTransaction(QStringLiteral("c"), 7);
+    EXPECT_FALSE(status.passedOverTransactions);
 }
 
 TEST(SyncStatusTest, KeysFromOtherMachinesAreEscaped)

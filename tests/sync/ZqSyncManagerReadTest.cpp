@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqJSONString.h"
+#include "library/SyncReadWarning.h"
 #include "library/ZqLoadingStatus.h"
+#include "library/ZqPresentError.h"
 #include "model/DocumentSchema.h"
 #include "model/ZqCloudProvider.h"
 #include "support/ZqLogRecorder.h"
 #include "sync/SyncReadFixture.h"
 
 #include <QDir>
+#include <QTest>
+
+#include <vector>
 
 namespace
 {
+
+// How a file of another client is kept from the reader: not there yet, or there but spoilt.
+enum class Withheld { missing, damaged };
 
 // Records the files asked for; reports every file as downloaded.
 class RecordingCloudProvider : public ZqLocalCloudProvider
@@ -44,10 +52,42 @@ struct ZqSyncManagerReadTest : SyncReadFixture {
         return value.kind() == StoreValue::Kind::text ? value.toText() : QString();
     }
 
-    QString remoteFilePath(qint64 index) const
+    QString remoteFilePath(qint64 index) const { return filePath(remote, index); }
+
+    QString filePath(const RemoteClientWriter &client, qint64 index) const
     {
         return libraryUrl.toLocalFile() + u'/'
-               + storage->transactionFilePath(remote.clientId, index)->join(u'/');
+               + storage->transactionFilePath(client.clientId, index)->join(u'/');
+    }
+
+    // Takes the client's written file away or cuts it short; answers its bytes for restore().
+    QByteArray withhold(const RemoteClientWriter &client, qint64 index, Withheld how)
+    {
+        QFile file(filePath(client, index));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        if (how == Withheld::missing)
+            EXPECT_TRUE(file.remove());
+        else
+            EXPECT_TRUE(file.resize(bytes.size() / 2));
+        return bytes;
+    }
+
+    void restore(const RemoteClientWriter &client, qint64 index, const QByteArray &bytes)
+    {
+        QFile file(filePath(client, index));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    QStringList skippedWarnings(ZqLogRecorder &log, const RemoteClientWriter &client)
+    {
+        QStringList found;
+        for (const QString &warning : log.messages(ZqLogLevel_userWarn, QStringLiteral("Sync: Skipped ")))
+            if (warning.contains(client.clientId))
+                found.append(warning);
+        return found;
     }
 };
 
@@ -385,4 +425,145 @@ TEST_F(ZqSyncManagerReadTest, HostileFolderIsRefusedKeyByKey)
         zqFetchRecordObjects(*main, QStringLiteral("TagSchema"), std::nullopt, std::nullopt);
     ASSERT_TRUE(tags);
     EXPECT_TRUE(tags->isEmpty());
+}
+
+// A sync tool may deliver a file a day late, or a damaged one may be put back: once passed over, it is
+// still read when it comes, and its older changes lose against what later files set.
+TEST_F(ZqSyncManagerReadTest, PassedOverFileIsAppliedWhenItComesWithoutOverwritingNewerValues)
+{
+    open();
+    RemoteClientWriter second;
+
+    struct Client {
+        RemoteClientWriter *writer;
+        Withheld how;
+        QString tag = zqNewUID();
+        QString late = zqNewUID();
+        QByteArray bytes = {};
+    };
+
+    std::vector<Client> clients{{&remote, Withheld::missing}, {&second, Withheld::damaged}};
+    for (Client &client : clients) {
+        writeTitle(*client.writer, client.tag, 1, QStringLiteral("one"));
+        client.writer->write(
+            *storage,
+            {change(client.tag,
+                    2,
+                    nullptr,
+                    {{QStringLiteral("title"), QStringLiteral("two")},
+                     {QStringLiteral("notes"), QStringLiteral("late note")}}),
+             change(client.late, 1, "tag", {{QStringLiteral("title"), QStringLiteral("late")}})});
+        writeTitle(*client.writer, client.tag, 3, QStringLiteral("three"));
+        client.bytes = withhold(*client.writer, 1, client.how);
+    }
+    readPass();
+    now = now.addSecs(2 * 60 * 60);
+    readPass(); // past the grace period: passed over
+    readPass(); // the damaged one is tried again, unchanged
+    for (const Client &client : clients) {
+        SCOPED_TRACE(client.how == Withheld::missing ? "missing" : "damaged");
+        EXPECT_EQ(title(client.tag), QStringLiteral("three"));
+        EXPECT_TRUE(title(client.late).isEmpty());
+        EXPECT_EQ(manager->status().remoteClientIndex.at(client.writer->clientId), 3);
+        EXPECT_EQ(manager->status().passedOverTransactionsOf(client.writer->clientId),
+                  std::vector<qint64>{1});
+        restore(*client.writer, 1, client.bytes);
+    }
+
+    ZqLogRecorder log;
+    readPass();
+    const SyncStatus status = manager->status();
+    for (const Client &client : clients) {
+        SCOPED_TRACE(client.how == Withheld::missing ? "missing" : "damaged");
+        EXPECT_EQ(title(client.late), QStringLiteral("late"));
+        EXPECT_EQ(title(client.tag), QStringLiteral("three"));
+        EXPECT_EQ(stored(client.tag, QStringLiteral("notes")), StoreValue(QStringLiteral("late note")));
+        EXPECT_EQ(status.remoteClientIndex.at(client.writer->clientId), 3);
+        EXPECT_EQ(status.entryTransactionHistory->at(client.late).at(client.writer->clientId),
+                  std::vector<qint64>{1});
+    }
+    EXPECT_FALSE(status.passedOverTransactions);
+    EXPECT_EQ(log.messages(ZqLogLevel_user, QStringLiteral("Applied ")),
+              QStringList{QStringLiteral("Applied 4 remote changes.")});
+    // Read once: the next pass has nothing left to apply.
+    readPass();
+    EXPECT_EQ(log.messages(ZqLogLevel_user, QStringLiteral("Applied ")).last(),
+              QStringLiteral("Applied 0 remote changes."));
+}
+
+// A rebuild passes over what it cannot read and counts exactly that; missing files after the last one
+// are the end, not a gap, and the next pass starts there.
+TEST_F(ZqSyncManagerReadTest, FreshBuildCountsOnlyTheFilesItPassedOver)
+{
+    open(true);
+
+    struct Case {
+        const char *name;
+        qint64 files;
+        std::vector<qint64> missing;
+        std::vector<qint64> truncated;
+        qint64 skipped;
+    };
+
+    const std::vector<Case> cases{
+        {"TruncatedLastFile", 5, {}, {4}, 1},
+        {"TruncatedFileInTheMiddle", 5, {}, {2}, 1},
+        {"GapAndTruncatedFile", 6, {2}, {4}, 2},
+    };
+    std::vector<RemoteClientWriter> writers(cases.size());
+    for (size_t c = 0; c < cases.size(); ++c) {
+        for (qint64 i = 0; i < cases[c].files; ++i)
+            writeTitle(writers[c], zqNewUID(), 1, QStringLiteral("file"));
+        for (const qint64 i : cases[c].missing)
+            withhold(writers[c], i, Withheld::missing);
+        for (const qint64 i : cases[c].truncated)
+            withhold(writers[c], i, Withheld::damaged);
+    }
+    ZqLogRecorder log;
+    readPass();
+    std::vector<QString> after;
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(cases[c].name);
+        EXPECT_EQ(skippedWarnings(log, writers[c]),
+                  QStringList{QStringLiteral("Sync: Skipped %1 missing or corrupt transaction(s) for %2. "
+                                             "Consider using 'Repair Library' to fix inconsistencies.")
+                                  .arg(cases[c].skipped)
+                                  .arg(writers[c].clientId)});
+        EXPECT_EQ(manager->status().remoteClientIndex.at(writers[c].clientId), cases[c].files);
+        after.push_back(zqNewUID());
+        writeTitle(writers[c], after.back(), 1, QStringLiteral("after"));
+    }
+    // What the clients write next is read by the next pass.
+    readPass();
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(cases[c].name);
+        EXPECT_EQ(title(after[c]), QStringLiteral("after"));
+    }
+}
+
+// Skipped files ask the user to act: beyond the user log, the pass presents one alert for all of them,
+// with the help page on repairing.
+TEST_F(ZqSyncManagerReadTest, PassedOverFilesAreShownToTheUserOncePerPass)
+{
+    // Alerts of earlier tests' passes are still queued: they go first.
+    QCoreApplication::processEvents();
+    std::vector<ZqErrorPresentation> shown;
+    zqSetErrorPresenter([&](const ZqErrorPresentation &presentation) { shown.push_back(presentation); });
+    open(true);
+    RemoteClientWriter second;
+    for (RemoteClientWriter *writer : {&remote, &second}) {
+        writeTitle(*writer, zqNewUID(), 1, QStringLiteral("kept"));
+        writeTitle(*writer, zqNewUID(), 1, QStringLiteral("truncated"));
+        withhold(*writer, 1, Withheld::damaged);
+    }
+    readPass();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
+    // The next pass passes over nothing new and shows nothing.
+    readPass();
+    QCoreApplication::processEvents();
+    zqSetErrorPresenter({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, SyncReadWarning(SyncReadWarning::Case::transactionsSkipped, 2).message());
+    EXPECT_TRUE(shown[0].message.startsWith(QStringLiteral("2 ")));
+    EXPECT_TRUE(shown[0].helpUrl.toString().endsWith(QStringLiteral("/help?ref=app#repair")));
 }

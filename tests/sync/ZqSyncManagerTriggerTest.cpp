@@ -225,4 +225,63 @@ TEST_F(ZqSyncManagerTriggerTest, AGivenUpPassKeepsTheLocalWritePositions)
         << log.messages().join(u'\n').toStdString();
 }
 
+// A file of A that B's sync tool delivers a day late: B goes on without it after the grace period, and
+// applies it when it comes, whether the watcher reports it or B finds it at its next opening.
+TEST_F(ZqSyncManagerTriggerTest, APassedOverFileIsAppliedWhenItComes)
+{
+    // B's status (and with it what B passed over) is kept in its per-machine folder between openings.
+    b = std::make_unique<Machine>(otherPath, QString());
+    b->open(0, false);
+    const QString bClient = b->manager->localClientId();
+    b.reset();
+
+    a->open(0, false);
+    const QString aClient = a->manager->localClientId();
+    const auto writtenPath = [&](qint64 index) -> QString {
+        return a->libraryUrl.toLocalFile() + u'/'
+               + a->storage->transactionFilePath(aClient, index)->join(u'/');
+    };
+    // Adds the tag and takes its file away; answers where it was and where it waits.
+    const auto addWithheldTag = [&](const QString &title) {
+        const qint64 index = a->manager->status().localIndex;
+        a->addTag(title);
+        const QString away = root.path() + QStringLiteral("/away-") + title;
+        EXPECT_TRUE(QFile::rename(writtenPath(index), away));
+        return std::pair(writtenPath(index), away);
+    };
+    a->addTag(QStringLiteral("first"));
+    const auto [watchedPath, watchedAway] = addWithheldTag(QStringLiteral("watched"));
+    a->addTag(QStringLiteral("between"));
+    const auto [reopenedPath, reopenedAway] = addWithheldTag(QStringLiteral("reopened"));
+    a->addTag(QStringLiteral("last"));
+
+    b = std::make_unique<Machine>(otherPath, QString());
+    b->open(0, true);
+    ASSERT_EQ(b->manager->localClientId(), bClient); // not rebuilt: a rebuild would read every file
+    ASSERT_TRUE(b->hasTag(QStringLiteral("first")));
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    b->manager->setClock([&] { return now; });
+    // Each missing file is passed over once it has been missing for longer than the grace period.
+    for (int pass = 0; pass < 2; ++pass) {
+        now = now.addSecs(2 * 60 * 60);
+        b->manager->triggerSyncImmediate(QStringLiteral("Test"));
+        ASSERT_TRUE(spinUntil([&] { return !b->manager->isSyncPassQueued(); }));
+    }
+    ASSERT_TRUE(b->hasTag(QStringLiteral("last")));
+    EXPECT_FALSE(b->hasTag(QStringLiteral("watched")));
+
+    ASSERT_TRUE(QFile::rename(watchedAway, watchedPath));
+    EXPECT_TRUE(spinUntil([&] { return b->hasTag(QStringLiteral("watched")); }));
+    EXPECT_TRUE(spinUntil([&] { return !b->manager->isSyncPassQueued(); }));
+    EXPECT_FALSE(b->hasTag(QStringLiteral("reopened")));
+
+    b.reset();
+    ASSERT_TRUE(QFile::rename(reopenedAway, reopenedPath));
+    b = std::make_unique<Machine>(otherPath, QString());
+    b->open(0, false);
+    ASSERT_EQ(b->manager->localClientId(), bClient);
+    EXPECT_TRUE(b->hasTag(QStringLiteral("reopened")));
+    EXPECT_FALSE(b->manager->status().passedOverTransactions);
+}
+
 } // namespace
