@@ -254,6 +254,7 @@ TEST(FeatureScriptTest, TotalsAreFoundUnderTheirManyLabels)
         GrossCase{"BillTotal", "Food 12.00\nDrinks 8.00\nBill Total 20.00", 20.0},
         GrossCase{"Jumlah", "Barang 4.00\nJUMLAH 4.00\nTunai 10.00\nBaki 6.00", 4.0},
         GrossCase{"JumlahBesar", "Jumlah 4.00\nCukai 0.24\nJumlah Besar 4.24", 4.24},
+        GrossCase{"Abbreviated", "Coffee 12.00\nMember Disc 1.93\nTot. 10.07", 10.07},
         GrossCase{"TotalDiscountIsNoTotal", "Subtotal 50.00\nTotal Discount 5.00\nTotal 45.00", 45.0},
         GrossCase{"LabelAbove", "TOTAL\nRM 9.00\nCASH\n10.00", 9.0},
     });

@@ -201,13 +201,13 @@ function dkAmountsOfLine(line) {
 function dkLabelOf(line) {
     return line.text.replace(/-?\d[\d.,' ]*\d/g, " ").toLowerCase()
         .replace(/([a-z])[1!|]([a-z])/g, "$1l$2").replace(/([a-z])0([a-z])/g, "$1o$2")
-        .replace(/\b(t[o0a]t[a4][l1i!|]?|tolal|totai|toial|lotal|iotal|otal|ttl)(?![a-z])/g, "total")
+        .replace(/\b(t[o0a]t[a4][l1i!|]?|tolal|totai|toial|lotal|iotal|otal|ttl|tot)(?![a-z])/g, "total")
         .replace(/\b[a-z]?hange\b/g, "change")
         .replace(/(sub|gross|grand|nett?)(total)/g, "$1 $2")
         .replace(/total(sales|amount|amt|incl|excl|gst|tax|due|qty|items?)/g, "total $1");
 }
 
-var DK_GROSS_STRONG = /grand\s*total|jumlah\s*besar|nett\s*(amount|amt)|total\s*after|after\s*(round|adj)|amount\s*to\s*pay|total\s*bill|bill\s*total|payment\s*due|(^|[^x])clusive|round\S*\s*total|total\s*round|total\s*amt\s*round|gesamtbetrag|gesamtsumme|rechnungsbetrag|endbetrag|endsumme|zu\s*zahlen|zahlbetrag|amount\s*due|balance\s*due|total\s*due|total\s*amount|amount\s*payable|total\s*payable|rounded\s*total|total\s*\(?incl|incl\.?\s*(gst|vat|tax)|inkl\.?\s*(mwst|ust)|brutto|total\s*to\s*pay|total\s*sales|nett?\s*total|total\s*(eur|usd|gbp|chf|rm|myr)|summe\s*(eur|€)/;
+var DK_GROSS_STRONG = /grand\s*total|jumlah\s*besar|nett\s*(amount|amt)|total\s*after|after\s*(round|adj)|amount\s*to\s*pay|total\s*bill|bill\s*total|payment\s*due|(^|[^x])clusive|round\S*\s*total|total\s*round|total\s*amt\s*round|gesamtbetrag|gesamtsumme|rechnungsbetrag|endbetrag|endsumme|zu\s*zahlen|zahlbetrag|(amount|amt)\s*due|balance\s*due|total\s*due|total\s*amount|(amount|amt)\s*payable|total\s*payable|rounded\s*total|total\s*\(?incl|incl\.?\s*(gst|vat|tax)|inkl\.?\s*(mwst|ust)|brutto|total\s*to\s*pay|total\s*sales|nett?\s*total|total\s*(eur|usd|gbp|chf|rm|myr)|summe\s*(eur|€)/;
 var DK_GROSS_WEAK = /total|jumlah|summe|gesamt|betrag|amount|\bsum\b|\bdue\b|payable|bar\s*zahlung/;
 // The heading of a tax summary table: its name, or its column titles (an amount or net column and a tax
 // column).
