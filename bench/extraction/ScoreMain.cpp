@@ -137,7 +137,9 @@ int main(int argc, char **argv)
             if (!outcome.read) {
                 ++unread;
                 if (verbose)
-                    std::printf("  %s: %s\n", qPrintable(QFileInfo(file).fileName()), qPrintable(outcome.error));
+                    std::printf("  %s: %s\n",
+                                qPrintable(QFileInfo(file).fileName()),
+                                qPrintable(outcome.error));
             }
             scriptMs += outcome.scriptMilliseconds;
             readMs += outcome.readMilliseconds;

@@ -247,7 +247,9 @@ TEST(FeatureScriptTest, TheLabelledDateWinsWhateverItsLabel)
 TEST(FeatureScriptTest, TotalsAreFoundUnderTheirManyLabels)
 {
     expectGross({
-        GrossCase{"GrandTotal", "Sub Total 18.00\nService Charge 1.80\nGST 6% 1.19\nGrand Total 20.99", 20.99},
+        GrossCase{"GrandTotal",
+                  "Sub Total 18.00\nService Charge 1.80\nGST 6% 1.19\nGrand Total 20.99",
+                  20.99},
         GrossCase{"AmountDue", "Subtotal 10.00\nAmount Due 10.60", 10.6},
         GrossCase{"PaymentDue", "Subtotal 10.00\nSST 6% 0.60\nPayment Due RM 10.60", 10.6},
         GrossCase{"NettAmount", "Sub Total 20.00\nDiscount 2.00\nNett Amount 18.00", 18.0},
@@ -266,7 +268,9 @@ TEST(FeatureScriptTest, TheTotalAfterARoundingLineIsThePaidOne)
         GrossCase{"AfterStrongTotal",
                   "Total Incl GST 33.92\nRounding Adj -0.02\nTotal 33.90\nCash 50.00\nChange 16.10",
                   33.9},
-        GrossCase{"TotalAfterAdjustment", "Total 60.31\nRounding Adjustment 0.01\nTotal After Adjustment 60.30", 60.3},
+        GrossCase{"TotalAfterAdjustment",
+                  "Total 60.31\nRounding Adjustment 0.01\nTotal After Adjustment 60.30",
+                  60.3},
         GrossCase{"RoundedUp", "Total 80.93\nRounding Adj 0.02\nTotal 80.95", 80.95},
     });
 }
