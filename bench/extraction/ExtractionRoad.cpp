@@ -161,6 +161,7 @@ ExtractionOutcome extractFile(const QString &file,
     outcome.readMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     if (!document)
         return outcome;
+    outcome.read = true;
     timer.restart();
     const std::optional<QVariantMap> result = api.parseFeatures(*document, library);
     outcome.scriptMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;

@@ -17,6 +17,7 @@ struct ExtractionOutcome {
     QString file;
     std::optional<QVariantMap> info; // the script's "info", none when it failed
     bool recognised = false;         // the words came from text recognition
+    bool read = false;               // the file gave text or recognised words
     double readMilliseconds = 0;     // text layer or recognition
     double scriptMilliseconds = 0;   // the feature script alone
     QString error;

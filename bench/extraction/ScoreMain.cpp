@@ -116,6 +116,7 @@ int main(int argc, char **argv)
         double readMs = 0;
         double worstScriptMs = 0;
         int documents = 0;
+        int unread = 0;
         for (const QString &file : files) {
             const QString truthPath = truthFile(QFileInfo(file));
             QFile truthData(truthPath);
@@ -131,6 +132,15 @@ int main(int argc, char **argv)
             const ExtractionOutcome outcome = extractFile(file, api, library);
             const QJsonObject found = outcome.toJson();
             ++documents;
+            // Scored as misses like any other, but counted apart: a picture that cannot be decoded or
+            // recognised is no fault of the rules.
+            if (!outcome.read) {
+                ++unread;
+                if (verbose)
+                    std::printf("  %s: %s\n",
+                                qPrintable(QFileInfo(file).fileName()),
+                                qPrintable(outcome.error));
+            }
             scriptMs += outcome.scriptMilliseconds;
             readMs += outcome.readMilliseconds;
             worstScriptMs = std::max(worstScriptMs, outcome.scriptMilliseconds);
@@ -159,7 +169,7 @@ int main(int argc, char **argv)
                             qPrintable(QFileInfo(file).fileName()),
                             qPrintable(misses.join(u", "_s)));
         }
-        std::printf("%s: %d documents\n", qPrintable(folder), documents);
+        std::printf("%s: %d documents, %d could not be read\n", qPrintable(folder), documents, unread);
         for (auto tally = tallies.begin(); tally != tallies.end(); ++tally)
             std::printf("  %-8s %3d / %3d  %5.1f %%\n",
                         qPrintable(tally.key()),

@@ -70,6 +70,20 @@ void expectGross(std::initializer_list<GrossCase> cases)
     }
 }
 
+struct DateCase {
+    const char *name;
+    const char *text;
+    qlonglong date; // yyyymmdd, 0 for none
+};
+
+void expectDate(std::initializer_list<DateCase> cases)
+{
+    for (const DateCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(infoOf(QString::fromUtf8(c.text)).value(u"date"_s).toLongLong(), c.date);
+    }
+}
+
 } // namespace
 
 TEST(FeatureScriptTest, FindsDateGrossTaxAndCurrency)
@@ -165,6 +179,111 @@ TEST(FeatureScriptTest, FindsDateGrossTaxAndCurrency)
             EXPECT_EQ(info.value(u"currency"_s).toString(), c.currency.toString());
         }
     }
+}
+
+TEST(FeatureScriptTest, MonthNamesStandInAnyLetterCaseWithAnySeparator)
+{
+    expectDate({
+        DateCase{"Upper", "SHOP\n25 DEC 2018\nTOTAL 5.00", 20181225},
+        DateCase{"Lower", "25 dec 2018", 20181225},
+        DateCase{"Slashes", "Date: 25/Dec/2018 10:11", 20181225},
+        DateCase{"SlashesShortYear", "25/DEC/18", 20181225},
+        DateCase{"Dashes", "Date: 25-DEC-2018", 20181225},
+        DateCase{"DashesShortYear", "25-Dec-18 10:11", 20181225},
+        DateCase{"Dots", "25.Dec.2018", 20181225},
+        DateCase{"NoSeparator", "25DEC2018", 20181225},
+        DateCase{"FullNameAndSuffix", "25th December 2018", 20181225},
+        DateCase{"MonthFirstShortYear", "DEC 25, 18", 20181225},
+        DateCase{"MonthFirstDashes", "Dec-25-2018", 20181225},
+        DateCase{"MonthFirstSlashes", "DEC/25/2018", 20181225},
+        DateCase{"MonthFirstNoComma", "December 25 2018", 20181225},
+        DateCase{"Malay", "Tarikh: 25 Dis 2018", 20181225},
+        DateCase{"MalayMarch", "05-MAC-18", 20180305},
+        // The minutes of a time after a month and day are no year.
+        DateCase{"MonthFirstThenTime", "Sale Dec 18 13:45", 0},
+    });
+}
+
+TEST(FeatureScriptTest, ADateRunTogetherWithItsTimeIsFound)
+{
+    expectDate({
+        DateCase{"FourDigitYear", "25/12/201813:45:10", 20181225},
+        DateCase{"TwoDigitYear", "25/12/1813:45", 20181225},
+        DateCase{"SingleDigitHour", "25-12-20189:45", 20181225},
+        DateCase{"MonthName", "25 Dec 201813:45", 20181225},
+        DateCase{"YearFirst", "2018-12-2513:45", 20181225},
+        DateCase{"AfterTheTime", "13:45:1025/12/2018", 20181225},
+        // A year split by a space, but not a short year before a time.
+        DateCase{"SplitYear", "Date: 25/12/20 18", 20181225},
+        DateCase{"ShortYearBeforeTime", "Date: 25/12/20 18:45", 20201225},
+    });
+}
+
+TEST(FeatureScriptTest, DatesMisreadInPartAreStillFound)
+{
+    expectDate({
+        // A number before the date that makes no date with it does not hide the date.
+        DateCase{"NumberBefore", "ORD #50 -REG #19- 18/01/2018 10:27:03", 20180118},
+        DateCase{"MixedSeparators", "Date: 25/12-2018", 20181225},
+        DateCase{"OReadForZero", "Date: 25/12/2O18", 20181225},
+        DateCase{"LReadForOne", "Date: 25/l2/2018", 20181225},
+        // A date as printed wins over one put right.
+        DateCase{"PrintedWins", "25/12-2017\n24/12/2018", 20181224},
+    });
+}
+
+TEST(FeatureScriptTest, TheLabelledDateWinsWhateverItsLabel)
+{
+    expectDate({
+        DateCase{"Date", "Valid until 31/12/2019\nDate: 25/12/2018", 20181225},
+        DateCase{"Tarikh", "Member since 01/01/2015\nTarikh: 25/12/2018", 20181225},
+        DateCase{"Dated", "Member since 01/01/2015\nDated 25.12.18", 20181225},
+        DateCase{"DateMisread", "Member since 01/01/2015\nDale: 25/12/2018", 20181225},
+        // Without a label the date with a time is the receipt's.
+        DateCase{"NoLabel", "Member since 01/01/2015\n25/12/2018 13:45", 20181225},
+    });
+}
+
+TEST(FeatureScriptTest, TotalsAreFoundUnderTheirManyLabels)
+{
+    expectGross({
+        GrossCase{"GrandTotal",
+                  "Sub Total 18.00\nService Charge 1.80\nGST 6% 1.19\nGrand Total 20.99",
+                  20.99},
+        GrossCase{"AmountDue", "Subtotal 10.00\nAmount Due 10.60", 10.6},
+        GrossCase{"PaymentDue", "Subtotal 10.00\nSST 6% 0.60\nPayment Due RM 10.60", 10.6},
+        GrossCase{"NettAmount", "Sub Total 20.00\nDiscount 2.00\nNett Amount 18.00", 18.0},
+        GrossCase{"BillTotal", "Food 12.00\nDrinks 8.00\nBill Total 20.00", 20.0},
+        GrossCase{"Jumlah", "Barang 4.00\nJUMLAH 4.00\nTunai 10.00\nBaki 6.00", 4.0},
+        GrossCase{"JumlahBesar", "Jumlah 4.00\nCukai 0.24\nJumlah Besar 4.24", 4.24},
+        GrossCase{"Abbreviated", "Coffee 12.00\nMember Disc 1.93\nTot. 10.07", 10.07},
+        GrossCase{"TotalDiscountIsNoTotal", "Subtotal 50.00\nTotal Discount 5.00\nTotal 45.00", 45.0},
+        GrossCase{"LabelAbove", "TOTAL\nRM 9.00\nCASH\n10.00", 9.0},
+    });
+}
+
+TEST(FeatureScriptTest, TheTotalAfterARoundingLineIsThePaidOne)
+{
+    expectGross({
+        GrossCase{"AfterStrongTotal",
+                  "Total Incl GST 33.92\nRounding Adj -0.02\nTotal 33.90\nCash 50.00\nChange 16.10",
+                  33.9},
+        GrossCase{"TotalAfterAdjustment",
+                  "Total 60.31\nRounding Adjustment 0.01\nTotal After Adjustment 60.30",
+                  60.3},
+        GrossCase{"RoundedUp", "Total 80.93\nRounding Adj 0.02\nTotal 80.95", 80.95},
+    });
+}
+
+TEST(FeatureScriptTest, TotalsWithACurrencySignOrCode)
+{
+    expectGross({
+        GrossCase{"CodeGlued", "TOTAL:RM12.40\nCASH:RM20.00\nCHANGE:RM7.60", 12.4},
+        GrossCase{"CodeAfter", "Coffee 3.00\nTOTAL 9.00 MYR", 9.0},
+        GrossCase{"IsoCode", "Coffee 3.00\nTotal MYR 12.40", 12.4},
+        GrossCase{"SignGlued", "Coffee $3.00\nTOTAL$8.20", 8.2},
+        GrossCase{"Thousands", "TOTAL : RM 1,234.50", 1234.5},
+    });
 }
 
 TEST(FeatureScriptTest, ReceiptsWithARoundingLineArePaidInStepsOfFiveCents)

@@ -3,28 +3,41 @@
 // async, no spread, no lookbehind, no Intl. Entry points: swiftParseFeatures(json, config) and
 // swiftParseFound(json, options), both synchronous.
 
+// English, German and Malay month names and their abbreviations.
 var DK_MONTHS = {
-    jan: 1, january: 1, januar: 1, "jän": 1, jaenner: 1,
-    feb: 2, february: 2, februar: 2, febr: 2,
-    mar: 3, march: 3, "mär": 3, "märz": 3, maerz: 3, mrz: 3,
+    jan: 1, january: 1, januar: 1, "jän": 1, jaenner: 1, januari: 1,
+    feb: 2, february: 2, februar: 2, febr: 2, februari: 2,
+    mar: 3, march: 3, "mär": 3, "märz": 3, maerz: 3, mrz: 3, mac: 3,
     apr: 4, april: 4,
-    may: 5, mai: 5,
+    may: 5, mai: 5, mei: 5,
     jun: 6, june: 6, juni: 6,
-    jul: 7, july: 7, juli: 7,
-    aug: 8, august: 8,
+    jul: 7, july: 7, juli: 7, julai: 7,
+    aug: 8, august: 8, ogos: 8,
     sep: 9, sept: 9, september: 9,
     oct: 10, october: 10, okt: 10, oktober: 10,
     nov: 11, november: 11,
-    dec: 12, december: 12, dez: 12, dezember: 12
+    dec: 12, december: 12, dez: 12, dezember: 12, dis: 12, disember: 12
 };
 
 var DK_MONTH_PATTERN = "(" + Object.keys(DK_MONTHS).sort(function (a, b) { return b.length - a.length; })
     .join("|") + ")";
 
-var DK_NAMED_DATE = new RegExp("(^|[^\\d])(\\d{1,2})(?:st|nd|rd|th)?\\.?[\\s-]*" + DK_MONTH_PATTERN
-                               + "\\.?[\\s,-]*(\\d{4}|\\d{2})(?![\\d])", "g");
-var DK_MONTH_FIRST_DATE = new RegExp("(^|[^a-zäöü])" + DK_MONTH_PATTERN
-                                     + "\\.?\\s+(\\d{1,2})(?:st|nd|rd|th)?,?\\s+(\\d{4})(?![\\d])", "g");
+// Receipts print a time right after the date, and text recognition often loses the space between them
+// ("25/12/201813:45"): a date's last number is read as a run of digits with the time's minutes after it,
+// and dkSplitTime takes the time's hour off its end. A date may follow a time's seconds directly as well,
+// and a four-digit year may be split in two by a space ("20 18"; not where a time follows: "20 18:45").
+var DK_DATE_START = "(^|[^\\d.,]|:\\d{2})";
+var DK_YEAR_RUN = "((?:19|20) \\d{2}(?![\\d:])|\\d{2,6})(?!\\d)(:\\d{2})?";
+var DK_SEPARATOR = "\\s?([./-])\\s?";
+// Month names in any letter case (the text is lower-cased first) with any separator or none.
+var DK_NAMED_DATE = new RegExp(DK_DATE_START + "(\\d{1,2})(?:st|nd|rd|th)?[\\s./-]*" + DK_MONTH_PATTERN
+                               + "\\.?[\\s,./-]*" + DK_YEAR_RUN, "g");
+var DK_MONTH_FIRST_DATE = new RegExp("(^|[^a-zäöü])" + DK_MONTH_PATTERN + "\\.?[\\s./-]*(\\d{1,2})"
+                                     + "(?:st|nd|rd|th)?(?!\\d),?[\\s,./-]+" + DK_YEAR_RUN, "g");
+var DK_NUMERIC_DATE = new RegExp(DK_DATE_START + "(\\d{1,2})" + DK_SEPARATOR + "(\\d{1,2})" + DK_SEPARATOR
+                                 + DK_YEAR_RUN, "g");
+var DK_ISO_DATE = new RegExp("(^|[^\\d])((?:19|20)\\d{2})" + DK_SEPARATOR + "(\\d{1,2})" + DK_SEPARATOR
+                             + "(\\d{1,4})(?!\\d)(:\\d{2})?", "g");
 
 var DK_IBAN_LENGTHS = {
     AD: 24, AE: 23, AL: 28, AT: 20, AZ: 28, BA: 20, BE: 16, BG: 22, BH: 22, BR: 29, CH: 21, CR: 22, CY: 28,
@@ -188,18 +201,22 @@ function dkAmountsOfLine(line) {
 function dkLabelOf(line) {
     return line.text.replace(/-?\d[\d.,' ]*\d/g, " ").toLowerCase()
         .replace(/([a-z])[1!|]([a-z])/g, "$1l$2").replace(/([a-z])0([a-z])/g, "$1o$2")
-        .replace(/\b(t[o0a]t[a4][l1i!|]?|tolal|totai|toial|lotal|iotal|otal|ttl)(?![a-z])/g, "total")
+        .replace(/\b(t[o0a]t[a4][l1i!|]?|tolal|totai|toial|lotal|iotal|otal|ttl|tot)(?![a-z])/g, "total")
         .replace(/\b[a-z]?hange\b/g, "change")
         .replace(/(sub|gross|grand|nett?)(total)/g, "$1 $2")
         .replace(/total(sales|amount|amt|incl|excl|gst|tax|due|qty|items?)/g, "total $1");
 }
 
-var DK_GROSS_STRONG = /grand\s*total|(^|[^x])clusive|round\S*\s*total|total\s*round|total\s*amt\s*round|gesamtbetrag|gesamtsumme|rechnungsbetrag|endbetrag|endsumme|zu\s*zahlen|zahlbetrag|amount\s*due|balance\s*due|total\s*due|total\s*amount|amount\s*payable|total\s*payable|rounded\s*total|total\s*\(?incl|incl\.?\s*(gst|vat|tax)|inkl\.?\s*(mwst|ust)|brutto|total\s*to\s*pay|total\s*sales|nett?\s*total|total\s*(eur|usd|gbp|chf|rm|myr)|summe\s*(eur|€)/;
-var DK_GROSS_WEAK = /total|summe|gesamt|betrag|amount|\bsum\b|\bdue\b|payable|bar\s*zahlung/;
+var DK_GROSS_STRONG = /grand\s*total|jumlah\s*besar|nett\s*(amount|amt)|total\s*after|after\s*(round|adj)|amount\s*to\s*pay|total\s*bill|bill\s*total|payment\s*due|(^|[^x])clusive|round\S*\s*total|total\s*round|total\s*amt\s*round|gesamtbetrag|gesamtsumme|rechnungsbetrag|endbetrag|endsumme|zu\s*zahlen|zahlbetrag|(amount|amt)\s*due|balance\s*due|total\s*due|total\s*amount|(amount|amt)\s*payable|total\s*payable|rounded\s*total|total\s*\(?incl|incl\.?\s*(gst|vat|tax)|inkl\.?\s*(mwst|ust)|brutto|total\s*to\s*pay|total\s*sales|nett?\s*total|total\s*(eur|usd|gbp|chf|rm|myr)|summe\s*(eur|€)/;
+var DK_GROSS_WEAK = /total|jumlah|summe|gesamt|betrag|amount|\bsum\b|\bdue\b|payable|bar\s*zahlung/;
 // The heading of a tax summary table: its name, or its column titles (an amount or net column and a tax
 // column).
 var DK_TAX_SUMMARY_HEADING = /(gst|vat|tax|mwst|ust)\s*summary|summary\s*of\s*(gst|vat|tax)|(amount|amt|net|netto)\W*(\(\s*\w+\s*\)\W*)?(tax|gst|vat|mwst|ust)\b/;
-var DK_GROSS_NEGATIVE = /tax summary|sub\s*-?\s*to|\bitems?\b|exclusive|excluding|zwischensumme|netto|\bnet\b|excl|exkl|ohne|\btax\b|\bgst\b|\bvat\b|mwst|\bust\b|steuer|change|wechselgeld|r[üu]ckgeld|\bcash\b|\bbar\b|tender|gegeben|discount|rabatt|round(ing)?\s*adj|rundung|saving|\bqty\b|menge|quantity|unit|price|preis|\btip\b|trinkgeld|deposit|pfand|paid|bezahlt|visa|master|card|karte|ec-|girocard|credit/;
+// What was handed over, and the change given back (also in Malay: "tunai", "baki").
+var DK_CHANGE_WORDS = /change|wechselgeld|r[üu]ckgeld|\bbaki\b/;
+var DK_CASH_WORDS = /\bcash\b|\bbar\b|tender|gegeben|\btunai\b/;
+var DK_PAYMENT_WORDS = /payment|paid/;
+var DK_GROSS_NEGATIVE = /tax summary|sub\s*-?\s*to|\bitems?\b|exclusive|excluding|zwischensumme|netto|\bnet\b|excl|exkl|ohne|\btax\b|\bgst\b|\bvat\b|mwst|\bust\b|steuer|change|wechselgeld|r[üu]ckgeld|\bbaki\b|\bcash\b|\bbar\b|tender|gegeben|\btunai\b|discount|rabatt|round(ing)?\s*adj|rundung|saving|\bqty\b|menge|quantity|unit|price|preis|\btip\b|trinkgeld|deposit|pfand|paid|bezahlt|visa|master|card|karte|ec-|girocard|credit/;
 
 function dkGross(lines, amounts, taxInfo) {
     if (amounts.length === 0)
@@ -225,9 +242,9 @@ function dkGross(lines, amounts, taxInfo) {
     amounts.forEach(function (a) {
         var label = labels[a.line.index];
         // "Cash change" is the change given in cash.
-        if (/change|wechselgeld|r[üu]ckgeld/.test(label))
+        if (DK_CHANGE_WORDS.test(label))
             changeLike.push(a.value);
-        else if (/\bcash\b|\bbar\b|tender|gegeben|payment|paid/.test(label))
+        else if (DK_CASH_WORDS.test(label) || DK_PAYMENT_WORDS.test(label))
             cashLike.push(a.value);
     });
     var counts = {};
@@ -238,7 +255,7 @@ function dkGross(lines, amounts, taxInfo) {
     var largest = 0;
     amounts.forEach(function (a) {
         var label = labels[a.line.index];
-        if (!/change|wechselgeld|r[üu]ckgeld|\bcash\b|tender|gegeben/.test(label))
+        if (!DK_CHANGE_WORDS.test(label) && !DK_CASH_WORDS.test(label))
             largest = Math.max(largest, a.value);
     });
     // What was handed over less the change is the total, also when the total itself was misread (an
@@ -246,8 +263,9 @@ function dkGross(lines, amounts, taxInfo) {
     var candidates = amounts.slice();
     function printedOutsidePayment(value) {
         return amounts.some(function (a) {
-            return Math.abs(a.value - value) < 0.005
-                && !/change|wechselgeld|r[üu]ckgeld|\bcash\b|\bbar\b|tender|gegeben|payment|paid/.test(labels[a.line.index]);
+            var label = labels[a.line.index];
+            return Math.abs(a.value - value) < 0.005 && !DK_CHANGE_WORDS.test(label) && !DK_CASH_WORDS.test(label)
+                && !DK_PAYMENT_WORDS.test(label);
         });
     }
     cashLike.forEach(function (cash) {
@@ -278,7 +296,7 @@ function dkGross(lines, amounts, taxInfo) {
         else if (DK_GROSS_WEAK.test(label))
             score += 4;
         if (DK_GROSS_NEGATIVE.test(label)
-            && !(strong && /incl|inkl|brutto|nett?\s*total|round/.test(label) && !/excl|exclusive|excluding/.test(label)))
+            && !(strong && /incl|inkl|brutto|nett?\s*total|nett\s*am|after|round/.test(label) && !/excl|exclusive|excluding/.test(label)))
             score -= 5;
         if (Math.abs(a.value - largest) < 0.005)
             score += 1;
@@ -568,59 +586,131 @@ function dkValidDay(year, month, day) {
     return year * 10000 + month * 100 + day;
 }
 
-// Every date of a line: {day (yyyymmdd), start, end, ambiguous, orders}.
-function dkDatesOfLine(line, preferMDY) {
-    var text = line.text;
-    var lower = text.toLowerCase();
-    var result = [];
+// The last number of a date and whether a time's minutes follow it directly: the number's own digits
+// (lengths, the ones it may have), or null. With a time after it, the digits beyond are the time's hour
+// (at most 23); a plausible four-digit year is kept whole, as "2018:45" holds no hour.
+function dkSplitTime(run, timeFollows, lengths) {
+    if (run.indexOf(" ") >= 0)
+        return lengths.indexOf(4) >= 0 ? run.replace(" ", "") : null;
+    if (!timeFollows)
+        return lengths.indexOf(run.length) >= 0 ? run : null;
+    if (run.length === 4 && lengths.indexOf(4) >= 0 && /^(19|20)\d{2}$/.test(run)
+        && dkYearOf(run).value === Number(run) && !dkYearOf(run).repaired)
+        return run;
+    for (var i = 0; i < lengths.length; ++i) {
+        var hour = run.slice(lengths[i]);
+        if (hour.length >= 1 && hour.length <= 2 && Number(hour) <= 23)
+            return run.slice(0, lengths[i]);
+    }
+    return null;
+}
+
+// Calls read with each match of a global pattern that starts with a group of what stands before, and
+// collects what it answers. A match that gives nothing is tried again one character on, so that a
+// number it swallowed may begin the next ("#19- 18/01/2018").
+function dkEachMatch(pattern, text, read, into) {
     var match;
-    var iso = /(^|[^\d])((?:19|20)\d{2})\s?([./-])\s?(\d{1,2})\s?\3\s?(\d{1,2})(?!\d)/g;
-    while ((match = iso.exec(text)) !== null) {
-        var isoYear = dkYearOf(match[2]);
-        var isoDay = dkValidDay(isoYear.value, Number(match[4]), Number(match[5]));
-        if (isoDay !== null)
-            result.push({ day: isoDay, start: match.index + match[1].length,
-                          end: match.index + match[0].length, kind: "iso", repaired: isoYear.repaired });
+    pattern.lastIndex = 0;
+    while ((match = pattern.exec(text)) !== null) {
+        var found = read(match);
+        if (found !== null)
+            into.push(found);
+        else
+            pattern.lastIndex = match.index + match[1].length + 1;
     }
-    var numeric = /(^|[^\d.,])(\d{1,2})\s?([./-])\s?(\d{1,2})\s?\3\s?(\d{4}|\d{2})(?![\d])/g;
-    while ((match = numeric.exec(text)) !== null) {
-        var a = Number(match[2]);
-        var b = Number(match[4]);
-        var year = dkYearOf(match[5]);
-        var dmy = dkValidDay(year.value, b, a);
-        var mdy = dkValidDay(year.value, a, b);
+}
+
+// The start and end of a date matched with its last number as a run of digits (group runGroup, the
+// time's minutes in the next group), of which its own digits are the first `digits`.
+function dkDateSpan(match, runGroup, digits) {
+    var time = match[runGroup + 1];
+    var tail = match.index + match[0].length - (time === undefined ? 0 : time.length);
+    var run = match[runGroup].replace(" ", "");
+    return { start: match.index + match[1].length, end: tail - (run.length - digits.length) };
+}
+
+// Letters that text recognition reads for digits, put right where they stand among a date's digits and
+// separators ("25/l2/2O18"); each stays one character, so positions hold.
+var DK_DIGIT_LETTERS = { o: "0", O: "0", D: "0", Q: "0", l: "1", I: "1", i: "1", "|": "1", "!": "1", S: "5",
+                         s: "5", B: "8", Z: "2", z: "2" };
+
+function dkDigitised(text) {
+    return text.replace(/[oODQlIi|!SsBZz]/g, function (letter, at) {
+        var before = text.charAt(at - 1);
+        var after = text.charAt(at + 1);
+        var near = /[\d./-]/;
+        return near.test(before) && near.test(after) && (/\d/.test(before) || /\d/.test(after))
+            ? DK_DIGIT_LETTERS[letter] : letter;
+    });
+}
+
+// Every date of a line: {day (yyyymmdd), start, end, kind, and for numeric dates dmy and mdy}. A date's
+// end leaves out a time run together with it. Dates that stand only once letters read for digits are put
+// right count as repaired.
+function dkDatesOfLine(line) {
+    var dates = dkDatesOfText(line.text);
+    var digitised = dkDigitised(line.text);
+    if (digitised !== line.text) {
+        dkDatesOfText(digitised).forEach(function (d) {
+            if (!dates.some(function (other) { return d.start < other.end && other.start < d.end; })) {
+                d.repaired = true;
+                dates.push(d);
+            }
+        });
+    }
+    return dates;
+}
+
+function dkDatesOfText(text) {
+    var result = [];
+    dkEachMatch(DK_ISO_DATE, text, function (match) {
+        var digits = dkSplitTime(match[6], match[7] !== undefined, [2, 1]);
+        if (digits === null || match[3] !== match[5])
+            return null;
+        var year = dkYearOf(match[2]);
+        var day = dkValidDay(year.value, Number(match[4]), Number(digits));
+        if (day === null)
+            return null;
+        var span = dkDateSpan(match, 6, digits);
+        return { day: day, start: span.start, end: span.end, kind: "iso", repaired: year.repaired };
+    }, result);
+    dkEachMatch(DK_NUMERIC_DATE, text, function (match) {
+        var digits = dkSplitTime(match[6], match[7] !== undefined, [4, 2]);
+        if (digits === null)
+            return null;
+        var year = dkYearOf(digits);
+        var dmy = dkValidDay(year.value, Number(match[4]), Number(match[2]));
+        var mdy = dkValidDay(year.value, Number(match[2]), Number(match[4]));
         if (dmy === null && mdy === null)
-            continue;
-        result.push({ dmy: dmy, mdy: mdy, start: match.index + match[1].length,
-                      end: match.index + match[0].length, kind: "numeric", separator: match[3],
-                      repaired: year.repaired });
-    }
-    var merged = /(^|[^\d.,])(\d{2})(\d{2})([./-])((?:19|20)\d{2})(?![\d])/g;
-    while ((match = merged.exec(text)) !== null) {
-        var mergedDmy = dkValidDay(Number(match[5]), Number(match[3]), Number(match[2]));
-        var mergedMdy = dkValidDay(Number(match[5]), Number(match[2]), Number(match[3]));
-        if (mergedDmy !== null || mergedMdy !== null)
-            result.push({ dmy: mergedDmy, mdy: mergedMdy, start: match.index + match[1].length,
-                          end: match.index + match[0].length, kind: "numeric", merged: true });
-    }
-    var named = DK_NAMED_DATE;
-    named.lastIndex = 0;
-    while ((match = named.exec(lower)) !== null) {
-        var namedYear = dkYearOf(match[4]);
-        var namedDay = dkValidDay(namedYear.value, DK_MONTHS[match[3]], Number(match[2]));
-        if (namedDay !== null)
-            result.push({ day: namedDay, start: match.index + match[1].length,
-                          end: match.index + match[0].length, kind: "named", repaired: namedYear.repaired });
-    }
-    var monthFirst = DK_MONTH_FIRST_DATE;
-    monthFirst.lastIndex = 0;
-    while ((match = monthFirst.exec(lower)) !== null) {
-        var monthYear = dkYearOf(match[4]);
-        var monthDay = dkValidDay(monthYear.value, DK_MONTHS[match[2]], Number(match[3]));
-        if (monthDay !== null)
-            result.push({ day: monthDay, start: match.index + match[1].length,
-                          end: match.index + match[0].length, kind: "named", repaired: monthYear.repaired });
-    }
+            return null;
+        var span = dkDateSpan(match, 6, digits);
+        // Two different separators are mostly one of them misread, so less sure a date.
+        return { dmy: dmy, mdy: mdy, start: span.start, end: span.end, kind: "numeric", separator: match[3],
+                 repaired: year.repaired || match[3] !== match[5] };
+    }, result);
+    // A date whose first separator was lost: "2512/2018".
+    dkEachMatch(/(^|[^\d.,])(\d{2})(\d{2})([./-])((?:19|20)\d{2})(?![\d])/g, text, function (match) {
+        var dmy = dkValidDay(Number(match[5]), Number(match[3]), Number(match[2]));
+        var mdy = dkValidDay(Number(match[5]), Number(match[2]), Number(match[3]));
+        if (dmy === null && mdy === null)
+            return null;
+        return { dmy: dmy, mdy: mdy, start: match.index + match[1].length, end: match.index + match[0].length,
+                 kind: "numeric", merged: true };
+    }, result);
+    // Month names: the day before the month, or after it.
+    [[DK_NAMED_DATE, 3, 2], [DK_MONTH_FIRST_DATE, 2, 3]].forEach(function (form) {
+        dkEachMatch(form[0], text.toLowerCase(), function (match) {
+            var digits = dkSplitTime(match[4], match[5] !== undefined, [4, 2]);
+            if (digits === null)
+                return null;
+            var year = dkYearOf(digits);
+            var day = dkValidDay(year.value, DK_MONTHS[match[form[1]]], Number(match[form[2]]));
+            if (day === null)
+                return null;
+            var span = dkDateSpan(match, 4, digits);
+            return { day: day, start: span.start, end: span.end, kind: "named", repaired: year.repaired };
+        }, result);
+    });
     return result;
 }
 
@@ -648,7 +738,7 @@ function dkBestDate(dates) {
     dates.forEach(function (d) {
         var label = d.line.text.toLowerCase();
         var score = 0;
-        if (/dat(e|um)|issued|ausgestellt|invoice\s*date|tarikh/.test(label))
+        if (/da[tl](e|um)|issued|ausgestellt|invoice\s*date|tarikh/.test(label))
             score += 3;
         if (/f[äa]llig|\bdue\b|\bbis\b|until|valid|expir|g[üu]ltig|zahlbar|payable|geburt|birth|period|zeitraum|lieferdatum|delivery|leistungs|from|vom/.test(label))
             score -= 4;
