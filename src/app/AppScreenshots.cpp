@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // Saves screenshots of the no-library window, of its open File menu and of a library window (while it
-// opens, then with a few documents) into the folder given as the argument: run under a display (or
-// Xvfb). Uses settings and a library of its own, so it neither reads nor changes the user's. Not part of
-// the application.
+// opens, then with a few documents, with its Edit menu and its sort entries open, and sorted by contact)
+// into the folder given as the argument: run under a display (or Xvfb). Uses settings and a library of
+// its own, so it neither reads nor changes the user's. Not part of the application.
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRLibraryController.h"
@@ -28,8 +28,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -87,6 +89,58 @@ void fillLibrary(ZRDorvaneLibrary &library)
     ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateView);
 }
 
+// Opens the menu bar's menu at index and, when given, its submenu holding the item named submenuAction;
+// saves the window and the open menus together.
+bool shootOpenMenu(QWidget &window, int index, const QString &submenuAction, const QString &file)
+{
+    QMenuBar *bar = static_cast<QMainWindow &>(window).menuBar();
+    QAction *title = bar->actions().at(index);
+    QMenu *menu = title->menu();
+    menu->popup(bar->mapToGlobal(bar->actionGeometry(title).bottomLeft()));
+    settle(300);
+    QRect area = window.frameGeometry().united(menu->geometry());
+    QMenu *submenu = nullptr;
+    if (QAction *entry = ZRAppDelegate::findMenuItem(menu->actions(), submenuAction)) {
+        for (QAction *item : menu->actions()) {
+            if (item->menu() && item->menu()->actions().contains(entry))
+                submenu = item->menu();
+        }
+        if (submenu) {
+            menu->setActiveAction(submenu->menuAction());
+            submenu->popup(menu->mapToGlobal(menu->actionGeometry(submenu->menuAction()).topRight()));
+            settle(300);
+            area = area.united(submenu->geometry());
+        }
+    }
+    const bool saved = zqSaveScreenArea(area.adjusted(-8, -8, 8, 8), file);
+    if (submenu)
+        submenu->hide();
+    menu->hide();
+    settle(100);
+    return saved;
+}
+
+// The Edit menu (with the list focused and a row selected) and the View menu's sort entries open, then
+// the list sorted by contact, Z to A, through those entries.
+bool shootMenus(ZRDorvaneWindow &window, const QString &output)
+{
+    QTableView *list = window.findChild<QTableView *>(u"documentList"_s);
+    if (!list)
+        return false;
+    list->setFocus();
+    list->selectRow(0);
+    bool ok = shootOpenMenu(window, 1, {}, output + u"/library-window-edit-menu.png"_s);
+    QAction *byContact = ZRAppDelegate::findMenuItem(window.menuBar()->actions(), u"doSortByProvider:"_s);
+    QAction *descending = ZRAppDelegate::findMenuItem(window.menuBar()->actions(), u"doSortDescending:"_s);
+    if (!byContact || !descending)
+        return false;
+    byContact->trigger();
+    descending->trigger();
+    settle(300);
+    ok = shootOpenMenu(window, 2, u"doSortByProvider:"_s, output + u"/library-window-sort-menu.png"_s) && ok;
+    return zqSaveScreenshot(window, output + u"/library-window-sorted.png"_s) && ok;
+}
+
 // Opens a new library in the folder, shoots its window while it opens and once it shows its documents.
 bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory, const QString &folder, const QString &output)
 {
@@ -113,6 +167,7 @@ bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory, const QString &folder,
     // The tree builds and the badges count on workers, behind debouncers: give them time.
     settle(2500);
     ok = zqSaveScreenshot(*window, output + u"/library-window.png"_s) && ok;
+    ok = shootMenus(*window, output) && ok;
     window->close();
     document->close([](bool) {});
     return ok;

@@ -5,6 +5,7 @@
 #include "app/ZRLibraryController.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZRActionRouter.h"
+#include "list/ui/ZRSortMenu.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -46,8 +47,18 @@ void fillRecentMenu(QMenu *menu, ZRAppDelegate *delegate)
 
 void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
 {
-    QMenu *file = menuBar->addMenu(zqLocalized(u"app.menu.file"_s));
+    // Every item but the application's own (open, new, recent, close, quit) goes along the window's
+    // action chain: whatever is shown answers it, and an item no target answers is disabled.
+    ZRActionRouter *router = ZRActionRouter::forWidget(menuBar);
+    const auto routed =
+        [router](QMenu *menu, const QString &name, const QString &textKey, const QKeySequence &keys) {
+            QAction *item = addAction(menu, name, textKey, keys);
+            router->route(item);
+            return item;
+        };
 
+    QMenu *file = menuBar->addMenu(zqLocalized(u"app.menu.file"_s));
+    router->validateOnShow(file);
     QAction *open = addAction(file, u"doOpenDocument:"_s, u"app.menu.openLibrary"_s, QKeySequence::Open);
     QObject::connect(open, &QAction::triggered, delegate, &ZRAppDelegate::doOpenDocument);
 
@@ -61,12 +72,16 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
         fillRecentMenu(recent, delegate);
     });
 
-    // The library's sync commands go to the library of the window (disabled while it is not ready).
-    ZRActionRouter *fileRouter = ZRActionRouter::forWidget(menuBar);
-    fileRouter->validateOnShow(file);
+    // The library's commands go to the library of the window (disabled while it is not ready); export
+    // and report have no target yet and stay disabled.
     file->addSeparator();
-    fileRouter->route(addAction(file, u"doSync:"_s, u"app.menu.syncNow"_s, {}));
-    fileRouter->route(addAction(file, u"doSyncFull:"_s, u"app.menu.syncFull"_s, {}));
+    routed(file, u"doNewEntry:"_s, u"app.menu.newEntry"_s, QKeySequence(u"Ctrl+Shift+N"_s));
+    routed(file, u"doImport:"_s, u"app.menu.import"_s, QKeySequence(u"Ctrl+I"_s));
+    routed(file, u"doExport:"_s, u"app.menu.export"_s, QKeySequence(u"Ctrl+E"_s));
+    routed(file, u"doReport:"_s, u"app.menu.report"_s, {});
+    file->addSeparator();
+    routed(file, u"doSync:"_s, u"app.menu.syncNow"_s, {});
+    routed(file, u"doSyncFull:"_s, u"app.menu.syncFull"_s, {});
     file->addSeparator();
     QAction *close = addAction(file, u"performClose:"_s, u"app.menu.closeWindow"_s, QKeySequence::Close);
     QObject::connect(close, &QAction::triggered, menuBar, [menuBar] {
@@ -77,18 +92,35 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
     QAction *quit = addAction(file, u"terminate:"_s, u"app.menu.quit"_s, QKeySequence::Quit);
     QObject::connect(quit, &QAction::triggered, delegate, &ZRAppDelegate::terminate, Qt::QueuedConnection);
 
-    // The Edit menu's items go along the window's action chain: whatever is shown answers them, and an
-    // item no target answers is disabled.
-    ZRActionRouter *router = fileRouter;
     QMenu *edit = menuBar->addMenu(zqLocalized(u"app.menu.edit"_s));
     router->validateOnShow(edit);
-    const auto routed = [router,
-                         edit](const QString &name, const QString &textKey, const QKeySequence &keys) {
-        router->route(addAction(edit, name, textKey, keys));
-    };
-    routed(u"undo:"_s, u"app.menu.undo"_s, QKeySequence::Undo);
-    routed(u"redo:"_s, u"app.menu.redo"_s, QKeySequence::Redo);
+    routed(edit, u"undo:"_s, u"app.menu.undo"_s, QKeySequence::Undo);
+    routed(edit, u"redo:"_s, u"app.menu.redo"_s, QKeySequence::Redo);
     edit->addSeparator();
-    routed(u"doShowSearch:"_s, u"app.menu.find"_s, QKeySequence::Find);
-    routed(u"doShowSearchUsingClipboard:"_s, u"app.menu.findClipboard"_s, QKeySequence(u"Ctrl+Shift+F"_s));
+    routed(edit, u"cut:"_s, u"app.menu.cut"_s, QKeySequence::Cut);
+    routed(edit, u"copy:"_s, u"app.menu.copy"_s, QKeySequence::Copy);
+    routed(edit, u"paste:"_s, u"app.menu.paste"_s, QKeySequence::Paste);
+    routed(edit, u"selectAll:"_s, u"app.menu.selectAll"_s, QKeySequence::SelectAll);
+    edit->addSeparator();
+    routed(edit, u"doShowSearch:"_s, u"app.menu.find"_s, QKeySequence::Find);
+    routed(edit,
+           u"doShowSearchUsingClipboard:"_s,
+           u"app.menu.findClipboard"_s,
+           QKeySequence(u"Ctrl+Shift+F"_s));
+
+    // The document list answers the sort entries while it is shown, and checks its field and direction.
+    QMenu *view = menuBar->addMenu(zqLocalized(u"app.menu.view"_s));
+    QMenu *sort = view->addMenu(zqLocalized(u"Sort By"_s));
+    sort->menuAction()->setObjectName(u"sortMenu"_s);
+    zrAddSortItems(sort);
+    for (QAction *item : sort->actions()) {
+        if (!item->isSeparator())
+            router->route(item);
+    }
+    router->validateOnShow(sort);
+
+    QMenu *help = menuBar->addMenu(zqLocalized(u"app.menu.help"_s));
+    router->validateOnShow(help);
+    routed(help, u"doSearchHelp:"_s, u"app.menu.searchHelp"_s, QKeySequence::HelpContents);
+    routed(help, u"doOpenImportHelpPage:"_s, u"app.menu.importHelp"_s, {});
 }

@@ -4,9 +4,10 @@
 class QMenuBar;
 class ZRAppDelegate;
 
-// The application's menus, filled into a window's menu bar and wired to the delegate or, for the Edit
-// menu, to the window's action router. Each action's object name is the name of the action it sends, so
-// that the launch can find items by action.
+// The application's menus (File, Edit, View with the list's sort entries, Help), filled into a window's
+// menu bar and wired to the delegate or, for everything a library or a view answers, to the window's
+// action router. Each action's object name is the name of the action it sends, so that the launch can
+// find items by action.
 class ZRMainMenu
 {
 public:

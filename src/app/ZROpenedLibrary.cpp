@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZROpenedLibrary.h"
 
+#include "app/ZRLibraryCommands.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
@@ -99,15 +100,7 @@ ZROpenedLibrary::ZROpenedLibrary(std::shared_ptr<ZRDorvaneLibrary> library,
     d->library = std::move(library);
     d->display = display;
     d->makeMenus = std::move(makeMenus);
-    // The library's commands, enabled as the library validates them (only while it is ready).
-    const auto addCommand = [this](const QString &action, void (ZRDorvaneLibrary::*command)()) {
-        d->commands.add(
-            action,
-            [this, command](QObject *) { (d->library.get()->*command)(); },
-            [this, action](QAction *) { return d->library->validateUserInterfaceItem(action); });
-    };
-    addCommand(u"doSync:"_s, &ZRDorvaneLibrary::doSync);
-    addCommand(u"doSyncFull:"_s, &ZRDorvaneLibrary::doSyncFull);
+    zrAddLibraryCommands(d->commands, *this);
     connect(d->library.get(), &ZRDorvaneLibrary::libraryStateChanged, this, [this](int raw, int) {
         const std::optional<LibraryState> state = libraryStateFromRaw(raw);
         if (!state)

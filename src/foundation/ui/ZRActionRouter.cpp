@@ -3,6 +3,7 @@
 
 #include "foundation/ZqLogger.h"
 #include "foundation/ui/ZRActionTarget.h"
+#include "foundation/ui/ZRTextEditingTarget.h"
 #include "foundation/ui/ZRWindow.h"
 #include "foundation/ui/ZqViewControllerBase.h"
 
@@ -157,6 +158,8 @@ QList<QObject *> ZRActionRouter::responderChain() const
     if (focus && focus->window() == window) {
         for (QWidget *view = focus; view && view != window; view = view->parentWidget()) {
             appendTarget(chain, view);
+            if (view == focus && !asTarget(view))
+                appendTarget(chain, ZRTextEditingTarget::forWidget(view));
             appendTarget(chain, ZqViewControllerBase::controllerOfView(view));
         }
     }

@@ -14,11 +14,12 @@ class ZRActionRouterPrivate;
 class ZRActionTarget;
 
 // Sends named actions (an item's object name, "doStopImport:") of one window to the first target that
-// responds, along the chain: the focus widget and its parent widgets, each followed by the view
-// controller whose view it is; the window; the window's supplemental targets (views and view
-// controllers that register while they are shown in it); the window controller; the library of the
-// window; the application. Items routed here are enabled only while some target of the chain responds to
-// their action and validates it. One router per top-level window, owned by it. Main thread only.
+// responds, along the chain: the focus widget (a focused text field answers the clipboard commands through
+// its ZRTextEditingTarget) and its parent widgets, each followed by the view controller whose view it is;
+// the window; the window's supplemental targets (views and view controllers that register while they are
+// shown in it); the window controller; the library of the window; the application. Items routed here are
+// enabled only while some target of the chain responds to their action and validates it. One router per
+// top-level window, owned by it. Main thread only.
 class ZRActionRouter : public QObject
 {
     Q_OBJECT

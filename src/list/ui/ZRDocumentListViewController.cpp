@@ -17,6 +17,7 @@
 #include "list/ui/ZRLibraryViewState.h"
 #include "list/ui/ZRListNode.h"
 #include "list/ui/ZRListSortKeys.h"
+#include "list/ui/ZRSortMenu.h"
 #include "model/ModelPredicates.h"
 #include "window/ZRTreeObject.h"
 
@@ -377,22 +378,18 @@ namespace
 
 struct SortEntry {
     const char *action;
-    const char *titleKey;
     const char *field;
     void (ZRDocumentListViewController::*perform)();
 };
 
 const SortEntry sortFields[] = {
-    {"doSortByDate:", "Date", "date", &ZRDocumentListViewController::doSortByDate},
-    {"doSortByPaymentDate:",
-     "Payment Date",
-     "paymentDate",
-     &ZRDocumentListViewController::doSortByPaymentDate},
-    {"doSortByGross:", "Amount", "gross", &ZRDocumentListViewController::doSortByGross},
-    {"doSortByCurrency:", "Currency", "currencyCode", &ZRDocumentListViewController::doSortByCurrency},
-    {"doSortByProvider:", "Contact", "zqContact.title", &ZRDocumentListViewController::doSortByProvider},
-    {"doSortByCategory:", "Category", "zqCategory.title", &ZRDocumentListViewController::doSortByCategory},
-    {"doSortByUpdated:", "Last Modified", "dateUpdated", &ZRDocumentListViewController::doSortByUpdated},
+    {"doSortByDate:", "date", &ZRDocumentListViewController::doSortByDate},
+    {"doSortByPaymentDate:", "paymentDate", &ZRDocumentListViewController::doSortByPaymentDate},
+    {"doSortByGross:", "gross", &ZRDocumentListViewController::doSortByGross},
+    {"doSortByCurrency:", "currencyCode", &ZRDocumentListViewController::doSortByCurrency},
+    {"doSortByProvider:", "zqContact.title", &ZRDocumentListViewController::doSortByProvider},
+    {"doSortByCategory:", "zqCategory.title", &ZRDocumentListViewController::doSortByCategory},
+    {"doSortByUpdated:", "dateUpdated", &ZRDocumentListViewController::doSortByUpdated},
 };
 
 } // namespace
@@ -423,7 +420,13 @@ void ZRDocumentListViewController::addActions()
         u"doSortDescending:"_s,
         [this](QObject *) { doSortDescending(); },
         [this, checks](QAction *item) { return checks(!m_sortAscending)(item); });
-    m_actions.add(u"copy:"_s, [this](QObject *) { copy(); });
+    // Copying takes the selected rows only: with none there is nothing to copy.
+    m_actions.add(
+        u"copy:"_s,
+        [this](QObject *) { copy(); },
+        [this](QAction *) {
+            return m_arrayController && m_arrayController->selectionModel()->hasSelection();
+        });
     m_actions.add(u"doMoveUp:"_s, [this](QObject *) { doMoveUp(); });
     m_actions.add(u"doMoveDown:"_s, [this](QObject *) { doMoveDown(); });
     m_actions.add(u"doShowDashboard:"_s, [this](QObject *) { doShowDashboard(); });
@@ -435,17 +438,13 @@ QMenu *ZRDocumentListViewController::sortMenu()
         return m_sortMenu;
     m_sortMenu = new QMenu(zqLocalized(u"Sort By"_s));
     connect(this, &QObject::destroyed, m_sortMenu, &QObject::deleteLater);
-    const auto addItem = [this](const QString &action, const QString &titleKey) {
-        QAction *item = m_sortMenu->addAction(zqLocalized(titleKey));
-        item->setObjectName(action);
-        item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, item] { performAction(item->objectName(), item); });
-    };
-    for (const SortEntry &entry : sortFields)
-        addItem(QString::fromLatin1(entry.action), QString::fromLatin1(entry.titleKey));
-    m_sortMenu->addSeparator();
-    addItem(u"doSortAscending:"_s, u"Ascending"_s);
-    addItem(u"doSortDescending:"_s, u"Descending"_s);
+    zrAddSortItems(m_sortMenu);
+    for (QAction *item : m_sortMenu->actions()) {
+        if (!item->isSeparator())
+            connect(item, &QAction::triggered, this, [this, item] {
+                performAction(item->objectName(), item);
+            });
+    }
     connect(m_sortMenu, &QMenu::aboutToShow, this, [this] {
         for (QAction *item : m_sortMenu->actions()) {
             if (!item->objectName().isEmpty())

@@ -18,10 +18,13 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QSizePolicy>
+#include <QStyle>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -74,6 +77,7 @@ public:
     QPointer<QToolBar> emptyToolbar;
     QPointer<QToolBar> toolbar;
     QPointer<QLineEdit> searchField;
+    QPointer<QMenu> importMenu;
     QPointer<ZRMainViewController> mainViewController;
     QPointer<WindowEditingHost> editingHost;
     bool didFinishLoading = false;
@@ -90,6 +94,7 @@ ZRDorvaneWindowController::ZRDorvaneWindowController(ZRDorvaneWindow *window, QS
     d->editingHost = new WindowEditingHost(window);
 
     d->toolbar = fixedToolBar(u"toolbar"_s, window);
+    addToolbarCommands(window);
     auto *spacer = new QWidget(d->toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     d->toolbar->addWidget(spacer);
@@ -103,6 +108,41 @@ ZRDorvaneWindowController::ZRDorvaneWindowController(ZRDorvaneWindow *window, QS
     d->toolbar->addWidget(d->searchField);
     d->toolbar->hide();
     connect(d->searchField, &QLineEdit::textEdited, this, &ZRDorvaneWindowController::setSearchString);
+}
+
+void ZRDorvaneWindowController::addToolbarCommands(ZRDorvaneWindow *window)
+{
+    // The library answers both commands, enabled once it is ready; the import button pops up the import
+    // menu below itself.
+    ZRActionRouter *router = window->router();
+    d->toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto addCommand = [this, router](const QString &action,
+                                           const QString &textKey,
+                                           const QString &iconName,
+                                           QStyle::StandardPixmap fallback) {
+        QAction *item =
+            d->toolbar->addAction(QIcon::fromTheme(iconName, d->toolbar->style()->standardIcon(fallback)),
+                                  zqLocalized(textKey));
+        item->setObjectName(action);
+        router->route(item);
+    };
+    addCommand(u"doNewEntry:"_s, u"window.toolbar.newEntry"_s, u"document-new"_s, QStyle::SP_FileIcon);
+    addCommand(u"doImportMenu:"_s,
+               u"window.toolbar.import"_s,
+               u"document-import"_s,
+               QStyle::SP_DialogOpenButton);
+
+    d->importMenu = new QMenu(window);
+    d->importMenu->setObjectName(u"importMenu"_s);
+    router->validateOnShow(d->importMenu);
+    const auto addItem = [this, router](const QString &action, const QString &textKey) {
+        QAction *item = d->importMenu->addAction(zqLocalized(textKey));
+        item->setObjectName(action);
+        router->route(item);
+    };
+    addItem(u"doImport:"_s, u"window.import.files"_s);
+    d->importMenu->addSeparator();
+    addItem(u"doOpenImportHelpPage:"_s, u"app.menu.importHelp"_s);
 }
 
 ZRDorvaneWindowController::~ZRDorvaneWindowController()
@@ -233,6 +273,11 @@ QLineEdit *ZRDorvaneWindowController::searchField() const
 QToolBar *ZRDorvaneWindowController::toolbar() const
 {
     return d->toolbar;
+}
+
+QMenu *ZRDorvaneWindowController::importMenu() const
+{
+    return d->importMenu;
 }
 
 QString ZRDorvaneWindowController::searchString() const

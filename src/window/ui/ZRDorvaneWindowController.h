@@ -7,6 +7,7 @@
 #include <memory>
 
 class QLineEdit;
+class QMenu;
 class QSettings;
 class QToolBar;
 class ZRDorvaneLibrary;
@@ -45,8 +46,11 @@ public:
 
     ZRMainViewController *mainViewController() const;
     QLineEdit *searchField() const;
-    // The full tool bar, installed when loading has finished.
+    // The full tool bar, installed when loading has finished: the new-document and import commands, and
+    // the search field.
     QToolBar *toolbar() const;
+    // The menu of the import button: the open panel and the import help.
+    QMenu *importMenu() const;
 
     QString searchString() const;
     void setSearchString(const QString &text);
@@ -65,6 +69,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void addToolbarCommands(ZRDorvaneWindow *window);
     void setupMainView();
 
     std::unique_ptr<ZRDorvaneWindowControllerPrivate> d;
