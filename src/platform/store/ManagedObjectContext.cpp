@@ -464,8 +464,11 @@ ManagedObject *ManagedObjectContextPrivate::existingObject(const ObjectID &id)
     if (ManagedObject *object = registeredObject(id))
         return object;
     OverlayMap overlays = ancestorOverlays();
-    if (const auto found = overlays.find(id); found != overlays.end())
+    if (const auto found = overlays.find(id); found != overlays.end()) {
+        if (found->second.onRow)
+            putRowsUnder({{id, &found->second}});
         return found->second.deleted ? nullptr : registerObject(id, std::move(found->second.record));
+    }
     if (id.isTemporary())
         return nullptr;
     ++m_storeFetchCount;
@@ -486,13 +489,22 @@ void ManagedObjectContextPrivate::registerObjects(const std::vector<ObjectID> &i
         return;
     OverlayMap overlays = ancestorOverlays();
     std::vector<std::int64_t> primaryKeys;
+    std::vector<std::pair<ObjectID, Overlay *>> onRow;
     for (const ObjectID &id : missing) {
         if (const auto found = overlays.find(id); found != overlays.end()) {
-            if (!found->second.deleted)
+            if (found->second.onRow)
+                onRow.emplace_back(id, &found->second);
+            else if (!found->second.deleted)
                 registerObject(id, std::move(found->second.record));
         } else if (!id.isTemporary()) {
             primaryKeys.push_back(id.primaryKey());
         }
+    }
+    if (!onRow.empty()) {
+        putRowsUnder(onRow);
+        for (auto &[id, overlay] : onRow)
+            if (!overlay->deleted)
+                registerObject(id, std::move(overlay->record));
     }
     if (primaryKeys.empty())
         return;
@@ -520,8 +532,12 @@ ManagedObjectContextPrivate::OverlayMap ManagedObjectContextPrivate::ancestorOve
 
 void ManagedObjectContextPrivate::collectChanges(OverlayMap &into) const
 {
-    for (const ManagedObject *object : changedObjects())
-        into.insert_or_assign(object->objectID(), Overlay{object->m_record, object->m_deleted});
+    for (const ManagedObject *object : changedObjects()) {
+        if (!m_parent || object->m_inserted || object->m_deleted)
+            into.insert_or_assign(object->objectID(), Overlay{object->m_record, object->m_deleted});
+        else
+            overlayUpdate(into, *object);
+    }
     // The root's records follow their rows; the copies for a context below are snapshots of them.
     if (!m_parent) {
         std::vector<StoreRecord *> copies;
@@ -530,6 +546,79 @@ void ManagedObjectContextPrivate::collectChanges(OverlayMap &into) const
             copies.push_back(&overlay.record);
         m_store->makeSnapshots(copies);
     }
+}
+
+void ManagedObjectContextPrivate::overlayUpdate(OverlayMap &into, const ManagedObject &object) const
+{
+    auto found = into.find(object.objectID());
+    if (found == into.end())
+        found = into.emplace(object.objectID(),
+                             Overlay{StoreRecord(m_store->sharedModel(), object.entity()), false, true, {}})
+                    .first;
+    Overlay &overlay = found->second;
+    if (overlay.deleted)
+        return;
+    for (const int index : object.m_changedAttributes) {
+        StoreValue value = object.m_record.value(index);
+        if (!overlay.onRow) {
+            overlay.record.setValue(index, value);
+            continue;
+        }
+        const auto change = std::ranges::find(overlay.changes, index, &std::pair<int, StoreValue>::first);
+        if (change == overlay.changes.end())
+            overlay.changes.emplace_back(index, std::move(value));
+        else
+            change->second = std::move(value);
+    }
+}
+
+void ManagedObjectContextPrivate::putRowsUnder(const std::vector<std::pair<ObjectID, Overlay *>> &overlays)
+{
+    // Read before the rows: a save that begins meanwhile makes the next call read them again.
+    const std::uint64_t saves = m_store->saveCount();
+    if (saves != m_rowsUnder.saves) {
+        m_rowsUnder.rows.clear();
+        m_rowsUnder.saves = saves;
+    }
+    std::vector<std::int64_t> missing;
+    for (const auto &[id, overlay] : overlays)
+        if (!id.isTemporary() && !m_rowsUnder.rows.contains(id.primaryKey()))
+            missing.push_back(id.primaryKey());
+    if (!missing.empty()) {
+        ++m_storeFetchCount;
+        std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys(missing, largeValues());
+        // The rows come in the order asked for, a missing one left out.
+        auto row = rows.begin();
+        for (const std::int64_t key : missing) {
+            if (row != rows.end() && row->primaryKey() == key)
+                m_rowsUnder.rows.emplace(key, std::move(*row++));
+            else
+                m_rowsUnder.rows.emplace(key, std::nullopt);
+        }
+    }
+    for (const auto &[id, overlay] : overlays) {
+        overlay->onRow = false;
+        const std::optional<StoreRecord> *row =
+            id.isTemporary() ? nullptr : &m_rowsUnder.rows.at(id.primaryKey());
+        if (!row || !*row) {
+            overlay->deleted = true;
+            continue;
+        }
+        overlay->record = **row;
+        for (auto &[index, value] : overlay->changes)
+            overlay->record.setValue(index, value);
+        overlay->changes.clear();
+    }
+}
+
+void ManagedObjectContextPrivate::putRowsUnderAll(OverlayMap &overlays)
+{
+    std::vector<std::pair<ObjectID, Overlay *>> onRow;
+    for (auto &[id, overlay] : overlays)
+        if (overlay.onRow)
+            onRow.emplace_back(id, &overlay);
+    if (!onRow.empty())
+        putRowsUnder(onRow);
 }
 
 SqliteStore::LargeValues ManagedObjectContextPrivate::largeValues() const
@@ -609,9 +698,17 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
         return result->size();
     }
 
-    // Every record is judged and ordered by its current state: this context's pending change of it, else
-    // an ancestor's, else its stored row. An object registered earlier keeps its values until refreshed,
-    // but they decide nothing; only the objects answered are registered.
+    // Every record is judged and ordered by its current state, key by key as the saves will merge it:
+    // each key from the nearest context that changed it, this one first, else from the stored row; a
+    // record deleted above (or whose insert was discarded) is gone here whatever this context changed.
+    // An object registered earlier keeps its values until refreshed, but they decide nothing; only the
+    // objects answered are registered.
+    if (m_parent)
+        for (const ManagedObject *object : m_changed)
+            if (object->hasChanges() && !object->m_inserted && !object->m_deleted)
+                overlayUpdate(overlays, *object);
+    putRowsUnderAll(overlays);
+
     struct Found {
         ObjectID id;
         ManagedObject *object; // nullptr until registered
@@ -626,8 +723,17 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
         if (!object->hasChanges())
             continue;
         decided.insert(object->objectID());
-        if (!object->m_deleted && matches(request, object->m_record))
-            found.push_back({object->objectID(), object, &object->m_record});
+        if (object->m_deleted)
+            continue;
+        StoreRecord *state = &object->m_record;
+        if (m_parent && !object->m_inserted) {
+            Overlay &overlay = overlays.at(object->objectID());
+            if (overlay.deleted)
+                continue;
+            state = &overlay.record;
+        }
+        if (matches(request, *state))
+            found.push_back({object->objectID(), object, state});
     }
     for (auto &[id, overlay] : overlays) {
         if (!decided.insert(id).second || overlay.deleted || !matches(request, overlay.record))
@@ -830,6 +936,7 @@ void ManagedObjectContextPrivate::reset()
     m_changed.clear();
     m_objects.clear();
     m_removed.clear();
+    m_rowsUnder = {};
     m_pending[0] = {};
     m_pending[1] = {};
     if (m_undoManager)
@@ -844,6 +951,11 @@ void ManagedObjectContextPrivate::refreshObject(ManagedObject *object)
     const ObjectID id = object->objectID();
     OverlayMap overlays = ancestorOverlays();
     if (const auto found = overlays.find(id); found != overlays.end()) {
+        if (found->second.onRow) {
+            putRowsUnder({{id, &found->second}});
+            if (found->second.deleted)
+                return; // no row under it, as below
+        }
         object->m_record = std::move(found->second.record);
     } else {
         ++m_storeFetchCount;
