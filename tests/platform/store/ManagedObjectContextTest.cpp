@@ -766,15 +766,18 @@ TEST_F(ManagedObjectContextTest, AChildsFetchTakesEachKeyFromTheNearestContextTh
         ASSERT_EQ(id.primaryKey(), primaryKey);
         // The child holds the whole record and changes one key of it.
         child->performAndWait([&] { child->existingObject(id)->setValue(u"title"_s, title); });
+        const FetchRequest both =
+            requestFor(u"DocumentSchema"_s, u"title == '%1' AND notes == 'main'"_s.arg(title));
         if (c.grandchildChanges)
-            grandchild->performAndWait([&] { grandchild->existingObject(id)->setValue(u"star"_s, true); });
+            grandchild->performAndWait([&] {
+                grandchild->existingObject(id)->setValue(u"star"_s, true);
+                EXPECT_EQ(grandchild->count(both), 0) << "before main's change";
+            });
         main->existingObject(id)->setValue(u"notes"_s, u"main"_s);
         if (c.mainSaves) {
             ASSERT_TRUE(main->save());
         }
 
-        const FetchRequest both =
-            requestFor(u"DocumentSchema"_s, u"title == '%1' AND notes == 'main'"_s.arg(title));
         grandchild->performAndWait([&] {
             const QList<ManagedObject *> found = grandchild->fetch(both);
             ASSERT_EQ(found.size(), 1);
