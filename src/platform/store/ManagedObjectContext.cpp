@@ -574,40 +574,88 @@ void ManagedObjectContextPrivate::overlayUpdate(OverlayMap &into, const ManagedO
 
 void ManagedObjectContextPrivate::putRowsUnder(const std::vector<std::pair<ObjectID, Overlay *>> &overlays)
 {
+    std::vector<std::int64_t> primaryKeys;
+    primaryKeys.reserve(overlays.size());
+    for (const auto &[id, overlay] : overlays)
+        primaryKeys.push_back(id.primaryKey());
+    readRowsUnder(std::move(primaryKeys));
+    for (const auto &[id, overlay] : overlays) {
+        overlay->onRow = false;
+        const StoreRecord *row = rowUnder(id);
+        if (!row) {
+            overlay->deleted = true;
+            continue;
+        }
+        overlay->record = *row;
+        for (auto &[index, value] : overlay->changes)
+            overlay->record.setValue(index, value);
+        overlay->changes.clear();
+    }
+}
+
+void ManagedObjectContextPrivate::readRowsUnder(std::vector<std::int64_t> primaryKeys)
+{
     // Read before the rows: a save that begins meanwhile makes the next call read them again.
     const std::uint64_t saves = m_store->saveCount();
     if (saves != m_rowsUnder.saves) {
         m_rowsUnder.rows.clear();
+        m_rowsUnder.states.clear();
         m_rowsUnder.saves = saves;
     }
-    std::vector<std::int64_t> missing;
-    for (const auto &[id, overlay] : overlays)
-        if (!id.isTemporary() && !m_rowsUnder.rows.contains(id.primaryKey()))
-            missing.push_back(id.primaryKey());
-    if (!missing.empty()) {
-        ++m_storeFetchCount;
-        std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys(missing, largeValues());
-        // The rows come in the order asked for, a missing one left out.
-        auto row = rows.begin();
-        for (const std::int64_t key : missing) {
-            if (row != rows.end() && row->primaryKey() == key)
-                m_rowsUnder.rows.emplace(key, std::move(*row++));
-            else
-                m_rowsUnder.rows.emplace(key, std::nullopt);
-        }
+    std::erase_if(primaryKeys,
+                  [this](std::int64_t key) { return key == 0 || m_rowsUnder.rows.contains(key); });
+    if (primaryKeys.empty())
+        return;
+    ++m_storeFetchCount;
+    std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys(primaryKeys, largeValues());
+    // The rows come in the order asked for, a missing one left out.
+    auto row = rows.begin();
+    for (const std::int64_t key : primaryKeys) {
+        if (row != rows.end() && row->primaryKey() == key)
+            m_rowsUnder.rows.emplace(key, std::move(*row++));
+        else
+            m_rowsUnder.rows.emplace(key, std::nullopt);
     }
-    for (const auto &[id, overlay] : overlays) {
-        overlay->onRow = false;
-        const std::optional<StoreRecord> *row =
-            id.isTemporary() ? nullptr : &m_rowsUnder.rows.at(id.primaryKey());
-        if (!row || !*row) {
-            overlay->deleted = true;
+}
+
+const StoreRecord *ManagedObjectContextPrivate::rowUnder(const ObjectID &id) const
+{
+    if (id.isTemporary())
+        return nullptr;
+    const std::optional<StoreRecord> &row = m_rowsUnder.rows.at(id.primaryKey());
+    return row ? &*row : nullptr;
+}
+
+StoreRecord *ManagedObjectContextPrivate::stateOnRow(const ManagedObject *object)
+{
+    std::optional<StoreRecord> &state = m_rowsUnder.states.at(object);
+    return state ? &*state : nullptr;
+}
+
+void ManagedObjectContextPrivate::composeOnRows(const std::vector<const ManagedObject *> &objects)
+{
+    std::vector<std::int64_t> primaryKeys;
+    primaryKeys.reserve(objects.size());
+    for (const ManagedObject *object : objects)
+        primaryKeys.push_back(object->objectID().primaryKey());
+    readRowsUnder(std::move(primaryKeys));
+    for (const ManagedObject *object : objects) {
+        const auto kept = m_rowsUnder.states.find(object);
+        // A state kept holds the row's values but for the changed keys; it serves while those hold the
+        // object's values (a key changed since to the row's value holds it too).
+        if (kept != m_rowsUnder.states.end()
+            && (!kept->second || std::ranges::all_of(object->m_changedAttributes, [&](int index) {
+                   return kept->second->value(index) == object->m_record.value(index);
+               })))
             continue;
+        const StoreRecord *row = rowUnder(object->objectID());
+        std::optional<StoreRecord> state;
+        if (row) {
+            state = *row;
+            for (const int index : object->m_changedAttributes)
+                state->setValue(index, object->m_record.value(index));
         }
-        overlay->record = **row;
-        for (auto &[index, value] : overlay->changes)
-            overlay->record.setValue(index, value);
-        overlay->changes.clear();
+        m_rowsUnder.states.insert_or_assign(object, std::move(state));
     }
 }
 
@@ -703,11 +751,20 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
     // record deleted above (or whose insert was discarded) is gone here whatever this context changed.
     // An object registered earlier keeps its values until refreshed, but they decide nothing; only the
     // objects answered are registered.
-    if (m_parent)
-        for (const ManagedObject *object : m_changed)
-            if (object->hasChanges() && !object->m_inserted && !object->m_deleted)
+    std::vector<const ManagedObject *> onRows;
+    if (m_parent) {
+        for (const ManagedObject *object : m_changed) {
+            if (!object->hasChanges() || object->m_inserted || object->m_deleted)
+                continue;
+            if (overlays.contains(object->objectID()))
                 overlayUpdate(overlays, *object);
+            else
+                onRows.push_back(object);
+        }
+    }
     putRowsUnderAll(overlays);
+    if (!onRows.empty())
+        composeOnRows(onRows);
 
     struct Found {
         ObjectID id;
@@ -727,12 +784,12 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
             continue;
         StoreRecord *state = &object->m_record;
         if (m_parent && !object->m_inserted) {
-            Overlay &overlay = overlays.at(object->objectID());
-            if (overlay.deleted)
-                continue;
-            state = &overlay.record;
+            if (const auto above = overlays.find(object->objectID()); above != overlays.end())
+                state = above->second.deleted ? nullptr : &above->second.record;
+            else
+                state = stateOnRow(object);
         }
-        if (matches(request, *state))
+        if (state && matches(request, *state))
             found.push_back({object->objectID(), object, state});
     }
     for (auto &[id, overlay] : overlays) {
@@ -967,6 +1024,7 @@ void ManagedObjectContextPrivate::refreshObject(ManagedObject *object)
     object->m_record.setPrimaryKey(id.primaryKey());
     object->m_changedAttributes.clear();
     object->m_deleted = false;
+    m_rowsUnder.states.erase(object);
     pending().refreshed.append(object);
     scheduleProcessing();
 }
@@ -1152,4 +1210,6 @@ void ManagedObjectContextPrivate::clearSavedState()
         object->m_changedAttributes.clear();
     }
     m_changed.clear();
+    // Their values went up: a later change of theirs lies over what is above, not over the states kept.
+    m_rowsUnder.states.clear();
 }

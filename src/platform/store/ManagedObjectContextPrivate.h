@@ -131,6 +131,14 @@ public:
     // turns deleted.
     void putRowsUnder(const std::vector<std::pair<ObjectID, Overlay *>> &overlays);
     void putRowsUnderAll(OverlayMap &overlays);
+    // Reads the rows of the keys that are not read since the store last saved.
+    void readRowsUnder(std::vector<std::int64_t> primaryKeys);
+    // The row read for the id, or nullptr when it has none.
+    const StoreRecord *rowUnder(const ObjectID &id) const;
+    // The state of this context's updated object over its row (nullptr: the row is gone), for objects
+    // with no change above; kept until its changed values or the row differ.
+    StoreRecord *stateOnRow(const ManagedObject *object);
+    void composeOnRows(const std::vector<const ManagedObject *> &objects);
     // Snapshots below the root, the rows as they are in the root.
     SqliteStore::LargeValues largeValues() const;
     std::vector<StoreRecord> fetchFromStore(const FetchRequest &request);
@@ -186,10 +194,12 @@ public:
     int m_storeFetchCount = 0;
 
     // The rows put under overlays (none: no such row), by primary key, read while the store had begun
-    // so many saves: a context's fetches between two saves read each once.
+    // so many saves: a context's fetches between two saves read each once. Likewise the states of its
+    // own updated objects over their rows, until a save or refresh of theirs.
     struct RowsUnder {
         std::uint64_t saves = 0;
         std::unordered_map<std::int64_t, std::optional<StoreRecord>> rows;
+        std::unordered_map<const ManagedObject *, std::optional<StoreRecord>> states;
     };
 
     RowsUnder m_rowsUnder;
