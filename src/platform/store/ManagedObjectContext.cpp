@@ -464,8 +464,11 @@ ManagedObject *ManagedObjectContextPrivate::existingObject(const ObjectID &id)
     if (ManagedObject *object = registeredObject(id))
         return object;
     OverlayMap overlays = ancestorOverlays();
-    if (const auto found = overlays.find(id); found != overlays.end())
+    if (const auto found = overlays.find(id); found != overlays.end()) {
+        if (found->second.onRow)
+            putRowsUnder({{id, &found->second}});
         return found->second.deleted ? nullptr : registerObject(id, std::move(found->second.record));
+    }
     if (id.isTemporary())
         return nullptr;
     ++m_storeFetchCount;
@@ -486,13 +489,22 @@ void ManagedObjectContextPrivate::registerObjects(const std::vector<ObjectID> &i
         return;
     OverlayMap overlays = ancestorOverlays();
     std::vector<std::int64_t> primaryKeys;
+    std::vector<std::pair<ObjectID, Overlay *>> onRow;
     for (const ObjectID &id : missing) {
         if (const auto found = overlays.find(id); found != overlays.end()) {
-            if (!found->second.deleted)
+            if (found->second.onRow)
+                onRow.emplace_back(id, &found->second);
+            else if (!found->second.deleted)
                 registerObject(id, std::move(found->second.record));
         } else if (!id.isTemporary()) {
             primaryKeys.push_back(id.primaryKey());
         }
+    }
+    if (!onRow.empty()) {
+        putRowsUnder(onRow);
+        for (auto &[id, overlay] : onRow)
+            if (!overlay->deleted)
+                registerObject(id, std::move(overlay->record));
     }
     if (primaryKeys.empty())
         return;
@@ -520,8 +532,12 @@ ManagedObjectContextPrivate::OverlayMap ManagedObjectContextPrivate::ancestorOve
 
 void ManagedObjectContextPrivate::collectChanges(OverlayMap &into) const
 {
-    for (const ManagedObject *object : changedObjects())
-        into.insert_or_assign(object->objectID(), Overlay{object->m_record, object->m_deleted});
+    for (const ManagedObject *object : changedObjects()) {
+        if (!m_parent || object->m_inserted || object->m_deleted)
+            into.insert_or_assign(object->objectID(), Overlay{object->m_record, object->m_deleted});
+        else
+            overlayUpdate(into, *object);
+    }
     // The root's records follow their rows; the copies for a context below are snapshots of them.
     if (!m_parent) {
         std::vector<StoreRecord *> copies;
@@ -530,6 +546,127 @@ void ManagedObjectContextPrivate::collectChanges(OverlayMap &into) const
             copies.push_back(&overlay.record);
         m_store->makeSnapshots(copies);
     }
+}
+
+void ManagedObjectContextPrivate::overlayUpdate(OverlayMap &into, const ManagedObject &object) const
+{
+    auto found = into.find(object.objectID());
+    if (found == into.end())
+        found = into.emplace(object.objectID(),
+                             Overlay{StoreRecord(m_store->sharedModel(), object.entity()), false, true, {}})
+                    .first;
+    Overlay &overlay = found->second;
+    if (overlay.deleted)
+        return;
+    for (const int index : object.m_changedAttributes) {
+        StoreValue value = object.m_record.value(index);
+        if (!overlay.onRow) {
+            overlay.record.setValue(index, value);
+            continue;
+        }
+        const auto change = std::ranges::find(overlay.changes, index, &std::pair<int, StoreValue>::first);
+        if (change == overlay.changes.end())
+            overlay.changes.emplace_back(index, std::move(value));
+        else
+            change->second = std::move(value);
+    }
+}
+
+void ManagedObjectContextPrivate::putRowsUnder(const std::vector<std::pair<ObjectID, Overlay *>> &overlays)
+{
+    std::vector<std::int64_t> primaryKeys;
+    primaryKeys.reserve(overlays.size());
+    for (const auto &[id, overlay] : overlays)
+        primaryKeys.push_back(id.primaryKey());
+    readRowsUnder(std::move(primaryKeys));
+    for (const auto &[id, overlay] : overlays) {
+        overlay->onRow = false;
+        const StoreRecord *row = rowUnder(id);
+        if (!row) {
+            overlay->deleted = true;
+            continue;
+        }
+        overlay->record = *row;
+        for (auto &[index, value] : overlay->changes)
+            overlay->record.setValue(index, value);
+        overlay->changes.clear();
+    }
+}
+
+void ManagedObjectContextPrivate::readRowsUnder(std::vector<std::int64_t> primaryKeys)
+{
+    // Read before the rows: a save that begins meanwhile makes the next call read them again.
+    const std::uint64_t saves = m_store->saveCount();
+    if (saves != m_rowsUnder.saves) {
+        m_rowsUnder.rows.clear();
+        m_rowsUnder.states.clear();
+        m_rowsUnder.saves = saves;
+    }
+    std::erase_if(primaryKeys,
+                  [this](std::int64_t key) { return key == 0 || m_rowsUnder.rows.contains(key); });
+    if (primaryKeys.empty())
+        return;
+    ++m_storeFetchCount;
+    std::vector<StoreRecord> rows = m_store->fetchByPrimaryKeys(primaryKeys, largeValues());
+    // The rows come in the order asked for, a missing one left out.
+    auto row = rows.begin();
+    for (const std::int64_t key : primaryKeys) {
+        if (row != rows.end() && row->primaryKey() == key)
+            m_rowsUnder.rows.emplace(key, std::move(*row++));
+        else
+            m_rowsUnder.rows.emplace(key, std::nullopt);
+    }
+}
+
+const StoreRecord *ManagedObjectContextPrivate::rowUnder(const ObjectID &id) const
+{
+    if (id.isTemporary())
+        return nullptr;
+    const std::optional<StoreRecord> &row = m_rowsUnder.rows.at(id.primaryKey());
+    return row ? &*row : nullptr;
+}
+
+StoreRecord *ManagedObjectContextPrivate::stateOnRow(const ManagedObject *object)
+{
+    std::optional<StoreRecord> &state = m_rowsUnder.states.at(object);
+    return state ? &*state : nullptr;
+}
+
+void ManagedObjectContextPrivate::composeOnRows(const std::vector<const ManagedObject *> &objects)
+{
+    std::vector<std::int64_t> primaryKeys;
+    primaryKeys.reserve(objects.size());
+    for (const ManagedObject *object : objects)
+        primaryKeys.push_back(object->objectID().primaryKey());
+    readRowsUnder(std::move(primaryKeys));
+    for (const ManagedObject *object : objects) {
+        const auto kept = m_rowsUnder.states.find(object);
+        // A state kept holds the row's values but for the changed keys; it serves while those hold the
+        // object's values (a key changed since to the row's value holds it too).
+        if (kept != m_rowsUnder.states.end()
+            && (!kept->second || std::ranges::all_of(object->m_changedAttributes, [&](int index) {
+                   return kept->second->value(index) == object->m_record.value(index);
+               })))
+            continue;
+        const StoreRecord *row = rowUnder(object->objectID());
+        std::optional<StoreRecord> state;
+        if (row) {
+            state = *row;
+            for (const int index : object->m_changedAttributes)
+                state->setValue(index, object->m_record.value(index));
+        }
+        m_rowsUnder.states.insert_or_assign(object, std::move(state));
+    }
+}
+
+void ManagedObjectContextPrivate::putRowsUnderAll(OverlayMap &overlays)
+{
+    std::vector<std::pair<ObjectID, Overlay *>> onRow;
+    for (auto &[id, overlay] : overlays)
+        if (overlay.onRow)
+            onRow.emplace_back(id, &overlay);
+    if (!onRow.empty())
+        putRowsUnder(onRow);
 }
 
 SqliteStore::LargeValues ManagedObjectContextPrivate::largeValues() const
@@ -609,9 +746,26 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
         return result->size();
     }
 
-    // Every record is judged and ordered by its current state: this context's pending change of it, else
-    // an ancestor's, else its stored row. An object registered earlier keeps its values until refreshed,
-    // but they decide nothing; only the objects answered are registered.
+    // Every record is judged and ordered by its current state, key by key as the saves will merge it:
+    // each key from the nearest context that changed it, this one first, else from the stored row; a
+    // record deleted above (or whose insert was discarded) is gone here whatever this context changed.
+    // An object registered earlier keeps its values until refreshed, but they decide nothing; only the
+    // objects answered are registered.
+    std::vector<const ManagedObject *> onRows;
+    if (m_parent) {
+        for (const ManagedObject *object : m_changed) {
+            if (!object->hasChanges() || object->m_inserted || object->m_deleted)
+                continue;
+            if (overlays.contains(object->objectID()))
+                overlayUpdate(overlays, *object);
+            else
+                onRows.push_back(object);
+        }
+    }
+    putRowsUnderAll(overlays);
+    if (!onRows.empty())
+        composeOnRows(onRows);
+
     struct Found {
         ObjectID id;
         ManagedObject *object; // nullptr until registered
@@ -626,8 +780,17 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
         if (!object->hasChanges())
             continue;
         decided.insert(object->objectID());
-        if (!object->m_deleted && matches(request, object->m_record))
-            found.push_back({object->objectID(), object, &object->m_record});
+        if (object->m_deleted)
+            continue;
+        StoreRecord *state = &object->m_record;
+        if (m_parent && !object->m_inserted) {
+            if (const auto above = overlays.find(object->objectID()); above != overlays.end())
+                state = above->second.deleted ? nullptr : &above->second.record;
+            else
+                state = stateOnRow(object);
+        }
+        if (state && matches(request, *state))
+            found.push_back({object->objectID(), object, state});
     }
     for (auto &[id, overlay] : overlays) {
         if (!decided.insert(id).second || overlay.deleted || !matches(request, overlay.record))
@@ -830,6 +993,7 @@ void ManagedObjectContextPrivate::reset()
     m_changed.clear();
     m_objects.clear();
     m_removed.clear();
+    m_rowsUnder = {};
     m_pending[0] = {};
     m_pending[1] = {};
     if (m_undoManager)
@@ -844,6 +1008,11 @@ void ManagedObjectContextPrivate::refreshObject(ManagedObject *object)
     const ObjectID id = object->objectID();
     OverlayMap overlays = ancestorOverlays();
     if (const auto found = overlays.find(id); found != overlays.end()) {
+        if (found->second.onRow) {
+            putRowsUnder({{id, &found->second}});
+            if (found->second.deleted)
+                return; // no row under it, as below
+        }
         object->m_record = std::move(found->second.record);
     } else {
         ++m_storeFetchCount;
@@ -855,6 +1024,7 @@ void ManagedObjectContextPrivate::refreshObject(ManagedObject *object)
     object->m_record.setPrimaryKey(id.primaryKey());
     object->m_changedAttributes.clear();
     object->m_deleted = false;
+    m_rowsUnder.states.erase(object);
     pending().refreshed.append(object);
     scheduleProcessing();
 }
@@ -1040,4 +1210,6 @@ void ManagedObjectContextPrivate::clearSavedState()
         object->m_changedAttributes.clear();
     }
     m_changed.clear();
+    // Their values went up: a later change of theirs lies over what is above, not over the states kept.
+    m_rowsUnder.states.clear();
 }

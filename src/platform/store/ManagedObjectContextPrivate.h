@@ -28,9 +28,14 @@ public:
                                 ManagedObjectContext *parent,
                                 ContextQueue::Kind kind);
 
+    // What the contexts above make of a record. Only the root's records are whole (they follow their
+    // rows); an update below it over no change above holds its changed values alone, onRow, until the
+    // stored row is put under them.
     struct Overlay {
-        StoreRecord record;
+        StoreRecord record; // empty while onRow
         bool deleted = false;
+        bool onRow = false;
+        std::vector<std::pair<int, StoreValue>> changes; // by attribute, while onRow
     };
 
     using OverlayMap = std::unordered_map<ObjectID, Overlay>;
@@ -118,6 +123,22 @@ public:
     void registerObjects(const std::vector<ObjectID> &ids);
     OverlayMap ancestorOverlays() const;
     void collectChanges(OverlayMap &into) const;
+    // Lays the update over what the contexts above make of the record, key by key as a save merges it:
+    // a record gone above stays gone.
+    void overlayUpdate(OverlayMap &into, const ManagedObject &object) const;
+    // Puts the stored rows under the overlays that wait for them, in one read of those not read since
+    // the store last saved; one whose row is gone (deleted and saved, or an insert discarded above)
+    // turns deleted.
+    void putRowsUnder(const std::vector<std::pair<ObjectID, Overlay *>> &overlays);
+    void putRowsUnderAll(OverlayMap &overlays);
+    // Reads the rows of the keys that are not read since the store last saved.
+    void readRowsUnder(std::vector<std::int64_t> primaryKeys);
+    // The row read for the id, or nullptr when it has none.
+    const StoreRecord *rowUnder(const ObjectID &id) const;
+    // The state of this context's updated object over its row (nullptr: the row is gone), for objects
+    // with no change above; kept until its changed values or the row differ.
+    StoreRecord *stateOnRow(const ManagedObject *object);
+    void composeOnRows(const std::vector<const ManagedObject *> &objects);
     // Snapshots below the root, the rows as they are in the root.
     SqliteStore::LargeValues largeValues() const;
     std::vector<StoreRecord> fetchFromStore(const FetchRequest &request);
@@ -171,6 +192,17 @@ public:
     bool m_processingScheduled = false;
     int m_blockDepth = 0;
     int m_storeFetchCount = 0;
+
+    // The rows put under overlays (none: no such row), by primary key, read while the store had begun
+    // so many saves: a context's fetches between two saves read each once. Likewise the states of its
+    // own updated objects over their rows, until a save or refresh of theirs.
+    struct RowsUnder {
+        std::uint64_t saves = 0;
+        std::unordered_map<std::int64_t, std::optional<StoreRecord>> rows;
+        std::unordered_map<const ManagedObject *, std::optional<StoreRecord>> states;
+    };
+
+    RowsUnder m_rowsUnder;
 
     // A value as it was before a change that an undo action restores.
     struct UndoneValue {

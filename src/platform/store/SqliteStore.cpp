@@ -295,12 +295,18 @@ void SqliteStore::waitUntilIdle() const
     d->liveConnection()->checkpointer->waitUntilIdle();
 }
 
+std::uint64_t SqliteStore::saveCount() const
+{
+    return d->saves.load();
+}
+
 std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const CommittedKeys &committed)
 {
     const std::shared_ptr<SqliteConnection> connection = d->liveConnection();
     std::vector<std::int64_t> keys;
     keys.reserve(changes.inserted.size());
     std::lock_guard lock(connection->mutex);
+    ++d->saves;
     std::erase_if(connection->snapshots, [](const auto &weak) { return weak.expired(); });
     const WalCheckpointer::WriterTurn turn(*connection->checkpointer);
     WriteTransaction transaction(connection->db);

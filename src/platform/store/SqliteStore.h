@@ -111,6 +111,8 @@ public:
     // their order. A primary key is never given twice, not even after its record was deleted. On failure
     // nothing is written and StoreError(databaseFailure) is thrown.
     std::vector<std::int64_t> save(const StoreChanges &changes, const CommittedKeys &committed = {});
+    // How many saves began: rows read while it stays the same are rows as they are.
+    std::uint64_t saveCount() const;
 
     // Returns once the work asked of the store's own thread so far has run: copying the log back into
     // the file, and folding into the search index what large saves marked stale (until then searches

@@ -21,4 +21,5 @@ public:
     mutable std::mutex connectionLock; // guards the pointer only; the connection has its own lock
     std::shared_ptr<SqliteConnection> connection;
     std::atomic<bool> removed{false};
+    std::atomic<std::uint64_t> saves{0}; // counted under the connection's lock, before writing
 };

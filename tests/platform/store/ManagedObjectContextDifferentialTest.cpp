@@ -305,22 +305,37 @@ private:
 
     // MARK: the reference's view
 
-    // The record as the context at the level sees it: its own change, else an ancestor's, else the file's.
+    // The record as the context at the level sees it, key by key as the saves merge it: each key from
+    // the nearest context that changed it, else the file's. Inserted in a context, it is that one's
+    // record; deleted in one (or not there at all) it is gone below, whatever they change.
     std::optional<ModelRecord> stateAt(int level, int id) const
     {
-        for (int l = level; l >= 0; --l) {
+        std::optional<ModelRecord> state;
+        if (const auto stored = m_stored.find(id); stored != m_stored.end())
+            state = stored->second;
+        for (int l = 0; l <= level; ++l) {
             const auto &objects = m_levels[static_cast<size_t>(l)];
             const auto found = objects.find(id);
-            if (found != objects.end() && found->second.hasChanges()) {
-                if (found->second.deleted)
-                    return std::nullopt;
-                return found->second.record;
+            if (found == objects.end() || !found->second.hasChanges())
+                continue;
+            const ModelObject &object = found->second;
+            if (object.deleted)
+                return std::nullopt;
+            if (object.inserted) {
+                state = object.record;
+                continue;
+            }
+            if (!state)
+                return std::nullopt;
+            for (const QString &key : object.changed) {
+                const auto value = object.record.values.find(key);
+                if (value == object.record.values.end())
+                    state->values.erase(key);
+                else
+                    state->values[key] = value->second;
             }
         }
-        const auto stored = m_stored.find(id);
-        if (stored == m_stored.end())
-            return std::nullopt;
-        return stored->second;
+        return state;
     }
 
     std::set<int> idsSeenAt(int level) const
@@ -412,10 +427,14 @@ private:
         const int kind = pick(100);
         if (kind < 14)
             insert(level);
-        else if (kind < 34)
+        else if (kind < 28)
             update(level);
-        else if (kind < 42)
+        else if (kind < 34)
+            updateBelow();
+        else if (kind < 39)
             remove(level);
+        else if (kind < 42)
+            removeAbove();
         else if (kind < 52)
             saveLevel(level);
         else if (kind < 72)
@@ -480,9 +499,12 @@ private:
 
     void update(int level)
     {
-        const int id = registeredAt(level);
-        if (id < 0)
-            return;
+        if (const int id = registeredAt(level); id >= 0)
+            update(level, id);
+    }
+
+    void update(int level, int id)
+    {
         ModelObject &expected = m_levels[static_cast<size_t>(level)][id];
         const QString key = pickOf(keysOf(expected.record.entity));
         const StoreValue value = pickOf(valuesOf(key));
@@ -504,11 +526,73 @@ private:
         object.changed.insert(key);
     }
 
+    // The record as the level's existingObject() gives it, registered in the reference too; -1 when it
+    // is gone there (and the store must agree).
+    int bringInto(int level, int id)
+    {
+        if (m_levels[static_cast<size_t>(level)].count(id))
+            return m_levels[static_cast<size_t>(level)][id].deleted ? -1 : id;
+        const std::optional<ModelRecord> state = stateAt(level, id);
+        m_log.append(u"L%1 existing #%2"_s.arg(level).arg(id));
+        ManagedObject *object = nullptr;
+        on(level,
+           [&] { object = m_contexts[static_cast<size_t>(level)]->existingObject(m_objectIDs.at(id)); });
+        if (!state) {
+            if (object)
+                diverge(u"level %1 gave object %2, which is gone there"_s.arg(level).arg(id));
+            return -1;
+        }
+        if (!object)
+            diverge(u"level %1 gave no object %2"_s.arg(level).arg(id));
+        m_levels[static_cast<size_t>(level)][id] = ModelObject{*state, false, false, {}};
+        on(level, [&] { compareValuesOf(level, id, object); });
+        return id;
+    }
+
+    // The deepest context changes a record it has not read: one an ancestor holds or changed, or a stored
+    // one; its keys then count over the ancestors' ones.
+    void updateBelow()
+    {
+        const int deepest = static_cast<int>(m_contexts.size()) - 1;
+        if (deepest == 0)
+            return;
+        QList<int> ids;
+        for (const int id : idsSeenAt(deepest - 1))
+            if (!m_levels[static_cast<size_t>(deepest)].count(id))
+                ids.append(id);
+        if (ids.isEmpty())
+            return;
+        if (const int id = bringInto(deepest, pickOf(ids)); id >= 0)
+            update(deepest, id);
+    }
+
+    // A record that a deeper context changed is deleted in an ancestor: gone for the deeper one, whose
+    // change its save then drops.
+    void removeAbove()
+    {
+        const int deepest = static_cast<int>(m_contexts.size()) - 1;
+        if (deepest == 0)
+            return;
+        QList<int> ids;
+        for (const auto &[id, object] : m_levels[static_cast<size_t>(deepest)])
+            if (!object.changed.empty() && !object.deleted)
+                ids.append(id);
+        if (ids.isEmpty())
+            return;
+        const int level = pick(deepest);
+        const int id = bringInto(level, pickOf(ids));
+        if (id >= 0)
+            remove(level, id);
+    }
+
     void remove(int level)
     {
-        const int id = registeredAt(level);
-        if (id < 0)
-            return;
+        if (const int id = registeredAt(level); id >= 0)
+            remove(level, id);
+    }
+
+    void remove(int level, int id)
+    {
         m_log.append(u"L%1 delete #%2"_s.arg(level).arg(id));
         on(level, [&] {
             ManagedObjectContext &context = *m_contexts[static_cast<size_t>(level)];

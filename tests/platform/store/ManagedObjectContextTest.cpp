@@ -4,6 +4,7 @@
 #include "ContextTestSupport.h"
 #include "foundation/ZRUndoManager.h"
 #include "platform/store/ContextQueue.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -649,6 +650,157 @@ TEST_F(ManagedObjectContextTest, ChildFetchesJudgeByTheCurrentStateNotByOldCopie
         ASSERT_EQ(found.size(), 1) << "the child's pending tag makes no difference";
         EXPECT_EQ(found.front()->objectID(), other->objectID());
     });
+}
+
+TEST_F(ManagedObjectContextTest, ARecordGoneAboveIsGoneBelowWhateverTheGrandchildChanged)
+{
+    enum class Gone {
+        deletedInChild,
+        deletedInMain,
+        deletedInMainAndSaved,
+        insertOfMainReset,
+        insertOfChildReset
+    };
+
+    const struct {
+        const char *name;
+        Gone how;
+    } cases[] = {{"deleted in the child", Gone::deletedInChild},
+                 {"deleted in main", Gone::deletedInMain},
+                 {"deleted in main and saved", Gone::deletedInMainAndSaved},
+                 {"inserted in main, main reset", Gone::insertOfMainReset},
+                 {"inserted in the child, child reset", Gone::insertOfChildReset}};
+
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString title = u"kept %1"_s.arg(++n);
+        const QString changed = u"changed %1"_s.arg(n);
+        main->reset();
+        auto child = main->makePrivateChild();
+        auto grandchild = child->makePrivateChild();
+        ObjectID id;
+        if (c.how == Gone::insertOfMainReset) {
+            ManagedObject *inserted = main->insertObject(u"DocumentSchema"_s);
+            inserted->setValue(u"title"_s, title);
+            id = inserted->objectID();
+        } else if (c.how == Gone::insertOfChildReset) {
+            child->performAndWait([&] {
+                ManagedObject *inserted = child->insertObject(u"DocumentSchema"_s);
+                inserted->setValue(u"title"_s, title);
+                id = inserted->objectID();
+            });
+        } else {
+            const std::int64_t primaryKey = seed(u"DocumentSchema"_s, {{{"title", title}}}).front();
+            id = main->fetch(requestFor(u"DocumentSchema"_s, u"title == '%1'"_s.arg(title)))
+                     .front()
+                     ->objectID();
+            ASSERT_EQ(id.primaryKey(), primaryKey);
+        }
+        grandchild->performAndWait([&] {
+            ManagedObject *object = grandchild->existingObject(id);
+            ASSERT_NE(object, nullptr);
+            object->setValue(u"title"_s, changed);
+        });
+
+        switch (c.how) {
+        case Gone::deletedInChild:
+            child->performAndWait([&] { child->deleteObject(child->existingObject(id)); });
+            break;
+        case Gone::deletedInMain:
+        case Gone::deletedInMainAndSaved:
+            main->deleteObject(main->existingObject(id));
+            if (c.how == Gone::deletedInMainAndSaved) {
+                ASSERT_TRUE(main->save());
+            }
+            break;
+        case Gone::insertOfMainReset:
+            main->reset();
+            break;
+        case Gone::insertOfChildReset:
+            child->performAndWait([&] { child->reset(); });
+            break;
+        }
+
+        const FetchRequest byChange = requestFor(u"DocumentSchema"_s, u"title == '%1'"_s.arg(changed));
+        grandchild->performAndWait([&] {
+            EXPECT_TRUE(grandchild->fetch(byChange).isEmpty());
+            EXPECT_EQ(grandchild->count(byChange), 0);
+            for (const ManagedObject *object : grandchild->fetch(requestFor(u"DocumentSchema"_s)))
+                EXPECT_NE(object->objectID().description(), id.description());
+        });
+        // The save agrees: the change has nothing to merge into, and says so.
+        const ZqLogRecorder log;
+        grandchild->performAndWait([&] { EXPECT_TRUE(grandchild->save()); });
+        EXPECT_EQ(log.messages(ZqLogLevel_warning, u"#store a saved change of"_s).size(), 1);
+        child->performAndWait([&] {
+            EXPECT_TRUE(child->fetch(byChange).isEmpty());
+            EXPECT_TRUE(child->save());
+        });
+        EXPECT_TRUE(main->fetch(byChange).isEmpty());
+    }
+}
+
+TEST_F(ManagedObjectContextTest, AChildsFetchTakesEachKeyFromTheNearestContextThatChangedIt)
+{
+    const struct {
+        const char *name;
+        bool mainSaves;
+        bool grandchildChanges; // a key of its own, over its copy read before main's change
+    } cases[] = {{"main's change pending", false, false},
+                 {"main's change saved", true, false},
+                 {"the grandchild's change over main's pending one", false, true},
+                 {"the grandchild's change over main's saved one", true, true}};
+
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString title = u"child %1"_s.arg(++n);
+        const std::int64_t primaryKey =
+            seed(u"DocumentSchema"_s, {{{"title", u"old %1"_s.arg(n)}, {"notes", u"old"_s}}}).front();
+        main->reset();
+        auto child = main->makePrivateChild();
+        auto grandchild = child->makePrivateChild();
+        const ObjectID id =
+            main->fetch(requestFor(u"DocumentSchema"_s, u"title == 'old %1'"_s.arg(n))).front()->objectID();
+        ASSERT_EQ(id.primaryKey(), primaryKey);
+        // The child holds the whole record and changes one key of it.
+        child->performAndWait([&] { child->existingObject(id)->setValue(u"title"_s, title); });
+        const FetchRequest both =
+            requestFor(u"DocumentSchema"_s, u"title == '%1' AND notes == 'main'"_s.arg(title));
+        if (c.grandchildChanges)
+            grandchild->performAndWait([&] {
+                grandchild->existingObject(id)->setValue(u"star"_s, true);
+                EXPECT_EQ(grandchild->count(both), 0) << "before main's change";
+            });
+        main->existingObject(id)->setValue(u"notes"_s, u"main"_s);
+        if (c.mainSaves) {
+            ASSERT_TRUE(main->save());
+        }
+
+        grandchild->performAndWait([&] {
+            const QList<ManagedObject *> found = grandchild->fetch(both);
+            ASSERT_EQ(found.size(), 1);
+            EXPECT_EQ(found.front()->objectID(), id);
+            EXPECT_EQ(grandchild->count(both), 1);
+            if (!c.grandchildChanges) {
+                EXPECT_EQ(found.front()->value(u"notes"_s), StoreValue(u"main"_s)) << "registered as judged";
+            }
+            EXPECT_TRUE(grandchild->save());
+        });
+        child->performAndWait([&] {
+            EXPECT_EQ(child->count(both), 1);
+            EXPECT_TRUE(child->save());
+        });
+        ASSERT_TRUE(main->save());
+        const std::vector<StoreRecord> rows = store->fetchByPrimaryKeys({primaryKey});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows.front().value(u"title"_s), StoreValue(title));
+        EXPECT_EQ(rows.front().value(u"notes"_s), StoreValue(u"main"_s));
+        if (c.grandchildChanges) {
+            EXPECT_EQ(rows.front().value(u"star"_s), StoreValue(true));
+        }
+    }
 }
 
 TEST_F(ManagedObjectContextTest, TextsSortByCodePointWithChangesPendingAsInTheStore)
