@@ -118,8 +118,12 @@ ZROpenedLibrary::ZROpenedLibrary(std::shared_ptr<ZRDorvaneLibrary> library,
 
 ZROpenedLibrary::~ZROpenedLibrary()
 {
-    if (d->window)
+    // The window goes later than this object: nothing it still delivers may reach this one.
+    QObject::disconnect(d->windowActivation);
+    if (d->window) {
+        d->window->setShouldClose({});
         d->window->deleteLater();
+    }
 }
 
 std::shared_ptr<ZRDorvaneLibrary> ZROpenedLibrary::library() const

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -340,5 +341,31 @@ TEST(ZROpenedLibraryTest, AFieldEditedAtTheCloseIsSavedAndTheClosingLibraryAsksN
         vias.append(DocumentSchema(object).via());
     EXPECT_EQ(vias, QStringList{u"typed before quitting"_s});
     again->close();
+    drainWorkers();
+}
+
+TEST(ZROpenedLibraryTest, AWindowActivatedAfterTheDocumentWentReachesNothingOfIt)
+{
+    QTemporaryDir root;
+    const QUrl url = QUrl::fromLocalFile(root.filePath(u"Household.dorvane-kestrum"_s));
+    zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
+    ZRDorvaneLibraryFactory factory(shippedBundle());
+    std::shared_ptr<ZRLibraryDocument> opened;
+    ZROpenedLibrary *document = openWithWindow(factory, url, opened);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::ready; }, 10000));
+    std::shared_ptr<ZRDorvaneLibrary> library = document->library();
+    QPointer<ZRDorvaneWindow> window = document->window();
+
+    // The document goes while its window waits for its deferred deletion; a window becoming active then
+    // must not reach the document (the address sanitizer reports the freed object otherwise).
+    opened.reset();
+    ASSERT_NE(window, nullptr);
+    QWindow other;
+    Q_EMIT qGuiApp->focusWindowChanged(&other);
+    EXPECT_TRUE(window->close());
+
+    library->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 2000));
     drainWorkers();
 }
