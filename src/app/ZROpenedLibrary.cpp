@@ -117,8 +117,12 @@ ZROpenedLibrary::ZROpenedLibrary(std::shared_ptr<ZRDorvaneLibrary> library,
 
 ZROpenedLibrary::~ZROpenedLibrary()
 {
-    if (d->window)
+    if (d->window) {
+        // The window outlives this document until its deletion; what it was connected to on behalf of
+        // the document must not reach the document after this.
+        QObject::disconnect(qGuiApp, &QGuiApplication::focusWindowChanged, d->window, nullptr);
         d->window->deleteLater();
+    }
 }
 
 std::shared_ptr<ZRDorvaneLibrary> ZROpenedLibrary::library() const
