@@ -94,6 +94,8 @@ TEST_F(ZRNoLibraryWindowTest, MenuBarOffersTheLibraryCommands)
     EXPECT_TRUE(create->isEnabled());
     ASSERT_NE(ZRAppDelegate::findMenuItem(items, u"terminate:"_s), nullptr);
 
+    // The chosen folder holds no library: its alert must not wait for a click.
+    delegate->libraryController()->setErrorPresenter([](const QString &, const QString &) {});
     open->trigger();
     EXPECT_EQ(m_chooserCalls, 1);
 }
