@@ -5,7 +5,9 @@
 #include "app/ZRAppDelegate.h"
 #include "app/ZRLibraryController.h"
 #include "settings/ZqUserDefaults.h"
+#include "support/ZqLogRecorder.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -98,6 +100,36 @@ TEST_F(ZRNoLibraryWindowTest, MenuBarOffersTheLibraryCommands)
     delegate->libraryController()->setErrorPresenter([](const QString &, const QString &) {});
     open->trigger();
     EXPECT_EQ(m_chooserCalls, 1);
+}
+
+TEST_F(ZRNoLibraryWindowTest, ItOffersNoCloseWindowAndClosingItWithoutALibraryQuits)
+{
+    struct CloseCase {
+        const char *name;
+        bool libraryOpen;
+        bool quits;
+    };
+
+    for (const CloseCase &c :
+         {CloseCase{"no library", false, true}, CloseCase{"a library open", true, false}}) {
+        SCOPED_TRACE(c.name);
+        auto delegate = makeDelegate();
+        ZRNoLibraryWindow window(delegate.get());
+        delegate->setFleWindow(&window);
+        QAction *close = ZRAppDelegate::findMenuItem(window.menuBar()->actions(), u"performClose:"_s);
+        ASSERT_NE(close, nullptr);
+        EXPECT_FALSE(close->isEnabled()); // nothing would be left on screen
+        if (c.libraryOpen) {
+            delegate->openLibrary(QUrl::fromLocalFile(u"/libraries/open"_s));
+            m_factory->succeed();
+        }
+        window.show();
+        ZqLogRecorder log;
+        window.close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log.messages(ZqLogLevel_info, u"handleApplicationShouldTerminate: Starting"_s).size(),
+                  c.quits ? 1 : 0);
+    }
 }
 
 } // namespace
