@@ -4,6 +4,7 @@
 #include "app/AppDefaultsRegistrar.h"
 #include "app/ZRAppDelegatePrivate.h"
 #include "app/ZRLibraryController.h"
+#include "app/ZRLibraryControllerError.h"
 #include "app/ZRLibraryDocument.h"
 #include "content/SmartPDFSqueezeMode.h"
 #include "content/ZRContentTextFinders.h"
@@ -19,6 +20,7 @@
 #include "foundation/ZqUid.h"
 #include "foundation/ui/ZRInstallHelpers.h"
 #include "foundation/ui/ZqAlerts.h"
+#include "foundation/ui/ZqLibraryOpenPanel.h"
 #include "foundation/ui/ZqUserNotifications.h"
 #include "library/LibraryPackage.h"
 #include "settings/ZqUserDefaults.h"
@@ -26,7 +28,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -46,11 +47,12 @@ constexpr qint64 urlCacheDiskBytes = 20 * 1024 * 1024;
 
 std::optional<QUrl> chooseLibraryFolder()
 {
-    const QString folder =
-        QFileDialog::getExistingDirectory(nullptr, zqLocalized(u"app.noLibrary.chooseTitle"_s));
-    if (folder.isEmpty())
-        return std::nullopt;
-    return QUrl::fromLocalFile(folder);
+    // Without a parent: a window behind it may close while it waits (its library closing), and would
+    // take the panel with it.
+    ZqLibraryOpenPanel panel;
+    panel.setWindowTitle(zqLocalized(u"app.noLibrary.chooseTitle"_s));
+    panel.exec();
+    return panel.chosenUrl();
 }
 
 QString scanFileExtension(const QByteArray &data)
@@ -178,6 +180,10 @@ ZRLibraryController *ZRAppDelegate::libraryController()
                 &ZRLibraryController::documentsChanged,
                 this,
                 &ZRAppDelegate::watchLibraryReadiness);
+        connect(d->libraryController,
+                &ZRLibraryController::documentsChanged,
+                this,
+                &ZRAppDelegate::showNoLibraryWindowWhenNoneIsOpen);
     }
     return d->libraryController;
 }
@@ -338,10 +344,18 @@ void ZRAppDelegate::doOpenDocument()
 {
     const std::optional<QUrl> url =
         d->services.chooseLibrary ? d->services.chooseLibrary() : chooseLibraryFolder();
-    if (url)
+    if (url && QFileInfo::exists(url->toLocalFile()) && !isLibraryPackage(*url)) {
+        // Opening closes the open library first: a folder that holds none is refused before that. A
+        // missing one is left to the opening, which reports it as for a recent library deleted since.
+        zqLogWarning(u"#open The chosen folder holds no library: "_s + url->toString());
+        libraryController()->presentError(
+            std::make_exception_ptr(ZRLibraryControllerError(ZRLibraryControllerError::Case::notALibrary,
+                                                             QDir::toNativeSeparators(url->toLocalFile()))));
+    } else if (url) {
         openLibrary(*url);
-    else if (libraryController()->documents().isEmpty() && libraryController()->currentlyOpening() == 0)
-        showWindow(d->fleWindow);
+        return;
+    }
+    showNoLibraryWindowWhenNoneIsOpen();
 }
 
 void ZRAppDelegate::doNewDocument()
@@ -364,9 +378,17 @@ void ZRAppDelegate::openLibrary(const QUrl &url)
                 return;
             if (error)
                 guard->libraryController()->presentError(error);
-            if (guard->libraryController()->documents().isEmpty())
-                showWindow(guard->d->fleWindow);
+            guard->showNoLibraryWindowWhenNoneIsOpen();
         });
+}
+
+void ZRAppDelegate::showNoLibraryWindowWhenNoneIsOpen()
+{
+    // Without a dock to bring it back, an application without windows would only be left to end.
+    if (d->terminated || !libraryController()->documents().isEmpty()
+        || libraryController()->currentlyOpening() > 0)
+        return;
+    showWindow(d->fleWindow);
 }
 
 bool ZRAppDelegate::applicationShouldOpenUntitledFile()

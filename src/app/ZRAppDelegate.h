@@ -97,7 +97,8 @@ public:
     // no library opens.
     void openDefaultDocumentAndDisplay(bool display, std::function<void()> block = {});
     void doOpenDefaultDocument();
-    // The open panel; the chosen folder opens as the library.
+    // The open panel; the chosen folder opens as the library. A folder that holds no library is refused
+    // with an alert before the open library closes.
     void doOpenDocument();
     // Asks where to make a new library and opens it once it is written.
     void doNewDocument();
@@ -158,6 +159,8 @@ private:
     ZRImport *importModule() const;
     // A library is opening, or open but not yet ready.
     bool libraryIsOnItsWay();
+    // Shows the no-library window once no library is open or on its way, and the application still runs.
+    void showNoLibraryWindowWhenNoneIsOpen();
     void handOverPendingImports();
     void watchLibraryReadiness();
 

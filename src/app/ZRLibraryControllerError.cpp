@@ -8,13 +8,15 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-QString messageFor(ZRLibraryControllerError::Case errorCase)
+QString messageFor(ZRLibraryControllerError::Case errorCase, const QString &folder)
 {
     switch (errorCase) {
     case ZRLibraryControllerError::Case::untitledDocument:
         return zqLocalized(u"app.error.untitledDocument"_s);
     case ZRLibraryControllerError::Case::cancelled:
         return zqLocalized(u"app.error.openCancelled"_s);
+    case ZRLibraryControllerError::Case::notALibrary:
+        return zqLocalizedFormat(u"app.error.notALibrary"_s, {folder});
     }
     return {};
 }
@@ -26,14 +28,18 @@ QString caseNameFor(ZRLibraryControllerError::Case errorCase)
         return u"untitledDocument"_s;
     case ZRLibraryControllerError::Case::cancelled:
         return u"cancelled"_s;
+    case ZRLibraryControllerError::Case::notALibrary:
+        return u"notALibrary"_s;
     }
     return u"unknown"_s;
 }
 
 } // namespace
 
-ZRLibraryControllerError::ZRLibraryControllerError(Case errorCase)
-    : UserFacingError(caseNameFor(errorCase), zqLocalized(u"app.error.title"_s), messageFor(errorCase))
+ZRLibraryControllerError::ZRLibraryControllerError(Case errorCase, const QString &folder)
+    : UserFacingError(caseNameFor(errorCase),
+                      zqLocalized(u"app.error.title"_s),
+                      messageFor(errorCase, folder))
     , m_case(errorCase)
 {
 }

@@ -10,9 +10,11 @@ public:
     enum class Case {
         untitledDocument = 1, // libraries are made by the new-library command, never as untitled documents
         cancelled,            // the open library did not close, so the next one was not opened
+        notALibrary,          // the chosen folder holds no library; the open library stays open
     };
 
-    explicit ZRLibraryControllerError(Case errorCase);
+    // folder: the folder the error is about, named in the message where the case has one.
+    explicit ZRLibraryControllerError(Case errorCase, const QString &folder = {});
 
     Case errorCase() const { return m_case; }
 

@@ -7,6 +7,8 @@
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqLocalizedString.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -69,6 +71,9 @@ ZRNoLibraryWindow::ZRNoLibraryWindow(ZRAppDelegate *delegate, QWidget *parent)
 {
     setWindowTitle(zqBundleName());
     ZRMainMenu::populate(menuBar(), delegate);
+    // This window stands for the application while no library is open: Close Window would leave none.
+    if (QAction *close = ZRAppDelegate::findMenuItem(menuBar()->actions(), u"performClose:"_s))
+        close->setEnabled(false);
 
     auto *title = new QLabel(zqBundleName());
     QFont titleFont = title->font();
@@ -146,6 +151,16 @@ void ZRNoLibraryWindow::showEvent(QShowEvent *event)
     reloadRecentLibraries();
     QMainWindow::showEvent(event);
     m_open->setFocus();
+}
+
+void ZRNoLibraryWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // Closed by the desktop while no library is open or on its way: nothing would be left to bring the
+    // application back, so it ends.
+    ZRLibraryController *controller = m_delegate->libraryController();
+    if (event->isAccepted() && controller->documents().isEmpty() && controller->currentlyOpening() == 0)
+        QMetaObject::invokeMethod(m_delegate, &ZRAppDelegate::terminate, Qt::QueuedConnection);
 }
 
 void ZRNoLibraryWindow::openSelectedRecent()

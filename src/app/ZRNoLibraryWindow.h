@@ -9,7 +9,8 @@ class QPushButton;
 class ZRAppDelegate;
 
 // The window shown while no library is open: open a library, make a new one, or pick one of the recent
-// libraries (Return opens the selected one). Carries the application's menu bar. Main thread.
+// libraries (Return opens the selected one). Carries the application's menu bar, without Close Window;
+// closing it while no library is open or opening quits the application. Main thread.
 class ZRNoLibraryWindow : public QMainWindow
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void openSelectedRecent();

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <optional>
 
 namespace
 {
@@ -203,13 +204,21 @@ void zqCheckNewLibraryDestination(const QUrl &destination, const std::optional<Q
 QString zqWriteNewLibrary(const QUrl &url, const ZqNewLibraryChoices &choices)
 {
     const QString path = zqFolderPath(url);
-    bool madeFolder = false;
+    std::optional<QString> staging;
     try {
-        if (QFileInfo::exists(path))
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             throw ZqStorageError(ZqStorageError::Case::fileExists);
-        zqEnsureFolder(url);
-        madeFolder = true;
-        ZqStorageSystem storage(url);
+        const QFileInfo destination(path);
+        zqEnsureFolder(QUrl::fromLocalFile(destination.absolutePath()));
+        // Written beside its place and moved there whole: a failure or a crash half way leaves no folder
+        // at the destination that looks like a library without being one.
+        // A folder of its own (not QTemporaryDir, whose folders only their owner may read).
+        const QString stagingPath =
+            destination.absoluteFilePath() + QStringLiteral(".incomplete-") + zqNewUID();
+        if (!QDir().mkdir(stagingPath))
+            throw ZqStorageError(ZqStorageError::Case::writeFailed);
+        staging = stagingPath;
+        ZqStorageSystem storage(QUrl::fromLocalFile(*staging));
         storage.setFileExtension(QStringLiteral(".dat"));
         storage.writeReadme();
         const QString workspaceId = zqNewUID();
@@ -221,10 +230,14 @@ QString zqWriteNewLibrary(const QUrl &url, const ZqNewLibraryChoices &choices)
         if (!transactionPath)
             throw ZqStorageError(ZqStorageError::Case::pathEmpty);
         storage.write(*transactionPath, transaction);
+        // The rename never replaces an item that appeared at the destination meanwhile.
+        if (!QDir().rename(*staging, path))
+            throw ZqStorageError(QFileInfo::exists(path) ? ZqStorageError::Case::fileExists
+                                                         : ZqStorageError::Case::writeFailed);
         return clientId;
     } catch (const std::exception &error) {
-        if (madeFolder)
-            discardPartialLibrary(path);
+        if (staging)
+            discardPartialLibrary(*staging);
         zqLogError(QStringLiteral("Failed to create new library at ") + path + QStringLiteral(": ")
                    + zqDescribe(error));
         throw;

@@ -44,8 +44,9 @@ void zqCheckNewLibraryDestination(const QUrl &destination, const std::optional<Q
 
 // Writes a new, empty library at the URL, in this order: the folder, the notice file, "info.json" with
 // its copy ".info.json" (plain JSON), and the first transaction of a new client holding the two initial
-// records, chained to the info file's checksum and sealed when there is a password. Nothing must exist at
-// the URL yet. On failure the partly written folder goes to the Trash (or is removed when there is no
-// Trash), the failure is logged and rethrown. Returns the client id. With a password, not on the main
-// thread (the key derivation takes a while); any other thread.
+// records, chained to the info file's checksum and sealed when there is a password. The folder is
+// written under a name of its own beside the URL ("<name>.incomplete-<uid>") and renamed to it once
+// complete. Nothing must exist at the URL yet. On failure the partly written folder goes to the Trash (or
+// is removed when there is no Trash), the failure is logged and rethrown. Returns the client id. With a
+// password, not on the main thread (the key derivation takes a while); any other thread.
 QString zqWriteNewLibrary(const QUrl &url, const ZqNewLibraryChoices &choices);

@@ -46,7 +46,7 @@ protected:
         services.keyboardModifiers = [this] { return m_modifiers; };
         services.chooseLibrary = [this] {
             ++m_chooserCalls;
-            return std::optional<QUrl>();
+            return m_chosen;
         };
         services.scanFolder = m_folder.filePath(u"scans"_s);
         auto delegate = std::make_unique<ZRAppDelegate>(std::move(services));
@@ -70,6 +70,7 @@ protected:
     std::shared_ptr<FakeLibraryFactory> m_factory = std::make_shared<FakeLibraryFactory>();
     Qt::KeyboardModifiers m_modifiers = Qt::NoModifier;
     int m_chooserCalls = 0;
+    std::optional<QUrl> m_chosen; // what the open panel answers
     QWidget m_fleWindow;
 };
 
@@ -166,6 +167,77 @@ TEST_F(ZRAppDelegateTest, FailedDefaultOpenPresentsTheErrorAndShowsTheWindow)
     EXPECT_EQ(presented, QStringList{u"missing"_s});
     EXPECT_TRUE(m_fleWindow.isVisible());
     EXPECT_TRUE(m_factory->requests.empty()); // the stored URL is not tried instead
+}
+
+TEST_F(ZRAppDelegateTest, TheOpenPanelRefusesAFolderWithoutALibraryBeforeTheOpenLibraryCloses)
+{
+    const QString plain = m_folder.filePath(u"Receipts"_s);
+    const QString package = m_folder.filePath(u"Office.dorvane-kestrum"_s);
+    ASSERT_TRUE(QDir().mkpath(plain));
+    ASSERT_TRUE(QDir().mkpath(package));
+    QFile file(m_folder.filePath(u"notes.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    struct PanelCase {
+        const char *name;
+        QString chosen;
+        bool opens;
+    };
+
+    for (const PanelCase &c : {PanelCase{"a plain folder", plain, false},
+                               PanelCase{"a file", m_folder.filePath(u"notes.txt"_s), false},
+                               PanelCase{"a library package", package, true}}) {
+        SCOPED_TRACE(c.name);
+        auto delegate = makeDelegate();
+        QStringList presented;
+        delegate->libraryController()->setErrorPresenter(
+            [&presented](const QString &, const QString &message) { presented.append(message); });
+        delegate->openLibrary(QUrl::fromLocalFile(u"/libraries/open"_s));
+        const std::shared_ptr<FakeLibrary> open = m_factory->succeed();
+        m_chosen = QUrl::fromLocalFile(c.chosen);
+
+        delegate->doOpenDocument();
+        EXPECT_EQ(open->closeRequests, c.opens ? 1 : 0);
+        EXPECT_EQ(m_factory->requests.size(), c.opens ? 1u : 0u);
+        if (c.opens) {
+            EXPECT_TRUE(presented.isEmpty());
+            m_factory->succeed();
+        } else {
+            ASSERT_EQ(presented.size(), 1);
+            EXPECT_TRUE(presented.first().contains(QDir::toNativeSeparators(c.chosen)));
+            EXPECT_EQ(open->state(), ZRLibraryDocument::State::ready);
+            EXPECT_EQ(delegate->libraryController()->currentDocument(), open);
+        }
+        EXPECT_FALSE(m_fleWindow.isVisible());
+        m_factory->opened.clear();
+    }
+}
+
+TEST_F(ZRAppDelegateTest, TheNoLibraryWindowShowsWhenTheLastLibraryClosesByItself)
+{
+    auto delegate = makeDelegate();
+    delegate->openLibrary(QUrl::fromLocalFile(u"/libraries/a"_s));
+    const std::shared_ptr<FakeLibrary> first = m_factory->succeed();
+    EXPECT_FALSE(m_fleWindow.isVisible());
+
+    // Another library opening closes the first: no window in between.
+    delegate->openLibrary(QUrl::fromLocalFile(u"/libraries/b"_s));
+    EXPECT_EQ(first->state(), ZRLibraryDocument::State::closed);
+    EXPECT_FALSE(m_fleWindow.isVisible());
+    const std::shared_ptr<FakeLibrary> second = m_factory->succeed();
+
+    // Its window closed, the library closes, and the application would be left without a window.
+    second->setState(ZRLibraryDocument::State::closed);
+    EXPECT_TRUE(m_fleWindow.isVisible());
+
+    // Quitting closes the libraries without it.
+    m_fleWindow.hide();
+    delegate->openLibrary(QUrl::fromLocalFile(u"/libraries/c"_s));
+    m_factory->succeed();
+    delegate->handleApplicationShouldTerminate();
+    EXPECT_TRUE(delegate->libraryController()->documents().isEmpty());
+    EXPECT_FALSE(m_fleWindow.isVisible());
 }
 
 TEST_F(ZRAppDelegateTest, BlockRunsAtOnceWhileALibraryIsOpenOrOpening)

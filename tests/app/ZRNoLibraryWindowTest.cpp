@@ -5,7 +5,9 @@
 #include "app/ZRAppDelegate.h"
 #include "app/ZRLibraryController.h"
 #include "settings/ZqUserDefaults.h"
+#include "support/ZqLogRecorder.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -94,8 +96,40 @@ TEST_F(ZRNoLibraryWindowTest, MenuBarOffersTheLibraryCommands)
     EXPECT_TRUE(create->isEnabled());
     ASSERT_NE(ZRAppDelegate::findMenuItem(items, u"terminate:"_s), nullptr);
 
+    // The chosen folder holds no library: its alert must not wait for a click.
+    delegate->libraryController()->setErrorPresenter([](const QString &, const QString &) {});
     open->trigger();
     EXPECT_EQ(m_chooserCalls, 1);
+}
+
+TEST_F(ZRNoLibraryWindowTest, ItOffersNoCloseWindowAndClosingItWithoutALibraryQuits)
+{
+    struct CloseCase {
+        const char *name;
+        bool libraryOpen;
+        bool quits;
+    };
+
+    for (const CloseCase &c :
+         {CloseCase{"no library", false, true}, CloseCase{"a library open", true, false}}) {
+        SCOPED_TRACE(c.name);
+        auto delegate = makeDelegate();
+        ZRNoLibraryWindow window(delegate.get());
+        delegate->setFleWindow(&window);
+        QAction *close = ZRAppDelegate::findMenuItem(window.menuBar()->actions(), u"performClose:"_s);
+        ASSERT_NE(close, nullptr);
+        EXPECT_FALSE(close->isEnabled()); // nothing would be left on screen
+        if (c.libraryOpen) {
+            delegate->openLibrary(QUrl::fromLocalFile(u"/libraries/open"_s));
+            m_factory->succeed();
+        }
+        window.show();
+        ZqLogRecorder log;
+        window.close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log.messages(ZqLogLevel_info, u"handleApplicationShouldTerminate: Starting"_s).size(),
+                  c.quits ? 1 : 0);
+    }
 }
 
 } // namespace

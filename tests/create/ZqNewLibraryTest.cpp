@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 
 namespace
@@ -160,6 +161,34 @@ TEST(ZqNewLibraryTest, AFailedWriteLeavesNothingAndLogsOnce)
                           + QStringLiteral("/Trash/files");
     EXPECT_FALSE(QDir(trash).entryList({QStringLiteral("Broken*")}, QDir::Dirs).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("files/Broken"))));
+}
+
+TEST(ZqNewLibraryTest, TheDestinationAppearsOnlyOnceTheLibraryIsComplete)
+{
+    // A process that ends half way (a crash, a power cut) must not leave a folder at the chosen place
+    // that looks like a library without being one. The key derivation of a password gives the watch
+    // below time to see every step of the write.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Watched.dorvane-kestrum"));
+    auto writing = std::async(std::launch::async, [&path] {
+        return zqWriteNewLibrary(QUrl::fromLocalFile(path), choices(QStringLiteral("pw")));
+    });
+    QList<QStringList> seen;
+    while (writing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (!QFileInfo::exists(path))
+            continue;
+        QStringList files = filesBelow(path);
+        if (seen.isEmpty() || seen.constLast() != files)
+            seen.append(std::move(files));
+    }
+    writing.get();
+    const QStringList complete = filesBelow(path);
+    ASSERT_TRUE(complete.contains(QStringLiteral("info.json")));
+    for (const QStringList &files : seen)
+        EXPECT_EQ(files, complete);
+    // Nothing is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Watched.dorvane-kestrum")});
 }
 
 TEST(ZqNewLibraryTest, AnExistingItemIsNeverWrittenInto)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -20,23 +21,29 @@ std::function<int(const ZqAlert &)> &handler()
 
 int runDialog(const ZqAlert &alert)
 {
-    QMessageBox box(alert.style == ZqAlert::Style::error ? QMessageBox::Critical : QMessageBox::Information,
-                    QApplication::applicationDisplayName(),
-                    alert.message,
-                    QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    // On the heap and watched: the window it belongs to may close while the alert waits (a library
+    // closing behind it), and takes the alert with it.
+    QPointer<QMessageBox> box = new QMessageBox(
+        alert.style == ZqAlert::Style::error ? QMessageBox::Critical : QMessageBox::Information,
+        QApplication::applicationDisplayName(),
+        alert.message,
+        QMessageBox::NoButton,
+        QApplication::activeWindow());
     if (alert.information)
-        box.setInformativeText(*alert.information);
+        box->setInformativeText(*alert.information);
     QList<QAbstractButton *> buttons;
     if (alert.buttons.isEmpty()) {
-        buttons.append(box.addButton(QMessageBox::Ok));
+        buttons.append(box->addButton(QMessageBox::Ok));
     } else {
         for (qsizetype i = 0; i < alert.buttons.size(); ++i)
-            buttons.append(box.addButton(alert.buttons.at(i),
-                                         i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+            buttons.append(box->addButton(alert.buttons.at(i),
+                                          i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
     }
-    box.exec();
-    const qsizetype index = buttons.indexOf(box.clickedButton());
+    box->exec();
+    if (!box)
+        return 0;
+    const qsizetype index = buttons.indexOf(box->clickedButton());
+    box->deleteLater();
     return index < 0 ? 0 : zqAlertFirstButtonResponse + int(index);
 }
 

@@ -4,6 +4,8 @@
 #include "foundation/ZqAppFolders.h"
 #include "foundation/ZqLocalizedString.h"
 
+#include <QGuiApplication>
+
 ZqLibraryOpenPanel::ZqLibraryOpenPanel(QWidget *parent)
     : QFileDialog(parent)
 {
@@ -13,6 +15,9 @@ ZqLibraryOpenPanel::ZqLibraryOpenPanel(QWidget *parent)
                     zqLocalized(QStringLiteral("openPanel.libraryFolders")) + QStringLiteral(" (*)")});
     setDirectoryUrl(zqDialogStartFolder());
     setAcceptMode(QFileDialog::AcceptOpen);
+    // A desktop's own dialog needs a display; without one (offscreen) only Qt's dialog can be shown.
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+        setOption(QFileDialog::DontUseNativeDialog, true);
 }
 
 std::optional<QUrl> ZqLibraryOpenPanel::chosenUrl() const

@@ -74,6 +74,8 @@ ZRDorvaneWindow::ZRDorvaneWindow(QSettings *settings, QWidget *parent)
 
 ZRDorvaneWindow::~ZRDorvaneWindow()
 {
+    // The children's destruction still sends events; none may reach a window half gone.
+    qApp->removeEventFilter(this);
     zqLogDebug(u"#deinit ZRDorvaneWindow"_s);
 }
 
@@ -226,12 +228,16 @@ void ZRDorvaneWindow::dropEvent(QDropEvent *event)
 bool ZRDorvaneWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // A modifier key pressed or released in this window: confirm buttons show their other meaning.
+    // The filter sees every object of the application: the window handles (QWindow) the events pass
+    // first, and key events while no widget has the focus.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget)
+            return ZRWindow::eventFilter(watched, event);
         const auto *key = static_cast<QKeyEvent *>(event);
         // The event travels up from the focus widget; one post for the widget it was meant for.
-        const bool meant =
-            widget == QApplication::focusWidget() || (!QApplication::focusWidget() && widget == this);
+        QWidget *focus = QApplication::focusWidget();
+        const bool meant = widget == focus || (!focus && widget == this);
         if (meant && widget->window() == this && isModifierKey(key->key()) && !key->isAutoRepeat())
             ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateConfirmButton);
     }

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ui/ZqAlerts.h"
 
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -49,4 +54,19 @@ TEST(ZqAlertsTest, MessageAndErrorAlertsCarryTheirTexts)
     EXPECT_TRUE(alerts.shown[0].buttons.isEmpty());
     EXPECT_EQ(alerts.shown[1].style, ZqAlert::Style::error);
     EXPECT_EQ(alerts.shown[1].message, QStringLiteral("Export failed"));
+}
+
+TEST(ZqAlertsTest, AnAlertWhoseWindowGoesWhileItWaitsEndsWithoutAnAnswer)
+{
+    // The alert belongs to the active window; a library closing behind it deletes that window.
+    auto *window = new QWidget;
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTimer::singleShot(50, window, [window] {
+        ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+        window->deleteLater();
+    });
+    EXPECT_FALSE(zqShowConfirmAlert(QStringLiteral("Replace?")));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

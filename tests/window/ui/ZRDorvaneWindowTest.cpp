@@ -2,6 +2,8 @@
 #include "window/ui/ZRDorvaneWindow.h"
 
 #include "LibraryWindowSupport.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ZRActionRouter.h"
 #include "foundation/ui/ZqView.h"
 #include "support/MinimalPdf.h"
@@ -159,4 +161,44 @@ TEST(ZRDorvaneWindowTest, ClosingEmptiesTheWindow)
     EXPECT_TRUE(f.window.router()->supplementalTargets().isEmpty());
     EXPECT_EQ(f.window.mainView()->viewController(), nullptr);
     EXPECT_FALSE(f.window.acceptDrops());
+}
+
+TEST(ZRDorvaneWindowTest, AModifierKeyWithoutAFocusWidgetUpdatesTheConfirmButtonsOnce)
+{
+    // The window's filter sees every object of the application; keys go to the window handle first, and
+    // while nothing has the focus no widget receives them.
+    TestSettings defaults;
+    ZRDorvaneWindow window(&defaults.settings);
+    QWidget other;
+    for (QWidget *shown : {static_cast<QWidget *>(&window), &other}) {
+        shown->resize(300, 200);
+        shown->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    }
+    int posts = 0;
+    const int owner = 0;
+    ZqNotificationCenter::defaultCenter().addObserver(&owner,
+                                                      zq_shouldUpdateConfirmButton,
+                                                      nullptr,
+                                                      [&posts](const ZqNotification &) { ++posts; });
+
+    struct KeyCase {
+        const char *name;
+        QWidget *activeWindow;
+        int expectedPosts;
+    };
+
+    for (const KeyCase &c : {KeyCase{"in the library window", &window, 2}, KeyCase{"elsewhere", &other, 0}}) {
+        SCOPED_TRACE(c.name);
+        posts = 0;
+        c.activeWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.activeWindow));
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        ASSERT_EQ(QApplication::focusWidget(), nullptr);
+        QTest::keyPress(c.activeWindow->windowHandle(), Qt::Key_Shift);
+        QTest::keyRelease(c.activeWindow->windowHandle(), Qt::Key_Shift);
+        EXPECT_EQ(posts, c.expectedPosts);
+    }
+    ZqNotificationCenter::defaultCenter().removeObserver(&owner);
 }
