@@ -4,7 +4,9 @@
 #include "content/SmartImageExtensions.h"
 #include "content/SmartPDFDocument.h"
 #include "content/SmartPDFPage.h"
+#include "content/SmartPDFPageImages.h"
 #include "content/zqVisionOCR.h"
+#include "foundation/UserFacingError.h"
 #include "platform/ocr/TesseractRecognizer.h"
 
 #include <QCryptographicHash>
@@ -105,7 +107,7 @@ std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file, bool 
     if (!file.endsWith(u".pdf"_s, Qt::CaseInsensitive)) {
         QFile bytes(file);
         const std::optional<QImage> image =
-            bytes.open(QIODevice::ReadOnly) ? smartImageFromData(bytes.readAll()) : std::nullopt;
+            bytes.open(QIODevice::ReadOnly) ? smartImageFromData(bytes.readAll(), smartOCRDpi) : std::nullopt;
         if (!image) {
             *error = u"no image"_s;
             return std::nullopt;
@@ -127,17 +129,17 @@ std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file, bool 
     SmartFoundDocument document = pdf->extractFoundWords(3);
     if (document.text && !document.text->trimmed().isEmpty())
         return document;
-    // A scan: every page through text recognition at 300 dpi, boxes back in points.
+    // A scan: the first pages through text recognition at the resolution the recognizer wants (lower
+    // for pages too large for it), boxes back in points.
     QList<SmartFoundPage> pages;
-    const QList<std::shared_ptr<SmartPDFPage>> pdfPages = pdf->smartPages();
-    for (qsizetype i = 0; i < pdfPages.size() && i < 3; ++i) {
-        const QImage image = pdfPages[i]->renderImage(300);
-        if (image.isNull()) {
+    for (int i = 0; i < pdf->pageCount() && pages.size() < 3; ++i) {
+        const std::shared_ptr<SmartPDFPage> pdfPage = pdf->smartPage(i);
+        const std::optional<QImage> image = pdfPage ? ocrPageImage(*pdfPage) : std::nullopt;
+        if (!image) {
             *error = u"the page could not be rendered"_s;
             return std::nullopt;
         }
-        const std::optional<SmartFoundPage> page =
-            recognisedPage(image, QSizeF(image.size()) * 72.0 / 300.0, error);
+        const std::optional<SmartFoundPage> page = recognisedPage(*image, smartPointSize(*image), error);
         if (!page)
             return std::nullopt;
         pages.append(*page);
@@ -156,8 +158,13 @@ ExtractionOutcome extractFile(const QString &file,
     outcome.file = file;
     QElapsedTimer timer;
     timer.start();
-    const std::optional<SmartFoundDocument> document =
-        foundDocumentOfFile(file, &outcome.recognised, &outcome.error);
+    std::optional<SmartFoundDocument> document;
+    try {
+        document = foundDocumentOfFile(file, &outcome.recognised, &outcome.error);
+    } catch (const std::exception &error) {
+        // One document that fails must not cost the rest of the batch.
+        outcome.error = zqDescribe(error);
+    }
     outcome.readMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     if (!document)
         return outcome;

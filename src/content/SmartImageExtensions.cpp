@@ -130,8 +130,21 @@ std::optional<QByteArray> smartDataForJPGUsingCoreImage(const QImage &image, dou
                   jpegQuality(quality));
 }
 
-std::optional<QImage> smartImageFromData(const QByteArray &data)
+std::optional<QSize> smartImageSizeOfData(const QByteArray &data)
 {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return std::nullopt;
+    return size;
+}
+
+std::optional<QImage> smartImageFromData(const QByteArray &data, std::optional<int> maxDpi)
+{
+    // The JPEG 2000 codec keeps its own, lower bound on the pixels it decodes.
     if (Jpeg2000Codec::isJpeg2000(data)) {
         const auto decoded = Jpeg2000Codec::decode(data);
         if (!decoded)
@@ -139,20 +152,59 @@ std::optional<QImage> smartImageFromData(const QByteArray &data)
         const double dpi = decoded->dpi.value_or(72);
         return smartImageWithPointSize(decoded->image, decoded->image.size() * (72 / dpi));
     }
+    // A format that does not say its size before decoding stays within the reader's allocation limit.
+    const std::optional<QSize> declared = smartImageSizeOfData(data);
+    if (declared && qint64(declared->width()) * declared->height() > smartMaxImagePixels) {
+        zqLogWarning(u"#image refused: the picture declares %1 x %2 pixels"_s.arg(declared->width())
+                         .arg(declared->height()));
+        return std::nullopt;
+    }
+    // Qt's own bound (128 MB decoded) refuses everyday 600-dpi scans; ours matches the pixels above.
+    static const bool allocationLimitRaised = [] {
+        QImageReader::setAllocationLimit(int(smartMaxImagePixels * 4 / (1024 * 1024)));
+        return true;
+    }();
+    Q_UNUSED(allocationLimitRaised);
+    // Qt leaves its screen default when the file names no resolution; such files are 72 dpi, as they
+    // are everywhere else on the desktop.
+    const QImage unnamed(1, 1, QImage::Format_RGB32);
+    const auto pointSizeOf = [&](const QImage &image, QSize pixels) {
+        const double dpi = image.dotsPerMeterX() * 0.0254;
+        return QSizeF(pixels)
+               * (72 / (image.dotsPerMeterX() == unnamed.dotsPerMeterX() || !(dpi > 0) ? 72 : dpi));
+    };
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    std::optional<QSizeF> pointSize;
+    if (maxDpi && declared && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        // The resolution is known only from a decoded image; a thumbnail decode (JPEG scales while it
+        // decodes) gives it cheaply, so that the picture itself is decoded once, at the size needed.
+        QBuffer probeBuffer;
+        probeBuffer.setData(data);
+        probeBuffer.open(QIODevice::ReadOnly);
+        QImageReader probe(&probeBuffer);
+        probe.setScaledSize(QSize(std::max(1, declared->width() / 8), std::max(1, declared->height() / 8)));
+        const QImage thumbnail = probe.read();
+        if (!thumbnail.isNull()) {
+            pointSize = pointSizeOf(thumbnail, *declared);
+            const QSizeF wanted = *pointSize * (*maxDpi / 72.0);
+            if (wanted.width() < declared->width())
+                reader.setScaledSize(wanted.toSize().expandedTo(QSize(1, 1)));
+        }
+    }
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
-    // Qt leaves its screen default when the file names no resolution; such files are 72 dpi, as they
-    // are everywhere else on the desktop.
-    const QImage unnamed(1, 1, QImage::Format_RGB32);
-    double dpi = image.dotsPerMeterX() * 0.0254;
-    if (image.dotsPerMeterX() == unnamed.dotsPerMeterX() || !(dpi > 0))
-        dpi = 72;
-    return smartImageWithPointSize(image, image.size() * (72 / dpi));
+    if (!pointSize)
+        pointSize = pointSizeOf(image, image.size());
+    const QSizeF wanted = *pointSize * (maxDpi ? *maxDpi / 72.0 : 1.0);
+    if (maxDpi && wanted.width() < image.width() - 1)
+        image = image.scaled(wanted.toSize().expandedTo(QSize(1, 1)),
+                             Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    return smartImageWithPointSize(image, *pointSize);
 }
 
 QImage smartImageWithRotation(const QImage &image, int degrees)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
 
 #include <optional>
@@ -34,9 +35,19 @@ std::optional<QByteArray> smartDataForJPG2000(const QImage &image, double qualit
 // neither checked nor logged.
 std::optional<QByteArray> smartDataForJPGUsingCoreImage(const QImage &image, double quality);
 
+// Pictures that declare more pixels than this are refused before they are decoded: a tiny file may
+// declare any size. 2^28 pixels (1 GiB decoded) hold a 600-dpi A2 scan.
+constexpr qint64 smartMaxImagePixels = qint64(1) << 28;
+
+// The pixel size the bytes declare, read from the file's header without decoding; none when the bytes
+// are no image.
+std::optional<QSize> smartImageSizeOfData(const QByteArray &data);
+
 // An image decoded from PNG, JPEG, JPEG 2000 or any format Qt reads, with its point size from the file's
-// resolution (72 dpi when the file gives none); none when the bytes are no image.
-std::optional<QImage> smartImageFromData(const QByteArray &data);
+// resolution (72 dpi when the file gives none); none when the bytes are no image or declare more than
+// smartMaxImagePixels. With maxDpi, a picture of a higher resolution is decoded at that one (its point
+// size stays): text recognition needs no more, and a 600-dpi scan then costs a quarter of the memory.
+std::optional<QImage> smartImageFromData(const QByteArray &data, std::optional<int> maxDpi = std::nullopt);
 
 // The image turned by whole quarter turns, clockwise for positive degrees (the remainder of 360 divided
 // by 90, truncated; 45 is no turn). Its point size turns with it: width and height exchange for odd

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 SmartPDFDocument::SmartPDFDocument(const QByteArray &data)
     : PdfDocument(data)
@@ -94,28 +95,47 @@ SmartFoundDocument SmartPDFDocument::cachedFoundDocument()
     return found;
 }
 
+std::optional<QString> SmartPDFDocument::distinctPagesText(
+    const std::function<void(int index, const std::optional<PdfTextLayer> &layer)> &visit)
+{
+    QString text;
+    bool any = false;
+    bool first = true;
+    std::unordered_set<int> readPages;
+    for (int i = 0; i < pageCount(); ++i) {
+        const std::shared_ptr<PdfPage> pdfPage = page(i);
+        const int key = pdfPage->pageObjectKey();
+        if (key >= 0 && !readPages.insert(key).second) {
+            visit(i, std::nullopt);
+            continue;
+        }
+        if (!first)
+            text += QLatin1Char('\n');
+        first = false;
+        std::optional<PdfTextLayer> layer;
+        try {
+            layer = pdfPage->textLayer();
+            text += layer->text();
+            any = any || !layer->text().isEmpty();
+        } catch (const PdfError &error) {
+            // One unreadable page must not cost the text of the others.
+            zqLogWarning(QStringLiteral("#pdf no text for page %1: %2").arg(i).arg(error.detail()));
+        }
+        visit(i, layer);
+    }
+    return any ? std::optional<QString>(text) : std::nullopt;
+}
+
 SmartFoundDocument SmartPDFDocument::extractFoundWords(int maxPages)
 {
     SmartFoundDocument found = foundDocumentHead();
     // Each page's text layer is read once, for the whole text and for the words of the first pages.
-    QString text;
-    bool anyText = false;
     QList<SmartFoundPage> pages;
     const int wanted = std::max(maxPages, 0);
-    for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0)
-            text += QLatin1Char('\n');
-        std::optional<PdfTextLayer> layer;
-        try {
-            layer = page(i)->textLayer();
-            text += layer->text();
-            anyText = anyText || !layer->text().isEmpty();
-        } catch (const PdfError &error) {
-            zqLogWarning(QStringLiteral("#pdf no text for page %1: %2").arg(i).arg(error.detail()));
-        }
-        const auto smart = pages.size() < wanted ? smartPage(i) : nullptr;
+    found.text = distinctPagesText([&](int index, std::optional<PdfTextLayer> layer) {
+        const auto smart = pages.size() < wanted ? smartPage(index) : nullptr;
         if (!smart)
-            continue;
+            return;
         QRectF mediaBox;
         try {
             mediaBox = smart->mediaBox();
@@ -126,28 +146,12 @@ SmartFoundDocument SmartPDFDocument::extractFoundWords(int maxPages)
                              && std::isfinite(mediaBox.x()) && std::isfinite(mediaBox.y())
                          ? smart->foundWords(mediaBox, *layer)
                          : smart->extractFoundWords());
-    }
-    if (anyText)
-        found.text = text;
+    });
     found.pages = std::move(pages);
     return found;
 }
 
 std::optional<QString> SmartPDFDocument::string()
 {
-    QString text;
-    bool any = false;
-    for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0)
-            text += QLatin1Char('\n');
-        try {
-            const QString pageText = page(i)->textLayer().text();
-            text += pageText;
-            any = any || !pageText.isEmpty();
-        } catch (const PdfError &error) {
-            // One unreadable page must not cost the text of the others.
-            zqLogWarning(QStringLiteral("#pdf no text for page %1: %2").arg(i).arg(error.detail()));
-        }
-    }
-    return any ? std::optional<QString>(text) : std::nullopt;
+    return distinctPagesText([](int, const std::optional<PdfTextLayer> &) {});
 }

@@ -3,12 +3,14 @@
 
 #include "content/SmartFoundContent.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfTextLayer.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,7 +49,8 @@ public:
     SmartFoundDocument extractFoundWords(int maxPages);
 
     // The plain text of all pages, joined by "\n"; nullopt when no page has text. A page that cannot be
-    // read adds nothing (and a warning).
+    // read adds nothing (and a warning). A page the page tree lists again adds its text only once: a
+    // small file may list one page a hundred thousand times.
     std::optional<QString> string();
 
 protected:
@@ -55,6 +58,10 @@ protected:
 
 private:
     SmartFoundDocument foundDocumentHead() const;
+    // string(), handing each page index to visit in order with the text layer read for it; none for a
+    // page listed before or one that cannot be read.
+    std::optional<QString> distinctPagesText(
+        const std::function<void(int index, const std::optional<PdfTextLayer> &layer)> &visit);
 
     QVariantMap m_userInfo;
 };

@@ -17,8 +17,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-constexpr int ocrDpi = 300;
-
 QString dpiText(double dpi)
 {
     return QString::number(dpi, 'f', 1);
@@ -93,12 +91,12 @@ std::optional<QImage> ocrPageImage(const SmartPDFPage &page)
 {
     // The page at its own aspect, not padded to a square: padding only adds paper the recognizer must
     // search, and pushes long pages past the raster limit.
-    int dpi = ocrDpi;
+    int dpi = smartOCRDpi;
     try {
         const QSizeF size = page.rotatedPageSize();
-        const double pixels = size.width() * size.height() * (ocrDpi / 72.0) * (ocrDpi / 72.0);
+        const double pixels = size.width() * size.height() * (smartOCRDpi / 72.0) * (smartOCRDpi / 72.0);
         if (pixels > double(PdfPage::maxRasterPixels))
-            dpi = int(std::floor(ocrDpi * std::sqrt(double(PdfPage::maxRasterPixels) / pixels)));
+            dpi = int(std::floor(smartOCRDpi * std::sqrt(double(PdfPage::maxRasterPixels) / pixels)));
     } catch (const PdfError &error) {
         zqLogWarning(u"Failed to render page image: "_s + error.detail());
         return std::nullopt;

@@ -38,6 +38,9 @@ QImage imageToSize(const QImage &image, QSizeF size);
 // image); the image itself when it fits already. Never enlarges.
 QImage imageFittingPaper(const QImage &image, double widthMillimetres, double heightMillimetres);
 
+// The resolution text recognition reads pages and pictures at: finer print gains nothing from more.
+constexpr int smartOCRDpi = 300;
+
 // The page rendered at dpi without annotations; none when rendering fails (a warning).
 std::optional<QImage> smartPageImage(const SmartPDFPage &page, int dpi);
 // The image text recognition reads for a page: rendered at 300 dpi without annotations, at its own

@@ -6,7 +6,7 @@
 namespace
 {
 
-constexpr std::array<const char *, 14> caseNames{
+constexpr std::array<const char *, 16> caseNames{
     "objectNotFound",
     "noPrivateMOC",
     "documentCreationFailed",
@@ -21,6 +21,8 @@ constexpr std::array<const char *, 14> caseNames{
     "iCloudDownloadTimeout",
     "unexpectedContentType",
     "saveFailed",
+    "contentNotOfType",
+    "imageTooLarge",
 };
 
 } // namespace

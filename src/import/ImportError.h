@@ -23,6 +23,8 @@ public:
         iCloudDownloadTimeout,
         unexpectedContentType,
         saveFailed,
+        contentNotOfType,
+        imageTooLarge,
     };
 
     explicit ImportError(Case errorCase);

@@ -6,6 +6,7 @@
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqOperation.h"
+#include "import/ZRImportFailures.h"
 #include "import/ZRImportPrivate.h"
 #include "import/ZRImportSession.h"
 #include "library/ZRDorvaneLibrary.h"
@@ -124,10 +125,14 @@ void ZRImport::addImport(const QList<QUrl> &urls, const std::shared_ptr<ZRImport
         zqLogWarning(QStringLiteral("#import no file import available"));
         return;
     }
+    std::vector<std::shared_ptr<ZqOperation>> batch;
     for (const QUrl &url : urls) {
         if (auto operation = d->maker.forUrl(url, session))
-            d->queue.addOperation(operation);
+            batch.push_back(std::move(operation));
     }
+    zqReportImportFailuresWhenFinished(batch, session);
+    for (const std::shared_ptr<ZqOperation> &operation : batch)
+        d->queue.addOperation(operation);
 }
 
 void ZRImport::addImportWithData(const QByteArray &data,
@@ -138,8 +143,10 @@ void ZRImport::addImportWithData(const QByteArray &data,
         zqLogWarning(QStringLiteral("#import no data import available"));
         return;
     }
-    if (auto operation = d->maker.forData(data, typeIdentifier, session))
+    if (auto operation = d->maker.forData(data, typeIdentifier, session)) {
+        zqReportImportFailuresWhenFinished({operation}, session);
         d->queue.addOperation(operation);
+    }
 }
 
 void ZRImport::addImport(const QUrl &url,

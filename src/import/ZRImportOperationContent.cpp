@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "content/JavascriptFeaturesAPI.h"
 #include "content/JavascriptFeaturesLibrary.h"
+#include "content/SmartImageExtensions.h"
 #include "content/SmartPDFDocument.h"
 #include "content/SmartPDFPage.h"
 #include "content/ZRClassifier.h"
@@ -9,6 +10,7 @@
 #include "foundation/ZqLogger.h"
 #include "import/ZRImportOperation.h"
 #include "model/SettingsSchema.h"
+#include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/SqliteStore.h"
@@ -58,7 +60,10 @@ void ZRImportOperation::processLocalContent()
     }
     if (!data) {
         zqLogWarning(u"#import No data loaded from local file: "_s + assetOriginal.value_or(u"unknown"_s));
-        throw ImportError(ImportError::Case::dataMissing);
+        // A folder, or a file of a type no import reads, was never loaded.
+        throw ImportError(url && url->isLocalFile() && !isSupportedFileType(*url)
+                              ? ImportError::Case::unsupportedFileType
+                              : ImportError::Case::dataMissing);
     }
     if (!uti)
         throw ImportError(ImportError::Case::unsupportedFileType);
@@ -82,7 +87,18 @@ void ZRImportOperation::processLocalContent()
 
 void ZRImportOperation::processPDFContent()
 {
-    // An ordinary PDF is stored as it came.
+    // An ordinary PDF is stored as it came; a damaged or locked one too, since the reader may still show
+    // it. A file that is no PDF at all (a text renamed to ".pdf") is refused.
+    if (!data)
+        throw ImportError(ImportError::Case::dataMissing);
+    try {
+        const PdfDocument probe(*data);
+    } catch (const PdfError &error) {
+        if (error.errorCase() != PdfError::Case::notPdf && error.errorCase() != PdfError::Case::empty)
+            return;
+        zqLogWarning(u"#import The file is no PDF: "_s + error.description());
+        throw ImportError(ImportError::Case::contentNotOfType);
+    }
 }
 
 void ZRImportOperation::processImageContent()
@@ -91,11 +107,17 @@ void ZRImportOperation::processImageContent()
         throw ImportError(ImportError::Case::dataMissing);
     if (!uti)
         throw ImportError(ImportError::Case::utiMissing);
-    const QImage image = QImage::fromData(*data);
-    if (image.isNull()) {
+    const std::optional<QImage> decoded = smartImageFromData(*data);
+    if (!decoded) {
+        const std::optional<QSize> declared = smartImageSizeOfData(*data);
+        if (declared && qint64(declared->width()) * declared->height() > smartMaxImagePixels)
+            throw ImportError(ImportError::Case::imageTooLarge);
         zqLogWarning(u"#import The image could not be read"_s);
-        throw ImportError(ImportError::Case::dataMissing);
+        // A damaged picture is one the file could not be read as; a text renamed to ".jpg" is none.
+        throw ImportError(ZRImportTypes::looksLikeImage(*data) ? ImportError::Case::dataMissing
+                                                               : ImportError::Case::contentNotOfType);
     }
+    const QImage &image = *decoded;
     QByteArray pdf;
     try {
         std::shared_ptr<SmartPDFPage> page = SmartPDFPage::fromImage(image);

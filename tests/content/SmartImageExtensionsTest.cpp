@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "content/SmartImageExtensions.h"
 
+#include "support/RenderedText.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QBuffer>
@@ -158,4 +159,40 @@ TEST(SmartImageExtensionsTest, RotationTurnsByQuarterTurnsAndKeepsThePointSize)
         EXPECT_EQ(smartPointSize(turned), odd ? QSizeF(0.5, 1) : QSizeF(1, 0.5));
         EXPECT_EQ(smartDPI(turned), 288);
     }
+}
+
+TEST(SmartImageExtensionsTest, A600DpiScanDecodesWholeOrAtTheRecognitionResolution)
+{
+    // 139 MB decoded: more than the 128 MB Qt allows by default.
+    const QByteArray scan = scannedA4Jpeg({QStringLiteral("Total 12.50 EUR")}, 600);
+    EXPECT_EQ(smartImageSizeOfData(scan), QSize(4960, 7015));
+    const std::optional<QImage> whole = smartImageFromData(scan);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->size(), QSize(4960, 7015));
+    EXPECT_EQ(smartDPI(*whole), 600);
+
+    const std::optional<QImage> reduced = smartImageFromData(scan, 300);
+    ASSERT_TRUE(reduced);
+    EXPECT_NEAR(reduced->width(), 2480, 1);
+    EXPECT_NEAR(reduced->height(), 3508, 1);
+    EXPECT_EQ(smartDPI(*reduced), 300);
+    EXPECT_NEAR(smartPointSize(*reduced).width(), smartPointSize(*whole).width(), 0.5);
+    EXPECT_NEAR(smartPointSize(*reduced).height(), smartPointSize(*whole).height(), 0.5);
+
+    // Below the bound nothing is enlarged.
+    const std::optional<QImage> small = smartImageFromData(scannedA4Jpeg({}, 150), 300);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(smartDPI(*small), 150);
+}
+
+TEST(SmartImageExtensionsTest, APictureDeclaringTooManyPixelsIsRefusedUndecoded)
+{
+    const QByteArray huge = pngDeclaring(100'000, 100'000);
+    EXPECT_LT(huge.size(), 100);
+    EXPECT_EQ(smartImageSizeOfData(huge), QSize(100'000, 100'000));
+    ZqLogRecorder log;
+    EXPECT_FALSE(smartImageFromData(huge));
+    EXPECT_FALSE(smartImageFromData(huge, 300));
+    EXPECT_EQ(log.messages(ZqLogLevel_warning, QStringLiteral("#image refused")).size(), 2);
+    EXPECT_FALSE(smartImageSizeOfData("no picture at all"));
 }

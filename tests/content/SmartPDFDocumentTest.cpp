@@ -144,3 +144,23 @@ TEST(SmartPDFDocumentTest, TwoThreadsExtractFromTwoDocumentsAtOnce)
     EXPECT_EQ(results[1].pages->at(0).items->at(0).text, QStringLiteral("Uno"));
     EXPECT_EQ(results[1].pages->size(), 3);
 }
+
+TEST(SmartPDFDocumentTest, APageTheTreeListsManyTimesIsReadOnce)
+{
+    // A small file whose page tree lists one page thousands of times: its text counts once, and the
+    // words come from the pages the caller names.
+    MinimalPdf::Page page;
+    page.content = MinimalPdf::text(72, 700, 12, "Total 12.50");
+    SmartPDFDocument document(MinimalPdf::repeatedPage(page, 2000));
+    ASSERT_EQ(document.pageCount(), 2000);
+    const SmartFoundDocument found = document.extractFoundWords(3);
+    ASSERT_TRUE(found.text);
+    EXPECT_EQ(found.text->count(QStringLiteral("Total")), 1);
+    ASSERT_TRUE(found.pages);
+    ASSERT_EQ(found.pages->size(), 3);
+    for (const SmartFoundPage &words : *found.pages) {
+        ASSERT_TRUE(words.items);
+        EXPECT_EQ(words.items->size(), 2);
+    }
+    EXPECT_EQ(document.string(), found.text);
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "content/zqVisionOCR.h"
 
+#include "content/SmartImageExtensions.h"
+#include "content/SmartPDFPageImages.h"
 #include "content/ZqVisionOCRError.h"
 #include "platform/ocr/TesseractRecognizer.h"
 #include "support/RenderedText.h"
@@ -222,4 +224,19 @@ TEST(zqVisionOCRTest, ListsTheInstalledLanguagesAsTags)
     const QStringList languages = zqVisionOCR::availableLanguages();
     EXPECT_TRUE(languages.contains(u"en-US"_s));
     EXPECT_TRUE(languages.contains(u"de-DE"_s));
+}
+
+TEST(zqVisionOCRTest, A600DpiScanIsReadAtTheRecognitionResolution)
+{
+    const QByteArray scan = scannedA4Jpeg({u"Total 12,50 EUR"_s}, 600);
+    const std::optional<QImage> image = smartImageFromData(scan, smartOCRDpi);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(smartDPI(*image), smartOCRDpi);
+    const std::optional<SmartFoundPage> page = zqVisionOCR::performSync(*image);
+    ASSERT_TRUE(page && page->items && page->size);
+    EXPECT_NEAR(page->size->w.value_or(0), 595.28, 1);
+    QStringList words;
+    for (const SmartFoundItem &item : *page->items)
+        words.append(item.text.value_or(QString()));
+    EXPECT_EQ(words, (QStringList{u"Total"_s, u"12,50"_s, u"EUR"_s}));
 }

@@ -7,7 +7,10 @@
 #include "foundation/ZqNotificationNames.h"
 #include "import/ZRImportOperationFactory.h"
 #include "model/SettingsSchema.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfPage.h"
 #include "support/MinimalPdf.h"
+#include "support/RenderedText.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QBuffer>
@@ -148,6 +151,25 @@ TEST_F(ZRImportOperationTest, ImageIsStoredAsPdfAndAsItCame)
     EXPECT_TRUE(asset->startsWith("%PDF"));
     EXPECT_EQ(storedBytes(documents.first().assetOriginal()), png);
     EXPECT_TRUE(documents.first().asset().contains(u"scan.png.pdf"_s));
+}
+
+TEST_F(ZRImportOperationTest, A600DpiScanImportsAsItCameOnAnA4Page)
+{
+    // 139 MB decoded, more than Qt's own default bound.
+    const QByteArray scan = scannedA4Jpeg({u"Total 12,50 EUR"_s}, 600);
+    const QString path = fixture.writeSource(u"scan.jpg"_s, scan);
+    auto session = manualSession();
+    fixture.run(fixture.operationFor(path, session));
+    EXPECT_TRUE(session->errorMessages.isEmpty()) << session->errorMessages.join(u"; "_s).toStdString();
+    const QList<DocumentSchema> documents = fixture.documents();
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_EQ(storedBytes(documents.first().assetOriginal()), scan);
+    const std::optional<QByteArray> asset = storedBytes(documents.first().asset());
+    ASSERT_TRUE(asset);
+    PdfDocument pdf(*asset);
+    ASSERT_EQ(pdf.pageCount(), 1);
+    EXPECT_NEAR(pdf.page(0)->mediaBox().width(), 595.28, 1);
+    EXPECT_NEAR(pdf.page(0)->mediaBox().height(), 841.89, 1);
 }
 
 TEST_F(ZRImportOperationTest, RawDataBecomesOneDocument)
@@ -378,6 +400,9 @@ TEST_F(ZRImportOperationTest, ClosingLibraryMakesTheOperationCancelItself)
 
 TEST_F(ZRImportOperationTest, BadItemsEndInTheErrorPathAndLeaveNothing)
 {
+    const QString notOfItsType =
+        u"The file's content is not what its name says: it is no PDF or picture of that type."_s;
+
     struct Case {
         const char *name;
         QString file;
@@ -394,7 +419,17 @@ TEST_F(ZRImportOperationTest, BadItemsEndInTheErrorPathAndLeaveNothing)
          "\x89PNG\r\n\x1A\nnot really",
          true,
          u"broken.png: The file could not be read."_s},
+        {"empty picture", u"empty.jpg"_s, {}, true, u"empty.jpg: The file is empty."_s},
+        {"text named as a PDF", u"notes.pdf"_s, "Meeting notes\n", true, u"notes.pdf: "_s + notOfItsType},
+        {"text named as a picture", u"photo.jpg"_s, "Meeting notes\n", true, u"photo.jpg: "_s + notOfItsType},
+        {"picture of too many pixels",
+         u"huge.png"_s,
+         pngDeclaring(100'000, 100'000),
+         true,
+         u"huge.png: The picture has too many pixels to be imported."_s},
+        {"folder", u"folder"_s, {}, false, u"folder: Files of this type cannot be imported."_s},
     };
+    ASSERT_TRUE(QDir(fixture.sourcesPath()).mkdir(u"folder"_s));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path =

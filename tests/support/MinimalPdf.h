@@ -28,6 +28,25 @@ inline QByteArray text(double x, double y, double size, const QByteArray &latin1
            + " Td (" + escaped + ") Tj ET\n";
 }
 
+// The objects (object n is objects[n - 1], the catalog first and the information dictionary fourth) as a
+// PDF file with its cross-reference table.
+inline QByteArray serialized(const QList<QByteArray> &objects)
+{
+    QByteArray out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(out.size());
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
+           + " /Root 1 0 R /Info 4 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
 // info: entries of the document information, values written as PDF strings, e.g. {"Author", "Ann"}.
 // toUnicode: "bfchar" lines of a ToUnicode map for /F1, e.g. "<58> <D83DDE00>" makes "X" read as U+1F600.
 // embeddedFiles: file name and bytes of files carried in the document's EmbeddedFiles name tree.
@@ -90,19 +109,28 @@ inline QByteArray build(const QList<Page> &pages,
             "<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [" + names + "] >> >> >>";
     }
 
-    QByteArray out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(out.size());
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
-           + " /Root 1 0 R /Info 4 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
+    return serialized(objects);
+}
+
+// One page whose page tree lists it references times: a small file of a huge page count.
+inline QByteArray repeatedPage(const Page &page, int references)
+{
+    QByteArray file = build({page});
+    // The page is object 5; the tree's kids are rewritten in a new object 2 appended as an update.
+    QByteArray kids;
+    kids.reserve(qsizetype(references) * 6);
+    for (int i = 0; i < references; ++i)
+        kids += "5 0 R ";
+    const qsizetype previous = file.lastIndexOf("startxref\n") + 10;
+    const QByteArray previousXref = file.mid(previous, file.indexOf('\n', previous) - previous);
+    const qsizetype offset = file.size();
+    file += "2 0 obj\n<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(references)
+            + " >>\nendobj\n";
+    const qsizetype xref = file.size();
+    file += "xref\n2 1\n" + QByteArray::number(offset).rightJustified(10, '0')
+            + " 00000 n \ntrailer\n<< /Size 7" + " /Root 1 0 R /Info 4 0 R /Prev " + previousXref
+            + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return file;
 }
 
 } // namespace MinimalPdf

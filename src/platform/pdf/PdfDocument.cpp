@@ -24,6 +24,8 @@ constexpr qsizetype headerWindow = 1024;
 // Deeper page trees and more visits than these come only from hostile files.
 constexpr int maxTreeDepth = 64;
 constexpr int maxTreeVisits = 4 * PdfDocument::maxPageCount;
+// A node with more kids than this makes each lookup of a page below it walk them one by one.
+constexpr int maxKidsPerNode = 64;
 
 enum class OpenResult { ok, damaged, passwordRequired };
 
@@ -105,6 +107,7 @@ struct TreeWalk {
     int markedCount;
     int markedCapacity;
     int consistent;
+    int widestNode; // the most kids of one node
 };
 
 void pushObject(fz_context *ctx, pdf_obj ***array, int *count, int *capacity, pdf_obj *obj)
@@ -128,6 +131,7 @@ void walkPageTree(fz_context *ctx, pdf_obj *root, TreeWalk *walk)
     pdf_obj *rootKids = pdf_dict_get(ctx, root, PDF_NAME(Kids));
     stack[0] =
         TreeFrame{rootKids, 0, pdf_array_len(ctx, rootKids), 0, pdf_dict_get_int(ctx, root, PDF_NAME(Count))};
+    walk->widestNode = stack[0].length;
     int depth = 1;
     while (depth > 0) {
         if (visits >= maxTreeVisits || walk->leafCount >= PdfDocument::maxPageCount) {
@@ -162,28 +166,57 @@ void walkPageTree(fz_context *ctx, pdf_obj *root, TreeWalk *walk)
                                  pdf_array_len(ctx, kids),
                                  walk->leafCount,
                                  pdf_dict_get_int(ctx, kid, PDF_NAME(Count))};
+        walk->widestNode = std::max(walk->widestNode, stack[depth].length);
         ++depth;
     }
 }
 
-// Replaces the page tree by one flat node over the leaves found, each page keeping what it inherited.
-void flattenPageTree(fz_context *ctx, pdf_document *doc, pdf_obj *root, const TreeWalk *walk)
+// Rebuilds the page tree over the leaves found, each page keeping what it inherited: nodes of at most
+// maxKidsPerNode kids, so that MuPDF's lookup of a page, which walks the kids of each node on its way
+// down, stays short however many pages there are.
+void rebuildPageTree(fz_context *ctx, pdf_document *doc, pdf_obj *root, const TreeWalk *walk)
 {
-    pdf_obj *kids = pdf_new_array(ctx, doc, walk->leafCount);
+    pdf_obj *level = pdf_new_array(ctx, doc, walk->leafCount);
+    pdf_obj *next = nullptr;
+    fz_var(level);
+    fz_var(next);
     fz_try(ctx)
     {
         for (int i = 0; i < walk->leafCount; ++i) {
             pdf_flatten_inheritable_page_items(ctx, walk->leaves[i]);
-            pdf_array_push(ctx, kids, walk->leaves[i]);
+            pdf_array_push(ctx, level, walk->leaves[i]);
         }
         for (int i = 0; i < walk->leafCount; ++i)
             pdf_dict_put(ctx, walk->leaves[i], PDF_NAME(Parent), root);
-        pdf_dict_put(ctx, root, PDF_NAME(Kids), kids);
+        for (int leaves = 1; pdf_array_len(ctx, level) > maxKidsPerNode; leaves = 0) {
+            const int length = pdf_array_len(ctx, level);
+            next = pdf_new_array(ctx, doc, length / maxKidsPerNode + 1);
+            for (int first = 0; first < length; first += maxKidsPerNode) {
+                pdf_obj *node = pdf_add_new_dict(ctx, doc, 4);
+                pdf_array_push_drop(ctx, next, node);
+                pdf_dict_put(ctx, node, PDF_NAME(Type), PDF_NAME(Pages));
+                pdf_obj *kids = pdf_dict_put_array(ctx, node, PDF_NAME(Kids), maxKidsPerNode);
+                int count = 0;
+                for (int i = first; i < length && i < first + maxKidsPerNode; ++i) {
+                    pdf_obj *kid = pdf_array_get(ctx, level, i);
+                    pdf_array_push(ctx, kids, kid);
+                    pdf_dict_put(ctx, kid, PDF_NAME(Parent), node);
+                    count += leaves ? 1 : pdf_dict_get_int(ctx, kid, PDF_NAME(Count));
+                }
+                pdf_dict_put_int(ctx, node, PDF_NAME(Count), count);
+                pdf_dict_put(ctx, node, PDF_NAME(Parent), root);
+            }
+            pdf_drop_obj(ctx, level);
+            level = next;
+            next = nullptr;
+        }
+        pdf_dict_put(ctx, root, PDF_NAME(Kids), level);
         pdf_dict_put_int(ctx, root, PDF_NAME(Count), walk->leafCount);
     }
     fz_always(ctx)
     {
-        pdf_drop_obj(ctx, kids);
+        pdf_drop_obj(ctx, level);
+        pdf_drop_obj(ctx, next);
     }
     fz_catch(ctx)
     {
@@ -193,11 +226,12 @@ void flattenPageTree(fz_context *ctx, pdf_document *doc, pdf_obj *root, const Tr
 
 // The number of pages. A hostile page tree (a /Count far beyond its pages, cycles, shared nodes, absurd
 // depth) must neither size our page table nor send MuPDF's page lookup, which trusts every /Count, into
-// a loop without end: such a tree is replaced by a flat one over the pages it really holds. -1 when the
+// a loop without end: such a tree is rebuilt over the pages it really holds. So is a tree with a node of
+// very many kids, whose lookups made reading every page quadratic. -1 when the
 // document has no page tree at all.
 int settlePageTree(fz_context *ctx, pdf_document *doc)
 {
-    TreeWalk walk{nullptr, 0, 0, nullptr, 0, 0, 1};
+    TreeWalk walk{nullptr, 0, 0, nullptr, 0, 0, 1, 0};
     int pages = -1;
     fz_var(walk);
     fz_var(pages);
@@ -210,8 +244,8 @@ int settlePageTree(fz_context *ctx, pdf_document *doc)
         for (int i = 0; i < walk.markedCount; ++i)
             pdf_unmark_obj(ctx, walk.marked[i]);
         walk.markedCount = 0;
-        if (!walk.consistent)
-            flattenPageTree(ctx, doc, root, &walk);
+        if (!walk.consistent || walk.widestNode > maxKidsPerNode)
+            rebuildPageTree(ctx, doc, root, &walk);
         pages = std::clamp(pdf_count_pages(ctx, doc), 0, walk.leafCount);
     }
     fz_always(ctx)

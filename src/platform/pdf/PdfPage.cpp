@@ -61,6 +61,21 @@ bool readGeometry(fz_context *ctx, pdf_document *doc, int index, PageGeometry *o
     return true;
 }
 
+int pageObjectNumber(fz_context *ctx, pdf_document *doc, int index)
+{
+    int number = -1;
+    fz_var(number);
+    fz_try(ctx)
+    {
+        number = pdf_to_num(ctx, pdf_lookup_page_obj(ctx, doc, index));
+    }
+    fz_catch(ctx)
+    {
+        return -1;
+    }
+    return number;
+}
+
 bool writeRotation(fz_context *ctx, pdf_document *doc, int index, int rotate)
 {
     fz_try(ctx)
@@ -257,6 +272,11 @@ PdfDocumentCore &PdfPage::core() const
     if (!m_core)
         m_core = pdfNewBlankPageCore(letterWidth, letterHeight);
     return *m_core;
+}
+
+int PdfPage::pageObjectKey() const
+{
+    return pageObjectNumber(pdfThreadContext(), core().doc(), m_index);
 }
 
 QRectF PdfPage::mediaBox() const

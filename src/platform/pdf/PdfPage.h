@@ -48,6 +48,10 @@ public:
     // The index in document(); 0 for a standalone page.
     int index() const { return m_index; }
 
+    // Equal for the pages of one document that show the same page object of the file: a page tree may
+    // list one page many times. -1 when the page cannot be looked up.
+    int pageObjectKey() const;
+
     // The media box; a zero-size rectangle when the file gives an empty one, Letter when it gives none.
     QRectF mediaBox() const;
 

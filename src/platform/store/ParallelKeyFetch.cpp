@@ -40,7 +40,8 @@ std::optional<std::vector<StoreRecord>> ParallelKeyFetch::fetch(
         return std::nullopt;
     std::vector<std::int64_t> keys = primaryKeys;
     std::ranges::sort(keys);
-    keys.erase(std::ranges::unique(keys).begin(), keys.end());
+    // std::unique rather than its ranges form, which clang 14 cannot compile against libstdc++ 12.
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     const size_t parts =
         std::min<size_t>(std::clamp<size_t>(SqliteReaders::cores(), 2, mostParts), keys.size());
     if (parts < 2 || !connection.readers.start(connection.db, parts))

@@ -441,8 +441,7 @@ void markSearchIndexStale(const QStringList &columns,
     for (const SearchIndexWrite &write : writes)
         written.emplace_back(write.primaryKey, write.column);
     std::ranges::sort(written);
-    const auto [end, last] = std::ranges::unique(written);
-    written.erase(end, last);
+    written.erase(std::unique(written.begin(), written.end()), written.end());
     // The keys by their mark ("*" first), each mark's keys inserted as one JSON list: a statement per
     // mark cost the save more than twice as much.
     std::vector<std::vector<std::int64_t>> keysOfMark(static_cast<size_t>(columns.size()) + 1);

@@ -6,6 +6,7 @@
 #include "support/MinimalPdf.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -290,4 +291,47 @@ TEST(PdfDocumentTest, EmbeddedFilesComeWithTheirNamesAndBytes)
     // A size limit leaves out what is larger; a PDF without files has none.
     EXPECT_EQ(document.embeddedFiles(6).size(), 1);
     EXPECT_TRUE(PdfDocument(MinimalPdf::build({MinimalPdf::Page()})).embeddedFiles().isEmpty());
+}
+
+TEST(PdfDocumentTest, AWidePageTreeNodeIsSplitSoThatLookupsStayShort)
+{
+    // The engine walks a node's kids one by one for every lookup of a page below it: 10,000 kids made
+    // reading every page quadratic.
+    MinimalPdf::Page page;
+    page.content = MinimalPdf::text(100, 700, 12, "Again");
+    PdfDocument document(MinimalPdf::repeatedPage(page, 10'000));
+    ASSERT_EQ(document.pageCount(), 10'000);
+    EXPECT_EQ(document.page(9'999)->textLayer().text(), QStringLiteral("Again\n"));
+
+    const QByteArray written = document.dataRepresentation();
+    const QRegularExpression kidsArray(QStringLiteral(R"(/Kids\s*\[([^\]]*)\])"));
+    int nodes = 0;
+    for (const QRegularExpressionMatch &match : kidsArray.globalMatch(QString::fromLatin1(written))) {
+        ++nodes;
+        EXPECT_LE(match.captured(1).count(QLatin1Char('R')), 64);
+    }
+    EXPECT_GT(nodes, 10'000 / 64);
+    PdfDocument reread(written);
+    ASSERT_EQ(reread.pageCount(), 10'000);
+    EXPECT_EQ(reread.page(5'000)->textLayer().text(), QStringLiteral("Again\n"));
+
+    // Edits keep working on the rebuilt tree.
+    PdfDocument other(twoPagePdf());
+    ASSERT_TRUE(document.insertPage(other.page(1), 5'000));
+    EXPECT_EQ(document.page(5'000)->textLayer().text(), QStringLiteral("Second\n"));
+    document.removePage(0);
+    EXPECT_EQ(document.pageCount(), 10'000);
+    EXPECT_EQ(document.page(4'999)->textLayer().text(), QStringLiteral("Second\n"));
+}
+
+TEST(PdfDocumentTest, PagesTheTreeListsAgainShareTheirObjectKey)
+{
+    MinimalPdf::Page page;
+    page.content = MinimalPdf::text(100, 700, 12, "Again");
+    PdfDocument repeated(MinimalPdf::repeatedPage(page, 5));
+    ASSERT_EQ(repeated.pageCount(), 5);
+    EXPECT_GE(repeated.page(0)->pageObjectKey(), 0);
+    EXPECT_EQ(repeated.page(4)->pageObjectKey(), repeated.page(0)->pageObjectKey());
+    PdfDocument distinct(twoPagePdf());
+    EXPECT_NE(distinct.page(0)->pageObjectKey(), distinct.page(1)->pageObjectKey());
 }

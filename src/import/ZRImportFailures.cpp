@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "import/ZRImportFailures.h"
+
+#include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqOperation.h"
+#include "foundation/ZqOperationQueue.h"
+#include "foundation/ui/ZqAlerts.h"
+#include "import/ZRImportSession.h"
+
+#include <atomic>
+#include <utility>
+
+void zqShowImportFailures(ZRImportSession &session)
+{
+    if (session.errorMessages.isEmpty() || session.sourceID)
+        return;
+    const QStringList failures = std::exchange(session.errorMessages, {});
+    ZqAlert alert;
+    alert.style = ZqAlert::Style::error;
+    alert.message = zqLocalizedFormat(QStringLiteral("import.failures.message"), {failures.size()});
+    alert.information = failures.mid(0, zqShownImportFailures).join(QLatin1Char('\n'));
+    zqRunAlert(alert);
+}
+
+void zqReportImportFailuresWhenFinished(const std::vector<std::shared_ptr<ZqOperation>> &operations,
+                                        const std::shared_ptr<ZRImportSession> &session)
+{
+    if (operations.empty() || !session)
+        return;
+    // Each failed operation queues its line to the main queue before it finishes, so the report, queued
+    // after the last one has finished, finds every line of the batch.
+    auto outstanding = std::make_shared<std::atomic<int>>(int(operations.size()));
+    for (const std::shared_ptr<ZqOperation> &operation : operations) {
+        operation->setCompletionBlock([outstanding, session] {
+            if (outstanding->fetch_sub(1) == 1)
+                ZqOperationQueue::mainQueue().addOperation([session] { zqShowImportFailures(*session); });
+        });
+    }
+}

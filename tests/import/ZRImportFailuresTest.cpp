@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "import/ZRImportFailures.h"
+
+#include "RecordingImportOperation.h"
+#include "foundation/ui/ZqAlerts.h"
+#include "import/ZRImport.h"
+#include "import/ZRImportSession.h"
+#include "library/ZRDorvaneLibrary.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+class ZRImportFailuresTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        zqSetAlertHandler([this](const ZqAlert &alert) {
+            alerts.push_back(alert);
+            return zqAlertFirstButtonResponse;
+        });
+    }
+
+    void TearDown() override { zqSetAlertHandler({}); }
+
+    // Every item of a batch fails the way a real import reports it: a line queued to the main thread.
+    ZRImportOperationMaker failingMaker()
+    {
+        ZRImportOperationMaker maker;
+        maker.forUrl = [](const QUrl &url, const std::shared_ptr<ZRImportSession> &session) {
+            return std::make_shared<RecordingImportOperation>([url, session] {
+                session->errorMessages.append(url.fileName() + u": The file is empty."_s);
+            });
+        };
+        return maker;
+    }
+
+    // Runs the batch and the main-thread work it leaves.
+    void runBatch(ZRImport &module, int items, const std::shared_ptr<ZRImportSession> &session)
+    {
+        QList<QUrl> urls;
+        for (int i = 0; i < items; ++i)
+            urls.append(QUrl::fromLocalFile(u"/in/item%1.png"_s.arg(i)));
+        module.addImport(urls, session);
+        module.resume();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return module.operationCount() == 0; }));
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    std::shared_ptr<ZRDorvaneLibrary> library = std::make_shared<ZRDorvaneLibrary>();
+    std::vector<ZqAlert> alerts;
+};
+
+} // namespace
+
+TEST_F(ZRImportFailuresTest, ABatchShowsAllItsFailuresInOneAlertAtItsEnd)
+{
+    ZRImport module(*library, failingMaker());
+    auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
+    runBatch(module, 12, session);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(alerts.size(), 1U);
+    EXPECT_EQ(alerts[0].style, ZqAlert::Style::error);
+    EXPECT_EQ(alerts[0].message, u"12 entries failed to import."_s);
+    ASSERT_TRUE(alerts[0].information);
+    const QStringList shown = alerts[0].information->split(u'\n');
+    ASSERT_EQ(shown.size(), zqShownImportFailures);
+    EXPECT_EQ(shown.first(), u"item0.png: The file is empty."_s);
+    EXPECT_TRUE(session->errorMessages.isEmpty()) << "shown once";
+
+    // The next batch of the same session shows only its own.
+    runBatch(module, 1, session);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }));
+    EXPECT_EQ(alerts[1].message, u"1 entries failed to import."_s);
+}
+
+TEST_F(ZRImportFailuresTest, NothingIsShownWithoutFailuresOrForAnObservedFolder)
+{
+    ZRImportOperationMaker succeeding;
+    succeeding.forUrl = [](const QUrl &, const std::shared_ptr<ZRImportSession> &) {
+        return std::make_shared<RecordingImportOperation>(std::function<void()>{});
+    };
+    ZRImport quiet(*library, succeeding);
+    runBatch(quiet, 2, std::make_shared<ZRImportSession>(Qt::NoModifier));
+
+    ZRImport failing(*library, failingMaker());
+    auto observed = std::make_shared<ZRImportSession>(Qt::NoModifier);
+    observed->sourceID = u"folder-1"_s;
+    runBatch(failing, 2, observed);
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(observed->errorMessages.size(), 2) << "an observed folder's failures stay in the log";
+}
