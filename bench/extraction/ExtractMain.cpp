@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // dk_extract FILE...: one JSON line of found values per image or PDF file, through the import's road.
 #include "ExtractionRoad.h"
+#include "HeadlessTool.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
+    chooseOffscreenPlatformUnlessNamed();
     QGuiApplication app(argc, argv);
     QStringList files = app.arguments().mid(1);
     if (files.isEmpty()) {

@@ -3,6 +3,8 @@
 // English, as PDFs with a text layer and as scanned images (slightly turned, with noise), each with
 // "<name>.json" holding the truth ("date", "gross", "currency", "tax", "iban"; "preferMDY" for the
 // documents of a reader who sets month-first dates). The same seed gives the same set.
+#include "HeadlessTool.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -131,6 +133,7 @@ void paint(QPainter &painter, const QList<Line> &lines, double width, double uni
 
 int main(int argc, char **argv)
 {
+    chooseOffscreenPlatformUnlessNamed();
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 2) {

@@ -6,6 +6,7 @@
 // "tax", "iban" and "preferMDY" (the reader's setting of month-first dates). A date counts when it names the
 // same day, an amount when it is right to the cent.
 #include "ExtractionRoad.h"
+#include "HeadlessTool.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -94,6 +95,7 @@ struct Tally {
 
 int main(int argc, char **argv)
 {
+    chooseOffscreenPlatformUnlessNamed();
     QGuiApplication app(argc, argv);
     const QStringList folders = app.arguments().mid(1);
     if (folders.isEmpty()) {

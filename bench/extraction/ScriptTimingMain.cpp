@@ -2,6 +2,7 @@
 // dk_script_timing [OUT.pdf]: how long the feature and e-invoice scripts take on a 20-page input (the goal:
 // well within the 10 s time limit), and the feature script on a one-page receipt (goal: under 50 ms). With a
 // file name, the rendered invoice is written there to look at.
+#include "HeadlessTool.h"
 #include "content/JavascriptEInvoiceAPI.h"
 #include "content/JavascriptFeaturesAPI.h"
 #include "platform/script/DataRegistry.h"
@@ -56,6 +57,7 @@ double milliseconds(const std::function<void()> &work)
 
 int main(int argc, char **argv)
 {
+    chooseOffscreenPlatformUnlessNamed();
     QGuiApplication app(argc, argv);
     SmartFoundDocument twenty;
     QList<SmartFoundPage> pages;
