@@ -26,21 +26,29 @@ PasswordStrengthMeter::PasswordStrengthMeter(QWidget *parent)
     QFont font = m_caption->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
     m_caption->setFont(font);
+    // The rating appears with the first typed character; the line is kept so that nothing below moves.
+    m_caption->setMinimumHeight(m_caption->fontMetrics().height());
     m_animation->setDuration(300);
     m_animation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_shown = value.toDouble();
         update();
     });
-    setStrength(0, std::nullopt);
+    setStrength(std::nullopt, std::nullopt);
 }
 
-void PasswordStrengthMeter::setStrength(double strength, const std::optional<QString> &errorText)
+void PasswordStrengthMeter::setStrength(std::optional<double> rated, const std::optional<QString> &errorText)
 {
+    const double strength = rated.value_or(0);
     const ZqPasswordStrengthLevel level = zqPasswordStrengthLevel(strength);
     const QColor colour =
         errorText ? zqPasswordStrengthColor(ZqPasswordStrengthLevel::weak) : zqPasswordStrengthColor(level);
-    m_caption->setText(errorText ? *errorText : zqLocalized(zqPasswordStrengthLabelKey(level)));
+    if (errorText)
+        m_caption->setText(*errorText);
+    else if (rated)
+        m_caption->setText(zqLocalized(zqPasswordStrengthLabelKey(level)));
+    else
+        m_caption->clear();
     QPalette captionPalette = m_caption->palette();
     captionPalette.setColor(QPalette::WindowText, colour);
     m_caption->setPalette(captionPalette);

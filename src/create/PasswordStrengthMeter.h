@@ -10,7 +10,8 @@ class QLabel;
 class QVariantAnimation;
 
 // A bar filled to the strength in the colour of its level over a gray track, and below it the level's
-// one-word rating, or the error text in red instead when there is one. Main thread only.
+// one-word rating, or the error text in red instead when there is one. Before anything is typed it shows
+// the empty track and no rating. Main thread only.
 class PasswordStrengthMeter : public QWidget
 {
     Q_OBJECT
@@ -18,7 +19,8 @@ class PasswordStrengthMeter : public QWidget
 public:
     explicit PasswordStrengthMeter(QWidget *parent = nullptr);
 
-    void setStrength(double strength, const std::optional<QString> &errorText);
+    // No strength while there is no password to rate.
+    void setStrength(std::optional<double> strength, const std::optional<QString> &errorText);
 
     double strength() const { return m_strength; }
 

@@ -3,24 +3,24 @@
 
 #include "create/AppHelpLabel.h"
 #include "create/PasswordStrengthMeter.h"
+#include "create/PasswordWarningBox.h"
 #include "create/StateCreate.h"
+#include "create/ZqCurrentCurrencies.h"
 #include "create/ZqFlowLayout.h"
 #include "create/ZqTaxRateDefaults.h"
 #include "foundation/ZqLocalizedString.h"
-#include "model/ZqHelpLink.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -74,37 +74,6 @@ QWidget *indented(QWidget *control, int indent)
 
 } // namespace
 
-const QStringList &ZqLibraryCreateView::currencyCodes()
-{
-    static const QStringList codes = QStringLiteral("ADP AED AFA AFN ALK ALL AMD ANG AOA AOK AON AOR ARA ARL "
-                                                    "ARM ARP ARS ATS AUD AWG AZM AZN BAD BAM BAN BBD "
-                                                    "BDT BEC BEF BEL BGL BGM BGN BGO BHD BIF BMD BND BOB BOL "
-                                                    "BOP BOV BRB BRC BRE BRL BRN BRR BRZ BSD BTC BTN "
-                                                    "BTS BUK BWP BYB BYN BYR BZD CAD CDF CHF CHW CLE CLF CLP "
-                                                    "CNH CNX CNY COP COU CRC CSD CSK CUC CUP CVE CYP "
-                                                    "CZK DASH DDM DEM DJF DKK DOGE DOP DZD EAC ECS ECV EEK "
-                                                    "EGP EMC EQE ERN ESA ESB ESP ETB ETH EUR FCT FIM FJD "
-                                                    "FKP FRF FTC GBP GEK GEL GHC GHS GIP GMD GNF GNS GQE GRD "
-                                                    "GTQ GWE GWP GYD HKD HNL HRD HRK HTG HUF IDR IEP "
-                                                    "ILP ILR ILS INR IQD IRR ISJ ISK ITL JMD JOD JPY KES KGS "
-                                                    "KHR KMF KPW KRH KRO KRW KWD KYD KZT LAK LBP LKR "
-                                                    "LRD LSL LSM LTC LTL LTT LUC LUF LUL LVL LVR LYD MAD MAF "
-                                                    "MCF MDC MDL MGA MGF MKD MKN MLF MMK MNT MOP MRO "
-                                                    "MRU MTL MTP MUR MVP MVR MWK MXN MXP MXV MYR MZE MZM MZN "
-                                                    "NAD NGN NIC NIO NLG NMC NOK NPR NVC NXT NZD OMR "
-                                                    "PAB PEI PEN PES PGK PHP PKR PLN PLZ PPC PTE PYG QAR RHD "
-                                                    "ROL RON RSD RUB RUR RWF SAR SBD SCR SDD SDG SDP "
-                                                    "SEK SGD SHP SIT SKK SLL SOS SRD SRG SSP STD STN STR SUR "
-                                                    "SVC SYP SZL THB TJR TJS TMM TMT TND TOP TPE TRL "
-                                                    "TRY TTD TWD TZS UAH UAK UGS UGX USD USN USS UYI UYP UYU "
-                                                    "UZS VEB VEF VND VNN VTC VUV WST XAF XAG XAU XBA "
-                                                    "XBB XBC XBD XCD XDR XEU XFO XFU XMR XOF XPD XPF XPM XPT "
-                                                    "XRE XRP XSU XTS XUA XXX YDD YER YUD YUM YUN YUR "
-                                                    "ZAL ZAR ZMK ZMW ZRN ZRZ ZWD ZWL ZWR")
-                                         .split(u' ');
-    return codes;
-}
-
 ZqLibraryCreateView::ZqLibraryCreateView(StateCreate *state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
@@ -127,10 +96,15 @@ ZqLibraryCreateView::ZqLibraryCreateView(StateCreate *state, QWidget *parent)
     addRow(QStringLiteral("s.storageTypeLabel"), QStringLiteral("folder"), m_storage);
 
     m_currency = new QComboBox;
-    m_currency->addItems(currencyCodes());
+    for (const ZqCurrency &currency : zqCurrentCurrencies(QLocale()))
+        m_currency->addItem(
+            currency.name == currency.code
+                ? currency.code
+                : zqLocalizedFormat(QStringLiteral("s.currencyChoice"), {currency.code, currency.name}),
+            currency.code);
     connect(m_currency, &QComboBox::activated, this, [this](int index) {
         if (m_state)
-            m_state->setCurrency(m_currency->itemText(index));
+            m_state->setCurrency(m_currency->itemData(index).toString());
     });
     addRow(QStringLiteral("s.currencyLabel"), QStringLiteral("setcurrency"), m_currency);
 
@@ -191,30 +165,7 @@ ZqLibraryCreateView::ZqLibraryCreateView(StateCreate *state, QWidget *parent)
     m_meter = new PasswordStrengthMeter;
     addPlainRow(m_meter, meterRow, indentWidth);
 
-    m_warning = new QFrame;
-    m_warning->setObjectName(QStringLiteral("passwordWarning"));
-    m_warning->setStyleSheet(
-        QStringLiteral("#passwordWarning { background: rgba(255,149,0,0.12); border-radius: 8px; }"));
-    auto *warningLayout = new QHBoxLayout(m_warning);
-    warningLayout->setContentsMargins(12, 12, 12, 12);
-    warningLayout->setSpacing(8);
-    auto *icon = new QLabel;
-    const int iconSize = fontMetrics().height() * 3 / 2;
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize, iconSize));
-    warningLayout->addWidget(icon, 0, Qt::AlignTop);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(6);
-    auto *warningText = new QLabel(zqLocalized(QStringLiteral("s.passwordWarning")));
-    warningText->setWordWrap(true);
-    column->addWidget(warningText);
-    const QString learnMore = QString::fromLatin1(zqHelpSiteAddress) + QStringLiteral("/updates-22#encrypt");
-    auto *link =
-        new QLabel(QStringLiteral("<a href=\"%1\">%2 \u2197</a>")
-                       .arg(learnMore, zqLocalized(QStringLiteral("s.passwordLearnMore")).toHtmlEscaped()));
-    link->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    link->setOpenExternalLinks(true);
-    column->addWidget(link);
-    warningLayout->addLayout(column, 1);
+    m_warning = new PasswordWarningBox;
     m_form->addRow(m_warning);
     m_rows[warningRow] = m_warning;
 
@@ -309,17 +260,21 @@ void ZqLibraryCreateView::syncFromState()
     show(QStringLiteral("s.stripOriginal"), copy && m_state->stripHistory());
     show(QStringLiteral("s.repairMode"), copy && !m_state->stripHistory());
     show(QStringLiteral("s.openAfter"), copy);
+    const bool passwordAreaWasShown = m_form->isRowVisible(m_rows.at(warningRow));
+    const int heightBefore = neededHeight();
     for (const QString &key : {QStringLiteral("s.passwordPlaceholder"),
                                QStringLiteral("s.passwordConfirmPlaceholder"),
                                meterRow,
                                warningRow})
         show(key, encrypted);
+    if (passwordAreaWasShown != encrypted)
+        resizeWindowBy(neededHeight() - heightBefore);
 
     const QSignalBlocker b1(m_storage), b2(m_currency), b3(m_fakeCount), b4(m_stripHistory),
         b5(m_stripOriginal), b6(m_repairMode), b7(m_openAfter), b8(m_useEncryption);
     m_storage->setCurrentIndex(m_state->isPackage() ? 0 : 1);
     // A code the list does not hold stays in the state; the picker then shows none.
-    m_currency->setCurrentIndex(static_cast<int>(currencyCodes().indexOf(m_state->currency())));
+    m_currency->setCurrentIndex(m_currency->findData(m_state->currency()));
     m_fakeCount->setValue(static_cast<int>(std::clamp<qint64>(m_state->fakeCount(), 0, 1000000)));
     m_stripHistory->setChecked(m_state->stripHistory());
     m_stripOriginal->setChecked(m_state->stripOriginal());
@@ -330,8 +285,31 @@ void ZqLibraryCreateView::syncFromState()
         m_password->setText(m_state->password());
     if (m_passwordConfirm->text() != m_state->passwordConfirm())
         m_passwordConfirm->setText(m_state->passwordConfirm());
-    m_meter->setStrength(m_state->passwordStrength(), mismatchText());
+    m_meter->setStrength(m_state->password().isEmpty() ? std::nullopt
+                                                       : std::optional(m_state->passwordStrength()),
+                         mismatchText());
     rebuildChips();
+}
+
+int ZqLibraryCreateView::neededHeight() const
+{
+    return hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
+}
+
+void ZqLibraryCreateView::resizeWindowBy(int delta)
+{
+    QWidget *panel = window();
+    if (panel == this || !panel->isVisible() || delta == 0)
+        return;
+    // The minimum size must follow the rows first, or a shrinking window stops at the old one.
+    if (panel->layout())
+        panel->layout()->activate();
+    int height = panel->height() + delta;
+    if (const QScreen *screen = panel->screen())
+        height = std::min(height,
+                          screen->availableGeometry().height()
+                              - (panel->frameGeometry().height() - panel->height()));
+    panel->resize(panel->width(), std::max(height, panel->minimumHeight()));
 }
 
 void ZqLibraryCreateView::rebuildChips()

@@ -19,16 +19,14 @@ class ZqFlowLayout;
 // The form below the library save panel's file list: it edits the dialog's state in place, showing the
 // rows of the state's mode (storage type and encryption always; currency and tax rates for a new or demo
 // library; the document count for a demo library; the copy options for a copy). Every control writes
-// straight into the state; the panel's buttons end the dialog. Main thread only.
+// straight into the state; the panel's buttons end the dialog. Showing or hiding the password area grows
+// or shrinks the window by the area's height, so the panel's file list keeps its rows. Main thread only.
 class ZqLibraryCreateView : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit ZqLibraryCreateView(StateCreate *state, QWidget *parent = nullptr);
-
-    // The currency codes the picker offers, in their alphabetical order.
-    static const QStringList &currencyCodes();
 
     // Adds the typed rate (the input line's action); false, with the state and the text unchanged, when
     // the text is no rate from above 0 to 100.
@@ -47,8 +45,18 @@ public:
 
     QLineEdit *passwordField() const { return m_password; }
 
+    QComboBox *currencyPicker() const { return m_currency; }
+
+    PasswordStrengthMeter *strengthMeter() const { return m_meter; }
+
+    QWidget *passwordWarning() const { return m_warning; }
+
 private:
     void syncFromState();
+    // The height the form needs at its present width.
+    int neededHeight() const;
+    // Resizes the window holding the form (not past the screen), leaving the other rows their heights.
+    void resizeWindowBy(int delta);
     void rebuildChips();
     void addRow(const QString &labelKey, const QString &anchor, QWidget *control, int indent = 0);
     void addPlainRow(QWidget *control, const QString &key, int indent);

@@ -8,13 +8,12 @@
 #include "foundation/ZRShortDateTransformer.h"
 #include "foundation/ZRValueTransformerServices.h"
 #include "foundation/ZqCalendar.h"
+#include "foundation/ZqCurrencyName.h"
 #include "foundation/ZqDateFormatter.h"
 #include "foundation/ZqLocalizedString.h"
 #include "model/LocalizedSort.h"
 
 #include <QDateTime>
-
-#include <unicode/ucurr.h>
 
 #include <algorithm>
 
@@ -115,22 +114,11 @@ std::optional<QString> ZRTokenCurrency::stringForValue(const QVariant &value,
     std::optional<QString> code = ZRToken::stringForValue(value, option);
     if (!code || !option || (*option != "currency"_L1 && *option != "currencySymbol"_L1))
         return code;
-    const std::u16string currency = code->toStdU16String();
-    if (currency.size() != 3)
-        return code;
-    UErrorCode status = U_ZERO_ERROR;
-    UBool isChoiceFormat = false;
-    int32_t length = 0;
-    const QByteArray locale = zqUserLocaleId().toLatin1();
-    const UChar *name = ucurr_getName(currency.c_str(),
-                                      locale.constData(),
-                                      *option == "currency"_L1 ? UCURR_LONG_NAME : UCURR_SYMBOL_NAME,
-                                      &isChoiceFormat,
-                                      &length,
-                                      &status);
-    if (U_FAILURE(status) || !name)
-        return code;
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(name), length);
+    return zqCurrencyName(*code,
+                          zqUserLocaleId().toLatin1(),
+                          *option == "currency"_L1 ? ZqCurrencyNameStyle::longName
+                                                   : ZqCurrencyNameStyle::symbol)
+        .value_or(*code);
 }
 
 QList<ZRTokenOption> ZRTokenCurrency::options() const

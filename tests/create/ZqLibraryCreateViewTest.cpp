@@ -3,10 +3,18 @@
 
 #include "create/AppHelpLabel.h"
 #include "create/AppHelpSection.h"
+#include "create/PasswordStrengthMeter.h"
 #include "create/StateCreate.h"
+#include "create/ZqLibraryCreatePanel.h"
+#include "support/LocaleScope.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,6 +43,24 @@ QStringList shownRows(const ZqLibraryCreateView &view)
         if (view.isRowShown(row))
             rows.append(row);
     return rows;
+}
+
+QStringList offeredCodes(const QComboBox &picker)
+{
+    QStringList codes;
+    for (int i = 0; i < picker.count(); ++i)
+        codes.append(picker.itemData(i).toString());
+    return codes;
+}
+
+// The number of whole rows the panel's file list shows now.
+int visibleFileRows(const ZqLibraryCreatePanel &panel)
+{
+    for (auto *view : panel.findChildren<QAbstractItemView *>())
+        if (view->isVisible() && view->objectName() != QLatin1String("sidebar") && view->model()
+            && view->model()->rowCount(view->rootIndex()) > 0)
+            return view->viewport()->height() / view->sizeHintForRow(0);
+    return 0;
 }
 
 } // namespace
@@ -151,4 +177,116 @@ TEST(ZqLibraryCreateViewTest, HelpLabelsLightUpUnderThePointer)
     EXPECT_FALSE(section.header()->isHovering());
     EXPECT_EQ(section.header()->url(), page);
     EXPECT_FALSE(section.header()->hasSection());
+}
+
+TEST(ZqLibraryCreateViewTest, OffersTodaysCurrenciesByNameAndStartsWithTheLocales)
+{
+    const struct {
+        QLocale locale;
+        const char *currency;
+        const char *nameInList;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "EUR", "Euro"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "USD", "US Dollar"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "GBP", "British Pound"},
+        {QLocale(QLocale::English, QLocale::World), "USD", "US Dollar"}, // no currency of its own
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        const LocaleScope scope(c.locale);
+        StateCreate state;
+        ZqLibraryCreateView view(&state);
+        const QComboBox *picker = view.currencyPicker();
+        const QStringList codes = offeredCodes(*picker);
+        for (const char *gone : {"TRL", "VEB", "HRK", "XAU", "XAG", "XTS", "XXX", "BTC"})
+            EXPECT_FALSE(codes.contains(QString::fromLatin1(gone))) << gone;
+        for (const char *current : {"CHF", "EUR", "GBP", "JPY", "TRY", "USD", "VES", "XOF"})
+            EXPECT_TRUE(codes.contains(QString::fromLatin1(current))) << current;
+        EXPECT_EQ(state.currency(), QString::fromLatin1(c.currency));
+        EXPECT_EQ(picker->currentData().toString(), QString::fromLatin1(c.currency));
+        EXPECT_TRUE(picker->currentText().contains(QString::fromLatin1(c.nameInList)))
+            << picker->currentText().toStdString();
+    }
+}
+
+TEST(ZqLibraryCreateViewTest, PickingACurrencyStoresItsCode)
+{
+    StateCreate state;
+    ZqLibraryCreateView view(&state);
+    QComboBox *picker = view.currencyPicker();
+    const int swiss = picker->findData(QStringLiteral("CHF"));
+    ASSERT_GE(swiss, 0);
+    picker->setCurrentIndex(swiss);
+    Q_EMIT picker->activated(swiss);
+    EXPECT_EQ(state.currency(), QStringLiteral("CHF"));
+
+    // A code newer than the list stays in the state; the picker then shows none.
+    state.setCurrency(QStringLiteral("ZZZ"));
+    EXPECT_EQ(picker->currentIndex(), -1);
+    EXPECT_EQ(state.currency(), QStringLiteral("ZZZ"));
+}
+
+TEST(ZqLibraryCreateViewTest, MeterGivesNoVerdictBeforeAPasswordIsTyped)
+{
+    StateCreate state;
+    ZqLibraryCreateView view(&state);
+    state.setUseEncryption(true);
+    EXPECT_TRUE(view.strengthMeter()->caption().isEmpty());
+    state.setPassword(QStringLiteral("a"));
+    EXPECT_EQ(view.strengthMeter()->caption(), QStringLiteral("Weak"));
+    state.setPassword(QString());
+    EXPECT_TRUE(view.strengthMeter()->caption().isEmpty());
+    state.setPasswordConfirm(QStringLiteral("b")); // a confirmation alone is no mismatch yet
+    EXPECT_TRUE(view.strengthMeter()->caption().isEmpty());
+}
+
+TEST(ZqLibraryCreateViewTest, PasswordWarningShowsAllItsText)
+{
+    // 0: the size the panel opens with.
+    for (const int width : {0, 760, 560, 420}) {
+        SCOPED_TRACE(width);
+        StateCreate state;
+        ZqLibraryCreatePanel panel(&state);
+        if (width > 0)
+            panel.resize(width, 300); // below its minimum: the window takes its minimum height
+        panel.show();
+        QApplication::processEvents();
+        state.setUseEncryption(true);
+        QApplication::processEvents();
+
+        const QWidget *box = qobject_cast<ZqLibraryCreateView *>(panel.form())->passwordWarning();
+        const auto *text = box->findChild<QLabel *>(QStringLiteral("passwordWarningText"));
+        ASSERT_TRUE(text);
+        const int needed = text->fontMetrics()
+                               .boundingRect(QRect(0, 0, text->contentsRect().width(), 100000),
+                                             Qt::TextWordWrap,
+                                             text->text())
+                               .height();
+        EXPECT_GE(text->contentsRect().height(), needed);
+        EXPECT_GE(box->sizeHint().height(), needed + 24); // 12 points inside each edge
+        EXPECT_GE(box->height(), needed + 24);
+    }
+}
+
+TEST(ZqLibraryCreateViewTest, FileListKeepsItsRowsWhenThePasswordAreaOpens)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 30; ++i)
+        QDir(dir.path()).mkdir(QStringLiteral("Folder %1").arg(i, 2, 10, QLatin1Char('0')));
+    StateCreate state;
+    ZqLibraryCreatePanel panel(&state);
+    panel.setDirectory(dir.path());
+    panel.resize(700, 440);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleFileRows(panel) > 0; }));
+    const int rows = visibleFileRows(panel);
+    EXPECT_GE(rows, 3);
+
+    state.setUseEncryption(true);
+    QApplication::processEvents();
+    EXPECT_GE(visibleFileRows(panel), rows);
+    state.setUseEncryption(false);
+    QApplication::processEvents();
+    EXPECT_GE(visibleFileRows(panel), rows);
 }

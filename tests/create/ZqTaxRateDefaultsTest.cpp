@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "create/ZqTaxRateDefaults.h"
 
+#include "support/LocaleScope.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -15,17 +17,6 @@ QStringList keysOf(const TaxRates &rates)
         keys.append(entry.first);
     return keys;
 }
-
-class LocaleScope
-{
-public:
-    explicit LocaleScope(const QLocale &locale) { QLocale::setDefault(locale); }
-
-    ~LocaleScope() { QLocale::setDefault(m_saved); }
-
-private:
-    QLocale m_saved;
-};
 
 } // namespace
 

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "create/PasswordWarningBox.h"
+
+#include "foundation/ZqLocalizedString.h"
+#include "model/ZqHelpLink.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+PasswordWarningBox::PasswordWarningBox(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("passwordWarning"));
+    setStyleSheet(
+        QStringLiteral("#passwordWarning { background: rgba(255,149,0,0.12); border-radius: 8px; }"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+    auto *icon = new QLabel(this);
+    const int iconSize = fontMetrics().height() * 3 / 2;
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize, iconSize));
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(6);
+    auto *text = new QLabel(zqLocalized(QStringLiteral("s.passwordWarning")), this);
+    text->setObjectName(QStringLiteral("passwordWarningText"));
+    text->setWordWrap(true);
+    column->addWidget(text);
+    const QString learnMore = QString::fromLatin1(zqHelpSiteAddress) + QStringLiteral("/updates-22#encrypt");
+    auto *link =
+        new QLabel(QStringLiteral("<a href=\"%1\">%2 \u2197</a>")
+                       .arg(learnMore, zqLocalized(QStringLiteral("s.passwordLearnMore")).toHtmlEscaped()),
+                   this);
+    link->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    link->setOpenExternalLinks(true);
+    column->addWidget(link);
+    layout->addLayout(column, 1);
+}
+
+QSize PasswordWarningBox::minimumSizeHint() const
+{
+    QSize size = QFrame::minimumSizeHint();
+    if (m_placedWidth > 0)
+        size.setHeight(std::max(size.height(), heightForWidth(m_placedWidth)));
+    return size;
+}
+
+QSize PasswordWarningBox::sizeHint() const
+{
+    QSize size = QFrame::sizeHint();
+    if (m_placedWidth > 0)
+        size.setHeight(std::max(size.height(), heightForWidth(m_placedWidth)));
+    return size;
+}
+
+void PasswordWarningBox::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // The resize that showing delivers carries the size from before any layout placed the box.
+    if (isVisible() && event->size().width() != m_placedWidth) {
+        m_placedWidth = event->size().width();
+        updateGeometry();
+    }
+}
