@@ -22,6 +22,7 @@
 
 int main(int argc, char *argv[])
 {
+    NimLog::sharedObject().installTerminateHandler();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvane-kestrum"));
     zrNameSettingsLocation();

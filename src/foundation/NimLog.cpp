@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/NimLog.h"
 
+#include "foundation/UserFacingError.h"
 #include "foundation/ZqAppFolders.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstdlib>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -96,6 +100,69 @@ void NimLog::logLevel(ZqLogLevel level,
                       const std::optional<QString> &context,
                       const QString &message)
 {
+    writeLine(level, file, function, line, context, message);
+    // A handler that logs from inside its own call would otherwise call itself without end.
+    static thread_local bool inHandler = false;
+    if (inHandler)
+        return;
+    inHandler = true;
+    const auto handlers = m_handlers.snapshot();
+    for (const auto &handler : *handlers)
+        handler->logLevel(level, file, function, line, context, message);
+    inHandler = false;
+}
+
+void NimLog::logFatal(const std::exception &exception,
+                      const char *file,
+                      const char *function,
+                      int line,
+                      const std::optional<QString> &context)
+{
+    logLevel(ZqLogLevel_error, file, function, line, context, u"#fatal "_s + zqDescribe(exception));
+    flush();
+}
+
+void NimLog::addLogHandler(const std::shared_ptr<NimLogHandler> &handler)
+{
+    m_handlers.add(handler);
+}
+
+void NimLog::removeLogHandler(const NimLogHandler *handler)
+{
+    m_handlers.remove(handler);
+}
+
+std::shared_ptr<const ZqCopyOnWriteList<NimLogHandler>::Entries> NimLog::logHandler() const
+{
+    return m_handlers.snapshot();
+}
+
+void NimLog::installTerminateHandler()
+{
+    static std::atomic<NimLog *> terminateLog = nullptr;
+    terminateLog = this;
+    std::set_terminate([] {
+        const std::exception_ptr failure = std::current_exception();
+        const QString reason = failure ? zqDescribe(failure) : u"without an exception"_s;
+        NimLog &log = *terminateLog.load();
+        log.logLevel(ZqLogLevel_error,
+                     __FILE__,
+                     "terminate",
+                     __LINE__,
+                     std::nullopt,
+                     u"#fatal terminate: "_s + reason);
+        log.flush();
+        std::abort();
+    });
+}
+
+void NimLog::writeLine(ZqLogLevel level,
+                       const char *file,
+                       const char *function,
+                       int line,
+                       const std::optional<QString> &context,
+                       const QString &message)
+{
     QByteArray text;
     text.reserve(96 + message.size());
     text += QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8();
@@ -131,8 +198,13 @@ void NimLog::logLevel(ZqLogLevel level,
 
 void NimLog::flush()
 {
-    std::lock_guard guard(m_lock);
-    writeBufferLocked();
+    {
+        std::lock_guard guard(m_lock);
+        writeBufferLocked();
+    }
+    const auto handlers = m_handlers.snapshot();
+    for (const auto &handler : *handlers)
+        handler->flush();
 }
 
 bool NimLog::openLocked()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "foundation/NimLogHandler.h"
+#include "foundation/ZqCopyOnWriteList.h"
 #include "foundation/ZqLogLevel.h"
 
 #include <QByteArray>
@@ -8,12 +10,15 @@
 #include <QFile>
 #include <QString>
 
+#include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 // The process's log file: lines are buffered and written in batches, at once for errors and warnings,
 // and at exit. The file is rotated when it grows past its limit, keeping a few older files beside it.
-// Thread-safe; the log folder and files are private to the user because lines name local paths.
+// Every line also goes to the added handlers. Thread-safe; the log folder and files are private to the
+// user because lines name local paths.
 class NimLog
 {
 public:
@@ -42,12 +47,35 @@ public:
                   int line,
                   const std::optional<QString> &context,
                   const QString &message);
+    // Records an exception a caller caught and cannot recover from, as an error line that is on disk
+    // when the call returns, so that it survives a crash that follows. The caller goes on or ends.
+    void logFatal(const std::exception &exception,
+                  const char *file,
+                  const char *function,
+                  int line,
+                  const std::optional<QString> &context);
+    // Writes what is buffered and flushes every handler.
     void flush();
+
+    // A handler is added once; removing an unknown one changes nothing.
+    void addLogHandler(const std::shared_ptr<NimLogHandler> &handler);
+    void removeLogHandler(const NimLogHandler *handler);
+    std::shared_ptr<const ZqCopyOnWriteList<NimLogHandler>::Entries> logHandler() const;
+
+    // Makes an uncaught exception (or any other std::terminate) leave a fatal line in this log, written to
+    // disk, before the process aborts as it would have. The log must live until the process ends.
+    void installTerminateHandler();
 
     void setMaxLevel(ZqLogLevel level);
     QString currentFilePath() const;
 
 private:
+    void writeLine(ZqLogLevel level,
+                   const char *file,
+                   const char *function,
+                   int line,
+                   const std::optional<QString> &context,
+                   const QString &message);
     void writeBufferLocked();
     void rotateLocked();
     bool openLocked();
@@ -58,4 +86,5 @@ private:
     QFile m_file;
     QElapsedTimer m_sinceWrite;
     bool m_openFailed = false;
+    ZqCopyOnWriteList<NimLogHandler> m_handlers;
 };

@@ -3,6 +3,8 @@
 
 #include "foundation/ZqLogger.h"
 
+#include <QLocale>
+
 #include <array>
 #include <limits>
 
@@ -74,4 +76,15 @@ std::optional<Decimal> rateFromGrossWithTax(const Decimal &gross, const Decimal 
         zqLogWarning(u"#nim no tax rate for amounts beyond the number range: %1"_s.arg(error.message()));
         return std::nullopt;
     }
+}
+
+QString stringValueWithPeriod(const Decimal &value)
+{
+    return value.toString();
+}
+
+QString stringValueWithPeriod(double value)
+{
+    // QString::number never uses the locale.
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }

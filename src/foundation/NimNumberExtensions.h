@@ -3,6 +3,8 @@
 
 #include "foundation/Decimal.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
 
@@ -24,3 +26,9 @@ std::int64_t amountIntegerValue(const Decimal &amount);
 // to the given tax. 119.00 with 19.00 gives 19, 10.00 with 1.60 gives 19 (not 19.05). Otherwise the exact
 // rate rounded to two digits. None when the net is zero or the figures leave the number range.
 std::optional<Decimal> rateFromGrossWithTax(const Decimal &gross, const Decimal &tax);
+
+// The number's text with "." as the decimal separator whatever the locale, for files and scripts: a
+// Decimal in plain digits without trailing zeros ("12.5", "-0.05"), a double in its shortest round-trip
+// form ("0.1", "1e+20", "nan").
+QString stringValueWithPeriod(const Decimal &value);
+QString stringValueWithPeriod(double value);

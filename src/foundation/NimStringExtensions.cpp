@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/NimStringExtensions.h"
 
+#include "foundation/StringWhitespace.h"
+
 #include <limits>
 
 namespace
@@ -116,4 +118,9 @@ QString stripAllBlanks(QStringView text)
             result.append(c);
     }
     return result;
+}
+
+QString collapse(QStringView text)
+{
+    return zqCollapsingWhitespace(text);
 }

@@ -30,3 +30,6 @@ QString strip(QStringView text);
 // The text without any white space character, wherever it stands ("DE12 3456\u00a07890" gives
 // "DE1234567890").
 QString stripAllBlanks(QStringView text);
+
+// The text with every run of white space (line breaks included) made one blank and none around it.
+QString collapse(QStringView text);

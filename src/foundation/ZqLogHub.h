@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "foundation/ZqCopyOnWriteList.h"
 #include "foundation/ZqLogHandler.h"
 
-#include <atomic>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 // The one process-wide log hub: hands every line to each registered handler, in registration order,
 // on the calling thread. Dispatch reads an immutable snapshot of the handler list and takes no lock;
@@ -14,7 +12,7 @@
 class ZqLogHub : public ZqLogHandler
 {
 public:
-    using HandlerList = std::vector<std::shared_ptr<ZqLogHandler>>;
+    using HandlerList = ZqCopyOnWriteList<ZqLogHandler>::Entries;
 
     ZqLogHub();
 
@@ -39,6 +37,5 @@ public:
     std::shared_ptr<const HandlerList> handlers() const;
 
 private:
-    std::mutex m_writeLock; // serialises add and remove; readers never take it
-    std::atomic<std::shared_ptr<const HandlerList>> m_handlers;
+    ZqCopyOnWriteList<ZqLogHandler> m_handlers;
 };

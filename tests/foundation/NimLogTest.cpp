@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
 namespace
 {
 
@@ -28,6 +33,37 @@ NimLog::Options optionsIn(const QTemporaryDir &dir)
 void write(NimLog &log, ZqLogLevel level, const QString &message)
 {
     log.logLevel(level, "/src/sync/File.cpp", "void run()", 12, std::nullopt, message);
+}
+
+struct RecordingHandler : NimLogHandler {
+    void logLevel(ZqLogLevel level,
+                  const char *,
+                  const char *,
+                  int,
+                  const std::optional<QString> &,
+                  const QString &message) override
+    {
+        lines.append(QString::number(level) + QLatin1Char(' ') + message);
+        if (echoInto)
+            echoInto->logLevel(level, "echo.cpp", "echo()", 1, std::nullopt, u"echo of "_s + message);
+    }
+
+    void flush() override { ++flushes; }
+
+    QStringList lines;
+    int flushes = 0;
+    NimLog *echoInto = nullptr;
+};
+
+[[noreturn]] void throwUncaught()
+{
+    throw std::logic_error("nobody caught me");
+}
+
+// An exception leaving a noexcept function goes straight to std::terminate, past any catch around it.
+void runWithoutExceptions() noexcept
+{
+    throwUncaught();
 }
 
 } // namespace
@@ -115,4 +151,102 @@ TEST(NimLogTest, LogFolderThatIsALinkIsNotWrittenThrough)
     write(log, ZqLogLevel_error, QStringLiteral("#test through a link"));
     log.flush();
     EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST(NimLogTest, HandlersReceiveEveryLineOnceWhateverTheFilesLevel)
+{
+    QTemporaryDir dir;
+    NimLog log(optionsIn(dir));
+    auto handler = std::make_shared<RecordingHandler>();
+    log.addLogHandler(handler);
+    log.addLogHandler(handler); // a second add changes nothing
+    log.addLogHandler(nullptr);
+    ASSERT_EQ(log.logHandler()->size(), 1u);
+
+    write(log, ZqLogLevel_debug, QStringLiteral("#test below the file's level"));
+    write(log, ZqLogLevel_error, QStringLiteral("#test failed"));
+    log.flush();
+    EXPECT_EQ(
+        handler->lines,
+        (QStringList{QStringLiteral("127 #test below the file's level"), QStringLiteral("1 #test failed")}));
+    EXPECT_EQ(handler->flushes, 1);
+    EXPECT_FALSE(readAll(log.currentFilePath()).contains("below the file's level"));
+
+    log.removeLogHandler(handler.get());
+    write(log, ZqLogLevel_error, QStringLiteral("#test after removal"));
+    EXPECT_EQ(handler->lines.size(), 2);
+}
+
+TEST(NimLogTest, LineAHandlerLogsGoesToTheFileButNotBackToTheHandlers)
+{
+    QTemporaryDir dir;
+    NimLog log(optionsIn(dir));
+    auto handler = std::make_shared<RecordingHandler>();
+    handler->echoInto = &log;
+    log.addLogHandler(handler);
+    write(log, ZqLogLevel_error, QStringLiteral("#test once"));
+    EXPECT_EQ(handler->lines, QStringList{QStringLiteral("1 #test once")});
+    EXPECT_TRUE(readAll(log.currentFilePath()).contains("echo of #test once"));
+}
+
+// A death test's child runs the test again from its start, so it takes the parent's folder from the
+// environment it inherits instead of making one of its own.
+static QString sharedDeathTestFolder(const QTemporaryDir &dir)
+{
+    static const char *const name = "DK_TEST_DEATH_LOG_FOLDER";
+    if (!qEnvironmentVariableIsSet(name))
+        qputenv(name, dir.path().toUtf8());
+    return qEnvironmentVariable(name) + QStringLiteral("/logs");
+}
+
+class NimLogDeathTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        m_folder = sharedDeathTestFolder(m_dir);
+    }
+
+    void TearDown() override { qunsetenv("DK_TEST_DEATH_LOG_FOLDER"); }
+
+    NimLog *newLogInSharedFolder()
+    {
+        NimLog::Options options = optionsIn(m_dir);
+        options.folder = m_folder;
+        return new NimLog(options); // lives until the process ends, as the shared log does
+    }
+
+    QByteArray written() { return readAll(m_dir.filePath(QStringLiteral("logs/dorvane-kestrum.log"))); }
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+TEST_F(NimLogDeathTest, FatalLineIsOnDiskBeforeTheProcessEnds)
+{
+    // _Exit skips every exit handler and destructor: only what logFatal wrote itself reaches the file.
+    EXPECT_EXIT(
+        {
+            NimLog *log = newLogInSharedFolder();
+            log->logLevel(ZqLogLevel_info, "a.cpp", "f()", 1, std::nullopt, u"#test buffered before"_s);
+            log->logFatal(std::runtime_error("disk on fire"), "b.cpp", "g()", 2, u"ctx"_s);
+            std::_Exit(3);
+        },
+        testing::ExitedWithCode(3),
+        "");
+    const QByteArray text = written();
+    EXPECT_TRUE(text.contains("#test buffered before"));
+    EXPECT_TRUE(text.contains("ERROR b.cpp:2 g() [ctx] | #fatal disk on fire"));
+}
+
+TEST_F(NimLogDeathTest, UncaughtExceptionLeavesAFatalLineBeforeTheAbort)
+{
+    EXPECT_DEATH(
+        {
+            newLogInSharedFolder()->installTerminateHandler();
+            runWithoutExceptions();
+        },
+        "");
+    EXPECT_TRUE(written().contains("#fatal terminate: nobody caught me"));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/NimNumberExtensions.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,3 +78,32 @@ INSTANTIATE_TEST_SUITE_P(Cases,
                                          RateCase{"NothingAtAll", "0", "0", nullptr},
                                          RateCase{"OutOfRange", "9e164", "-9e164", nullptr}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(NimNumberExtensionsTest, StringValueWithPeriodIgnoresTheLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    const struct {
+        const char *decimal;
+        const char *expected;
+    } decimals[] = {{"12.50", "12.5"}, {"-0.05", "-0.05"}, {"1234567.8", "1234567.8"}, {"100", "100"}};
+
+    for (const auto &c : decimals) {
+        SCOPED_TRACE(c.decimal);
+        const std::optional<Decimal> value = Decimal::fromString(QString::fromLatin1(c.decimal));
+        ASSERT_TRUE(value);
+        EXPECT_EQ(stringValueWithPeriod(*value), QString::fromLatin1(c.expected));
+    }
+
+    const struct {
+        double value;
+        const char *expected;
+    } doubles[] = {{0.1, "0.1"}, {-2.5, "-2.5"}, {1234.5, "1234.5"}, {19, "19"}, {1e20, "1e+20"}};
+
+    for (const auto &c : doubles) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(stringValueWithPeriod(c.value), QString::fromLatin1(c.expected));
+    }
+    QLocale::setDefault(before);
+}

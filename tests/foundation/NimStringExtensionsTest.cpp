@@ -77,3 +77,19 @@ TEST(NimStringExtensionsTest, StripsWhiteSpace)
     EXPECT_EQ(stripAllBlanks(u"1\u2009000\u202f000"), QStringLiteral("1000000"));
     EXPECT_EQ(stripAllBlanks(u"abc"), QStringLiteral("abc"));
 }
+
+TEST(NimStringExtensionsTest, CollapseMakesEveryRunOfWhiteSpaceOneBlank)
+{
+    const std::vector<std::pair<const char16_t *, const char16_t *>> cases = {
+        {u"", u""},
+        {u" \t\n ", u""},
+        {u"Total", u"Total"},
+        {u"  Amount \t due\n\n12,50  ", u"Amount due 12,50"},
+        {u"Line\r\nbreak", u"Line break"},
+        {u"no\u00a0break\u2003space", u"no break space"},
+    };
+    for (const auto &[text, expected] : cases) {
+        SCOPED_TRACE(QString::fromUtf16(text).toStdString());
+        EXPECT_EQ(collapse(text), QString::fromUtf16(expected));
+    }
+}

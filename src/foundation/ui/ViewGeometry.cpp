@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ui/ViewGeometry.h"
 
+#include <QGraphicsOpacityEffect>
+
+#include <algorithm>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -16,9 +21,23 @@ int ceiled(double value)
     return int(std::ceil(value));
 }
 
-QList<QWidget *> children(QWidget *view)
+// Down to whole pixels, yet a product that lands a hair below a whole number (49.999999) stays that number.
+int flooredSize(double value)
+{
+    return std::max(0, int(std::floor(value + 1e-9)));
+}
+
+QList<QWidget *> children(const QWidget *view)
 {
     return view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+}
+
+bool isFullyTransparent(const QWidget *view)
+{
+    if (view->isWindow() && view->windowOpacity() == 0)
+        return true;
+    const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(view->graphicsEffect());
+    return effect && effect->isEnabled() && effect->opacity() == 0;
 }
 
 } // namespace
@@ -55,17 +74,18 @@ void zqSetSize(QWidget *view, const QSizeF &size)
 
 void zqSetCenter(QWidget *view, const QPointF &center)
 {
-    view->move(int(center.x() - view->width() * 0.5), int(center.y() - view->height() * 0.5));
+    view->move(rounded(center.x() - view->width() * 0.5), rounded(center.y() - view->height() * 0.5));
 }
 
+// QRect::center() divides whole pixels and misses the true centre by half a pixel for even sizes.
 void zqSetCenterX(QWidget *view, double value)
 {
-    zqSetCenter(view, QPointF(rounded(value), view->geometry().center().y() + 0.5));
+    zqSetCenter(view, QPointF(rounded(value), QRectF(view->geometry()).center().y()));
 }
 
 void zqSetCenterY(QWidget *view, double value)
 {
-    zqSetCenter(view, QPointF(view->geometry().center().x() + 0.5, rounded(value)));
+    zqSetCenter(view, QPointF(QRectF(view->geometry()).center().x(), rounded(value)));
 }
 
 void zqSetSizeWithAspectFit(QWidget *view, const QSizeF &size)
@@ -75,6 +95,45 @@ void zqSetSizeWithAspectFit(QWidget *view, const QSizeF &size)
     const double ratio = std::min(size.width() / view->width(), size.height() / view->height());
     if (ratio < 1)
         zqSetSize(view, QSizeF(view->width() * ratio, view->height() * ratio));
+}
+
+void zqFitInSize(QWidget *view, const QSizeF &size)
+{
+    double width = view->width();
+    double height = view->height();
+    if (height != 0 && height > size.height()) {
+        width *= size.height() / height;
+        height = size.height();
+    }
+    if (width != 0 && width >= size.width()) {
+        height *= size.width() / width;
+        width = size.width();
+    }
+    view->resize(flooredSize(width), flooredSize(height));
+}
+
+QWidget *zqSetStretch(QWidget *view, bool stretch)
+{
+    const QSizePolicy::Policy policy = stretch ? QSizePolicy::Expanding : QSizePolicy::Preferred;
+    view->setSizePolicy(policy, policy);
+    return view;
+}
+
+void zqSizeToFit(QWidget *view, Qt::Edges keptEdges)
+{
+    const QRect before = view->geometry();
+    view->adjustSize();
+    QPoint origin = before.topLeft();
+    if (keptEdges & Qt::RightEdge)
+        origin.rx() -= view->width() - before.width();
+    if (keptEdges & Qt::BottomEdge)
+        origin.ry() -= view->height() - before.height();
+    view->move(origin);
+}
+
+bool zqIsFirstResponder(const QWidget *view)
+{
+    return view && view->window()->focusWidget() == view;
 }
 
 int zqPackVertically(QWidget *view, double gap, double top, double bottom)
@@ -142,4 +201,19 @@ QString zqShowSubviews(QWidget *view, const QString &indent)
     for (QWidget *child : list)
         result += zqShowSubviews(child, indent + QLatin1Char('\t'));
     return result;
+}
+
+void zqDumpView(const QWidget *view, int level, QString &into)
+{
+    const QString marker = view->isHidden() || isFullyTransparent(view) ? u"**"_s : u"--"_s;
+    const QRect frame = view->geometry();
+    into += marker.repeated(level)
+            + u"[%1] %2 {{%3, %4}, {%5, %6}}\n"_s.arg(level, 2)
+                  .arg(QLatin1String(view->metaObject()->className()))
+                  .arg(frame.x())
+                  .arg(frame.y())
+                  .arg(frame.width())
+                  .arg(frame.height());
+    for (const QWidget *child : children(view))
+        zqDumpView(child, level + 1, into);
 }

@@ -20,6 +20,19 @@ void zqSetCenterY(QWidget *view, double value);
 // Shrinks the view by one factor until it fits the size; never grows it.
 void zqSetSizeWithAspectFit(QWidget *view, const QSizeF &size);
 
+// Shrinks the view with its proportions, first to the height and then to the width of the size; never
+// grows it, and the origin stays. Sizes are whole pixels that never exceed the bound.
+void zqFitInSize(QWidget *view, const QSizeF &size);
+// Lets the view take all the room a layout offers in both directions (Expanding), or gives it back the
+// widget's default policy (Preferred). Returns the view.
+QWidget *zqSetStretch(QWidget *view, bool stretch);
+// Resizes the view to its size hint and keeps the given edges where they were: Qt::RightEdge keeps the
+// right edge (the view grows to the left), Qt::BottomEdge the bottom edge (it grows upwards); the left and
+// top edges stay otherwise. For views placed by hand in a parent without layout.
+void zqSizeToFit(QWidget *view, Qt::Edges keptEdges = {});
+// True when the view is the one its window gives the keyboard focus, also while the window is inactive.
+bool zqIsFirstResponder(const QWidget *view);
+
 // Stacks the visible children top to bottom, the first one `bottom` from the top edge and `top` the
 // margin after the last; sets and returns the new height.
 int zqPackVertically(QWidget *view, double gap = 0, double top = 0, double bottom = 0);
@@ -54,3 +67,7 @@ QWidget *zqFindSubViewByClassName(QWidget *view, const QString &className);
 void zqRemoveAllSubviews(QWidget *view);
 // A text tree of class names, one tab deeper per level.
 QString zqShowSubviews(QWidget *view, const QString &indent = {});
+// For debugging layouts: appends a line per view, a marker repeated `level` times ("**" hidden or fully
+// transparent, "--" shown), the level, the class name and the geometry ("{{x, y}, {w, h}}"), then the
+// children one level deeper.
+void zqDumpView(const QWidget *view, int level, QString &into);
