@@ -207,13 +207,16 @@ ZqLibraryCreateView::ZqLibraryCreateView(StateCreate *state, QWidget *parent)
     auto *warningText = new QLabel(zqLocalized(QStringLiteral("s.passwordWarning")));
     warningText->setWordWrap(true);
     column->addWidget(warningText);
-    const QString learnMore = QString::fromLatin1(zqHelpSiteAddress) + QStringLiteral("/updates-22#encrypt");
-    auto *link =
-        new QLabel(QStringLiteral("<a href=\"%1\">%2 \u2197</a>")
-                       .arg(learnMore, zqLocalized(QStringLiteral("s.passwordLearnMore")).toHtmlEscaped()));
-    link->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    link->setOpenExternalLinks(true);
-    column->addWidget(link);
+    const QUrl learnMore = zqHelpLink(QStringLiteral("encrypt"));
+    if (!learnMore.isEmpty()) {
+        auto *link = new QLabel(QStringLiteral("<a href=\"%1\">%2 \u2197</a>")
+                                    .arg(learnMore.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                                         zqLocalized(QStringLiteral("s.passwordLearnMore")).toHtmlEscaped()));
+        link->setObjectName(QStringLiteral("passwordLearnMore"));
+        link->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        link->setOpenExternalLinks(true);
+        column->addWidget(link);
+    }
     warningLayout->addLayout(column, 1);
     m_form->addRow(m_warning);
     m_rows[warningRow] = m_warning;
