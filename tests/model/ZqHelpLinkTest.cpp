@@ -46,8 +46,9 @@ TEST_P(ZqHelpLinkTest, ComesFromTheSetAddressElseTheInstalledPageElseIsEmpty)
     expected.replace(u"PAGE"_s, QUrl::fromLocalFile(page).toString());
     EXPECT_EQ(link.toString(), expected);
     EXPECT_EQ(link.isEmpty(), expected.isEmpty());
-    if (!link.isEmpty())
+    if (!link.isEmpty()) {
         EXPECT_TRUE(link.isValid());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,7 +110,7 @@ QSet<QString> anchorsInTheCode()
                           u"copy"_s,
                           u"repair"_s,
                           u"encrypt"_s};
-    const QRegularExpression call(uR"(zqHelpLink(?:UserInfo)?\((?:QStringLiteral\(|u)"([a - z] +) ")"_s);
+    const QRegularExpression call(uR"re(zqHelpLink(?:UserInfo)?\((?:QStringLiteral\(|u)"([a-z]+)")re"_s);
     QDirIterator files(QStringLiteral(DK_SOURCE_DIR "/src"),
                        {u"*.cpp"_s},
                        QDir::Files,

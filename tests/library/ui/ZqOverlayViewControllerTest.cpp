@@ -23,9 +23,10 @@ TEST(ZqOverlayViewControllerTest, ShowsTheSlowOpeningLinkOnlyWithAHelpPage)
         auto overlay = std::make_unique<ZqOverlayViewController>();
         auto *link = overlay->view()->findChild<QLabel *>(QStringLiteral("moreInfoLink"));
         EXPECT_EQ(link != nullptr, hasSite);
-        if (link)
+        if (link) {
             EXPECT_TRUE(
                 link->text().contains(QStringLiteral("https://help.example.net/help?ref=app#faqload")));
+        }
     }
 }
 

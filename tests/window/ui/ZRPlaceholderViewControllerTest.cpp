@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 TEST(ZRPlaceholderViewControllerTest, TheHelpLinkOpensTheImportHelpOncePerClick)
 {
-    const HelpSourcesScope help(HelpSourcesScope::site());
+    const HelpSourcesScope helpSources(HelpSourcesScope::site());
     std::unique_ptr<ZRPlaceholderViewController> placeholder(
         ZqViewControllerBase::create<ZRPlaceholderViewController>());
     QList<QUrl> opened;
