@@ -23,6 +23,8 @@ QVariantMap AppDefaultsRegistrar::applicationDefaults()
         {u"ReminderPeriod"_s, qint64(0)},
         {u"ZRPDFAutoScales"_s, true},
         {u"ZRPDFDisplayMode"_s, qint64(1)},
+        {QString::fromLatin1(Keys::helpSiteAddress), QString()},
+        {QString::fromLatin1(Keys::supportSiteAddress), QString()},
     };
 }
 

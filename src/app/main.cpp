@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
+#include "app/AppHelpSources.h"
 #include "app/AppSettingsLocation.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
@@ -45,6 +46,8 @@ int main(int argc, char *argv[])
 
     zqLogInfo(
         QStringLiteral("#startup %1 %2 (%3)").arg(zqBundleName(), zqBundleShortVersion(), zqBundleVersion()));
+
+    zrInstallHelpSources(zrResourcesFolder());
 
     // Errors the library layer presents become the critical alert with help and support buttons.
     zqSetErrorPresenter([](const ZqErrorPresentation &presentation) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "create/AppHelpLabel.h"
 
+#include "foundation/ZqLocalizedString.h"
 #include "model/ZqHelpLink.h"
 
 #include <QDesktopServices>
@@ -40,6 +41,8 @@ QPixmap questionMark(const QColor &colour, qreal opacity, int size)
 AppHelpLabel::AppHelpLabel(const QString &label, const QString &anchor, QWidget *parent)
     : AppHelpLabel(label, helpUrl(anchor), true, parent)
 {
+    if (hasLink())
+        setToolTip(explanation(anchor));
 }
 
 AppHelpLabel::AppHelpLabel(const QString &label, const QUrl &url, bool hasSection, QWidget *parent)
@@ -54,9 +57,22 @@ AppHelpLabel::AppHelpLabel(const QString &label, const QUrl &url, bool hasSectio
     layout->setSpacing(4);
     layout->addWidget(m_text, 0, Qt::AlignVCenter);
     layout->addWidget(m_icon, 0, Qt::AlignVCenter);
-    setCursor(Qt::PointingHandCursor);
-    setToolTip(m_url.toString());
+    // Without a help page there is nothing to point at: the label is plain text.
+    if (hasLink()) {
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(zqLocalized(QStringLiteral("help.openPage")));
+    }
     updateLook();
+}
+
+bool AppHelpLabel::hasLink() const
+{
+    return m_url.isValid() && !m_url.isEmpty();
+}
+
+QString AppHelpLabel::explanation(const QString &anchor)
+{
+    return zqLocalized(QStringLiteral("help.topic.") + anchor);
 }
 
 QString AppHelpLabel::text() const
@@ -71,7 +87,7 @@ QUrl AppHelpLabel::helpUrl(const QString &anchor)
 
 void AppHelpLabel::enterEvent(QEnterEvent *event)
 {
-    m_hovering = m_hasSection;
+    m_hovering = m_hasSection && hasLink();
     updateLook();
     QWidget::enterEvent(event);
 }
@@ -85,7 +101,7 @@ void AppHelpLabel::leaveEvent(QEvent *event)
 
 void AppHelpLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (hasLink() && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         Q_EMIT linkActivated(m_url);
         QDesktopServices::openUrl(m_url);
     }
@@ -103,7 +119,8 @@ void AppHelpLabel::updateLook()
     QPalette textPalette = m_text->palette();
     textPalette.setColor(QPalette::WindowText, colour);
     m_text->setPalette(textPalette);
-    m_icon->setVisible(m_hasSection);
-    if (m_hasSection)
+    const bool showsIcon = m_hasSection && hasLink();
+    m_icon->setVisible(showsIcon);
+    if (showsIcon)
         m_icon->setPixmap(questionMark(colour, m_hovering ? 1.0 : 0.25, fontMetrics().height()));
 }

@@ -6,9 +6,11 @@
 
 class QLabel;
 
-// The label of one setting as a link to its place in the online help: the text followed by a question
-// mark that lights up (and the text with it) while the pointer is over it; a click opens the help page at
-// the anchor in the web browser. Shared by the creation form and the settings panes. Main thread only.
+// The label of one setting as a link to its place in the help: the text followed by a question mark that
+// lights up (and the text with it) while the pointer is over it; a click opens the help page at the
+// anchor in the web browser, and the tooltip says what that section explains. Without a help page (no
+// address set, no help installed) it is plain text. Shared by the creation form and the settings panes.
+// Main thread only.
 class AppHelpLabel : public QWidget
 {
     Q_OBJECT
@@ -21,6 +23,9 @@ public:
 
     QUrl url() const { return m_url; }
 
+    // False when there is no help page to open: no icon, no light, clicks do nothing.
+    bool hasLink() const;
+
     bool isHovering() const { return m_hovering; }
 
     bool hasSection() const { return m_hasSection; }
@@ -32,6 +37,8 @@ public:
 
     // The address of the help page's section (zqHelpLink()).
     static QUrl helpUrl(const QString &anchor);
+    // What the help page's section explains, in words: the tooltip of a label made from the anchor.
+    static QString explanation(const QString &anchor);
 
 Q_SIGNALS:
     // Emitted before the browser is asked to open the address.

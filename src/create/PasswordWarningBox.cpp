@@ -31,14 +31,18 @@ PasswordWarningBox::PasswordWarningBox(QWidget *parent)
     text->setObjectName(QStringLiteral("passwordWarningText"));
     text->setWordWrap(true);
     column->addWidget(text);
-    const QString learnMore = QString::fromLatin1(zqHelpSiteAddress) + QStringLiteral("/updates-22#encrypt");
-    auto *link =
-        new QLabel(QStringLiteral("<a href=\"%1\">%2 \u2197</a>")
-                       .arg(learnMore, zqLocalized(QStringLiteral("s.passwordLearnMore")).toHtmlEscaped()),
-                   this);
-    link->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    link->setOpenExternalLinks(true);
-    column->addWidget(link);
+    // Without a help page the box explains itself and offers no link.
+    const QUrl learnMore = zqHelpLink(QStringLiteral("encrypt"));
+    if (!learnMore.isEmpty()) {
+        auto *link = new QLabel(QStringLiteral("<a href=\"%1\">%2 \u2197</a>")
+                                    .arg(learnMore.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                                         zqLocalized(QStringLiteral("s.passwordLearnMore")).toHtmlEscaped()),
+                                this);
+        link->setObjectName(QStringLiteral("passwordLearnMore"));
+        link->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        link->setOpenExternalLinks(true);
+        column->addWidget(link);
+    }
     layout->addLayout(column, 1);
 }
 

@@ -167,14 +167,16 @@ void ZRDorvaneLibrary::handleData(const QByteArray &data)
 
 void ZRDorvaneLibrary::doSearchHelp()
 {
-    if (d->services.openUrl)
-        d->services.openUrl(zqHelpLink(QStringLiteral("search")));
+    const QUrl page = zqHelpLink(QStringLiteral("search"));
+    if (d->services.openUrl && !page.isEmpty())
+        d->services.openUrl(page);
 }
 
 void ZRDorvaneLibrary::doOpenImportHelpPage()
 {
-    if (d->services.openUrl)
-        d->services.openUrl(zqHelpLink(QStringLiteral("import")));
+    const QUrl page = zqHelpLink(QStringLiteral("import"));
+    if (d->services.openUrl && !page.isEmpty())
+        d->services.openUrl(page);
 }
 
 QString ZRDorvaneLibrary::description() const

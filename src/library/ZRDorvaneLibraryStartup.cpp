@@ -122,7 +122,7 @@ void ZRDorvaneLibrary::showICloudDownloadDialog()
         d->presentAndClose(QStringLiteral("no window controller for iCloud download"));
         return;
     }
-    const QUrl help = zqHelpLink(QStringLiteral("icloud"));
+    const QVariant help = zqHelpLinkUserInfo(QStringLiteral("icloud"));
     zqLogUser(QStringLiteral("Downloading iCloud files for library"), help);
     auto download = std::make_shared<ZqICloudDownload>(d->services.cloudProvider);
     const std::weak_ptr<ZRDorvaneLibrary> weakLibrary = weak_from_this();

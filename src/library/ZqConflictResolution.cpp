@@ -120,7 +120,7 @@ void reportFailure(const QString &localFile, const QString &reason)
 {
     zqLogUserWarn(QStringLiteral("Sync folder: Failed to merge conflict file to ")
                       + displayPath(QUrl::fromLocalFile(localFile)) + QStringLiteral(": ") + reason,
-                  zqHelpLink(QStringLiteral("icloud")));
+                  zqHelpLinkUserInfo(QStringLiteral("icloud")));
 }
 
 std::optional<SyncInfoFile> decodedInfo(const QByteArray &bytes)

@@ -75,16 +75,10 @@ ZqErrorPresentation zqErrorPresentation(const std::exception &error)
     }
     const QString details = QStringLiteral("Domain: ") + domainOf(error) + QStringLiteral(", Code: ")
                             + QString::number(code) + u'\n' + description;
-    const QString site = QString::fromLatin1(zqHelpSiteAddress);
-    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(details));
-    QUrl help(site + QStringLiteral("/help?ref=app"));
     // A warning that asks the user to act opens the page on what to do.
-    if (const auto *warning = dynamic_cast<const SyncReadWarning *>(&error))
-        help = warning->helpUrl();
-    return ZqErrorPresentation{message,
-                               details,
-                               help,
-                               QUrl(site + QStringLiteral("/support?error=") + encoded, QUrl::StrictMode)};
+    const auto *warning = dynamic_cast<const SyncReadWarning *>(&error);
+    const QUrl help = warning ? warning->helpUrl() : zqHelpLink(QString());
+    return ZqErrorPresentation{message, details, help, zqSupportLink(details)};
 }
 
 void zqPresentError(const std::exception &error)

@@ -9,7 +9,7 @@
 
 // What the error alert shows: the message (description, and the recovery suggestion after a blank line
 // when there is one), the details, and the pages its help and support buttons open (the support page
-// carries the details in its "error" query item).
+// carries the details in its "error" query item; an empty address when there is no such page).
 struct ZqErrorPresentation {
     QString message;
     QString details;

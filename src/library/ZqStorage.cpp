@@ -252,17 +252,15 @@ QByteArray ZqStorage::readmeText()
         stars,
         QString(),
         QStringLiteral("All data in this package is managed by the Dorvane Kestrum application. "),
-        QStringLiteral("https://dorvane-kestrum.org "),
         QString(),
         QStringLiteral(
             "Do not make any manual changes, as this will cause data corruption and may result in data "
             "loss!"),
         QString(),
-        QStringLiteral("Technical details about the library format can be found here: "),
-        QStringLiteral("https://dorvane-kestrum.org/docs/library-format"),
-        QString(),
-        QStringLiteral("Details on audit compliance (GoBD for Germany) can be found here:"),
-        QStringLiteral("https://dorvane-kestrum.org/docs/audit-compliance"),
+        // No web address: the help comes with the application, wherever it is installed.
+        QStringLiteral(
+            "The help installed with the application (help/index.html in its share/dorvane-kestrum "
+            "folder) describes the library and how to repair it."),
     };
     return lines.join(QLatin1Char('\n')).toUtf8();
 }

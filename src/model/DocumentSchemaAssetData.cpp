@@ -16,7 +16,7 @@ namespace
 
 void logNotFound(const QString &message)
 {
-    zqLogUserWarn(message, QVariant(zqHelpLink(QStringLiteral("errnotfound"))));
+    zqLogUserWarn(message, zqHelpLinkUserInfo(QStringLiteral("errnotfound")));
 }
 
 // The stored file of the reference, when the storage can name it. A refusal only means the lazy check
@@ -85,7 +85,7 @@ std::optional<QByteArray> DocumentSchema::zqAssetToData(const std::optional<QStr
     // The checksum is of the plain bytes, so a verified result is the plain content, never a sealed box.
     if (!zqVerifyAssetChecksum(*data, info->checksum)) {
         zqLogUserWarn(QStringLiteral("Checksum mismatch for asset: ") + text,
-                      QVariant(zqHelpLink(QStringLiteral("errchecksum"))));
+                      zqHelpLinkUserInfo(QStringLiteral("errchecksum")));
         return std::nullopt;
     }
     tracker->loadSucceeded(text);

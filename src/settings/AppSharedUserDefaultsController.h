@@ -24,6 +24,10 @@ public:
     static constexpr const char *syncIgnoreFileChanges = "SyncIgnoreFileChanges";
     static constexpr const char *syncIgnoreWindowActive = "SyncIgnoreWindowActive";
     static constexpr const char *tempFolderCleanup = "TempFolderCleanup";
+    // The base addresses of the help and support pages; empty (the default): help opens the installed
+    // pages and errors offer no support page.
+    static constexpr const char *helpSiteAddress = "HelpSiteAddress";
+    static constexpr const char *supportSiteAddress = "SupportSiteAddress";
 
     explicit AppSharedUserDefaultsController(QObject *parent = nullptr);
 

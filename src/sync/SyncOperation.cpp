@@ -166,7 +166,7 @@ void SyncOperation::fixEmptyEntries(ManagedObjectContext &main)
     zqLogUserWarn(QStringLiteral("Moved %1 empty entries to trash. This is a one-time cleanup to fix entries "
                                  "created by early versions of the app with missing info.")
                       .arg(moved),
-                  QVariant(zqHelpLink(QStringLiteral("errempty"))));
+                  zqHelpLinkUserInfo(QStringLiteral("errempty")));
 }
 
 void SyncOperation::completeInitialSetup(ManagedObjectContext &main)

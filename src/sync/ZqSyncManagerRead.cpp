@@ -51,11 +51,6 @@ QString skippedText(qint64 skipped, const QString &clientId)
         .arg(clientId);
 }
 
-QVariant helpLink(const QString &anchor)
-{
-    return QVariant(zqHelpLink(anchor));
-}
-
 // A file of another client read through the storage and decoded; none when it is not there. Throws what
 // reading or decoding throws.
 std::optional<SyncTransactionDescription> readStoredTransaction(ZqStorage &storage,
@@ -224,7 +219,7 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
         d->missingSince.remove(file);
         passOver(index, 1);
         ++pass.skippedTransactions;
-        zqLogUserWarn(skippedText(1, clientId), helpLink(QStringLiteral("repair")));
+        zqLogUserWarn(skippedText(1, clientId), zqHelpLinkUserInfo(QStringLiteral("repair")));
         return true;
     };
 
@@ -290,7 +285,7 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
                 d->warnedFiles.insert({clientId, index});
                 zqLogUserWarn(
                     QStringLiteral("Sync: Failed to process sync data for %1.%2.").arg(clientId).arg(index),
-                    helpLink(QStringLiteral("repair")));
+                    zqHelpLinkUserInfo(QStringLiteral("repair")));
             }
             if (fresh) {
                 passOver(index, 1);
@@ -323,18 +318,18 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
             if (!header.p) {
                 zqLogUserWarn(QStringLiteral("Sync inconsistency for ") + where
                                   + QStringLiteral(": missing required previous hash."),
-                              helpLink(QStringLiteral("sync")));
+                              zqHelpLinkUserInfo(QStringLiteral("sync")));
             } else if (!expectedHash) {
                 zqLogUserWarn(QStringLiteral("Sync inconsistency for ") + where
                                   + QStringLiteral(": missing expected previous hash."),
-                              helpLink(QStringLiteral("sync")));
+                              zqHelpLinkUserInfo(QStringLiteral("sync")));
             } else if (*expectedHash != *header.p) {
                 zqLogWarning(QStringLiteral("Sync: Previous hash mismatch for ") + where
                              + QStringLiteral(". Expected ") + *expectedHash + QStringLiteral(", got ")
                              + *header.p + u'.');
                 zqLogUserWarn(QStringLiteral("Sync inconsistency for ") + where
                                   + QStringLiteral(": hash mismatch."),
-                              helpLink(QStringLiteral("sync")));
+                              zqHelpLinkUserInfo(QStringLiteral("sync")));
             }
         }
         applyTransaction(clientId, index, *transaction, moc, pass);
@@ -358,14 +353,14 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
     if (fresh) {
         pass.skippedTransactions += skippedCount;
         if (skippedCount > 0)
-            zqLogUserWarn(skippedText(skippedCount, clientId), helpLink(QStringLiteral("repair")));
+            zqLogUserWarn(skippedText(skippedCount, clientId), zqHelpLinkUserInfo(QStringLiteral("repair")));
         else if (expectedFileCount > 0 && readCount < expectedFileCount)
             zqLogUserWarn(
                 QStringLiteral("Sync: %1 files have not been imported for %2. Maybe some files are still "
                                "downloading from your sync solution?")
                     .arg(expectedFileCount - readCount)
                     .arg(clientId),
-                helpLink(QStringLiteral("repair")));
+                zqHelpLinkUserInfo(QStringLiteral("repair")));
     }
     setRemoteClientState(index, clientId);
     std::lock_guard guard(d->statusLock);

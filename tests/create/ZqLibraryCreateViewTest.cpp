@@ -6,6 +6,8 @@
 #include "create/PasswordStrengthMeter.h"
 #include "create/StateCreate.h"
 #include "create/ZqLibraryCreatePanel.h"
+#include "foundation/ZqLocalizedString.h"
+#include "support/HelpSourcesScope.h"
 #include "support/LocaleScope.h"
 
 #include <QAbstractItemView>
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -152,14 +155,53 @@ TEST(ZqLibraryCreateViewTest, PasswordAreaAndFocus)
 
 TEST(ZqLibraryCreateViewTest, HelpLabelLinksToItsAnchor)
 {
+    const HelpSourcesScope help(HelpSourcesScope::site());
     AppHelpLabel label(QStringLiteral("Currency"), QStringLiteral("setcurrency"));
     EXPECT_TRUE(label.url().toString().endsWith(QStringLiteral("/help?ref=app#setcurrency")));
     EXPECT_TRUE(label.url().isValid());
     EXPECT_FALSE(label.isHovering());
 }
 
+// Each "?" of the form says in words what its help section explains: never the address, never a key.
+TEST(ZqLibraryCreateViewTest, HelpLabelTooltipsExplainTheirSection)
+{
+    const HelpSourcesScope help(HelpSourcesScope::site());
+    StateCreate state;
+    ZqLibraryCreateView view(&state);
+    const QList<AppHelpLabel *> labels = view.findChildren<AppHelpLabel *>();
+    ASSERT_EQ(labels.size(), 6);
+    for (const AppHelpLabel *label : labels) {
+        const QString anchor = label->url().fragment();
+        SCOPED_TRACE(anchor.toStdString());
+        EXPECT_EQ(label->toolTip(), zqLocalizedString(QStringLiteral("help.topic.") + anchor));
+        EXPECT_EQ(label->toolTip(), AppHelpLabel::explanation(anchor));
+        EXPECT_FALSE(label->toolTip().contains(QStringLiteral("://")));
+    }
+    EXPECT_NE(view.findChild<QLabel *>(QStringLiteral("passwordLearnMore")), nullptr);
+}
+
+// No address set and no help installed: the labels are plain text, the warning has no "Learn more".
+TEST(ZqLibraryCreateViewTest, WithoutAHelpPageLabelsAreNoLinks)
+{
+    AppHelpLabel label(QStringLiteral("Currency"), QStringLiteral("setcurrency"));
+    EXPECT_TRUE(label.url().isEmpty());
+    EXPECT_FALSE(label.hasLink());
+    EXPECT_TRUE(label.toolTip().isEmpty());
+    QSignalSpy activated(&label, &AppHelpLabel::linkActivated);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(&label, &enter);
+    EXPECT_FALSE(label.isHovering());
+    QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(activated.count(), 0);
+
+    StateCreate state;
+    ZqLibraryCreateView view(&state);
+    EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("passwordLearnMore")), nullptr);
+}
+
 TEST(ZqLibraryCreateViewTest, HelpLabelsLightUpUnderThePointer)
 {
+    const HelpSourcesScope help(HelpSourcesScope::site());
     AppHelpLabel label(QStringLiteral("Currency"), QStringLiteral("setcurrency"));
     const QColor primary = label.textColor();
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
@@ -171,7 +213,7 @@ TEST(ZqLibraryCreateViewTest, HelpLabelsLightUpUnderThePointer)
     EXPECT_FALSE(label.isHovering());
     EXPECT_EQ(label.textColor(), primary);
 
-    const QUrl page(QStringLiteral("https://dorvane-kestrum.org/help?ref=app"));
+    const QUrl page(QStringLiteral("https://help.example.net/help?ref=app"));
     AppHelpSection section(QStringLiteral("Export"), page, false);
     QApplication::sendEvent(section.header(), &enter);
     EXPECT_FALSE(section.header()->isHovering());

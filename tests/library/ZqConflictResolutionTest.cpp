@@ -2,7 +2,7 @@
 #include "library/ZqConflictResolution.h"
 
 #include "library/SyncInfoFile.h"
-#include "model/ZqHelpLink.h"
+#include "support/HelpSourcesScope.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QDir>
@@ -218,6 +218,7 @@ TEST(ZqConflictResolutionTest, AFailedCopyIsReportedAndTheCopyStays)
     ASSERT_TRUE(QDir().mkpath(folder.path(QStringLiteral("notes/inner"))));
     const QString copy = QStringLiteral("notes") + syncthingMark;
     folder.put(copy, "my notes");
+    const HelpSourcesScope help(HelpSourcesScope::site());
     ZqLogRecorder log;
     EXPECT_TRUE(resolveConflictsAt(folder.url()));
     EXPECT_EQ(folder.content(copy), QByteArray("my notes"));
@@ -225,7 +226,8 @@ TEST(ZqConflictResolutionTest, AFailedCopyIsReportedAndTheCopyStays)
     const auto failures = log.matching(QStringLiteral("Sync folder: Failed to merge conflict file to "));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].level, ZqLogLevel_userWarn);
-    EXPECT_EQ(failures[0].userInfo.toUrl(), zqHelpLink(QStringLiteral("icloud")));
+    EXPECT_EQ(failures[0].userInfo.toUrl(),
+              QUrl(QStringLiteral("https://help.example.net/help?ref=app#icloud")));
 }
 
 TEST(ZqConflictResolutionTest, HiddenFoldersAndLinksAreNotEntered)

@@ -4,6 +4,7 @@
 #include "foundation/ZqThrowException.h"
 #include "library/DocumentReadError.h"
 #include "library/SyncReadWarning.h"
+#include "support/HelpSourcesScope.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QTest>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -44,18 +47,31 @@ TEST_F(ZqPresentErrorTest, MessageCarriesTheSuggestionAfterABlankLine)
 
 TEST_F(ZqPresentErrorTest, SupportAddressCarriesTheDetailsEncoded)
 {
+    const HelpSourcesScope help({u"https://help.example.net"_s, u"https://support.example.net"_s, {}});
     const ZqErrorPresentation presentation =
         zqErrorPresentation(ZqThrowException(QStringLiteral("a & b = c?")));
-    EXPECT_TRUE(presentation.helpUrl.toString().endsWith(QStringLiteral("/help?ref=app")));
+    EXPECT_EQ(presentation.helpUrl, QUrl(u"https://help.example.net/help?ref=app"_s));
+    EXPECT_TRUE(
+        presentation.supportUrl.toString().startsWith(u"https://support.example.net/support?error="_s));
     const QUrlQuery query(presentation.supportUrl);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded), presentation.details);
     EXPECT_FALSE(presentation.supportUrl.toString(QUrl::FullyEncoded).contains(u' '));
+}
+
+// No address set and no help installed: the alert is given no page to offer.
+TEST_F(ZqPresentErrorTest, WithoutAddressesThereAreNoPages)
+{
+    const ZqErrorPresentation presentation = zqErrorPresentation(ZqThrowException(QStringLiteral("failed")));
+    EXPECT_TRUE(presentation.helpUrl.isEmpty());
+    EXPECT_TRUE(presentation.supportUrl.isEmpty());
+    EXPECT_FALSE(presentation.details.isEmpty());
 }
 
 // The sync engine's read pass presents it from its own thread: it reaches the installed alert with the
 // count and the help page on repairing.
 TEST_F(ZqPresentErrorTest, SyncWarningReachesTheAlertWithItsHelpPage)
 {
+    const HelpSourcesScope help(HelpSourcesScope::site());
     QThread *worker = QThread::create(
         [] { zqPresentError(SyncReadWarning(SyncReadWarning::Case::transactionsSkipped, 3)); });
     worker->start();

@@ -160,16 +160,13 @@ TEST_F(ZqStorageTest, ReadmeIsWrittenPlainAndByteExact)
     const QByteArray stars(52, '*');
     const QByteArray expected =
         stars + "\n*** DO NOT MODIFY FILES IN THIS FOLDER MANUALLY! ***\n" + stars
-        + "\n\nAll data in this package is managed by the Dorvane Kestrum application. \n"
-          "https://dorvane-kestrum.org \n\n"
+        + "\n\nAll data in this package is managed by the Dorvane Kestrum application. \n\n"
           "Do not make any manual changes, as this will cause data corruption and may "
           "result in data loss!\n\n"
-          "Technical details about the library format can be found here: \n"
-          "https://dorvane-kestrum.org/docs/library-format\n\n"
-          "Details on audit compliance (GoBD for Germany) can be found here:\n"
-          "https://dorvane-kestrum.org/docs/audit-compliance";
+          "The help installed with the application (help/index.html in its share/dorvane-kestrum "
+          "folder) describes the library and how to repair it.";
     EXPECT_EQ(text, expected);
-    EXPECT_EQ(text.count('\n'), 13);
+    EXPECT_EQ(text.count('\n'), 8);
 }
 
 TEST_F(ZqStorageTest, InfoFileAndItsCopyAreIdenticalAndChecksummed)

@@ -3,6 +3,7 @@
 #include "ModelTestSupport.h"
 #include "model/DocumentSchema.h"
 #include "model/ZqAssetLoadingTracker.h"
+#include "support/HelpSourcesScope.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QFile>
@@ -98,6 +99,7 @@ TEST_F(DocumentSchemaAssetDataTest, ChangedByteGivesNoneAndOneChecksumLine)
     file.close();
     tracker->setState(*document.zqAsset(), ZqAssetLoadingState::failed);
 
+    const HelpSourcesScope help(HelpSourcesScope::site());
     ZqLogRecorder log;
     EXPECT_EQ(document.zqAssetData(), std::nullopt);
     const std::vector<ZqLogRecorder::Line> lines = log.lines();
@@ -106,7 +108,7 @@ TEST_F(DocumentSchemaAssetDataTest, ChangedByteGivesNoneAndOneChecksumLine)
     EXPECT_EQ(lines[0].message, QStringLiteral("Checksum mismatch for asset: ") + *document.zqAsset());
     EXPECT_EQ(lines[0].userInfo.toUrl().fragment(), QStringLiteral("errchecksum"));
     EXPECT_EQ(lines[0].userInfo.toUrl().toString(),
-              QStringLiteral("https://dorvane-kestrum.org/help?ref=app#errchecksum"));
+              QStringLiteral("https://help.example.net/help?ref=app#errchecksum"));
     EXPECT_EQ(document.zqAssetLoadingState(), ZqAssetLoadingState::failed); // a failed load changes nothing
 }
 
@@ -173,6 +175,7 @@ TEST_P(DocumentSchemaAssetDataFailureTest, LogsOneUserWarningWithItsHelpLink)
     } else if (name == QLatin1String("noStorage")) {
         library->storage = false;
     }
+    const HelpSourcesScope help(HelpSourcesScope::site());
     ZqLogRecorder log;
     for (bool lazy : {false, true}) {
         SCOPED_TRACE(lazy);

@@ -5,6 +5,7 @@
 #include "library/ZqPresentError.h"
 #include "model/DocumentSchema.h"
 #include "model/ZqCloudProvider.h"
+#include "support/HelpSourcesScope.h"
 #include "support/ZqLogRecorder.h"
 #include "sync/SyncReadFixture.h"
 
@@ -216,6 +217,7 @@ TEST_F(ZqSyncManagerReadTest, CorruptFileIsReadAgainEachPassButWarnedAboutOnce)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("not a transaction");
     file.close();
+    const HelpSourcesScope help(HelpSourcesScope::site());
     ZqLogRecorder log;
     readPass();
     readPass();
@@ -547,6 +549,7 @@ TEST_F(ZqSyncManagerReadTest, PassedOverFilesAreShownToTheUserOncePerPass)
 {
     // Alerts of earlier tests' passes are still queued: they go first.
     QCoreApplication::processEvents();
+    const HelpSourcesScope help(HelpSourcesScope::site());
     std::vector<ZqErrorPresentation> shown;
     zqSetErrorPresenter([&](const ZqErrorPresentation &presentation) { shown.push_back(presentation); });
     open(true);

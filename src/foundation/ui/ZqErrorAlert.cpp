@@ -7,6 +7,16 @@
 #include <QDesktopServices>
 #include <QPushButton>
 
+namespace
+{
+
+bool isOpenable(const QUrl &url)
+{
+    return url.isValid() && !url.isEmpty();
+}
+
+} // namespace
+
 ZqErrorAlert::ZqErrorAlert(const QString &message,
                            const QUrl &helpUrl,
                            const QUrl &supportUrl,
@@ -21,10 +31,13 @@ ZqErrorAlert::ZqErrorAlert(const QString &message,
     setText(zqLocalized(QStringLiteral("error.alert.title")));
     setInformativeText(message);
     QPushButton *ok = addButton(zqLocalized(QStringLiteral("OK")), QMessageBox::AcceptRole);
-    // One role for both, so that they keep their order (help, then support) beside OK.
-    m_help = addButton(zqLocalized(QStringLiteral("error.alert.help")), QMessageBox::ActionRole);
-    m_support =
-        addButton(zqLocalized(QStringLiteral("error.alert.contact_support")), QMessageBox::ActionRole);
+    // One role for both, so that they keep their order (help, then support) beside OK. A page that has no
+    // address gets no button: it would open nothing.
+    if (isOpenable(m_helpUrl))
+        m_help = addButton(zqLocalized(QStringLiteral("error.alert.help")), QMessageBox::ActionRole);
+    if (isOpenable(m_supportUrl))
+        m_support =
+            addButton(zqLocalized(QStringLiteral("error.alert.contact_support")), QMessageBox::ActionRole);
     setDefaultButton(ok);
     // Room for a description and its suggestion without wrapping every few words.
     setStyleSheet(QStringLiteral("QLabel#qt_msgbox_informativelabel { min-width: 380px; }"));
@@ -34,10 +47,12 @@ ZqErrorAlert::ZqErrorAlert(const QString &message,
 
 void ZqErrorAlert::openChosenPage(QAbstractButton *button)
 {
-    const QUrl url = button == m_help ? m_helpUrl : button == m_support ? m_supportUrl : QUrl();
-    // An address that could not be formed opens nothing.
-    if (url.isValid() && !url.isEmpty() && m_opener)
-        m_opener(url);
+    if (!button || !m_opener)
+        return;
+    if (button == m_help)
+        m_opener(m_helpUrl);
+    else if (button == m_support)
+        m_opener(m_supportUrl);
 }
 
 void zqRunErrorAlert(const QString &message, const QUrl &helpUrl, const QUrl &supportUrl)

@@ -6,9 +6,9 @@
 
 #include <functional>
 
-// The critical alert of an error the user must see: a fixed title, the error's message, and three
+// The critical alert of an error the user must see: a fixed title, the error's message, and up to three
 // buttons: OK, one that opens the help pages and one that opens the support page with the error's
-// details. Main thread.
+// details; a page without a valid address has no button. Main thread.
 class ZqErrorAlert : public QMessageBox
 {
     Q_OBJECT
@@ -21,6 +21,7 @@ public:
                  const QUrl &supportUrl,
                  QWidget *parent = nullptr);
 
+    // Null when the alert has no such button.
     QAbstractButton *helpButton() const { return m_help; }
 
     QAbstractButton *supportButton() const { return m_support; }

@@ -39,18 +39,20 @@ QWidget *ZqOverlayViewController::loadView()
                                          view));
     layout->addWidget(zqMakeLoadingStatusWidget(view));
     const QUrl help = zqHelpLink(QStringLiteral("faqload"));
-    QLabel *link =
-        zqMakeStartupLabel(QStringLiteral("<a href=\"%1\">%2</a>")
-                               .arg(help.toString(QUrl::FullyEncoded).toHtmlEscaped(),
-                                    zqLocalized(QStringLiteral("overlay.loading.moreInfo")).toHtmlEscaped()),
-                           ZqStartupTextStyle::body,
-                           view);
-    link->setObjectName(QStringLiteral("moreInfoLink"));
-    link->setTextFormat(Qt::RichText);
-    link->setOpenExternalLinks(true);
-    link->setWordWrap(false);
-    link->setContentsMargins(0, 8, 0, 0);
-    layout->addWidget(link, 0, Qt::AlignHCenter);
+    if (!help.isEmpty()) {
+        QLabel *link = zqMakeStartupLabel(
+            QStringLiteral("<a href=\"%1\">%2</a>")
+                .arg(help.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                     zqLocalized(QStringLiteral("overlay.loading.moreInfo")).toHtmlEscaped()),
+            ZqStartupTextStyle::body,
+            view);
+        link->setObjectName(QStringLiteral("moreInfoLink"));
+        link->setTextFormat(Qt::RichText);
+        link->setOpenExternalLinks(true);
+        link->setWordWrap(false);
+        link->setContentsMargins(0, 8, 0, 0);
+        layout->addWidget(link, 0, Qt::AlignHCenter);
+    }
     layout->addStretch();
     return view;
 }

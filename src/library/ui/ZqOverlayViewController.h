@@ -5,7 +5,7 @@
 
 // The loading overlay of a library window: a title, a large spinning indicator, the loading status of
 // the opening (ZqLoadingStatus::shared(), followed as it changes) and a link to the help page about slow
-// openings. Main thread.
+// openings when there is a help page. Main thread.
 class ZqOverlayViewController : public ZqViewControllerBase
 {
     Q_OBJECT

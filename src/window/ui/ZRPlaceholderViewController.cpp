@@ -30,7 +30,7 @@ void ZRPlaceholderViewController::setTexts(const QString &title, const QString &
 void ZRPlaceholderViewController::doOpenHelpPage()
 {
     const QUrl url = zqHelpLink(u"import"_s);
-    if (url.isValid() && m_openUrl)
+    if (url.isValid() && !url.isEmpty() && m_openUrl)
         m_openUrl(url);
 }
 
@@ -74,5 +74,6 @@ void ZRPlaceholderViewController::applyTexts()
         return;
     m_textField->setText(m_title);
     m_sublineTextField->setText(m_subline);
-    m_helpLink->setVisible(m_showsHelpLink);
+    // No help page (no address set, no help installed): no link that would open nothing.
+    m_helpLink->setVisible(m_showsHelpLink && !zqHelpLink(u"import"_s).isEmpty());
 }

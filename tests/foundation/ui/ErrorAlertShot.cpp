@@ -17,8 +17,8 @@ int main(int argc, char *argv[])
                             + QStringLiteral("\n\n")
                             + zqLocalized(QStringLiteral("library.error.newerVersionRequired.recovery"));
     ZqErrorAlert alert(message,
-                       QUrl(QStringLiteral("https://dorvane-kestrum.org/help?ref=app")),
-                       QUrl(QStringLiteral("https://dorvane-kestrum.org/support?error=Domain")));
+                       QUrl(QStringLiteral("https://help.example.net/help?ref=app")),
+                       QUrl(QStringLiteral("https://support.example.net/support?error=Domain")));
     alert.setUrlOpener([](const QUrl &) {});
     alert.show();
     if (!output.isEmpty()) {

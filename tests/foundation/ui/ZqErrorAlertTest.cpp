@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,44 @@ TEST(ZqErrorAlertTest, EachButtonOpensItsPageAndOkOpensNothing)
     }
 }
 
-TEST(ZqErrorAlertTest, AddressThatCouldNotBeFormedOpensNothing)
+// A page without an address (none set, or one that could not be formed) gets no button, so that no
+// button opens nothing.
+TEST(ZqErrorAlertTest, PagesWithoutAddressHaveNoButton)
 {
-    ZqErrorAlert alert(QStringLiteral("message"), QUrl(), QUrl());
-    QList<QUrl> opened;
-    alert.setUrlOpener([&opened](const QUrl &url) { opened.append(url); });
-    alert.supportButton()->click();
-    EXPECT_TRUE(opened.isEmpty());
+    const QUrl help(QStringLiteral("https://example.org/help?ref=app"));
+    const QUrl support(QStringLiteral("https://example.org/support?error=Domain%3A%20X"));
+    const QUrl malformed(QStringLiteral("https://exa mple.org/support"), QUrl::StrictMode);
+    ASSERT_FALSE(malformed.isValid());
+
+    struct Case {
+        const char *name;
+        QUrl help;
+        QUrl support;
+        bool hasHelp;
+        bool hasSupport;
+    };
+
+    const Case cases[] = {{"Neither", QUrl(), QUrl(), false, false},
+                          {"HelpOnly", help, QUrl(), true, false},
+                          {"SupportOnly", QUrl(), support, false, true},
+                          {"MalformedSupport", help, malformed, true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZqErrorAlert alert(QStringLiteral("message"), c.help, c.support);
+        QList<QUrl> opened;
+        alert.setUrlOpener([&opened](const QUrl &url) { opened.append(url); });
+        EXPECT_EQ(alert.helpButton() != nullptr, c.hasHelp);
+        EXPECT_EQ(alert.supportButton() != nullptr, c.hasSupport);
+        EXPECT_EQ(alert.buttons().size(), 1 + int(c.hasHelp) + int(c.hasSupport));
+        for (QAbstractButton *button : alert.buttons())
+            button->click();
+        QList<QUrl> expected;
+        if (c.hasHelp)
+            expected.append(c.help);
+        if (c.hasSupport)
+            expected.append(c.support);
+        EXPECT_EQ(QSet<QUrl>(opened.begin(), opened.end()), QSet<QUrl>(expected.begin(), expected.end()));
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "foundation/ui/ZqView.h"
 #include "model/ZqHelpLink.h"
+#include "support/HelpSourcesScope.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -14,6 +15,7 @@ using namespace Qt::StringLiterals;
 
 TEST(ZRPlaceholderViewControllerTest, TheHelpLinkOpensTheImportHelpOncePerClick)
 {
+    const HelpSourcesScope helpSources(HelpSourcesScope::site());
     std::unique_ptr<ZRPlaceholderViewController> placeholder(
         ZqViewControllerBase::create<ZRPlaceholderViewController>());
     QList<QUrl> opened;
@@ -27,6 +29,23 @@ TEST(ZRPlaceholderViewControllerTest, TheHelpLinkOpensTheImportHelpOncePerClick)
     EXPECT_EQ(opened.first().fragment(), u"import"_s);
     help->click();
     EXPECT_EQ(opened.size(), 2);
+}
+
+TEST(ZRPlaceholderViewControllerTest, WithoutAHelpPageTheHelpLinkIsHidden)
+{
+    std::unique_ptr<ZRPlaceholderViewController> placeholder(
+        ZqViewControllerBase::create<ZRPlaceholderViewController>());
+    QList<QUrl> opened;
+    placeholder->setUrlOpener([&opened](const QUrl &url) { opened.append(url); });
+    ZqView host;
+    host.show();
+    host.setViewController(placeholder.get(), ZqView::Ownership::borrowed);
+    auto *help = placeholder->view()->findChild<QAbstractButton *>(u"helpButton"_s);
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->isVisibleTo(&host));
+    help->click();
+    EXPECT_TRUE(opened.isEmpty());
+    host.setViewController(nullptr, ZqView::Ownership::borrowed);
 }
 
 TEST(ZRPlaceholderViewControllerTest, KeepsItsTextsAcrossEmbeddings)
