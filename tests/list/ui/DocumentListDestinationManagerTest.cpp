@@ -14,7 +14,18 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-using DocumentListDestinationManagerTest = ListFixture;
+class DocumentListDestinationManagerTest : public ListFixture
+{
+protected:
+    // Lists the library's documents in `documents` and lets `manager` choose the pane's view for them.
+    void setUp(ZRDocumentArrayController &documents, DocumentListDestinationManager &manager)
+    {
+        documents.setDelegate([this] { return moc; });
+        documents.awakeFromNib();
+        documents.safeFetch();
+        manager.setupManager();
+    }
+};
 
 TEST_F(DocumentListDestinationManagerTest, AMissingPartIsLoggedAndNothingIsKept)
 {
@@ -59,11 +70,8 @@ TEST_F(DocumentListDestinationManagerTest, AnEmptyListShowsThePlaceholderAndClea
 {
     ZqView pane;
     ZRDocumentArrayController documents;
-    documents.setDelegate([this] { return moc; });
-    documents.awakeFromNib();
-    documents.safeFetch();
     DocumentListDestinationManager manager(&pane, library, &documents);
-    manager.setupManager();
+    setUp(documents, manager);
     EXPECT_EQ(pane.viewController(), manager.placeholderViewController());
     EXPECT_EQ(manager.dashboardViewController()->arrayController(), &documents);
     manager.cleanup();
@@ -78,11 +86,8 @@ TEST_F(DocumentListDestinationManagerTest, TheDashboardCountsWhatTheListShowsNow
     save();
     ZqView pane;
     ZRDocumentArrayController documents;
-    documents.setDelegate([this] { return moc; });
-    documents.awakeFromNib();
-    documents.safeFetch();
     DocumentListDestinationManager manager(&pane, library, &documents);
-    manager.setupManager();
+    setUp(documents, manager);
     ZRDestinationStandIn *dashboard = manager.dashboardViewController();
     ASSERT_EQ(pane.viewController(), dashboard);
     const QLabel *shown = dashboard->view()->findChild<QLabel *>();
