@@ -51,8 +51,14 @@ void ZRDestinationStandIn::setArrayController(ZRDocumentArrayController *arrayCo
                                      &QItemSelectionModel::selectionChanged,
                                      this,
                                      &ZRDestinationStandIn::refresh));
-        m_connections.append(
-            connect(arrayController, &QAbstractItemModel::modelReset, this, &ZRDestinationStandIn::refresh));
+        // The list takes most changes as inserted, removed or moved rows, not as a reset.
+        const auto follow = [this, arrayController](auto signal) {
+            m_connections.append(connect(arrayController, signal, this, &ZRDestinationStandIn::refresh));
+        };
+        follow(&QAbstractItemModel::modelReset);
+        follow(&QAbstractItemModel::rowsInserted);
+        follow(&QAbstractItemModel::rowsRemoved);
+        follow(&QAbstractItemModel::layoutChanged);
     }
     refresh();
 }
@@ -68,7 +74,13 @@ QString ZRDestinationStandIn::text() const
     case Kind::placeholder:
         return zqLocalized(u"list.placeholder.noDocuments"_s);
     case Kind::dashboard: {
-        const qsizetype count = m_arrayController ? m_arrayController->activeRecords().size() : 0;
+        // The selected rows, else every row: counted on the model the list draws, not copied out of it.
+        qsizetype count = 0;
+        if (m_arrayController) {
+            count = m_arrayController->selectionModel()->selectedRows().size();
+            if (count == 0)
+                count = m_arrayController->rowCount();
+        }
         if (count == 1)
             return zqLocalized(u"list.dashboard.oneDocument"_s);
         return zqLocalizedFormat(u"list.dashboard.documents"_s, {qlonglong(count)});

@@ -36,6 +36,7 @@ namespace
 constexpr int filterBarHeight = 34;
 const QString sortByFieldKey = u"sortByField"_s;
 const QString sortAscendingKey = u"sortAscending"_s;
+const QString splitKey = u"ZRDocumentListSplit"_s;
 
 } // namespace
 
@@ -110,9 +111,18 @@ QWidget *ZRDocumentListViewController::loadView()
     m_destinationView->setObjectName(u"destinationView"_s);
     splitter->addWidget(listColumn);
     splitter->addWidget(m_destinationView);
-    splitter->setStretchFactor(0, 0);
+    // Both panes grow with the window in the proportion the user left them; the divider is theirs to
+    // move, and the next list opens where they put it.
+    splitter->setObjectName(u"documentListSplit"_s);
+    splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({listWidth(), 560});
+    // The list and the wider table keep a divider each.
+    const QString key = splitKey + u'/' + QString::fromLatin1(metaObject()->className());
+    splitter->restoreState(settings()->value(key).toByteArray());
+    connect(splitter, &QSplitter::splitterMoved, this, [this, splitter, key] {
+        settings()->setValue(key, splitter->saveState());
+    });
     m_arrayController->awakeFromNib();
     return root;
 }

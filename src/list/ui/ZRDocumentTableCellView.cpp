@@ -8,6 +8,7 @@
 #include "foundation/ZqOpenLibrary.h"
 #include "foundation/ui/ZqViewControllerBase.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "list/ui/ZRDocumentRowAmount.h"
 #include "list/ui/ZRListMarkImages.h"
 #include "list/ui/ZRListNode.h"
 #include "list/ui/ZRListSortKeys.h"
@@ -21,6 +22,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLocale>
 #include <QPainter>
 #include <QToolTip>
 
@@ -117,9 +119,34 @@ QList<int> ZRDocumentTableCellView::updateLayout(const std::optional<QStringList
     return refreshed;
 }
 
+QRect ZRDocumentTableCellView::titleLineRect(const QRect &row)
+{
+    return QRect(row.left() + contactX,
+                 row.top() + titleLineTop,
+                 row.width() - contactX - rightMargin,
+                 lineHeight);
+}
+
+QRect ZRDocumentTableCellView::contactLineRect(const QRect &row)
+{
+    return QRect(row.left() + contactX,
+                 row.top() + rowHeight - contactY - lineHeight,
+                 row.width() - contactX - rightMargin,
+                 lineHeight);
+}
+
+int ZRDocumentTableCellView::titleX(const QRect &row, const QFontMetrics &metrics)
+{
+    // A late day of a late month in a year of four digits is as wide as a short date gets.
+    static const QDate widest(2088, 12, 28);
+    return row.left() + contactX + metrics.horizontalAdvance(QLocale().toString(widest, QLocale::ShortFormat))
+           + dateGap;
+}
+
 QRect ZRDocumentTableCellView::markRect(const QRect &row, int y)
 {
-    return QRect(row.left() + markX, row.top() + rowHeight - y - markSize, markSize, markSize);
+    const QRect line = y >= singleMarkY ? titleLineRect(row) : contactLineRect(row);
+    return QRect(row.left() + markX, line.center().y() - (markSize - 1) / 2, markSize, markSize);
 }
 
 void ZRDocumentTableCellView::paint(QPainter *painter,
@@ -155,34 +182,44 @@ void ZRDocumentTableCellView::paint(QPainter *painter,
 
     QFont small = option.font;
     small.setPointSizeF(option.font.pointSizeF() * 0.85);
+    const QRect contactLine = contactLineRect(row);
     if (marks.dueDaysVisible) {
         painter->setFont(small);
         painter->setPen(secondary);
-        const QRect dueRect(row.left(), row.top() + rowHeight - contactY - lineHeight, contactX, lineHeight);
+        const QRect dueRect(row.left(), contactLine.top(), contactX, lineHeight);
         painter->drawText(dueRect, Qt::AlignCenter, zqLocalizedFormat(u"%d"_s, {marks.dueDays}));
     }
 
-    // First line: date and title, the amount at the right.
-    const int right = row.right() - 12;
-    const QRect firstLine(row.left() + contactX, row.top() + 5, right - row.left() - contactX, lineHeight);
-    const QString amount = document->amountWithCurrencyString();
+    // First line: the date in a column of its own, the title, the amount at the right.
+    const QRect firstLine = titleLineRect(row);
+    const ZRDocumentRowAmount amounts = ZRDocumentRowAmount::of(*document);
     QFont bold = option.font;
     bold.setBold(true);
     painter->setFont(bold);
     painter->setPen(text);
-    const int amountWidth = painter->fontMetrics().horizontalAdvance(amount) + 8;
-    painter->drawText(firstLine, Qt::AlignRight | Qt::AlignVCenter, amount);
+    const int amountWidth =
+        amounts.amount.isEmpty() ? 0 : painter->fontMetrics().horizontalAdvance(amounts.amount) + 8;
+    painter->drawText(firstLine, Qt::AlignRight | Qt::AlignVCenter, amounts.amount);
     painter->setFont(option.font);
-    const QString date = QLocale().toString(document->date().date(), QLocale::ShortFormat);
-    const QString title = document->title().isEmpty() ? date : date + u"  "_s + document->title();
-    const QRect titleRect = firstLine.adjusted(0, 0, -amountWidth, 0);
-    painter->drawText(titleRect,
-                      Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(title, Qt::ElideRight, titleRect.width()));
+    const int titleLeft = titleX(row, painter->fontMetrics());
+    const QDate day = document->date().date();
+    if (day.isValid())
+        painter->drawText(QRect(firstLine.left(), firstLine.top(), titleLeft - firstLine.left(), lineHeight),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          QLocale().toString(day, QLocale::ShortFormat));
+    const QRect titleRect(titleLeft,
+                          firstLine.top(),
+                          std::max(0, firstLine.right() + 1 - amountWidth - titleLeft),
+                          lineHeight);
+    painter->drawText(
+        titleRect,
+        Qt::AlignLeft | Qt::AlignVCenter,
+        painter->fontMetrics().elidedText(document->title(), Qt::ElideRight, titleRect.width()));
 
-    // Second line: the contact; a foreign-currency row shows its original amount in the room kept free.
-    const QRect contactRect(row.left() + contactX,
-                            row.top() + rowHeight - contactY - lineHeight,
+    // Second line: the contact; a converted foreign-currency row shows its original amount in the room
+    // kept free.
+    const QRect contactRect(contactLine.left(),
+                            contactLine.top(),
                             std::max(0, marks.contactWidth),
                             lineHeight);
     painter->setFont(small);
@@ -192,12 +229,12 @@ void ZRDocumentTableCellView::paint(QPainter *painter,
     painter->drawText(contactRect,
                       Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(contact, Qt::ElideRight, contactRect.width()));
-    if (!document->zqIsDefaultCurrency() && !document->zqIsDocument()) {
+    if (!amounts.original.isEmpty()) {
         const QRect original(contactRect.right() + 1,
                              contactRect.top(),
-                             right - contactRect.right(),
+                             contactLine.right() - contactRect.right(),
                              lineHeight);
-        painter->drawText(original, Qt::AlignRight | Qt::AlignVCenter, document->grossWithCurrencyString());
+        painter->drawText(original, Qt::AlignRight | Qt::AlignVCenter, amounts.original);
     }
     painter->restore();
 }

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -30,6 +31,11 @@ public:
     static constexpr int contactX = 28;
     static constexpr int contactY = 9;
     static constexpr int lineHeight = 17;
+    static constexpr int titleLineTop = 5;
+    static constexpr int rightMargin = 12;
+    static constexpr int dateGap = 10;
+    // The layout position of a mark that stands alone.
+    static constexpr int singleMarkY = 20;
 
     explicit ZRDocumentTableCellView(QAbstractItemView *view);
     ~ZRDocumentTableCellView() override;
@@ -54,7 +60,16 @@ public:
     // their row numbers.
     QList<int> updateLayout(const std::optional<QStringList> &uids);
 
-    // A top-down rectangle inside the row for a mark placed `y` points above the row's bottom.
+    // The first line of a row (date, title, amount) and the second (contact).
+    static QRect titleLineRect(const QRect &row);
+    static QRect contactLineRect(const QRect &row);
+    // Where the title starts: right of a date column wide enough for any date, so that rows with and
+    // without a date line their titles up.
+    static int titleX(const QRect &row, const QFontMetrics &metrics);
+
+    // The rectangle of a mark whose layout position is `y` points above the row's bottom: a single mark
+    // (20) and the upper one of a stacked pair (31) are centred on the title line, the lower one of a
+    // pair (10) on the contact line.
     static QRect markRect(const QRect &row, int y);
 
     void paint(QPainter *painter,

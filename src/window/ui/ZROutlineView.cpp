@@ -56,6 +56,31 @@ void ZROutlineView::editRow(const QModelIndex &index)
         edit(index);
 }
 
+QItemSelectionModel::SelectionFlags ZROutlineView::selectionCommand(const QModelIndex &index,
+                                                                    const QEvent *event) const
+{
+    if (index.isValid() && !(model()->flags(index) & Qt::ItemIsSelectable))
+        return QItemSelectionModel::NoUpdate;
+    return QTreeView::selectionCommand(index, event);
+}
+
+QModelIndex ZROutlineView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    QModelIndex next = QTreeView::moveCursor(cursorAction, modifiers);
+    if (cursorAction != MoveUp && cursorAction != MoveDown)
+        return next;
+    const auto selectable = [this](const QModelIndex &index) {
+        return model()->flags(index).testFlag(Qt::ItemIsSelectable);
+    };
+    while (next.isValid() && !selectable(next)) {
+        const QModelIndex further = cursorAction == MoveDown ? indexBelow(next) : indexAbove(next);
+        if (!further.isValid())
+            return currentIndex();
+        next = further;
+    }
+    return next;
+}
+
 void ZROutlineView::contextMenuEvent(QContextMenuEvent *event)
 {
     const QModelIndex index = indexAt(event->pos());

@@ -44,6 +44,11 @@ public:
     void editRow(const QModelIndex &index);
 
 protected:
+    // A section heading is no node: a click or a key on it leaves the selection as it was.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
+    // The arrow keys step over section headings to the next node.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;

@@ -6,9 +6,8 @@
 #include "window/ZRDragDestinationTreeObject.h"
 #include "window/ZRTreeObject.h"
 #include "window/ui/ZROutlineView.h"
+#include "window/ui/ZRTreeIcons.h"
 
-#include <QApplication>
-#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,22 +19,6 @@ namespace
 
 constexpr int wideReserve = 46;
 constexpr int narrowReserve = 16;
-
-// The platform's icons that stand in for the nodes' images.
-QStyle::StandardPixmap iconFor(const QString &imageName)
-{
-    static const QHash<QString, QStyle::StandardPixmap> icons{
-        {u"TrashTemplate"_s, QStyle::SP_TrashIcon},
-        {u"HomeTemplate"_s, QStyle::SP_DirHomeIcon},
-        {u"FolderTemplate"_s, QStyle::SP_DirIcon},
-        {u"folder.badge.gearshape"_s, QStyle::SP_FileDialogDetailedView},
-        {u"ProviderTemplate"_s, QStyle::SP_DriveNetIcon},
-        {u"RecentTemplate"_s, QStyle::SP_BrowserReload},
-        {u"StarMarkTemplate"_s, QStyle::SP_DialogYesButton},
-        {u"UnconfirmedTemplate"_s, QStyle::SP_MessageBoxInformation},
-    };
-    return icons.value(imageName, QStyle::SP_FileIcon);
-}
 
 } // namespace
 
@@ -105,7 +88,7 @@ void ZRTreeCellDelegate::paint(QPainter *painter,
         painter->fillRect(row, palette.color(QPalette::Highlight));
     const bool inside = m_view->hoveredIndex() == index;
     const QRect icon(row.left(), row.top() + 1, iconSize, iconSize);
-    QApplication::style()->standardIcon(iconFor(node->imageName())).paint(painter, icon);
+    zrTreeIcon(node->imageName()).paint(painter, icon);
 
     // Dimmed titles take the disabled colour, except on the selected row, which keeps its contrast.
     QColor text = palette.color(QPalette::Text);

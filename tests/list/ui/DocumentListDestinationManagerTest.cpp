@@ -7,12 +7,25 @@
 #include "list/ui/ZRListNode.h"
 #include "window/ui/DestinationViewManager.h"
 
+#include <QLabel>
+
 using namespace Qt::StringLiterals;
 
 namespace
 {
 
-using DocumentListDestinationManagerTest = ListFixture;
+class DocumentListDestinationManagerTest : public ListFixture
+{
+protected:
+    // Lists the library's documents in `documents` and lets `manager` choose the pane's view for them.
+    void setUp(ZRDocumentArrayController &documents, DocumentListDestinationManager &manager)
+    {
+        documents.setDelegate([this] { return moc; });
+        documents.awakeFromNib();
+        documents.safeFetch();
+        manager.setupManager();
+    }
+};
 
 TEST_F(DocumentListDestinationManagerTest, AMissingPartIsLoggedAndNothingIsKept)
 {
@@ -57,16 +70,84 @@ TEST_F(DocumentListDestinationManagerTest, AnEmptyListShowsThePlaceholderAndClea
 {
     ZqView pane;
     ZRDocumentArrayController documents;
-    documents.setDelegate([this] { return moc; });
-    documents.awakeFromNib();
-    documents.safeFetch();
     DocumentListDestinationManager manager(&pane, library, &documents);
-    manager.setupManager();
+    setUp(documents, manager);
     EXPECT_EQ(pane.viewController(), manager.placeholderViewController());
     EXPECT_EQ(manager.dashboardViewController()->arrayController(), &documents);
     manager.cleanup();
     EXPECT_EQ(pane.viewController(), nullptr);
     EXPECT_EQ(manager.placeholderViewController(), nullptr);
+}
+
+TEST_F(DocumentListDestinationManagerTest, TheDashboardCountsWhatTheListShowsNow)
+{
+    for (int day = 1; day <= 3; ++day)
+        document(u"doc %1"_s.arg(day), day);
+    save();
+    ZqView pane;
+    ZRDocumentArrayController documents;
+    DocumentListDestinationManager manager(&pane, library, &documents);
+    setUp(documents, manager);
+    ZRDestinationStandIn *dashboard = manager.dashboardViewController();
+    ASSERT_EQ(pane.viewController(), dashboard);
+    const QLabel *shown = dashboard->view()->findChild<QLabel *>();
+    ASSERT_TRUE(shown);
+    const auto selectRows = [&](const QList<int> &rows) {
+        documents.selectionModel()->clearSelection();
+        for (int row : rows)
+            documents.selectionModel()->select(documents.index(row, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    const auto documentsText = [](int count) {
+        return count == 1 ? u"1 document"_s : u"%1 documents"_s.arg(count);
+    };
+
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        int expected;
+    };
+
+    // Each case starts from the state the one before left.
+    for (const Case &c : std::initializer_list<Case>{
+             {"NoSelection", [] {}, 3},
+             {"DocumentsAddedWhileNothingIsSelected",
+              [&] {
+                  document(u"doc 4"_s, 4);
+                  document(u"doc 5"_s, 5);
+                  save();
+              },
+              5},
+             {"TwoSelected",
+              [&] {
+                  selectRows({0, 2});
+              },
+              2},
+             {"DocumentAddedBesideASelection",
+              [&] {
+                  document(u"doc 6"_s, 6);
+                  save();
+              },
+              2},
+             {"SelectionCleared", [&] { selectRows({}); }, 6},
+             {"FilteredList",
+              [&] {
+                  documents.safeSetFilterPredicate(Predicate::fromFormat(u"title <> %@"_s, {u"doc 3"_s}));
+              },
+              5},
+             {"DocumentAddedToTheFilteredList",
+              [&] {
+                  document(u"doc 7"_s, 7);
+                  document(u"doc 3"_s, 8);
+                  save();
+              },
+              6},
+         }) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(shown->text(), documentsText(c.expected));
+        EXPECT_EQ(int(documents.activeRecords().size()), c.expected);
+    }
 }
 
 TEST_F(DocumentListDestinationManagerTest, TheViewModeChoosesTheTableVariant)

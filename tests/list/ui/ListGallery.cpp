@@ -57,23 +57,33 @@ void fill(ManagedObjectContext &moc, const QString &domestic)
         {"Web hosting", 16, "Hostwerk GmbH", "Software", "11.90", "", true, true, false, false},
         {"Taxi", 20, "City Cab", "Travel", "27.00", "", false, true, false, false},
         {"Conference ticket", 34, "DevConf e.V.", "Training", "450.00", "", true, false, true, false},
+        // Rows without an amount, with a foreign amount whose rate is not known yet, and without a date.
+        {"Scanned letter", 2, "Tax office", "Taxes", "", "", true, false, true, false},
+        {"Book order", 4, "Foyles", "Training", "42.00", "GBP", true, false, true, false},
+        {"Parking receipt", -1, "City Cab", "Travel", "6.50", "", true, false, true, false},
     };
     const QDateTime now = QDateTime::currentDateTime();
     for (const Entry &entry : entries) {
         DocumentSchema document(moc.insertObject(QString::fromLatin1(DocumentSchema::entityName)));
         document.setTitle(QString::fromUtf8(entry.title));
-        document.setDate(now.addDays(-entry.daysAgo));
+        if (entry.daysAgo >= 0)
+            document.setDate(now.addDays(-entry.daysAgo));
         document.setContact(uidOf(contacts, ContactSchema::entityName, QString::fromUtf8(entry.contact)));
         document.setCategory(
             uidOf(categories, CategorySchema::entityName, QString::fromUtf8(entry.category)));
         const QString currency = *entry.currency ? QString::fromLatin1(entry.currency) : domestic;
         document.setCurrencyCode(currency);
-        const Decimal gross = *Decimal::fromString(QString::fromLatin1(entry.gross));
+        const std::optional<Decimal> gross = Decimal::fromString(QString::fromLatin1(entry.gross));
         document.setGross(gross);
-        document.setAmount(currency == domestic ? gross : *Decimal::fromString(u"334.40"_s));
+        // Only the Swiss franc has an exchange rate yet.
+        if (currency == domestic)
+            document.setAmount(gross);
+        else if (currency == u"CHF"_s)
+            document.setAmount(*Decimal::fromString(u"334.40"_s));
         // 19 % included in the gross.
-        document.setTax((gross * *Decimal::fromString(u"19"_s) / *Decimal::fromString(u"119"_s))
-                            .rounded(2, Decimal::Rounding::plain));
+        if (gross)
+            document.setTax((*gross * *Decimal::fromString(u"19"_s) / *Decimal::fromString(u"119"_s))
+                                .rounded(2, Decimal::Rounding::plain));
         document.setConfirmed(entry.confirmed);
         document.setStar(entry.star);
         if (entry.paid)
@@ -116,7 +126,7 @@ int main(int argc, char *argv[])
 
     QWidget window;
     window.setWindowTitle(u"Documents"_s);
-    window.resize(1000, 540);
+    window.resize(1000, 600);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *list = ZqViewControllerBase::create<ZRDocumentListViewController>();

@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSplitter>
+#include <QTest>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -337,6 +339,39 @@ TEST_F(ZRDocumentListViewControllerTest, DoubleClickOpensTheClickedRowsDocumentA
     QFile copy(opened[0].toLocalFile());
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), QByteArray("%PDF-1.7 food"));
+}
+
+TEST_F(ZRDocumentListViewControllerTest, TheListGrowsWithTheWindowAndKeepsTheUsersDivider)
+{
+    const auto split = [](ZRDocumentListViewController *list) {
+        return list->view()->findChild<QSplitter *>(u"documentListSplit"_s);
+    };
+    const auto open = [&](int width) {
+        ZRDocumentListViewController *list = makeList();
+        list->view()->resize(width, 500);
+        QApplication::processEvents();
+        EXPECT_TRUE(split(list));
+        return list;
+    };
+    // A wide window does not leave the list at its narrow opening width beside an empty pane.
+    ZRDocumentListViewController *wide = open(1800);
+    EXPECT_GT(split(wide)->sizes().first(), 1800 / 3);
+
+    ZRDocumentListViewController *first = open(1000);
+    QSplitter *divider = split(first);
+    QSplitterHandle *handle = divider->handle(1);
+    const QPoint grip = handle->rect().center();
+    const int from = handle->mapTo(divider, grip).x();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(700 - from, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(700 - from, 0));
+    const int moved = divider->sizes().first();
+    EXPECT_NEAR(moved, 700, 2);
+
+    // The next list of the same size opens where the user left the divider, and a larger one keeps the
+    // proportion.
+    EXPECT_NEAR(split(open(1000))->sizes().first(), moved, 2);
+    EXPECT_NEAR(split(open(2000))->sizes().first(), 2 * moved, 6);
 }
 
 } // namespace

@@ -80,12 +80,71 @@ TEST_F(ZRDocumentTableCellViewTest, APaintedRowShowsItsMarkWhereTheLayoutPutsIt)
     option.palette = list->tableView()->palette();
     cells->paint(&painter, option, list->tableView()->model()->index(0, 0));
     painter.end();
-    // The unconfirmed mark sits 20 points above the row's bottom, left of the text.
+    // The unconfirmed mark stands alone (layout position 20), left of the text on the title line.
     const QRect mark = ZRDocumentTableCellView::markRect(image.rect(), 20);
-    EXPECT_EQ(mark.top(), ZRDocumentTableCellView::rowHeight - 20 - ZRDocumentTableCellView::markSize);
+    EXPECT_EQ(mark.center().y(), ZRDocumentTableCellView::titleLineRect(image.rect()).center().y());
     EXPECT_NE(image.pixelColor(mark.center()), QColor(Qt::white));
     const QRect above = ZRDocumentTableCellView::markRect(image.rect(), 31);
     EXPECT_EQ(image.pixelColor(above.center().x(), above.top()), QColor(Qt::white));
+}
+
+// A row painted on white, and the bounds of what was drawn inside a band of it.
+struct PaintedRow {
+    QImage image;
+
+    QRect inked(const QRect &band) const
+    {
+        QRect found;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                if (image.pixelColor(x, y) != QColor(Qt::white))
+                    found |= QRect(x, y, 1, 1);
+        return found;
+    }
+};
+
+PaintedRow paintRow(ZRDocumentListViewController *list, const DocumentSchema &document)
+{
+    const int row = int(list->arrayController()->objects().indexOf(document.object()));
+    EXPECT_GE(row, 0);
+    PaintedRow painted{QImage(360, ZRDocumentTableCellView::rowHeight, QImage::Format_ARGB32)};
+    painted.image.fill(Qt::white);
+    QPainter painter(&painted.image);
+    QStyleOptionViewItem option;
+    option.rect = painted.image.rect();
+    option.palette = list->tableView()->palette();
+    option.font = list->tableView()->font();
+    list->cellView()->paint(&painter, option, list->tableView()->model()->index(row, 0));
+    return painted;
+}
+
+TEST_F(ZRDocumentTableCellViewTest, TheMarksAndTitlesKeepTheirPlaceOnTheTitleLine)
+{
+    DocumentSchema dated = document(u"Xylophone"_s, 9);
+    DocumentSchema undated = document(u"Xylophone"_s, 9);
+    undated.setDate(QDateTime());
+    DocumentSchema unconfirmed = document(u"Unconfirmed"_s, 10);
+    unconfirmed.setConfirmed(false);
+    save();
+    ZRDocumentListViewController *list = makeList();
+    show(list, node(u"all"_s));
+    // The title line is the band 5 to 22 points from the row's top; the amount's place at its right end
+    // lies outside the part looked at.
+    const QRect titleLine(ZRDocumentTableCellView::contactX, 5, 200, 17);
+
+    const PaintedRow mark = paintRow(list, unconfirmed);
+    const QRect dot = mark.inked(QRect(0, 0, ZRDocumentTableCellView::contactX - 4, 48));
+    ASSERT_FALSE(dot.isNull());
+    EXPECT_NEAR((dot.top() + dot.bottom()) / 2.0, (titleLine.top() + titleLine.bottom()) / 2.0, 1.0)
+        << "the dot is centred on the title line";
+
+    // The same title ends at the same place with or without a date before it.
+    const QRect withDate = paintRow(list, dated).inked(titleLine);
+    const QRect withoutDate = paintRow(list, undated).inked(titleLine);
+    ASSERT_FALSE(withDate.isNull());
+    ASSERT_FALSE(withoutDate.isNull());
+    EXPECT_EQ(withDate.right(), withoutDate.right());
+    EXPECT_GT(withoutDate.left(), withDate.left());
 }
 
 TEST_F(ZRDocumentTableCellViewTest, TheRowsOnScreenReadTheirContactsTitlesInOneFetch)

@@ -194,3 +194,23 @@ TEST_F(ZRTreeControllerTest, TreeCellNotificationRereadsTheNamedNodeOnly)
 }
 
 } // namespace
+
+TEST_F(ZRTreeControllerTest, ClickOrKeyOnASectionHeaderKeepsTheSelection)
+{
+    open();
+    view->resize(240, 400);
+    controller->setContent(sampleTree());
+    controller->selectNodeByUID(u"c-2"_s);
+    selections.clear();
+    const QModelIndex header = controller->itemForUID(u"tags"_s);
+    ASSERT_TRUE(header.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(header).center());
+    EXPECT_EQ(selectedUid(), u"c-2"_s);
+    EXPECT_TRUE(selections.isEmpty());
+    EXPECT_EQ(settings.value(u"ZROutlineSelection"_s).toString(), u"c-2"_s);
+    // Moving down from the last contact passes over the header to the tag below it.
+    view->setFocus();
+    controller->selectNodeByUID(u"c-2"_s);
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    EXPECT_EQ(selectedUid(), u"t-1"_s);
+}
