@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "app/ZRMainMenu.h"
-
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRLibraryController.h"
+#include "app/ZRMainMenu.h"
 #include "app/ZRNoLibraryWindow.h"
 #include "app/ZROpenedLibrary.h"
 #include "create/ZqNewLibrary.h"

@@ -62,6 +62,14 @@ void editMenu(QMenuBar *bar)
     find->setObjectName(u"doShowSearch:"_s);
 }
 
+// A new library without a password in the folder, as the creation dialog writes it.
+QUrl newPlainLibrary(const QTemporaryDir &root, const QString &name)
+{
+    const QUrl url = QUrl::fromLocalFile(root.filePath(name));
+    zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
+    return url;
+}
+
 // The library at url opened with a window through the application's factory, as the application opens it.
 ZROpenedLibrary *openWithWindow(ZRDorvaneLibraryFactory &factory,
                                 const QUrl &url,
@@ -106,8 +114,7 @@ private:
 TEST(ZROpenedLibraryTest, TheLibraryWindowOpensWithTheOverlayAndShowsTheLibraryWhenReady)
 {
     QTemporaryDir root;
-    const QUrl url = QUrl::fromLocalFile(root.filePath(u"Household.dorvane-kestrum"_s));
-    zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
+    const QUrl url = newPlainLibrary(root, u"Household.dorvane-kestrum"_s);
     ZRDorvaneLibraryFactory factory(shippedBundle());
     int menuBars = 0;
     factory.setWindowMenus([&menuBars](QMenuBar *bar) {
@@ -180,8 +187,7 @@ TEST(ZROpenedLibraryTest, AnEncryptedLibraryAsksForItsPasswordInItsWindowAndOpen
 TEST(ZROpenedLibraryTest, APdfDroppedOnTheWindowBecomesOneDocumentWrittenToTheLibraryFolder)
 {
     QTemporaryDir root;
-    const QUrl url = QUrl::fromLocalFile(root.filePath(u"Office.dorvane-kestrum"_s));
-    zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
+    const QUrl url = newPlainLibrary(root, u"Office.dorvane-kestrum"_s);
     ZRDorvaneLibraryFactory factory(shippedBundle());
     std::shared_ptr<ZRLibraryDocument> opened;
     ZROpenedLibrary *document = openWithWindow(factory, url, opened);
@@ -247,8 +253,7 @@ TEST(ZROpenedLibraryTest, APdfDroppedOnTheWindowBecomesOneDocumentWrittenToTheLi
 TEST(ZROpenedLibraryTest, EditMenuItemsFollowTheWindowsTargets)
 {
     QTemporaryDir root;
-    const QUrl url = QUrl::fromLocalFile(root.filePath(u"Studio.dorvane-kestrum"_s));
-    zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
+    const QUrl url = newPlainLibrary(root, u"Studio.dorvane-kestrum"_s);
     ZRAppDelegate::Services services;
     auto factory = std::make_shared<ZRDorvaneLibraryFactory>(shippedBundle());
     services.libraryFactory = factory;
@@ -298,8 +303,7 @@ TEST(ZROpenedLibraryTest, EditMenuItemsFollowTheWindowsTargets)
 TEST(ZROpenedLibraryTest, AFieldEditedAtTheCloseIsSavedAndTheClosingLibraryAsksNoSync)
 {
     QTemporaryDir root;
-    const QUrl url = QUrl::fromLocalFile(root.filePath(u"Workshop.dorvane-kestrum"_s));
-    zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
+    const QUrl url = newPlainLibrary(root, u"Workshop.dorvane-kestrum"_s);
     ZRDorvaneLibraryFactory factory(shippedBundle());
     std::shared_ptr<ZRLibraryDocument> opened;
     ZROpenedLibrary *document = openWithWindow(factory, url, opened);
@@ -347,8 +351,7 @@ TEST(ZROpenedLibraryTest, AFieldEditedAtTheCloseIsSavedAndTheClosingLibraryAsksN
 TEST(ZROpenedLibraryTest, AWindowActivatedAfterTheDocumentWentReachesNothingOfIt)
 {
     QTemporaryDir root;
-    const QUrl url = QUrl::fromLocalFile(root.filePath(u"Household.dorvane-kestrum"_s));
-    zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
+    const QUrl url = newPlainLibrary(root, u"Household.dorvane-kestrum"_s);
     ZRDorvaneLibraryFactory factory(shippedBundle());
     std::shared_ptr<ZRLibraryDocument> opened;
     ZROpenedLibrary *document = openWithWindow(factory, url, opened);
