@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <vector>
 
 SmartPDFDocument::SmartPDFDocument(const QByteArray &data)
     : PdfDocument(data)
@@ -102,13 +103,16 @@ std::optional<QString> SmartPDFDocument::distinctPagesText(
     bool any = false;
     bool first = true;
     std::unordered_set<int> readPages;
+    // The keys come from one walk of the page tree, so that a page listed again costs neither a lookup
+    // nor a page object.
+    const std::vector<int> keys = pageObjectKeys();
     for (int i = 0; i < pageCount(); ++i) {
-        const std::shared_ptr<PdfPage> pdfPage = page(i);
-        const int key = pdfPage->pageObjectKey();
+        const int key = keys[size_t(i)];
         if (key >= 0 && !readPages.insert(key).second) {
             visit(i, std::nullopt);
             continue;
         }
+        const std::shared_ptr<PdfPage> pdfPage = page(i);
         if (!first)
             text += QLatin1Char('\n');
         first = false;

@@ -12,6 +12,8 @@
 
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 namespace
 {
 
@@ -24,6 +26,29 @@ QByteArray threePages()
         pages.append(page);
     }
     return MinimalPdf::build(pages, {{"Author", "Ann"}, {"Creator", "Scanner 3"}});
+}
+
+// Counts the page objects it makes: a page object is made for each page looked up and read.
+class PageCountingDocument : public SmartPDFDocument
+{
+public:
+    using SmartPDFDocument::SmartPDFDocument;
+
+    int madePages = 0;
+
+protected:
+    std::shared_ptr<PdfPage> makePage() override
+    {
+        ++madePages;
+        return SmartPDFDocument::makePage();
+    }
+};
+
+QByteArray inlinePage(const char *contents)
+{
+    return QByteArray(
+               "<< /Type /Page /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents ")
+           + contents + " >> ";
 }
 
 } // namespace
@@ -163,4 +188,45 @@ TEST(SmartPDFDocumentTest, APageTheTreeListsManyTimesIsReadOnce)
         EXPECT_EQ(words.items->size(), 2);
     }
     EXPECT_EQ(document.string(), found.text);
+}
+
+TEST(SmartPDFDocumentTest, EachPageIsReadOnceInPageOrder)
+{
+    struct Case {
+        const char *name;
+        QByteArray kids;
+        int pageCount;
+        QString text;
+        int madePages;
+    };
+
+    const Case cases[] = {
+        {"ListedAgain", "/Kids [5 0 R 7 0 R 5 0 R 9 0 R 7 0 R ] /Count 5", 5, u"One\n\nTwo\n\nThree\n"_s, 3},
+        {"WrittenInline",
+         "/Kids [" + inlinePage("6 0 R") + inlinePage("8 0 R") + "9 0 R ] /Count 3",
+         3,
+         u"One\n\nTwo\n\nThree\n"_s,
+         3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray pdf = threePages();
+        pdf.replace("/Kids [5 0 R 7 0 R 9 0 R ] /Count 3", c.kids);
+        PageCountingDocument document(pdf);
+        ASSERT_EQ(document.pageCount(), c.pageCount);
+        EXPECT_EQ(document.string(), c.text);
+        EXPECT_EQ(document.madePages, c.madePages);
+    }
+
+    // The words of the first pages the caller names are read whether listed before or not; no other
+    // page of a long tree is looked up.
+    MinimalPdf::Page page;
+    page.content = MinimalPdf::text(72, 700, 12, "Again");
+    PageCountingDocument repeated(MinimalPdf::repeatedPage(page, 2000));
+    EXPECT_EQ(repeated.string(), u"Again\n"_s);
+    EXPECT_EQ(repeated.madePages, 1);
+    const SmartFoundDocument found = repeated.extractFoundWords(3);
+    ASSERT_TRUE(found.pages);
+    EXPECT_EQ(found.pages->size(), 3);
+    EXPECT_EQ(repeated.madePages, 3);
 }

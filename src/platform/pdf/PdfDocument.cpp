@@ -171,23 +171,51 @@ void walkPageTree(fz_context *ctx, pdf_obj *root, TreeWalk *walk)
     }
 }
 
+// Unmarks the nodes a walk marked and frees what it holds; never throws.
+void releaseWalk(fz_context *ctx, TreeWalk *walk)
+{
+    for (int i = 0; i < walk->markedCount; ++i)
+        pdf_unmark_obj(ctx, walk->marked[i]);
+    walk->markedCount = 0;
+    fz_free(ctx, walk->marked);
+    walk->marked = nullptr;
+    fz_free(ctx, walk->leaves);
+    walk->leaves = nullptr;
+}
+
+// What pageObjectKey() reports for a page object: its object number, -1 for a page written inline.
+int leafKey(fz_context *ctx, pdf_obj *leaf)
+{
+    return pdf_is_indirect(ctx, leaf) ? pdf_to_num(ctx, leaf) : -1;
+}
+
 // Rebuilds the page tree over the leaves found, each page keeping what it inherited: nodes of at most
 // maxKidsPerNode kids, so that MuPDF's lookup of a page, which walks the kids of each node on its way
-// down, stays short however many pages there are.
+// down, stays short however many pages there are. A page listed many times is flattened once: each
+// change of a file's object costs MuPDF a look into its update section.
 void rebuildPageTree(fz_context *ctx, pdf_document *doc, pdf_obj *root, const TreeWalk *walk)
 {
     pdf_obj *level = pdf_new_array(ctx, doc, walk->leafCount);
     pdf_obj *next = nullptr;
+    unsigned char *flattened = nullptr; // by object number: 0 not met yet, 1 flattened, 2 parent set
     fz_var(level);
     fz_var(next);
+    fz_var(flattened);
     fz_try(ctx)
     {
+        const int objects = pdf_xref_len(ctx, doc);
+        flattened = static_cast<unsigned char *>(fz_calloc(ctx, size_t(objects) + 1, 1));
         for (int i = 0; i < walk->leafCount; ++i) {
-            pdf_flatten_inheritable_page_items(ctx, walk->leaves[i]);
+            const int key = leafKey(ctx, walk->leaves[i]);
+            const int first = key < 0 || key >= objects || !flattened[key];
+            if (first) {
+                pdf_flatten_inheritable_page_items(ctx, walk->leaves[i]);
+                pdf_dict_put(ctx, walk->leaves[i], PDF_NAME(Parent), root);
+            }
+            if (key >= 0 && key < objects)
+                flattened[key] = 1;
             pdf_array_push(ctx, level, walk->leaves[i]);
         }
-        for (int i = 0; i < walk->leafCount; ++i)
-            pdf_dict_put(ctx, walk->leaves[i], PDF_NAME(Parent), root);
         for (int leaves = 1; pdf_array_len(ctx, level) > maxKidsPerNode; leaves = 0) {
             const int length = pdf_array_len(ctx, level);
             next = pdf_new_array(ctx, doc, length / maxKidsPerNode + 1);
@@ -200,7 +228,12 @@ void rebuildPageTree(fz_context *ctx, pdf_document *doc, pdf_obj *root, const Tr
                 for (int i = first; i < length && i < first + maxKidsPerNode; ++i) {
                     pdf_obj *kid = pdf_array_get(ctx, level, i);
                     pdf_array_push(ctx, kids, kid);
-                    pdf_dict_put(ctx, kid, PDF_NAME(Parent), node);
+                    // A page listed again keeps the parent it got first.
+                    const int key = leafKey(ctx, kid);
+                    if (!leaves || key < 0 || key >= objects || flattened[key] == 1)
+                        pdf_dict_put(ctx, kid, PDF_NAME(Parent), node);
+                    if (leaves && key >= 0 && key < objects)
+                        flattened[key] = 2;
                     count += leaves ? 1 : pdf_dict_get_int(ctx, kid, PDF_NAME(Count));
                 }
                 pdf_dict_put_int(ctx, node, PDF_NAME(Count), count);
@@ -215,6 +248,7 @@ void rebuildPageTree(fz_context *ctx, pdf_document *doc, pdf_obj *root, const Tr
     }
     fz_always(ctx)
     {
+        fz_free(ctx, flattened);
         pdf_drop_obj(ctx, level);
         pdf_drop_obj(ctx, next);
     }
@@ -250,16 +284,43 @@ int settlePageTree(fz_context *ctx, pdf_document *doc)
     }
     fz_always(ctx)
     {
-        for (int i = 0; i < walk.markedCount; ++i)
-            pdf_unmark_obj(ctx, walk.marked[i]);
-        fz_free(ctx, walk.marked);
-        fz_free(ctx, walk.leaves);
+        releaseWalk(ctx, &walk);
     }
     fz_catch(ctx)
     {
         return -1;
     }
     return pages;
+}
+
+// Each page's key (leafKey) in page order into keys, from one walk of the page tree; false when the tree
+// does not hold exactly count pages.
+bool readPageObjectKeys(fz_context *ctx, pdf_document *doc, int *keys, int count)
+{
+    TreeWalk walk{nullptr, 0, 0, nullptr, 0, 0, 1, 0};
+    int read = 0;
+    fz_var(walk);
+    fz_var(read);
+    fz_try(ctx)
+    {
+        pdf_obj *root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
+        if (pdf_is_dict(ctx, root))
+            walkPageTree(ctx, root, &walk);
+        if (walk.consistent && walk.leafCount == count) {
+            for (int i = 0; i < count; ++i)
+                keys[i] = leafKey(ctx, walk.leaves[i]);
+            read = 1;
+        }
+    }
+    fz_always(ctx)
+    {
+        releaseWalk(ctx, &walk);
+    }
+    fz_catch(ctx)
+    {
+        return false;
+    }
+    return read != 0;
 }
 
 // The text of an entry of the document information, or nullptr when missing or not a string. The text
@@ -498,6 +559,16 @@ void PdfDocument::renumberFrom(int index)
         if (m_pages[i])
             m_pages[i]->m_index = int(i);
     }
+}
+
+std::vector<int> PdfDocument::pageObjectKeys() const
+{
+    // Without a walk every page counts as a page of its own: read again rather than left out.
+    std::vector<int> keys(m_pages.size(), -1);
+    if (!keys.empty()
+        && !readPageObjectKeys(pdfThreadContext(), m_core->doc(), keys.data(), int(keys.size())))
+        std::fill(keys.begin(), keys.end(), -1);
+    return keys;
 }
 
 std::optional<QString> PdfDocument::author() const

@@ -44,6 +44,10 @@ public:
     // The page object at index, made on first use; nullptr outside 0 ..< pageCount().
     std::shared_ptr<PdfPage> page(int index);
 
+    // Each page's PdfPage::pageObjectKey() in page order, read in one walk of the page tree: no page is
+    // looked up or loaded, and no page object made.
+    std::vector<int> pageObjectKeys() const;
+
     // Puts page at index (0 ... pageCount()) and makes this document its owner. The page's content is
     // copied in; when it came from another document, that one keeps its content at the old place under a
     // fresh page object. A page already in this document is not inserted again (returns false).

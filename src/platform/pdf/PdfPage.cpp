@@ -67,7 +67,8 @@ int pageObjectNumber(fz_context *ctx, pdf_document *doc, int index)
     fz_var(number);
     fz_try(ctx)
     {
-        number = pdf_to_num(ctx, pdf_lookup_page_obj(ctx, doc, index));
+        pdf_obj *page = pdf_lookup_page_obj(ctx, doc, index);
+        number = pdf_is_indirect(ctx, page) ? pdf_to_num(ctx, page) : -1;
     }
     fz_catch(ctx)
     {

@@ -49,7 +49,7 @@ public:
     int index() const { return m_index; }
 
     // Equal for the pages of one document that show the same page object of the file: a page tree may
-    // list one page many times. -1 when the page cannot be looked up.
+    // list one page many times. -1 when the page cannot be looked up or is written inline in the tree.
     int pageObjectKey() const;
 
     // The media box; a zero-size rectangle when the file gives an empty one, Letter when it gives none.
