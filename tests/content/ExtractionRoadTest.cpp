@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "ExtractionRoad.h"
+
+#include "support/MinimalPdf.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QString writeFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(ExtractionRoadTest, EveryDocumentOfABatchEndsInItsOwnOutcome)
+{
+    QTemporaryDir folder;
+    MinimalPdf::Page poster;
+    poster.mediaBox = QRectF(0, 0, 1684, 2384); // A1, no text: recognised at a size the engine can take
+    MinimalPdf::Page receipt;
+    receipt.content = MinimalPdf::text(72, 720, 12, "Total 12.50 EUR");
+    const QStringList batch = {
+        writeFile(folder, u"poster.pdf"_s, MinimalPdf::build({poster})),
+        writeFile(folder, u"notes.pdf"_s, "only a text file with the wrong name"),
+        writeFile(folder, u"receipt.pdf"_s, MinimalPdf::build({receipt})),
+    };
+
+    JavascriptFeaturesAPI api;
+    QList<ExtractionOutcome> outcomes;
+    for (const QString &file : batch)
+        ASSERT_NO_THROW(outcomes.append(extractFile(file, api, std::nullopt))) << file.toStdString();
+
+    ASSERT_EQ(outcomes.size(), 3);
+    EXPECT_TRUE(outcomes[0].recognised);
+    EXPECT_FALSE(outcomes[1].read);
+    EXPECT_FALSE(outcomes[1].error.isEmpty());
+    EXPECT_TRUE(outcomes[2].read);
+    EXPECT_FALSE(outcomes[2].recognised);
+    ASSERT_TRUE(outcomes[2].info.has_value());
+}
