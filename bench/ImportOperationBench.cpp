@@ -55,41 +55,27 @@ public:
         totalNs += timer.nsecsElapsed();
     }
 
-    void processLocalContent() override
+    void runStep(Step step, const std::function<void()> &body) override
     {
-        timed(contentNs, [this] { ZRImportOperation::processLocalContent(); });
-    }
-
-    void extractFeaturesAndText() override
-    {
-        timed(featuresNs, [this] { ZRImportOperation::extractFeaturesAndText(); });
-    }
-
-    bool handleDuplicateIfNeeded() override
-    {
-        bool duplicate = false;
-        timed(duplicateNs, [&] { duplicate = ZRImportOperation::handleDuplicateIfNeeded(); });
-        return duplicate;
-    }
-
-    void createDocumentIfNeeded() override
-    {
-        timed(recordNs, [this] { ZRImportOperation::createDocumentIfNeeded(); });
-    }
-
-    void applyFoundValues() override
-    {
-        timed(applyNs, [this] { ZRImportOperation::applyFoundValues(); });
-    }
-
-    void finishImport() override
-    {
-        timed(finishNs, [this] { ZRImportOperation::finishImport(); });
-    }
-
-    void handleSuccessfulImport() override
-    {
-        timed(successNs, [this] { ZRImportOperation::handleSuccessfulImport(); });
+        switch (step) {
+        case Step::processLocalContent:
+            return timed(contentNs, body);
+        case Step::extractFeaturesAndText:
+            return timed(featuresNs, body);
+        case Step::handleDuplicateIfNeeded:
+            return timed(duplicateNs, body);
+        case Step::createDocumentIfNeeded:
+            return timed(recordNs, body);
+        case Step::applyFoundValues:
+            return timed(applyNs, body);
+        case Step::finishImport:
+            return timed(finishNs, body);
+        case Step::handleSuccessfulImport:
+            return timed(successNs, body);
+        case Step::processRemoteContent:
+            break;
+        }
+        body();
     }
 };
 
@@ -136,8 +122,8 @@ int main(int argc, char **argv)
     std::vector<std::shared_ptr<TimedOperation>> operations;
     for (const QString &path : paths) {
         auto operation = std::make_shared<TimedOperation>(library);
-        operation->url = QUrl::fromLocalFile(path);
-        operation->importSession = session;
+        operation->setUrl(QUrl::fromLocalFile(path));
+        operation->setImportSession(session);
         operations.push_back(operation);
     }
     QElapsedTimer wall;

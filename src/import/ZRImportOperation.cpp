@@ -7,7 +7,9 @@
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqOperationQueue.h"
 #include "foundation/ZqThrowException.h"
+#include "import/ImportError.h"
 #include "import/ZRImportClaims.h"
+#include "import/ZRImportOperationPrivate.h"
 #include "import/ZRImportSession.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "model/CoreDataContext.h"
@@ -19,34 +21,19 @@
 
 using namespace Qt::StringLiterals;
 
-ZRImportOperation::ZRImportOperation(const std::shared_ptr<ZRDorvaneLibrary> &importLibrary)
+ZRImportOperationPrivate::ZRImportOperationPrivate(const std::shared_ptr<ZRDorvaneLibrary> &importLibrary)
+    : library(importLibrary)
 {
-    if (!importLibrary) {
-        zqLogError(u"ZRImportOperation: Library is nil"_s);
-        throw ZqThrowException(u"ZRImportOperation: Library is nil"_s);
-    }
-    library = importLibrary;
 }
 
-ZRImportOperation::~ZRImportOperation()
-{
-    // Whatever way a run left, imports waiting on its claim must not wait for ever.
-    if (m_claimPending)
-        ZRImportClaims::shared().end(m_claimUid);
-}
+ZRImportOperationPrivate::~ZRImportOperationPrivate() = default;
 
-QString ZRImportOperation::description() const
-{
-    const QString operationName = name();
-    return operationName.isEmpty() ? u"unknown"_s : operationName;
-}
-
-std::shared_ptr<ZRDorvaneLibrary> ZRImportOperation::strongLibrary() const
+std::shared_ptr<ZRDorvaneLibrary> ZRImportOperationPrivate::strongLibrary() const
 {
     return library.lock();
 }
 
-bool ZRImportOperation::libraryIsClosing() const
+bool ZRImportOperationPrivate::libraryIsClosing() const
 {
     const std::shared_ptr<ZRDorvaneLibrary> strong = strongLibrary();
     if (!strong)
@@ -55,12 +42,109 @@ bool ZRImportOperation::libraryIsClosing() const
     return state == LibraryState::closing || state == LibraryState::closed;
 }
 
+ZRImportOperation::ZRImportOperation(const std::shared_ptr<ZRDorvaneLibrary> &importLibrary)
+{
+    if (!importLibrary) {
+        zqLogError(u"ZRImportOperation: Library is nil"_s);
+        throw ZqThrowException(u"ZRImportOperation: Library is nil"_s);
+    }
+    d = std::make_unique<ZRImportOperationPrivate>(importLibrary);
+}
+
+ZRImportOperation::~ZRImportOperation()
+{
+    // Whatever way a run left, imports waiting on its claim must not wait for ever.
+    if (d->claimPending)
+        ZRImportClaims::shared().end(d->claimUid);
+}
+
+std::optional<QString> ZRImportOperation::objectUID() const
+{
+    return d->objectUID;
+}
+
+void ZRImportOperation::setObjectUID(const std::optional<QString> &uid)
+{
+    d->objectUID = uid;
+}
+
+std::optional<QUrl> ZRImportOperation::url() const
+{
+    return d->url;
+}
+
+void ZRImportOperation::setUrl(const std::optional<QUrl> &url)
+{
+    d->url = url;
+}
+
+std::optional<QByteArray> ZRImportOperation::importData() const
+{
+    return d->importData;
+}
+
+void ZRImportOperation::setImportData(const std::optional<QByteArray> &data)
+{
+    d->importData = data;
+}
+
+std::optional<QString> ZRImportOperation::importUTI() const
+{
+    return d->importUTI;
+}
+
+void ZRImportOperation::setImportUTI(const std::optional<QString> &typeIdentifier)
+{
+    d->importUTI = typeIdentifier;
+}
+
+std::optional<QString> ZRImportOperation::sourceURLString() const
+{
+    return d->sourceURLString;
+}
+
+void ZRImportOperation::setSourceURLString(const std::optional<QString> &address)
+{
+    d->sourceURLString = address;
+}
+
+std::optional<QString> ZRImportOperation::suggestedTitle() const
+{
+    return d->suggestedTitle;
+}
+
+void ZRImportOperation::setSuggestedTitle(const std::optional<QString> &title)
+{
+    d->suggestedTitle = title;
+}
+
+std::shared_ptr<ZRImportSession> ZRImportOperation::importSession() const
+{
+    return d->importSession;
+}
+
+void ZRImportOperation::setImportSession(std::shared_ptr<ZRImportSession> session)
+{
+    d->importSession = std::move(session);
+}
+
+QString ZRImportOperation::description() const
+{
+    const QString operationName = name();
+    return operationName.isEmpty() ? u"unknown"_s : operationName;
+}
+
+void ZRImportOperation::runStep(Step, const std::function<void()> &body)
+{
+    body();
+}
+
 void ZRImportOperation::main()
 {
     if (isCancelled())
         return;
     // Held until the clean-up has run.
-    const std::shared_ptr<ZRDorvaneLibrary> strong = strongLibrary();
+    const std::shared_ptr<ZRDorvaneLibrary> strong = d->strongLibrary();
     if (!strong) {
         zqLogWarning(u"#import Library is nil, cannot perform import"_s);
         return;
@@ -75,18 +159,34 @@ void ZRImportOperation::main()
         zqLogWarning(u"#import Library moc is nil, cannot perform import"_s);
         return;
     }
-    selectAfterImport = importSession ? importSession->selectAfterImport : true;
-    privateMOC = zqMakePrivateContext(*mainContext);
+    ZRImportOperationRun(*this, *d).run(*mainContext);
+}
+
+ZRImportOperationRun::ZRImportOperationRun(ZRImportOperation &operation, ZRImportOperationPrivate &state)
+    : q(operation)
+    , d(state)
+{
+}
+
+void ZRImportOperationRun::step(ZRImportOperation::Step step, const std::function<void()> &body)
+{
+    q.runStep(step, body);
+}
+
+void ZRImportOperationRun::run(ManagedObjectContext &mainContext)
+{
+    d.selectAfterImport = d.importSession ? d.importSession->selectAfterImport : true;
+    d.privateMOC = zqMakePrivateContext(mainContext);
 
     std::exception_ptr failure;
     try {
         runImportSteps();
-        handleSuccessfulImport();
+        step(ZRImportOperation::Step::handleSuccessfulImport, [this] { handleSuccessfulImport(); });
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        if (isCancelled())
+        if (q.isCancelled())
             handleCancellation();
         else
             handleImportError(failure);
@@ -94,11 +194,11 @@ void ZRImportOperation::main()
     cleanupImport();
 }
 
-void ZRImportOperation::checkCancellation()
+void ZRImportOperationRun::checkCancellation()
 {
-    if (isCancelled())
+    if (q.isCancelled())
         throw ImportError(ImportError::Case::operationCancelled);
-    if (const std::shared_ptr<ZRDorvaneLibrary> strong = strongLibrary()) {
+    if (const std::shared_ptr<ZRDorvaneLibrary> strong = d.strongLibrary()) {
         if (strong->libraryState() == LibraryState::closing)
             throw ImportError(ImportError::Case::operationCancelled);
         if (strong->libraryState() == LibraryState::closed)
@@ -106,68 +206,71 @@ void ZRImportOperation::checkCancellation()
     }
 }
 
-void ZRImportOperation::runImportSteps()
+void ZRImportOperationRun::runImportSteps()
 {
     checkCancellation();
-    assetOriginal.reset();
-    originalData.reset();
-    data.reset();
+    d.assetOriginal.reset();
+    d.originalData.reset();
+    d.data.reset();
     loadExistingDocument();
     prepareDataFromImportData();
     prepareDataFromURL();
     checkCancellation();
-    if (handleDuplicateIfNeeded())
+    using Step = ZRImportOperation::Step;
+    bool duplicate = false;
+    step(Step::handleDuplicateIfNeeded, [&] { duplicate = handleDuplicateIfNeeded(); });
+    if (duplicate)
         return;
-    createDocumentIfNeeded();
+    step(Step::createDocumentIfNeeded, [this] { createDocumentIfNeeded(); });
     checkCancellation();
-    if (context.isRemoteURL)
-        processRemoteContent();
+    if (d.context.isRemoteURL)
+        step(Step::processRemoteContent, [this] { processRemoteContent(); });
     else
-        processLocalContent();
-    if (!data)
+        step(Step::processLocalContent, [this] { processLocalContent(); });
+    if (!d.data)
         throw ImportError(ImportError::Case::fileHasNoContent);
-    extractFeaturesAndText();
+    step(Step::extractFeaturesAndText, [this] { extractFeaturesAndText(); });
     checkCancellation();
-    applyFoundValues();
+    step(Step::applyFoundValues, [this] { applyFoundValues(); });
     checkCancellation();
-    finishImport();
+    step(Step::finishImport, [this] { finishImport(); });
     // The source goes to the trash only once its document is saved: handleSuccessfulImport() does it.
 }
 
-void ZRImportOperation::loadExistingDocument()
+void ZRImportOperationRun::loadExistingDocument()
 {
-    if (!objectUID)
+    if (!d.objectUID)
         return;
-    if (!privateMOC)
+    if (!d.privateMOC)
         throw ImportError(ImportError::Case::noPrivateMOC);
-    std::optional<DocumentSchema> existing = zqGetRecord<DocumentSchema>(privateMOC.get(), *objectUID);
+    std::optional<DocumentSchema> existing = zqGetRecord<DocumentSchema>(d.privateMOC.get(), *d.objectUID);
     if (!existing)
         throw ImportError(ImportError::Case::objectNotFound);
-    context.needsValuesFromFeatures = false;
-    selectAfterImport = false;
-    doc = existing;
+    d.context.needsValuesFromFeatures = false;
+    d.selectAfterImport = false;
+    d.doc = existing;
 }
 
-void ZRImportOperation::prepareDataFromImportData()
+void ZRImportOperationRun::prepareDataFromImportData()
 {
-    if (!importData || importData->isEmpty() || !importUTI)
+    if (!d.importData || d.importData->isEmpty() || !d.importUTI)
         return;
-    originalData = *importData;
-    data = *importData;
-    originalUTI = *importUTI;
-    uti = *importUTI;
+    d.originalData = *d.importData;
+    d.data = *d.importData;
+    d.originalUTI = *d.importUTI;
+    d.uti = *d.importUTI;
 }
 
-void ZRImportOperation::saveToParent()
+void ZRImportOperationRun::saveToParent()
 {
     QString failure;
     bool saved = false;
-    privateMOC->performAndWait([&] { saved = privateMOC->save(&failure); });
+    d.privateMOC->performAndWait([&] { saved = d.privateMOC->save(&failure); });
     if (!saved) {
         zqLogWarning(u"#import Saving the import failed: "_s + failure);
         throw ImportError(ImportError::Case::saveFailed);
     }
-    ManagedObjectContext *parent = privateMOC->parentContext();
+    ManagedObjectContext *parent = d.privateMOC->parentContext();
     if (!parent)
         return;
     parent->performAndWait([&] { saved = parent->save(&failure); });
@@ -177,52 +280,52 @@ void ZRImportOperation::saveToParent()
     }
 }
 
-void ZRImportOperation::handleSuccessfulImport()
+void ZRImportOperationRun::handleSuccessfulImport()
 {
-    if (!doc) {
+    if (!d.doc) {
         zqLogDebug(u"#import doc is nil, no imports?"_s);
         return;
     }
     std::optional<QString> docUID;
-    privateMOC->performAndWait([&] {
-        doc->setBusy(false);
-        doc->setStatusMessage(QString());
-        const QString uid = doc->uid();
+    d.privateMOC->performAndWait([&] {
+        d.doc->setBusy(false);
+        d.doc->setStatusMessage(QString());
+        const QString uid = d.doc->uid();
         if (!uid.isEmpty())
             docUID = uid;
     });
     // A failed save throws: it is not counted, and the error handling runs instead.
     saveToParent();
     releaseClaim(true);
-    if (importSession)
-        ++importSession->importCount;
+    if (d.importSession)
+        ++d.importSession->importCount;
     moveOriginalToTrashIfNeeded();
     if (!docUID) {
         zqLogWarning(u"#import Error during import: could not retrieve docUID"_s);
         return;
     }
-    if (libraryIsClosing())
+    if (d.libraryIsClosing())
         return;
 
-    const std::weak_ptr<ZqOperation> weakSelf = weak_from_this();
-    const bool select = selectAfterImport;
+    const std::weak_ptr<ZqOperation> weakSelf = q.weak_from_this();
+    const bool select = d.selectAfterImport;
     const QString uid = *docUID;
     if (select) {
         ZqOperationQueue::mainQueue().addOperation([weakSelf, uid] {
             auto self = std::static_pointer_cast<ZRImportOperation>(weakSelf.lock());
-            if (!self || self->libraryIsClosing())
+            if (!self || self->d->libraryIsClosing())
                 return;
-            const std::shared_ptr<ManagedObjectContext> moc = self->strongLibrary()->moc();
+            const std::shared_ptr<ManagedObjectContext> moc = self->d->strongLibrary()->moc();
             if (!moc)
                 return;
             if (std::optional<DocumentSchema> found = zqGetRecord<DocumentSchema>(moc.get(), uid))
                 found->zqUpdateExchangeRateIfNeeded();
         });
     }
-    const std::shared_ptr<ZRImportSession> session = importSession;
+    const std::shared_ptr<ZRImportSession> session = d.importSession;
     ZqOperationQueue::mainQueue().addOperation([weakSelf, uid, select, session] {
         auto self = std::static_pointer_cast<ZRImportOperation>(weakSelf.lock());
-        if (!self || self->libraryIsClosing())
+        if (!self || self->d->libraryIsClosing())
             return;
         // The session goes as plain values ({"date", "sourceID"}): the list that selects what a batch
         // imported sits below the import module and cannot know its class.
@@ -242,16 +345,16 @@ void ZRImportOperation::handleSuccessfulImport()
     });
 }
 
-void ZRImportOperation::handleCancellation()
+void ZRImportOperationRun::handleCancellation()
 {
-    if (!doc || !privateMOC)
+    if (!d.doc || !d.privateMOC)
         return;
     bool kept = true;
-    privateMOC->performAndWait([&] {
-        doc->setBusy(false);
-        // Only the document this run made goes; one it was handed (objectUID) always stays.
-        if (createdHere) {
-            privateMOC->deleteObject(doc->object());
+    d.privateMOC->performAndWait([&] {
+        d.doc->setBusy(false);
+        // Only the document this run made goes; one it was handed (d.objectUID) always stays.
+        if (d.createdHere) {
+            d.privateMOC->deleteObject(d.doc->object());
             kept = false;
             zqLogDebug(u"#import Deleted incomplete document due to cancellation"_s);
         }
@@ -264,7 +367,7 @@ void ZRImportOperation::handleCancellation()
     releaseClaim(kept);
 }
 
-void ZRImportOperation::handleImportError(const std::exception_ptr &error)
+void ZRImportOperationRun::handleImportError(const std::exception_ptr &error)
 {
     QString message;
     try {
@@ -280,12 +383,12 @@ void ZRImportOperation::handleImportError(const std::exception_ptr &error)
     }
     zqLogWarning(u"Error during import: "_s + message);
     QString title;
-    if (doc && privateMOC)
-        privateMOC->performAndWait([&] { title = doc->title(); });
+    if (d.doc && d.privateMOC)
+        d.privateMOC->performAndWait([&] { title = d.doc->title(); });
     const QString entry = (title.isEmpty() ? u"Unknown"_s : title) + u": "_s + message;
-    if (importSession) {
+    if (d.importSession) {
         ZqOperationQueue::mainQueue().addOperation(
-            [weakSession = std::weak_ptr<ZRImportSession>(importSession), entry] {
+            [weakSession = std::weak_ptr<ZRImportSession>(d.importSession), entry] {
                 if (auto session = weakSession.lock())
                     session->errorMessages.append(entry);
             });
@@ -293,34 +396,34 @@ void ZRImportOperation::handleImportError(const std::exception_ptr &error)
     handleCancellation();
 }
 
-void ZRImportOperation::releaseClaim(bool documentKept)
+void ZRImportOperationRun::releaseClaim(bool documentKept)
 {
-    if (!m_claimPending)
+    if (!d.claimPending)
         return;
-    m_claimPending = false;
+    d.claimPending = false;
     // A document under the claimed uid holds the content now; the sync capture keeps its entry. Otherwise
     // the key goes, so that the next import of the same content is not taken for a duplicate of nothing.
-    if (!(documentKept && createdHere) && m_claimedKey) {
-        if (const std::shared_ptr<ZRDorvaneLibrary> strong = strongLibrary())
-            strong->duplicatesCache().release(*m_claimedKey, m_claimUid);
+    if (!(documentKept && d.createdHere) && d.claimedKey) {
+        if (const std::shared_ptr<ZRDorvaneLibrary> strong = d.strongLibrary())
+            strong->duplicatesCache().release(*d.claimedKey, d.claimUid);
     }
-    ZRImportClaims::shared().end(m_claimUid);
+    ZRImportClaims::shared().end(d.claimUid);
 }
 
-void ZRImportOperation::cleanupImport()
+void ZRImportOperationRun::cleanupImport()
 {
     // A run that ended before a document existed (a duplicate, an early error) gives up its claim here.
     releaseClaim(false);
-    doc.reset();
-    if (privateMOC) {
-        privateMOC->performAndWait([&] { privateMOC->reset(); });
+    d.doc.reset();
+    if (d.privateMOC) {
+        d.privateMOC->performAndWait([&] { d.privateMOC->reset(); });
         TitleCache::shared().invalidateAll();
     }
-    privateMOC.reset();
-    data.reset();
-    originalData.reset();
-    uti.reset();
-    originalUTI.reset();
-    assetOriginal.reset();
+    d.privateMOC.reset();
+    d.data.reset();
+    d.originalData.reset();
+    d.uti.reset();
+    d.originalUTI.reset();
+    d.assetOriginal.reset();
     zqLogInfo(u"#import Import operation finished"_s);
 }

@@ -2,11 +2,6 @@
 #pragma once
 
 #include "foundation/ZqOperation.h"
-#include "import/ImportContext.h"
-#include "import/ImportError.h"
-#include "import/ZRImportTypes.h"
-#include "library/DuplicateCache.h"
-#include "model/DocumentSchema.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -14,13 +9,12 @@
 #include <QUrl>
 
 #include <chrono>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class ManagedObjectContext;
 class ZRDorvaneLibrary;
+class ZRImportOperationPrivate;
 class ZRImportSession;
 class ZqCloudProvider;
 
@@ -55,93 +49,64 @@ public:
     static void setDuplicateQuestion(DuplicateQuestion question);
     static void setTrashMover(TrashMover mover);
     static void setCloudProvider(std::shared_ptr<ZqCloudProvider> provider);
-
-    // Inputs.
-    std::optional<QString> objectUID;
-    std::optional<QUrl> url;
-    std::optional<QByteArray> importData;
-    std::optional<QString> importUTI;
-    std::optional<QString> sourceURLString;
-    std::optional<QString> suggestedTitle;
-    std::shared_ptr<ZRImportSession> importSession;
-
-    // Working state of the run.
-    std::optional<QString> assetOriginal; // normalised path of the imported local file
-    std::optional<QByteArray> originalData;
-    ImportContext context;
-    std::optional<DocumentSchema> doc;
-    std::optional<QString> uti;
-    std::optional<QByteArray> data;
-    std::optional<QString> originalUTI;
-    std::unique_ptr<ManagedObjectContext> privateMOC;
-    std::weak_ptr<ZRDorvaneLibrary> library;
-    // The session's choice, copied when the run starts: the run changes its own copy, never the session.
-    bool selectAfterImport = true;
-    // The document of the run was made by this run (not loaded by objectUID).
-    bool createdHere = false;
-
-    void main() override;
-
-    // Steps, in the order runImportSteps() runs them.
-    void checkCancellation();
-    void runImportSteps();
-    void loadExistingDocument();
-    void prepareDataFromImportData();
-    void prepareDataFromURL();
-    virtual bool handleDuplicateIfNeeded();
-    virtual void createDocumentIfNeeded();
-    virtual void processRemoteContent();
-    virtual void processLocalContent();
-    virtual void processPDFContent();
-    virtual void processImageContent();
-    virtual void extractFeaturesAndText();
-    void parseFeaturesIfNeeded();
-    virtual void applyFoundValues();
-    virtual void finishImport();
-    void storeAssets();
-    void moveOriginalToTrashIfNeeded();
-
-    // Loading.
-    static bool isSupportedFileType(const QUrl &fileUrl);
-    void loadLocalFileData(const QUrl &fileUrl);
-    void loadDataFromURL(const QUrl &remoteUrl, ZRImportTypes::Kind expected);
-    void ensureICloudFileIsDownloaded(const QUrl &fileUrl);
-    void waitForICloudDownload(const QUrl &fileUrl);
-    // The comment of the file at assetOriginal ("user.xdg.comment"), or none.
-    std::optional<QString> finderCommentOfOriginal() const;
-    static bool looksLikeImage(const QByteArray &bytes);
-    static bool extensionConforms(const QString &extension, const QString &identifier);
     // How remote addresses are read; tests shorten the time-outs.
     static void setRemoteLimits(std::chrono::milliseconds connectTimeout,
                                 std::chrono::milliseconds totalTimeout,
                                 qint64 sizeCap);
 
-    // Duplicates.
-    bool isDuplicate();
-    bool askImportDuplicate();
+    // Inputs: set before the operation is queued, read from any thread.
+    // The uid of an existing document to import into instead of making one.
+    std::optional<QString> objectUID() const;
+    void setObjectUID(const std::optional<QString> &uid);
+    // The file or web address to import.
+    std::optional<QUrl> url() const;
+    void setUrl(const std::optional<QUrl> &url);
+    // Bytes to import instead of a file, with their type identifier.
+    std::optional<QByteArray> importData() const;
+    void setImportData(const std::optional<QByteArray> &data);
+    std::optional<QString> importUTI() const;
+    void setImportUTI(const std::optional<QString> &typeIdentifier);
+    // When not empty, the new document's address, before the file's and the URL's.
+    std::optional<QString> sourceURLString() const;
+    void setSourceURLString(const std::optional<QString> &address);
+    // When set, the new document's title.
+    std::optional<QString> suggestedTitle() const;
+    void setSuggestedTitle(const std::optional<QString> &title);
+    // The session the run reports to.
+    std::shared_ptr<ZRImportSession> importSession() const;
+    void setImportSession(std::shared_ptr<ZRImportSession> session);
 
-    // Outcomes.
-    virtual void handleSuccessfulImport();
-    void handleCancellation();
-    void handleImportError(const std::exception_ptr &error);
-    void cleanupImport();
+    void main() override;
 
     // The operation's name for log lines, "unknown" when none was set.
     QString description() const;
 
-private:
-    std::shared_ptr<ZRDorvaneLibrary> strongLibrary() const;
-    bool libraryIsClosing() const;
-    // Saves the private context into the main context and that into the store; throws
-    // ImportError(saveFailed) when either save fails.
-    void saveToParent();
-    // The content key the duplicate test claimed for this run's new document, given up unless the document
-    // was saved.
-    void releaseClaim(bool documentKept);
+    static bool isSupportedFileType(const QUrl &fileUrl);
+    static bool looksLikeImage(const QByteArray &bytes);
+    static bool extensionConforms(const QString &extension, const QString &identifier);
 
-    std::optional<DuplicateCache::AssetKey> m_claimedKey;
-    QString m_claimUid;
-    bool m_claimPending = false;
+protected:
+    // The steps main() runs through runStep(), named as the run names them.
+    enum class Step {
+        handleDuplicateIfNeeded,
+        createDocumentIfNeeded,
+        processRemoteContent,
+        processLocalContent,
+        extractFeaturesAndText,
+        applyFoundValues,
+        finishImport,
+        handleSuccessfulImport,
+    };
+
+    // Runs one step on the operation's thread. A subclass may act around it (time it, or interrupt the run
+    // by throwing) but calls body exactly once unless it throws.
+    virtual void runStep(Step step, const std::function<void()> &body);
+
+private:
+    friend class ZRImportOperationRun;
+    friend class ZRImportOperationProbe; // tests reach the state of a run
+
+    std::unique_ptr<ZRImportOperationPrivate> d;
 };
 
 // zq_didImportItem carries the session of the run under "session".

@@ -8,7 +8,9 @@
 #include "content/ZqApplyFoundFeatures.h"
 #include "foundation/FileReferences.h"
 #include "foundation/ZqLogger.h"
+#include "import/ImportError.h"
 #include "import/ZRImportOperation.h"
+#include "import/ZRImportOperationPrivate.h"
 #include "model/SettingsSchema.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
@@ -28,46 +30,46 @@ constexpr qsizetype minimumTextLength = 9;
 
 } // namespace
 
-void ZRImportOperation::processRemoteContent()
+void ZRImportOperationRun::processRemoteContent()
 {
-    if (!url)
+    if (!d.url)
         return;
-    if (url->host() == "localhost"_L1) {
-        loadDataFromURL(*url, ZRImportTypes::Kind::pdf);
-        return;
-    }
-    const QString extension = QFileInfo(url->path()).suffix();
-    if (extensionConforms(extension, u"application/pdf"_s)) {
-        loadDataFromURL(*url, ZRImportTypes::Kind::pdf);
+    if (d.url->host() == "localhost"_L1) {
+        loadDataFromURL(*d.url, ZRImportTypes::Kind::pdf);
         return;
     }
-    if (extensionConforms(extension, u"image/png"_s)) {
-        loadDataFromURL(*url, ZRImportTypes::Kind::image);
+    const QString extension = QFileInfo(d.url->path()).suffix();
+    if (ZRImportOperation::extensionConforms(extension, u"application/pdf"_s)) {
+        loadDataFromURL(*d.url, ZRImportTypes::Kind::pdf);
+        return;
+    }
+    if (ZRImportOperation::extensionConforms(extension, u"image/png"_s)) {
+        loadDataFromURL(*d.url, ZRImportTypes::Kind::image);
         processImageContent();
         return;
     }
     // A web page would be printed to PDF; this build has no page renderer in the import.
-    uti = ZRImportTypes::kindName(ZRImportTypes::Kind::html);
-    originalUTI = uti;
+    d.uti = ZRImportTypes::kindName(ZRImportTypes::Kind::html);
+    d.originalUTI = d.uti;
     throw ImportError(ImportError::Case::htmlConversionFailed);
 }
 
-void ZRImportOperation::processLocalContent()
+void ZRImportOperationRun::processLocalContent()
 {
-    if (assetOriginal) {
-        if (std::optional<QUrl> fileUrl = zqFileURL(QVariant(*assetOriginal)))
+    if (d.assetOriginal) {
+        if (std::optional<QUrl> fileUrl = zqFileURL(QVariant(*d.assetOriginal)))
             loadLocalFileData(*fileUrl);
     }
-    if (!data) {
-        zqLogWarning(u"#import No data loaded from local file: "_s + assetOriginal.value_or(u"unknown"_s));
+    if (!d.data) {
+        zqLogWarning(u"#import No data loaded from local file: "_s + d.assetOriginal.value_or(u"unknown"_s));
         // A folder, or a file of a type no import reads, was never loaded.
-        throw ImportError(url && url->isLocalFile() && !isSupportedFileType(*url)
+        throw ImportError(d.url && d.url->isLocalFile() && !ZRImportOperation::isSupportedFileType(*d.url)
                               ? ImportError::Case::unsupportedFileType
                               : ImportError::Case::dataMissing);
     }
-    if (!uti)
+    if (!d.uti)
         throw ImportError(ImportError::Case::unsupportedFileType);
-    const QMimeType type = ZRImportTypes::mimeType(*uti);
+    const QMimeType type = ZRImportTypes::mimeType(*d.uti);
     if (ZRImportTypes::conforms(type, ZRImportTypes::Kind::pdf)) {
         processPDFContent();
         return;
@@ -85,14 +87,14 @@ void ZRImportOperation::processLocalContent()
     throw ImportError(ImportError::Case::unsupportedFileType);
 }
 
-void ZRImportOperation::processPDFContent()
+void ZRImportOperationRun::processPDFContent()
 {
     // An ordinary PDF is stored as it came; a damaged or locked one too, since the reader may still show
     // it. A file that is no PDF at all (a text renamed to ".pdf") is refused.
-    if (!data)
+    if (!d.data)
         throw ImportError(ImportError::Case::dataMissing);
     try {
-        const PdfDocument probe(*data);
+        const PdfDocument probe(*d.data);
     } catch (const PdfError &error) {
         if (error.errorCase() != PdfError::Case::notPdf && error.errorCase() != PdfError::Case::empty)
             return;
@@ -101,21 +103,21 @@ void ZRImportOperation::processPDFContent()
     }
 }
 
-void ZRImportOperation::processImageContent()
+void ZRImportOperationRun::processImageContent()
 {
-    if (!data)
+    if (!d.data)
         throw ImportError(ImportError::Case::dataMissing);
-    if (!uti)
+    if (!d.uti)
         throw ImportError(ImportError::Case::utiMissing);
-    const std::optional<QImage> decoded = smartImageFromData(*data);
+    const std::optional<QImage> decoded = smartImageFromData(*d.data);
     if (!decoded) {
-        const std::optional<QSize> declared = smartImageSizeOfData(*data);
+        const std::optional<QSize> declared = smartImageSizeOfData(*d.data);
         if (declared && qint64(declared->width()) * declared->height() > smartMaxImagePixels)
             throw ImportError(ImportError::Case::imageTooLarge);
         zqLogWarning(u"#import The image could not be read"_s);
         // A damaged picture is one the file could not be read as; a text renamed to ".jpg" is none.
-        throw ImportError(ZRImportTypes::looksLikeImage(*data) ? ImportError::Case::dataMissing
-                                                               : ImportError::Case::contentNotOfType);
+        throw ImportError(ZRImportTypes::looksLikeImage(*d.data) ? ImportError::Case::dataMissing
+                                                                 : ImportError::Case::contentNotOfType);
     }
     const QImage &image = *decoded;
     QByteArray pdf;
@@ -131,62 +133,62 @@ void ZRImportOperation::processImageContent()
     }
     if (pdf.isEmpty())
         throw ImportError(ImportError::Case::dataMissing);
-    data = std::move(pdf);
-    uti = ZRImportTypes::kindName(ZRImportTypes::Kind::pdf);
-    if (doc)
-        privateMOC->performAndWait([&] { doc->setOcr(false); });
+    d.data = std::move(pdf);
+    d.uti = ZRImportTypes::kindName(ZRImportTypes::Kind::pdf);
+    if (d.doc)
+        d.privateMOC->performAndWait([&] { d.doc->setOcr(false); });
 }
 
-void ZRImportOperation::extractFeaturesAndText()
+void ZRImportOperationRun::extractFeaturesAndText()
 {
-    zqLogInfo(u"#import Process "_s + (url ? url->fileName() : u"unknown"_s) + u" with uti="_s
-              + importUTI.value_or(uti.value_or(u"unknown"_s)));
+    zqLogInfo(u"#import Process "_s + (d.url ? d.url->fileName() : u"unknown"_s) + u" with uti="_s
+              + d.importUTI.value_or(d.uti.value_or(u"unknown"_s)));
     checkCancellation();
     parseFeaturesIfNeeded();
     checkCancellation();
 }
 
-void ZRImportOperation::parseFeaturesIfNeeded()
+void ZRImportOperationRun::parseFeaturesIfNeeded()
 {
-    if (context.features || !data || !uti || !ZRImportTypes::conforms(*uti, ZRImportTypes::Kind::pdf))
+    if (d.context.features || !d.data || !d.uti || !ZRImportTypes::conforms(*d.uti, ZRImportTypes::Kind::pdf))
         return;
     std::optional<JavascriptFeaturesLibrary> settings;
-    if (privateMOC && !privateMOC->store().isRemoved()) {
-        privateMOC->performAndWait([&] {
-            const QString currency = doc ? doc->defaultCurrencyCode() : u"USD"_s;
-            settings = JavascriptFeaturesLibrary::from(currency, SettingsSchema::zqSingleton(*privateMOC));
+    if (d.privateMOC && !d.privateMOC->store().isRemoved()) {
+        d.privateMOC->performAndWait([&] {
+            const QString currency = d.doc ? d.doc->defaultCurrencyCode() : u"USD"_s;
+            settings = JavascriptFeaturesLibrary::from(currency, SettingsSchema::zqSingleton(*d.privateMOC));
         });
     }
     JavascriptFeaturesAPI features;
-    context.features = features.parseFeaturesForImport(*data, settings);
+    d.context.features = features.parseFeaturesForImport(*d.data, settings);
 }
 
-void ZRImportOperation::applyFoundValues()
+void ZRImportOperationRun::applyFoundValues()
 {
-    if (!context.features || context.features->isEmpty() || !doc)
+    if (!d.context.features || d.context.features->isEmpty() || !d.doc)
         return;
-    const QVariant text = context.features->value(u"text"_s);
+    const QVariant text = d.context.features->value(u"text"_s);
     if (text.typeId() != QMetaType::QString || text.toString().trimmed().size() < minimumTextLength)
         return;
-    privateMOC->performAndWait([&] {
-        doc->setContent(text.toString());
-        doc->setMetaData(ZRClassifier::keywords(*doc));
-        if (!context.needsValuesFromFeatures)
+    d.privateMOC->performAndWait([&] {
+        d.doc->setContent(text.toString());
+        d.doc->setMetaData(ZRClassifier::keywords(*d.doc));
+        if (!d.context.needsValuesFromFeatures)
             return;
-        zqApplyFoundFeatures(*context.features, *doc, false);
-        if (std::optional<QString> contact = doc->zqPredictContactFromMetaData())
-            doc->zqSetContact(*contact, false, true);
+        zqApplyFoundFeatures(*d.context.features, *d.doc, false);
+        if (std::optional<QString> contact = d.doc->zqPredictContactFromMetaData())
+            d.doc->zqSetContact(*contact, false, true);
     });
 }
 
-void ZRImportOperation::finishImport()
+void ZRImportOperationRun::finishImport()
 {
-    if (!doc)
+    if (!d.doc)
         return;
-    privateMOC->performAndWait([&] {
-        if (!context.isRemoteURL && doc->urlString().isEmpty() && assetOriginal)
-            doc->setUrlString(QUrl::fromLocalFile(*assetOriginal).toString());
+    d.privateMOC->performAndWait([&] {
+        if (!d.context.isRemoteURL && d.doc->urlString().isEmpty() && d.assetOriginal)
+            d.doc->setUrlString(QUrl::fromLocalFile(*d.assetOriginal).toString());
     });
     storeAssets();
-    privateMOC->performAndWait([&] { doc->setBusy(false); });
+    d.privateMOC->performAndWait([&] { d.doc->setBusy(false); });
 }

@@ -36,8 +36,8 @@ std::shared_ptr<ZRImportOperation> operationForUrl(const std::weak_ptr<ZRDorvane
         makeOperation(weakLibrary, u"Failed to create import operation for URL "_s + url.toString());
     if (!operation)
         return nullptr;
-    operation->importSession = session;
-    operation->url = url;
+    operation->setImportSession(session);
+    operation->setUrl(url);
     return operation;
 }
 
@@ -60,9 +60,9 @@ ZRImportOperationMaker zqImportOperationMaker(ZRDorvaneLibrary &library)
         auto operation = makeOperation(weakLibrary, u"Failed to create import operation"_s);
         if (!operation)
             return nullptr;
-        operation->importSession = session;
-        operation->importData = data;
-        operation->importUTI = typeIdentifier;
+        operation->setImportSession(session);
+        operation->setImportData(data);
+        operation->setImportUTI(typeIdentifier);
         return operation;
     };
     maker.forSharedItem =
@@ -72,8 +72,8 @@ ZRImportOperationMaker zqImportOperationMaker(ZRDorvaneLibrary &library)
                       const std::optional<QString> &suggestedTitle) -> std::shared_ptr<ZqOperation> {
         std::shared_ptr<ZRImportOperation> operation = operationForUrl(weakLibrary, url, session);
         if (operation) {
-            operation->sourceURLString = sourceURLString;
-            operation->suggestedTitle = suggestedTitle;
+            operation->setSourceURLString(sourceURLString);
+            operation->setSuggestedTitle(suggestedTitle);
         }
         return operation;
     };

@@ -2,7 +2,9 @@
 #include "foundation/FileReferences.h"
 #include "foundation/UrlExtensions.h"
 #include "foundation/ZqLogger.h"
+#include "import/ImportError.h"
 #include "import/ZRImportOperation.h"
+#include "import/ZRImportOperationPrivate.h"
 #include "import/ZRRemoteReader.h"
 #include "model/ZqCloudProvider.h"
 
@@ -69,26 +71,26 @@ void ZRImportOperation::setRemoteLimits(std::chrono::milliseconds connectTimeout
     s.sizeCap = sizeCap;
 }
 
-void ZRImportOperation::prepareDataFromURL()
+void ZRImportOperationRun::prepareDataFromURL()
 {
-    if (!url)
+    if (!d.url)
         return;
-    if (!url->isLocalFile()) {
-        context.isRemoteURL = true;
-        return;
-    }
-    if (!isSupportedFileType(*url)) {
-        zqLogWarning(u"File type not supported of "_s + url->toString());
+    if (!d.url->isLocalFile()) {
+        d.context.isRemoteURL = true;
         return;
     }
-    const QString path = url->toLocalFile();
-    assetOriginal = zqGetNormalizedPath(path).value_or(path);
-    if (objectUID)
+    if (!ZRImportOperation::isSupportedFileType(*d.url)) {
+        zqLogWarning(u"File type not supported of "_s + d.url->toString());
         return;
-    QStringList tags = zqTagNames(*url);
+    }
+    const QString path = d.url->toLocalFile();
+    d.assetOriginal = zqGetNormalizedPath(path).value_or(path);
+    if (d.objectUID)
+        return;
+    QStringList tags = zqTagNames(*d.url);
     tags += zqTagNames(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-    context.tagNames = tags;
-    context.notes = finderCommentOfOriginal();
+    d.context.tagNames = tags;
+    d.context.notes = finderCommentOfOriginal();
 }
 
 bool ZRImportOperation::isSupportedFileType(const QUrl &fileUrl)
@@ -96,11 +98,11 @@ bool ZRImportOperation::isSupportedFileType(const QUrl &fileUrl)
     return ZRImportTypes::isSupported(ZRImportTypes::typeForFileName(fileUrl.fileName()));
 }
 
-std::optional<QString> ZRImportOperation::finderCommentOfOriginal() const
+std::optional<QString> ZRImportOperationRun::finderCommentOfOriginal() const
 {
-    if (!assetOriginal || assetOriginal->isEmpty())
+    if (!d.assetOriginal || d.assetOriginal->isEmpty())
         return std::nullopt;
-    const QByteArray path = QFile::encodeName(*assetOriginal);
+    const QByteArray path = QFile::encodeName(*d.assetOriginal);
     char buffer[4096];
     const ssize_t length = getxattr(path.constData(), "user.xdg.comment", buffer, sizeof buffer);
     if (length <= 0)
@@ -111,7 +113,7 @@ std::optional<QString> ZRImportOperation::finderCommentOfOriginal() const
     return comment;
 }
 
-void ZRImportOperation::ensureICloudFileIsDownloaded(const QUrl &fileUrl)
+void ZRImportOperationRun::ensureICloudFileIsDownloaded(const QUrl &fileUrl)
 {
     const std::shared_ptr<ZqCloudProvider> provider = cloudProvider();
     std::optional<ZqCloudProvider::DownloadStatus> status;
@@ -133,13 +135,13 @@ void ZRImportOperation::ensureICloudFileIsDownloaded(const QUrl &fileUrl)
     waitForICloudDownload(fileUrl);
 }
 
-void ZRImportOperation::waitForICloudDownload(const QUrl &fileUrl)
+void ZRImportOperationRun::waitForICloudDownload(const QUrl &fileUrl)
 {
     const std::shared_ptr<ZqCloudProvider> provider = cloudProvider();
     QElapsedTimer started;
     started.start();
-    while (started.elapsed() < cloudDownloadTimeout.count()) {
-        if (isCancelled())
+    while (started.elapsed() < ZRImportOperation::cloudDownloadTimeout.count()) {
+        if (q.isCancelled())
             throw ImportError(ImportError::Case::operationCancelled);
         std::optional<ZqCloudProvider::DownloadStatus> status;
         try {
@@ -151,13 +153,13 @@ void ZRImportOperation::waitForICloudDownload(const QUrl &fileUrl)
             zqLogInfo(u"#import iCloud download complete: "_s + lastComponent(fileUrl));
             return;
         }
-        QThread::msleep(static_cast<unsigned long>(cloudDownloadPoll.count()));
+        QThread::msleep(static_cast<unsigned long>(ZRImportOperation::cloudDownloadPoll.count()));
     }
     zqLogWarning(u"#import iCloud download timeout for: "_s + lastComponent(fileUrl));
     throw ImportError(ImportError::Case::iCloudDownloadTimeout);
 }
 
-void ZRImportOperation::loadLocalFileData(const QUrl &fileUrl)
+void ZRImportOperationRun::loadLocalFileData(const QUrl &fileUrl)
 {
     ensureICloudFileIsDownloaded(fileUrl);
     const QString path = fileUrl.toLocalFile();
@@ -180,13 +182,13 @@ void ZRImportOperation::loadLocalFileData(const QUrl &fileUrl)
         throw ImportError(ImportError::Case::fileHasNoContent);
     }
     const QString type = zqContentType(fileUrl).name();
-    originalData = bytes;
-    data = std::move(bytes);
-    originalUTI = type;
-    uti = type;
+    d.originalData = bytes;
+    d.data = std::move(bytes);
+    d.originalUTI = type;
+    d.uti = type;
 }
 
-void ZRImportOperation::loadDataFromURL(const QUrl &remoteUrl, ZRImportTypes::Kind expected)
+void ZRImportOperationRun::loadDataFromURL(const QUrl &remoteUrl, ZRImportTypes::Kind expected)
 {
     ZRRemoteReader reader;
     {
@@ -196,7 +198,7 @@ void ZRImportOperation::loadDataFromURL(const QUrl &remoteUrl, ZRImportTypes::Ki
         reader.totalTimeout = s.totalTimeout;
         reader.sizeCap = s.sizeCap;
     }
-    reader.isCancelled = [this] { return isCancelled(); };
+    reader.isCancelled = [this] { return q.isCancelled(); };
     const QString address = remoteUrl.toString(QUrl::RemoveUserInfo);
     const ZRRemoteReader::Result answer = reader.read(remoteUrl);
     if (answer.outcome == ZRRemoteReader::Outcome::cancelled)
@@ -216,16 +218,16 @@ void ZRImportOperation::loadDataFromURL(const QUrl &remoteUrl, ZRImportTypes::Ki
         throw ImportError(ImportError::Case::unexpectedContentType);
     }
     if (expected == ZRImportTypes::Kind::image) {
-        if (!looksLikeImage(answer.bytes)) {
+        if (!ZRImportOperation::looksLikeImage(answer.bytes)) {
             zqLogWarning(u"#import Remote URL returned non-image content: "_s + address);
             throw ImportError(ImportError::Case::unexpectedContentType);
         }
         type = QMimeDatabase().mimeTypeForData(answer.bytes).name();
     }
-    originalData = answer.bytes;
-    data = answer.bytes;
-    originalUTI = type;
-    uti = type;
+    d.originalData = answer.bytes;
+    d.data = answer.bytes;
+    d.originalUTI = type;
+    d.uti = type;
 }
 
 bool ZRImportOperation::looksLikeImage(const QByteArray &bytes)

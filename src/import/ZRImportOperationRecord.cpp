@@ -9,12 +9,15 @@
 #include "foundation/ZqOperationQueue.h"
 #include "foundation/ZqUid.h"
 #include "foundation/ui/ZqAlerts.h"
+#include "import/ImportError.h"
 #include "import/ZRImportClaims.h"
 #include "import/ZRImportOperation.h"
+#include "import/ZRImportOperationPrivate.h"
 #include "import/ZRImportSession.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "model/AssetContent.h"
 #include "model/CoreDataContext.h"
+#include "model/DocumentStatusCode.h"
 #include "model/RecordLookup.h"
 #include "model/SettingsRecords.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -74,33 +77,33 @@ void ZRImportOperation::setTrashMover(TrashMover mover)
     recordServices().mover = std::move(mover);
 }
 
-bool ZRImportOperation::isDuplicate()
+bool ZRImportOperationRun::isDuplicate()
 {
-    const std::shared_ptr<ZRDorvaneLibrary> strong = strongLibrary();
+    const std::shared_ptr<ZRDorvaneLibrary> strong = d.strongLibrary();
     if (!strong) {
-        zqLogWarning(u"Library is nil in "_s + description());
+        zqLogWarning(u"Library is nil in "_s + q.description());
         return false;
     }
-    if (!privateMOC) {
-        zqLogWarning(u"Private MOC is nil in "_s + description());
+    if (!d.privateMOC) {
+        zqLogWarning(u"Private MOC is nil in "_s + q.description());
         return false;
     }
-    if (!importSession) {
-        zqLogWarning(u"Import session is nil in "_s + description());
+    if (!d.importSession) {
+        zqLogWarning(u"Import session is nil in "_s + q.description());
         return false;
     }
     DuplicateCache::AssetKey key;
-    if (assetOriginal && !assetOriginal->isEmpty()) {
+    if (d.assetOriginal && !d.assetOriginal->isEmpty()) {
         try {
-            const AssetContent content = AssetContent::fromFile(QUrl::fromLocalFile(*assetOriginal));
+            const AssetContent content = AssetContent::fromFile(QUrl::fromLocalFile(*d.assetOriginal));
             key = {content.size, content.checksum};
         } catch (const ZqFileError &error) {
             // Not a duplicate: the content step reports the unreadable file itself.
             zqLogWarning(u"#import duplicate test could not read the file: "_s + error.message());
             return false;
         }
-    } else if (originalData) {
-        const AssetContent content = AssetContent::fromData(*originalData);
+    } else if (d.originalData) {
+        const AssetContent content = AssetContent::fromData(*d.originalData);
         key = {content.size, content.checksum};
     } else {
         return false;
@@ -119,64 +122,65 @@ bool ZRImportOperation::isDuplicate()
         if (!found || !claims.isPending(*found))
             break;
         while (!claims.waitForEnd(*found, claimWaitSlice)) {
-            if (isCancelled() || libraryIsClosing()) {
+            if (q.isCancelled() || d.libraryIsClosing()) {
                 claims.end(claimant);
                 return false; // the next cancellation check ends the run
             }
         }
     }
     if (!found) {
-        m_claimedKey = key;
-        m_claimUid = claimant;
-        m_claimPending = true;
+        d.claimedKey = key;
+        d.claimUid = claimant;
+        d.claimPending = true;
         return false;
     }
     claims.end(claimant);
 
     const QString uid = *found;
-    const bool detection = zqSharedSetting(*privateMOC, &SettingsSchema::sDuplicateDetection).value_or(true);
+    const bool detection =
+        zqSharedSetting(*d.privateMOC, &SettingsSchema::sDuplicateDetection).value_or(true);
     if (!detection) {
         zqLogInfo(u"Duplicate detection disabled, allowing import of duplicate: "_s + uid);
         return false;
     }
-    if (importSession->sourceID)
+    if (d.importSession->sourceID)
         return true;
     bool exists = false;
-    privateMOC->performAndWait([&] {
-        std::optional<DocumentSchema> existing = zqGetRecord<DocumentSchema>(privateMOC.get(), uid);
+    d.privateMOC->performAndWait([&] {
+        std::optional<DocumentSchema> existing = zqGetRecord<DocumentSchema>(d.privateMOC.get(), uid);
         if (!existing)
             return;
         exists = true;
-        if (existing->zqIsArchived() && importSession->isManualMode)
+        if (existing->zqIsArchived() && d.importSession->isManualMode)
             existing->setZqIsArchived(false);
-        existing->setImportGroupDate(importSession->date);
-        existing->setStatusCode(333);
+        existing->setImportGroupDate(d.importSession->date);
+        existing->setStatusCode(zrDuplicateStatusCode);
     });
     if (!exists) {
         zqLogWarning(u"Duplicate cache inconsistency: UID "_s + uid + u" not found in database"_s);
         return false;
     }
-    zqSaveToParent(*privateMOC);
+    zqSaveToParent(*d.privateMOC);
     ZqOperationQueue::mainQueue().addOperation(
         [] { ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateView); });
     return true;
 }
 
-bool ZRImportOperation::askImportDuplicate()
+bool ZRImportOperationRun::askImportDuplicate()
 {
-    DuplicateQuestion question;
+    ZRImportOperation::DuplicateQuestion question;
     {
         std::lock_guard guard(recordServices().lock);
         question = recordServices().question;
     }
     if (!question)
         question = askUserAboutDuplicate;
-    const std::weak_ptr<ZqOperation> weakSelf = weak_from_this();
+    const std::weak_ptr<ZqOperation> weakSelf = q.weak_from_this();
     return zqMainSync([weakSelf, &question] {
         if (auto self = std::static_pointer_cast<ZRImportOperation>(weakSelf.lock())) {
             if (self->isCancelled())
                 return false;
-            if (const std::shared_ptr<ZRDorvaneLibrary> strong = self->strongLibrary()) {
+            if (const std::shared_ptr<ZRDorvaneLibrary> strong = self->d->strongLibrary()) {
                 const LibraryState state = strong->libraryState();
                 if (state == LibraryState::closing || state == LibraryState::closed)
                     return false;
@@ -186,12 +190,12 @@ bool ZRImportOperation::askImportDuplicate()
     });
 }
 
-bool ZRImportOperation::handleDuplicateIfNeeded()
+bool ZRImportOperationRun::handleDuplicateIfNeeded()
 {
     if (!isDuplicate())
         return false;
-    zqLogInfo(u"#import "_s + description() + u" is a duplicate, skipping import."_s);
-    if (importSession && !selectAfterImport) {
+    zqLogInfo(u"#import "_s + q.description() + u" is a duplicate, skipping import."_s);
+    if (d.importSession && !d.selectAfterImport) {
         checkCancellation();
         const bool importAnyway = askImportDuplicate();
         checkCancellation();
@@ -200,48 +204,49 @@ bool ZRImportOperation::handleDuplicateIfNeeded()
     return true;
 }
 
-void ZRImportOperation::createDocumentIfNeeded()
+void ZRImportOperationRun::createDocumentIfNeeded()
 {
-    if (!privateMOC)
+    if (!d.privateMOC)
         throw ImportError(ImportError::Case::noPrivateMOC);
     bool failed = false;
     bool cancelled = false;
-    privateMOC->performAndWait([&] {
-        if (!doc) {
-            DocumentSchema created = DocumentSchema::zqCreateDocument(*privateMOC);
+    d.privateMOC->performAndWait([&] {
+        if (!d.doc) {
+            DocumentSchema created = DocumentSchema::zqCreateDocument(*d.privateMOC);
             if (!created.object()) {
                 failed = true;
                 return;
             }
             // The document takes the uid under which the duplicate test claimed its content.
-            if (m_claimPending)
-                created.setUid(m_claimUid);
-            doc = created;
-            createdHere = true;
-            created.setVia(importSession && importSession->via ? *importSession->via : u"import"_s);
-            if (suggestedTitle)
-                created.setTitle(*suggestedTitle);
-            else if (url && !url->fileName().isEmpty())
-                created.setTitle(url->fileName());
-            if (importSession && importSession->notes)
-                created.setNotes(*importSession->notes);
-            else if (context.notes)
-                created.setNotes(*context.notes);
-            created.setImportGroupDate(importSession ? importSession->date : QDateTime::currentDateTime());
+            if (d.claimPending)
+                created.setUid(d.claimUid);
+            d.doc = created;
+            d.createdHere = true;
+            created.setVia(d.importSession && d.importSession->via ? *d.importSession->via : u"import"_s);
+            if (d.suggestedTitle)
+                created.setTitle(*d.suggestedTitle);
+            else if (d.url && !d.url->fileName().isEmpty())
+                created.setTitle(d.url->fileName());
+            if (d.importSession && d.importSession->notes)
+                created.setNotes(*d.importSession->notes);
+            else if (d.context.notes)
+                created.setNotes(*d.context.notes);
+            created.setImportGroupDate(d.importSession ? d.importSession->date
+                                                       : QDateTime::currentDateTime());
             created.setCurrencyCode(created.defaultCurrencyCode());
-            created.zqSetTagTitles(context.tagNames.value_or(QStringList()));
+            created.zqSetTagTitles(d.context.tagNames.value_or(QStringList()));
         }
-        doc->setBusy(true);
-        if (doc->urlString().isEmpty()) {
-            if (sourceURLString && !sourceURLString->isEmpty())
-                doc->setUrlString(*sourceURLString);
-            else if (assetOriginal && !assetOriginal->isEmpty())
+        d.doc->setBusy(true);
+        if (d.doc->urlString().isEmpty()) {
+            if (d.sourceURLString && !d.sourceURLString->isEmpty())
+                d.doc->setUrlString(*d.sourceURLString);
+            else if (d.assetOriginal && !d.assetOriginal->isEmpty())
                 ; // the finishing step records the file's URL
-            else if (url)
-                doc->setUrlString(url->toString(QUrl::FullyEncoded));
+            else if (d.url)
+                d.doc->setUrlString(d.url->toString(QUrl::FullyEncoded));
         }
-        if (isCancelled() || !strongLibrary()) {
-            doc->setBusy(false);
+        if (q.isCancelled() || !d.strongLibrary()) {
+            d.doc->setBusy(false);
             cancelled = true;
         }
     });
@@ -252,56 +257,56 @@ void ZRImportOperation::createDocumentIfNeeded()
     saveToParent();
 }
 
-void ZRImportOperation::storeAssets()
+void ZRImportOperationRun::storeAssets()
 {
-    const std::shared_ptr<ZRDorvaneLibrary> strong = strongLibrary();
-    if (!strong || !doc || !data)
+    const std::shared_ptr<ZRDorvaneLibrary> strong = d.strongLibrary();
+    if (!strong || !d.doc || !d.data)
         return;
     QString name = u"unnamed"_s;
-    if (assetOriginal && !assetOriginal->isEmpty())
-        name = zqGetLastPathComponent(*assetOriginal).value_or(*assetOriginal);
+    if (d.assetOriginal && !d.assetOriginal->isEmpty())
+        name = zqGetLastPathComponent(*d.assetOriginal).value_or(*d.assetOriginal);
     const QString pdfName = name.toLower().endsWith(".pdf"_L1) ? name : name + u".pdf"_s;
     std::optional<QString> currentAsset;
     std::optional<QString> currentOriginal;
-    privateMOC->performAndWait([&] {
-        if (!doc->asset().isEmpty())
-            currentAsset = doc->asset();
-        if (!doc->assetOriginal().isEmpty())
-            currentOriginal = doc->assetOriginal();
+    d.privateMOC->performAndWait([&] {
+        if (!d.doc->asset().isEmpty())
+            currentAsset = d.doc->asset();
+        if (!d.doc->assetOriginal().isEmpty())
+            currentOriginal = d.doc->assetOriginal();
     });
     const QString assetReference =
-        strong->zqAssetStoreInLibrary(*data, pdfName, u"application/pdf"_s, currentAsset);
-    privateMOC->performAndWait([&] { doc->setAsset(assetReference); });
-    zqLogDebug(u"#import originalUTI="_s + originalUTI.value_or(u"nil"_s) + u" data="_s
-               + (originalData ? u"exists"_s : u"nil"_s) + u", mime"_s);
-    if (!originalUTI || !originalData || *originalData == *data)
+        strong->zqAssetStoreInLibrary(*d.data, pdfName, u"application/pdf"_s, currentAsset);
+    d.privateMOC->performAndWait([&] { d.doc->setAsset(assetReference); });
+    zqLogDebug(u"#import originalUTI="_s + d.originalUTI.value_or(u"nil"_s) + u" data="_s
+               + (d.originalData ? u"exists"_s : u"nil"_s) + u", mime"_s);
+    if (!d.originalUTI || !d.originalData || *d.originalData == *d.data)
         return;
-    const QString originalName = assetOriginal && !assetOriginal->isEmpty() ? name : QString();
-    const QString mime = ZRImportTypes::preferredMimeType(*originalUTI).value_or(QString());
+    const QString originalName = d.assetOriginal && !d.assetOriginal->isEmpty() ? name : QString();
+    const QString mime = ZRImportTypes::preferredMimeType(*d.originalUTI).value_or(QString());
     const QString originalReference =
-        strong->zqAssetStoreInLibrary(*originalData, originalName, mime, currentOriginal);
-    privateMOC->performAndWait([&] { doc->setAssetOriginal(originalReference); });
+        strong->zqAssetStoreInLibrary(*d.originalData, originalName, mime, currentOriginal);
+    d.privateMOC->performAndWait([&] { d.doc->setAssetOriginal(originalReference); });
 }
 
-void ZRImportOperation::moveOriginalToTrashIfNeeded()
+void ZRImportOperationRun::moveOriginalToTrashIfNeeded()
 {
-    if (!importSession || !assetOriginal || assetOriginal->isEmpty())
+    if (!d.importSession || !d.assetOriginal || d.assetOriginal->isEmpty())
         return;
-    const QUrl source = QUrl::fromLocalFile(*assetOriginal);
-    const bool wanted = importSession->deleteAfterImport || importSession->shouldMoveAfterImport(source)
-                        || (url && importSession->shouldMoveAfterImport(*url));
+    const QUrl source = QUrl::fromLocalFile(*d.assetOriginal);
+    const bool wanted = d.importSession->deleteAfterImport || d.importSession->shouldMoveAfterImport(source)
+                        || (d.url && d.importSession->shouldMoveAfterImport(*d.url));
     if (!wanted)
         return;
-    TrashMover mover;
+    ZRImportOperation::TrashMover mover;
     {
         std::lock_guard guard(recordServices().lock);
         mover = recordServices().mover;
     }
     if (!mover)
         mover = moveToTrash;
-    const QString path = *assetOriginal;
+    const QString path = *d.assetOriginal;
     ZqOperationQueue::mainQueue().addOperation([path, mover] {
-        QTimer::singleShot(trashDelay, QCoreApplication::instance(), [path, mover] {
+        QTimer::singleShot(ZRImportOperation::trashDelay, QCoreApplication::instance(), [path, mover] {
             if (mover(path))
                 zqLogInfo(u"#import Moved imported file to the trash: "_s
                           + zqGetLastPathComponent(path).value_or(path));

@@ -12,6 +12,7 @@
 #include "foundation/ZqThrowException.h"
 #include "foundation/ZqUid.h"
 #include "library/LocalWorkspaceHash.h"
+#include "library/ZRDorvaneLibraryPrivate.h"
 #include "library/ZqLibraryFileIO.h"
 #include "library/ZqLibrarySyncState.h"
 #include "library/ZqStorage.h"
@@ -102,49 +103,49 @@ bool nameIsTaken(const QString &path)
 
 QString ZRDorvaneLibrary::logTag() const
 {
-    return QStringLiteral("#lib %1.%2 ").arg(m_libInstanceCount).arg(m_uid);
+    return QStringLiteral("#lib %1.%2 ").arg(d->instanceCount).arg(d->uid);
 }
 
 std::optional<QUrl> ZRDorvaneLibrary::fileURL() const
 {
-    std::lock_guard guard(m_fieldsLock);
-    return m_fileUrl;
+    std::lock_guard guard(d->fieldsLock);
+    return d->fileUrl;
 }
 
 void ZRDorvaneLibrary::setFileURL(const std::optional<QUrl> &url)
 {
-    std::lock_guard guard(m_fieldsLock);
-    m_fileUrl = url;
+    std::lock_guard guard(d->fieldsLock);
+    d->fileUrl = url;
 }
 
 std::shared_ptr<ZqStorage> ZRDorvaneLibrary::storage() const
 {
-    std::lock_guard guard(m_fieldsLock);
-    return m_storage;
+    std::lock_guard guard(d->fieldsLock);
+    return d->storage;
 }
 
 void ZRDorvaneLibrary::setStorage(std::shared_ptr<ZqStorage> storage)
 {
-    std::lock_guard guard(m_fieldsLock);
-    m_storage = std::move(storage);
+    std::lock_guard guard(d->fieldsLock);
+    d->storage = std::move(storage);
 }
 
 std::shared_ptr<ZqLibrarySyncState> ZRDorvaneLibrary::sync() const
 {
-    std::lock_guard guard(m_fieldsLock);
-    return m_sync;
+    std::lock_guard guard(d->fieldsLock);
+    return d->syncState;
 }
 
 void ZRDorvaneLibrary::setSync(std::shared_ptr<ZqLibrarySyncState> sync)
 {
-    std::lock_guard guard(m_fieldsLock);
-    m_sync = std::move(sync);
+    std::lock_guard guard(d->fieldsLock);
+    d->syncState = std::move(sync);
 }
 
 void ZRDorvaneLibrary::setFileOpener(FileOpener opener)
 {
-    std::lock_guard guard(m_fieldsLock);
-    m_fileOpener = std::move(opener);
+    std::lock_guard guard(d->fieldsLock);
+    d->fileOpener = std::move(opener);
 }
 
 bool ZRDorvaneLibrary::hasStorage() const
@@ -250,13 +251,13 @@ QString ZRDorvaneLibrary::zqAssetStoreInLibrary(const QByteArray &data,
     persistSkipped();
 
     const QString url = content.assetUrl(clientId, index);
-    m_assetCache.put(url, data);
+    d->assetCache.put(url, data);
     return url;
 }
 
 std::optional<QByteArray> ZRDorvaneLibrary::zqAssetDataForUrl(const QString &assetUrl)
 {
-    if (std::optional<QByteArray> cached = m_assetCache.data(assetUrl))
+    if (std::optional<QByteArray> cached = d->assetCache.data(assetUrl))
         return cached;
     const std::optional<AssetInfo> info = assetInfoFromAssetUrl(assetUrl);
     if (!info) {
@@ -309,9 +310,9 @@ std::optional<QUrl> ZRDorvaneLibrary::computeTmpFolderUrl() const
 std::optional<QUrl> ZRDorvaneLibrary::getTmpFolder()
 {
     {
-        std::lock_guard guard(m_tmpFolderLock);
-        if (m_cachedTmpFolderUrl)
-            return m_cachedTmpFolderUrl;
+        std::lock_guard guard(d->tmpFolderLock);
+        if (d->cachedTmpFolderUrl)
+            return d->cachedTmpFolderUrl;
     }
     // Made outside the lock: two threads may both create the folder, which is harmless.
     const std::optional<QUrl> url = computeTmpFolderUrl();
@@ -322,8 +323,8 @@ std::optional<QUrl> ZRDorvaneLibrary::getTmpFolder()
         zqLogWarning(logTag() + QStringLiteral("getTmpFolder: Error creating tmp folder ") + reason);
         return std::nullopt;
     }
-    std::lock_guard guard(m_tmpFolderLock);
-    m_cachedTmpFolderUrl = url;
+    std::lock_guard guard(d->tmpFolderLock);
+    d->cachedTmpFolderUrl = url;
     return url;
 }
 
@@ -430,8 +431,8 @@ void ZRDorvaneLibrary::zqAssetOpenInWorkspace(const DocumentSchema &document)
         return;
     FileOpener opener;
     {
-        std::lock_guard guard(m_fieldsLock);
-        opener = m_fileOpener;
+        std::lock_guard guard(d->fieldsLock);
+        opener = d->fileOpener;
     }
     if (!opener) {
         zqLogWarning(logTag() + QStringLiteral("#assets no application to open files with"));

@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 class DocumentSchema;
@@ -237,9 +236,8 @@ public:
 
     // Number of this library object within the process (0 for the first) and its 20-character uid; both
     // name the object in log lines.
-    qint64 libInstanceCount() const { return m_libInstanceCount; }
-
-    const QString &uid() const { return m_uid; }
+    qint64 libInstanceCount() const;
+    const QString &uid() const;
 
     // The name its windows show: the folder's name without its extension, "Dorvane Kestrum" without one.
     QString displayName() const;
@@ -257,7 +255,7 @@ public:
 
     void setFileOpener(FileOpener opener);
 
-    ZqAssetCache &assetCache() override { return m_assetCache; }
+    ZqAssetCache &assetCache() override;
 
     bool hasStorage() const override;
     QString storageFileExtension() const override;
@@ -324,19 +322,6 @@ private:
     QString logTag() const;
     std::optional<QUrl> tmpFileUrl(const std::optional<QString> &assetUrl, const QString &fileName) const;
     std::optional<QUrl> ensureTmpAssetFolder(const QString &clientId, qint64 index);
-
-    const qint64 m_libInstanceCount;
-    const QString m_uid;
-    ZqAssetCache m_assetCache;
-
-    mutable std::mutex m_fieldsLock; // guards the four fields below
-    std::optional<QUrl> m_fileUrl;
-    std::shared_ptr<ZqStorage> m_storage;
-    std::shared_ptr<ZqLibrarySyncState> m_sync;
-    FileOpener m_fileOpener;
-
-    std::mutex m_tmpFolderLock; // guards m_cachedTmpFolderUrl
-    std::optional<QUrl> m_cachedTmpFolderUrl;
 
     std::unique_ptr<ZRDorvaneLibraryPrivate> d;
 };

@@ -182,7 +182,7 @@ void ZRDorvaneLibrary::doOpenImportHelpPage()
 QString ZRDorvaneLibrary::description() const
 {
     if (!d->moc)
-        return QStringLiteral("<ZRDorvaneLibrary %1.%2>").arg(m_libInstanceCount).arg(m_uid);
+        return QStringLiteral("<ZRDorvaneLibrary %1.%2>").arg(d->instanceCount).arg(d->uid);
     ManagedObjectContext &context = *d->moc;
     const auto all = [&context](const char *entity) {
         return QString::number(zqCount(context, QString::fromLatin1(entity), std::nullopt));

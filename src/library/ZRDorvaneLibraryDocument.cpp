@@ -35,11 +35,28 @@ std::atomic<qint64> libraryInstanceCounter{0};
 ZRDorvaneLibraryPrivate::ZRDorvaneLibraryPrivate(ZRDorvaneLibrary *library, ZRLibraryServices libraryServices)
     : q(library)
     , services(std::move(libraryServices))
+    , instanceCount(libraryInstanceCounter.fetch_add(1))
+    , uid(zqNewUID().right(20))
     , userLog(std::make_unique<UserLogStore>())
 {
 }
 
 ZRDorvaneLibraryPrivate::~ZRDorvaneLibraryPrivate() = default;
+
+qint64 ZRDorvaneLibrary::libInstanceCount() const
+{
+    return d->instanceCount;
+}
+
+const QString &ZRDorvaneLibrary::uid() const
+{
+    return d->uid;
+}
+
+ZqAssetCache &ZRDorvaneLibrary::assetCache()
+{
+    return d->assetCache;
+}
 
 void ZRDorvaneLibraryPrivate::attachUserLogHandler()
 {
@@ -70,18 +87,16 @@ void ZRDorvaneLibraryPrivate::libraryFolderGone()
 }
 
 ZRDorvaneLibrary::ZRDorvaneLibrary(ZRLibraryServices services)
-    : m_libInstanceCount(libraryInstanceCounter.fetch_add(1))
-    , m_uid(zqNewUID().right(20))
-    , d(std::make_unique<ZRDorvaneLibraryPrivate>(this, std::move(services)))
+    : d(std::make_unique<ZRDorvaneLibraryPrivate>(this, std::move(services)))
 {
-    zqLogInfo(QStringLiteral("#lib init %1.%2").arg(m_libInstanceCount).arg(m_uid));
+    zqLogInfo(QStringLiteral("#lib init %1.%2").arg(d->instanceCount).arg(d->uid));
     d->attachUserLogHandler();
     // There is no web server yet to start on zq_startWebServer; its module registers here once it exists.
 }
 
 ZRDorvaneLibrary::~ZRDorvaneLibrary()
 {
-    zqLogInfo(QStringLiteral("#lib #open #deinit %1.%2").arg(m_libInstanceCount).arg(m_uid));
+    zqLogInfo(QStringLiteral("#lib #open #deinit %1.%2").arg(d->instanceCount).arg(d->uid));
     if (d->reopenLibraryAt)
         zqLogWarning(QStringLiteral("#open pending reopen URL still set at deinit: ")
                      + d->reopenLibraryAt->toString());

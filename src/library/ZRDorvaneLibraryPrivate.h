@@ -6,7 +6,9 @@
 #include "library/DuplicateCache.h"
 #include "library/LibraryState.h"
 #include "library/SyncInfoFile.h"
+#include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryServices.h"
+#include "model/ZqAssetCache.h"
 
 #include <QPointer>
 #include <QString>
@@ -31,7 +33,9 @@ class ZqICloudDownload;
 class ZqLibraryImport;
 class ZqLibrarySources;
 class ZqLibrarySyncEngine;
+class ZqLibrarySyncState;
 class ZqSafeArrayController;
+class ZqStorage;
 class ZqSyncPresenter;
 
 // The document state of a library that callers need not see. Written on the main thread by the opening
@@ -74,6 +78,20 @@ public:
 
     ZRDorvaneLibrary *q;
     ZRLibraryServices services;
+
+    // Number of this library object within the process and its 20-character uid, for log lines.
+    const qint64 instanceCount;
+    const QString uid;
+    ZqAssetCache assetCache;
+
+    mutable std::mutex fieldsLock; // guards the four fields below
+    std::optional<QUrl> fileUrl;
+    std::shared_ptr<ZqStorage> storage;
+    std::shared_ptr<ZqLibrarySyncState> syncState;
+    ZRDorvaneLibrary::FileOpener fileOpener;
+
+    std::mutex tmpFolderLock; // guards cachedTmpFolderUrl
+    std::optional<QUrl> cachedTmpFolderUrl;
 
     mutable std::mutex stateLock; // guards state
     LibraryState state = LibraryState::initializing;

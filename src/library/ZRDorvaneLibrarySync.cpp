@@ -69,7 +69,7 @@ void ZRDorvaneLibrary::doSyncFull()
 {
     if (libraryState() != LibraryState::ready)
         return;
-    const QString tag = QStringLiteral("%1.%2").arg(m_libInstanceCount).arg(m_uid);
+    const QString tag = QStringLiteral("%1.%2").arg(d->instanceCount).arg(d->uid);
     const std::optional<QUrl> url = fileURL();
     if (!url) {
         zqLogWarning(QStringLiteral("#syncfull skipped ") + tag + QStringLiteral(" because fileURL is nil"));

@@ -87,8 +87,8 @@ public:
                                                     const std::shared_ptr<ZRImportSession> &session) const
     {
         auto operation = std::make_shared<ZRImportOperation>(library);
-        operation->url = QUrl::fromLocalFile(path);
-        operation->importSession = session;
+        operation->setUrl(QUrl::fromLocalFile(path));
+        operation->setImportSession(session);
         return operation;
     }
 

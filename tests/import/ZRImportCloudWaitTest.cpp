@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
+#include "ZRImportOperationProbe.h"
+#include "import/ImportError.h"
 #include "import/ZRImportOperation.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "model/ZqCloudProvider.h"
@@ -47,7 +49,8 @@ protected:
     std::optional<ImportError::Case> ensure()
     {
         try {
-            operation->ensureICloudFileIsDownloaded(QUrl::fromLocalFile(u"/data/invoice.pdf"_s));
+            ZRImportOperationProbe::run(*operation)
+                .ensureICloudFileIsDownloaded(QUrl::fromLocalFile(u"/data/invoice.pdf"_s));
         } catch (const ImportError &error) {
             return error.errorCase();
         }

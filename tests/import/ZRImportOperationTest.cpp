@@ -2,9 +2,11 @@
 #include "import/ZRImportOperation.h"
 
 #include "ImportLibraryFixture.h"
+#include "ZRImportOperationProbe.h"
 #include "foundation/ZqMainSync.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "import/ImportError.h"
 #include "import/ZRImportOperationFactory.h"
 #include "model/SettingsSchema.h"
 #include "platform/pdf/PdfDocument.h"
@@ -56,11 +58,11 @@ class HookedOperation : public ZRImportOperation
 public:
     using ZRImportOperation::ZRImportOperation;
 
-    void processLocalContent() override
+    void runStep(Step step, const std::function<void()> &body) override
     {
-        if (hook)
+        if (step == Step::processLocalContent && hook)
             hook(*this);
-        ZRImportOperation::processLocalContent();
+        body();
     }
 
     std::function<void(ZRImportOperation &)> hook;
@@ -175,14 +177,14 @@ TEST_F(ZRImportOperationTest, A600DpiScanImportsAsItCameOnAnA4Page)
 TEST_F(ZRImportOperationTest, RawDataBecomesOneDocument)
 {
     auto operation = std::make_shared<ZRImportOperation>(fixture.library);
-    operation->importData = pngImage();
-    operation->importUTI = u"public.png"_s;
-    operation->importSession = manualSession();
+    operation->setImportData(pngImage());
+    operation->setImportUTI(u"public.png"_s);
+    operation->setImportSession(manualSession());
     fixture.run(operation);
     const QList<DocumentSchema> documents = fixture.documents();
     ASSERT_EQ(documents.size(), 1);
     EXPECT_TRUE(documents.first().asset().contains(u"unnamed.pdf"_s));
-    EXPECT_EQ(storedBytes(documents.first().assetOriginal()), *operation->importData);
+    EXPECT_EQ(storedBytes(documents.first().assetOriginal()), *operation->importData());
 }
 
 TEST_F(ZRImportOperationTest, DuplicatesFollowTheSession)
@@ -271,8 +273,8 @@ TEST_F(ZRImportOperationTest, FailedFirstOfTwoIdenticalFilesLetsTheSecondImport)
     const QByteArray pdf = textPdf("The first one fails");
     auto session = manualSession();
     auto failing = std::make_shared<HookedOperation>(fixture.library);
-    failing->url = QUrl::fromLocalFile(fixture.writeSource(u"a.pdf"_s, pdf));
-    failing->importSession = session;
+    failing->setUrl(QUrl::fromLocalFile(fixture.writeSource(u"a.pdf"_s, pdf)));
+    failing->setImportSession(session);
     std::atomic<bool> release = false;
     failing->hook = [&](ZRImportOperation &) {
         while (!release)
@@ -297,12 +299,13 @@ TEST_F(ZRImportOperationTest, FailedFirstOfTwoIdenticalFilesLetsTheSecondImport)
 TEST_F(ZRImportOperationTest, BusyRecordIsInTheMainContextWhileContentIsProcessed)
 {
     auto operation = std::make_shared<HookedOperation>(fixture.library);
-    operation->url = QUrl::fromLocalFile(fixture.writeSource(u"busy.pdf"_s, textPdf("busy")));
-    operation->importSession = manualSession();
+    operation->setUrl(QUrl::fromLocalFile(fixture.writeSource(u"busy.pdf"_s, textPdf("busy"))));
+    operation->setImportSession(manualSession());
     bool seenBusy = false;
     operation->hook = [&](ZRImportOperation &self) {
         QString uid;
-        self.privateMOC->performAndWait([&] { uid = self.doc->uid(); });
+        ZRImportOperationPrivate &state = ZRImportOperationProbe::state(self);
+        state.privateMOC->performAndWait([&] { uid = state.doc->uid(); });
         seenBusy = zqMainSync([&] {
             std::optional<DocumentSchema> found = zqGetRecord<DocumentSchema>(&fixture.moc(), uid);
             return found && found->busy() && !found->object()->objectID().isTemporary();
@@ -332,10 +335,10 @@ TEST_F(ZRImportOperationTest, CancelInTheMiddleDeletesOnlyWhatTheRunMade)
         auto cancelSession = manualSession();
         cancelSession->selectAfterImport = false;
         auto operation = std::make_shared<HookedOperation>(fixture.library);
-        operation->url = QUrl::fromLocalFile(fixture.writeSource(u"cancel.pdf"_s, textPdf(c.name)));
-        operation->importSession = cancelSession;
+        operation->setUrl(QUrl::fromLocalFile(fixture.writeSource(u"cancel.pdf"_s, textPdf(c.name))));
+        operation->setImportSession(cancelSession);
         if (c.intoExisting)
-            operation->objectUID = existingUid;
+            operation->setObjectUID(existingUid);
         operation->hook = [](ZRImportOperation &self) { self.cancel(); };
         fixture.run(operation);
         const QList<DocumentSchema> documents = fixture.documents();
@@ -351,9 +354,9 @@ TEST_F(ZRImportOperationTest, CancelInTheMiddleDeletesOnlyWhatTheRunMade)
 TEST_F(ZRImportOperationTest, LibraryClosingDuringTheRunEndsItInTheErrorPath)
 {
     auto operation = std::make_shared<HookedOperation>(fixture.library);
-    operation->url = QUrl::fromLocalFile(fixture.writeSource(u"closing.pdf"_s, textPdf("closing")));
+    operation->setUrl(QUrl::fromLocalFile(fixture.writeSource(u"closing.pdf"_s, textPdf("closing"))));
     auto session = manualSession();
-    operation->importSession = session;
+    operation->setImportSession(session);
     operation->hook = [&](ZRImportOperation &) { fixture.library->setLibraryState(LibraryState::closing); };
     fixture.run(operation);
     fixture.library->setLibraryState(LibraryState::ready);
@@ -367,10 +370,10 @@ TEST_F(ZRImportOperationTest, MissingExistingDocumentEndsBeforeAnythingIsMade)
 {
     auto operation =
         fixture.operationFor(fixture.writeSource(u"into.pdf"_s, textPdf("into")), manualSession());
-    operation->objectUID = u"no-such-document"_s;
+    operation->setObjectUID(u"no-such-document"_s);
     fixture.run(operation);
     EXPECT_TRUE(fixture.documents().isEmpty());
-    EXPECT_EQ(operation->importSession->errorMessages,
+    EXPECT_EQ(operation->importSession()->errorMessages,
               QStringList{u"Unknown: The document to import into no longer exists."_s});
 }
 
@@ -392,7 +395,7 @@ TEST_F(ZRImportOperationTest, ClosingLibraryMakesTheOperationCancelItself)
     fixture.library->setLibraryState(LibraryState::closing);
     operation->start();
     EXPECT_TRUE(operation->isCancelled());
-    EXPECT_FALSE(operation->privateMOC);
+    EXPECT_FALSE(ZRImportOperationProbe::state(*operation).privateMOC);
     fixture.library->setLibraryState(LibraryState::ready);
     QCoreApplication::processEvents();
     EXPECT_TRUE(fixture.documents().isEmpty());
@@ -479,10 +482,10 @@ TEST_F(ZRImportOperationTest, FailedSaveIsNotCountedAndKeepsTheSource)
     const QStringList &trashed = fixture.recordTrash();
     auto operation = std::make_shared<HookedOperation>(fixture.library);
     const QString path = fixture.writeSource(u"unsaved.pdf"_s, textPdf("never saved"));
-    operation->url = QUrl::fromLocalFile(path);
+    operation->setUrl(QUrl::fromLocalFile(path));
     auto session = manualSession();
     session->deleteAfterImport = true;
-    operation->importSession = session;
+    operation->setImportSession(session);
     // After the busy record was saved, the database goes out of use: the final save fails.
     operation->hook = [&](ZRImportOperation &) { fixture.moc().store().removeFromCoordinator(); };
     fixture.run(operation);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "import/ZRRemoteReader.h"
 
+#include "ZRImportOperationProbe.h"
+#include "import/ImportError.h"
 #include "import/ZRImportOperation.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "support/ZqLogRecorder.h"
@@ -111,7 +113,7 @@ protected:
     std::optional<ImportError::Case> load(const QString &path, ZRImportTypes::Kind kind)
     {
         try {
-            operation->loadDataFromURL(server.url(path), kind);
+            ZRImportOperationProbe::run(*operation).loadDataFromURL(server.url(path), kind);
         } catch (const ImportError &error) {
             return error.errorCase();
         }
@@ -154,17 +156,18 @@ TEST_F(ZRRemoteReaderTest, AnswersAreCheckedByTypeSizeAndTime)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
         ZqLogRecorder log;
-        operation->data.reset();
+        ZRImportOperationPrivate &state = ZRImportOperationProbe::state(*operation);
+        state.data.reset();
         EXPECT_EQ(load(QString::fromLatin1(c.path), c.kind), c.result);
         if (c.result) {
-            EXPECT_FALSE(operation->data) << "a failed load leaves the data alone";
+            EXPECT_FALSE(state.data) << "a failed load leaves the data alone";
             EXPECT_EQ(log.messages(ZqLogLevel_warning, QString::fromLatin1(c.log)).size(), 1);
         } else {
-            ASSERT_TRUE(operation->data);
-            EXPECT_EQ(operation->data, operation->originalData);
+            ASSERT_TRUE(state.data);
+            EXPECT_EQ(state.data, state.originalData);
         }
     }
-    EXPECT_EQ(operation->uti, u"image/png"_s);
+    EXPECT_EQ(ZRImportOperationProbe::state(*operation).uti, u"image/png"_s);
 }
 
 TEST_F(ZRRemoteReaderTest, OnlyHttpAddressesAreRead)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "model/DocumentStatusCode.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -45,9 +47,6 @@ struct ZRDocumentRowMarks {
 // Node uids that change what a row shows.
 inline const QString zrRecentImportsNodeUid = QStringLiteral("filter/recent");
 inline const QString zrNotPaidNodeUid = QStringLiteral("filter/notpaid");
-
-// A later import of the same file marks the existing document with this status code.
-constexpr qint64 zrDuplicateStatusCode = 333;
 
 // The unpaid mark turns orange and red this many days after the document date; the day count shows from
 // the first threshold on.

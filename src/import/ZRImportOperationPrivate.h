@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include "import/ImportContext.h"
+#include "import/ZRImportOperation.h"
+#include "import/ZRImportTypes.h"
+#include "library/DuplicateCache.h"
+#include "model/DocumentSchema.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+class ManagedObjectContext;
+class ZRDorvaneLibrary;
+class ZRImportSession;
+
+// What an import operation holds: the inputs its maker sets before it is queued, and the working state of
+// its run, which belongs to the operation's thread.
+class ZRImportOperationPrivate
+{
+public:
+    explicit ZRImportOperationPrivate(const std::shared_ptr<ZRDorvaneLibrary> &importLibrary);
+    ~ZRImportOperationPrivate();
+
+    std::shared_ptr<ZRDorvaneLibrary> strongLibrary() const;
+    // Gone, closing or closed: nothing more of the run may reach the library.
+    bool libraryIsClosing() const;
+
+    // Inputs.
+    std::optional<QString> objectUID;
+    std::optional<QUrl> url;
+    std::optional<QByteArray> importData;
+    std::optional<QString> importUTI;
+    std::optional<QString> sourceURLString;
+    std::optional<QString> suggestedTitle;
+    std::shared_ptr<ZRImportSession> importSession;
+
+    // Working state of the run.
+    std::optional<QString> assetOriginal; // normalised path of the imported local file
+    std::optional<QByteArray> originalData;
+    ImportContext context;
+    std::optional<DocumentSchema> doc;
+    std::optional<QString> uti;
+    std::optional<QByteArray> data;
+    std::optional<QString> originalUTI;
+    std::unique_ptr<ManagedObjectContext> privateMOC;
+    std::weak_ptr<ZRDorvaneLibrary> library;
+    // The session's choice, copied when the run starts: the run changes its own copy, never the session.
+    bool selectAfterImport = true;
+    // The document of the run was made by this run (not loaded by objectUID).
+    bool createdHere = false;
+
+    // The content key the duplicate test claimed for this run's new document, and the uid it claimed it
+    // under; given up unless the document was saved.
+    std::optional<DuplicateCache::AssetKey> claimedKey;
+    QString claimUid;
+    bool claimPending = false;
+};
+
+// The steps of one run of an import operation, in the order runImportSteps() runs them. It holds nothing
+// of its own: main() makes one over the operation and its state for the run, on the operation's thread.
+class ZRImportOperationRun
+{
+public:
+    ZRImportOperationRun(ZRImportOperation &operation, ZRImportOperationPrivate &state);
+
+    // The body of main(), once the library and its main context were found.
+    void run(ManagedObjectContext &mainContext);
+
+    void checkCancellation();
+    void runImportSteps();
+    void loadExistingDocument();
+    void prepareDataFromImportData();
+    void prepareDataFromURL();
+    bool handleDuplicateIfNeeded();
+    void createDocumentIfNeeded();
+    void processRemoteContent();
+    void processLocalContent();
+    void processPDFContent();
+    void processImageContent();
+    void extractFeaturesAndText();
+    void parseFeaturesIfNeeded();
+    void applyFoundValues();
+    void finishImport();
+    void storeAssets();
+    void moveOriginalToTrashIfNeeded();
+
+    // Loading.
+    void loadLocalFileData(const QUrl &fileUrl);
+    void loadDataFromURL(const QUrl &remoteUrl, ZRImportTypes::Kind expected);
+    void ensureICloudFileIsDownloaded(const QUrl &fileUrl);
+    void waitForICloudDownload(const QUrl &fileUrl);
+    // The comment of the file at assetOriginal ("user.xdg.comment"), or none.
+    std::optional<QString> finderCommentOfOriginal() const;
+
+    // Duplicates.
+    bool isDuplicate();
+    bool askImportDuplicate();
+
+    // Outcomes.
+    void handleSuccessfulImport();
+    void handleCancellation();
+    void handleImportError(const std::exception_ptr &error);
+    void cleanupImport();
+
+private:
+    // Runs one step through the operation, which may act around it.
+    void step(ZRImportOperation::Step step, const std::function<void()> &body);
+    // Saves the private context into the main context and that into the store; throws
+    // ImportError(saveFailed) when either save fails.
+    void saveToParent();
+    void releaseClaim(bool documentKept);
+
+    ZRImportOperation &q;
+    ZRImportOperationPrivate &d;
+};
