@@ -8,6 +8,7 @@
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ui/ZqAlerts.h"
+#include "foundation/ui/ZqOpenURL.h"
 #include "import/ZRImport.h"
 #include "import/ZRImportOperationFactory.h"
 #include "library/ZRDorvaneLibrary.h"
@@ -16,7 +17,6 @@
 #include "sync/OpenDorvaneLibrary.h"
 #include "sync/ZqSyncManager.h"
 
-#include <QDesktopServices>
 #include <QMetaObject>
 
 namespace
@@ -49,7 +49,7 @@ ZRLibraryServices desktopServices(const QString &bundle)
             record.insert(value.key(), value.value());
         return ZRToken::stringForObject(ZRTemplateDictionaryRecord(record), *reference);
     };
-    services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    services.openUrl = [](const QUrl &url) { zqOpenURL(url); };
     services.openLibrary = [](const QUrl &url, bool force) {
         std::function<void(const QUrl &)> open;
         if (ZRAppDelegate::shared())

@@ -2,9 +2,9 @@
 #include "create/AppHelpLabel.h"
 
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/ZqOpenURL.h"
 #include "model/ZqHelpLink.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -103,7 +103,7 @@ void AppHelpLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     if (hasLink() && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         Q_EMIT linkActivated(m_url);
-        QDesktopServices::openUrl(m_url);
+        zqOpenURL(m_url);
     }
     QWidget::mouseReleaseEvent(event);
 }

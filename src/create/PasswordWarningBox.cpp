@@ -2,6 +2,7 @@
 #include "create/PasswordWarningBox.h"
 
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/ZqOpenURL.h"
 #include "model/ZqHelpLink.h"
 
 #include <QHBoxLayout>
@@ -40,7 +41,9 @@ PasswordWarningBox::PasswordWarningBox(QWidget *parent)
                                 this);
         link->setObjectName(QStringLiteral("passwordLearnMore"));
         link->setTextInteractionFlags(Qt::TextBrowserInteraction);
-        link->setOpenExternalLinks(true);
+        QObject::connect(link, &QLabel::linkActivated, link, [](const QString &target) {
+            zqOpenURL(target);
+        });
         column->addWidget(link);
     }
     layout->addLayout(column, 1);

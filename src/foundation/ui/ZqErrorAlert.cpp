@@ -2,9 +2,9 @@
 #include "foundation/ui/ZqErrorAlert.h"
 
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/ZqOpenURL.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QPushButton>
 
 namespace
@@ -24,7 +24,7 @@ ZqErrorAlert::ZqErrorAlert(const QString &message,
     : QMessageBox(parent)
     , m_helpUrl(helpUrl)
     , m_supportUrl(supportUrl)
-    , m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    , m_opener([](const QUrl &url) { zqOpenURL(url); })
 {
     setIcon(QMessageBox::Critical);
     setWindowTitle(zqLocalized(QStringLiteral("Dorvane")));

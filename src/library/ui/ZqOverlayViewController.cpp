@@ -2,6 +2,7 @@
 #include "library/ui/ZqOverlayViewController.h"
 
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/ZqOpenURL.h"
 #include "library/ZqLoadingStatus.h"
 #include "library/ui/ZqBusyIndicator.h"
 #include "library/ui/ZqStartupViewStyle.h"
@@ -48,7 +49,9 @@ QWidget *ZqOverlayViewController::loadView()
             view);
         link->setObjectName(QStringLiteral("moreInfoLink"));
         link->setTextFormat(Qt::RichText);
-        link->setOpenExternalLinks(true);
+        QObject::connect(link, &QLabel::linkActivated, link, [](const QString &target) {
+            zqOpenURL(target);
+        });
         link->setWordWrap(false);
         link->setContentsMargins(0, 8, 0, 0);
         layout->addWidget(link, 0, Qt::AlignHCenter);

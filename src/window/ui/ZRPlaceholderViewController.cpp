@@ -2,9 +2,9 @@
 #include "window/ui/ZRPlaceholderViewController.h"
 
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/ZqOpenURL.h"
 #include "model/ZqHelpLink.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,7 +15,7 @@ ZRPlaceholderViewController::ZRPlaceholderViewController(QObject *parent)
     : ZqViewController(parent)
     , m_title(zqLocalized(u"window.placeholder.title"_s))
     , m_subline(zqLocalized(u"window.placeholder.subline"_s))
-    , m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    , m_openUrl([](const QUrl &url) { zqOpenURL(url); })
 {
 }
 
