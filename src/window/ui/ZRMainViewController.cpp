@@ -23,6 +23,7 @@
 #include "window/ui/ZROutlineView.h"
 #include "window/ui/ZRTreeController.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -431,17 +432,18 @@ void ZRMainViewController::doStopImport()
     if (!module)
         return;
     d->stopPending = true;
-    module->cancelAllOperations();
-    if (module->operationCount() == 0) {
-        const QPointer<ZRMainViewController> guard(this);
+    // The completion comes from a worker once the queue has drained; the stop ends on the main thread,
+    // on the next turn at the earliest.
+    const QPointer<ZRMainViewController> guard(this);
+    module->stopAll([guard] {
         QMetaObject::invokeMethod(
-            this,
+            QCoreApplication::instance(),
             [guard] {
                 if (guard && guard->d->stopPending)
                     guard->finishStop();
             },
             Qt::QueuedConnection);
-    }
+    });
 }
 
 void ZRMainViewController::finishStop()
