@@ -56,6 +56,7 @@ class ZRMainViewControllerPrivate
 {
 public:
     QSettings *settings = nullptr;
+    std::weak_ptr<ZRDorvaneLibrary> library;
     QPointer<ZRSplitView> split;
     QPointer<ZROutlineView> treeView;
     ZRTreeController *treeController = nullptr;
@@ -100,7 +101,13 @@ void ZRMainViewController::teardownBeforeDestruction()
 
 std::shared_ptr<ZRDorvaneLibrary> ZRMainViewController::dorvaneLibrary() const
 {
-    return std::dynamic_pointer_cast<ZRDorvaneLibrary>(library());
+    return d->library.lock();
+}
+
+void ZRMainViewController::setDorvaneLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library)
+{
+    d->library = library;
+    setOwnLibrary(library);
 }
 
 ZRTreeController *ZRMainViewController::treeController() const

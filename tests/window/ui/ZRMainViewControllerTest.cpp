@@ -39,7 +39,7 @@ struct MainViewFixture {
 
     MainViewFixture()
     {
-        controller->setOwnLibrary(library);
+        controller->setDorvaneLibrary(library);
         window.resize(900, 600);
         auto *host = new ZqView;
         window.setCentralWidget(host);
@@ -223,7 +223,7 @@ TEST(ZRMainViewControllerTest, DividerStaysWithinItsLimitsAndIsRemembered)
     // A new main view starts where the divider was left.
     f.defaults.settings.setValue(u"ZRMainViewController"_s, 330);
     auto *next = ZqViewControllerBase::create<ZRMainViewController>(&f.defaults.settings);
-    next->setOwnLibrary(f.library);
+    next->setDorvaneLibrary(f.library);
     QMainWindow window;
     window.resize(900, 600);
     auto *host = new ZqView;
