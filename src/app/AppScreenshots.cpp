@@ -23,6 +23,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "settings/ZqUserDefaults.h"
 #include "window/ui/ZRDorvaneWindow.h"
+#include "window/ui/ZRLibraryWindowsState.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -31,6 +32,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -187,7 +189,9 @@ int main(int argc, char *argv[])
 
     ZqUserDefaults defaults(settingsFolder.filePath(u"settings.ini"_s));
     ZRAppDelegate::Services services;
-    auto factory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder());
+    auto windows = std::make_shared<ZRLibraryWindowsState>(
+        std::make_unique<QSettings>(settingsFolder.filePath(u"settings.ini"_s), QSettings::IniFormat));
+    auto factory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder(), windows);
     services.libraryFactory = factory;
     services.defaults = &defaults;
     ZRAppDelegate delegate(std::move(services));

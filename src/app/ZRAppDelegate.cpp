@@ -41,8 +41,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-ZRAppDelegate *sharedDelegate = nullptr;
-
 constexpr qint64 urlCacheDiskBytes = 20 * 1024 * 1024;
 
 std::optional<QUrl> chooseLibraryFolder()
@@ -101,7 +99,6 @@ ZRAppDelegate::ZRAppDelegate(Services services, QObject *parent)
 {
     d->services = std::move(services);
     d->defaults = d->services.defaults ? d->services.defaults : &ZqUserDefaults::standard();
-    sharedDelegate = this;
 
     // Defaults first: everything after this reads them.
     AppDefaultsRegistrar::registerDefaults(*d->defaults, zqBundleShortVersion());
@@ -132,20 +129,7 @@ ZRAppDelegate::ZRAppDelegate(Services services, QObject *parent)
 
 ZRAppDelegate::~ZRAppDelegate()
 {
-    if (sharedDelegate == this) {
-        sharedDelegate = nullptr;
-        zqSetLibraryOpener({});
-    }
-}
-
-ZRAppDelegate *ZRAppDelegate::shared()
-{
-    return sharedDelegate;
-}
-
-bool ZRAppDelegate::isShiftKeyMode()
-{
-    return sharedDelegate && sharedDelegate->shiftKeyMode();
+    zqSetLibraryOpener({});
 }
 
 void ZRAppDelegate::setLaunchOptions(const LaunchOptions &options)
@@ -153,14 +137,14 @@ void ZRAppDelegate::setLaunchOptions(const LaunchOptions &options)
     d->launchOptions = options;
 }
 
-void ZRAppDelegate::setFleWindow(QWidget *window)
+void ZRAppDelegate::setNoLibraryWindow(QWidget *window)
 {
-    d->fleWindow = window;
+    d->noLibraryWindow = window;
 }
 
-QWidget *ZRAppDelegate::fleWindow() const
+QWidget *ZRAppDelegate::noLibraryWindow() const
 {
-    return d->fleWindow;
+    return d->noLibraryWindow;
 }
 
 void ZRAppDelegate::setMainMenu(QMenuBar *menuBar)
@@ -173,8 +157,8 @@ ZRLibraryController *ZRAppDelegate::libraryController()
     if (!d->libraryController) {
         d->libraryController = new ZRLibraryController(d->services.libraryFactory, *d->defaults, this);
         connect(d->libraryController, &ZRLibraryController::openAccepted, this, [this] {
-            if (d->fleWindow)
-                d->fleWindow->hide();
+            if (d->noLibraryWindow)
+                d->noLibraryWindow->hide();
         });
         connect(d->libraryController,
                 &ZRLibraryController::documentsChanged,
@@ -219,12 +203,8 @@ void ZRAppDelegate::applicationWillFinishLaunching()
 
 void ZRAppDelegate::applicationDidFinishLaunching()
 {
-    zqLogInfo(u"--- mode=saltmarsh"_s);
-    // Without a crash reporter no crash of the previous run is known, so every launch counts.
-    if (!d->defaults->boolValue(QString::fromLatin1(firstLaunchCheckKey))) {
-        d->defaults->setValue(QString::fromLatin1(firstLaunchCheckKey), true);
-        d->defaults->synchronize();
-    }
+    // Where one run's lines begin in the log.
+    zqLogInfo(u"--- launch"_s);
     continueAppLaunch();
 }
 
@@ -311,7 +291,7 @@ void ZRAppDelegate::openDefaultDocumentAndDisplay(bool display, std::function<vo
     }
 
     if (!url) {
-        showWindow(d->fleWindow);
+        showWindow(d->noLibraryWindow);
         return;
     }
 
@@ -323,15 +303,15 @@ void ZRAppDelegate::openDefaultDocumentAndDisplay(bool display, std::function<vo
             if (!guard)
                 return;
             if (library) {
-                if (guard->d->fleWindow)
-                    guard->d->fleWindow->hide();
+                if (guard->d->noLibraryWindow)
+                    guard->d->noLibraryWindow->hide();
                 if (block)
                     block();
                 return;
             }
             if (error)
                 guard->libraryController()->presentError(error);
-            showWindow(guard->d->fleWindow);
+            showWindow(guard->d->noLibraryWindow);
         });
 }
 
@@ -388,7 +368,7 @@ void ZRAppDelegate::showNoLibraryWindowWhenNoneIsOpen()
     if (d->terminated || !libraryController()->documents().isEmpty()
         || libraryController()->currentlyOpening() > 0)
         return;
-    showWindow(d->fleWindow);
+    showWindow(d->noLibraryWindow);
 }
 
 bool ZRAppDelegate::applicationShouldOpenUntitledFile()

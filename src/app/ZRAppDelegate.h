@@ -63,26 +63,21 @@ public:
     static LaunchOptions parseArguments(const QStringList &arguments);
 
     static constexpr const char *clientIdKey = "cid";
-    static constexpr const char *firstLaunchCheckKey = "FirstLaunchCheck";
 
     explicit ZRAppDelegate(Services services, QObject *parent = nullptr);
     ~ZRAppDelegate() override;
 
-    // The delegate of the process, or none.
-    static ZRAppDelegate *shared();
-    // Shift was held (or "--no-observed-folders" given) at launch: libraries start with the observation
-    // of their tracked folders off. False when there is no delegate.
-    static bool isShiftKeyMode();
-
     void setLaunchOptions(const LaunchOptions &options);
     // The window shown while no library is open; not owned.
-    void setFleWindow(QWidget *window);
-    QWidget *fleWindow() const;
+    void setNoLibraryWindow(QWidget *window);
+    QWidget *noLibraryWindow() const;
     // The main menu, in which the launch hides the development-only items; not owned.
     void setMainMenu(QMenuBar *menuBar);
 
     ZRLibraryController *libraryController();
     bool setupDone() const;
+    // Shift was held (or "--no-observed-folders" given) at launch: libraries start with the observation
+    // of their tracked folders off.
     bool shiftKeyMode() const;
     bool optionKeyPressedAtStartup() const;
     // The shared cache of downloaded web resources (20 MiB on disk), made during set-up.

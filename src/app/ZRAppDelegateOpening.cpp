@@ -90,7 +90,7 @@ void ZRAppDelegate::applicationOpenFiles(const QStringList &paths)
                     guard->libraryController()->presentError(error);
                 if (documents.isEmpty()) {
                     if (!library && guard->libraryController()->documents().isEmpty())
-                        showWindow(guard->d->fleWindow);
+                        showWindow(guard->d->noLibraryWindow);
                     return;
                 }
                 QStringList documentPaths;

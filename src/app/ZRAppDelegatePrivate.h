@@ -32,7 +32,7 @@ public:
     ZRAppDelegate::LaunchOptions launchOptions;
     ZqUserDefaults *defaults = nullptr;
     ZRLibraryController *libraryController = nullptr; // owned as a child of the delegate
-    QPointer<QWidget> fleWindow;
+    QPointer<QWidget> noLibraryWindow;
     QPointer<QMenuBar> mainMenu;
     bool setupDone = false;
     bool shiftKeyMode = false;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZRDorvaneLibraryFactory.h"
 
-#include "app/ZRAppDelegate.h"
 #include "app/ZROpenedLibrary.h"
 #include "export/ZRToken.h"
 #include "export/ZqDorvaneData.h"
@@ -22,7 +21,7 @@
 namespace
 {
 
-ZRLibraryServices desktopServices(const QString &bundle)
+ZRLibraryServices desktopServices(const QString &bundle, const std::function<void(const QUrl &)> &openLibrary)
 {
     ZRLibraryServices services;
     services.bundle = bundle;
@@ -50,11 +49,8 @@ ZRLibraryServices desktopServices(const QString &bundle)
         return ZRToken::stringForObject(ZRTemplateDictionaryRecord(record), *reference);
     };
     services.openUrl = [](const QUrl &url) { zqOpenURL(url); };
-    services.openLibrary = [](const QUrl &url, bool force) {
-        std::function<void(const QUrl &)> open;
-        if (ZRAppDelegate::shared())
-            open = [](const QUrl &folder) { ZRAppDelegate::shared()->openLibrary(folder); };
-        openDorvaneLibrary(url, force, open);
+    services.openLibrary = [openLibrary](const QUrl &url, bool force) {
+        openDorvaneLibrary(url, force, openLibrary);
     };
     services.verifyLibrary = &zqVerifyLibraryIntegrity;
     return services;
@@ -62,9 +58,12 @@ ZRLibraryServices desktopServices(const QString &bundle)
 
 } // namespace
 
-ZRDorvaneLibraryFactory::ZRDorvaneLibraryFactory(QString bundle, QObject *parent)
+ZRDorvaneLibraryFactory::ZRDorvaneLibraryFactory(QString bundle,
+                                                 std::shared_ptr<ZRLibraryWindowsState> windows,
+                                                 QObject *parent)
     : QObject(parent)
     , m_bundle(std::move(bundle))
+    , m_windows(std::move(windows))
 {
 }
 
@@ -74,7 +73,7 @@ void ZRDorvaneLibraryFactory::open(const QUrl &url, bool display, Completion com
     QMetaObject::invokeMethod(
         this,
         [this, url, display, completion] {
-            auto library = std::make_shared<ZRDorvaneLibrary>(desktopServices(m_bundle));
+            auto library = std::make_shared<ZRDorvaneLibrary>(desktopServices(m_bundle, m_openLibrary));
             library->setFileURL(url);
             try {
                 library->read(url, QStringLiteral("de.quellard.dorvane.library"));
@@ -85,7 +84,7 @@ void ZRDorvaneLibraryFactory::open(const QUrl &url, bool display, Completion com
                 completion(nullptr, std::current_exception());
                 return;
             }
-            completion(std::make_shared<ZROpenedLibrary>(library, display, m_makeMenus), nullptr);
+            completion(std::make_shared<ZROpenedLibrary>(library, display, m_windows, m_makeMenus), nullptr);
         },
         Qt::QueuedConnection);
 }

@@ -89,11 +89,6 @@ void ZRLibraryController::clearRecentDocuments()
     Q_EMIT recentDocumentsChanged();
 }
 
-void ZRLibraryController::openUntitledDocumentAndDisplay(bool)
-{
-    throw ZRLibraryControllerError(ZRLibraryControllerError::Case::untitledDocument);
-}
-
 bool ZRLibraryController::presentError(std::exception_ptr error)
 {
     if (!error)
@@ -102,12 +97,6 @@ bool ZRLibraryController::presentError(std::exception_ptr error)
     QString message;
     try {
         std::rethrow_exception(error);
-    } catch (const ZRLibraryControllerError &controllerError) {
-        // Only the untitled-document refusal stays silent: it answers a request the user never made.
-        if (controllerError.errorCase() == ZRLibraryControllerError::Case::untitledDocument)
-            return false;
-        title = controllerError.title();
-        message = controllerError.message();
     } catch (const UserFacingError &userError) {
         title = userError.title();
         message = userError.message();

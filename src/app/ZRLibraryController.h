@@ -55,11 +55,7 @@ public:
     QList<QUrl> recentDocumentURLs() const;
     void clearRecentDocuments();
 
-    // Libraries are never made as untitled documents: always throws the untitledDocument error.
-    [[noreturn]] void openUntitledDocumentAndDisplay(bool display);
-
-    // Logs and shows the error; the untitled-document error is neither. Returns false: nothing here
-    // recovers from an error.
+    // Logs and shows the error. Returns false: nothing here recovers from an error.
     bool presentError(std::exception_ptr error);
     void setErrorPresenter(ErrorPresenter presenter);
 

@@ -11,8 +11,6 @@ namespace
 QString messageFor(ZRLibraryControllerError::Case errorCase, const QString &folder)
 {
     switch (errorCase) {
-    case ZRLibraryControllerError::Case::untitledDocument:
-        return zqLocalized(u"app.error.untitledDocument"_s);
     case ZRLibraryControllerError::Case::cancelled:
         return zqLocalized(u"app.error.openCancelled"_s);
     case ZRLibraryControllerError::Case::notALibrary:
@@ -24,8 +22,6 @@ QString messageFor(ZRLibraryControllerError::Case errorCase, const QString &fold
 QString caseNameFor(ZRLibraryControllerError::Case errorCase)
 {
     switch (errorCase) {
-    case ZRLibraryControllerError::Case::untitledDocument:
-        return u"untitledDocument"_s;
     case ZRLibraryControllerError::Case::cancelled:
         return u"cancelled"_s;
     case ZRLibraryControllerError::Case::notALibrary:

@@ -8,9 +8,8 @@ class ZRLibraryControllerError : public UserFacingError
 {
 public:
     enum class Case {
-        untitledDocument = 1, // libraries are made by the new-library command, never as untitled documents
-        cancelled,            // the open library did not close, so the next one was not opened
-        notALibrary,          // the chosen folder holds no library; the open library stays open
+        cancelled,   // the open library did not close, so the next one was not opened
+        notALibrary, // the chosen folder holds no library; the open library stays open
     };
 
     // folder: the folder the error is about, named in the message where the case has one.

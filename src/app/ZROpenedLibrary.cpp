@@ -15,6 +15,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "window/ui/ZRDorvaneWindow.h"
 #include "window/ui/ZRDorvaneWindowController.h"
+#include "window/ui/ZRLibraryWindowsState.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -25,23 +26,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-
-// The user defaults the windows read, on the same file as the application's defaults; made once the
-// application has its name, and kept for the process because windows may outlive their document.
-QSettings *windowSettings()
-{
-    static QSettings settings;
-    return &settings;
-}
-
-} // namespace
-
 class ZROpenedLibraryPrivate
 {
 public:
     std::shared_ptr<ZRDorvaneLibrary> library;
+    std::shared_ptr<ZRLibraryWindowsState> windows;
     bool display = false;
     ZROpenedLibrary::MenuMaker makeMenus;
     QPointer<ZRDorvaneWindow> window;
@@ -92,12 +81,14 @@ ZRLibraryDocument::State shellState(LibraryState state)
 
 ZROpenedLibrary::ZROpenedLibrary(std::shared_ptr<ZRDorvaneLibrary> library,
                                  bool display,
+                                 std::shared_ptr<ZRLibraryWindowsState> windows,
                                  MenuMaker makeMenus,
                                  QObject *parent)
     : ZRLibraryDocument(parent)
     , d(std::make_unique<ZROpenedLibraryPrivate>())
 {
     d->library = std::move(library);
+    d->windows = std::move(windows);
     d->display = display;
     d->makeMenus = std::move(makeMenus);
     zrAddLibraryCommands(d->commands, *this);
@@ -186,8 +177,8 @@ void ZROpenedLibrary::closeImmediately()
 void ZROpenedLibrary::showWindows()
 {
     if (!d->window) {
-        QSettings *settings = windowSettings();
-        d->window = new ZRDorvaneWindow(settings);
+        QSettings *settings = d->windows->settings();
+        d->window = new ZRDorvaneWindow(d->windows);
         d->window->setAttribute(Qt::WA_DeleteOnClose);
         d->window->setLibraryTitle(d->name());
         d->window->resize(1100, 700);
@@ -199,7 +190,7 @@ void ZROpenedLibrary::showWindows()
         // The menus' items are validated at once: the window must know its library by then.
         if (d->makeMenus)
             d->makeMenus(d->window->menuBar());
-        d->controller->awakeFromNib();
+        d->controller->prepareWindow();
         d->window->router()->setLibraryTarget(this);
         d->window->setShouldClose([this] { return d->mayClose(); });
         // Closing the library's window closes the library.

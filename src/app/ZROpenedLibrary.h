@@ -11,6 +11,7 @@ class QMenuBar;
 class ZRDorvaneLibrary;
 class ZRDorvaneWindow;
 class ZRDorvaneWindowController;
+class ZRLibraryWindowsState;
 class ZROpenedLibraryPrivate;
 
 // A library document of this application as the shell sees it: states, closing and scans go to the
@@ -25,10 +26,12 @@ public:
     // Fills a library window's menu bar with the application's menus.
     using MenuMaker = std::function<void(QMenuBar *)>;
 
-    explicit ZROpenedLibrary(std::shared_ptr<ZRDorvaneLibrary> library,
-                             bool display,
-                             MenuMaker makeMenus = {},
-                             QObject *parent = nullptr);
+    // windows: the settings and state the library's window shares with the others of the run; never null.
+    ZROpenedLibrary(std::shared_ptr<ZRDorvaneLibrary> library,
+                    bool display,
+                    std::shared_ptr<ZRLibraryWindowsState> windows,
+                    MenuMaker makeMenus = {},
+                    QObject *parent = nullptr);
     ~ZROpenedLibrary() override;
 
     std::shared_ptr<ZRDorvaneLibrary> library() const;

@@ -16,10 +16,12 @@
 #include "foundation/ui/ZqUserNotifications.h"
 #include "library/ZqPresentError.h"
 #include "list/ui/ZRDocumentListFactory.h"
+#include "window/ui/ZRLibraryWindowsState.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMenuBar>
+#include <QSettings>
 
 int main(int argc, char *argv[])
 {
@@ -59,15 +61,19 @@ int main(int argc, char *argv[])
 
     ZqDBusNotificationSender notifications;
     ZRAppDelegate::Services services;
-    auto factory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder());
+    // The library windows' defaults, on the file of the application's defaults (named above), for the
+    // whole run: a window may outlive its library.
+    auto windows = std::make_shared<ZRLibraryWindowsState>(std::make_unique<QSettings>());
+    auto factory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder(), windows);
     services.libraryFactory = factory;
     services.notificationSender = &notifications;
     ZRAppDelegate delegate(std::move(services));
     factory->setWindowMenus([&delegate](QMenuBar *menuBar) { ZRMainMenu::populate(menuBar, &delegate); });
+    factory->setLibraryOpener([&delegate](const QUrl &url) { delegate.openLibrary(url); });
     delegate.setLaunchOptions(launchOptions);
 
     ZRNoLibraryWindow noLibraryWindow(&delegate);
-    delegate.setFleWindow(&noLibraryWindow);
+    delegate.setNoLibraryWindow(&noLibraryWindow);
     delegate.setMainMenu(noLibraryWindow.menuBar());
 
     QObject::connect(&instance, &ZRSingleInstance::activated, &delegate, &ZRAppDelegate::handleActivation);

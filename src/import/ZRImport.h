@@ -41,7 +41,7 @@ public:
 
     // Cancels every operation; a completion runs once on a background thread after the queue has drained,
     // unless the module is gone by then. Returns at once, always true.
-    bool stopAll(std::function<void()> completionBlock = {});
+    bool stopAll(std::function<void()> completionBlock = {}) override;
 
     // The undo manager of the library's main context after it processed its pending changes, or none.
     virtual ZRUndoManager *importUndoManager() const;

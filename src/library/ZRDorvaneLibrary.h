@@ -320,8 +320,6 @@ private:
     friend class ZRDorvaneLibraryPrivate;
 
     QString logTag() const;
-    std::optional<QUrl> tmpFileUrl(const std::optional<QString> &assetUrl, const QString &fileName) const;
-    std::optional<QUrl> ensureTmpAssetFolder(const QString &clientId, qint64 index);
 
     std::unique_ptr<ZRDorvaneLibraryPrivate> d;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// The library's actions: search text, document count, trash, new entry, import hand-over and help.
+// The library's actions: search text (held by LibrarySearchText), document count, trash, new entry, import
+// hand-over and help.
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
@@ -22,23 +23,19 @@
 
 const QString &ZRDorvaneLibrary::searchString() const
 {
-    return d->searchString;
+    return d->searchText.text();
 }
 
 void ZRDorvaneLibrary::setSearchString(const QString &text)
 {
-    if (text == d->searchString)
-        return;
-    d->searchString = text;
-    Q_EMIT searchStringChanged();
-    d->searchDebouncer.call([] { ZqNotificationCenter::defaultCenter().post(zq_didChangeSearchString); });
+    if (d->searchText.setText(text))
+        Q_EMIT searchStringChanged();
 }
 
 void ZRDorvaneLibrary::doAddSearchTerm(const QString &term)
 {
-    if (term.isEmpty())
-        return;
-    setSearchString(d->searchString.isEmpty() ? term : d->searchString + u' ' + term);
+    if (d->searchText.addTerm(term))
+        Q_EMIT searchStringChanged();
 }
 
 qint64 ZRDorvaneLibrary::count() const

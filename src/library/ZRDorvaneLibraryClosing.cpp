@@ -208,7 +208,7 @@ void ZRDorvaneLibrary::close()
 
     d->n.removeObservers();
     ZqNotificationCenter::defaultCenter().removeObserver(this);
-    d->searchDebouncer.cancel();
+    d->searchText.cancelAnnouncement();
     serveMainThreadFor(waitSliceMs);
 
     if (d->importModule) {

@@ -37,6 +37,8 @@ ZRDorvaneLibraryPrivate::ZRDorvaneLibraryPrivate(ZRDorvaneLibrary *library, ZRLi
     , services(std::move(libraryServices))
     , instanceCount(libraryInstanceCounter.fetch_add(1))
     , uid(zqNewUID().right(20))
+    , logTag(QStringLiteral("#lib %1.%2 ").arg(instanceCount).arg(uid))
+    , assets(*library, logTag)
     , userLog(std::make_unique<UserLogStore>())
 {
 }
@@ -55,7 +57,7 @@ const QString &ZRDorvaneLibrary::uid() const
 
 ZqAssetCache &ZRDorvaneLibrary::assetCache()
 {
-    return d->assetCache;
+    return d->assets.cache();
 }
 
 void ZRDorvaneLibraryPrivate::attachUserLogHandler()

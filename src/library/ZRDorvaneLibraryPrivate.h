@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
-#include "foundation/ZqDebouncer.h"
 #include "foundation/ZqNotificationObserver.h"
 #include "library/DuplicateCache.h"
+#include "library/LibraryAssets.h"
+#include "library/LibrarySearchText.h"
 #include "library/LibraryState.h"
 #include "library/SyncInfoFile.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryServices.h"
-#include "model/ZqAssetCache.h"
 
 #include <QPointer>
 #include <QString>
@@ -82,16 +82,14 @@ public:
     // Number of this library object within the process and its 20-character uid, for log lines.
     const qint64 instanceCount;
     const QString uid;
-    ZqAssetCache assetCache;
+    const QString logTag; // "#lib <instanceCount>.<uid> ", the prefix of the library's log lines
+    LibraryAssets assets;
 
     mutable std::mutex fieldsLock; // guards the four fields below
     std::optional<QUrl> fileUrl;
     std::shared_ptr<ZqStorage> storage;
     std::shared_ptr<ZqLibrarySyncState> syncState;
     ZRDorvaneLibrary::FileOpener fileOpener;
-
-    std::mutex tmpFolderLock; // guards cachedTmpFolderUrl
-    std::optional<QUrl> cachedTmpFolderUrl;
 
     mutable std::mutex stateLock; // guards state
     LibraryState state = LibraryState::initializing;
@@ -128,8 +126,7 @@ public:
                                       const QString &entityName);
     void invalidateRecordLists();
 
-    QString searchString;
-    ZqDebouncer searchDebouncer{0.1};
+    LibrarySearchText searchText;
     std::optional<QVariantList> usedCurrenciesCache;
     bool folderGoneReported = false;
 

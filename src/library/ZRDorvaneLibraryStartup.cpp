@@ -5,6 +5,7 @@
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "library/DocumentReadError.h"
+#include "library/LibraryCommandAvailability.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRDorvaneLibraryPrivate.h"
 #include "library/ZRLibraryStartupHost.h"
@@ -247,26 +248,10 @@ void ZRDorvaneLibrary::didFinishStartupSync()
 
 const QStringList &ZRDorvaneLibrary::startupGuardedActions()
 {
-    static const QStringList actions{
-        QStringLiteral("doSaveCopyToFolder:"),
-        QStringLiteral("doSaveCopyTo:"),
-        QStringLiteral("doSync:"),
-        QStringLiteral("doSyncFull:"),
-        QStringLiteral("doImport:"),
-        QStringLiteral("doImportMenu:"),
-        QStringLiteral("doImportFromGrandTotal:"),
-        QStringLiteral("doExport:"),
-        QStringLiteral("doReport:"),
-        QStringLiteral("doNewEntry:"),
-        QStringLiteral("doTrashDeletePermanentlyAll:"),
-        QStringLiteral("doAddSearchTerm:"),
-    };
-    return actions;
+    return LibraryCommandAvailability::readyOnlyActions();
 }
 
 bool ZRDorvaneLibrary::validateUserInterfaceItem(const QString &action, bool baseAnswer) const
 {
-    if (startupGuardedActions().contains(action) && libraryState() != LibraryState::ready)
-        return false;
-    return baseAnswer;
+    return LibraryCommandAvailability::isEnabled(action, libraryState(), baseAnswer);
 }

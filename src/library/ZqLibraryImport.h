@@ -19,6 +19,9 @@ public:
     // Operations queued or running.
     virtual int operationCount() const = 0;
     virtual void cancelAllOperations() = 0;
+    // What the stop buttons ask for: cancels every operation; completion (may be empty) runs once, on a
+    // worker thread, after the last running operation has ended. Returns at once, always true.
+    virtual bool stopAll(std::function<void()> completion) = 0;
     // Lets the queued operations run.
     virtual void resume() = 0;
     // Drops the module's weak reference to its library: operations still running find no library.

@@ -87,7 +87,7 @@ protected:
         };
         services.showSupportForm = [this](const QUrl &url) { m_supportForms.append(url); };
         auto delegate = std::make_unique<ZRAppDelegate>(std::move(services));
-        delegate->setFleWindow(&m_fleWindow);
+        delegate->setNoLibraryWindow(&m_noLibraryWindow);
         m_delegate = delegate.get();
         return delegate;
     }
@@ -152,7 +152,7 @@ protected:
     QString m_root;
     ZqUserDefaults m_defaults{m_folder.filePath(u"settings.ini"_s)};
     std::shared_ptr<FakeLibraryFactory> m_factory = std::make_shared<FakeLibraryFactory>();
-    QWidget m_fleWindow;
+    QWidget m_noLibraryWindow;
     std::shared_ptr<ZRDorvaneLibrary> m_library = std::make_shared<ZRDorvaneLibrary>();
     std::unique_ptr<ZRImport> m_module;
     ZRAppDelegate *m_delegate = nullptr;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/FakeLibraryFactory.h"
+#include "app/TestWindowsState.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRLibraryController.h"
@@ -171,7 +172,8 @@ TEST_F(ZRAppDelegateTerminationTest, QuitCompletesWhileAnImportWaitsForTheMainTh
     writeTestFile(folder + u"/info.json"_s, info.encoded());
 
     const QString bundle = QFileInfo(QStringLiteral(DK_MODEL_FILE)).absoluteDir().absoluteFilePath(u".."_s);
-    auto delegate = makeDelegate(std::make_shared<ZRDorvaneLibraryFactory>(bundle));
+    auto delegate =
+        makeDelegate(std::make_shared<ZRDorvaneLibraryFactory>(bundle, testWindowsState(m_folder)));
     delegate->openLibrary(QUrl::fromLocalFile(folder));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

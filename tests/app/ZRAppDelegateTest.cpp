@@ -50,7 +50,7 @@ protected:
         };
         services.scanFolder = m_folder.filePath(u"scans"_s);
         auto delegate = std::make_unique<ZRAppDelegate>(std::move(services));
-        delegate->setFleWindow(&m_fleWindow);
+        delegate->setNoLibraryWindow(&m_noLibraryWindow);
         return delegate;
     }
 
@@ -71,7 +71,7 @@ protected:
     Qt::KeyboardModifiers m_modifiers = Qt::NoModifier;
     int m_chooserCalls = 0;
     std::optional<QUrl> m_chosen; // what the open panel answers
-    QWidget m_fleWindow;
+    QWidget m_noLibraryWindow;
 };
 
 TEST_F(ZRAppDelegateTest, ClientIdIsMadeOnceAndStaysOverTwoRuns)
@@ -94,7 +94,7 @@ TEST_F(ZRAppDelegateTest, LaunchLinesComeInOrder)
     ZqLogRecorder log;
     auto delegate = makeDelegate();
     launch(*delegate);
-    const QStringList wanted = {u"--- mode=saltmarsh"_s,
+    const QStringList wanted = {u"--- launch"_s,
                                 u"setupApplication"_s,
                                 u"#open openDefaultDocumentAndDisplay"_s,
                                 u"applicationDidFinishLaunching"_s};
@@ -105,7 +105,7 @@ TEST_F(ZRAppDelegateTest, LaunchLinesComeInOrder)
     }
     EXPECT_EQ(seen, wanted);
     EXPECT_TRUE(delegate->setupDone());
-    EXPECT_TRUE(m_defaults.boolValue(u"FirstLaunchCheck"_s));
+    EXPECT_FALSE(m_defaults.hasStoredValue(u"FirstLaunchCheck"_s)); // a default nothing reads
 }
 
 TEST_F(ZRAppDelegateTest, WithNoLibraryTheNoLibraryWindowShows)
@@ -113,7 +113,7 @@ TEST_F(ZRAppDelegateTest, WithNoLibraryTheNoLibraryWindowShows)
     auto delegate = makeDelegate();
     launch(*delegate);
     EXPECT_TRUE(m_factory->requests.empty());
-    EXPECT_TRUE(m_fleWindow.isVisible());
+    EXPECT_TRUE(m_noLibraryWindow.isVisible());
 
     bool ran = false;
     delegate->openDefaultDocumentAndDisplay(true, [&ran] { ran = true; });
@@ -126,7 +126,7 @@ TEST_F(ZRAppDelegateTest, StoredURLThatIsNoURLCountsAsNone)
     auto delegate = makeDelegate();
     launch(*delegate);
     EXPECT_TRUE(m_factory->requests.empty());
-    EXPECT_TRUE(m_fleWindow.isVisible());
+    EXPECT_TRUE(m_noLibraryWindow.isVisible());
 }
 
 TEST_F(ZRAppDelegateTest, RecentListWinsOverTheStoredURL)
@@ -136,13 +136,13 @@ TEST_F(ZRAppDelegateTest, RecentListWinsOverTheStoredURL)
     m_defaults.setValue(QString::fromLatin1(ZRLibraryController::lastOpenDocumentURLKey),
                         QUrl::fromLocalFile(u"/libraries/stored"_s).toString());
     auto delegate = makeDelegate();
-    m_fleWindow.show();
+    m_noLibraryWindow.show();
     launch(*delegate);
     ASSERT_EQ(m_factory->requests.size(), 1u);
     EXPECT_EQ(m_factory->requests.front().url, recent);
-    EXPECT_FALSE(m_fleWindow.isVisible()); // hidden once the open was accepted
+    EXPECT_FALSE(m_noLibraryWindow.isVisible()); // hidden once the open was accepted
     m_factory->succeed();
-    EXPECT_FALSE(m_fleWindow.isVisible());
+    EXPECT_FALSE(m_noLibraryWindow.isVisible());
 }
 
 TEST_F(ZRAppDelegateTest, StoredURLOpensWhenThereIsNoRecentLibrary)
@@ -165,7 +165,7 @@ TEST_F(ZRAppDelegateTest, FailedDefaultOpenPresentsTheErrorAndShowsTheWindow)
     launch(*delegate);
     m_factory->fail(std::make_exception_ptr(UserFacingError(u"missing"_s, u"T"_s, u"missing"_s)));
     EXPECT_EQ(presented, QStringList{u"missing"_s});
-    EXPECT_TRUE(m_fleWindow.isVisible());
+    EXPECT_TRUE(m_noLibraryWindow.isVisible());
     EXPECT_TRUE(m_factory->requests.empty()); // the stored URL is not tried instead
 }
 
@@ -209,7 +209,7 @@ TEST_F(ZRAppDelegateTest, TheOpenPanelRefusesAFolderWithoutALibraryBeforeTheOpen
             EXPECT_EQ(open->state(), ZRLibraryDocument::State::ready);
             EXPECT_EQ(delegate->libraryController()->currentDocument(), open);
         }
-        EXPECT_FALSE(m_fleWindow.isVisible());
+        EXPECT_FALSE(m_noLibraryWindow.isVisible());
         m_factory->opened.clear();
     }
 }
@@ -219,25 +219,25 @@ TEST_F(ZRAppDelegateTest, TheNoLibraryWindowShowsWhenTheLastLibraryClosesByItsel
     auto delegate = makeDelegate();
     delegate->openLibrary(QUrl::fromLocalFile(u"/libraries/a"_s));
     const std::shared_ptr<FakeLibrary> first = m_factory->succeed();
-    EXPECT_FALSE(m_fleWindow.isVisible());
+    EXPECT_FALSE(m_noLibraryWindow.isVisible());
 
     // Another library opening closes the first: no window in between.
     delegate->openLibrary(QUrl::fromLocalFile(u"/libraries/b"_s));
     EXPECT_EQ(first->state(), ZRLibraryDocument::State::closed);
-    EXPECT_FALSE(m_fleWindow.isVisible());
+    EXPECT_FALSE(m_noLibraryWindow.isVisible());
     const std::shared_ptr<FakeLibrary> second = m_factory->succeed();
 
     // Its window closed, the library closes, and the application would be left without a window.
     second->setState(ZRLibraryDocument::State::closed);
-    EXPECT_TRUE(m_fleWindow.isVisible());
+    EXPECT_TRUE(m_noLibraryWindow.isVisible());
 
     // Quitting closes the libraries without it.
-    m_fleWindow.hide();
+    m_noLibraryWindow.hide();
     delegate->openLibrary(QUrl::fromLocalFile(u"/libraries/c"_s));
     m_factory->succeed();
     delegate->handleApplicationShouldTerminate();
     EXPECT_TRUE(delegate->libraryController()->documents().isEmpty());
-    EXPECT_FALSE(m_fleWindow.isVisible());
+    EXPECT_FALSE(m_noLibraryWindow.isVisible());
 }
 
 TEST_F(ZRAppDelegateTest, BlockRunsAtOnceWhileALibraryIsOpenOrOpening)
@@ -298,13 +298,16 @@ TEST_F(ZRAppDelegateTest, ShiftOrSwitchTurnsObservedFoldersOff)
         SCOPED_TRACE(viaSwitch);
         m_modifiers = viaSwitch ? Qt::NoModifier : Qt::KeyboardModifiers(Qt::ShiftModifier);
         auto delegate = makeDelegate();
-        EXPECT_FALSE(ZRAppDelegate::isShiftKeyMode());
+        EXPECT_FALSE(delegate->shiftKeyMode());
         if (viaSwitch)
             delegate->setLaunchOptions(ZRAppDelegate::parseArguments({u"app"_s, u"--no-observed-folders"_s}));
         launch(*delegate);
-        EXPECT_TRUE(ZRAppDelegate::isShiftKeyMode());
+        EXPECT_TRUE(delegate->shiftKeyMode());
     }
-    EXPECT_FALSE(ZRAppDelegate::isShiftKeyMode()); // no delegate
+    m_modifiers = Qt::NoModifier;
+    auto plain = makeDelegate();
+    launch(*plain);
+    EXPECT_FALSE(plain->shiftKeyMode());
 }
 
 TEST_F(ZRAppDelegateTest, UntitledFileBeforeSetUpOpensNothing)
@@ -416,7 +419,7 @@ TEST_F(ZRAppDelegateTest, SecondLaunchOpensItsLibraryOrReopens)
     ASSERT_EQ(m_factory->requests.size(), 1u);
     EXPECT_EQ(m_factory->requests.front().url, QUrl::fromLocalFile(given));
     m_factory->fail(std::make_exception_ptr(UserFacingError(u"failed"_s, u"T"_s, u"M"_s)));
-    m_fleWindow.hide();
+    m_noLibraryWindow.hide();
     QCoreApplication::processEvents();
 
     // No window visible: the default library opens.

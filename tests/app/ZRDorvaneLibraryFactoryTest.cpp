@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZRDorvaneLibraryFactory.h"
 
+#include "app/TestWindowsState.h"
 #include "app/ZROpenedLibrary.h"
 #include "create/ZqNewLibrary.h"
 #include "foundation/ZqUid.h"
@@ -68,7 +69,7 @@ protected:
     }
 
     QTemporaryDir m_root;
-    ZRDorvaneLibraryFactory m_factory{shippedBundle()};
+    ZRDorvaneLibraryFactory m_factory{shippedBundle(), testWindowsState(m_root)};
 };
 
 TEST_F(ZRDorvaneLibraryFactoryTest, LibraryOpensToReadyAndWritesItsFirstTransaction)

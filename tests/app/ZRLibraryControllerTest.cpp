@@ -245,26 +245,10 @@ TEST_F(ZRLibraryControllerTest, RecentListIsCapped)
     EXPECT_EQ(recent.constFirst(), QUrl::fromLocalFile(u"/l/12"_s));
 }
 
-TEST_F(ZRLibraryControllerTest, UntitledDocumentsAreRefusedSilently)
+TEST_F(ZRLibraryControllerTest, ErrorsAreLoggedAndShown)
 {
     ZqLogRecorder log;
-    std::exception_ptr error;
-    try {
-        m_controller.openUntitledDocumentAndDisplay(true);
-    } catch (const ZRLibraryControllerError &) {
-        error = std::current_exception();
-    }
-    ASSERT_TRUE(error);
-    EXPECT_EQ(controllerCase(error), ZRLibraryControllerError::Case::untitledDocument);
-    EXPECT_FALSE(m_controller.presentError(error));
-    EXPECT_TRUE(m_presented.isEmpty());
-    EXPECT_TRUE(log.messages(ZqLogLevel_warning, u"Library Error "_s).isEmpty());
-}
-
-TEST_F(ZRLibraryControllerTest, OtherErrorsAreLoggedAndShown)
-{
-    ZqLogRecorder log;
-    // A cancelled open has the code next to the untitled one: only the untitled refusal stays silent.
+    // Every error is shown, the controller's own cases among them.
     const std::vector<std::exception_ptr> errors = {
         std::make_exception_ptr(ZRLibraryControllerError(ZRLibraryControllerError::Case::cancelled)),
         std::make_exception_ptr(UserFacingError(u"storageFailed"_s, u"Title"_s, u"Storage failed"_s)),

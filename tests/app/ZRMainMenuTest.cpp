@@ -2,6 +2,7 @@
 #include "app/ZRMainMenu.h"
 
 #include "app/FakeLibraryFactory.h"
+#include "app/TestWindowsState.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRImportPanel.h"
@@ -229,7 +230,7 @@ protected:
         url = QUrl::fromLocalFile(root.filePath(u"Studio.dorvane-kestrum"_s));
         zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
         ZRAppDelegate::Services services;
-        factory = std::make_shared<ZRDorvaneLibraryFactory>(shippedBundle());
+        factory = std::make_shared<ZRDorvaneLibraryFactory>(shippedBundle(), testWindowsState(root));
         services.libraryFactory = factory;
         delegate = std::make_unique<ZRAppDelegate>(std::move(services));
         factory->setWindowMenus([this](QMenuBar *bar) { ZRMainMenu::populate(bar, delegate.get()); });

@@ -14,6 +14,7 @@
 #include "settings/ZqUserDefaults.h"
 #include "support/MinimalPdf.h"
 #include "window/ui/ZRDorvaneWindow.h"
+#include "window/ui/ZRLibraryWindowsState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -82,15 +84,19 @@ public:
             texts.append(url.toString());
         m_defaults.setValue(QString::fromLatin1(ZRLibraryController::recentLibrariesKey), texts);
         ZRAppDelegate::Services services;
-        auto factory = std::make_shared<ZRDorvaneLibraryFactory>(shippedBundle());
+        // The windows' defaults on the file of the application's, as main() has them.
+        auto windows = std::make_shared<ZRLibraryWindowsState>(
+            std::make_unique<QSettings>(defaultsPath, QSettings::IniFormat));
+        auto factory = std::make_shared<ZRDorvaneLibraryFactory>(shippedBundle(), windows);
         services.libraryFactory = factory;
         services.defaults = &m_defaults;
         services.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
         delegate = std::make_unique<ZRAppDelegate>(std::move(services));
         ZRAppDelegate *raw = delegate.get();
         factory->setWindowMenus([raw](QMenuBar *bar) { ZRMainMenu::populate(bar, raw); });
+        factory->setLibraryOpener([raw](const QUrl &url) { raw->openLibrary(url); });
         noLibraryWindow = std::make_unique<ZRNoLibraryWindow>(raw);
-        delegate->setFleWindow(noLibraryWindow.get());
+        delegate->setNoLibraryWindow(noLibraryWindow.get());
         delegate->setMainMenu(noLibraryWindow->menuBar());
         QObject::connect(qApp,
                          &QCoreApplication::aboutToQuit,

@@ -51,7 +51,7 @@ TEST_F(ZRNoLibraryWindowTest, ReturnOnARecentLibraryOpensIt)
                                     QUrl::fromLocalFile(u"/libraries/Studio"_s).toString()});
     auto delegate = makeDelegate();
     ZRNoLibraryWindow window(delegate.get());
-    delegate->setFleWindow(&window);
+    delegate->setNoLibraryWindow(&window);
     window.show();
     ASSERT_EQ(window.recentList()->count(), 2);
     EXPECT_TRUE(window.recentList()->item(0)->text().startsWith(u"Household"_s));
@@ -115,7 +115,7 @@ TEST_F(ZRNoLibraryWindowTest, ItOffersNoCloseWindowAndClosingItWithoutALibraryQu
         SCOPED_TRACE(c.name);
         auto delegate = makeDelegate();
         ZRNoLibraryWindow window(delegate.get());
-        delegate->setFleWindow(&window);
+        delegate->setNoLibraryWindow(&window);
         QAction *close = ZRAppDelegate::findMenuItem(window.menuBar()->actions(), u"performClose:"_s);
         ASSERT_NE(close, nullptr);
         EXPECT_FALSE(close->isEnabled()); // nothing would be left on screen

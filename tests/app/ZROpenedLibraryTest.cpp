@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZROpenedLibrary.h"
 
+#include "app/TestWindowsState.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRMainMenu.h"
@@ -29,6 +30,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -115,7 +117,7 @@ TEST(ZROpenedLibraryTest, TheLibraryWindowOpensWithTheOverlayAndShowsTheLibraryW
 {
     QTemporaryDir root;
     const QUrl url = newPlainLibrary(root, u"Household.dorvane-kestrum"_s);
-    ZRDorvaneLibraryFactory factory(shippedBundle());
+    ZRDorvaneLibraryFactory factory(shippedBundle(), testWindowsState(root));
     int menuBars = 0;
     factory.setWindowMenus([&menuBars](QMenuBar *bar) {
         ++menuBars;
@@ -146,6 +148,41 @@ TEST(ZROpenedLibraryTest, TheLibraryWindowOpensWithTheOverlayAndShowsTheLibraryW
     drainWorkers();
 }
 
+TEST(ZROpenedLibraryTest, TheWindowReadsAndWritesTheSettingsItWasGiven)
+{
+    QTemporaryDir root;
+    const QUrl url = newPlainLibrary(root, u"Household.dorvane-kestrum"_s);
+    const QString file = root.filePath(u"own-windows.ini"_s);
+    {
+        QSettings seeded(file, QSettings::IniFormat);
+        seeded.setValue(u"showWindowTitle"_s, false);
+    }
+    auto windows =
+        std::make_shared<ZRLibraryWindowsState>(std::make_unique<QSettings>(file, QSettings::IniFormat));
+    ZRDorvaneLibraryFactory factory(shippedBundle(), windows);
+    std::shared_ptr<ZRLibraryDocument> opened;
+    ZROpenedLibrary *document = openWithWindow(factory, url, opened);
+    ASSERT_NE(document, nullptr);
+    QPointer<ZRDorvaneWindow> window = document->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->windowTitle().isEmpty()); // read from the given file
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::ready; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->loadingOverlay() == nullptr; }, 2000));
+    // The shown tree stores its first expansion states in the same file.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return windows->settings()->value(u"ZROutlineFirstLaunchCompleted"_s).toBool(); },
+        5000));
+    windows->settings()->sync();
+    QSettings reread(file, QSettings::IniFormat);
+    EXPECT_TRUE(reread.value(u"ZROutlineFirstLaunchCompleted"_s).toBool());
+
+    window->close();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::closed; }, 10000));
+    drainWorkers();
+}
+
 TEST(ZROpenedLibraryTest, AnEncryptedLibraryAsksForItsPasswordInItsWindowAndOpensWithIt)
 {
     QTemporaryDir root;
@@ -158,7 +195,7 @@ TEST(ZROpenedLibraryTest, AnEncryptedLibraryAsksForItsPasswordInItsWindowAndOpen
     writer->wait();
     delete writer;
 
-    ZRDorvaneLibraryFactory factory(shippedBundle());
+    ZRDorvaneLibraryFactory factory(shippedBundle(), testWindowsState(root));
     std::shared_ptr<ZRLibraryDocument> opened;
     ZROpenedLibrary *document = openWithWindow(factory, url, opened);
     ASSERT_NE(document, nullptr);
@@ -188,7 +225,7 @@ TEST(ZROpenedLibraryTest, APdfDroppedOnTheWindowBecomesOneDocumentWrittenToTheLi
 {
     QTemporaryDir root;
     const QUrl url = newPlainLibrary(root, u"Office.dorvane-kestrum"_s);
-    ZRDorvaneLibraryFactory factory(shippedBundle());
+    ZRDorvaneLibraryFactory factory(shippedBundle(), testWindowsState(root));
     std::shared_ptr<ZRLibraryDocument> opened;
     ZROpenedLibrary *document = openWithWindow(factory, url, opened);
     ASSERT_NE(document, nullptr);
@@ -255,7 +292,7 @@ TEST(ZROpenedLibraryTest, EditMenuItemsFollowTheWindowsTargets)
     QTemporaryDir root;
     const QUrl url = newPlainLibrary(root, u"Studio.dorvane-kestrum"_s);
     ZRAppDelegate::Services services;
-    auto factory = std::make_shared<ZRDorvaneLibraryFactory>(shippedBundle());
+    auto factory = std::make_shared<ZRDorvaneLibraryFactory>(shippedBundle(), testWindowsState(root));
     services.libraryFactory = factory;
     ZRAppDelegate delegate(std::move(services));
     factory->setWindowMenus([&delegate](QMenuBar *bar) { ZRMainMenu::populate(bar, &delegate); });
@@ -304,7 +341,7 @@ TEST(ZROpenedLibraryTest, AFieldEditedAtTheCloseIsSavedAndTheClosingLibraryAsksN
 {
     QTemporaryDir root;
     const QUrl url = newPlainLibrary(root, u"Workshop.dorvane-kestrum"_s);
-    ZRDorvaneLibraryFactory factory(shippedBundle());
+    ZRDorvaneLibraryFactory factory(shippedBundle(), testWindowsState(root));
     std::shared_ptr<ZRLibraryDocument> opened;
     ZROpenedLibrary *document = openWithWindow(factory, url, opened);
     ASSERT_NE(document, nullptr);
@@ -352,7 +389,7 @@ TEST(ZROpenedLibraryTest, AWindowActivatedAfterTheDocumentWentReachesNothingOfIt
 {
     QTemporaryDir root;
     const QUrl url = newPlainLibrary(root, u"Household.dorvane-kestrum"_s);
-    ZRDorvaneLibraryFactory factory(shippedBundle());
+    ZRDorvaneLibraryFactory factory(shippedBundle(), testWindowsState(root));
     std::shared_ptr<ZRLibraryDocument> opened;
     ZROpenedLibrary *document = openWithWindow(factory, url, opened);
     ASSERT_NE(document, nullptr);

@@ -21,6 +21,19 @@ public:
             onCancel();
     }
 
+    // The completion runs at once for an empty queue, as the module's drained queue answers; otherwise
+    // it waits in stopCompletion for the test.
+    bool stopAll(std::function<void()> completion) override
+    {
+        calls.append(QStringLiteral("stopAll"));
+        cancelAllOperations();
+        if (completion && operations == 0)
+            completion();
+        else
+            stopCompletion = std::move(completion);
+        return true;
+    }
+
     void resume() override { calls.append(QStringLiteral("resume")); }
 
     void detachLibrary() override { calls.append(QStringLiteral("detachLibrary")); }
@@ -35,6 +48,7 @@ public:
 
     int operations = 0;
     std::function<void()> onCancel;
+    std::function<void()> stopCompletion;
     QStringList calls;
     QList<QUrl> imported;
     QList<QByteArray> importedData;

@@ -3,7 +3,7 @@
 
 #include "foundation/ui/ZRLocalize.h"
 
-void ZRMenu::awakeFromNib()
+void ZRMenu::localizeTexts()
 {
     zqLocalize(static_cast<QMenu *>(this));
 }

@@ -9,5 +9,5 @@ class ZRMenu : public QMenu
     Q_OBJECT
 public:
     using QMenu::QMenu;
-    void awakeFromNib();
+    void localizeTexts();
 };

@@ -38,7 +38,7 @@ void ZRWindow::endEditing()
     zqMainSync([this] { setFocus(Qt::OtherFocusReason); });
 }
 
-void ZRWindow::awakeFromNib()
+void ZRWindow::localizeTexts()
 {
     setWindowTitle(zqLocalize(windowTitle()));
     const QList<QToolBar *> toolBars = findChildren<QToolBar *>();

@@ -32,7 +32,7 @@ public:
     void endEditing();
 
     // Run once the window is built: translates its title, menus and tool bars.
-    void awakeFromNib();
+    void localizeTexts();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -150,7 +150,7 @@ void ZqView::setViewController(ZqViewControllerBase *controller, Ownership owner
     child->show();
 }
 
-void ZqView::awakeFromNib()
+void ZqView::localizeTexts()
 {
     zqLocalize(this);
 }

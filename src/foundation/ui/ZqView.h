@@ -61,7 +61,7 @@ public:
     static std::optional<QColor> colorFromHexString(const QString &text, double alpha);
 
     // Run once the form that holds the view is built: translates the view's texts.
-    void awakeFromNib();
+    void localizeTexts();
 
 Q_SIGNALS:
     void opaqueChanged();

@@ -7,8 +7,9 @@
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ZRActionRouter.h"
 #include "foundation/ui/ZqView.h"
-#include "library/ZRDorvaneLibrary.h"
 #include "window/ui/PasteboardHelper.h"
+#include "window/ui/ZRLibraryWindowsState.h"
+#include "window/ui/ZRWindowLibraryAccess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,9 +25,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-// The first tool bar item of the process disappears; later ones are only disabled.
-bool g_toolbarItemHidden = false;
-
 bool isModifierKey(int key)
 {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
@@ -38,20 +36,23 @@ bool isModifierKey(int key)
 class ZRDorvaneWindowPrivate
 {
 public:
+    std::shared_ptr<ZRLibraryWindowsState> shared;
     QSettings *settings = nullptr;
     QPointer<QWidget> contentHost;
     QPointer<ZqView> mainView;
     QPointer<ZqView> loadingOverlay;
     ZRActionRouter *router = nullptr;
+    ZRWindowLibraryAccess *libraryAccess = nullptr;
     QString libraryTitle;
     bool closed = false;
 };
 
-ZRDorvaneWindow::ZRDorvaneWindow(QSettings *settings, QWidget *parent)
+ZRDorvaneWindow::ZRDorvaneWindow(std::shared_ptr<ZRLibraryWindowsState> shared, QWidget *parent)
     : ZRWindow(parent)
     , d(std::make_unique<ZRDorvaneWindowPrivate>())
 {
-    d->settings = settings;
+    d->shared = std::move(shared);
+    d->settings = d->shared ? d->shared->settings() : nullptr;
     setObjectName(u"library"_s);
     d->contentHost = new QWidget(this);
     d->contentHost->setObjectName(u"contentHost"_s);
@@ -79,14 +80,22 @@ ZRDorvaneWindow::~ZRDorvaneWindow()
     zqLogDebug(u"#deinit ZRDorvaneWindow"_s);
 }
 
-std::shared_ptr<ZRDorvaneLibrary> ZRDorvaneWindow::dorvaneLibrary() const
+void ZRDorvaneWindow::setLibraryAccess(ZRWindowLibraryAccess *access)
 {
-    ZRWindowController *controller = windowController();
-    std::shared_ptr<ZRDorvaneLibrary> library =
-        controller ? std::dynamic_pointer_cast<ZRDorvaneLibrary>(controller->library()) : nullptr;
-    if (!library)
+    d->libraryAccess = access;
+}
+
+ZRWindowLibraryAccess *ZRDorvaneWindow::libraryAccess() const
+{
+    if (!d->libraryAccess)
         zqLogWarning(u"No window controller found for "_s + objectName() + u" "_s + windowTitle());
-    return library;
+    return d->libraryAccess;
+}
+
+ZRUndoManager *ZRDorvaneWindow::undoManager() const
+{
+    ZRWindowLibraryAccess *access = libraryAccess();
+    return access ? access->windowUndoManager() : nullptr;
 }
 
 QWidget *ZRDorvaneWindow::contentHost() const
@@ -147,8 +156,7 @@ void ZRDorvaneWindow::performAction(const QString &action, QObject *sender)
         updateWindowTitle(sender ? sender : this);
         return;
     }
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
-    ZRUndoManager *undo = library ? library->windowWillReturnUndoManager() : nullptr;
+    ZRUndoManager *undo = undoManager();
     if (!undo)
         return;
     if (action == u"undo:"_s)
@@ -160,15 +168,12 @@ void ZRDorvaneWindow::performAction(const QString &action, QObject *sender)
 bool ZRDorvaneWindow::validateAction(const QString &action, QAction *item)
 {
     if (action == u"toggleToolbarShown:"_s) {
-        if (item && !g_toolbarItemHidden) {
+        if (item && d->shared && d->shared->takeToolbarItemHiding())
             item->setVisible(false);
-            g_toolbarItemHidden = true;
-        }
         return false;
     }
     if (action == u"undo:"_s || action == u"redo:"_s) {
-        const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
-        ZRUndoManager *undo = library ? library->windowWillReturnUndoManager() : nullptr;
+        ZRUndoManager *undo = undoManager();
         if (!undo)
             return false;
         return action == u"undo:"_s ? undo->canUndo() : undo->canRedo();
@@ -217,7 +222,8 @@ void ZRDorvaneWindow::dragMoveEvent(QDragMoveEvent *event)
 
 void ZRDorvaneWindow::dropEvent(QDropEvent *event)
 {
-    if (PasteboardHelper::read(*event->mimeData(), dorvaneLibrary(), std::nullopt)) {
+    ZRWindowLibraryAccess *access = libraryAccess();
+    if (access && access->importDropped(*event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
         return;

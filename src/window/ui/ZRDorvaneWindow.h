@@ -7,10 +7,11 @@
 #include <functional>
 #include <memory>
 
-class QSettings;
 class ZRActionRouter;
-class ZRDorvaneLibrary;
 class ZRDorvaneWindowPrivate;
+class ZRLibraryWindowsState;
+class ZRUndoManager;
+class ZRWindowLibraryAccess;
 class ZqView;
 
 // The window of one library. Its content host holds the main view (mainView(), where the window
@@ -24,12 +25,12 @@ class ZRDorvaneWindow : public ZRWindow, public ZRActionTarget
 {
     Q_OBJECT
 public:
-    // "settings" holds the user default "showWindowTitle" and must outlive the window.
-    explicit ZRDorvaneWindow(QSettings *settings, QWidget *parent = nullptr);
+    // "shared" holds the user default "showWindowTitle"; the window keeps it alive.
+    explicit ZRDorvaneWindow(std::shared_ptr<ZRLibraryWindowsState> shared, QWidget *parent = nullptr);
     ~ZRDorvaneWindow() override;
 
-    // The library of the window controller; none, after a warning, without one.
-    std::shared_ptr<ZRDorvaneLibrary> dorvaneLibrary() const;
+    // What the window asks of its library, answered by its controller; not owned, null to detach.
+    void setLibraryAccess(ZRWindowLibraryAccess *access);
 
     // The central host: the main view with the loading overlay over it.
     QWidget *contentHost() const;
@@ -69,6 +70,10 @@ protected:
     QMenu *createPopupMenu() override;
 
 private:
+    // None, after a warning, before a controller attached itself or after it went.
+    ZRWindowLibraryAccess *libraryAccess() const;
+    ZRUndoManager *undoManager() const;
+
     std::unique_ptr<ZRDorvaneWindowPrivate> d;
     std::function<bool()> m_shouldClose;
 };

@@ -12,6 +12,7 @@
 #include "library/LibraryState.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryEditingHost.h"
+#include "window/ui/PasteboardHelper.h"
 #include "window/ui/ZRDorvaneWindow.h"
 #include "window/ui/ZRMainViewController.h"
 
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QSizePolicy>
 #include <QStyle>
@@ -91,6 +93,7 @@ ZRDorvaneWindowController::ZRDorvaneWindowController(ZRDorvaneWindow *window, QS
     d->window = window;
     this->window = window;
     window->setWindowController(this);
+    window->setLibraryAccess(this);
     d->editingHost = new WindowEditingHost(window);
 
     d->toolbar = fixedToolBar(u"toolbar"_s, window);
@@ -147,7 +150,21 @@ void ZRDorvaneWindowController::addToolbarCommands(ZRDorvaneWindow *window)
 
 ZRDorvaneWindowController::~ZRDorvaneWindowController()
 {
+    // A window that is going itself is a plain widget by now, asks nothing more and is left alone.
+    if (auto *window = qobject_cast<ZRDorvaneWindow *>(parent()))
+        window->setLibraryAccess(nullptr);
     zqLogInfo(u"#win #deinit"_s);
+}
+
+ZRUndoManager *ZRDorvaneWindowController::windowUndoManager() const
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    return library ? library->windowWillReturnUndoManager() : nullptr;
+}
+
+bool ZRDorvaneWindowController::importDropped(const QMimeData &data)
+{
+    return PasteboardHelper::read(data, dorvaneLibrary(), std::nullopt);
 }
 
 ZRDorvaneWindow *ZRDorvaneWindowController::dorvaneWindow() const
@@ -182,7 +199,7 @@ void ZRDorvaneWindowController::setDorvaneLibrary(const std::shared_ptr<ZRDorvan
     });
 }
 
-void ZRDorvaneWindowController::awakeFromNib()
+void ZRDorvaneWindowController::prepareWindow()
 {
     if (d->window) {
         d->emptyToolbar = fixedToolBar(u"emptyToolbar"_s, d->window);
@@ -239,7 +256,7 @@ void ZRDorvaneWindowController::setupMainView()
 {
     const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
     auto *controller = ZqViewControllerBase::create<ZRMainViewController>(d->settings);
-    controller->setOwnLibrary(library);
+    controller->setDorvaneLibrary(library);
     controller->setReferenceController(this);
     d->mainViewController = controller;
     if (d->window)

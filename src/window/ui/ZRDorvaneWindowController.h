@@ -3,6 +3,7 @@
 
 #include "foundation/ui/ZRActionTarget.h"
 #include "foundation/ui/ZRWindow.h"
+#include "window/ui/ZRWindowLibraryAccess.h"
 
 #include <memory>
 
@@ -20,7 +21,9 @@ class ZRMainViewController;
 // overlay, installs the tool bar with the search field and embeds the main view. It serves the search
 // field: its text is the library's search text, and Up and Down in it move the document list's selection.
 // Made by the library document, which calls prepareClose() before its library closes. Main thread only.
-class ZRDorvaneWindowController : public ZRWindowController, public ZRActionTarget
+class ZRDorvaneWindowController : public ZRWindowController,
+                                  public ZRActionTarget,
+                                  public ZRWindowLibraryAccess
 {
     Q_OBJECT
     Q_PROPERTY(QString searchString READ searchString WRITE setSearchString NOTIFY searchStringChanged)
@@ -34,8 +37,11 @@ public:
     std::shared_ptr<ZRDorvaneLibrary> dorvaneLibrary() const;
     void setDorvaneLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library);
 
+    ZRUndoManager *windowUndoManager() const override;
+    bool importDropped(const QMimeData &data) override;
+
     // Gives the window its empty tool bar and starts waiting for the end of the library's start-up.
-    void awakeFromNib();
+    void prepareWindow();
 
     // Shows the library: once only, and only with a library; any other call only logs.
     void finishLoading();

@@ -23,6 +23,7 @@
 #include "window/ui/ZROutlineView.h"
 #include "window/ui/ZRTreeController.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -55,6 +56,7 @@ class ZRMainViewControllerPrivate
 {
 public:
     QSettings *settings = nullptr;
+    std::weak_ptr<ZRDorvaneLibrary> library;
     QPointer<ZRSplitView> split;
     QPointer<ZROutlineView> treeView;
     ZRTreeController *treeController = nullptr;
@@ -99,7 +101,13 @@ void ZRMainViewController::teardownBeforeDestruction()
 
 std::shared_ptr<ZRDorvaneLibrary> ZRMainViewController::dorvaneLibrary() const
 {
-    return std::dynamic_pointer_cast<ZRDorvaneLibrary>(library());
+    return d->library.lock();
+}
+
+void ZRMainViewController::setDorvaneLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library)
+{
+    d->library = library;
+    setOwnLibrary(library);
 }
 
 ZRTreeController *ZRMainViewController::treeController() const
@@ -431,17 +439,18 @@ void ZRMainViewController::doStopImport()
     if (!module)
         return;
     d->stopPending = true;
-    module->cancelAllOperations();
-    if (module->operationCount() == 0) {
-        const QPointer<ZRMainViewController> guard(this);
+    // The completion comes from a worker once the queue has drained; the stop ends on the main thread,
+    // on the next turn at the earliest.
+    const QPointer<ZRMainViewController> guard(this);
+    module->stopAll([guard] {
         QMetaObject::invokeMethod(
-            this,
+            QCoreApplication::instance(),
             [guard] {
                 if (guard && guard->d->stopPending)
                     guard->finishStop();
             },
             Qt::QueuedConnection);
-    }
+    });
 }
 
 void ZRMainViewController::finishStop()

@@ -37,8 +37,10 @@ public:
 
     static QString nibName() { return QStringLiteral("mainvc"); }
 
-    // The controller's library as the library document.
+    // The library document shown, held weakly; set by the controller's maker before the view loads, and
+    // also the controller's own library.
     std::shared_ptr<ZRDorvaneLibrary> dorvaneLibrary() const;
+    void setDorvaneLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library);
 
     ZRTreeController *treeController() const;
     ZRTreeRefresh *treeRefresh() const;

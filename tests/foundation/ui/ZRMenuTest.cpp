@@ -12,7 +12,7 @@ TEST(ZRMenuTest, AwakeningTranslatesTitleAndItems)
     ZqStringTable::mainTable().replace({{"File", "Ablage"}, {"Close", "Schließen"}});
     ZRMenu menu(QStringLiteral("File"));
     menu.addAction(QStringLiteral("Close"));
-    menu.awakeFromNib();
+    menu.localizeTexts();
     ZqStringTable::mainTable().replace(saved);
     EXPECT_EQ(menu.title(), QStringLiteral("Ablage"));
     EXPECT_EQ(menu.actions().first()->text(), QStringLiteral("Schließen"));

@@ -6,6 +6,7 @@
 #include "foundation/ui/ZRActionTarget.h"
 #include "foundation/ui/ZqViewController.h"
 #include "window/ui/DestinationViewManager.h"
+#include "window/ui/ZRLibraryWindowsState.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -85,7 +86,9 @@ struct RegisteredDestinations {
 // User defaults of a test's own.
 struct TestSettings {
     QTemporaryDir folder;
-    QSettings settings{folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+    std::shared_ptr<ZRLibraryWindowsState> windows = std::make_shared<ZRLibraryWindowsState>(
+        std::make_unique<QSettings>(folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat));
+    QSettings &settings = *windows->settings();
 };
 
 // A widget that answers named actions and records them.

@@ -39,7 +39,7 @@ struct WindowFixture {
     LibraryFixture libraryFixture;
     TestSettings defaults;
     std::shared_ptr<ZRDorvaneLibrary> library;
-    ZRDorvaneWindow window{&defaults.settings};
+    ZRDorvaneWindow window{defaults.windows};
     ZRDorvaneWindowController *controller = new ZRDorvaneWindowController(&window, &defaults.settings);
 
     explicit WindowFixture(bool holdStartup)
@@ -47,7 +47,7 @@ struct WindowFixture {
         libraryFixture.holdStartup = holdStartup;
         library = libraryFixture.read();
         controller->setDorvaneLibrary(library);
-        controller->awakeFromNib();
+        controller->prepareWindow();
         window.resize(900, 600);
         window.show();
     }
@@ -116,9 +116,9 @@ TEST(ZRDorvaneWindowControllerTest, AnotherLibrarysStartupLeavesTheOverlay)
 TEST(ZRDorvaneWindowControllerTest, FinishLoadingWithoutLibraryOnlyLogs)
 {
     TestSettings defaults;
-    ZRDorvaneWindow window(&defaults.settings);
+    ZRDorvaneWindow window(defaults.windows);
     auto *controller = new ZRDorvaneWindowController(&window, &defaults.settings);
-    controller->awakeFromNib();
+    controller->prepareWindow();
     ZqLogRecorder log;
     controller->finishLoading();
     EXPECT_EQ(log.messages(ZqLogLevel_info, u"#win finish loading (already loaded: false)"_s).size(), 1);

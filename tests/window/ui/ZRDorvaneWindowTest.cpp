@@ -33,13 +33,13 @@ struct ReadyWindow {
     LibraryFixture libraryFixture;
     TestSettings defaults;
     std::shared_ptr<ZRDorvaneLibrary> library = libraryFixture.openReady();
-    ZRDorvaneWindow window{&defaults.settings};
+    ZRDorvaneWindow window{defaults.windows};
     ZRDorvaneWindowController *controller = new ZRDorvaneWindowController(&window, &defaults.settings);
 
     ReadyWindow()
     {
         controller->setDorvaneLibrary(library);
-        controller->awakeFromNib();
+        controller->prepareWindow();
         window.resize(600, 400);
         window.show();
     }
@@ -111,7 +111,7 @@ TEST(ZRDorvaneWindowTest, PlainTextIsRefusedWithItsLogLine)
 TEST(ZRDorvaneWindowTest, TitleFollowsTheShowWindowTitleDefault)
 {
     TestSettings defaults;
-    ZRDorvaneWindow window(&defaults.settings);
+    ZRDorvaneWindow window(defaults.windows);
     window.setLibraryTitle(u"Household"_s);
     EXPECT_EQ(window.windowTitle(), u"Household"_s);
     defaults.settings.setValue(u"showWindowTitle"_s, false);
@@ -127,8 +127,8 @@ TEST(ZRDorvaneWindowTest, TitleFollowsTheShowWindowTitleDefault)
 TEST(ZRDorvaneWindowTest, TheToolbarItemDisappearsOnceAndUndoNeedsAnUndoManager)
 {
     TestSettings defaults;
-    ZRDorvaneWindow first(&defaults.settings);
-    ZRDorvaneWindow second(&defaults.settings);
+    ZRDorvaneWindow first(defaults.windows);
+    ZRDorvaneWindow second(defaults.windows);
     QAction toggleFirst;
     toggleFirst.setObjectName(u"toggleToolbarShown:"_s);
     QAction toggleSecond;
@@ -137,6 +137,15 @@ TEST(ZRDorvaneWindowTest, TheToolbarItemDisappearsOnceAndUndoNeedsAnUndoManager)
     EXPECT_FALSE(toggleFirst.isVisible());
     EXPECT_FALSE(ZRActionRouter::forWindow(&second)->validateItem(&toggleSecond));
     EXPECT_TRUE(toggleSecond.isVisible());
+
+    // The state belongs to the windows that share it, not to the process: another set of windows hides
+    // its own first item.
+    TestSettings otherRun;
+    ZRDorvaneWindow third(otherRun.windows);
+    QAction toggleThird;
+    toggleThird.setObjectName(u"toggleToolbarShown:"_s);
+    EXPECT_FALSE(ZRActionRouter::forWindow(&third)->validateItem(&toggleThird));
+    EXPECT_FALSE(toggleThird.isVisible());
 
     // No library, so no undo manager: both disabled.
     ZqLogRecorder log;
@@ -168,7 +177,7 @@ TEST(ZRDorvaneWindowTest, AModifierKeyWithoutAFocusWidgetUpdatesTheConfirmButton
     // The window's filter sees every object of the application; keys go to the window handle first, and
     // while nothing has the focus no widget receives them.
     TestSettings defaults;
-    ZRDorvaneWindow window(&defaults.settings);
+    ZRDorvaneWindow window(defaults.windows);
     QWidget other;
     for (QWidget *shown : {static_cast<QWidget *>(&window), &other}) {
         shown->resize(300, 200);

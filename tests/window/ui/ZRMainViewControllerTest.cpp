@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -37,7 +39,7 @@ struct MainViewFixture {
 
     MainViewFixture()
     {
-        controller->setOwnLibrary(library);
+        controller->setDorvaneLibrary(library);
         window.resize(900, 600);
         auto *host = new ZqView;
         window.setCentralWidget(host);
@@ -101,31 +103,44 @@ INSTANTIATE_TEST_SUITE_P(Cases,
 
 TEST(ZRMainViewControllerTest, StoppingDimsTheBarUntilTheQueueIsEmpty)
 {
-    MainViewFixture f;
-    f.import().operations = 3;
-    f.controller->handleProgress({{u"max"_s, 10}, {u"value"_s, 3}});
-    f.controller->doStopImport();
-    EXPECT_TRUE(f.import().calls.contains(u"cancelAllOperations"_s));
-    EXPECT_TRUE(f.controller->isCancelled());
-    auto *opacity =
-        qobject_cast<QGraphicsOpacityEffect *>(f.controller->progressIndicator()->graphicsEffect());
-    ASSERT_NE(opacity, nullptr);
-    EXPECT_DOUBLE_EQ(opacity->opacity(), 0.5);
+    // The stop ends at the progress post of the empty queue, or when the module reports its queue
+    // drained (from a worker) before any post.
+    for (const bool moduleReports : {false, true}) {
+        SCOPED_TRACE(moduleReports);
+        MainViewFixture f;
+        f.import().operations = 3;
+        f.controller->handleProgress({{u"max"_s, 10}, {u"value"_s, 3}});
+        f.controller->doStopImport();
+        EXPECT_TRUE(f.import().calls.contains(u"stopAll"_s));
+        EXPECT_TRUE(f.import().calls.contains(u"cancelAllOperations"_s));
+        EXPECT_TRUE(f.controller->isCancelled());
+        auto *opacity =
+            qobject_cast<QGraphicsOpacityEffect *>(f.controller->progressIndicator()->graphicsEffect());
+        ASSERT_NE(opacity, nullptr);
+        EXPECT_DOUBLE_EQ(opacity->opacity(), 0.5);
 
-    // Still draining: indeterminate, no stop button.
-    f.controller->handleProgress({{u"max"_s, 10}, {u"value"_s, 5}});
-    QProgressBar *bar = f.controller->progressIndicator();
-    EXPECT_TRUE(bar->isVisibleTo(&f.window));
-    EXPECT_EQ(bar->maximum(), 0);
-    EXPECT_FALSE(f.controller->progressStop()->isVisibleTo(&f.window));
+        // Still draining: indeterminate, no stop button.
+        f.controller->handleProgress({{u"max"_s, 10}, {u"value"_s, 5}});
+        QProgressBar *bar = f.controller->progressIndicator();
+        EXPECT_TRUE(bar->isVisibleTo(&f.window));
+        EXPECT_EQ(bar->maximum(), 0);
+        EXPECT_FALSE(f.controller->progressStop()->isVisibleTo(&f.window));
 
-    // Empty: the bar goes, the toggle comes back, the bar's look is restored.
-    f.import().operations = 0;
-    f.controller->handleProgress({{u"max"_s, 0}, {u"value"_s, 0}});
-    EXPECT_FALSE(bar->isVisibleTo(&f.window));
-    EXPECT_TRUE(f.controller->archivedButton()->isVisibleTo(&f.window));
-    EXPECT_DOUBLE_EQ(opacity->opacity(), 1.0);
-    EXPECT_FALSE(f.controller->isCancelled());
+        // Empty: the bar goes, the toggle comes back, the bar's look is restored.
+        f.import().operations = 0;
+        if (moduleReports) {
+            ASSERT_TRUE(f.import().stopCompletion);
+            std::thread worker(std::move(f.import().stopCompletion));
+            worker.join();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !f.controller->isCancelled(); }, 2000));
+        } else {
+            f.controller->handleProgress({{u"max"_s, 0}, {u"value"_s, 0}});
+        }
+        EXPECT_FALSE(bar->isVisibleTo(&f.window));
+        EXPECT_TRUE(f.controller->archivedButton()->isVisibleTo(&f.window));
+        EXPECT_DOUBLE_EQ(opacity->opacity(), 1.0);
+        EXPECT_FALSE(f.controller->isCancelled());
+    }
 }
 
 TEST(ZRMainViewControllerTest, StoppingAnIdleQueueEndsOnTheNextTurn)
@@ -208,7 +223,7 @@ TEST(ZRMainViewControllerTest, DividerStaysWithinItsLimitsAndIsRemembered)
     // A new main view starts where the divider was left.
     f.defaults.settings.setValue(u"ZRMainViewController"_s, 330);
     auto *next = ZqViewControllerBase::create<ZRMainViewController>(&f.defaults.settings);
-    next->setOwnLibrary(f.library);
+    next->setDorvaneLibrary(f.library);
     QMainWindow window;
     window.resize(900, 600);
     auto *host = new ZqView;
