@@ -16,6 +16,7 @@
 #include "foundation/ui/ZqUserNotifications.h"
 #include "library/ZqPresentError.h"
 #include "list/ui/ZRDocumentListFactory.h"
+#include "platform/web/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -24,6 +25,7 @@
 int main(int argc, char *argv[])
 {
     NimLog::sharedObject().installTerminateHandler();
+    zqPrepareWebEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvane-kestrum"));
     zrNameSettingsLocation();

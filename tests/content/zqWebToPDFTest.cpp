@@ -3,6 +3,7 @@
 
 #include "foundation/ZqAppFolders.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/web/WebPagePdfPrinter.h"
 #include "support/PdfTextOf.h"
 #include "support/SilentServer.h"
 
@@ -69,4 +70,22 @@ TEST(zqWebToPDFTest, PictureThatNeverArrivesGivesThePageAfterTheTimeout)
 TEST(zqWebToPDFTest, UnreachableAddressGivesNoPdf)
 {
     EXPECT_FALSE(convert(zqWebToPDF(), zqWebToPDF::urlRequestLoadAction(closedLoopbackUrl(u"/bill"_s))));
+}
+
+TEST(zqWebToPDFTest, BusyMainThreadEndsTheWaitWithoutBlockingOnTheCleanUp)
+{
+    zqWebToPDF converter;
+    converter.loadLimit = std::chrono::milliseconds(500);
+    converter.timeoutSeconds = 0.2;
+    // The main thread serves nothing while it waits here, as when it is busy: the caller gives up on its
+    // own and leaves the clean-up queued.
+    std::future<std::optional<QByteArray>> result = std::async(std::launch::async, [&] {
+        return converter.performSync(zqWebToPDF::htmlStringLoadAction(u"<p>never started</p>"_s));
+    });
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_FALSE(result.get());
+    // The run queued meanwhile finds itself abandoned and starts no page.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QCoreApplication::instance()->findChildren<WebPagePdfPrinter *>().isEmpty());
 }

@@ -2,6 +2,7 @@
 #include "ImportLibraryFixture.h"
 #include "import/ImportError.h"
 #include "import/ZRImportOperation.h"
+#include "platform/pdf/PdfDocument.h"
 #include "support/PdfTextOf.h"
 #include "support/SilentServer.h"
 
@@ -74,6 +75,29 @@ TEST_F(ZRImportOperationWebContentTest, MailWithoutADocumentIsPrintedWithItsLogo
     EXPECT_TRUE(pdfTextOf(stored).contains(u"Coffee receipt total 3.40"_s));
     EXPECT_EQ(document.title(), u"Beleg für Kaffee"_s);
     EXPECT_EQ(document.dayDate().date(), QDate(2026, 3, 4));
+}
+
+TEST_F(ZRImportOperationWebContentTest, MailWithOnlyAPictureBringsThePicture)
+{
+    DocumentSchema document(nullptr);
+    const QByteArray stored =
+        importOne(fixture, u"ticket.eml"_s, mailFixture(u"picture-only.eml"_s), &document);
+    PdfDocument pdf(stored);
+    EXPECT_EQ(pdf.pageCount(), 1);
+    EXPECT_FALSE(pdfTextOf(stored).contains(u"Please find"_s)) << "the picture, not the message";
+    EXPECT_EQ(document.title(), u"photo.png"_s);
+}
+
+TEST_F(ZRImportOperationWebContentTest, HtmlFileIsPrintedWithoutTheLocalFilesItNames)
+{
+    const QString secret = fixture.writeSource(u"private/secret.html"_s, "<p>SecretFileText</p>");
+    const QByteArray page = u"<html><body><p>Web receipt 7.20</p><iframe src=\"%1\"></iframe></body></html>"_s
+                                .arg(QUrl::fromLocalFile(secret).toString())
+                                .toUtf8();
+    DocumentSchema document(nullptr);
+    const QString text = pdfTextOf(importOne(fixture, u"receipt.html"_s, page, &document));
+    EXPECT_TRUE(text.contains(u"Web receipt 7.20"_s));
+    EXPECT_FALSE(text.contains(u"SecretFileText"_s));
 }
 
 TEST_F(ZRImportOperationWebContentTest, AltModePrintsTheMessageInsteadOfItsPdf)

@@ -3,6 +3,7 @@
 
 #include "platform/web/WebPageContentScheme.h"
 
+#include <QCoreApplication>
 #include <QWebEngineUrlScheme>
 
 #include <unistd.h>
@@ -13,6 +14,10 @@ void zqPrepareWebEngine()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The engine shares its rendering contexts with the application's; only settable before the
+        // application object exists.
+        if (!QCoreApplication::instance())
+            QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         // Neither secure nor local: a page served from memory is as trusted as one from the network and
