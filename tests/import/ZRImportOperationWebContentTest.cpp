@@ -100,6 +100,23 @@ TEST_F(ZRImportOperationWebContentTest, HtmlFileIsPrintedWithoutTheLocalFilesItN
     EXPECT_FALSE(text.contains(u"SecretFileText"_s));
 }
 
+TEST_F(ZRImportOperationWebContentTest, WebAddressIsPrintedAsItShows)
+{
+    FixedAnswerServer server("HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
+                             "<html><body><p>Remote receipt 19.99</p></body></html>");
+    auto session = manualSession();
+    auto operation = std::make_shared<ZRImportOperation>(fixture.library);
+    operation->setUrl(server.url(u"/receipt"_s));
+    operation->setImportSession(session);
+    fixture.run(operation);
+    EXPECT_EQ(session->errorMessages, QStringList());
+    const QList<DocumentSchema> documents = fixture.documents();
+    ASSERT_EQ(documents.size(), 1);
+    const QByteArray stored =
+        fixture.library->zqAssetDataForUrl(documents.first().asset()).value_or(QByteArray());
+    EXPECT_TRUE(pdfTextOf(stored).contains(u"Remote receipt 19.99"_s));
+}
+
 TEST_F(ZRImportOperationWebContentTest, AltModePrintsTheMessageInsteadOfItsPdf)
 {
     DocumentSchema document(nullptr);

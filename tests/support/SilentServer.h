@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QString>
 #include <QTcpServer>
@@ -35,6 +36,35 @@ public:
 private:
     QTcpServer m_server;
     std::vector<QTcpSocket *> m_held; // children of the server
+};
+
+// A loopback server that answers every request with one fixed HTTP answer and closes. Main thread.
+class FixedAnswerServer
+{
+public:
+    explicit FixedAnswerServer(QByteArray answer)
+        : m_answer(std::move(answer))
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    socket->write(m_answer);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+
+private:
+    QByteArray m_answer;
+    QTcpServer m_server;
 };
 
 // An address on loopback where nothing listens: a port that was just free.

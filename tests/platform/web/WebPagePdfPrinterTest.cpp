@@ -8,6 +8,7 @@
 #include "support/TestFiles.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -58,6 +59,25 @@ TEST(WebPagePdfPrinterTest, LongTextGivesSeveralA4Pages)
     EXPECT_NEAR(box.width(), 595.3, 1.0);
     EXPECT_NEAR(box.height(), 841.9, 1.0);
     EXPECT_TRUE(pdfTextOf(*pdf).contains(u"FinalLine"_s));
+}
+
+TEST(WebPagePdfPrinterTest, BackgroundsArePrintedOnlyWhenAsked)
+{
+    for (const bool printsBackgrounds : {true, false}) {
+        SCOPED_TRACE(printsBackgrounds);
+        Options options;
+        options.printsBackgrounds = printsBackgrounds;
+        const std::optional<QByteArray> pdf =
+            printHtml(u"<html><body style=\"margin:0\"><div style=\"background:#ff0000;height:400px\">"
+                      u"Coloured</div></body></html>"_s,
+                      options);
+        ASSERT_TRUE(pdf);
+        PdfDocument document(*pdf);
+        const QImage image = document.page(0)->render(QSize(119, 168));
+        const QColor inside = image.pixelColor(image.width() / 2, image.height() / 6);
+        EXPECT_EQ(inside.red() > 200 && inside.green() < 80, printsBackgrounds)
+            << inside.name().toStdString();
+    }
 }
 
 TEST(WebPagePdfPrinterTest, PageLargerThanADataUrlPrints)
