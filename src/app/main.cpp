@@ -16,6 +16,7 @@
 #include "foundation/ui/ZqUserNotifications.h"
 #include "library/ZqPresentError.h"
 #include "list/ui/ZRDocumentListFactory.h"
+#include "platform/web/WebEngineSetup.h"
 #include "window/ui/ZRLibraryWindowsState.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 int main(int argc, char *argv[])
 {
     NimLog::sharedObject().installTerminateHandler();
+    zqPrepareWebEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvane-kestrum"));
     zrNameSettingsLocation();

@@ -48,10 +48,10 @@ void ZRImportOperationRun::processRemoteContent()
         processImageContent();
         return;
     }
-    // A web page would be printed to PDF; this build has no page renderer in the import.
+    // Any other address is a web page, printed as it shows.
     d.uti = ZRImportTypes::kindName(ZRImportTypes::Kind::html);
     d.originalUTI = d.uti;
-    throw ImportError(ImportError::Case::htmlConversionFailed);
+    convertHTMLToPDF(QVariant(*d.url));
 }
 
 void ZRImportOperationRun::processLocalContent()
@@ -74,16 +74,20 @@ void ZRImportOperationRun::processLocalContent()
         processPDFContent();
         return;
     }
-    if (ZRImportTypes::conforms(type, ZRImportTypes::Kind::html))
-        throw ImportError(ImportError::Case::htmlConversionFailed);
+    if (ZRImportTypes::conforms(type, ZRImportTypes::Kind::html)) {
+        convertHTMLToPDF(QVariant(*d.data));
+        return;
+    }
     if (ZRImportTypes::conforms(type, ZRImportTypes::Kind::xml))
         throw ImportError(ImportError::Case::unsupportedFileType);
     if (ZRImportTypes::conforms(type, ZRImportTypes::Kind::image)) {
         processImageContent();
         return;
     }
-    if (ZRImportTypes::conforms(type, ZRImportTypes::Kind::email))
-        throw ImportError(ImportError::Case::emailProcessingFailed);
+    if (ZRImportTypes::conforms(type, ZRImportTypes::Kind::email)) {
+        processEmailContent();
+        return;
+    }
     throw ImportError(ImportError::Case::unsupportedFileType);
 }
 

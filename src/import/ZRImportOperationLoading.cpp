@@ -181,7 +181,11 @@ void ZRImportOperationRun::loadLocalFileData(const QUrl &fileUrl)
         zqLogWarning(u"#import File is empty: "_s + lastComponent(fileUrl));
         throw ImportError(ImportError::Case::fileHasNoContent);
     }
-    const QString type = zqContentType(fileUrl).name();
+    QString type = zqContentType(fileUrl).name();
+    // An .emlx file opens with its byte count, which no content sniffing takes for a message.
+    if (ZRImportTypes::conforms(ZRImportTypes::typeForFileName(fileUrl.fileName()),
+                                ZRImportTypes::Kind::email))
+        type = ZRImportTypes::kindName(ZRImportTypes::Kind::email);
     d.originalData = bytes;
     d.data = std::move(bytes);
     d.originalUTI = type;

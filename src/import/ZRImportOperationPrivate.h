@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "content/zqWebToPDF.h"
 #include "import/ImportContext.h"
 #include "import/ZRImportOperation.h"
 #include "import/ZRImportTypes.h"
@@ -10,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
 #include <exception>
 #include <memory>
@@ -83,6 +85,14 @@ public:
     void processLocalContent();
     void processPDFContent();
     void processImageContent();
+    // Mail and web pages (ZRImportOperationWebContent.cpp).
+    void processEmailContent();
+    // The content (a web address, an HTML text or HTML bytes) printed to PDF becomes data; throws
+    // ImportError(htmlConversionFailed) when no PDF results.
+    void convertHTMLToPDF(const QVariant &content, const zqWebToPDF &webToPDF = zqWebToPDF());
+    // None for a value of another kind, without touching a page.
+    static std::optional<QByteArray> renderWebContentToPDF(const QVariant &content,
+                                                           const zqWebToPDF &webToPDF);
     void extractFeaturesAndText();
     void parseFeaturesIfNeeded();
     void applyFoundValues();

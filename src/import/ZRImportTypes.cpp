@@ -105,6 +105,9 @@ bool ZRImportTypes::isSupported(const QMimeType &type)
 QMimeType ZRImportTypes::typeForFileName(const QString &fileName)
 {
     const QMimeDatabase database;
+    // Mail's own message files are mail messages; the shared MIME database has no entry for them.
+    if (fileName.endsWith(u".emlx"_s, Qt::CaseInsensitive))
+        return database.mimeTypeForName(kindName(Kind::email));
     const QMimeType type = database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     return type.isValid() ? type : database.mimeTypeForName(u"application/octet-stream"_s);
 }

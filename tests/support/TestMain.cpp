@@ -20,6 +20,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
 
     testing::InitGoogleTest(&argc, argv);
+    // Tests that print web pages start the web engine, which shares the application's rendering contexts.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvane-kestrum-tests"));
     const int status = RUN_ALL_TESTS();
