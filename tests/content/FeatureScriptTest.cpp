@@ -232,6 +232,18 @@ TEST(FeatureScriptTest, DatesMisreadInPartAreStillFound)
     });
 }
 
+TEST(FeatureScriptTest, ATimePrintedWithDotsIsNoMonthFirstDate)
+{
+    // "12.17.26" reads only as month first (17 is no month); as a date it would turn the receipt's
+    // day-first dates round.
+    expectDate({
+        DateCase{"BesideTheDate", "Date: 05/03/2018 12.17.26\nTotal 5.00", 20180305},
+        DateCase{"OnItsOwnLine", "Date: 05/03/2018\nTime: 12.17.26\nTotal 5.00", 20180305},
+        DateCase{"DottedDate", "05.03.18 12.17.26\nTotal 5.00", 20180305},
+        DateCase{"BeforeTheDate", "12.17.26 05-03-2018\nTotal 5.00", 20180305},
+    });
+}
+
 TEST(FeatureScriptTest, TheLabelledDateWinsWhateverItsLabel)
 {
     expectDate({

@@ -684,9 +684,13 @@ function dkDatesOfText(text) {
         if (dmy === null && mdy === null)
             return null;
         var span = dkDateSpan(match, 6, digits);
+        // Receipts print times with dots too ("12.17.26"): such a triple that reads only month first is
+        // far more often a time than a date.
+        var timeLike = dmy === null && match[3] === "." && match[5] === "." && digits.length === 2
+            && Number(match[2]) <= 23 && Number(match[4]) <= 59 && Number(digits) <= 59;
         // Two different separators are mostly one of them misread, so less sure a date.
         return { dmy: dmy, mdy: mdy, start: span.start, end: span.end, kind: "numeric", separator: match[3],
-                 repaired: year.repaired || match[3] !== match[5] };
+                 repaired: year.repaired || match[3] !== match[5], timeLike: timeLike };
     }, result);
     // A date whose first separator was lost: "2512/2018".
     dkEachMatch(/(^|[^\d.,])(\d{2})(\d{2})([./-])((?:19|20)\d{2})(?![\d])/g, text, function (match) {
@@ -714,10 +718,11 @@ function dkDatesOfText(text) {
     return result;
 }
 
-// Numeric dates read as month first when another date of the document can only be read so, or when the
-// settings say so and no date of the document can only be read day first.
+// Numeric dates read as month first when another date of the document can only be read so (a time
+// printed with dots is no such date), or when the settings say so and no date of the document can only be
+// read day first.
 function dkSettleDates(dates, preferMDY) {
-    var onlyMDY = dates.some(function (d) { return d.kind === "numeric" && d.dmy === null; });
+    var onlyMDY = dates.some(function (d) { return d.kind === "numeric" && d.dmy === null && !d.timeLike; });
     var onlyDMY = dates.some(function (d) { return d.kind === "numeric" && d.mdy === null; });
     var mdyFirst = preferMDY ? !onlyDMY || onlyMDY : onlyMDY && !onlyDMY;
     dates.forEach(function (d) {
@@ -746,6 +751,8 @@ function dkBestDate(dates) {
             score += 1;
         if (d.merged || d.repaired)
             score -= 1;
+        if (d.timeLike)
+            score -= 3;
         if (d.day > todayNumber + 1)
             score -= 2;
         if (best === null || score > best.score)
