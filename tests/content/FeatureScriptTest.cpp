@@ -287,6 +287,35 @@ TEST(FeatureScriptTest, TheTotalAfterARoundingLineIsThePaidOne)
     });
 }
 
+TEST(FeatureScriptTest, ATotalThatLostItsLastDigitIsCompletedByTheReceiptsOwnParts)
+{
+    expectGross({
+        // Subtotal, service charge and tax make 343.97, and the rounding line 343.95.
+        GrossCase{"ServiceChargeAndRounding",
+                  "Sub Total 295.00\nService Charge 10% 29.50\nGST 6% 19.47\nRounding Adj -0.02\nTotal 343.9",
+                  343.95},
+        GrossCase{"ServiceCharge",
+                  "Sub Total 105.00\nService Charge 10% 10.50\nGST 6% 6.93\nTotal 122.4",
+                  122.43},
+        GrossCase{"CashLessChange", "Total RM 30.9)\nCash 50.00\nChange 19.05", 30.95},
+        // Nothing on the receipt makes it: the digit most often lost, a 0.
+        GrossCase{"NoPartsMakeIt", "Item 170.00\nTotal 174.9\nThank you", 174.9},
+        // A rate on a total line is no total.
+        GrossCase{"RateIsNoTotal", "Coffee 5.90\nTotal Incl. 6.0% GST 5.90", 5.9},
+    });
+}
+
+TEST(FeatureScriptTest, AServiceChargeIsPartOfTheTotalTheReceiptsPartsMake)
+{
+    // 122.48 is 122.43 with its 3 read as an 8.
+    expectGross({
+        GrossCase{"MisreadTotal",
+                  "Sub Total 105.00\nService Charge 10% 10.50\nGST 6% 6.93\nTotal 122.48",
+                  122.43},
+        GrossCase{"TotalNotPrinted", "Sub Total 105.00\nSvc Chg 10.50\nGST 6% 6.93\nThank you", 122.43},
+    });
+}
+
 TEST(FeatureScriptTest, TotalsWithACurrencySignOrCode)
 {
     expectGross({
