@@ -232,6 +232,18 @@ TEST(FeatureScriptTest, DatesMisreadInPartAreStillFound)
     });
 }
 
+TEST(FeatureScriptTest, ATimePrintedWithDotsIsNoMonthFirstDate)
+{
+    // "12.17.26" reads only as month first (17 is no month); as a date it would turn the receipt's
+    // day-first dates round.
+    expectDate({
+        DateCase{"BesideTheDate", "Date: 05/03/2018 12.17.26\nTotal 5.00", 20180305},
+        DateCase{"OnItsOwnLine", "Date: 05/03/2018\nTime: 12.17.26\nTotal 5.00", 20180305},
+        DateCase{"DottedDate", "05.03.18 12.17.26\nTotal 5.00", 20180305},
+        DateCase{"BeforeTheDate", "12.17.26 05-03-2018\nTotal 5.00", 20180305},
+    });
+}
+
 TEST(FeatureScriptTest, TheLabelledDateWinsWhateverItsLabel)
 {
     expectDate({
@@ -272,6 +284,35 @@ TEST(FeatureScriptTest, TheTotalAfterARoundingLineIsThePaidOne)
                   "Total 60.31\nRounding Adjustment 0.01\nTotal After Adjustment 60.30",
                   60.3},
         GrossCase{"RoundedUp", "Total 80.93\nRounding Adj 0.02\nTotal 80.95", 80.95},
+    });
+}
+
+TEST(FeatureScriptTest, ATotalThatLostItsLastDigitIsCompletedByTheReceiptsOwnParts)
+{
+    expectGross({
+        // Subtotal, service charge and tax make 343.97, and the rounding line 343.95.
+        GrossCase{"ServiceChargeAndRounding",
+                  "Sub Total 295.00\nService Charge 10% 29.50\nGST 6% 19.47\nRounding Adj -0.02\nTotal 343.9",
+                  343.95},
+        GrossCase{"ServiceCharge",
+                  "Sub Total 105.00\nService Charge 10% 10.50\nGST 6% 6.93\nTotal 122.4",
+                  122.43},
+        GrossCase{"CashLessChange", "Total RM 30.9)\nCash 50.00\nChange 19.05", 30.95},
+        // Nothing on the receipt makes it: the digit most often lost, a 0.
+        GrossCase{"NoPartsMakeIt", "Item 170.00\nTotal 174.9\nThank you", 174.9},
+        // A rate on a total line is no total.
+        GrossCase{"RateIsNoTotal", "Coffee 5.90\nTotal Incl. 6.0% GST 5.90", 5.9},
+    });
+}
+
+TEST(FeatureScriptTest, AServiceChargeIsPartOfTheTotalTheReceiptsPartsMake)
+{
+    // 122.48 is 122.43 with its 3 read as an 8.
+    expectGross({
+        GrossCase{"MisreadTotal",
+                  "Sub Total 105.00\nService Charge 10% 10.50\nGST 6% 6.93\nTotal 122.48",
+                  122.43},
+        GrossCase{"TotalNotPrinted", "Sub Total 105.00\nSvc Chg 10.50\nGST 6% 6.93\nThank you", 122.43},
     });
 }
 

@@ -284,6 +284,15 @@ function dkGross(lines, amounts, taxInfo) {
             && !candidates.some(function (a) { return a.derived && Math.abs(a.value - total) < 0.005; }))
             candidates.push({ value: total, derived: true });
     });
+    var madeTotals = taxedTotals.slice();
+    cashLike.forEach(function (cash) {
+        changeLike.forEach(function (change) {
+            if (change >= 0 && cash - change > 0)
+                madeTotals.push(dkRound2(cash - change));
+        });
+    });
+    Array.prototype.push.apply(candidates, dkTotalsMissingTheirLastDigit(lines, labels, madeTotals,
+                                                                         roundingAdjustments.length > 0));
     var best = null;
     candidates.forEach(function (a) {
         if (a.value <= 0)
@@ -300,8 +309,10 @@ function dkGross(lines, amounts, taxInfo) {
             score -= 5;
         if (Math.abs(a.value - largest) < 0.005)
             score += 1;
+        if (a.lostDigit)
+            score -= 1;
         // The total of a receipt stands more than once (total, rounded total, the cash handed over).
-        score += Math.min(2, (counts[Math.round(a.value * 100)] || 0) - (a.derived ? 0 : 1));
+        score += Math.min(2, (counts[Math.round(a.value * 100)] || 0) - (a.derived || a.lostDigit ? 0 : 1));
         cashLike.forEach(function (cash) {
             changeLike.forEach(function (change) {
                 if (Math.abs(cash - change - a.value) < 0.005)
@@ -335,6 +346,38 @@ function dkGross(lines, amounts, taxInfo) {
             return rounded[0];
     }
     return dkRoundedPaid(best.amount, lines, labels);
+}
+
+// The totals of total lines whose last cent digit text recognition lost ("TOTAL 343.9", "Total RM 30.9)"):
+// the total the receipt's own parts make (madeTotals) that only that digit sets apart, where there is
+// exactly one, else the amount with a 0, the digit most often lost. Each marked lostDigit. A receipt
+// whose rounding line holds an adjustment (rounded) is paid in steps of 0.05.
+function dkTotalsMissingTheirLastDigit(lines, labels, madeTotals, rounded) {
+    var result = [];
+    lines.forEach(function (line, index) {
+        var label = labels[index];
+        if (!DK_GROSS_STRONG.test(label) && !(DK_GROSS_WEAK.test(label) && !DK_GROSS_NEGATIVE.test(label)))
+            return;
+        var pattern = /(^|[^\d.,])(\d{1,6})[.,](\d)(?![\d.,]?\d)(?!\s?%)/g;
+        var match;
+        while ((match = pattern.exec(line.text)) !== null) {
+            var start = match.index + match[1].length;
+            var end = match.index + match[0].length;
+            if (line.amounts.some(function (a) { return a.start < end && start < a.end; }))
+                continue;
+            var tenths = Number(match[2] + "." + match[3]);
+            var completed = [];
+            madeTotals.forEach(function (total) {
+                var apart = dkRound2(total - tenths);
+                var step = Math.abs(total * 20 - Math.round(total * 20)) < 0.001;
+                if (apart >= 0 && apart < 0.095 && (step || !rounded) && completed.indexOf(total) < 0)
+                    completed.push(total);
+            });
+            result.push({ value: completed.length === 1 ? completed[0] : tenths, start: start, end: end,
+                          line: line, lostDigit: true });
+        }
+    });
+    return result;
 }
 
 // Whether two amounts differ in exactly one digit, one that text recognition reads for the other.
@@ -376,6 +419,7 @@ function dkRepairedTotal(amount, counts, taxedTotals, exactCash, rounded) {
     return { value: apart[0], derived: true, line: amount.line, start: amount.start, end: amount.end };
 }
 
+var DK_SERVICE_CHARGE = /serv(ice|\.)?\s*(charge|chg|chrg)|\bsvc\b|\bs\/c\b/;
 var DK_BEFORE_TAX = /sub\s*-?\s*total|excl|exkl|exclusive|excluding|netto|\bnet\b|zwischensumme/;
 
 // The totals that the amounts before tax make with the tax: the nets of a tax summary together, or each
@@ -397,11 +441,23 @@ function dkTaxedTotals(amounts, labels, taxInfo, roundingAdjustments) {
                 bases.push(a.value);
         });
     }
+    // A service charge stands between the subtotal and the tax, and the tax is charged on it as well.
+    var charges = [0];
+    if (taxInfo.nets.length === 0) {
+        amounts.forEach(function (a) {
+            var label = labels[a.line.index];
+            if (DK_SERVICE_CHARGE.test(label) && !/tax summary/.test(label) && a.value > 0
+                && a === a.line.amounts[a.line.amounts.length - 1])
+                charges.push(a.value);
+        });
+    }
     var totals = [];
     bases.forEach(function (base) {
-        var taxed = dkRound2(base + taxInfo.total);
-        roundingAdjustments.forEach(function (adjustment) { totals.push(dkRound2(taxed + adjustment)); });
-        totals.push(taxed);
+        charges.forEach(function (charge) {
+            var taxed = dkRound2(base + charge + taxInfo.total);
+            roundingAdjustments.forEach(function (adjustment) { totals.push(dkRound2(taxed + adjustment)); });
+            totals.push(taxed);
+        });
     });
     return totals;
 }
@@ -684,9 +740,13 @@ function dkDatesOfText(text) {
         if (dmy === null && mdy === null)
             return null;
         var span = dkDateSpan(match, 6, digits);
+        // Receipts print times with dots too ("12.17.26"): such a triple that reads only month first is
+        // far more often a time than a date.
+        var timeLike = dmy === null && match[3] === "." && match[5] === "." && digits.length === 2
+            && Number(match[2]) <= 23 && Number(match[4]) <= 59 && Number(digits) <= 59;
         // Two different separators are mostly one of them misread, so less sure a date.
         return { dmy: dmy, mdy: mdy, start: span.start, end: span.end, kind: "numeric", separator: match[3],
-                 repaired: year.repaired || match[3] !== match[5] };
+                 repaired: year.repaired || match[3] !== match[5], timeLike: timeLike };
     }, result);
     // A date whose first separator was lost: "2512/2018".
     dkEachMatch(/(^|[^\d.,])(\d{2})(\d{2})([./-])((?:19|20)\d{2})(?![\d])/g, text, function (match) {
@@ -714,10 +774,11 @@ function dkDatesOfText(text) {
     return result;
 }
 
-// Numeric dates read as month first when another date of the document can only be read so, or when the
-// settings say so and no date of the document can only be read day first.
+// Numeric dates read as month first when another date of the document can only be read so (a time
+// printed with dots is no such date), or when the settings say so and no date of the document can only be
+// read day first.
 function dkSettleDates(dates, preferMDY) {
-    var onlyMDY = dates.some(function (d) { return d.kind === "numeric" && d.dmy === null; });
+    var onlyMDY = dates.some(function (d) { return d.kind === "numeric" && d.dmy === null && !d.timeLike; });
     var onlyDMY = dates.some(function (d) { return d.kind === "numeric" && d.mdy === null; });
     var mdyFirst = preferMDY ? !onlyDMY || onlyMDY : onlyMDY && !onlyDMY;
     dates.forEach(function (d) {
@@ -746,6 +807,8 @@ function dkBestDate(dates) {
             score += 1;
         if (d.merged || d.repaired)
             score -= 1;
+        if (d.timeLike)
+            score -= 3;
         if (d.day > todayNumber + 1)
             score -= 2;
         if (best === null || score > best.score)
