@@ -31,6 +31,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -178,7 +179,6 @@ bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory, const QString &folder,
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    zrRegisterDocumentListDestinations();
     QApplication::setApplicationName(u"dorvane-kestrum-screenshots"_s);
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"docs/screenshots"_s;
     QTemporaryDir settingsFolder;
@@ -186,6 +186,8 @@ int main(int argc, char *argv[])
         return 2;
 
     ZqUserDefaults defaults(settingsFolder.filePath(u"settings.ini"_s));
+    QSettings listDefaults(settingsFolder.filePath(u"settings.ini"_s), QSettings::IniFormat);
+    zrRegisterDocumentListDestinations(&listDefaults);
     ZRAppDelegate::Services services;
     auto factory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder());
     services.libraryFactory = factory;

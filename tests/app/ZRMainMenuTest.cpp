@@ -225,7 +225,7 @@ class LibraryWindowMenuTest : public testing::Test
 protected:
     void SetUp() override
     {
-        zrRegisterDocumentListDestinations();
+        zrRegisterDocumentListDestinations(&listDefaults);
         url = QUrl::fromLocalFile(root.filePath(u"Studio.dorvane-kestrum"_s));
         zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
         ZRAppDelegate::Services services;
@@ -306,6 +306,7 @@ protected:
     QAction *menuItem(const QString &action) const { return item(window->menuBar(), action); }
 
     QTemporaryDir root;
+    QSettings listDefaults{root.filePath(u"list.ini"_s), QSettings::IniFormat};
     QUrl url;
     std::shared_ptr<ZRDorvaneLibraryFactory> factory;
     std::unique_ptr<ZRAppDelegate> delegate;
