@@ -3,6 +3,7 @@
 // display (or Xvfb) with an output folder, and it saves document-list.png, document-list-notpaid.png and
 // document-table.png there. Not part of the application.
 #include "foundation/ui/ScreenshotFiles.h"
+#include "foundation/ui/ZRTableView.h"
 #include "library/LibraryFixture.h"
 #include "list/ui/ZRDocumentListViewController.h"
 #include "list/ui/ZRDocumentTableViewController.h"
