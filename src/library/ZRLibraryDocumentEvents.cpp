@@ -2,9 +2,10 @@
 #include "library/ZRLibraryDocumentEvents.h"
 
 #include "foundation/ZqNotificationNames.h"
-#include "foundation/ZqOperationQueue.h"
 
-#include <QPointer>
+#include <QThread>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -42,24 +43,29 @@ std::optional<ZRImportBatch> batchOf(const ZqNotification &notification)
 ZRLibraryDocumentEvents::ZRLibraryDocumentEvents(QObject *parent)
     : QObject(parent)
 {
-    const QPointer<ZRLibraryDocumentEvents> weak(this);
-    ZqOperationQueue *main = &ZqOperationQueue::mainQueue();
-    m_notifications.addObserver(zq_didImportItem, main, [weak](const ZqNotification &notification) {
+    const auto on = [this](const QString &name, std::function<void(const ZqNotification &)> emitFor) {
+        // A post from another thread reaches the views later on the main thread; the poster never waits
+        // for the main thread.
+        m_notifications.addObserver(name, nullptr, [this, emitFor](const ZqNotification &notification) {
+            if (QThread::currentThread() == thread())
+                return emitFor(notification);
+            QMetaObject::invokeMethod(
+                this,
+                [emitFor, notification] { emitFor(notification); },
+                Qt::QueuedConnection);
+        });
+    };
+    on(zq_didImportItem, [this](const ZqNotification &notification) {
         const QStringList uids = uidsOf(notification, {u"docUID"_s});
-        if (weak && !uids.isEmpty())
-            weak->announceInserted({uids, batchOf(notification)});
+        if (!uids.isEmpty())
+            announceInserted({uids, batchOf(notification)});
     });
-    m_notifications.addObserver(zq_shouldUpdateView, main, [weak](const ZqNotification &) {
-        if (weak)
-            weak->announceChanged({});
+    on(zq_shouldUpdateView, [this](const ZqNotification &) { announceChanged({}); });
+    on(zq_shouldSelectDocumentByUID, [this](const ZqNotification &notification) {
+        const QStringList uids = uidsOf(notification, {u"uid"_s, u"object"_s});
+        if (!uids.isEmpty())
+            requestSelection({uids, std::nullopt});
     });
-    m_notifications.addObserver(zq_shouldSelectDocumentByUID,
-                                main,
-                                [weak](const ZqNotification &notification) {
-                                    const QStringList uids = uidsOf(notification, {u"uid"_s, u"object"_s});
-                                    if (weak && !uids.isEmpty())
-                                        weak->requestSelection({uids, std::nullopt});
-                                });
 }
 
 ZRLibraryDocumentEvents::~ZRLibraryDocumentEvents() = default;

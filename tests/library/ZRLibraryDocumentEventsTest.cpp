@@ -4,10 +4,13 @@
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -92,6 +95,23 @@ TEST(ZRLibraryDocumentEventsTest, AnImportCarriesItsBatchAndWhetherAFolderSentIt
     EXPECT_FALSE(event(1).importBatch->sourceID);
     ASSERT_TRUE(event(2).importBatch);
     EXPECT_EQ(event(2).importBatch->sourceID, u"folder-1"_s);
+}
+
+TEST(ZRLibraryDocumentEventsTest, APostFromAWorkerReachesTheViewsOnTheMainThreadWithoutWaiting)
+{
+    ZRLibraryDocumentEvents events;
+    QList<QThread *> emittedOn;
+    QObject::connect(&events, &ZRLibraryDocumentEvents::documentsChanged, &events, [&emittedOn] {
+        emittedOn.append(QThread::currentThread());
+    });
+    // The worker ends while the main thread runs no events: a post that waited for it would never end.
+    std::unique_ptr<QThread> worker(
+        QThread::create([] { ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateView); }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(QDeadlineTimer(30000)));
+    EXPECT_TRUE(emittedOn.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(emittedOn, QList<QThread *>{QThread::currentThread()});
 }
 
 TEST(ZRLibraryDocumentEventsTest, PostsAfterItIsGoneReachNothing)
