@@ -180,7 +180,6 @@ bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory, const QString &folder,
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    zrRegisterDocumentListDestinations();
     QApplication::setApplicationName(u"dorvane-kestrum-screenshots"_s);
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"docs/screenshots"_s;
     QTemporaryDir settingsFolder;
@@ -188,6 +187,8 @@ int main(int argc, char *argv[])
         return 2;
 
     ZqUserDefaults defaults(settingsFolder.filePath(u"settings.ini"_s));
+    QSettings listDefaults(settingsFolder.filePath(u"settings.ini"_s), QSettings::IniFormat);
+    zrRegisterDocumentListDestinations(&listDefaults);
     ZRAppDelegate::Services services;
     auto windows = std::make_shared<ZRLibraryWindowsState>(
         std::make_unique<QSettings>(settingsFolder.filePath(u"settings.ini"_s), QSettings::IniFormat));

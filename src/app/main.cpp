@@ -58,8 +58,10 @@ int main(int argc, char *argv[])
         zqRunErrorAlert(presentation.message, presentation.helpUrl, presentation.supportUrl);
     });
 
-    // Document nodes of the library windows show the document list.
-    zrRegisterDocumentListDestinations();
+    // Document nodes of the library windows show the document list, which keeps its sort order and its
+    // divider in the user defaults.
+    QSettings listDefaults;
+    zrRegisterDocumentListDestinations(&listDefaults);
 
     ZqDBusNotificationSender notifications;
     ZRAppDelegate::Services services;

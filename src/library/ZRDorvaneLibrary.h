@@ -27,8 +27,10 @@ class ManagedObjectContext;
 class UserLogStore;
 class StoreRecord;
 class ZRDorvaneLibraryPrivate;
+class ZRLibraryDocumentEvents;
 class ZRLibraryEditingHost;
 class ZRLibraryStartupHost;
+class ZRState;
 class ZRUndoManager;
 class ZqCoreDataManager;
 class ZqLibraryImport;
@@ -96,6 +98,12 @@ public:
     void setWindowActiveCount(qint64 count);
     // The undo manager of every library window: the main-queue context's; null without context.
     ZRUndoManager *windowWillReturnUndoManager() const;
+    // The document events the library's views follow; as long-lived as the library. Main thread.
+    ZRLibraryDocumentEvents *documentEvents() const;
+    // What the library's windows show (the list's node and filter); the window layer makes it on first
+    // use, the library keeps it until it is released. Main thread.
+    std::shared_ptr<ZRState> viewState() const;
+    void setViewState(std::shared_ptr<ZRState> state);
 
     // --- Opening
 

@@ -216,6 +216,21 @@ ZRUndoManager *ZRDorvaneLibrary::windowWillReturnUndoManager() const
     return d->moc ? d->moc->undoManager() : nullptr;
 }
 
+ZRLibraryDocumentEvents *ZRDorvaneLibrary::documentEvents() const
+{
+    return d->documentEvents.get();
+}
+
+std::shared_ptr<ZRState> ZRDorvaneLibrary::viewState() const
+{
+    return d->viewState;
+}
+
+void ZRDorvaneLibrary::setViewState(std::shared_ptr<ZRState> state)
+{
+    d->viewState = std::move(state);
+}
+
 QString ZRDorvaneLibrary::displayName() const
 {
     const std::optional<QUrl> folder = fileURL();

@@ -8,6 +8,7 @@
 #include "library/LibraryState.h"
 #include "library/SyncInfoFile.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryDocumentEvents.h"
 #include "library/ZRLibraryServices.h"
 
 #include <QPointer>
@@ -117,6 +118,8 @@ public:
     std::unique_ptr<UserLogStore> userLog;
     std::shared_ptr<UserLogHandler> userLogHandler;
     ZqNotificationObserver n{QStringLiteral("library")};
+    std::unique_ptr<ZRLibraryDocumentEvents> documentEvents = std::make_unique<ZRLibraryDocumentEvents>();
+    std::shared_ptr<ZRState> viewState;
 
     std::unique_ptr<ZqSafeArrayController> sendersArrayController;
     std::unique_ptr<ZqSafeArrayController> categoriesArrayController;

@@ -52,13 +52,14 @@ ZRDocumentArrayController::~ZRDocumentArrayController()
         disconnect(connection);
 }
 
-void ZRDocumentArrayController::awakeFromNib()
+void ZRDocumentArrayController::attachToContext()
 {
     if (m_isInvalidated)
         return;
     ManagedObjectContext *moc = m_delegate ? m_delegate() : nullptr;
     if (!moc) {
-        zqLogWarning(u"#arrayController awakeFromNib: library.moc not yet available, deferring setup"_s);
+        zqLogWarning(
+            u"#arrayController attachToContext: the library has no main context yet; the list attaches on its next fetch"_s);
         return;
     }
     setContext(moc);
@@ -92,7 +93,7 @@ bool ZRDocumentArrayController::isBlocked()
 {
     // A context that was missing at set-up is taken as soon as the delegate has one.
     if (!m_isInvalidated && !context() && m_delegate && m_delegate())
-        awakeFromNib();
+        attachToContext();
     return !isUsable();
 }
 

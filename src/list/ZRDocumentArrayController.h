@@ -35,7 +35,7 @@ public:
     bool isInvalidatedController() const { return m_isInvalidated; }
 
     // Takes the delegate's context and starts observing; deferred, with a warning, while there is none.
-    void awakeFromNib();
+    void attachToContext();
 
     // The selected documents, else every listed one in list order.
     QList<DocumentSchema> activeRecords() const;

@@ -12,8 +12,10 @@
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ZRActionRouter.h"
+#include "foundation/ui/ZRTableView.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZqLibraryImport.h"
+#include "list/ZRDocumentArrayController.h"
 #include "list/ui/ZRDocumentListFactory.h"
 #include "list/ui/ZRDocumentListViewController.h"
 #include "model/ContactSchema.h"
@@ -226,7 +228,7 @@ class LibraryWindowMenuTest : public testing::Test
 protected:
     void SetUp() override
     {
-        zrRegisterDocumentListDestinations();
+        zrRegisterDocumentListDestinations(&listDefaults);
         url = QUrl::fromLocalFile(root.filePath(u"Studio.dorvane-kestrum"_s));
         zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
         ZRAppDelegate::Services services;
@@ -307,6 +309,7 @@ protected:
     QAction *menuItem(const QString &action) const { return item(window->menuBar(), action); }
 
     QTemporaryDir root;
+    QSettings listDefaults{root.filePath(u"list.ini"_s), QSettings::IniFormat};
     QUrl url;
     std::shared_ptr<ZRDorvaneLibraryFactory> factory;
     std::unique_ptr<ZRAppDelegate> delegate;

@@ -66,7 +66,7 @@ protected:
 
 TEST_F(ZRDocumentArrayControllerTest, SortsByLocalizedTitleAndWorksOnTheSelectionOrAll)
 {
-    m_list.awakeFromNib();
+    m_list.attachToContext();
     m_list.fetch();
     const QStringList all{u"alpha"_s,
                           u"Bravo"_s,
@@ -92,7 +92,7 @@ TEST_F(ZRDocumentArrayControllerTest, SortsByLocalizedTitleAndWorksOnTheSelectio
 
 TEST_F(ZRDocumentArrayControllerTest, SelectionChangesPostAndContentChangesOnlyWithoutSelection)
 {
-    m_list.awakeFromNib();
+    m_list.attachToContext();
     m_list.fetch();
     m_posts = 0;
     select({1, 2, 3});
@@ -112,7 +112,7 @@ TEST_F(ZRDocumentArrayControllerTest, SelectionChangesPostAndContentChangesOnlyW
 
 TEST_F(ZRDocumentArrayControllerTest, RefusesEveryFetchAfterInvalidation)
 {
-    m_list.awakeFromNib();
+    m_list.attachToContext();
     m_list.fetch();
     m_list.invalidateController();
     m_list.invalidateController();
@@ -141,10 +141,11 @@ TEST_F(ZRDocumentArrayControllerTest, RefusesEveryFetchAfterInvalidation)
 TEST_F(ZRDocumentArrayControllerTest, AttachesWhenTheContextAppears)
 {
     m_available = false;
-    m_list.awakeFromNib();
+    m_list.attachToContext();
     EXPECT_EQ(
         m_log->messages(ZqLogLevel_warning, u"#arrayController"_s),
-        QStringList{u"#arrayController awakeFromNib: library.moc not yet available, deferring setup"_s});
+        QStringList{
+            u"#arrayController attachToContext: the library has no main context yet; the list attaches on its next fetch"_s});
     m_list.fetch();
     EXPECT_EQ(debugLines(), QStringList{u"#arrayController fetch: blocked (isInvalidated=false, moc=nil)"_s});
     EXPECT_EQ(m_list.rowCount(), 0);
@@ -159,7 +160,7 @@ TEST_F(ZRDocumentArrayControllerTest, AttachesWhenTheContextAppears)
 
 TEST_F(ZRDocumentArrayControllerTest, SafeOperationsTurnFailuresIntoWarnings)
 {
-    m_list.awakeFromNib();
+    m_list.attachToContext();
     m_list.safeSetFilterPredicate(Predicate::fromFormat(u"noSuchKey == 1"_s));
     EXPECT_EQ(m_log->messages(ZqLogLevel_warning, u"#arrayController setFilterPredicate error: "_s).size(),
               1);
@@ -181,7 +182,7 @@ TEST(ZRDocumentArrayControllerSearchTest, TypedSearchesListWhatAFreshFetchFinds)
     ZRDocumentArrayController list;
     list.setSortDescriptors({{u"title"_s, true, SortDescriptor::Comparison::localizedCaseInsensitive}});
     list.setDelegate([&stack] { return stack.main.get(); });
-    list.awakeFromNib();
+    list.attachToContext();
     list.fetch();
     ASSERT_GT(list.rowCount(), 350);
 

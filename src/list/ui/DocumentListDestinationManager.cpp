@@ -5,7 +5,7 @@
 #include "foundation/ui/ZqView.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "list/ZRDocumentArrayController.h"
-#include "list/ui/ZRDestinationStandIn.h"
+#include "list/ui/ZRDocumentListPanes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,25 +45,18 @@ void DocumentListDestinationManager::setupManager()
         zqLogWarning(u"#lm DocumentListDestinationManager.setup: Library is nil"_s);
         return;
     }
-    const auto make = [&](ZRDestinationStandIn::Kind kind) {
-        auto *controller = ZqViewControllerBase::create<ZRDestinationStandIn>(kind, this);
-        controller->setOwnLibrary(library);
-        return controller;
-    };
-    delete m_detail;
-    delete m_placeholder;
-    delete m_dashboard;
-    m_detail = make(ZRDestinationStandIn::Kind::detail);
-    m_placeholder = make(ZRDestinationStandIn::Kind::placeholder);
-    m_dashboard = make(ZRDestinationStandIn::Kind::dashboard);
-    m_dashboard->setArrayController(m_arrayController);
+    cleanup();
+    const ZRDocumentListPaneContext context{library, m_arrayController};
+    m_detail = zrMakeDocumentListPane(ZRDocumentListPane::detail, context);
+    m_placeholder = zrMakeDocumentListPane(ZRDocumentListPane::placeholder, context);
+    m_dashboard = zrMakeDocumentListPane(ZRDocumentListPane::dashboard, context);
     showSelectedViewController();
 }
 
 void DocumentListDestinationManager::showSelectedViewController()
 {
     if (!m_arrayController) {
-        zqLogWarning(u"#lm arrayController?.activeRecords.count is nil"_s);
+        zqLogWarning(u"#lm the pane has no list to follow: its array controller is gone"_s);
         return;
     }
     // The active records are the selection, or the whole list while nothing is selected.
@@ -82,7 +75,7 @@ void DocumentListDestinationManager::showEmptyState()
         zqLogWarning(u"#lm placeholderViewController is nil or arrangedObjects is nil"_s);
         return;
     }
-    setDestinationViewController(m_placeholder);
+    setDestinationViewController(m_placeholder.get());
 }
 
 void DocumentListDestinationManager::showDetailView(const DocumentSchema &document)
@@ -91,8 +84,8 @@ void DocumentListDestinationManager::showDetailView(const DocumentSchema &docume
         zqLogWarning(u"#lm detailViewController is nil or no selected document"_s);
         return;
     }
-    setDestinationViewController(m_detail);
-    m_detail->setRepresentedObject(QVariant::fromValue(static_cast<void *>(document.object())));
+    setDestinationViewController(m_detail.get());
+    m_detail->setRepresentedObject(document.uid());
 }
 
 void DocumentListDestinationManager::showDashboard()
@@ -101,7 +94,7 @@ void DocumentListDestinationManager::showDashboard()
         zqLogWarning(u"#lm dashboardViewController is nil"_s);
         return;
     }
-    setDestinationViewController(m_dashboard);
+    setDestinationViewController(m_dashboard.get());
 }
 
 void DocumentListDestinationManager::setDestinationViewController(ZqViewControllerBase *controller)
@@ -116,17 +109,14 @@ void DocumentListDestinationManager::setDestinationViewController(ZqViewControll
 
 void DocumentListDestinationManager::cleanup()
 {
-    if (m_dashboard)
-        m_dashboard->setArrayController(nullptr);
     if (m_destinationView)
         m_destinationView->setViewController(nullptr);
-    if (m_detail)
-        m_detail->setRepresentedObject(QVariant());
-    if (m_placeholder)
-        m_placeholder->setRepresentedObject(QVariant());
-    if (m_dashboard)
-        m_dashboard->performCleanup();
-    delete m_dashboard;
-    delete m_detail;
-    delete m_placeholder;
+    for (const std::unique_ptr<ZqViewControllerBase> *pane : {&m_detail, &m_placeholder, &m_dashboard}) {
+        if (*pane)
+            (*pane)->setRepresentedObject(QVariant());
+    }
+    // The dashboard stops following the list before it goes.
+    m_dashboard.reset();
+    m_detail.reset();
+    m_placeholder.reset();
 }

@@ -3,7 +3,6 @@
 
 #include "foundation/ui/ZqView.h"
 #include "list/ZRDocumentArrayController.h"
-#include "list/ui/ZRDestinationStandIn.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,8 +15,9 @@ class ZqViewControllerBase;
 
 // Chooses what the pane beside the document list shows: the detail view of the one selected document, the
 // empty-state placeholder when the list is empty, or the dashboard for no selection or several selected
-// documents. It owns the three controllers and holds the pane, the library and the array controller
-// weakly; a new one is made each time the list becomes visible. Main thread.
+// documents. It makes the three controllers with the makers registered for them (zrRegisterDocumentListPane)
+// and owns them; the detail view is handed the document's uid. It holds the pane, the library and the array
+// controller weakly; a new one is made each time the list becomes visible. Main thread.
 class DocumentListDestinationManager : public QObject
 {
     Q_OBJECT
@@ -34,11 +34,11 @@ public:
 
     ZRDocumentArrayController *arrayController() const { return m_arrayController; }
 
-    ZRDestinationStandIn *detailViewController() const { return m_detail; }
+    ZqViewControllerBase *detailViewController() const { return m_detail.get(); }
 
-    ZRDestinationStandIn *placeholderViewController() const { return m_placeholder; }
+    ZqViewControllerBase *placeholderViewController() const { return m_placeholder.get(); }
 
-    ZRDestinationStandIn *dashboardViewController() const { return m_dashboard; }
+    ZqViewControllerBase *dashboardViewController() const { return m_dashboard.get(); }
 
     void setupManager();
     void cleanup();
@@ -52,7 +52,7 @@ private:
     QPointer<ZqView> m_destinationView;
     std::weak_ptr<ZRDorvaneLibrary> m_library;
     QPointer<ZRDocumentArrayController> m_arrayController;
-    QPointer<ZRDestinationStandIn> m_detail;
-    QPointer<ZRDestinationStandIn> m_placeholder;
-    QPointer<ZRDestinationStandIn> m_dashboard;
+    std::unique_ptr<ZqViewControllerBase> m_detail;
+    std::unique_ptr<ZqViewControllerBase> m_placeholder;
+    std::unique_ptr<ZqViewControllerBase> m_dashboard;
 };

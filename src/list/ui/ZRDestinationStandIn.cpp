@@ -2,18 +2,23 @@
 #include "list/ui/ZRDestinationStandIn.h"
 
 #include "foundation/ZqLocalizedString.h"
+#include "library/ZRDorvaneLibrary.h"
 #include "list/ZRDocumentArrayController.h"
-#include "platform/store/ManagedObject.h"
+#include "model/RecordLookup.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-ZRDestinationStandIn::ZRDestinationStandIn(Kind kind, QObject *parent)
+ZRDestinationStandIn::ZRDestinationStandIn(Kind kind,
+                                           const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                           QObject *parent)
     : ZqViewController(parent)
     , m_kind(kind)
+    , m_library(library)
 {
+    setOwnLibrary(library);
     connect(this, &ZqViewControllerBase::representedObjectChanged, this, &ZRDestinationStandIn::refresh);
 }
 
@@ -86,11 +91,16 @@ QString ZRDestinationStandIn::text() const
         return zqLocalizedFormat(u"list.dashboard.documents"_s, {qlonglong(count)});
     }
     case Kind::detail: {
-        auto *object = static_cast<ManagedObject *>(representedObject().value<void *>());
-        if (!object)
+        // Fetched afresh: a document object kept from an earlier call would not survive a context reset.
+        const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
+        const QVariant uid = representedObject();
+        if (!library || uid.typeId() != QMetaType::QString)
             return {};
-        const DocumentSchema document(object);
-        return document.title().isEmpty() ? zqLocalized(u"list.detail.untitled"_s) : document.title();
+        const std::optional<DocumentSchema> document =
+            zqGetRecord<DocumentSchema>(library->safeMOC(), uid.toString());
+        if (!document)
+            return {};
+        return document->title().isEmpty() ? zqLocalized(u"list.detail.untitled"_s) : document->title();
     }
     }
     return {};

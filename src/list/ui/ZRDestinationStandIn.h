@@ -7,10 +7,14 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <memory>
+
+class ZRDorvaneLibrary;
+
 // Stands in the pane beside the document list for the detail view, the empty-state placeholder and the
-// dashboard until those views exist: it names what it stands for (the document's title, the number of
-// documents, or that the list is empty). The dashboard's stand-in follows the list's array controller.
-// Main thread.
+// dashboard until those views register their own: it names what it stands for (the title of the document
+// whose uid it represents, the number of documents, or that the list is empty). The dashboard's stand-in
+// follows the list's array controller. Main thread.
 class ZRDestinationStandIn : public ZqViewController
 {
     Q_OBJECT
@@ -18,7 +22,10 @@ class ZRDestinationStandIn : public ZqViewController
 public:
     enum class Kind { detail, placeholder, dashboard };
 
-    explicit ZRDestinationStandIn(Kind kind, QObject *parent = nullptr);
+    // The library is held weakly; the detail stand-in reads its document there.
+    ZRDestinationStandIn(Kind kind,
+                         const std::shared_ptr<ZRDorvaneLibrary> &library,
+                         QObject *parent = nullptr);
     ~ZRDestinationStandIn() override;
 
     Kind kind() const { return m_kind; }
@@ -41,6 +48,7 @@ private:
     void refresh();
 
     Kind m_kind;
+    std::weak_ptr<ZRDorvaneLibrary> m_library;
     QPointer<ZRDocumentArrayController> m_arrayController;
     QPointer<QLabel> m_label;
     QList<QMetaObject::Connection> m_connections;

@@ -5,6 +5,7 @@
 #include "list/ui/ZRDocumentTableViewController.h"
 #include "window/ui/DestinationViewManager.h"
 
+#include <QPointer>
 #include <QSettings>
 
 namespace
@@ -15,13 +16,9 @@ ZRDocumentListViewController *makeList(bool table,
                                        QSettings *defaults,
                                        QObject *parent)
 {
-    ZRDocumentListViewController *controller =
-        table ? ZqViewControllerBase::create<ZRDocumentTableViewController>(parent)
-              : ZqViewControllerBase::create<ZRDocumentListViewController>(parent);
-    controller->setOwnLibrary(library);
-    if (defaults)
-        controller->setSettings(defaults);
-    return controller;
+    if (table)
+        return ZqViewControllerBase::create<ZRDocumentTableViewController>(library, defaults, parent);
+    return ZqViewControllerBase::create<ZRDocumentListViewController>(library, defaults, parent);
 }
 
 } // namespace
@@ -34,15 +31,16 @@ ZRDocumentListViewController *zrMakeDocumentListController(const std::shared_ptr
     return makeList(table, library, defaults, parent);
 }
 
-void zrRegisterDocumentListDestinations()
+void zrRegisterDocumentListDestinations(QSettings *defaults)
 {
     for (const auto destination : {DestinationViewManager::Destination::documentList,
                                    DestinationViewManager::Destination::documentTable}) {
         const bool table = destination == DestinationViewManager::Destination::documentTable;
         DestinationViewManager::registerDestination(
             destination,
-            [table](const std::shared_ptr<ZRDorvaneLibrary> &library) {
-                return std::unique_ptr<ZqViewControllerBase>(makeList(table, library, nullptr, nullptr));
+            [table,
+             defaults = QPointer<QSettings>(defaults)](const std::shared_ptr<ZRDorvaneLibrary> &library) {
+                return std::unique_ptr<ZqViewControllerBase>(makeList(table, library, defaults, nullptr));
             },
             [](ZqViewControllerBase *controller) {
                 if (auto *list = qobject_cast<ZRDocumentListViewController *>(controller))

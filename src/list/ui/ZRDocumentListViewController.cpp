@@ -9,11 +9,13 @@
 #include "foundation/ui/ZqModifierKeys.h"
 #include "foundation/ui/ZqView.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryDocumentEvents.h"
 #include "list/SearchPredicateBuilder.h"
 #include "list/ZRDocumentArrayController.h"
-#include "list/ZRFilterViewController.h"
 #include "list/ui/DocumentListDestinationManager.h"
+#include "list/ui/ZRDocumentListViewControllerPrivate.h"
 #include "list/ui/ZRDocumentTableCellView.h"
+#include "list/ui/ZRFilterViewController.h"
 #include "list/ui/ZRLibraryViewState.h"
 #include "list/ui/ZRListNode.h"
 #include "list/ui/ZRListSortKeys.h"
@@ -40,13 +42,21 @@ const QString splitKey = u"ZRDocumentListSplit"_s;
 
 } // namespace
 
-ZRDocumentListViewController::ZRDocumentListViewController(QObject *parent)
+ZRDocumentListViewController::ZRDocumentListViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                                           QSettings *settings,
+                                                           QObject *parent)
     : ZqViewController(parent)
+    , d(std::make_unique<ZRDocumentListViewControllerPrivate>())
 {
-    m_arrayController = new ZRDocumentArrayController(this);
-    m_arrayController->setDelegate([this] { return moc(); });
-    m_filterViewController = ZqViewControllerBase::create<ZRFilterViewController>(this);
-    m_filterViewController->setReferenceController(this);
+    d->library = library;
+    setOwnLibrary(library);
+    d->settings = settings;
+    if (!settings)
+        d->ownSettings = std::make_unique<QSettings>();
+    d->arrayController = new ZRDocumentArrayController(this);
+    d->arrayController->setDelegate([this] { return moc(); });
+    d->filterViewController = ZqViewControllerBase::create<ZRFilterViewController>(this);
+    d->filterViewController->setReferenceController(this);
     connect(this, &ZqViewControllerBase::representedObjectChanged, this, [this] {
         didSetRepresentedObject();
     });
@@ -64,17 +74,74 @@ void ZRDocumentListViewController::teardownBeforeDestruction()
     ZqViewController::teardownBeforeDestruction();
 }
 
+ZRFilterViewController *ZRDocumentListViewController::filterViewController() const
+{
+    return d->filterViewController;
+}
+
+ZRDocumentArrayController *ZRDocumentListViewController::arrayController() const
+{
+    return d->arrayController;
+}
+
+ZRTableView *ZRDocumentListViewController::tableView() const
+{
+    return d->tableView;
+}
+
+ZqView *ZRDocumentListViewController::destinationView() const
+{
+    return d->destinationView;
+}
+
+ZRDocumentTableCellView *ZRDocumentListViewController::cellView() const
+{
+    return d->cellView;
+}
+
+DocumentListDestinationManager *ZRDocumentListViewController::manager() const
+{
+    return d->manager.get();
+}
+
 QSettings *ZRDocumentListViewController::settings() const
 {
-    if (m_settings)
-        return m_settings;
-    static QSettings *application = new QSettings(QCoreApplication::instance());
-    return application;
+    return d->settings ? d->settings.data() : d->ownSettings.get();
+}
+
+const QString &ZRDocumentListViewController::sortByField() const
+{
+    return d->sortByField;
+}
+
+bool ZRDocumentListViewController::sortAscending() const
+{
+    return d->sortAscending;
+}
+
+const ZqNotificationObserver &ZRDocumentListViewController::notificationObservers() const
+{
+    return d->notificationObservers;
+}
+
+bool ZRDocumentListViewController::respondsToAction(const QString &action) const
+{
+    return d->actions.contains(action);
+}
+
+void ZRDocumentListViewController::performAction(const QString &action, QObject *sender)
+{
+    d->actions.perform(action, sender);
+}
+
+bool ZRDocumentListViewController::validateAction(const QString &action, QAction *item)
+{
+    return d->actions.validate(action, item);
 }
 
 std::shared_ptr<ZRDorvaneLibrary> ZRDocumentListViewController::dorvaneLibrary() const
 {
-    return std::dynamic_pointer_cast<ZRDorvaneLibrary>(library());
+    return d->library.lock();
 }
 
 ManagedObjectContext *ZRDocumentListViewController::moc() const
@@ -98,19 +165,19 @@ QWidget *ZRDocumentListViewController::loadView()
     auto *listLayout = new QVBoxLayout(listColumn);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
-    m_filterViewController->setManagedObjectContext(moc());
+    d->filterViewController->setManagedObjectContext(moc());
     // The bar lays its buttons out by hand and has no size hint of its own.
-    m_filterViewController->view()->setMinimumHeight(filterBarHeight);
-    listLayout->addWidget(m_filterViewController->view());
-    m_tableView = new ZRTableView(listColumn);
-    m_tableView->setObjectName(u"documentList"_s);
-    listLayout->addWidget(m_tableView);
+    d->filterViewController->view()->setMinimumHeight(filterBarHeight);
+    listLayout->addWidget(d->filterViewController->view());
+    d->tableView = new ZRTableView(listColumn);
+    d->tableView->setObjectName(u"documentList"_s);
+    listLayout->addWidget(d->tableView);
     configureTable();
 
-    m_destinationView = new ZqView(splitter);
-    m_destinationView->setObjectName(u"destinationView"_s);
+    d->destinationView = new ZqView(splitter);
+    d->destinationView->setObjectName(u"destinationView"_s);
     splitter->addWidget(listColumn);
-    splitter->addWidget(m_destinationView);
+    splitter->addWidget(d->destinationView);
     // Both panes grow with the window in the proportion the user left them; the divider is theirs to
     // move, and the next list opens where they put it.
     splitter->setObjectName(u"documentListSplit"_s);
@@ -123,13 +190,13 @@ QWidget *ZRDocumentListViewController::loadView()
     connect(splitter, &QSplitter::splitterMoved, this, [this, splitter, key] {
         settings()->setValue(key, splitter->saveState());
     });
-    m_arrayController->awakeFromNib();
+    d->arrayController->attachToContext();
     return root;
 }
 
 void ZRDocumentListViewController::configureTable()
 {
-    m_cellView = shapeAsDocumentList(m_tableView, m_arrayController, this);
+    d->cellView = shapeAsDocumentList(d->tableView, d->arrayController, this);
 }
 
 ZRDocumentTableCellView *ZRDocumentListViewController::shapeAsDocumentList(
@@ -165,15 +232,15 @@ void ZRDocumentListViewController::setupViewController()
 
 void ZRDocumentListViewController::setupTableView()
 {
-    if (!m_tableView) {
+    if (!d->tableView) {
         zqLogWarning(u"#setupTableView - tableView is nil"_s);
         return;
     }
     // No drop feedback; a vertical drag over the rows extends the selection. The rows become a drag
     // source once the documents have a clipboard form (the documents writer).
-    m_tableView->setDragEnabled(false);
-    m_tableView->setDropIndicatorShown(false);
-    connect(m_tableView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+    d->tableView->setDragEnabled(false);
+    d->tableView->setDropIndicatorShown(false);
+    connect(d->tableView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         handleDoubleClick(index.isValid() ? index.row() : -1);
     });
 }
@@ -188,12 +255,12 @@ void ZRDocumentListViewController::setupViewVisible()
 
 void ZRDocumentListViewController::cleanupViewVisible()
 {
-    m_n.removeObservers();
+    removeObservers();
     if (ZRActionRouter *router = isViewLoaded() ? ZRActionRouter::forWidget(view()) : nullptr)
         router->removeSupplementalTarget(this);
-    if (m_manager) {
-        m_manager->cleanup();
-        m_manager.reset();
+    if (d->manager) {
+        d->manager->cleanup();
+        d->manager.reset();
     }
 }
 
@@ -205,21 +272,21 @@ void ZRDocumentListViewController::performDeinit()
         cleanupViewVisible();
     setViewState(ZqViewState::invalidated);
     zqLogDebug(u"#deinit ZRDocumentListViewController"_s);
-    if (m_tableView) {
-        m_tableView->setModel(nullptr);
-        m_tableView->setParent(nullptr);
-        delete m_tableView;
+    if (d->tableView) {
+        d->tableView->setModel(nullptr);
+        d->tableView->setParent(nullptr);
+        delete d->tableView;
     }
-    if (m_arrayController) {
-        m_arrayController->invalidateController();
-        m_arrayController->deleteLater();
-        m_arrayController = nullptr;
+    if (d->arrayController) {
+        d->arrayController->invalidateController();
+        d->arrayController->deleteLater();
+        d->arrayController = nullptr;
     }
-    if (m_filterViewController) {
-        m_filterViewController->setRepresentedObject(QVariant());
-        m_filterViewController = nullptr;
+    if (d->filterViewController) {
+        d->filterViewController->setRepresentedObject(QVariant());
+        d->filterViewController = nullptr;
     }
-    m_destinationView = nullptr;
+    d->destinationView = nullptr;
 }
 
 // MARK: node and predicate
@@ -227,30 +294,30 @@ void ZRDocumentListViewController::performDeinit()
 void ZRDocumentListViewController::didSetRepresentedObject()
 {
     ZRTreeObject *node = zrTreeObject(representedObject());
-    m_node = node ? node->weak_from_this().lock() : nullptr;
+    d->node = node ? node->weak_from_this().lock() : nullptr;
     if (!node)
         return;
     if (viewState() == ZqViewState::invalidated) {
         zqLogWarning(u"representedObject.didSet called after invalidate"_s);
         return;
     }
-    if (!m_arrayController) {
+    if (!d->arrayController) {
         zqLogWarning(u"representedObject.didSet: arrayController is nil"_s);
         return;
     }
     const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
     if (library)
-        zrViewState(library)->currentTreeObject = m_node;
-    if (m_filterViewController)
-        m_filterViewController->setRepresentedObject(QVariant::fromValue(zrFilterNode(*node)));
+        zrViewState(*library)->currentTreeObject = d->node;
+    if (d->filterViewController)
+        d->filterViewController->setRepresentedObject(QVariant::fromValue(zrFilterNode(*node)));
     if (appliesSortDescriptors())
-        m_arrayController->setSortDescriptors(sortDescriptors());
+        d->arrayController->setSortDescriptors(sortDescriptors());
     // Holding a modifier while choosing the node keeps the search text for it.
     if (library && !zqIsOptionKeyDown() && !zqIsCommandKeyDown() && !zqIsShiftKeyDown())
         library->setSearchString(QString());
-    m_arrayController->selectionModel()->clearSelection();
+    d->arrayController->selectionModel()->clearSelection();
     prepareSortKeys();
-    m_arrayController->safeSetFilterPredicate(updateFetchPredicate());
+    d->arrayController->safeSetFilterPredicate(updateFetchPredicate());
 }
 
 std::optional<Predicate> ZRDocumentListViewController::updateFetchPredicate()
@@ -265,23 +332,23 @@ std::optional<Predicate> ZRDocumentListViewController::updateFetchPredicate()
             terms.append(*search);
     }
     const std::optional<Predicate> filter =
-        m_filterViewController ? m_filterViewController->predicate() : std::nullopt;
+        d->filterViewController ? d->filterViewController->predicate() : std::nullopt;
     if (filter)
         terms.append(*filter);
     if (library)
-        zrViewState(library)->currentFilterPredicate = filter;
+        zrViewState(*library)->currentFilterPredicate = filter;
     terms.append(zqPredicateNotDeleted());
     return terms.size() == 1 ? terms.first() : Predicate::andPredicate(terms);
 }
 
 void ZRDocumentListViewController::reapplyPredicate()
 {
-    if (viewState() == ZqViewState::invalidated || !m_arrayController)
+    if (viewState() == ZqViewState::invalidated || !d->arrayController)
         return;
-    if (m_cellView)
-        m_cellView->updateLayout(std::nullopt);
+    if (d->cellView)
+        d->cellView->updateLayout(std::nullopt);
     prepareSortKeys();
-    m_arrayController->safeSetFilterPredicate(updateFetchPredicate());
+    d->arrayController->safeSetFilterPredicate(updateFetchPredicate());
 }
 
 // MARK: sorting
@@ -289,42 +356,42 @@ void ZRDocumentListViewController::reapplyPredicate()
 void ZRDocumentListViewController::prepareSortKeys()
 {
     if (ManagedObjectContext *context = moc())
-        zrPrepareTitleSort(*context, m_sortByField);
+        zrPrepareTitleSort(*context, d->sortByField);
 }
 
 QList<SortDescriptor> ZRDocumentListViewController::sortDescriptors()
 {
-    if (!m_cachedSortDescriptors)
-        m_cachedSortDescriptors = QList<SortDescriptor>{zrSortDescriptor(m_sortByField, m_sortAscending)};
-    return *m_cachedSortDescriptors;
+    if (!d->cachedSortDescriptors)
+        d->cachedSortDescriptors = QList<SortDescriptor>{zrSortDescriptor(d->sortByField, d->sortAscending)};
+    return *d->cachedSortDescriptors;
 }
 
 void ZRDocumentListViewController::applySortDescriptors()
 {
-    if (!m_arrayController)
+    if (!d->arrayController)
         return;
-    m_arrayController->setSortDescriptors(sortDescriptors());
+    d->arrayController->setSortDescriptors(sortDescriptors());
     prepareSortKeys();
-    m_arrayController->safeFetch();
+    d->arrayController->safeFetch();
 }
 
 void ZRDocumentListViewController::setSortByField(const QString &field)
 {
-    if (field == m_sortByField)
+    if (field == d->sortByField)
         return;
-    m_sortByField = field;
+    d->sortByField = field;
     settings()->setValue(sortByFieldKey, field);
-    m_cachedSortDescriptors.reset();
+    d->cachedSortDescriptors.reset();
     applySortDescriptors();
 }
 
 void ZRDocumentListViewController::setSortAscending(bool ascending)
 {
-    if (ascending == m_sortAscending)
+    if (ascending == d->sortAscending)
         return;
-    m_sortAscending = ascending;
+    d->sortAscending = ascending;
     settings()->setValue(sortAscendingKey, ascending);
-    m_cachedSortDescriptors.reset();
+    d->cachedSortDescriptors.reset();
     applySortDescriptors();
 }
 
@@ -334,8 +401,8 @@ void ZRDocumentListViewController::loadSortSettings()
     const QString stored = settings()->value(sortByFieldKey).toString();
     setSortByField(zrSortableFields().contains(stored) ? stored : zrDefaultSortField);
     setSortAscending(settings()->value(sortAscendingKey, false).toBool());
-    if (m_arrayController)
-        m_arrayController->setSortDescriptors(sortDescriptors());
+    if (d->arrayController)
+        d->arrayController->setSortDescriptors(sortDescriptors());
 }
 
 void ZRDocumentListViewController::doSortByDate()
@@ -417,51 +484,51 @@ void ZRDocumentListViewController::addActions()
     };
     for (const SortEntry &entry : sortFields) {
         const QString field = QString::fromLatin1(entry.field);
-        m_actions.add(
+        d->actions.add(
             QString::fromLatin1(entry.action),
             [this, perform = entry.perform](QObject *) { (this->*perform)(); },
-            [this, field, checks](QAction *item) { return checks(m_sortByField == field)(item); });
+            [this, field, checks](QAction *item) { return checks(d->sortByField == field)(item); });
     }
-    m_actions.add(
+    d->actions.add(
         u"doSortAscending:"_s,
         [this](QObject *) { doSortAscending(); },
-        [this, checks](QAction *item) { return checks(m_sortAscending)(item); });
-    m_actions.add(
+        [this, checks](QAction *item) { return checks(d->sortAscending)(item); });
+    d->actions.add(
         u"doSortDescending:"_s,
         [this](QObject *) { doSortDescending(); },
-        [this, checks](QAction *item) { return checks(!m_sortAscending)(item); });
+        [this, checks](QAction *item) { return checks(!d->sortAscending)(item); });
     // Copying takes the selected rows only: with none there is nothing to copy.
-    m_actions.add(
+    d->actions.add(
         u"copy:"_s,
         [this](QObject *) { copy(); },
         [this](QAction *) {
-            return m_arrayController && m_arrayController->selectionModel()->hasSelection();
+            return d->arrayController && d->arrayController->selectionModel()->hasSelection();
         });
-    m_actions.add(u"doMoveUp:"_s, [this](QObject *) { doMoveUp(); });
-    m_actions.add(u"doMoveDown:"_s, [this](QObject *) { doMoveDown(); });
-    m_actions.add(u"doShowDashboard:"_s, [this](QObject *) { doShowDashboard(); });
+    d->actions.add(u"doMoveUp:"_s, [this](QObject *) { doMoveUp(); });
+    d->actions.add(u"doMoveDown:"_s, [this](QObject *) { doMoveDown(); });
+    d->actions.add(u"doShowDashboard:"_s, [this](QObject *) { doShowDashboard(); });
 }
 
 QMenu *ZRDocumentListViewController::sortMenu()
 {
-    if (m_sortMenu)
-        return m_sortMenu;
-    m_sortMenu = new QMenu(zqLocalized(u"Sort By"_s));
-    connect(this, &QObject::destroyed, m_sortMenu, &QObject::deleteLater);
-    zrAddSortItems(m_sortMenu);
-    for (QAction *item : m_sortMenu->actions()) {
+    if (d->sortMenu)
+        return d->sortMenu;
+    d->sortMenu = new QMenu(zqLocalized(u"Sort By"_s));
+    connect(this, &QObject::destroyed, d->sortMenu, &QObject::deleteLater);
+    zrAddSortItems(d->sortMenu);
+    for (QAction *item : d->sortMenu->actions()) {
         if (!item->isSeparator())
             connect(item, &QAction::triggered, this, [this, item] {
                 performAction(item->objectName(), item);
             });
     }
-    connect(m_sortMenu, &QMenu::aboutToShow, this, [this] {
-        for (QAction *item : m_sortMenu->actions()) {
+    connect(d->sortMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction *item : d->sortMenu->actions()) {
             if (!item->objectName().isEmpty())
                 validateAction(item->objectName(), item);
         }
     });
-    return m_sortMenu;
+    return d->sortMenu;
 }
 
 // MARK: set-up and notifications
@@ -473,10 +540,10 @@ void ZRDocumentListViewController::setupViewControllers()
         zqLogWarning(u"Cannot setup view controllers without library"_s);
         return;
     }
-    m_manager.reset();
-    m_manager =
-        std::make_unique<DocumentListDestinationManager>(m_destinationView, library, m_arrayController);
-    m_manager->setupManager();
+    d->manager.reset();
+    d->manager =
+        std::make_unique<DocumentListDestinationManager>(d->destinationView, library, d->arrayController);
+    d->manager->setupManager();
 }
 
 void ZRDocumentListViewController::addObservers()
@@ -486,19 +553,38 @@ void ZRDocumentListViewController::addObservers()
         if (weak)
             weak->reapplyPredicate();
     };
-    m_n.addObserver(zq_shouldUpdateView, nullptr, reapply);
-    m_n.addObserver(zq_shouldUpdateTree, nullptr, reapply);
-    m_n.addObserver(zq_didChangeSearchString, nullptr, reapply);
-    m_n.addObserver(zq_shouldSelectDocumentByUID, nullptr, [weak](const ZqNotification &notification) {
-        if (weak)
-            weak->selectAndReveal(notification);
-    });
-    m_n.addObserver(zq_didImportItem, nullptr, [weak](const ZqNotification &notification) {
-        if (weak)
-            weak->selectImportedDocuments(notification);
-    });
-    m_n.addObserver(zq_didUpdateDocumentsSelection, nullptr, [weak](const ZqNotification &) {
-        if (weak && weak->m_manager)
-            weak->m_manager->showSelectedViewController();
-    });
+    d->notificationObservers.addObserver(zq_shouldUpdateTree, nullptr, reapply);
+    d->notificationObservers.addObserver(zq_didChangeSearchString, nullptr, reapply);
+    d->notificationObservers.addObserver(zq_didUpdateDocumentsSelection,
+                                         nullptr,
+                                         [weak](const ZqNotification &) {
+                                             if (weak && weak->d->manager)
+                                                 weak->d->manager->showSelectedViewController();
+                                         });
+    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    if (!library)
+        return;
+    ZRLibraryDocumentEvents *events = library->documentEvents();
+    d->eventConnections = {
+        connect(events,
+                &ZRLibraryDocumentEvents::documentsChanged,
+                this,
+                &ZRDocumentListViewController::reapplyPredicate),
+        connect(events,
+                &ZRLibraryDocumentEvents::documentsInserted,
+                this,
+                &ZRDocumentListViewController::selectImportedDocuments),
+        connect(events,
+                &ZRLibraryDocumentEvents::selectionRequested,
+                this,
+                &ZRDocumentListViewController::selectAndReveal),
+    };
+}
+
+void ZRDocumentListViewController::removeObservers()
+{
+    d->notificationObservers.removeObservers();
+    for (const QMetaObject::Connection &connection : std::as_const(d->eventConnections))
+        disconnect(connection);
+    d->eventConnections.clear();
 }

@@ -1,19 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
-#include "foundation/ZqNotificationCenter.h"
-#include "foundation/ZqNotificationObserver.h"
-#include "foundation/ui/ZRActionTable.h"
 #include "foundation/ui/ZRActionTarget.h"
-#include "foundation/ui/ZRTableView.h"
-#include "foundation/ui/ZqView.h"
 #include "foundation/ui/ZqViewController.h"
-#include "list/ZRDocumentArrayController.h"
-#include "list/ZRFilterViewController.h"
-#include "list/ui/ZRDocumentTableCellView.h"
 #include "platform/store/FetchRequest.h"
-
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -26,15 +16,23 @@ class QClipboard;
 class QMenu;
 class QSettings;
 class QWidget;
+class ZRDocumentArrayController;
+class ZRDocumentListViewControllerPrivate;
+class ZRDocumentTableCellView;
 class ZRDorvaneLibrary;
-class ZRTreeObject;
+class ZRFilterViewController;
+class ZRTableView;
+class ZqNotificationObserver;
+class ZqView;
+struct ZRDocumentEvent;
 
 // The document list of a library window: the documents of the source-tree node it represents, narrowed by
 // the window's search text and the filter bar, in the order the user picked, with the pane beside it that
 // shows the detail view, the dashboard or the empty state for the selection. It makes its filter bar,
-// array controller, table and pane itself. The window's destination view manager creates it, gives it its
-// library and sets every selected node as its represented object. While visible it is a supplemental
-// target of its window's action router, so menu items and other views reach its actions. Main thread.
+// array controller, table and pane itself. The window's destination view manager creates it with its
+// library and settings and sets every selected node as its represented object. While visible it is a
+// supplemental target of its window's action router, so menu items and other views reach its actions.
+// Main thread.
 class ZRDocumentListViewController : public ZqViewController, public ZRActionTarget
 {
     Q_OBJECT
@@ -45,24 +43,19 @@ public:
                                                const QList<DocumentSchema> &documents,
                                                const std::shared_ptr<ZRDorvaneLibrary> &)>;
 
-    explicit ZRDocumentListViewController(QObject *parent = nullptr);
+    // The list of the library (held weakly); the settings keep the sort order and the divider and must
+    // outlive the list (null: the application's settings, held by the list).
+    ZRDocumentListViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                 QSettings *settings,
+                                 QObject *parent = nullptr);
     ~ZRDocumentListViewController() override;
 
-    ZRFilterViewController *filterViewController() const { return m_filterViewController; }
-
-    ZRDocumentArrayController *arrayController() const { return m_arrayController; }
-
-    ZRTableView *tableView() const { return m_tableView; }
-
-    ZqView *destinationView() const { return m_destinationView; }
-
-    ZRDocumentTableCellView *cellView() const { return m_cellView; }
-
-    DocumentListDestinationManager *manager() const { return m_manager.get(); }
-
-    // The user defaults of the sort settings; the application's settings unless set. Not owned.
-    void setSettings(QSettings *settings) { m_settings = settings; }
-
+    ZRFilterViewController *filterViewController() const;
+    ZRDocumentArrayController *arrayController() const;
+    ZRTableView *tableView() const;
+    ZqView *destinationView() const;
+    ZRDocumentTableCellView *cellView() const;
+    DocumentListDestinationManager *manager() const;
     QSettings *settings() const;
 
     static void setDocumentsWriter(DocumentsWriter writer);
@@ -70,12 +63,12 @@ public:
     // False in the table variant, which keeps its own sort order.
     virtual bool appliesSortDescriptors() const { return true; }
 
-    const QString &sortByField() const { return m_sortByField; }
+    const QString &sortByField() const;
 
     // A new value is stored under "sortByField" and re-sorts the list; the same value changes nothing.
     void setSortByField(const QString &field);
 
-    bool sortAscending() const { return m_sortAscending; }
+    bool sortAscending() const;
 
     void setSortAscending(bool ascending);
 
@@ -89,9 +82,11 @@ public:
     ManagedObjectContext *moc() const;
 
     void setupViewControllers();
+    // Follows the library's document events and the list's notifications while the list is visible.
     void addObservers();
+    void removeObservers();
 
-    const ZqNotificationObserver &observers() const { return m_n; }
+    const ZqNotificationObserver &notificationObservers() const;
 
     // Makes the table show the documents as rows of the list, drawn by a new cell view whose node comes
     // from the delegate; answers the cell view (the table's child).
@@ -100,8 +95,10 @@ public:
                                                         ZqViewControllerBase *delegate);
 
     // --- Selection, reveal, copy and opening
-    void selectImportedDocuments(const ZqNotification &notification);
-    void selectAndReveal(const ZqNotification &notification);
+    // Selects a document a batch imported by hand, unless the selection already is in that batch.
+    void selectImportedDocuments(const ZRDocumentEvent &event);
+    // Selects and scrolls to the document; one the list does not show is looked for once under "all".
+    void selectAndReveal(const ZRDocumentEvent &event);
     void doShowDashboard();
     void doMoveUp();
     void doMoveDown();
@@ -129,14 +126,9 @@ public:
 
     // The list's named actions ("copy:", "doMoveUp:", "doSortByDate:", ...); validating a sort item checks
     // it when it names the current field or direction.
-    bool respondsToAction(const QString &action) const override { return m_actions.contains(action); }
-
-    void performAction(const QString &action, QObject *sender) override { m_actions.perform(action, sender); }
-
-    bool validateAction(const QString &action, QAction *item) override
-    {
-        return m_actions.validate(action, item);
-    }
+    bool respondsToAction(const QString &action) const override;
+    void performAction(const QString &action, QObject *sender) override;
+    bool validateAction(const QString &action, QAction *item) override;
 
     // The explicit tear-down; the first call only has an effect.
     virtual void performDeinit();
@@ -168,22 +160,7 @@ private:
     void applySortDescriptors();
     void loadSortSettings();
     void selectDocument(const DocumentSchema &document);
+    void revealDocument(const QString &uid, bool retried);
 
-    QPointer<ZRFilterViewController> m_filterViewController;
-    QPointer<ZRDocumentArrayController> m_arrayController;
-    QPointer<ZRTableView> m_tableView;
-    QPointer<ZqView> m_destinationView;
-    QPointer<ZRDocumentTableCellView> m_cellView;
-    QPointer<QWidget> m_searchField;
-    QPointer<QMenu> m_sortMenu;
-    // The node shown, kept alive while it is the represented object: the base class compares the next one
-    // with it.
-    std::shared_ptr<ZRTreeObject> m_node;
-    ZRActionTable m_actions;
-    ZqNotificationObserver m_n{QStringLiteral("list")};
-    std::optional<QList<SortDescriptor>> m_cachedSortDescriptors;
-    std::unique_ptr<DocumentListDestinationManager> m_manager;
-    QString m_sortByField = QStringLiteral("date");
-    bool m_sortAscending = true;
-    QSettings *m_settings = nullptr;
+    std::unique_ptr<ZRDocumentListViewControllerPrivate> d;
 };

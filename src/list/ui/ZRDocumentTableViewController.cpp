@@ -88,8 +88,10 @@ QString describe(const QVariantList &entries)
 
 } // namespace
 
-ZRDocumentTableViewController::ZRDocumentTableViewController(QObject *parent)
-    : ZRDocumentListViewController(parent)
+ZRDocumentTableViewController::ZRDocumentTableViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                                             QSettings *settings,
+                                                             QObject *parent)
+    : ZRDocumentListViewController(library, settings, parent)
 {
 }
 
@@ -116,7 +118,7 @@ int ZRDocumentTableViewController::netCol() const
 QWidget *ZRDocumentTableViewController::loadView()
 {
     QWidget *view = ZRDocumentListViewController::loadView();
-    awakeFromNib();
+    setupColumnsAndSort();
     return view;
 }
 
@@ -130,7 +132,7 @@ void ZRDocumentTableViewController::configureTable()
         ManagedObjectContext *moc = library ? library->safeMOC() : nullptr;
         if (!moc)
             return {};
-        return {zrCurrentNodeUid(library), zqSharedSetting(*moc, &SettingsSchema::sShowPayment)};
+        return {zrCurrentNodeUid(library.get()), zqSharedSetting(*moc, &SettingsSchema::sShowPayment)};
     });
     table->setModel(m_tableModel);
     table->setSelectionModel(m_tableModel->selectionModel());
@@ -164,7 +166,7 @@ void ZRDocumentTableViewController::configureTable()
     connect(header, &QHeaderView::sectionClicked, this, &ZRDocumentTableViewController::headerClicked);
 }
 
-void ZRDocumentTableViewController::awakeFromNib()
+void ZRDocumentTableViewController::setupColumnsAndSort()
 {
     const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
     if (!library || !m_tableModel)

@@ -25,7 +25,9 @@ public:
         friend bool operator==(const TableSortDescriptor &, const TableSortDescriptor &) = default;
     };
 
-    explicit ZRDocumentTableViewController(QObject *parent = nullptr);
+    ZRDocumentTableViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                  QSettings *settings,
+                                  QObject *parent = nullptr);
     ~ZRDocumentTableViewController() override;
 
     bool appliesSortDescriptors() const override { return false; }
@@ -46,8 +48,9 @@ public:
     // Sorts the table as the header does; saved while the table is observed.
     void setTableSortDescriptors(const QList<TableSortDescriptor> &descriptors);
 
-    // Run once the view exists and the library is known: titles, restore, then observe.
-    void awakeFromNib();
+    // Once the view exists and the library is known: titles the amount columns in the library's currency,
+    // restores the user's column layout and sort order, then saves each later change of them.
+    void setupColumnsAndSort();
     void performDeinit() override;
 
     void addTableObservers();

@@ -1,38 +1,17 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "list/ui/ZRLibraryViewState.h"
 
-#include "foundation/ZqOpenLibrary.h"
+#include "library/ZRDorvaneLibrary.h"
 
-#include <QHash>
-
-#include <utility>
-
-namespace
+std::shared_ptr<ZRState> zrViewState(ZRDorvaneLibrary &library)
 {
-
-struct Entry {
-    std::weak_ptr<ZqOpenLibrary> library;
-    std::shared_ptr<ZRState> state;
-};
-
-} // namespace
-
-std::shared_ptr<ZRState> zrViewState(const std::shared_ptr<ZqOpenLibrary> &library)
-{
-    static QHash<const ZqOpenLibrary *, Entry> states;
-    if (!library)
-        return nullptr;
-    states.removeIf([](const auto &entry) { return entry.value().library.expired(); });
-    Entry &entry = states[library.get()];
-    if (!entry.state) {
-        entry.library = library;
-        entry.state = std::make_shared<ZRState>();
-    }
-    return entry.state;
+    if (!library.viewState())
+        library.setViewState(std::make_shared<ZRState>());
+    return library.viewState();
 }
 
-QString zrCurrentNodeUid(const std::shared_ptr<ZqOpenLibrary> &library)
+QString zrCurrentNodeUid(const ZRDorvaneLibrary *library)
 {
-    const std::shared_ptr<ZRState> state = zrViewState(library);
+    const std::shared_ptr<ZRState> state = library ? library->viewState() : nullptr;
     return state && state->currentTreeObject ? state->currentTreeObject->uid() : QString();
 }

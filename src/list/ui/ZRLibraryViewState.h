@@ -5,11 +5,11 @@
 
 #include <memory>
 
-class ZqOpenLibrary;
+class ZRDorvaneLibrary;
 
-// The view state of an open library: made on first use, shared by everything that asks for the same
-// library, and dropped once the library is gone. Null for no library. Main thread.
-std::shared_ptr<ZRState> zrViewState(const std::shared_ptr<ZqOpenLibrary> &library);
+// The view state the library keeps for its windows, made on the first call; shared by everything that
+// asks the same library, and released with it. Main thread.
+std::shared_ptr<ZRState> zrViewState(ZRDorvaneLibrary &library);
 
-// The uid of the node a library's list shows now; empty without library or node.
-QString zrCurrentNodeUid(const std::shared_ptr<ZqOpenLibrary> &library);
+// The uid of the node the library's list shows now; empty without library or node.
+QString zrCurrentNodeUid(const ZRDorvaneLibrary *library);

@@ -2,6 +2,7 @@
 #include "list/ui/DocumentListDestinationManager.h"
 
 #include "ListTestSupport.h"
+#include "list/ui/ZRDestinationStandIn.h"
 #include "list/ui/ZRDocumentListFactory.h"
 #include "list/ui/ZRDocumentTableViewController.h"
 #include "list/ui/ZRListNode.h"
@@ -21,7 +22,7 @@ protected:
     void setUp(ZRDocumentArrayController &documents, DocumentListDestinationManager &manager)
     {
         documents.setDelegate([this] { return moc; });
-        documents.awakeFromNib();
+        documents.attachToContext();
         documents.safeFetch();
         manager.setupManager();
     }
@@ -73,10 +74,35 @@ TEST_F(DocumentListDestinationManagerTest, AnEmptyListShowsThePlaceholderAndClea
     DocumentListDestinationManager manager(&pane, library, &documents);
     setUp(documents, manager);
     EXPECT_EQ(pane.viewController(), manager.placeholderViewController());
-    EXPECT_EQ(manager.dashboardViewController()->arrayController(), &documents);
+    const auto *dashboard = qobject_cast<ZRDestinationStandIn *>(manager.dashboardViewController());
+    ASSERT_TRUE(dashboard);
+    EXPECT_EQ(dashboard->arrayController(), &documents);
     manager.cleanup();
     EXPECT_EQ(pane.viewController(), nullptr);
     EXPECT_EQ(manager.placeholderViewController(), nullptr);
+}
+
+TEST_F(DocumentListDestinationManagerTest,
+       TheDetailPaneNamesItsDocumentAfterAContextResetAndNothingOnceClosed)
+{
+    document(u"bread"_s, 3);
+    save();
+    ZqView pane;
+    ZRDocumentArrayController documents;
+    DocumentListDestinationManager manager(&pane, library, &documents);
+    setUp(documents, manager);
+    documents.selectionModel()->select(documents.index(0, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    manager.showSelectedViewController();
+    const auto *detail = qobject_cast<ZRDestinationStandIn *>(manager.detailViewController());
+    ASSERT_TRUE(detail);
+    ASSERT_EQ(pane.viewController(), detail);
+    EXPECT_EQ(detail->text(), u"bread"_s);
+    // The reset frees the document object the pane was shown; the pane reads the document again.
+    moc->reset();
+    EXPECT_EQ(detail->text(), u"bread"_s);
+    library->close();
+    EXPECT_EQ(detail->text(), QString());
 }
 
 TEST_F(DocumentListDestinationManagerTest, TheDashboardCountsWhatTheListShowsNow)
@@ -88,7 +114,7 @@ TEST_F(DocumentListDestinationManagerTest, TheDashboardCountsWhatTheListShowsNow
     ZRDocumentArrayController documents;
     DocumentListDestinationManager manager(&pane, library, &documents);
     setUp(documents, manager);
-    ZRDestinationStandIn *dashboard = manager.dashboardViewController();
+    ZqViewControllerBase *dashboard = manager.dashboardViewController();
     ASSERT_EQ(pane.viewController(), dashboard);
     const QLabel *shown = dashboard->view()->findChild<QLabel *>();
     ASSERT_TRUE(shown);
@@ -167,7 +193,7 @@ TEST_F(DocumentListDestinationManagerTest, TheWindowShowsTheRegisteredListForADo
     document(u"bread"_s, 3);
     save();
     library->handleDocumentsCount(); // an empty library would get the placeholder
-    zrRegisterDocumentListDestinations();
+    zrRegisterDocumentListDestinations(&settings);
     for (const int mode : {0, 1}) {
         SCOPED_TRACE(mode);
         settings.setValue(u"ViewMode"_s, mode);

@@ -3,6 +3,7 @@
 // display (or Xvfb) with an output folder, and it saves document-list.png, document-list-notpaid.png and
 // document-table.png there. Not part of the application.
 #include "foundation/ui/ScreenshotFiles.h"
+#include "foundation/ui/ZRTableView.h"
 #include "library/LibraryFixture.h"
 #include "list/ui/ZRDocumentListViewController.h"
 #include "list/ui/ZRDocumentTableViewController.h"
@@ -129,9 +130,7 @@ int main(int argc, char *argv[])
     window.resize(1000, 600);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *list = ZqViewControllerBase::create<ZRDocumentListViewController>();
-    list->setOwnLibrary(library);
-    list->setSettings(&settings);
+    auto *list = ZqViewControllerBase::create<ZRDocumentListViewController>(library, &settings);
     layout->addWidget(list->view());
     window.show();
     list->setRepresentedObject(QVariant::fromValue(all.get()));
@@ -149,9 +148,7 @@ int main(int argc, char *argv[])
     saved = shoot(u"document-list-notpaid.png"_s) && saved;
     delete list;
 
-    auto *table = ZqViewControllerBase::create<ZRDocumentTableViewController>();
-    table->setOwnLibrary(library);
-    table->setSettings(&settings);
+    auto *table = ZqViewControllerBase::create<ZRDocumentTableViewController>(library, &settings);
     layout->addWidget(table->view());
     window.resize(1280, 420);
     table->setRepresentedObject(QVariant::fromValue(all.get()));

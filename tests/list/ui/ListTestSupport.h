@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "foundation/ui/ZRTableView.h"
+#include "foundation/ui/ZqView.h"
 #include "library/LibraryFixture.h"
+#include "list/ZRDocumentArrayController.h"
 #include "list/ui/ZRDocumentListViewController.h"
+#include "list/ui/ZRDocumentTableCellView.h"
+#include "list/ui/ZRFilterViewController.h"
 #include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -59,9 +64,7 @@ protected:
 
     template <typename Controller = ZRDocumentListViewController> Controller *makeList(bool show = true)
     {
-        auto *controller = ZqViewControllerBase::create<Controller>();
-        controller->setOwnLibrary(library);
-        controller->setSettings(&settings);
+        auto *controller = ZqViewControllerBase::create<Controller>(library, &settings);
         controller->setFollowsViewVisibility(false);
         controller->view()->resize(900, 500);
         if (show) {

@@ -4,6 +4,7 @@
 #include "ListTestSupport.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ZRActionRouter.h"
+#include "library/ZRLibraryDocumentEvents.h"
 #include "list/ui/DocumentListDestinationManager.h"
 #include "list/ui/ZRLibraryViewState.h"
 #include "support/OpenLibraryScope.h"
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
 #include <QVBoxLayout>
@@ -86,7 +88,7 @@ TEST_F(ZRDocumentListViewControllerTest, NodeSearchAndFilterJoinInThatOrder)
     EXPECT_EQ(predicate->subpredicates()[3].description(),
               Predicate::fromFormat(u"(deleted_ <> TRUE)"_s).description());
     EXPECT_EQ(titles(list->arrayController()->arrangedDocuments()), QStringList{u"food"_s});
-    const std::shared_ptr<ZRState> state = zrViewState(library);
+    const std::shared_ptr<ZRState> state = zrViewState(*library);
     ASSERT_TRUE(state->currentFilterPredicate);
     EXPECT_EQ(state->currentFilterPredicate->description(),
               list->filterViewController()->predicate()->description());
@@ -162,6 +164,47 @@ TEST_F(ZRDocumentListViewControllerTest, AnImportSelectsItsDocumentUnlessTheBatc
     EXPECT_EQ(titles(list->arrayController()->selectedDocuments()), QStringList{u"first"_s});
     imported(second, QVariant()); // one of the batch is on screen: the selection stays
     EXPECT_EQ(titles(list->arrayController()->selectedDocuments()), QStringList{u"first"_s});
+}
+
+TEST_F(ZRDocumentListViewControllerTest, EachDocumentEventOfTheLibraryMovesTheListOnce)
+{
+    ZRDocumentListViewController *list = makeList();
+    const std::shared_ptr<ZRTreeObject> all = node(u"all"_s);
+    show(list, all);
+    QSignalSpy selections(list->arrayController()->selectionModel(), &QItemSelectionModel::selectionChanged);
+    const auto uidOf = [this](const char *title) {
+        FetchRequest request;
+        request.entityName = QString::fromLatin1(DocumentSchema::entityName);
+        request.predicate = Predicate::fromFormat(u"title == %@"_s, {QString::fromLatin1(title)});
+        return DocumentSchema(moc->fetch(request).first()).uid();
+    };
+    ZRLibraryDocumentEvents *events = library->documentEvents();
+    events->requestSelection({{uidOf("food")}, std::nullopt});
+    EXPECT_EQ(titles(list->arrayController()->selectedDocuments()), QStringList{u"food"_s});
+    // Each reveal fetches afresh and selects: the selection model's changes of one reveal.
+    qsizetype before = selections.size();
+    events->requestSelection({{uidOf("ticket")}, std::nullopt});
+    const qsizetype oneReveal = selections.size() - before;
+    EXPECT_EQ(titles(list->arrayController()->selectedDocuments()), QStringList{u"ticket"_s});
+
+    // Posted by name, as the application's notification actions do: the list is reached once.
+    before = selections.size();
+    ZqNotificationCenter::defaultCenter().post(zq_shouldSelectDocumentByUID,
+                                               nullptr,
+                                               {{u"object"_s, uidOf("bread")}});
+    EXPECT_EQ(titles(list->arrayController()->selectedDocuments()), QStringList{u"bread"_s});
+    EXPECT_EQ(selections.size() - before, oneReveal);
+
+    before = selections.size();
+    events->announceInserted(
+        {{uidOf("food")}, ZRImportBatch{QDateTime(QDate(2026, 3, 20), QTime(9, 0)), {}}});
+    EXPECT_EQ(titles(list->arrayController()->selectedDocuments()), QStringList{u"food"_s});
+    EXPECT_EQ(selections.size() - before, 1);
+
+    // A changed node predicate shows once the documents are announced changed.
+    all->setPredicate(Predicate::fromFormat(u"star == TRUE"_s));
+    events->announceChanged({});
+    EXPECT_EQ(titles(list->arrayController()->arrangedDocuments()), QStringList{u"food"_s});
 }
 
 TEST_F(ZRDocumentListViewControllerTest, RevealSwitchesToAllDocumentsOnceThenGivesUp)
@@ -294,7 +337,7 @@ TEST_F(ZRDocumentListViewControllerTest, TheListIsAWindowTargetExactlyWhileVisib
         EXPECT_EQ(router->targetForAction(u"doSortByGross:"_s), list);
         list->viewWillDisappear();
         EXPECT_TRUE(router->supplementalTargets().isEmpty());
-        EXPECT_EQ(list->observers().observers().size(), 0u);
+        EXPECT_EQ(list->notificationObservers().observers().size(), 0u);
     }
 }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "list/ZRFilterButton.h"
+#include "list/ui/ZRFilterButton.h"
 
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "list/PredicateEquality.h"
-#include "list/ZRFilterView.h"
+#include "list/ui/ZRFilterView.h"
 
 #include <QMenu>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "list/ZRFilterViewController.h"
+#include "list/ui/ZRFilterViewController.h"
 
 #include "foundation/ZqDateFormatter.h"
 #include "foundation/ZqLocalizedString.h"

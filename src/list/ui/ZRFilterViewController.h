@@ -4,9 +4,9 @@
 #include "foundation/ZqCalendar.h"
 #include "foundation/ZqNotificationObserver.h"
 #include "foundation/ui/ZqViewController.h"
-#include "list/ZRFilterButton.h"
 #include "list/ZRFilterNode.h"
-#include "list/ZRFilterView.h"
+#include "list/ui/ZRFilterButton.h"
+#include "list/ui/ZRFilterView.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/Predicate.h"
 
@@ -90,7 +90,7 @@ private:
     QPointer<ZRFilterButton> m_buttonContact;
     QPointer<ZRFilterButton> m_buttonTag;
     QPointer<ZRFilterButton> m_buttonAmount;
-    ZqNotificationObserver m_n;
+    ZqNotificationObserver m_notificationObservers;
     QPointer<ManagedObjectContext> m_moc;
     std::function<QDateTime()> m_clock;
     std::optional<ZqCalendar> m_calendar;

@@ -3,7 +3,7 @@
 // output path, and it saves a picture of the bar with two chosen filters and the period menu opened
 // below it. Not part of the application.
 #include "foundation/ui/ScreenshotFiles.h"
-#include "list/ZRFilterViewController.h"
+#include "list/ui/ZRFilterViewController.h"
 #include "model/BaseSchema.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"

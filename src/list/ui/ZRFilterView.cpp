@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "list/ZRFilterView.h"
+#include "list/ui/ZRFilterView.h"
 
 #include <QAbstractButton>
 

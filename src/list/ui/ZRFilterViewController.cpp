@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "list/ZRFilterViewController.h"
+#include "list/ui/ZRFilterViewController.h"
 
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqOperationQueue.h"
 #include "list/PredicateEquality.h"
-#include "list/ZRFilterButton.h"
-#include "list/ZRFilterView.h"
+#include "list/ui/ZRFilterButton.h"
+#include "list/ui/ZRFilterView.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QMenu>
@@ -18,7 +18,7 @@ const QString ZRFilterViewController::predicateKey = u"predicate"_s;
 
 ZRFilterViewController::ZRFilterViewController(QObject *parent)
     : ZqViewController(parent)
-    , m_n(u"filter"_s)
+    , m_notificationObservers(u"filter"_s)
 {
 }
 
@@ -100,15 +100,15 @@ void ZRFilterViewController::addRepresentedObjectObservers()
         m_filterView->updateLayout();
 
     QPointer<ZRFilterViewController> weakSelf(this);
-    m_n.addObserver(zq_shouldSelectFilter,
-                    &ZqOperationQueue::mainQueue(),
-                    [weakSelf](const ZqNotification &note) {
-                        if (!weakSelf)
-                            return;
-                        const QVariant value = note.userInfo.value(predicateKey);
-                        if (value.metaType() == QMetaType::fromType<Predicate>())
-                            weakSelf->selectFilter(value.value<Predicate>());
-                    });
+    m_notificationObservers.addObserver(zq_shouldSelectFilter,
+                                        &ZqOperationQueue::mainQueue(),
+                                        [weakSelf](const ZqNotification &note) {
+                                            if (!weakSelf)
+                                                return;
+                                            const QVariant value = note.userInfo.value(predicateKey);
+                                            if (value.metaType() == QMetaType::fromType<Predicate>())
+                                                weakSelf->selectFilter(value.value<Predicate>());
+                                        });
 }
 
 void ZRFilterViewController::removeRepresentedObjectObservers()
@@ -117,7 +117,7 @@ void ZRFilterViewController::removeRepresentedObjectObservers()
         button->clearMenu();
         button->setRepresentedObject(QVariant());
     }
-    m_n.removeObservers();
+    m_notificationObservers.removeObservers();
 }
 
 void ZRFilterViewController::selectFilter(const Predicate &predicate)

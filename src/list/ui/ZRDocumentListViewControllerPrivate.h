@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include "foundation/ZqNotificationObserver.h"
+#include "foundation/ui/ZRActionTable.h"
+#include "foundation/ui/ZRTableView.h"
+#include "foundation/ui/ZqView.h"
+#include "list/ZRDocumentArrayController.h"
+#include "list/ui/DocumentListDestinationManager.h"
+#include "list/ui/ZRDocumentTableCellView.h"
+#include "list/ui/ZRFilterViewController.h"
+#include "platform/store/FetchRequest.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QSettings>
+
+#include <memory>
+#include <optional>
+
+class ZRDorvaneLibrary;
+class ZRTreeObject;
+
+// The state of a document list: the views it made, the library it lists, its settings and sort order.
+class ZRDocumentListViewControllerPrivate
+{
+public:
+    std::weak_ptr<ZRDorvaneLibrary> library;
+    QPointer<QSettings> settings;
+    // Made only when no settings were handed in.
+    std::unique_ptr<QSettings> ownSettings;
+    QPointer<ZRFilterViewController> filterViewController;
+    QPointer<ZRDocumentArrayController> arrayController;
+    QPointer<ZRTableView> tableView;
+    QPointer<ZqView> destinationView;
+    QPointer<ZRDocumentTableCellView> cellView;
+    QPointer<QWidget> searchField;
+    QPointer<QMenu> sortMenu;
+    // The node shown, kept alive while it is the represented object: the base class compares the next one
+    // with it.
+    std::shared_ptr<ZRTreeObject> node;
+    ZRActionTable actions;
+    ZqNotificationObserver notificationObservers{QStringLiteral("list")};
+    QList<QMetaObject::Connection> eventConnections;
+    std::optional<QList<SortDescriptor>> cachedSortDescriptors;
+    std::unique_ptr<DocumentListDestinationManager> manager;
+    QString sortByField = QStringLiteral("date");
+    bool sortAscending = true;
+};
