@@ -137,6 +137,34 @@ bool graftPage(fz_context *ctx, pdf_document *dst, int to, pdf_document *src, in
     return true;
 }
 
+pdf_graft_map *newGraftMap(fz_context *ctx, pdf_document *dst)
+{
+    pdf_graft_map *map = nullptr;
+    fz_var(map);
+    fz_try(ctx)
+    {
+        map = pdf_new_graft_map(ctx, dst);
+    }
+    fz_catch(ctx)
+    {
+        return nullptr;
+    }
+    return map;
+}
+
+bool graftMappedPage(fz_context *ctx, pdf_graft_map *map, int to, pdf_document *src, int from)
+{
+    fz_try(ctx)
+    {
+        pdf_graft_mapped_page(ctx, map, to, src, from);
+    }
+    fz_catch(ctx)
+    {
+        return false;
+    }
+    return true;
+}
+
 fz_buffer *writeDocument(fz_context *ctx, pdf_document *doc)
 {
     fz_buffer *buffer = nullptr;
@@ -174,6 +202,14 @@ PdfDocumentCore::PdfDocumentCore(pdf_document *doc, QByteArray bytes)
 {
 }
 
+void PdfDocumentCore::dropGraftMap()
+{
+    if (graftMap)
+        pdf_drop_graft_map(pdfThreadContext(), graftMap);
+    graftMap = nullptr;
+    graftSource = nullptr;
+}
+
 PdfDocumentCore::~PdfDocumentCore()
 {
     // Any thread's context will do, since all share one store. Without one (out of memory) the document
@@ -184,6 +220,8 @@ PdfDocumentCore::~PdfDocumentCore()
     } catch (const PdfError &) {
         return;
     }
+    if (graftMap)
+        pdf_drop_graft_map(ctx, graftMap);
     fz_drop_document(ctx, &m_doc->super);
 }
 
@@ -230,9 +268,23 @@ std::shared_ptr<PdfDocumentCore> pdfNewImagePageCore(const QByteArray &encodedIm
 
 void pdfGraftPage(PdfDocumentCore &dst, int to, PdfDocumentCore &src, int from)
 {
+    fz_context *ctx = pdfThreadContext();
     // MuPDF takes INT_MAX or the page count for "at the end".
-    if (!graftPage(pdfThreadContext(), dst.doc(), to >= dst.pageCount ? INT_MAX : to, src.doc(), from))
+    const int position = to >= dst.pageCount ? INT_MAX : to;
+    if (dst.sharedGrafts > 0 && &src != &dst) {
+        // A map copies from one source only.
+        if (dst.graftSource != &src) {
+            dst.dropGraftMap();
+            dst.graftMap = newGraftMap(ctx, dst.doc());
+            if (!dst.graftMap)
+                throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
+            dst.graftSource = &src;
+        }
+        if (!graftMappedPage(ctx, dst.graftMap, position, src.doc(), from))
+            throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
+    } else if (!graftPage(ctx, dst.doc(), position, src.doc(), from)) {
         throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
+    }
     ++dst.pageCount;
 }
 
