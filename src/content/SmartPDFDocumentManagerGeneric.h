@@ -27,7 +27,8 @@ class ZqUndoManager;
 // e-invoice's XML, its catalog entries) is written back with it.
 //
 // Lives on the main thread. Page operations run there: called from another thread, they wait for it.
-// generatePage() and the rendering it asks for run on the caller's thread.
+// generatePage() and the rendering it asks for run on the caller's thread, which reads the record's
+// original page: nothing else may use the working document meanwhile.
 class SmartPDFDocumentManagerGeneric : public QObject
 {
     Q_OBJECT

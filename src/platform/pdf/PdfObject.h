@@ -5,8 +5,9 @@
 #include <QByteArrayView>
 
 #include <optional>
-#include <utility>
 #include <vector>
+
+struct PdfObjectEntry;
 
 // A PDF object read out of its document as a plain value: references resolved, stream data copied. It
 // lets code above the PDF layer look at a page's objects (images, colour spaces) without an engine
@@ -23,9 +24,9 @@ struct PdfObject {
     bool boolean = false;
     qint64 integer = 0;
     double real = 0;
-    QByteArray text;                                       // a name without its slash, or a string's bytes
-    std::vector<PdfObject> items;                          // an array's elements
-    std::vector<std::pair<QByteArray, PdfObject>> entries; // a dictionary's, or a stream's dictionary
+    QByteArray text;                     // a name without its slash, or a string's bytes
+    std::vector<PdfObject> items;        // an array's elements
+    std::vector<PdfObjectEntry> entries; // a dictionary's, or a stream's dictionary
     QByteArray data;
     DataFormat format = DataFormat::none;
 
@@ -40,4 +41,9 @@ struct PdfObject {
     std::optional<qint64> integerValue() const;
     // A real number, or an integer as a real number; none for any other type.
     std::optional<double> number() const;
+};
+
+struct PdfObjectEntry {
+    QByteArray key;
+    PdfObject value;
 };

@@ -210,9 +210,9 @@ public:
             for (int i = 0; i < length && m_nodes <= maxNodes; ++i) {
                 const char *key = pdf_to_name(m_ctx, pdf_dict_get_key(m_ctx, obj, i));
                 const bool colorSpace = !strcmp(key, "ColorSpace");
-                out.entries.emplace_back(
+                out.entries.push_back(PdfObjectEntry{
                     QByteArray(key),
-                    copy(pdf_dict_get_val(m_ctx, obj, i), depth + 1, streamData || colorSpace));
+                    copy(pdf_dict_get_val(m_ctx, obj, i), depth + 1, streamData || colorSpace)});
             }
             if (stream && depth == 0
                 && pdf_name_eq(m_ctx, pdf_dict_get(m_ctx, obj, PDF_NAME(Subtype)), PDF_NAME(Image)))
