@@ -124,11 +124,15 @@ bool addImagePage(fz_context *ctx,
     return ok;
 }
 
-bool graftPage(fz_context *ctx, pdf_document *dst, int to, pdf_document *src, int from)
+// Through map when there is one, which then must belong to dst.
+bool graftPage(fz_context *ctx, pdf_graft_map *map, pdf_document *dst, int to, pdf_document *src, int from)
 {
     fz_try(ctx)
     {
-        pdf_graft_page(ctx, dst, to, src, from);
+        if (map)
+            pdf_graft_mapped_page(ctx, map, to, src, from);
+        else
+            pdf_graft_page(ctx, dst, to, src, from);
     }
     fz_catch(ctx)
     {
@@ -150,19 +154,6 @@ pdf_graft_map *newGraftMap(fz_context *ctx, pdf_document *dst)
         return nullptr;
     }
     return map;
-}
-
-bool graftMappedPage(fz_context *ctx, pdf_graft_map *map, int to, pdf_document *src, int from)
-{
-    fz_try(ctx)
-    {
-        pdf_graft_mapped_page(ctx, map, to, src, from);
-    }
-    fz_catch(ctx)
-    {
-        return false;
-    }
-    return true;
 }
 
 fz_buffer *writeDocument(fz_context *ctx, pdf_document *doc)
@@ -271,20 +262,17 @@ void pdfGraftPage(PdfDocumentCore &dst, int to, PdfDocumentCore &src, int from)
     fz_context *ctx = pdfThreadContext();
     // MuPDF takes INT_MAX or the page count for "at the end".
     const int position = to >= dst.pageCount ? INT_MAX : to;
-    if (dst.sharedGrafts > 0 && &src != &dst) {
+    if (dst.sharedGrafts > 0 && &src != &dst && dst.graftSource != &src) {
         // A map copies from one source only.
-        if (dst.graftSource != &src) {
-            dst.dropGraftMap();
-            dst.graftMap = newGraftMap(ctx, dst.doc());
-            if (!dst.graftMap)
-                throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
-            dst.graftSource = &src;
-        }
-        if (!graftMappedPage(ctx, dst.graftMap, position, src.doc(), from))
+        dst.dropGraftMap();
+        dst.graftMap = newGraftMap(ctx, dst.doc());
+        if (!dst.graftMap)
             throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
-    } else if (!graftPage(ctx, dst.doc(), position, src.doc(), from)) {
-        throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
+        dst.graftSource = &src;
     }
+    pdf_graft_map *map = dst.sharedGrafts > 0 && dst.graftSource == &src ? dst.graftMap : nullptr;
+    if (!graftPage(ctx, map, dst.doc(), position, src.doc(), from))
+        throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
     ++dst.pageCount;
 }
 
