@@ -4,6 +4,7 @@
 // the peak resident memory of the process.
 #include "content/SmartPDFDocument.h"
 #include "content/SmartPDFDocumentManagerGeneric.h"
+#include "platform/pdf/PdfPage.h"
 #include "support/MinimalPdf.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,10 @@ int main(int argc, char **argv)
             return 1;
         }
         written = data->size();
+        if (SmartPDFDocument(*data).page(pageCount / 2)->rotation() != 90) {
+            std::fprintf(stderr, "the page was not turned\n");
+            return 1;
+        }
     }
     std::printf("%d pages, %lld bytes in, %lld bytes out\n",
                 pageCount,
