@@ -46,6 +46,14 @@ void SmartPDFDocumentManagerGenericPrivate::registerUndo(
         });
 }
 
+void SmartPDFDocumentManagerGenericPrivate::onMainThread(const std::function<void()> &work)
+{
+    if (zqIsMainThread())
+        work();
+    else
+        QMetaObject::invokeMethod(q, work, Qt::QueuedConnection);
+}
+
 void SmartPDFDocumentManagerGenericPrivate::beginUndoGroup()
 {
     if (undoManager)
@@ -226,26 +234,12 @@ void SmartPDFDocumentManagerGeneric::setNeedsUpdateDocumentBytes()
     d->needsUpdateDocumentBytes = true;
     if (d->silent > 0)
         return;
-    if (zqIsMainThread()) {
-        Q_EMIT contentChanged();
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [this] { Q_EMIT contentChanged(); },
-        Qt::QueuedConnection);
+    d->onMainThread([this] { Q_EMIT contentChanged(); });
 }
 
 void SmartPDFDocumentManagerGeneric::scheduleDocumentBytesUpdate()
 {
-    if (zqIsMainThread()) {
-        performDocumentBytesUpdate();
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [this] { performDocumentBytesUpdate(); },
-        Qt::QueuedConnection);
+    d->onMainThread([this] { performDocumentBytesUpdate(); });
 }
 
 void SmartPDFDocumentManagerGeneric::performDocumentBytesUpdate()
@@ -275,14 +269,7 @@ void SmartPDFDocumentManagerGeneric::setDocumentBytes(qint64 count)
     if (count == d->documentBytes)
         return;
     d->documentBytes = count;
-    if (zqIsMainThread()) {
-        Q_EMIT documentBytesChanged();
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [this] { Q_EMIT documentBytesChanged(); },
-        Qt::QueuedConnection);
+    d->onMainThread([this] { Q_EMIT documentBytesChanged(); });
 }
 
 std::shared_ptr<SmartPDFPage> SmartPDFDocumentManagerGeneric::page(int index) const

@@ -18,6 +18,9 @@ public:
     // nothing once the manager is gone.
     void registerUndo(std::function<void(SmartPDFDocumentManagerGeneric &)> action);
     void beginUndoGroup();
+    // Runs work now on the main thread, or else queues it there; it is dropped when the manager is gone
+    // by then.
+    void onMainThread(const std::function<void()> &work);
     void endUndoGroup();
 
     // On the main thread. Insert refuses an index outside 0 ... page count (-1 is the end), remove one
