@@ -31,8 +31,13 @@ public:
     // (0 ... 1: the image is stored as JPEG at that quality; losslessly without it). Throws PdfError.
     explicit SmartPDFPage(const QImage &image, const QVariantMap &options = {});
 
+    // A page of pointSize showing the encoded image; JPEG bytes are stored as they are, without being
+    // decoded and encoded again. Throws PdfError::damaged when the bytes are no image.
+    SmartPDFPage(const QByteArray &encodedImage, QSizeF pointSize);
+
     // The page of an image, or nullptr when no page can be made of it (a warning says why).
     static std::shared_ptr<SmartPDFPage> fromImage(const QImage &image, const QVariantMap &options = {});
+    static std::shared_ptr<SmartPDFPage> fromEncodedImage(const QByteArray &encodedImage, QSizeF pointSize);
 
     const std::optional<QString> &id() const { return m_id; }
 
@@ -83,6 +88,10 @@ public:
     // rotation and text layer (not the id). Its own document stays as it is. The page itself (a debug line
     // "Problems cloning page") when the copy cannot be made.
     std::shared_ptr<SmartPDFPage> clone();
+
+    // Every picture of the page as it is stored, declared at 300 dpi (its pixels are not resampled), in
+    // the order of the page's resources; what cannot be read is logged and left out. Never fails.
+    QList<QImage> extractEmbeddedImages() const;
 
     // The media box fitted into size (pixels = points, 72 dpi), on transparent ground where it leaves room.
     QImage thumbnail72DPI(QSizeF size) const;

@@ -44,10 +44,25 @@ SmartPDFPage::SmartPDFPage(const QImage &image, const QVariantMap &options)
         setRotation(rotation.toInt());
 }
 
+SmartPDFPage::SmartPDFPage(const QByteArray &encodedImage, QSizeF pointSize)
+    : PdfPage(encodedImage, pointSize)
+{
+}
+
 std::shared_ptr<SmartPDFPage> SmartPDFPage::fromImage(const QImage &image, const QVariantMap &options)
 {
     try {
         return std::make_shared<SmartPDFPage>(image, options);
+    } catch (const PdfError &error) {
+        zqLogWarning(u"#pdf page from image: "_s + error.detail());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<SmartPDFPage> SmartPDFPage::fromEncodedImage(const QByteArray &encodedImage, QSizeF pointSize)
+{
+    try {
+        return std::make_shared<SmartPDFPage>(encodedImage, pointSize);
     } catch (const PdfError &error) {
         zqLogWarning(u"#pdf page from image: "_s + error.detail());
         return nullptr;

@@ -528,6 +528,17 @@ bool PdfDocument::insertPage(const std::shared_ptr<PdfPage> &page, int index)
     return true;
 }
 
+void PdfDocument::beginSharedGraft()
+{
+    ++m_core->sharedGrafts;
+}
+
+void PdfDocument::endSharedGraft()
+{
+    if (m_core->sharedGrafts > 0 && --m_core->sharedGrafts == 0)
+        m_core->dropGraftMap();
+}
+
 void PdfDocument::removePage(int index)
 {
     if (index < 0 || index >= pageCount())

@@ -53,6 +53,12 @@ public:
     // fresh page object. A page already in this document is not inserted again (returns false).
     bool insertPage(const std::shared_ptr<PdfPage> &page, int index);
 
+    // Between these, pages inserted from one other document share the copies of what they share there
+    // (fonts, images), instead of each page bringing copies of its own. Nested calls pair up; the source
+    // must not change in between. PdfSharedGraftScope brackets them.
+    void beginSharedGraft();
+    void endSharedGraft();
+
     // Takes the page at index out; a caller holding its object keeps a standalone page with its content.
     void removePage(int index);
 
@@ -86,4 +92,23 @@ private:
 
     std::shared_ptr<PdfDocumentCore> m_core;
     std::vector<std::shared_ptr<PdfPage>> m_pages; // nullptr for pages whose object was not asked for yet
+};
+
+// Brackets PdfDocument::beginSharedGraft() and endSharedGraft() for the scope.
+class PdfSharedGraftScope
+{
+public:
+    explicit PdfSharedGraftScope(PdfDocument &document)
+        : m_document(document)
+    {
+        m_document.beginSharedGraft();
+    }
+
+    ~PdfSharedGraftScope() { m_document.endSharedGraft(); }
+
+    PdfSharedGraftScope(const PdfSharedGraftScope &) = delete;
+    PdfSharedGraftScope &operator=(const PdfSharedGraftScope &) = delete;
+
+private:
+    PdfDocument &m_document;
 };

@@ -124,17 +124,36 @@ bool addImagePage(fz_context *ctx,
     return ok;
 }
 
-bool graftPage(fz_context *ctx, pdf_document *dst, int to, pdf_document *src, int from)
+// Through map when there is one, which then must belong to dst.
+bool graftPage(fz_context *ctx, pdf_graft_map *map, pdf_document *dst, int to, pdf_document *src, int from)
 {
     fz_try(ctx)
     {
-        pdf_graft_page(ctx, dst, to, src, from);
+        if (map)
+            pdf_graft_mapped_page(ctx, map, to, src, from);
+        else
+            pdf_graft_page(ctx, dst, to, src, from);
     }
     fz_catch(ctx)
     {
         return false;
     }
     return true;
+}
+
+pdf_graft_map *newGraftMap(fz_context *ctx, pdf_document *dst)
+{
+    pdf_graft_map *map = nullptr;
+    fz_var(map);
+    fz_try(ctx)
+    {
+        map = pdf_new_graft_map(ctx, dst);
+    }
+    fz_catch(ctx)
+    {
+        return nullptr;
+    }
+    return map;
 }
 
 fz_buffer *writeDocument(fz_context *ctx, pdf_document *doc)
@@ -174,6 +193,14 @@ PdfDocumentCore::PdfDocumentCore(pdf_document *doc, QByteArray bytes)
 {
 }
 
+void PdfDocumentCore::dropGraftMap()
+{
+    if (graftMap)
+        pdf_drop_graft_map(pdfThreadContext(), graftMap);
+    graftMap = nullptr;
+    graftSource = nullptr;
+}
+
 PdfDocumentCore::~PdfDocumentCore()
 {
     // Any thread's context will do, since all share one store. Without one (out of memory) the document
@@ -184,6 +211,8 @@ PdfDocumentCore::~PdfDocumentCore()
     } catch (const PdfError &) {
         return;
     }
+    if (graftMap)
+        pdf_drop_graft_map(ctx, graftMap);
     fz_drop_document(ctx, &m_doc->super);
 }
 
@@ -230,8 +259,19 @@ std::shared_ptr<PdfDocumentCore> pdfNewImagePageCore(const QByteArray &encodedIm
 
 void pdfGraftPage(PdfDocumentCore &dst, int to, PdfDocumentCore &src, int from)
 {
+    fz_context *ctx = pdfThreadContext();
     // MuPDF takes INT_MAX or the page count for "at the end".
-    if (!graftPage(pdfThreadContext(), dst.doc(), to >= dst.pageCount ? INT_MAX : to, src.doc(), from))
+    const int position = to >= dst.pageCount ? INT_MAX : to;
+    if (dst.sharedGrafts > 0 && &src != &dst && dst.graftSource != &src) {
+        // A map copies from one source only.
+        dst.dropGraftMap();
+        dst.graftMap = newGraftMap(ctx, dst.doc());
+        if (!dst.graftMap)
+            throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
+        dst.graftSource = &src;
+    }
+    pdf_graft_map *map = dst.sharedGrafts > 0 && dst.graftSource == &src ? dst.graftMap : nullptr;
+    if (!graftPage(ctx, map, dst.doc(), position, src.doc(), from))
         throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
     ++dst.pageCount;
 }

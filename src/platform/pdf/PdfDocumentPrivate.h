@@ -8,6 +8,7 @@
 
 class PdfOverlay;
 struct pdf_document;
+struct pdf_graft_map;
 struct pdf_obj;
 
 // Internal to dk_platform_pdf: the MuPDF document shared by a PdfDocument and its page objects, so that a
@@ -25,6 +26,14 @@ public:
 
     // The number of pages, fixed on open and kept by insert and remove.
     int pageCount = 0;
+
+    // While sharedGrafts is above zero, pages grafted in from one source go through one map, so that the
+    // objects they share there (fonts, images) are copied once. The map belongs to graftSource.
+    int sharedGrafts = 0;
+    const PdfDocumentCore *graftSource = nullptr;
+    pdf_graft_map *graftMap = nullptr;
+
+    void dropGraftMap();
 
 private:
     pdf_document *m_doc;
@@ -64,7 +73,8 @@ private:
     pdf_obj *m_resources = nullptr;
 };
 
-// Copies page from of src into dst before index to; throws PdfError::damaged.
+// Copies page from of src into dst before index to, through dst's shared graft map while it has one;
+// throws PdfError::damaged.
 void pdfGraftPage(PdfDocumentCore &dst, int to, PdfDocumentCore &src, int from);
 
 // Writes the document out; throws PdfError::writeFailed.

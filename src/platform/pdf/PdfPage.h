@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "platform/pdf/PdfObject.h"
 #include "platform/pdf/PdfTextLayer.h"
 
 #include <QByteArray>
@@ -12,6 +13,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class PdfDocument;
 class PdfDocumentCore;
@@ -23,6 +26,15 @@ struct PdfAnnotation {
     QString subtype;
     QRectF rect;
     QString contents;
+};
+
+// The XObject resources of a page, one level deep, in the order the file lists them. Image streams carry
+// their data; other streams (forms) do not.
+struct PdfPageXObjects {
+    enum class Status { ok, noPageDictionary, noResources };
+
+    Status status = Status::ok;
+    std::vector<std::pair<QByteArray, PdfObject>> entries;
 };
 
 // One page of a PdfDocument, or a standalone page (made with the default constructor, or taken out of its
@@ -82,6 +94,9 @@ public:
 
     // The overlay set last; nullptr when none was set.
     const PdfOverlay *overlay() const { return m_overlay.get(); }
+
+    // The page's XObject resources as values; a page without them has none and status ok. Never throws.
+    PdfPageXObjects xobjects() const;
 
     // The bytes of a new one-page PDF holding this page; throws PdfError::writeFailed.
     QByteArray singlePageData() const;

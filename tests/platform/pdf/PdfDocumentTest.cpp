@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 
@@ -334,4 +336,41 @@ TEST(PdfDocumentTest, PagesTheTreeListsAgainShareTheirObjectKey)
     EXPECT_EQ(repeated.page(4)->pageObjectKey(), repeated.page(0)->pageObjectKey());
     PdfDocument distinct(twoPagePdf());
     EXPECT_NE(distinct.page(0)->pageObjectKey(), distinct.page(1)->pageObjectKey());
+}
+
+TEST(PdfDocumentTest, PagesInsertedTogetherShareWhatTheyShareInTheirSource)
+{
+    // Three pages of one source use one font object; grafted one by one each brought a copy of it.
+    MinimalPdf::Page page;
+    page.content = MinimalPdf::text(100, 700, 12, "Shared");
+    const QByteArray source = MinimalPdf::build({page, page, page});
+    const auto fontCopies = [&source](bool shared) {
+        PdfDocument from(source);
+        PdfDocument into;
+        {
+            std::optional<PdfSharedGraftScope> scope;
+            if (shared)
+                scope.emplace(into);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE(into.insertPage(from.page(i), i));
+        }
+        return into.dataRepresentation().count("/BaseFont/Helvetica");
+    };
+    EXPECT_EQ(fontCopies(false), 3);
+    EXPECT_EQ(fontCopies(true), 1);
+
+    // Pages of another source in the same scope are copied from that one.
+    PdfDocument first(source);
+    PdfDocument second(MinimalPdf::build({page}));
+    PdfDocument into;
+    {
+        const PdfSharedGraftScope scope(into);
+        EXPECT_TRUE(into.insertPage(first.page(0), 0));
+        EXPECT_TRUE(into.insertPage(second.page(0), 1));
+        EXPECT_TRUE(into.insertPage(first.page(1), 2));
+    }
+    PdfDocument written(into.dataRepresentation());
+    ASSERT_EQ(written.pageCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(written.page(i)->textLayer().text().trimmed(), QStringLiteral("Shared"));
 }
