@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "ImportLibraryFixture.h"
+#include "import/ZRImportSession.h"
+#include "platform/pdf/PdfDocument.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+std::shared_ptr<ZRImportSession> manualSession()
+{
+    auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
+    session->isManualMode = true;
+    return session;
+}
+
+QByteArray invoiceXml(const char *name)
+{
+    QFile file(QStringLiteral(DK_FIXTURES_DIR "/einvoice/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+QStringList tagTitles(const DocumentSchema &doc)
+{
+    QStringList titles;
+    for (const TagSchema &tag : doc.zqTags())
+        titles.append(tag.title());
+    return titles;
+}
+
+class ZRImportOperationPdfContentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { fixture.open(); }
+
+    ImportLibraryFixture fixture;
+};
+
+} // namespace
+
+TEST_F(ZRImportOperationPdfContentTest, InvoiceXmlBecomesATaggedPdfWithItsValues)
+{
+    auto session = manualSession();
+    fixture.run(fixture.operationFor(fixture.writeSource(u"invoice.xml"_s, invoiceXml("cii.xml")), session));
+    EXPECT_TRUE(session->errorMessages.isEmpty()) << session->errorMessages.join(u"; "_s).toStdString();
+    const QList<DocumentSchema> documents = fixture.documents();
+    ASSERT_EQ(documents.size(), 1);
+    const DocumentSchema &doc = documents.first();
+    const std::optional<QByteArray> asset = fixture.library->zqAssetDataForUrl(doc.asset());
+    ASSERT_TRUE(asset);
+    EXPECT_NO_THROW(PdfDocument{*asset});
+    EXPECT_TRUE(doc.gross().has_value());
+    QStringList titles;
+    fixture.moc().performAndWait([&] { titles = tagTitles(doc); });
+    EXPECT_EQ(titles, QStringList{u"e-invoice"_s});
+}
+
+TEST_F(ZRImportOperationPdfContentTest, XmlThatGivesNoInvoiceIsRefusedAndNothingIsStored)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"not an invoice", "<?xml version=\"1.0\"?><note>Call back</note>"},
+        {"cut off", invoiceXml("cii.xml").left(300)},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = manualSession();
+        fixture.run(fixture.operationFor(fixture.writeSource(u"data.xml"_s, c.bytes), session));
+        EXPECT_TRUE(fixture.documents().isEmpty());
+        EXPECT_EQ(session->errorMessages,
+                  QStringList{u"data.xml: The XML file could not be read as an e-invoice."_s});
+    }
+}
