@@ -45,6 +45,14 @@ public:
     ImportLibraryFixture(const ImportLibraryFixture &) = delete;
     ImportLibraryFixture &operator=(const ImportLibraryFixture &) = delete;
 
+    // A session as an import the user asked for makes it.
+    static std::shared_ptr<ZRImportSession> manualSession()
+    {
+        auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
+        session->isManualMode = true;
+        return session;
+    }
+
     QString libraryPath() const { return m_root.filePath(QStringLiteral("Books.dorvane-kestrum")); }
 
     QString sourcesPath() const { return m_root.filePath(QStringLiteral("sources")); }
@@ -121,6 +129,15 @@ public:
                 found.append(DocumentSchema(object));
         });
         return found;
+    }
+
+    // Deletes the document and saves, so that the next case of a table imports into an empty library.
+    void removeDocument(const DocumentSchema &doc) const
+    {
+        moc().performAndWait([&] {
+            moc().deleteObject(doc.object());
+            moc().save();
+        });
     }
 
     QStringList transactionFiles() const

@@ -10,13 +10,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-std::shared_ptr<ZRImportSession> manualSession()
-{
-    auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
-    session->isManualMode = true;
-    return session;
-}
-
 QByteArray textPdf(const QList<QByteArray> &lines)
 {
     MinimalPdf::Page page;
@@ -80,7 +73,7 @@ TEST_F(ZRImportOperationFeaturesTest, ContactIsFoundByIbanThenByVatId)
     int number = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto session = manualSession();
+        auto session = ImportLibraryFixture::manualSession();
         const QString path = fixture.writeSource(u"invoice-%1.pdf"_s.arg(++number), textPdf(c.lines));
         fixture.run(fixture.operationFor(path, session));
         const QList<DocumentSchema> documents = fixture.documents();
@@ -89,9 +82,6 @@ TEST_F(ZRImportOperationFeaturesTest, ContactIsFoundByIbanThenByVatId)
         if (!c.iban.isEmpty()) {
             EXPECT_EQ(documents.first().iban(), c.iban);
         }
-        fixture.moc().performAndWait([&] {
-            fixture.moc().deleteObject(documents.first().object());
-            fixture.moc().save();
-        });
+        fixture.removeDocument(documents.first());
     }
 }

@@ -9,7 +9,6 @@
 #include "import/ZRImportTypes.h"
 #include "support/RenderedText.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -17,13 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-std::shared_ptr<ZRImportSession> manualSession()
-{
-    auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
-    session->isManualMode = true;
-    return session;
-}
 
 QByteArray fixtureBytes(const QString &name)
 {
@@ -62,7 +54,7 @@ protected:
     // The one document an import of the file made.
     std::optional<DocumentSchema> imported(const QString &name, const QByteArray &bytes)
     {
-        auto session = manualSession();
+        auto session = ImportLibraryFixture::manualSession();
         fixture.run(fixture.operationFor(fixture.writeSource(name, bytes), session));
         EXPECT_TRUE(session->errorMessages.isEmpty()) << session->errorMessages.join(u"; "_s).toStdString();
         const QList<DocumentSchema> documents = fixture.documents();
@@ -87,7 +79,7 @@ TEST_F(ZRImportOperationImageContentTest, ScannedReceiptEndsWithTheValuesTheExtr
         ASSERT_TRUE(expected.info) << expected.error.toStdString();
         ASSERT_TRUE(expected.recognised);
 
-        auto session = manualSession();
+        auto session = ImportLibraryFixture::manualSession();
         fixture.run(fixture.operationFor(path, session));
         EXPECT_TRUE(session->errorMessages.isEmpty());
         const QList<DocumentSchema> documents = fixture.documents();
@@ -113,10 +105,7 @@ TEST_F(ZRImportOperationImageContentTest, ScannedReceiptEndsWithTheValuesTheExtr
         EXPECT_EQ(doc.content().simplified(), layer.simplified());
         EXPECT_EQ(storedBytes(doc.assetOriginal()), fixtureBytes(name));
 
-        fixture.moc().performAndWait([&] {
-            fixture.moc().deleteObject(documents.first().object());
-            fixture.moc().save();
-        });
+        fixture.removeDocument(documents.first());
         QFile::remove(path);
     }
 }
@@ -144,22 +133,13 @@ TEST_F(ZRImportOperationImageContentTest, ScanIsReadOnlyWithFewerThanNineLetters
         ASSERT_TRUE(doc);
         EXPECT_EQ(doc->ocr(), c.recognised);
         EXPECT_TRUE(doc->content().contains(c.contentHolds)) << doc->content().toStdString();
-        fixture.moc().performAndWait([&] {
-            fixture.moc().deleteObject(doc->object());
-            fixture.moc().save();
-        });
+        fixture.removeDocument(*doc);
     }
 }
 
 TEST_F(ZRImportOperationImageContentTest, ConvertedPictureIsAPdfKeepingThePictureAsItsOriginal)
 {
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-
+    const QByteArray png = plainPng(QSize(60, 40));
     auto operation = std::make_shared<ZRImportOperation>(fixture.library);
     ZRImportOperationPrivate &state = ZRImportOperationProbe::state(*operation);
     state.data = png;

@@ -11,13 +11,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-std::shared_ptr<ZRImportSession> manualSession()
-{
-    auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
-    session->isManualMode = true;
-    return session;
-}
-
 QByteArray invoiceXml(const char *name)
 {
     QFile file(QStringLiteral(DK_FIXTURES_DIR "/einvoice/") + QString::fromLatin1(name));
@@ -53,7 +46,7 @@ protected:
 
 TEST_F(ZRImportOperationPdfContentTest, InvoiceXmlBecomesATaggedPdfWithItsValues)
 {
-    auto session = manualSession();
+    auto session = ImportLibraryFixture::manualSession();
     fixture.run(fixture.operationFor(fixture.writeSource(u"invoice.xml"_s, invoiceXml("cii.xml")), session));
     EXPECT_TRUE(session->errorMessages.isEmpty()) << session->errorMessages.join(u"; "_s).toStdString();
     const QList<DocumentSchema> documents = fixture.documents();
@@ -80,7 +73,7 @@ TEST_F(ZRImportOperationPdfContentTest, XmlThatGivesNoInvoiceIsRefusedAndNothing
 
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        auto session = manualSession();
+        auto session = ImportLibraryFixture::manualSession();
         fixture.run(fixture.operationFor(fixture.writeSource(u"data.xml"_s, c.bytes), session));
         EXPECT_TRUE(fixture.documents().isEmpty());
         EXPECT_EQ(session->errorMessages,
@@ -107,7 +100,7 @@ TEST_F(ZRImportOperationPdfContentTest, OnlyAnEInvoicePdfIsTaggedAndEveryPdfIsSt
     int number = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        auto session = manualSession();
+        auto session = ImportLibraryFixture::manualSession();
         fixture.run(
             fixture.operationFor(fixture.writeSource(u"invoice-%1.pdf"_s.arg(++number), c.pdf), session));
         const QList<DocumentSchema> documents = fixture.documents();
@@ -121,9 +114,6 @@ TEST_F(ZRImportOperationPdfContentTest, OnlyAnEInvoicePdfIsTaggedAndEveryPdfIsSt
             ASSERT_TRUE(doc.gross());
             EXPECT_EQ(doc.gross()->toString(), *c.gross);
         }
-        fixture.moc().performAndWait([&] {
-            fixture.moc().deleteObject(doc.object());
-            fixture.moc().save();
-        });
+        fixture.removeDocument(doc);
     }
 }

@@ -6,11 +6,10 @@
 #include "import/ZRImportOperation.h"
 #include "import/ZRImportTypes.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "support/RenderedText.h"
 #include "support/ZqLogRecorder.h"
 
-#include <QBuffer>
 #include <QHostAddress>
-#include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -175,12 +174,7 @@ TEST_F(ZRRemoteReaderTest, AnswersAreCheckedByTypeSizeAndTime)
 
 TEST_F(ZRRemoteReaderTest, RemotePictureBecomesAPdfAsALocalOneDoes)
 {
-    QImage image(80, 40, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = plainPng(QSize(80, 40));
     server.answers["/scan.png"] = {png, "image/png"};
 
     ZRImportOperationPrivate &state = ZRImportOperationProbe::state(*operation);
