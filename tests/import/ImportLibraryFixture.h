@@ -100,8 +100,9 @@ public:
         return operation;
     }
 
-    // Queues the operations and runs the main thread until they and the blocks they queued have ended.
-    void run(const std::vector<std::shared_ptr<ZRImportOperation>> &operations) const
+    // Queues the operations and runs the main thread until they and the blocks they queued have ended;
+    // a run that has not ended after timeout fails the test.
+    void run(const std::vector<std::shared_ptr<ZRImportOperation>> &operations, int timeout = 60000) const
     {
         for (const auto &operation : operations)
             module().importQueue().addOperation(operation);
@@ -111,7 +112,7 @@ public:
                     return o->isFinished();
                 });
             },
-            60000));
+            timeout));
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -71,20 +72,25 @@ protected:
 
 TEST_F(ZRImportOperationImageContentTest, ScannedReceiptEndsWithTheValuesTheExtractionToolPrints)
 {
+    const QStringList names{u"scanned-receipt-001.jpg"_s, u"scanned-receipt-019.jpg"_s};
+    auto session = ImportLibraryFixture::manualSession();
+    std::vector<std::shared_ptr<ZRImportOperation>> operations;
+    for (const QString &name : names)
+        operations.push_back(fixture.operationFor(fixture.writeSource(name, fixtureBytes(name)), session));
+    // Text recognition under the sanitizers, beside other tests, takes its time.
+    fixture.run(operations, 240000);
+    EXPECT_TRUE(session->errorMessages.isEmpty()) << session->errorMessages.join(u"; "_s).toStdString();
+    const QList<DocumentSchema> documents = fixture.documents();
+    ASSERT_EQ(documents.size(), names.size());
+
     JavascriptFeaturesAPI api;
-    for (const QString &name : {u"scanned-receipt-001.jpg"_s, u"scanned-receipt-019.jpg"_s}) {
+    for (const DocumentSchema &doc : documents) {
+        const QString path = QUrl(doc.urlString()).toLocalFile();
+        const QString name = QFileInfo(path).fileName();
         SCOPED_TRACE(name.toStdString());
-        const QString path = fixture.writeSource(name, fixtureBytes(name));
         const ExtractionOutcome expected = extractFile(path, api, std::nullopt);
         ASSERT_TRUE(expected.info) << expected.error.toStdString();
         ASSERT_TRUE(expected.recognised);
-
-        auto session = ImportLibraryFixture::manualSession();
-        fixture.run(fixture.operationFor(path, session));
-        EXPECT_TRUE(session->errorMessages.isEmpty());
-        const QList<DocumentSchema> documents = fixture.documents();
-        ASSERT_EQ(documents.size(), 1);
-        const DocumentSchema &doc = documents.first();
         EXPECT_TRUE(doc.ocr());
         EXPECT_EQ(doc.date(), dateFromDays(expected.info->value(u"date"_s).toLongLong()));
         ASSERT_TRUE(doc.gross());
@@ -104,9 +110,6 @@ TEST_F(ZRImportOperationImageContentTest, ScannedReceiptEndsWithTheValuesTheExtr
         EXPECT_GE(layer.size(), 9);
         EXPECT_EQ(doc.content().simplified(), layer.simplified());
         EXPECT_EQ(storedBytes(doc.assetOriginal()), fixtureBytes(name));
-
-        fixture.removeDocument(documents.first());
-        QFile::remove(path);
     }
 }
 

@@ -515,7 +515,8 @@ TEST_F(ZRImportOperationTest, FileAndFolderTagsAndCommentReachTheDocument)
 
 TEST_F(ZRImportOperationTest, WrittenDocumentReachesTheLibraryFolder)
 {
-    const QByteArray pdf = textPdf("End to end");
+    // Nine letters and more: the PDF is stored as it came, without text recognition.
+    const QByteArray pdf = textPdf("End to end import");
     const QString path = fixture.writeSource(u"end.pdf"_s, pdf);
     const QStringList before = fixture.transactionFiles();
     fixture.library->doImport({QUrl::fromLocalFile(path)});
