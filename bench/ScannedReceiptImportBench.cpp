@@ -117,9 +117,11 @@ int main(int argc, char **argv)
 
     int same = 0;
     int withValues = 0;
+    int documents = 0;
     const std::shared_ptr<ManagedObjectContext> moc = library->moc();
     moc->performAndWait([&] {
         for (const DocumentSchema &doc : fetchDocumentsAndWait(*moc)) {
+            ++documents;
             const QString name = QFileInfo(QUrl(doc.urlString()).toLocalFile()).fileName();
             const std::optional<QDateTime> date =
                 doc.date().isValid() ? std::optional(doc.date()) : std::nullopt;
@@ -146,7 +148,8 @@ int main(int argc, char **argv)
         session->importCount.load(),
         withValues);
     std::printf("  import / extraction:   %.2fx (goal at most 1.30x)\n", importSeconds / extractSeconds);
-    std::printf("  same date and gross as the extraction: %d of %d\n", same, n);
+    // Identical files are one document: the second is a duplicate.
+    std::printf("  same date and gross as the extraction: %d of %d documents\n", same, documents);
     library->close();
     return 0;
 }
