@@ -137,7 +137,7 @@ int main(int argc, char **argv)
     });
     const double seconds = wall.nsecsElapsed() / 1e9;
     const double total = totalNs / 1e9;
-    std::printf("imported %d of %d documents on %d threads in %.2f s: %.1f documents per second (goal 50)\n",
+    std::printf("imported %d of %d documents on %d threads in %.2f s: %.1f documents per second (goal 100)\n",
                 session->importCount.load(),
                 documentCount,
                 threads,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "ExtractionRoad.h"
 
+#include "content/ContentLetters.h"
+#include "content/SearchablePDF.h"
 #include "content/SmartImageExtensions.h"
 #include "content/SmartPDFDocument.h"
 #include "content/SmartPDFPage.h"
@@ -104,50 +106,40 @@ std::optional<SmartFoundPage> recognisedPage(const QImage &image,
 std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file, bool *recognised, QString *error)
 {
     *recognised = false;
-    if (!file.endsWith(u".pdf"_s, Qt::CaseInsensitive)) {
-        QFile bytes(file);
-        const std::optional<QImage> image =
-            bytes.open(QIODevice::ReadOnly) ? smartImageFromData(bytes.readAll(), smartOCRDpi) : std::nullopt;
-        if (!image) {
-            *error = u"no image"_s;
-            return std::nullopt;
-        }
-        const std::optional<SmartFoundPage> page = recognisedPage(*image, std::nullopt, error);
-        if (!page)
-            return std::nullopt;
-        *recognised = true;
-        SmartFoundDocument document;
-        document.source = u"ocr"_s;
-        document.pages = QList<SmartFoundPage>{*page};
-        return document;
-    }
-    const std::unique_ptr<SmartPDFDocument> pdf = SmartPDFDocument::fromFile(file);
-    if (!pdf) {
-        *error = u"no PDF"_s;
+    QFile bytes(file);
+    if (!bytes.open(QIODevice::ReadOnly)) {
+        *error = u"the file could not be read"_s;
         return std::nullopt;
     }
-    SmartFoundDocument document = pdf->extractFoundWords(3);
-    if (document.text && !document.text->trimmed().isEmpty())
-        return document;
-    // A scan: the first pages through text recognition at the resolution the recognizer wants (lower
-    // for pages too large for it), boxes back in points.
-    QList<SmartFoundPage> pages;
-    for (int i = 0; i < pdf->pageCount() && pages.size() < 3; ++i) {
-        const std::shared_ptr<SmartPDFPage> pdfPage = pdf->smartPage(i);
-        const std::optional<QImage> image = pdfPage ? ocrPageImage(*pdfPage) : std::nullopt;
-        if (!image) {
-            *error = u"the page could not be rendered"_s;
+    const QByteArray data = bytes.readAll();
+    const bool isPdf = file.endsWith(u".pdf"_s, Qt::CaseInsensitive);
+    if (isPdf) {
+        // The text layer when it holds words, as the import reads it.
+        const std::optional<SmartFoundDocument> document =
+            JavascriptFeaturesAPI::extractFoundDocument(data, std::nullopt);
+        if (!document) {
+            *error = u"no PDF"_s;
             return std::nullopt;
         }
-        const std::optional<SmartFoundPage> page = recognisedPage(*image, smartPointSize(*image), error);
-        if (!page)
-            return std::nullopt;
-        pages.append(*page);
+        if (!needsTextRecognition(document->text.value_or(QString())))
+            return document;
+    }
+    const PageRecognizer recognize = [error](const QImage &image, std::optional<QSizeF> pointSize) {
+        return recognisedPage(image, pointSize, error);
+    };
+    const std::optional<SearchablePDF> searchable =
+        makeSearchablePDF(data, isPdf ? SearchableSource::pdf : SearchableSource::image, recognize);
+    if (!searchable) {
+        *error = isPdf ? u"no PDF"_s : u"no image"_s;
+        return std::nullopt;
+    }
+    if (!searchable->found.pages || searchable->found.pages->isEmpty()) {
+        if (error->isEmpty())
+            *error = u"the text recognition failed"_s;
+        return std::nullopt;
     }
     *recognised = true;
-    document.text.reset();
-    document.pages = pages;
-    return document;
+    return searchable->found;
 }
 
 ExtractionOutcome extractFile(const QString &file,

@@ -120,14 +120,22 @@ std::optional<QVariantMap> JavascriptFeaturesAPI::parseFeaturesForImport(
         zqLogInfo(u"#js parseFeaturesForImport: PDF text is empty after trimming"_s);
         return std::nullopt;
     }
-    const std::optional<QVariantMap> result = parseFeatures(*found, library);
+    return parseFeaturesForImport(*found, library, found->text.value_or(u""_s));
+}
+
+std::optional<QVariantMap> JavascriptFeaturesAPI::parseFeaturesForImport(
+    const SmartFoundDocument &found,
+    const std::optional<JavascriptFeaturesLibrary> &library,
+    const QString &text)
+{
+    const std::optional<QVariantMap> result = parseFeatures(found, library);
     const QVariant info = result ? result->value(u"info"_s) : QVariant();
     if (!result || !isSuccess(*result) || info.metaType() != QMetaType::fromType<QVariantMap>()) {
         zqLogWarning(u"#js parseFeaturesForImport: parseFeatures returned nil or success is false"_s);
         return std::nullopt;
     }
     QVariantMap values = info.toMap();
-    values.insert(u"text"_s, found->text.value_or(u""_s));
+    values.insert(u"text"_s, text);
     return values;
 }
 

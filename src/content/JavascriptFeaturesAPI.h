@@ -43,6 +43,12 @@ public:
         const QByteArray &data,
         const std::optional<JavascriptFeaturesLibrary> &library);
 
+    // The "info" of a successful result for a found document, its "text" replaced by text (recognised
+    // pages carry no text of their own); none for a failed result.
+    std::optional<QVariantMap> parseFeaturesForImport(const SmartFoundDocument &found,
+                                                      const std::optional<JavascriptFeaturesLibrary> &library,
+                                                      const QString &text);
+
     // The found document of the first zqFeaturePages pages (3 without a library or settings record),
     // read on the calling thread; none when the bytes are no PDF.
     static std::optional<SmartFoundDocument> extractFoundDocument(

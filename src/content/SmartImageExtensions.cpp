@@ -178,9 +178,12 @@ std::optional<QImage> smartImageFromData(const QByteArray &data, std::optional<i
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     std::optional<QSizeF> pointSize;
-    if (maxDpi && declared && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        // The resolution is known only from a decoded image; a thumbnail decode (JPEG scales while it
-        // decodes) gives it cheaply, so that the picture itself is decoded once, at the size needed.
+    // Only JPEG scales while it decodes; other readers (PNG) decode whole, scale afterwards and report
+    // the resolution of the scaled image, which would make the picture's point size that much larger.
+    if (maxDpi && declared && reader.format() == "jpeg"
+        && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        // The resolution is known only from a decoded image; a thumbnail decode gives it cheaply, so that
+        // the picture itself is decoded once, at the size needed.
         QBuffer probeBuffer;
         probeBuffer.setData(data);
         probeBuffer.open(QIODevice::ReadOnly);

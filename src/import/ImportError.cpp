@@ -6,7 +6,7 @@
 namespace
 {
 
-constexpr std::array<const char *, 16> caseNames{
+constexpr std::array<const char *, 17> caseNames{
     "objectNotFound",
     "noPrivateMOC",
     "documentCreationFailed",
@@ -23,6 +23,7 @@ constexpr std::array<const char *, 16> caseNames{
     "saveFailed",
     "contentNotOfType",
     "imageTooLarge",
+    "xmlConversionFailed",
 };
 
 } // namespace

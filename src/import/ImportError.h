@@ -25,6 +25,7 @@ public:
         saveFailed,
         contentNotOfType,
         imageTooLarge,
+        xmlConversionFailed,
     };
 
     explicit ImportError(Case errorCase);

@@ -12,7 +12,10 @@
 #include "library/ZRDorvaneLibrary.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QThread>
 #include <QThreadPool>
+
+#include <algorithm>
 
 ZRImport::ZRImport(ZRDorvaneLibrary &library, ZRImportOperationMaker maker)
     : d(std::make_shared<ZRImportPrivate>(this))
@@ -179,6 +182,11 @@ void ZRImport::cancelAllOperations()
     d->queue.cancelAllOperations();
 }
 
+int ZRImport::concurrentOperationCount()
+{
+    return std::max(runningConcurrentOperationCount, QThread::idealThreadCount());
+}
+
 void ZRImport::resume()
 {
     // The stack is cleared before anything runs; work queued meanwhile keeps its run's group.
@@ -187,11 +195,11 @@ void ZRImport::resume()
         if (d->progressMax > 0)
             undo->beginLongGroup();
     }
-    d->queue.setMaxConcurrentOperationCount(runningConcurrentOperationCount);
+    d->queue.setMaxConcurrentOperationCount(concurrentOperationCount());
     if (d->queue.isSuspended())
         d->queue.setSuspended(false);
     zqLogInfo(QStringLiteral("#startup Import module started, maxConcurrent=")
-              + QString::number(runningConcurrentOperationCount));
+              + QString::number(concurrentOperationCount()));
 }
 
 void ZRImport::detachLibrary()

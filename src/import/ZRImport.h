@@ -22,7 +22,10 @@ class ZqOperationQueue;
 class ZRImport : public ZqLibraryImport
 {
 public:
+    // The fewest imports that run at a time once the queue runs: they overlap their waits for the disk.
     static constexpr int runningConcurrentOperationCount = 4;
+    // How many run at a time: one per core, each with its own text recognition engine on one thread.
+    static int concurrentOperationCount();
 
     ZRImport(ZRDorvaneLibrary &library, ZRImportOperationMaker maker);
     ~ZRImport() override;

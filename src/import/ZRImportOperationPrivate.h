@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "content/SmartFoundContent.h"
 #include "content/zqWebToPDF.h"
 #include "import/ImportContext.h"
 #include "import/ZRImportOperation.h"
@@ -51,6 +52,10 @@ public:
     std::optional<QByteArray> data;
     std::optional<QString> originalUTI;
     std::unique_ptr<ManagedObjectContext> privateMOC;
+    // Set once text recognition ran on the content: the recognised pages, which the feature script reads
+    // in place of the PDF's own text layer, and the text the new layer gives back.
+    std::optional<SmartFoundDocument> recognisedFound;
+    QString recognisedText;
     std::weak_ptr<ZRDorvaneLibrary> library;
     // The session's choice, copied when the run starts: the run changes its own copy, never the session.
     bool selectAfterImport = true;
@@ -84,6 +89,7 @@ public:
     void processRemoteContent();
     void processLocalContent();
     void processPDFContent();
+    void processXMLContent();
     void processImageContent();
     // Mail and web pages (ZRImportOperationWebContent.cpp).
     void processEmailContent();
@@ -95,6 +101,7 @@ public:
                                                            const zqWebToPDF &webToPDF);
     void extractFeaturesAndText();
     void parseFeaturesIfNeeded();
+    void handlePDFOCRIfNeeded();
     void applyFoundValues();
     void finishImport();
     void storeAssets();
@@ -125,6 +132,8 @@ private:
     // ImportError(saveFailed) when either save fails.
     void saveToParent();
     void releaseClaim(bool documentKept);
+    // The tag "e-invoice" and the contact the keyword signature predicts, on the document's context.
+    void markEInvoice();
 
     ZRImportOperation &q;
     ZRImportOperationPrivate &d;

@@ -30,7 +30,8 @@ TEST(ExtractionRoadTest, EveryDocumentOfABatchEndsInItsOwnOutcome)
     MinimalPdf::Page poster;
     poster.mediaBox = QRectF(0, 0, 1684, 2384); // A1, no text: recognised at a size the engine can take
     MinimalPdf::Page receipt;
-    receipt.content = MinimalPdf::text(72, 720, 12, "Total 12.50 EUR");
+    // Nine letters and more: the text layer is read, as the import reads it.
+    receipt.content = MinimalPdf::text(72, 720, 12, "Receipt Total 12.50 EUR");
     const QStringList batch = {
         writeFile(folder, u"poster.pdf"_s, MinimalPdf::build({poster})),
         writeFile(folder, u"notes.pdf"_s, "only a text file with the wrong name"),

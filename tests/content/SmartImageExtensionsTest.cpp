@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "content/SmartImageExtensions.h"
 
+#include "content/SmartPDFPageImages.h"
 #include "support/RenderedText.h"
 #include "support/ZqLogRecorder.h"
 
@@ -89,6 +90,11 @@ TEST(SmartImageExtensionsTest, EncodedImagesReadBackWithTheirResolution)
         EXPECT_EQ(decoded->size(), QSize(300, 150));
         EXPECT_EQ(smartDPI(*decoded), 300);
         EXPECT_NEAR(smartPointSize(*decoded).width(), 72, 0.01);
+        // Decoded for text recognition, below its resolution bound: the same picture.
+        const auto forRecognition = smartImageFromData(*c.data, smartOCRDpi);
+        ASSERT_TRUE(forRecognition);
+        EXPECT_EQ(forRecognition->size(), QSize(300, 150));
+        EXPECT_NEAR(smartPointSize(*forRecognition).width(), 72, 0.01);
     }
     // pHYs carries 39.3700787 x 300 pixels per metre, cut to a whole number.
     EXPECT_EQ(fileDotsPerMetre(*smartDataForPNG(image)), 11811);

@@ -45,6 +45,14 @@ public:
     ImportLibraryFixture(const ImportLibraryFixture &) = delete;
     ImportLibraryFixture &operator=(const ImportLibraryFixture &) = delete;
 
+    // A session as an import the user asked for makes it.
+    static std::shared_ptr<ZRImportSession> manualSession()
+    {
+        auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
+        session->isManualMode = true;
+        return session;
+    }
+
     QString libraryPath() const { return m_root.filePath(QStringLiteral("Books.dorvane-kestrum")); }
 
     QString sourcesPath() const { return m_root.filePath(QStringLiteral("sources")); }
@@ -92,8 +100,9 @@ public:
         return operation;
     }
 
-    // Queues the operations and runs the main thread until they and the blocks they queued have ended.
-    void run(const std::vector<std::shared_ptr<ZRImportOperation>> &operations) const
+    // Queues the operations and runs the main thread until they and the blocks they queued have ended;
+    // a run that has not ended after timeout fails the test.
+    void run(const std::vector<std::shared_ptr<ZRImportOperation>> &operations, int timeout = 60000) const
     {
         for (const auto &operation : operations)
             module().importQueue().addOperation(operation);
@@ -103,7 +112,7 @@ public:
                     return o->isFinished();
                 });
             },
-            60000));
+            timeout));
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
@@ -121,6 +130,15 @@ public:
                 found.append(DocumentSchema(object));
         });
         return found;
+    }
+
+    // Deletes the document and saves, so that the next case of a table imports into an empty library.
+    void removeDocument(const DocumentSchema &doc) const
+    {
+        moc().performAndWait([&] {
+            moc().deleteObject(doc.object());
+            moc().save();
+        });
     }
 
     QStringList transactionFiles() const

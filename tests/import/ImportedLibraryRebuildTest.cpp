@@ -127,7 +127,8 @@ TEST(ImportedLibraryRebuildTest, SecondMachineBuiltFromTheFolderHoldsEveryImport
                           return d.busy();
                       });
         },
-        120000))
+        // Six pictures go through text recognition, under the sanitizers and beside other tests.
+        240000))
         << first.documents().size() << " documents";
     first.close();
 

@@ -36,20 +36,7 @@ QByteArray textPdf(const QByteArray &text)
 
 QByteArray pngImage()
 {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-std::shared_ptr<ZRImportSession> manualSession()
-{
-    auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
-    session->isManualMode = true;
-    return session;
+    return plainPng(QSize(40, 30), Qt::darkCyan);
 }
 
 // Runs a hook in the middle of the content step, on the operation's thread.
@@ -85,7 +72,7 @@ TEST_F(ZRImportOperationTest, PdfBecomesOneDocumentWithItsFileStored)
 {
     const QByteArray pdf = textPdf("Invoice 2024-03-01 Total 119.00 EUR");
     const QString path = fixture.writeSource(u"receipt.pdf"_s, pdf);
-    auto session = manualSession();
+    auto session = ImportLibraryFixture::manualSession();
     QStringList imported;
     QVariantMap postedSession;
     int selections = 0;
@@ -131,7 +118,7 @@ TEST_F(ZRImportOperationTest, ShareItemKeepsTheAddressItCameFromAndItsSuggestedT
     const ZRImportOperationMaker maker = zqImportOperationMaker(*fixture.library);
     ASSERT_TRUE(maker.forSharedItem);
     std::shared_ptr<ZqOperation> operation = maker.forSharedItem(QUrl::fromLocalFile(path),
-                                                                 manualSession(),
+                                                                 ImportLibraryFixture::manualSession(),
                                                                  u"https://shop.example/order/17"_s,
                                                                  u"Order 17"_s);
     fixture.run(std::dynamic_pointer_cast<ZRImportOperation>(operation));
@@ -145,7 +132,7 @@ TEST_F(ZRImportOperationTest, ImageIsStoredAsPdfAndAsItCame)
 {
     const QByteArray png = pngImage();
     const QString path = fixture.writeSource(u"scan.png"_s, png);
-    fixture.run(fixture.operationFor(path, manualSession()));
+    fixture.run(fixture.operationFor(path, ImportLibraryFixture::manualSession()));
     const QList<DocumentSchema> documents = fixture.documents();
     ASSERT_EQ(documents.size(), 1);
     const std::optional<QByteArray> asset = storedBytes(documents.first().asset());
@@ -160,7 +147,7 @@ TEST_F(ZRImportOperationTest, A600DpiScanImportsAsItCameOnAnA4Page)
     // 139 MB decoded, more than Qt's own default bound.
     const QByteArray scan = scannedA4Jpeg({u"Total 12,50 EUR"_s}, 600);
     const QString path = fixture.writeSource(u"scan.jpg"_s, scan);
-    auto session = manualSession();
+    auto session = ImportLibraryFixture::manualSession();
     fixture.run(fixture.operationFor(path, session));
     EXPECT_TRUE(session->errorMessages.isEmpty()) << session->errorMessages.join(u"; "_s).toStdString();
     const QList<DocumentSchema> documents = fixture.documents();
@@ -179,7 +166,7 @@ TEST_F(ZRImportOperationTest, RawDataBecomesOneDocument)
     auto operation = std::make_shared<ZRImportOperation>(fixture.library);
     operation->setImportData(pngImage());
     operation->setImportUTI(u"public.png"_s);
-    operation->setImportSession(manualSession());
+    operation->setImportSession(ImportLibraryFixture::manualSession());
     fixture.run(operation);
     const QList<DocumentSchema> documents = fixture.documents();
     ASSERT_EQ(documents.size(), 1);
@@ -191,7 +178,7 @@ TEST_F(ZRImportOperationTest, DuplicatesFollowTheSession)
 {
     const QByteArray pdf = textPdf("Duplicate me");
     const QString path = fixture.writeSource(u"first.pdf"_s, pdf);
-    fixture.run(fixture.operationFor(path, manualSession()));
+    fixture.run(fixture.operationFor(path, ImportLibraryFixture::manualSession()));
     ASSERT_EQ(fixture.documents().size(), 1);
     const QString existingUid = fixture.documents().first().uid();
     const QString copy = fixture.writeSource(u"copy.pdf"_s, pdf);
@@ -222,7 +209,7 @@ TEST_F(ZRImportOperationTest, DuplicatesFollowTheSession)
         SCOPED_TRACE(c.name);
         questions = 0;
         answer = c.answer;
-        auto session = manualSession();
+        auto session = ImportLibraryFixture::manualSession();
         session->selectAfterImport = c.selectAfterImport;
         if (c.fromFolder)
             session->sourceID = u"source-1"_s;
@@ -244,11 +231,11 @@ TEST_F(ZRImportOperationTest, DetectionSwitchedOffImportsTheDuplicate)
 {
     const QByteArray pdf = textPdf("Twice");
     const QString path = fixture.writeSource(u"twice.pdf"_s, pdf);
-    fixture.run(fixture.operationFor(path, manualSession()));
+    fixture.run(fixture.operationFor(path, ImportLibraryFixture::manualSession()));
     SettingsSchema::zqSingleton(fixture.moc()).setSDuplicateDetection(false);
     fixture.moc().save();
     ZqLogRecorder log;
-    fixture.run(fixture.operationFor(path, manualSession()));
+    fixture.run(fixture.operationFor(path, ImportLibraryFixture::manualSession()));
     EXPECT_EQ(fixture.documents().size(), 2);
     EXPECT_EQ(log.messages(ZqLogLevel_info, u"Duplicate detection disabled, allowing import of duplicate: "_s)
                   .size(),
@@ -259,7 +246,7 @@ TEST_F(ZRImportOperationTest, TwoIdenticalFilesTogetherGiveOneDocument)
 {
     const QByteArray pdf = textPdf("Dropped twice at once");
     std::vector<std::shared_ptr<ZRImportOperation>> operations;
-    auto session = manualSession();
+    auto session = ImportLibraryFixture::manualSession();
     for (int i = 0; i < 6; ++i)
         operations.push_back(
             fixture.operationFor(fixture.writeSource(u"same-%1.pdf"_s.arg(i), pdf), session));
@@ -271,7 +258,7 @@ TEST_F(ZRImportOperationTest, TwoIdenticalFilesTogetherGiveOneDocument)
 TEST_F(ZRImportOperationTest, FailedFirstOfTwoIdenticalFilesLetsTheSecondImport)
 {
     const QByteArray pdf = textPdf("The first one fails");
-    auto session = manualSession();
+    auto session = ImportLibraryFixture::manualSession();
     auto failing = std::make_shared<HookedOperation>(fixture.library);
     failing->setUrl(QUrl::fromLocalFile(fixture.writeSource(u"a.pdf"_s, pdf)));
     failing->setImportSession(session);
@@ -300,7 +287,7 @@ TEST_F(ZRImportOperationTest, BusyRecordIsInTheMainContextWhileContentIsProcesse
 {
     auto operation = std::make_shared<HookedOperation>(fixture.library);
     operation->setUrl(QUrl::fromLocalFile(fixture.writeSource(u"busy.pdf"_s, textPdf("busy"))));
-    operation->setImportSession(manualSession());
+    operation->setImportSession(ImportLibraryFixture::manualSession());
     bool seenBusy = false;
     operation->hook = [&](ZRImportOperation &self) {
         QString uid;
@@ -320,7 +307,7 @@ TEST_F(ZRImportOperationTest, BusyRecordIsInTheMainContextWhileContentIsProcesse
 TEST_F(ZRImportOperationTest, CancelInTheMiddleDeletesOnlyWhatTheRunMade)
 {
     const QString existingPath = fixture.writeSource(u"existing.pdf"_s, textPdf("existing"));
-    auto session = manualSession();
+    auto session = ImportLibraryFixture::manualSession();
     fixture.run(fixture.operationFor(existingPath, session));
     ASSERT_EQ(fixture.documents().size(), 1);
     const QString existingUid = fixture.documents().first().uid();
@@ -332,7 +319,7 @@ TEST_F(ZRImportOperationTest, CancelInTheMiddleDeletesOnlyWhatTheRunMade)
 
     for (const Case c : {Case{"new document", false}, Case{"existing document", true}}) {
         SCOPED_TRACE(c.name);
-        auto cancelSession = manualSession();
+        auto cancelSession = ImportLibraryFixture::manualSession();
         cancelSession->selectAfterImport = false;
         auto operation = std::make_shared<HookedOperation>(fixture.library);
         operation->setUrl(QUrl::fromLocalFile(fixture.writeSource(u"cancel.pdf"_s, textPdf(c.name))));
@@ -355,7 +342,7 @@ TEST_F(ZRImportOperationTest, LibraryClosingDuringTheRunEndsItInTheErrorPath)
 {
     auto operation = std::make_shared<HookedOperation>(fixture.library);
     operation->setUrl(QUrl::fromLocalFile(fixture.writeSource(u"closing.pdf"_s, textPdf("closing"))));
-    auto session = manualSession();
+    auto session = ImportLibraryFixture::manualSession();
     operation->setImportSession(session);
     operation->hook = [&](ZRImportOperation &) { fixture.library->setLibraryState(LibraryState::closing); };
     fixture.run(operation);
@@ -368,8 +355,8 @@ TEST_F(ZRImportOperationTest, LibraryClosingDuringTheRunEndsItInTheErrorPath)
 
 TEST_F(ZRImportOperationTest, MissingExistingDocumentEndsBeforeAnythingIsMade)
 {
-    auto operation =
-        fixture.operationFor(fixture.writeSource(u"into.pdf"_s, textPdf("into")), manualSession());
+    auto operation = fixture.operationFor(fixture.writeSource(u"into.pdf"_s, textPdf("into")),
+                                          ImportLibraryFixture::manualSession());
     operation->setObjectUID(u"no-such-document"_s);
     fixture.run(operation);
     EXPECT_TRUE(fixture.documents().isEmpty());
@@ -379,8 +366,8 @@ TEST_F(ZRImportOperationTest, MissingExistingDocumentEndsBeforeAnythingIsMade)
 
 TEST_F(ZRImportOperationTest, CancelledBeforeStartDoesNothing)
 {
-    auto operation =
-        fixture.operationFor(fixture.writeSource(u"never.pdf"_s, textPdf("never")), manualSession());
+    auto operation = fixture.operationFor(fixture.writeSource(u"never.pdf"_s, textPdf("never")),
+                                          ImportLibraryFixture::manualSession());
     operation->cancel();
     ZqLogRecorder log;
     fixture.run(operation);
@@ -390,8 +377,8 @@ TEST_F(ZRImportOperationTest, CancelledBeforeStartDoesNothing)
 
 TEST_F(ZRImportOperationTest, ClosingLibraryMakesTheOperationCancelItself)
 {
-    auto operation =
-        fixture.operationFor(fixture.writeSource(u"late.pdf"_s, textPdf("late")), manualSession());
+    auto operation = fixture.operationFor(fixture.writeSource(u"late.pdf"_s, textPdf("late")),
+                                          ImportLibraryFixture::manualSession());
     fixture.library->setLibraryState(LibraryState::closing);
     operation->start();
     EXPECT_TRUE(operation->isCancelled());
@@ -437,7 +424,7 @@ TEST_F(ZRImportOperationTest, BadItemsEndInTheErrorPathAndLeaveNothing)
         SCOPED_TRACE(c.name);
         const QString path =
             c.create ? fixture.writeSource(c.file, c.bytes) : QDir(fixture.sourcesPath()).filePath(c.file);
-        auto session = manualSession();
+        auto session = ImportLibraryFixture::manualSession();
         fixture.run(fixture.operationFor(path, session));
         EXPECT_TRUE(fixture.documents().isEmpty());
         EXPECT_EQ(session->importCount, 0);
@@ -449,7 +436,7 @@ TEST_F(ZRImportOperationTest, DamagedPdfIsKeptAsItCame)
 {
     const QByteArray damaged = "%PDF-1.7\n1 0 obj << /Type /Catalog /Pages 2 0 R\n% cut off here";
     const QString path = fixture.writeSource(u"damaged.pdf"_s, damaged);
-    auto session = manualSession();
+    auto session = ImportLibraryFixture::manualSession();
     fixture.run(fixture.operationFor(path, session));
     const QList<DocumentSchema> documents = fixture.documents();
     ASSERT_EQ(documents.size(), 1);
@@ -466,7 +453,7 @@ TEST_F(ZRImportOperationTest, UnwritableDestinationFailsWithoutTrashingTheSource
     blocker.close();
     const QStringList &trashed = fixture.recordTrash();
     const QString path = fixture.writeSource(u"keep.pdf"_s, textPdf("keep me"));
-    auto session = manualSession();
+    auto session = ImportLibraryFixture::manualSession();
     session->deleteAfterImport = true;
     fixture.run(fixture.operationFor(path, session));
     QTest::qWait(int(ZRImportOperation::trashDelay.count()) + 300);
@@ -483,7 +470,7 @@ TEST_F(ZRImportOperationTest, FailedSaveIsNotCountedAndKeepsTheSource)
     auto operation = std::make_shared<HookedOperation>(fixture.library);
     const QString path = fixture.writeSource(u"unsaved.pdf"_s, textPdf("never saved"));
     operation->setUrl(QUrl::fromLocalFile(path));
-    auto session = manualSession();
+    auto session = ImportLibraryFixture::manualSession();
     session->deleteAfterImport = true;
     operation->setImportSession(session);
     // After the busy record was saved, the database goes out of use: the final save fails.
@@ -501,7 +488,7 @@ TEST_F(ZRImportOperationTest, SourceGoesToTheTrashOnlyAfterItsDocumentWasSaved)
 {
     const QStringList &trashed = fixture.recordTrash();
     const QString path = fixture.writeSource(u"trash.pdf"_s, textPdf("trash me"));
-    auto session = manualSession();
+    auto session = ImportLibraryFixture::manualSession();
     session->deleteAfterImport = true;
     fixture.run(fixture.operationFor(path, session));
     ASSERT_EQ(fixture.documents().size(), 1);
@@ -519,7 +506,7 @@ TEST_F(ZRImportOperationTest, FileAndFolderTagsAndCommentReachTheDocument)
         GTEST_SKIP() << "no user extended attributes on this file system";
     ASSERT_EQ(setxattr(folder.constData(), "user.xdg.tags", "Beta", 4, 0), 0);
     ASSERT_EQ(setxattr(file.constData(), "user.xdg.comment", "From the tax office", 19, 0), 0);
-    fixture.run(fixture.operationFor(path, manualSession()));
+    fixture.run(fixture.operationFor(path, ImportLibraryFixture::manualSession()));
     const QList<DocumentSchema> documents = fixture.documents();
     ASSERT_EQ(documents.size(), 1);
     EXPECT_EQ(documents.first().zqTagsAsCommaSeparatedString(), u"Alpha, Beta"_s);
@@ -528,7 +515,8 @@ TEST_F(ZRImportOperationTest, FileAndFolderTagsAndCommentReachTheDocument)
 
 TEST_F(ZRImportOperationTest, WrittenDocumentReachesTheLibraryFolder)
 {
-    const QByteArray pdf = textPdf("End to end");
+    // Nine letters and more: the PDF is stored as it came, without text recognition.
+    const QByteArray pdf = textPdf("End to end import");
     const QString path = fixture.writeSource(u"end.pdf"_s, pdf);
     const QStringList before = fixture.transactionFiles();
     fixture.library->doImport({QUrl::fromLocalFile(path)});

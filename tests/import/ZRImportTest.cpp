@@ -86,7 +86,7 @@ TEST_F(ZRImportTest, SuspendedRunPostsProgressAndUndoesInOneImportStep)
     module.resume();
     ASSERT_TRUE(waitForProgress(6));
     EXPECT_EQ(progress, (Pairs{{1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {0, 0}}));
-    EXPECT_EQ(module.importQueue().maxConcurrentOperationCount(), ZRImport::runningConcurrentOperationCount);
+    EXPECT_EQ(module.importQueue().maxConcurrentOperationCount(), ZRImport::concurrentOperationCount());
     EXPECT_EQ(changes, 3);
     EXPECT_FALSE(module.undo.groupActive());
 

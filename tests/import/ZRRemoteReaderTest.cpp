@@ -4,7 +4,9 @@
 #include "ZRImportOperationProbe.h"
 #include "import/ImportError.h"
 #include "import/ZRImportOperation.h"
+#include "import/ZRImportTypes.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "support/RenderedText.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QHostAddress>
@@ -168,6 +170,21 @@ TEST_F(ZRRemoteReaderTest, AnswersAreCheckedByTypeSizeAndTime)
         }
     }
     EXPECT_EQ(ZRImportOperationProbe::state(*operation).uti, u"image/png"_s);
+}
+
+TEST_F(ZRRemoteReaderTest, RemotePictureBecomesAPdfAsALocalOneDoes)
+{
+    const QByteArray png = plainPng(QSize(80, 40));
+    server.answers["/scan.png"] = {png, "image/png"};
+
+    ZRImportOperationPrivate &state = ZRImportOperationProbe::state(*operation);
+    state.url = server.url(u"/scan.png"_s);
+    ZRImportOperationProbe::run(*operation).processRemoteContent();
+    ASSERT_TRUE(state.data);
+    EXPECT_TRUE(state.data->startsWith("%PDF"));
+    EXPECT_EQ(state.originalData, png);
+    ASSERT_TRUE(state.uti);
+    EXPECT_TRUE(ZRImportTypes::conforms(*state.uti, ZRImportTypes::Kind::pdf));
 }
 
 TEST_F(ZRRemoteReaderTest, OnlyHttpAddressesAreRead)

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QImageWriter>
@@ -52,6 +53,18 @@ inline QByteArray scannedA4Jpeg(const QStringList &lines, int dpi)
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(85);
     writer.write(image);
+    return bytes;
+}
+
+// A PNG file of a picture of one colour, without a resolution of its own.
+inline QByteArray plainPng(QSize pixels, QColor colour = Qt::white)
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
     return bytes;
 }
 

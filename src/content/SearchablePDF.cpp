@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "content/SearchablePDF.h"
+
+#include "content/SmartImageExtensions.h"
+#include "content/SmartPDFDocument.h"
+#include "content/SmartPDFPage.h"
+#include "content/SmartPDFPageImages.h"
+#include "content/zqVisionOCR.h"
+#include "foundation/ZqBundleInfo.h"
+#include "foundation/ZqLogger.h"
+#include "platform/pdf/PdfError.h"
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QString producerName()
+{
+    const QString name = zqBundleName();
+    const QString version = zqBundleVersion();
+    return (name.isEmpty() ? u"App"_s : name) + u"/"_s + (version.isEmpty() ? u"0"_s : version);
+}
+
+// The image a picture's page shows at full resolution, and the one recognition reads, which is the same
+// image unless the picture is finer than recognition needs.
+struct PictureImages {
+    QImage page;
+    QImage recognition;
+};
+
+std::optional<PictureImages> pictureImages(const QByteArray &data)
+{
+    std::optional<QImage> recognition = smartImageFromData(data, smartOCRDpi);
+    if (!recognition)
+        return std::nullopt;
+    if (smartImageSizeOfData(data) == recognition->size())
+        return PictureImages{*recognition, *recognition};
+    std::optional<QImage> page = smartImageFromData(data);
+    if (!page)
+        return std::nullopt;
+    return PictureImages{*page, *recognition};
+}
+
+bool hasWords(const std::optional<SmartFoundPage> &page)
+{
+    return page && page->items && !page->items->isEmpty();
+}
+
+} // namespace
+
+PageRecognizer defaultPageRecognizer()
+{
+    return [](const QImage &image, std::optional<QSizeF> pointSize) {
+        return zqVisionOCR::performSync(image, pointSize);
+    };
+}
+
+std::optional<SearchablePDF> makeSearchablePDF(const QByteArray &data,
+                                               SearchableSource source,
+                                               const PageRecognizer &recognize,
+                                               const std::function<bool()> &cancelled)
+{
+    const auto isCancelled = [&] { return cancelled && cancelled(); };
+    SearchablePDF result;
+    std::unique_ptr<SmartPDFDocument> document;
+    // A picture's one page with the image it is read from.
+    std::optional<QImage> pictureRecognition;
+    try {
+        if (source == SearchableSource::pdf) {
+            document = SmartPDFDocument::fromData(data);
+            if (!document)
+                return std::nullopt;
+            result.found = document->extractFoundWords(SearchablePDF::maxRecognisedPages);
+        } else {
+            const std::optional<PictureImages> images = pictureImages(data);
+            if (!images)
+                return std::nullopt;
+            std::shared_ptr<SmartPDFPage> page = SmartPDFPage::fromImage(images->page);
+            document = std::make_unique<SmartPDFDocument>();
+            if (!page || !document->insertPage(page, 0))
+                return std::nullopt;
+            pictureRecognition = images->recognition;
+            result.found.source = u"ocr"_s;
+        }
+    } catch (const PdfError &error) {
+        zqLogWarning(u"#ocr The content could not be made a PDF: "_s + error.description());
+        return std::nullopt;
+    }
+    result.found.text.reset();
+    QList<SmartFoundPage> pages;
+    const int pageCount = document->pageCount();
+    for (int index = 0; index < pageCount && index < SearchablePDF::maxRecognisedPages; ++index) {
+        if (isCancelled())
+            return std::nullopt;
+        const std::shared_ptr<SmartPDFPage> page = document->smartPage(index);
+        if (!page)
+            continue;
+        // A scan's page is read as it shows, at the resolution recognition wants; a picture as decoded.
+        std::optional<QImage> image = pictureRecognition ? pictureRecognition : ocrPageImage(*page);
+        if (!image)
+            continue;
+        const std::optional<QSizeF> pointSize =
+            pictureRecognition ? std::nullopt : std::optional<QSizeF>(smartPointSize(*image));
+        const std::optional<SmartFoundPage> found = recognize(*image, pointSize);
+        if (!found)
+            continue;
+        pages.append(*found);
+        if (!hasWords(found))
+            continue;
+        page->setTextRotation(page->rotation());
+        page->setFoundPage(found);
+        ++result.recognisedPages;
+    }
+    if (isCancelled())
+        return std::nullopt;
+    result.found.pages = pages;
+    try {
+        document->setProducer(producerName());
+        document->setCreator(producerName());
+        result.data = document->dataRepresentation();
+    } catch (const PdfError &error) {
+        zqLogWarning(u"#ocr The searchable PDF could not be written: "_s + error.description());
+        return std::nullopt;
+    }
+    // Read back from the written bytes: the text the list's search and a reader find.
+    if (const std::unique_ptr<SmartPDFDocument> written = SmartPDFDocument::fromData(result.data))
+        result.text = written->string().value_or(QString());
+    return result;
+}
