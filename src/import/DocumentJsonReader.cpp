@@ -236,12 +236,9 @@ void applyAssets(DocumentSchema &document,
                     return;
                 }
                 if (document.content().isEmpty()) {
-                    QString text = u""_s;
-                    try {
-                        text = SmartPDFDocument::fromData(data)->string().value_or(u""_s);
-                    } catch (const std::exception &error) {
-                        zqLogWarning(u"#import no text in the PDF of a record: "_s + zqDescribe(error));
-                    }
+                    // Bytes that are no readable PDF give the empty text.
+                    const std::unique_ptr<SmartPDFDocument> pdf = SmartPDFDocument::fromData(data);
+                    const QString text = pdf ? pdf->string().value_or(u""_s) : u""_s;
                     document.setContent(text);
                 }
             });
