@@ -80,7 +80,7 @@ std::optional<Decimal> moneyOf(const ZqJsonValue *value)
     return number ? std::optional(twoDigits(*number)) : std::nullopt;
 }
 
-// Steps 1 to 3 of the policy read the record before any filtering; the filtered copy is what is applied.
+// Skip, unarchive and flag read the record before any filtering; the filtered copy is what is applied.
 // Answers false when the record is to be skipped.
 bool applyDuplicatePolicy(DocumentSchema &document, ZqJsonValue::Object &record)
 {

@@ -282,3 +282,23 @@ TEST_F(DocumentJsonAssetSourcesTest, OnlyWebAddressesAreFetched)
         EXPECT_FALSE(sources.readWeb(QString::fromLatin1(address))) << address;
     EXPECT_FALSE(DocumentJsonAssetSources::temporaryCopies({}).readWeb(u"http://127.0.0.1:1/x.pdf"_s));
 }
+
+TEST_F(DocumentJsonReaderTest, OnlyPdfDataBecomesTheDocumentsPdf)
+{
+    moc().performAndWait([&] {
+        DocumentSchema document = existing();
+        zqApplyDocumentJSON(document,
+                            record(R"({"asset": {"name": "r.pdf", "data": "PGh0bWw+PC9odG1sPg=="}})"),
+                            false,
+                            DocumentJsonAssetSources::embeddedOnly());
+        EXPECT_FALSE(document.zqAsset());
+
+        // "%PDF-1.4 x", which is no readable PDF: stored, and the text stays empty.
+        zqApplyDocumentJSON(document,
+                            record(R"({"asset": {"name": "r.pdf", "data": "JVBERi0xLjQgeA=="}})"),
+                            false,
+                            DocumentJsonAssetSources::embeddedOnly());
+        EXPECT_EQ(document.zqAssetData(), QByteArray("%PDF-1.4 x"));
+        EXPECT_EQ(document.content(), u""_s);
+    });
+}

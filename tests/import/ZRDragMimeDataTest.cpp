@@ -116,6 +116,8 @@ TEST_F(ZRDragMimeDataTest, CopiesOfARunningDragGoWhenTheLibraryCloses)
 
 TEST_F(ZRDragMimeDataTest, EnvelopeOfAnotherLibraryImportsItsDocumentsWithTheirFiles)
 {
+    // Another library's copies: below the application's temporary folder, which this library makes.
+    ASSERT_TRUE(library->getTmpFolder());
     const QString folder = QDir(zqAppTmpFolder().toLocalFile()).filePath(u"drag-elsewhere"_s);
     QString reason;
     ASSERT_TRUE(zqEnsurePrivateFolder(folder, reason)) << reason.toStdString();
