@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "foundation/ZqJsonValue.h"
+#include "import/DocumentJsonAssetSources.h"
 #include "import/ZRImportOperationMaker.h"
 #include "library/ZqLibraryImport.h"
 
@@ -59,6 +61,21 @@ public:
                    const std::shared_ptr<ZRImportSession> &session,
                    const std::optional<QString> &sourceURLString,
                    const std::optional<QString> &suggestedTitle);
+
+    // Records in the document JSON form: an array is taken element by element (nested arrays flattened), an
+    // object is one record, queued on the import queue and saved in a context of its own; anything else is
+    // logged. A record's "id" names the document it creates or updates (see zqRecordUidFromJSON); via, else
+    // the session's, marks a document it creates. The sources say where the records' files may be read.
+    void addImportWithJson(const ZqJsonValue &json,
+                           const std::shared_ptr<ZRImportSession> &session,
+                           const std::optional<QString> &via,
+                           const DocumentJsonAssetSources &sources);
+    // One opened, dropped or scripted URL: a JSON file becomes records (via "json-file"; skipped for an
+    // observed folder's session), anything else one operation, into the document existingObjectUID names
+    // when given.
+    void addImport(const QUrl &url,
+                   const std::shared_ptr<ZRImportSession> &session,
+                   const std::optional<QString> &existingObjectUID);
 
     // What the library calls.
     int operationCount() const override;

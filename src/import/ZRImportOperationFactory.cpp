@@ -77,5 +77,14 @@ ZRImportOperationMaker zqImportOperationMaker(ZRDorvaneLibrary &library)
         }
         return operation;
     };
+    maker.forUrlIntoDocument =
+        [weakLibrary](const QUrl &url,
+                      const std::shared_ptr<ZRImportSession> &session,
+                      const QString &existingObjectUID) -> std::shared_ptr<ZqOperation> {
+        std::shared_ptr<ZRImportOperation> operation = operationForUrl(weakLibrary, url, session);
+        if (operation)
+            operation->setObjectUID(existingObjectUID);
+        return operation;
+    };
     return maker;
 }

@@ -29,4 +29,9 @@ struct ZRImportOperationMaker {
                                                const std::optional<QString> &sourceURLString,
                                                const std::optional<QString> &suggestedTitle)>
         forSharedItem;
+    // A file imported into the existing document of the uid; without it such a file becomes a new document.
+    std::function<std::shared_ptr<ZqOperation>(const QUrl &url,
+                                               const std::shared_ptr<ZRImportSession> &session,
+                                               const QString &existingObjectUID)>
+        forUrlIntoDocument;
 };

@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QTimer>
@@ -201,6 +202,11 @@ void ZRDorvaneLibrary::close()
     // closing becomes a transaction; only then may the sync manager flush and let go.
     if (d->moc && !zqSaveAndHandleError(*d->moc))
         zqLogError(logTag() + QStringLiteral("last save before closing failed"));
+    // Its temporary folder holds plain copies of its files (drags, files opened elsewhere), which must not
+    // outlive the library's session; the folder is named through the sync state, so before it goes.
+    if (const std::optional<QUrl> tmp = computeTmpFolderUrl();
+        tmp && !QDir(tmp->toLocalFile()).removeRecursively())
+        zqLogWarning(logTag() + QStringLiteral("cannot remove the temporary folder"));
     if (d->sync) {
         d->releaseSync();
         setSync(nullptr);

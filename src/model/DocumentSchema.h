@@ -50,6 +50,10 @@ public:
 
     bool zqIsDocument() const { return !doctype().isNull(); }
 
+    // The one lock rule: a confirmed document of a library whose revision-safety mode is on (not 0) must not
+    // be changed by imports, drops or cascades. Reads the settings in the document's context; false without.
+    bool zqIsLocked() const;
+
     // Kind, creation and duplication
     // True: `doctype` becomes the plain-document type (made when missing, waiting on the context); false
     // clears it. `credit` stays as it is, so an income made a plain document is an income again after.
