@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "export/ZRExport.h"
+
+#include "export/ColumnsConfigViewModel.h"
+#include "export/ZRExportLibrary.h"
+
+ZRExport::ZRExport(std::weak_ptr<ZRExportLibrary> library)
+    : m_library(std::move(library))
+{
+}
+
+ZqJsonValue::Array ZRExport::exportColumns() const
+{
+    const std::shared_ptr<ZRExportLibrary> library = m_library.lock();
+    if (!library)
+        return {};
+    if (const std::optional<LocalSchema> local = library->settingsLocal()) {
+        const std::optional<ZqJsonValue> stored = local->zqExportColumns();
+        // The editors store merged lists, so a stored one is used as it is.
+        if (stored && stored->isArray() && !stored->array().empty()
+            && std::all_of(stored->array().begin(), stored->array().end(), [](const ZqJsonValue &entry) {
+                   return entry.isObject();
+               }))
+            return stored->array();
+    }
+    ColumnsConfigViewModel model(m_library);
+    model.loadColumns(std::nullopt);
+    return model.columnDictionaries();
+}
+
+QStringList ZRExport::visibleColumnTitles() const
+{
+    return ZRExportTable::visibleTitles(exportColumns());
+}
+
+std::optional<ZRExportTable> ZRExport::exportTable() const
+{
+    const std::shared_ptr<ZRExportLibrary> library = m_library.lock();
+    if (!library)
+        return std::nullopt;
+    const std::optional<LocalSchema> local = library->settingsLocal();
+    ZRExportTable table;
+    table.columns = exportColumns();
+    table.titles = ZRExportTable::visibleTitles(table.columns);
+    table.rowIds = ZRExportTable::visibleIds(table.columns);
+    table.hasRows = local && !table.columns.empty();
+    table.sign = local && local->lExportSign();
+    if (const std::optional<SettingsSchema> share = library->settingsShare())
+        table.taxRates = share->zqTaxRatesList();
+    return table;
+}
+
+std::optional<QVariantList> ZRExport::rowValues(const DocumentSchema &document) const
+{
+    const std::optional<ZRExportTable> table = exportTable();
+    if (!table || !table->hasRows)
+        return std::nullopt;
+    return table->rowValues(document);
+}
