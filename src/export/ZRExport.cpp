@@ -57,3 +57,40 @@ std::optional<QVariantList> ZRExport::rowValues(const DocumentSchema &document) 
         return std::nullopt;
     return table->rowValues(document);
 }
+
+std::optional<ZRExportRequest> ZRExport::exportRequest(const QList<DocumentSchema> &documents,
+                                                       const QString &destination,
+                                                       bool zip)
+{
+    const std::shared_ptr<ZRExportLibrary> library = m_library.lock();
+    if (!library)
+        return std::nullopt;
+    std::optional<LocalSchema> local = library->settingsLocal();
+    if (!local)
+        return std::nullopt;
+    // Stored first, so that a run that stops early still proposes its name next time.
+    local->setLExportFileName(ZRExportRun::baseName(destination));
+    std::optional<ZRExportTable> table = exportTable();
+    if (!table)
+        return std::nullopt;
+    ZRExportRequest request;
+    request.documents = documents;
+    request.destination = destination;
+    request.zip = zip;
+    request.options = ZRExportOptions::fromSettings(*local);
+    request.table = std::move(*table);
+    request.protectedFolders = library->protectedFolders();
+    return request;
+}
+
+ZRExportReport ZRExport::exportPositions(const QList<DocumentSchema> &documents,
+                                         const QString &destination,
+                                         bool zip,
+                                         ZRExportRun::Progress progress,
+                                         const std::atomic<bool> *cancel)
+{
+    std::optional<ZRExportRequest> request = exportRequest(documents, destination, zip);
+    if (!request)
+        return {};
+    return ZRExportRun(std::move(*request), std::move(progress), cancel).run();
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "export/ZRExportReport.h"
+#include "export/ZRExportRun.h"
 #include "export/ZRExportTable.h"
 #include "foundation/ZqJsonValue.h"
 
@@ -33,6 +35,20 @@ public:
     std::optional<QVariantList> rowValues(const DocumentSchema &document) const;
     // Columns, titles, sign and tax rates for one run; none once the library has gone.
     std::optional<ZRExportTable> exportTable() const;
+
+    // What a run of the documents to the destination needs, read now: options, columns, protected
+    // folders. Remembers the base name for the next save panel. None once the library or its settings
+    // record has gone.
+    std::optional<ZRExportRequest> exportRequest(const QList<DocumentSchema> &documents,
+                                                 const QString &destination,
+                                                 bool zip);
+    // The export run on this thread (exportRequest(), then ZRExportRun). Without library an empty report.
+    // Throws ZRExportError when the run cannot start.
+    ZRExportReport exportPositions(const QList<DocumentSchema> &documents,
+                                   const QString &destination,
+                                   bool zip,
+                                   ZRExportRun::Progress progress = {},
+                                   const std::atomic<bool> *cancel = nullptr);
 
 private:
     std::weak_ptr<ZRExportLibrary> m_library;

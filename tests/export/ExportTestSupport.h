@@ -4,8 +4,10 @@
 #include "export/ZRExport.h"
 #include "export/ZRExportLibrary.h"
 #include "model/ContactsAndTagsTestSupport.h"
+#include "model/FakeDocumentLibrary.h"
 #include "model/TaxRate.h"
 #include "support/LocaleScope.h"
+#include "support/MinimalPdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +58,8 @@ struct ExportFixture : ContactsAndTagsFixture {
     std::shared_ptr<FakeExportLibrary> library = std::make_shared<FakeExportLibrary>(*main);
     ZRExport exporter{library};
     QTemporaryDir out;
+    std::shared_ptr<FakeDocumentLibrary> files = std::make_shared<FakeDocumentLibrary>();
+    OpenLibraryScope open{files};
 
     ExportFixture() { workspace->setDefaultCurrency(QStringLiteral("EUR")); }
 
@@ -68,6 +72,17 @@ struct ExportFixture : ContactsAndTagsFixture {
     }
 
     LocalSchema local() { return LocalSchema::zqSingleton(*main); }
+
+    // A PDF of the page count, stored as the document's file.
+    static void attachPdf(DocumentSchema &document, int pages)
+    {
+        QList<MinimalPdf::Page> list(pages);
+        document.zqSetAssetData(MinimalPdf::build(list),
+                                QStringLiteral("Scan"),
+                                QStringLiteral("application/pdf"));
+    }
+
+    QString path(const QString &relative) const { return out.filePath(relative); }
 
     // An expense in EUR dated 2024-03-05 with a 19 % tax line, under the contact and category given.
     DocumentSchema receipt(const char *gross,
