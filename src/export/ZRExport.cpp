@@ -3,6 +3,7 @@
 
 #include "export/ColumnsConfigViewModel.h"
 #include "export/ZRExportLibrary.h"
+#include "export/ZRTemplateDefaults.h"
 
 ZRExport::ZRExport(std::weak_ptr<ZRExportLibrary> library)
     : m_library(std::move(library))
@@ -80,6 +81,16 @@ std::optional<ZRExportRequest> ZRExport::exportRequest(const QList<DocumentSchem
     request.options = ZRExportOptions::fromSettings(*local);
     request.table = std::move(*table);
     request.protectedFolders = library->protectedFolders();
+    if (const std::optional<SettingsSchema> share = library->settingsShare()) {
+        request.corners.topLeft =
+            zqTemplateOrDefault(share->sTemplatePDFTopLeft(), defaultTemplatePDFTopLeft);
+        request.corners.topRight =
+            zqTemplateOrDefault(share->sTemplatePDFTopRight(), defaultTemplatePDFTopRight);
+        request.corners.bottomLeft =
+            zqTemplateOrDefault(share->sTemplatePDFBottomLeft(), defaultTemplatePDFBottomLeft);
+        request.corners.bottomRight =
+            zqTemplateOrDefault(share->sTemplatePDFBottomRight(), defaultTemplatePDFBottomRight);
+    }
     return request;
 }
 

@@ -190,6 +190,16 @@ void ZRExportRunPrivate::writePdfs()
     if (options.pdfMode == 1) {
         const QString target = freePath(exportFolder, base + u".pdf"_s);
         attempt(target, [&] {
+            if (options.pdfFormatted) {
+                ZRPdfExport::pdfForPositions(documents,
+                                             options.pdfDuplex,
+                                             true,
+                                             options.placeholderPdf,
+                                             target,
+                                             request.corners,
+                                             request.pageSize);
+                return;
+            }
             QList<QByteArray> items;
             for (const DocumentSchema &document : documents) {
                 checkCancel();
@@ -226,8 +236,23 @@ void ZRExportRunPrivate::writePdfs()
         }
         const QString file = freePath(folder, relative.fileName());
         QString reason;
-        const bool written = bytes ? zqWriteNewFile(file, *bytes, &reason)
-                                   : zqWriteNewFile(file, ZRPdfExport::placeholderData(), &reason);
+        bool written = false;
+        if (options.pdfFormatted) {
+            try {
+                ZRPdfExport::pdfForPositions({document},
+                                             false,
+                                             true,
+                                             options.placeholderPdf,
+                                             file,
+                                             request.corners,
+                                             request.pageSize);
+                written = true;
+            } catch (const ZRExportError &error) {
+                reason = error.description();
+            }
+        } else {
+            written = zqWriteNewFile(file, bytes ? *bytes : ZRPdfExport::placeholderData(), &reason);
+        }
         if (written) {
             report.writtenItems.append(file);
         } else {

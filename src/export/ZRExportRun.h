@@ -4,6 +4,7 @@
 #include "export/ZRExportOptions.h"
 #include "export/ZRExportReport.h"
 #include "export/ZRExportTable.h"
+#include "export/ZRPdfExport.h"
 #include "model/DocumentSchema.h"
 
 #include <QList>
@@ -25,6 +26,8 @@ struct ZRExportRequest {
     ZRExportOptions options;
     ZRExportTable table;
     QStringList protectedFolders;
+    ZRPdfCornerTemplates corners;
+    QSizeF pageSize = ZRPdfExport::localePageSize();
 };
 
 // One export: decides the export folder, calls the writers in a fixed order (DATEV, XLSX, CSV, JSON, PDF,
