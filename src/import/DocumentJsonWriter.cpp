@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "import/DocumentJsonWriter.h"
+
+#include "foundation/Nim.h"
+#include "foundation/NimDateExtensions.h"
+#include "foundation/NimNumberExtensions.h"
+#include "foundation/ZqDateFormatter.h"
+#include "foundation/ZqStripNils.h"
+#include "foundation/ZqUid.h"
+#include "model/AssetInfo.h"
+#include "model/DocumentSchema.h"
+#include "model/ZqDocumentLibrary.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+ZqJsonValue text(const QString &value)
+{
+    return value.isNull() ? ZqJsonValue() : ZqJsonValue(value);
+}
+
+ZqJsonValue amountText(const std::optional<Decimal> &value)
+{
+    return value ? ZqJsonValue(value->toString()) : ZqJsonValue();
+}
+
+// The formatter's pattern ends in a quoted 'Z': the time is local and the Z a literal letter. Other readers
+// of this format rely on exactly these bytes, so it is kept although it reads like UTC.
+ZqJsonValue dateText(const QDateTime &date)
+{
+    return date.isValid() ? ZqJsonValue(zqPosixDateFormatter().format(date)) : ZqJsonValue();
+}
+
+ZqJsonValue reference(const std::optional<BaseSchema> &record)
+{
+    if (!record)
+        return {};
+    return ZqJsonValue(zqRecordReferenceJSONObject(*record));
+}
+
+struct AssetLinks {
+    std::optional<QString> url;
+    std::optional<QUrl> file;
+};
+
+ZqJsonValue assetObject(const std::optional<QString> &assetUrl, const AssetLinks &links)
+{
+    const std::optional<AssetInfo> info = assetInfoFromAssetUrl(assetUrl);
+    if (!info)
+        return {};
+    const QString uti = Nim::utiForMIME(info->type).value_or(u"public.data"_s);
+    ZqJsonValue::Object object{
+        {u"ext"_s, Nim::filenameExtensionForUTI(uti).value_or(u"data"_s)},
+        {u"uti"_s, uti},
+        {u"type"_s, info->type},
+        // The key is historical: it holds the reference's SHA-256 checksum as stored there.
+        {u"sha1"_s, info->checksum},
+        {u"size"_s, static_cast<long long>(info->size)},
+    };
+    if (links.url)
+        object.emplace(u"url"_s, *links.url);
+    if (links.file) {
+        object.emplace(u"fileurl"_s, links.file->toString(QUrl::FullyEncoded));
+        object.emplace(u"path"_s, links.file->toLocalFile());
+    }
+    return ZqJsonValue(std::move(object));
+}
+
+AssetLinks standardLinks(const std::optional<QString> &assetUrl,
+                         const QString &uid,
+                         bool original,
+                         const ZqAssetServerLink &serverLink)
+{
+    AssetLinks links;
+    if (serverLink) {
+        if (const std::optional<QUrl> url = serverLink(uid, original))
+            links.url = url->toString(QUrl::FullyEncoded);
+    }
+    links.file = zqAssetStorageFileUrl(assetUrl);
+    return links;
+}
+
+AssetLinks pasteboardLinks(const std::optional<QUrl> &localUrl)
+{
+    AssetLinks links;
+    if (localUrl) {
+        links.url = localUrl->toString(QUrl::FullyEncoded);
+        links.file = localUrl;
+    }
+    return links;
+}
+
+ZqJsonValue taxLines(QList<TaxDetail> details, bool sorted)
+{
+    if (sorted)
+        std::stable_sort(details.begin(), details.end(), [](const TaxDetail &a, const TaxDetail &b) {
+            return a.percent() < b.percent();
+        });
+    ZqJsonValue::Array lines;
+    lines.reserve(details.size());
+    for (const TaxDetail &detail : details)
+        lines.emplace_back(ZqJsonValue::Object{{u"percent"_s, stringValueWithPeriod(detail.percent())},
+                                               {u"value"_s, twoDigits(detail.amount()).toString()}});
+    return ZqJsonValue(std::move(lines));
+}
+
+ZqJsonValue tagList(QList<TagSchema> tags, bool sorted)
+{
+    // Readers take the tags as a set; titles give the standard form an order that stays put between runs.
+    if (sorted)
+        std::stable_sort(tags.begin(), tags.end(), [](const TagSchema &a, const TagSchema &b) {
+            return a.title() != b.title() ? a.title() < b.title() : a.uid() < b.uid();
+        });
+    ZqJsonValue::Array list;
+    list.reserve(tags.size());
+    for (const TagSchema &tag : tags)
+        list.push_back(reference(tag));
+    return ZqJsonValue(std::move(list));
+}
+
+enum class Form { standard, pasteboard };
+
+ZqJsonValue::Object documentObject(
+    const DocumentSchema &document,
+    Form form,
+    const std::function<AssetLinks(const std::optional<QString> &, bool)> &links)
+{
+    const bool standard = form == Form::standard;
+    const QDateTime created = document.dateCreated();
+    const ZqJsonValue::Object amounts{
+        {u"net"_s, amountText(document.zqNetNormalized())},
+        {u"gross"_s, amountText(document.amountNormalized())},
+        {u"tax"_s, amountText(document.taxNormalized())},
+        {u"currency"_s, document.defaultCurrencyCode()},
+        {u"exchangeRate"_s, amountText(document.exchangeRate())},
+    };
+    const ZqJsonValue::Object amountsOriginal{
+        {u"net"_s, amountText(document.zqNet())},
+        {u"gross"_s, amountText(document.gross())},
+        {u"tax"_s, amountText(document.tax())},
+        {u"currency"_s, text(document.currencyCode())},
+        {u"taxDetails"_s, taxLines(document.zqTaxDetailsList(), standard)},
+    };
+    const std::optional<QString> asset = document.zqAsset();
+    const std::optional<QString> assetOriginal = document.zqAssetOriginal();
+    const ZqJsonValue::Object object{
+        {u"exportFileName"_s, document.promisedFileName()},
+        {u"isConfirmed"_s, document.confirmed()},
+        {u"isPaid"_s, document.paymentDate().isValid()},
+        {u"isMarked"_s, document.star()},
+        {u"isCredit"_s, document.credit()},
+        {u"isDocument"_s, document.zqIsDocument()},
+        {u"doctype"_s, text(document.doctype())},
+        {u"title"_s, text(document.title())},
+        {u"reference"_s, text(document.name())},
+        {u"notes"_s, text(document.notes())},
+        {u"text"_s, text(document.content())},
+        {u"via"_s, text(document.via())},
+        {u"category"_s, reference(document.zqCategory())},
+        {u"contact"_s, reference(document.zqContact())},
+        {u"tags"_s, tagList(document.zqTags(), standard)},
+        {u"date"_s, dateText(document.date().isValid() ? dayStart(document.date()) : QDateTime())},
+        {u"datePayment"_s,
+         dateText(document.paymentDate().isValid() ? dayStart(document.paymentDate()) : QDateTime())},
+        {u"dateAdded"_s, dateText(created.isValid() ? created : QDateTime::currentDateTime())},
+        {u"amounts"_s, amounts},
+        {u"amountsOriginal"_s, amountsOriginal},
+        {u"iban"_s, text(document.iban())},
+        {u"asset"_s, assetObject(asset, links(asset, false))},
+        {u"assetOriginal"_s, assetObject(assetOriginal, links(assetOriginal, true))},
+        {u"assetUrl"_s, asset ? ZqJsonValue(*asset) : ZqJsonValue()},
+        {u"assetUrlOriginal"_s, assetOriginal ? ZqJsonValue(*assetOriginal) : ZqJsonValue()},
+    };
+    ZqJsonValue stripped = zqStripNils(ZqJsonValue(object));
+    return stripped.isObject() ? stripped.object() : ZqJsonValue::Object();
+}
+
+QString uidOrNew(const DocumentSchema &document)
+{
+    const QString uid = document.uid();
+    return uid.isEmpty() ? zqNewUID() : uid;
+}
+
+} // namespace
+
+ZqJsonValue::Object zqRecordReferenceJSONObject(const BaseSchema &record)
+{
+    const auto orNull = [](const QString &value) {
+        return value.isNull() ? ZqJsonValue::null() : ZqJsonValue(value);
+    };
+    return {{u"id"_s, orNull(record.uid())}, {u"title"_s, orNull(record.title())}};
+}
+
+ZqJsonValue::Object zqDocumentJSONObject(const DocumentSchema &document, const ZqAssetServerLink &serverLink)
+{
+    const QString uid = uidOrNew(document);
+    const bool libraryOpen = zqCurrentDocumentLibrary() != nullptr;
+    ZqJsonValue::Object object =
+        documentObject(document, Form::standard, [&](const std::optional<QString> &assetUrl, bool original) {
+            return standardLinks(assetUrl, uid, original, serverLink);
+        });
+    object.insert_or_assign(u"id"_s, uid);
+    if (!libraryOpen) {
+        object.erase(u"asset"_s);
+        object.erase(u"assetOriginal"_s);
+    }
+    return object;
+}
+
+ZqJsonValue::Object zqDocumentJSONObjectForPasteboard(const DocumentSchema &document,
+                                                      const std::optional<QUrl> &localAssetUrl,
+                                                      const std::optional<QUrl> &localAssetOriginalUrl)
+{
+    ZqJsonValue::Object object =
+        documentObject(document, Form::pasteboard, [&](const std::optional<QString> &, bool original) {
+            return pasteboardLinks(original ? localAssetOriginalUrl : localAssetUrl);
+        });
+    object.insert_or_assign(u"id"_s, uidOrNew(document));
+    return object;
+}

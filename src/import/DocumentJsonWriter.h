@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include "foundation/ZqJsonValue.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class BaseSchema;
+class DocumentSchema;
+
+// The address under which the local web server hands out a document's PDF (original false) or its originally
+// imported file (original true). Empty, or answering none, while the server is not listening: the document
+// JSON then names no server address at all, rather than one of a port nobody answers on.
+using ZqAssetServerLink = std::function<std::optional<QUrl>(const QString &documentUid, bool original)>;
+
+// The document JSON: the exchange form of one document for the JSON export, the scripting export and the
+// clipboard. Every unset value is left out with its key at every depth (no null is written), amounts and
+// rates are texts, "size" is the only number. The writers only read the document and the records it names,
+// on the queue of the document's context, and never fail.
+
+// The standard form: tax lines ascending by rate, tags by title, the files named by the stored file and the
+// server link. Without an open library the asset objects are left out.
+ZqJsonValue::Object zqDocumentJSONObject(const DocumentSchema &document,
+                                         const ZqAssetServerLink &serverLink = {});
+
+// The clipboard form: lists in their stored order, the files named by the given local copies (left out
+// when none is given); needs no open library.
+ZqJsonValue::Object zqDocumentJSONObjectForPasteboard(const DocumentSchema &document,
+                                                      const std::optional<QUrl> &localAssetUrl,
+                                                      const std::optional<QUrl> &localAssetOriginalUrl);
+
+// {"id", "title"} of a category, contact or tag; an unset member is a null here (the scripting export lists
+// these objects on their own).
+ZqJsonValue::Object zqRecordReferenceJSONObject(const BaseSchema &record);
