@@ -5,6 +5,7 @@
 #include "export/ZRExportDATEV.h"
 #include "export/ZRExportDestination.h"
 #include "export/ZRExportRunPrivate.h"
+#include "export/ZRJsonWriter.h"
 #include "export/ZRPdfExport.h"
 #include "export/ZRXlsWriter.h"
 #include "foundation/ZqAppFolders.h"
@@ -177,10 +178,7 @@ void ZRExportRunPrivate::writeCsv()
 void ZRExportRunPrivate::writeJson()
 {
     const QString target = freePath(exportFolder, base + u".json"_s);
-    attempt(target, [&] {
-        zqLogWarning(u"#export the JSON writer is not part of this build"_s);
-        throw ZRExportError(ZRExportError::Case::jsonWrite, target);
-    });
+    attempt(target, [&] { ZRJsonWriter::write(request.documents, target, stepper(), cancel); });
 }
 
 void ZRExportRunPrivate::writePdfs()
