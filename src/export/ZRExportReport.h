@@ -4,6 +4,7 @@
 #include "export/ZRExportError.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -30,3 +31,5 @@ struct ZRExportReport {
     // One line per failure, the names of files that could not be copied listed in theirs.
     QString summary() const;
 };
+
+Q_DECLARE_METATYPE(ZRExportReport)
