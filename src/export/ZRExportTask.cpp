@@ -4,6 +4,7 @@
 #include "export/ZRExport.h"
 #include "export/ZRExportLibrary.h"
 #include "export/ZRExportRun.h"
+#include "export/ZqShowInFileManager.h"
 #include "foundation/ZqLogger.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -14,10 +15,11 @@
 
 using namespace Qt::StringLiterals;
 
+// Shared with the worker's block, which its queue may copy and release on the worker thread: it holds
+// nothing that must end on the main thread.
 struct ZRExportTaskState {
     std::atomic<bool> cancel = false;
     std::atomic<bool> running = false;
-    std::unique_ptr<ManagedObjectContext> child;
 };
 
 ZRExportTask::ZRExportTask(ZRExport &exporter, QObject *parent)
@@ -28,7 +30,8 @@ ZRExportTask::ZRExportTask(ZRExport &exporter, QObject *parent)
 
 ZRExportTask::~ZRExportTask()
 {
-    // The run keeps its own reference to the state and ends at its next document.
+    // The run stops at its next document; the child context's destruction waits for that, never longer
+    // than one document's write.
     if (m_state)
         m_state->cancel = true;
 }
@@ -62,11 +65,13 @@ bool ZRExportTask::start(const QList<DocumentSchema> &documents, const QString &
 
     auto state = std::make_shared<ZRExportTaskState>();
     state->running = true;
-    state->child = context->makePrivateChild();
     m_state = state;
-    ManagedObjectContext *child = state->child.get();
+    // The previous run's context has finished its queue: running was cleared as its last step.
+    m_child = context->makePrivateChild();
+    ManagedObjectContext *child = m_child.get();
     const QPointer<ZRExportTask> task(this);
-    child->perform([state, child, task, ids, request = std::move(*request)]() mutable {
+    const bool reveal = request->options.showDestination;
+    child->perform([state, child, task, ids, reveal, request = std::move(*request)]() mutable {
         // The documents of the worker's own context stand in for the main thread's records.
         request.documents.clear();
         for (const ObjectID &id : std::as_const(ids)) {
@@ -97,11 +102,11 @@ bool ZRExportTask::start(const QList<DocumentSchema> &documents, const QString &
             report.addFailure(error);
         }
         state->running = false;
-        // The state, and with it the child context, is released on the main thread, never on the
-        // child's own queue.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [task, report, state = std::move(state)] {
+            [task, report, reveal] {
+                if (reveal && !report.writtenItems.isEmpty())
+                    zqShowInFileManager(report.writtenItems);
                 if (task)
                     Q_EMIT task->finished(report);
             },

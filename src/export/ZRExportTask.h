@@ -10,6 +10,7 @@
 #include <memory>
 
 class DocumentSchema;
+class ManagedObjectContext;
 class ZRExport;
 struct ZRExportTaskState;
 
@@ -39,4 +40,6 @@ Q_SIGNALS:
 private:
     ZRExport &m_exporter;
     std::shared_ptr<ZRExportTaskState> m_state;
+    // Declared last so that it goes first: the worker's queue ends before the state it reads.
+    std::unique_ptr<ManagedObjectContext> m_child;
 };

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "export/FakeExportLibrary.h"
 #include "export/ZRExport.h"
-#include "export/ZRExportLibrary.h"
 #include "model/ContactsAndTagsTestSupport.h"
 #include "model/FakeDocumentLibrary.h"
 #include "model/TaxRate.h"
@@ -14,43 +14,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-// A library for the export: the fixture's main context with its settings records, a currency and the
-// folders an export must not write into.
-class FakeExportLibrary : public ZRExportLibrary
-{
-public:
-    explicit FakeExportLibrary(ManagedObjectContext &context)
-        : m_context(context)
-    {
-    }
-
-    bool hasSettings = true;
-    QStringList folders;
-
-    std::optional<LocalSchema> settingsLocal() override
-    {
-        if (!hasSettings)
-            return std::nullopt;
-        return LocalSchema::zqSingleton(m_context);
-    }
-
-    std::optional<SettingsSchema> settingsShare() override
-    {
-        if (!hasSettings)
-            return std::nullopt;
-        return SettingsSchema::zqSingleton(m_context);
-    }
-
-    QString currency() const override { return zqWorkspace(m_context)->defaultCurrency(); }
-
-    ManagedObjectContext *context() override { return &m_context; }
-
-    QStringList protectedFolders() const override { return folders; }
-
-private:
-    ManagedObjectContext &m_context;
-};
 
 // A library with EUR as its currency and a module over it, in an English locale; makers for receipts.
 struct ExportFixture : ContactsAndTagsFixture {
