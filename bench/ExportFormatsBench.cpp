@@ -41,6 +41,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir folder;
+    // A second argument keeps the exported files there (for scripts/check-xlsx-with-libreoffice).
+    const QString outFolder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : folder.path();
     auto store = std::make_shared<SqliteStore>(folder.filePath(QStringLiteral("library.sqlite")),
                                                ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE)));
     std::unique_ptr<ManagedObjectContext> main = ManagedObjectContext::makeMainContext(store);
