@@ -4,6 +4,7 @@
 #include "export/ZRCsvWriter.h"
 #include "export/ZRExportDATEV.h"
 #include "export/ZRExportDestination.h"
+#include "export/ZRExportFiles.h"
 #include "export/ZRExportRunPrivate.h"
 #include "export/ZRJsonWriter.h"
 #include "export/ZRPdfExport.h"

@@ -3,6 +3,7 @@
 
 #include "export/ZRDocumentTemplateRecord.h"
 #include "export/ZRExportError.h"
+#include "export/ZRExportFiles.h"
 #include "export/ZRToken.h"
 #include "foundation/ZqLogger.h"
 #include "model/DocumentSchema.h"
@@ -16,35 +17,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPageSize>
-#include <QUuid>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-bool zqWriteNewFile(const QString &path, const QByteArray &bytes, QString *error)
-{
-    const QFileInfo target(path);
-    const QString partial =
-        target.dir().filePath(u"."_s + target.fileName() + u"."_s
-                              + QUuid::createUuid().toString(QUuid::WithoutBraces) + u".part"_s);
-    QFile file(partial);
-    if (!file.open(QIODevice::NewOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
-        if (error)
-            *error = path + u": "_s + file.errorString();
-        file.remove();
-        return false;
-    }
-    file.close();
-    // rename() refuses an existing target, so a file that appeared meanwhile is never replaced.
-    if (!QFile::rename(partial, path)) {
-        if (error)
-            *error = path + u": the file exists or cannot be renamed"_s;
-        QFile::remove(partial);
-        return false;
-    }
-    return true;
-}
 
 void ZRPdfExport::writeJoinedPDF(const QString &path, const QList<QByteArray> &dataItems, bool duplex)
 {

@@ -54,7 +54,3 @@ public:
     // Writes the placeholder page to the path, which must not exist yet.
     static void exportPlaceholderPDF(const QString &path);
 };
-
-// Writes the bytes under a temporary name beside the path and renames it there; never replaces a file.
-// False (with the reason in *error) when anything fails; nothing is left behind then.
-bool zqWriteNewFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);

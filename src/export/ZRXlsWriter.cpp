@@ -2,6 +2,7 @@
 #include "export/ZRXlsWriter.h"
 
 #include "export/ZRExportError.h"
+#include "export/ZRExportFiles.h"
 #include "export/ZRExportTable.h"
 #include "export/ZRXlsSheetNames.h"
 #include "foundation/ZqLocalizedString.h"
@@ -12,12 +13,9 @@
 
 #include <QCollator>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QTimeZone>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -162,10 +160,7 @@ void ZRXlsWriter::write(const QList<DocumentSchema> &documents,
                         const std::function<void(qsizetype done)> &progress,
                         const std::atomic<bool> *cancel)
 {
-    const QFileInfo target(path);
-    const QString partial =
-        target.dir().filePath(u"."_s + target.fileName() + u"."_s
-                              + QUuid::createUuid().toString(QUuid::WithoutBraces) + u".part"_s);
+    const QString partial = zqPartialFilePath(path);
     try {
         XlsxWorkbook workbook(partial);
         ZRXlsSheetNames names;
@@ -196,9 +191,7 @@ void ZRXlsWriter::write(const QList<DocumentSchema> &documents,
         QFile::remove(partial);
         throw;
     }
-    // rename() never replaces: a file that appeared meanwhile stays as it was.
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
+    if (!zqPlacePartialFile(partial, path)) {
         zqLogWarning(u"Failed to write XLS file at "_s + path);
         throw ZRExportError(ZRExportError::Case::xlsWrite, path);
     }
