@@ -9,6 +9,7 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <atomic>
@@ -21,6 +22,20 @@ struct ZRExportTaskState {
     std::atomic<bool> cancel = false;
     std::atomic<bool> running = false;
 };
+
+namespace
+{
+
+// A file manager window cannot usefully select thousands of files: many are shown by their folder.
+QStringList itemsToReveal(const QStringList &written)
+{
+    constexpr qsizetype mostSelected = 20;
+    if (written.size() <= mostSelected)
+        return written;
+    return {QFileInfo(written.first()).absolutePath()};
+}
+
+} // namespace
 
 ZRExportTask::ZRExportTask(ZRExport &exporter, QObject *parent)
     : QObject(parent)
@@ -106,7 +121,7 @@ bool ZRExportTask::start(const QList<DocumentSchema> &documents, const QString &
             QCoreApplication::instance(),
             [task, report, reveal] {
                 if (reveal && !report.writtenItems.isEmpty())
-                    zqShowInFileManager(report.writtenItems);
+                    zqShowInFileManager(itemsToReveal(report.writtenItems));
                 if (task)
                     Q_EMIT task->finished(report);
             },

@@ -105,6 +105,20 @@ TEST_F(ZRExportRunTest, ZipHoldsTheFilesAtItsTopLevelAndReplacesNoArchive)
     EXPECT_EQ(readAll(path(u"Q1.zip"_s)), QByteArray());
 }
 
+TEST_F(ZRExportRunTest, FailedZipKeepsTheExportFolder)
+{
+    local().setLExportCSV(true);
+    QFile notAFolder(path(u"file"_s));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    const ZRExportReport report = exportTo(path(u"file/Q1.zip"_s), true);
+    ASSERT_EQ(report.failures.size(), 1);
+    EXPECT_EQ(report.failures[0].errorCase, ZRExportError::Case::zipWrite);
+    ASSERT_EQ(report.writtenItems.size(), 1);
+    EXPECT_TRUE(QFile::exists(QDir(report.writtenItems[0]).filePath(u"Q1.csv"_s)));
+    QDir(report.writtenItems[0]).removeRecursively();
+}
+
 TEST_F(ZRExportRunTest, ProtectedFoldersHomeAndRootAreRefused)
 {
     local().setLExportCSV(true);
