@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include "export/ZRExportLibrary.h"
+
+#include <memory>
+
+class ZRDorvaneLibrary;
+
+// The export's view of an open library document, held weakly: once the library has gone, it answers no
+// records, no context and the default currency. Main thread.
+class ZRDorvaneExportLibrary : public ZRExportLibrary
+{
+public:
+    explicit ZRDorvaneExportLibrary(std::weak_ptr<ZRDorvaneLibrary> library);
+
+    std::optional<LocalSchema> settingsLocal() override;
+    std::optional<SettingsSchema> settingsShare() override;
+    QString currency() const override;
+    ManagedObjectContext *context() override;
+    QStringList protectedFolders() const override;
+
+private:
+    std::weak_ptr<ZRDorvaneLibrary> m_library;
+};

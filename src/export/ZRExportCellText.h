@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The text of one cell of a text export: a date in the short style of the user's locale, an amount
+// (Decimal) with grouping and two fraction digits, a Boolean as "1" or "0", other values as their text;
+// an empty text for no value. Any thread.
+QString zqExportCellText(const QVariant &value);
+
+// A text that a spreadsheet would run as a formula (it begins with "=", "+", "-", "@", a tab or a carriage
+// return) gets a leading apostrophe, which spreadsheets show as text. Amounts are numbers and never
+// pass through here.
+QString zqFormulaGuarded(const QString &text);

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "export/ZRExportTable.h"
+
+#include "export/ColumnsConfigExportHelper.h"
+#include "foundation/ZRShortDateTransformer.h"
+#include "model/DocumentSchema.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QStringList visibleTexts(const ZqJsonValue::Array &columns, const QString &key)
+{
+    QStringList texts;
+    for (const ZqJsonValue &column : columns) {
+        if (zqColumnIsHidden(column))
+            continue;
+        if (const ZqJsonValue *text = column.find(key); text && text->isString())
+            texts.append(text->toString());
+    }
+    return texts;
+}
+
+} // namespace
+
+bool zqColumnIsHidden(const ZqJsonValue &column)
+{
+    const ZqJsonValue *hidden = column.find(u"hidden"_s);
+    return hidden && hidden->toBool().value_or(false);
+}
+
+QStringList ZRExportTable::visibleTitles(const ZqJsonValue::Array &columns)
+{
+    return visibleTexts(columns, u"title"_s);
+}
+
+QStringList ZRExportTable::visibleIds(const ZqJsonValue::Array &columns)
+{
+    return visibleTexts(columns, u"id"_s);
+}
+
+QVariantList ZRExportTable::rowValues(const DocumentSchema &document) const
+{
+    static const ZRShortDateTransformer shortDate;
+    QVariantMap values = ColumnsConfigExportHelper::valuesFor(document, sign, taxRates);
+    QVariantList row;
+    row.reserve(rowIds.size());
+    for (const QString &id : rowIds) {
+        const auto found = values.constFind(id);
+        if (found == values.cend()) {
+            row.append(QVariant());
+            continue;
+        }
+        if (found->metaType() == QMetaType::fromType<QDateTime>()) {
+            // A date that gives no text counts as no value.
+            const QString text = shortDate.transformedValue(*found).toString();
+            row.append(text.isEmpty() ? QVariant() : QVariant(text));
+            continue;
+        }
+        row.append(*found);
+    }
+    return row;
+}

@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "platform/pdf/PdfComposer.h"
+
+#include "platform/pdf/PdfContextPrivate.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfDocumentPrivate.h"
+#include "platform/pdf/PdfError.h"
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <algorithm>
+
+namespace
+{
+
+// PDF space (y up) to the device space of a page of height h (y down).
+fz_rect deviceRect(const QRectF &rect, double pageHeight)
+{
+    return fz_make_rect(float(rect.left()),
+                        float(pageHeight - rect.top() - rect.height()),
+                        float(rect.left() + rect.width()),
+                        float(pageHeight - rect.top()));
+}
+
+void clipToRect(fz_context *ctx, fz_device *dev, fz_rect rect)
+{
+    fz_path *path = fz_new_path(ctx);
+    fz_try(ctx)
+    {
+        fz_rectto(ctx, path, rect.x0, rect.y0, rect.x1, rect.y1);
+        fz_clip_path(ctx, dev, path, 0, fz_identity, rect);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_path(ctx, path);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+void drawSource(fz_context *ctx, fz_device *dev, fz_page *page, fz_rect content)
+{
+    const fz_rect bounds = fz_bound_page(ctx, page);
+    const float width = bounds.x1 - bounds.x0;
+    const float height = bounds.y1 - bounds.y0;
+    if (!(width > 0 && height > 0))
+        return;
+    const float cw = content.x1 - content.x0;
+    const float ch = content.y1 - content.y0;
+    const float scale = std::min({1.0f, cw / width, ch / height});
+    fz_matrix ctm = fz_translate(-bounds.x0, -bounds.y0);
+    ctm = fz_concat(ctm, fz_scale(scale, scale));
+    ctm = fz_concat(
+        ctm,
+        fz_translate(content.x0 + (cw - width * scale) / 2, content.y0 + (ch - height * scale) / 2));
+    const fz_rect placed = fz_transform_rect(fz_make_rect(0, 0, width, height),
+                                             fz_concat(fz_scale(scale, scale),
+                                                       fz_translate(content.x0 + (cw - width * scale) / 2,
+                                                                    content.y0 + (ch - height * scale) / 2)));
+    clipToRect(ctx, dev, placed);
+    fz_run_page(ctx, page, dev, ctm, nullptr);
+    fz_pop_clip(ctx, dev);
+}
+
+void strokeFrame(fz_context *ctx, fz_device *dev, fz_rect frame)
+{
+    fz_path *path = fz_new_path(ctx);
+    fz_stroke_state *stroke = nullptr;
+    fz_var(stroke);
+    fz_try(ctx)
+    {
+        fz_rectto(ctx, path, frame.x0, frame.y0, frame.x1, frame.y1);
+        stroke = fz_new_stroke_state(ctx);
+        stroke->linewidth = 1;
+        stroke->start_cap = stroke->end_cap = stroke->dash_cap = FZ_LINECAP_SQUARE;
+        const float grey = 0.298f;
+        fz_stroke_path(ctx,
+                       dev,
+                       path,
+                       stroke,
+                       fz_identity,
+                       fz_device_gray(ctx),
+                       &grey,
+                       1,
+                       fz_default_color_params);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stroke_state(ctx, stroke);
+        fz_drop_path(ctx, path);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+void drawText(fz_context *ctx,
+              fz_device *dev,
+              fz_font *font,
+              const char *utf8,
+              fz_rect box,
+              bool right,
+              float size)
+{
+    fz_text *text = nullptr;
+    fz_var(text);
+    fz_try(ctx)
+    {
+        const fz_matrix unit = fz_scale(size, -size);
+        const float advance = fz_measure_string(ctx, font, unit, utf8, 0, 0, FZ_BIDI_LTR, FZ_LANG_UNSET).e;
+        const float ascent = fz_font_ascender(ctx, font) * size;
+        const float x = right ? box.x1 - advance : box.x0;
+        text = fz_new_text(ctx);
+        fz_show_string(ctx,
+                       text,
+                       font,
+                       fz_pre_scale(fz_translate(x, box.y0 + ascent), size, -size),
+                       utf8,
+                       0,
+                       0,
+                       FZ_BIDI_LTR,
+                       FZ_LANG_UNSET);
+        clipToRect(ctx, dev, box);
+        const float black = 0;
+        fz_fill_text(ctx, dev, text, fz_identity, fz_device_gray(ctx), &black, 1, fz_default_color_params);
+        fz_pop_clip(ctx, dev);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_text(ctx, text);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+struct TextLine {
+    QByteArray utf8;
+    fz_rect box;
+    bool right;
+    float size;
+};
+
+// Appends one page; false (with MuPDF's message on the context) on failure.
+bool composePage(fz_context *ctx,
+                 pdf_document *out,
+                 fz_font *font,
+                 pdf_document *source,
+                 int index,
+                 fz_rect mediabox,
+                 fz_rect content,
+                 const fz_rect *frame,
+                 const QList<TextLine> &texts)
+{
+    fz_page *page = nullptr;
+    fz_device *dev = nullptr;
+    pdf_obj *resources = nullptr;
+    fz_buffer *contents = nullptr;
+    pdf_obj *pageObject = nullptr;
+    fz_var(page);
+    fz_var(dev);
+    fz_var(resources);
+    fz_var(contents);
+    fz_var(pageObject);
+    bool ok = true;
+    fz_try(ctx)
+    {
+        dev = pdf_page_write(ctx, out, mediabox, &resources, &contents);
+        if (source) {
+            fz_try(ctx)
+            {
+                page = fz_load_page(ctx, &source->super, index);
+                drawSource(ctx, dev, page, content);
+            }
+            fz_catch(ctx)
+            {
+                // A page that cannot be read stays empty; the frame and texts are still drawn.
+                fz_warn(ctx, "source page not drawn: %s", fz_caught_message(ctx));
+            }
+        }
+        if (frame)
+            strokeFrame(ctx, dev, *frame);
+        for (const TextLine &line : texts)
+            drawText(ctx, dev, font, line.utf8.constData(), line.box, line.right, line.size);
+        fz_close_device(ctx, dev);
+        pageObject = pdf_add_page(ctx, out, mediabox, 0, resources, contents);
+        pdf_insert_page(ctx, out, -1, pageObject);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, pageObject);
+        fz_drop_device(ctx, dev);
+        fz_drop_page(ctx, page);
+        fz_drop_buffer(ctx, contents);
+        pdf_drop_obj(ctx, resources);
+    }
+    fz_catch(ctx)
+    {
+        ok = false;
+    }
+    return ok;
+}
+
+bool setInfo(fz_context *ctx, pdf_document *doc, const char *title, const char *creator)
+{
+    bool ok = true;
+    pdf_obj *info = nullptr;
+    fz_var(info);
+    fz_try(ctx)
+    {
+        info = pdf_new_dict(ctx, doc, 2);
+        pdf_dict_put_text_string(ctx, info, PDF_NAME(Title), title);
+        pdf_dict_put_text_string(ctx, info, PDF_NAME(Creator), creator);
+        pdf_obj *indirect = pdf_add_object(ctx, doc, info);
+        pdf_dict_put_drop(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info), indirect);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, info);
+    }
+    fz_catch(ctx)
+    {
+        ok = false;
+    }
+    return ok;
+}
+
+fz_font *loadHelvetica(fz_context *ctx)
+{
+    fz_font *font = nullptr;
+    fz_var(font);
+    fz_try(ctx)
+    {
+        font = fz_new_base14_font(ctx, "Helvetica");
+    }
+    fz_catch(ctx)
+    {
+        font = nullptr;
+    }
+    return font;
+}
+
+} // namespace
+
+class PdfComposerPrivate
+{
+public:
+    std::shared_ptr<PdfDocumentCore> core = pdfNewEmptyCore();
+    fz_font *font = nullptr;
+
+    ~PdfComposerPrivate()
+    {
+        if (font)
+            fz_drop_font(pdfThreadContext(), font);
+    }
+};
+
+PdfComposer::PdfComposer()
+    : d(std::make_unique<PdfComposerPrivate>())
+{
+}
+
+PdfComposer::~PdfComposer() = default;
+
+void PdfComposer::addPage(PdfDocument *source,
+                          int index,
+                          QSizeF pageSize,
+                          const QRectF &content,
+                          const std::optional<QRectF> &frame,
+                          const QList<PdfComposedText> &texts)
+{
+    fz_context *ctx = pdfThreadContext();
+    if (!d->font && !texts.isEmpty()) {
+        d->font = loadHelvetica(ctx);
+        if (!d->font)
+            throw PdfError(PdfError::Case::writeFailed, QString::fromUtf8(pdfCaughtMessage(ctx)));
+    }
+    const double height = pageSize.height();
+    QList<TextLine> lines;
+    for (const PdfComposedText &text : texts)
+        lines.append(
+            {text.text.toUtf8(), deviceRect(text.box, height), text.alignRight, float(text.fontSize)});
+    const fz_rect frameRect = frame ? deviceRect(*frame, height) : fz_empty_rect;
+    pdf_document *sourceDoc =
+        source && index >= 0 && index < source->pageCount() ? source->core()->doc() : nullptr;
+    if (!composePage(ctx,
+                     d->core->doc(),
+                     d->font,
+                     sourceDoc,
+                     index,
+                     fz_make_rect(0, 0, float(pageSize.width()), float(height)),
+                     deviceRect(content, height),
+                     frame ? &frameRect : nullptr,
+                     lines))
+        throw PdfError(PdfError::Case::writeFailed, QString::fromUtf8(pdfCaughtMessage(ctx)));
+    ++d->core->pageCount;
+}
+
+void PdfComposer::addBlankPage(QSizeF pageSize)
+{
+    addPage(nullptr, -1, pageSize, QRectF(), std::nullopt, {});
+}
+
+int PdfComposer::pageCount() const
+{
+    return d->core->pageCount;
+}
+
+QByteArray PdfComposer::data(const QString &title, const QString &creator)
+{
+    fz_context *ctx = pdfThreadContext();
+    if (!setInfo(ctx, d->core->doc(), title.toUtf8().constData(), creator.toUtf8().constData()))
+        throw PdfError(PdfError::Case::writeFailed, QString::fromUtf8(pdfCaughtMessage(ctx)));
+    return pdfWriteCore(*d->core);
+}

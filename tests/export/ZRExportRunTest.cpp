@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "export/ZRExportRun.h"
+
+#include "ExportTestSupport.h"
+#include "export/ZRExportError.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/zip/ZipArchive.h"
+
+#include <QDirIterator>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+class ZRExportRunTest : public ExportFixture
+{
+protected:
+    ZRExportRunTest()
+    {
+        first = receipt("10", nullptr);
+        attachPdf(first, 3);
+        second = receipt("20", nullptr);
+        attachPdf(second, 2);
+    }
+
+    ZRExportReport exportTo(const QString &destination, bool zip = false)
+    {
+        return exporter.exportPositions({first, second}, destination, zip);
+    }
+
+    // Every file below the folder, relative, sorted.
+    QStringList filesBelow(const QString &folder) const
+    {
+        QStringList found;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(QDir(folder).relativeFilePath(it.next()));
+        found.sort();
+        return found;
+    }
+
+    DocumentSchema first{nullptr};
+    DocumentSchema second{nullptr};
+};
+
+TEST_F(ZRExportRunTest, PdfsOnlyGoNextToTheDestinationWithoutSubfolder)
+{
+    local().setLExportPDF(true);
+    const ZRExportReport report = exportTo(path(u"Export.pdf"_s));
+    EXPECT_TRUE(report.succeeded()) << report.summary().toStdString();
+    EXPECT_EQ(filesBelow(out.path()), (QStringList{u"dorvane-export 1.pdf"_s, u"dorvane-export.pdf"_s}));
+}
+
+TEST_F(ZRExportRunTest, OtherFormatsPutPdfsIntoTheirFolderAndNothingIsOverwritten)
+{
+    local().setLExportPDF(true);
+    local().setLExportCSV(true);
+    QFile existing(path(u"Export.csv"_s));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep");
+    existing.close();
+    const ZRExportReport report = exportTo(path(u"Export.csv"_s));
+    EXPECT_TRUE(report.succeeded());
+    EXPECT_EQ(filesBelow(out.path()),
+              (QStringList{u"Documents/dorvane-export 1.pdf"_s,
+                           u"Documents/dorvane-export.pdf"_s,
+                           u"Export 2.csv"_s,
+                           u"Export.csv"_s}));
+    EXPECT_EQ(readAll(path(u"Export.csv"_s)), "keep");
+    EXPECT_TRUE(report.writtenItems.contains(path(u"Export 2.csv"_s)));
+}
+
+TEST_F(ZRExportRunTest, FolderModeNeverTrashesAnExistingFolder)
+{
+    local().setLExportCreateFolder(true);
+    local().setLExportCSV(true);
+    local().setLExportXLS(true);
+    ASSERT_TRUE(QDir(out.path()).mkpath(u"Q1"_s));
+    QFile old(path(u"Q1/old.txt"_s));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    const ZRExportReport report = exportTo(path(u"Q1"_s));
+    EXPECT_TRUE(report.succeeded());
+    EXPECT_EQ(filesBelow(out.path()), (QStringList{u"Q1 2/Q1.csv"_s, u"Q1 2/Q1.xlsx"_s, u"Q1/old.txt"_s}));
+}
+
+TEST_F(ZRExportRunTest, ZipHoldsTheFilesAtItsTopLevelAndReplacesNoArchive)
+{
+    local().setLExportCSV(true);
+    local().setLExportPDF(true);
+    QFile existing(path(u"Q1.zip"_s));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const ZRExportReport report = exportTo(path(u"Q1.zip"_s), true);
+    EXPECT_TRUE(report.succeeded()) << report.summary().toStdString();
+    EXPECT_EQ(report.writtenItems, QStringList{path(u"Q1 2.zip"_s)});
+    EXPECT_EQ(ZipArchive::entryNames(path(u"Q1 2.zip"_s)),
+              (QStringList{u"Documents/"_s,
+                           u"Documents/dorvane-export 1.pdf"_s,
+                           u"Documents/dorvane-export.pdf"_s,
+                           u"Q1.csv"_s}));
+    EXPECT_EQ(readAll(path(u"Q1.zip"_s)), QByteArray());
+}
+
+TEST_F(ZRExportRunTest, FailedZipKeepsTheExportFolder)
+{
+    local().setLExportCSV(true);
+    QFile notAFolder(path(u"file"_s));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    const ZRExportReport report = exportTo(path(u"file/Q1.zip"_s), true);
+    ASSERT_EQ(report.failures.size(), 1);
+    EXPECT_EQ(report.failures[0].errorCase, ZRExportError::Case::zipWrite);
+    ASSERT_EQ(report.writtenItems.size(), 1);
+    EXPECT_TRUE(QFile::exists(QDir(report.writtenItems[0]).filePath(u"Q1.csv"_s)));
+    QDir(report.writtenItems[0]).removeRecursively();
+}
+
+TEST_F(ZRExportRunTest, ProtectedFoldersHomeAndRootAreRefused)
+{
+    local().setLExportCSV(true);
+    library->folders = {path(u"Library.dorvane"_s)};
+    ASSERT_TRUE(QDir(out.path()).mkpath(u"Library.dorvane/assets"_s));
+    for (const QString &destination : {path(u"Library.dorvane/x.csv"_s),
+                                       path(u"Library.dorvane/assets/x.csv"_s),
+                                       QDir::home().filePath(u"x.csv"_s),
+                                       u"/x.csv"_s}) {
+        SCOPED_TRACE(destination.toStdString());
+        try {
+            exportTo(destination);
+            ADD_FAILURE() << "not refused";
+        } catch (const ZRExportError &error) {
+            EXPECT_EQ(error.errorCase(), ZRExportError::Case::destinationRefused);
+        }
+    }
+    EXPECT_EQ(filesBelow(path(u"Library.dorvane"_s)), QStringList());
+    EXPECT_EQ(local().lExportFileName(), u"x"_s);
+}
+
+TEST_F(ZRExportRunTest, MissingTargetFolderStopsBeforeWriting)
+{
+    local().setLExportCSV(true);
+    try {
+        exportTo(path(u"gone/Export.csv"_s));
+        FAIL() << "no error";
+    } catch (const ZRExportError &error) {
+        EXPECT_EQ(error.errorCase(), ZRExportError::Case::targetFolderMissing);
+    }
+}
+
+TEST_F(ZRExportRunTest, OriginalsWithTheSameNameAreNumberedFromTwo)
+{
+    local().setLExportOriginal(true);
+    for (DocumentSchema *document : {&first, &second})
+        document->zqSetAssetOriginalData("\x89PNG", u"scan.png"_s, u"image/png"_s);
+    const ZRExportReport report = exportTo(path(u"Export"_s));
+    EXPECT_TRUE(report.succeeded()) << report.summary().toStdString();
+    EXPECT_EQ(filesBelow(out.path()),
+              (QStringList{u"Originals/dorvane-export 2.png"_s, u"Originals/dorvane-export.png"_s}));
+}
+
+TEST_F(ZRExportRunTest, FailedCopiesAreReportedInOneSummary)
+{
+    local().setLExportOriginal(true);
+    for (DocumentSchema *document : {&first, &second}) {
+        document->zqSetAssetOriginalData("\x89PNG", u"scan.png"_s, u"image/png"_s);
+        ASSERT_TRUE(QFile::remove(files->storedFilePath(*document->zqAssetOriginal())));
+    }
+    const ZRExportReport report = exportTo(path(u"Export"_s));
+    ASSERT_EQ(report.failures.size(), 1);
+    EXPECT_EQ(report.failures[0].errorCase, ZRExportError::Case::copyFailed);
+    EXPECT_EQ(report.failures[0].detail, u"dorvane-export.png, dorvane-export.png"_s);
+    EXPECT_TRUE(report.summary().contains(u"dorvane-export.png"_s));
+}
+
+TEST_F(ZRExportRunTest, CombinedPdfPadsOddDocumentsWithDuplex)
+{
+    local().setLExportPDF(true);
+    local().setLExportPDFMode(1);
+    local().setLExportPDFDuplex(true);
+    const ZRExportReport report = exportTo(path(u"All.pdf"_s));
+    EXPECT_TRUE(report.succeeded());
+    EXPECT_EQ(PdfDocument(path(u"All.pdf"_s)).pageCount(), 6);
+}
+
+TEST_F(ZRExportRunTest, ProgressIsReportedAndCancelStopsTheRun)
+{
+    local().setLExportCSV(true);
+    local().setLExportXLS(true);
+    std::atomic<bool> cancel = false;
+    QList<qsizetype> steps;
+    const ZRExportReport report = exporter.exportPositions(
+        {first, second},
+        path(u"Export.csv"_s),
+        false,
+        [&](qsizetype done, qsizetype total) {
+            steps.append(done);
+            EXPECT_EQ(total, 4);
+            cancel = true;
+        },
+        &cancel);
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(steps.first(), 1);
+    EXPECT_EQ(filesBelow(out.path()), QStringList()); // the cancelled workbook leaves nothing
+}
+
+} // namespace
