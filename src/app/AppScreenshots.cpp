@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // Saves screenshots of the no-library window, of its open File menu and of a library window (while it
-// opens, then with a few documents, with its Edit menu and its sort entries open, and sorted by contact)
-// into the folder given as the argument: run under a display (or Xvfb). Uses settings and a library of
-// its own, so it neither reads nor changes the user's. Not part of the application.
+// opens, then with a few documents, with its Edit menu and its sort entries open, sorted by contact, and its
+// source tree, list and table alone) into the folder given as the argument: run under a display (or Xvfb). Uses
+// settings and a library of its own, so it neither reads nor changes the user's. Not part of the application.
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRLibraryController.h"
@@ -143,8 +143,38 @@ bool shootMenus(ZRDorvaneWindow &window, const QString &output)
     return zqSaveScreenshot(window, output + u"/library-window-sorted.png"_s) && ok;
 }
 
+bool shootWidget(const QWidget *widget, const QString &file)
+{
+    return widget && zqSaveScreenArea(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()), file);
+}
+
+// The source tree and the list form of the window as it stands, then the table form, which the window
+// shows when the view mode says so and a node is chosen again.
+bool shootParts(ZRDorvaneWindow &window, QSettings &listDefaults, const QString &output)
+{
+    bool ok = shootWidget(window.findChild<QWidget *>(u"sidebar"_s), output + u"/source-tree.png"_s);
+    const QTableView *list = window.findChild<QTableView *>(u"documentList"_s);
+    ok = list && shootWidget(list->parentWidget(), output + u"/document-list.png"_s) && ok;
+    const auto reselectAll = [] {
+        ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode, nullptr, {{u"object"_s, u"trash"_s}});
+        settle(300);
+        ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode, nullptr, {{u"object"_s, u"all"_s}});
+        settle(1000);
+    };
+    listDefaults.setValue(u"ViewMode"_s, 1);
+    reselectAll();
+    const QTableView *table = window.findChild<QTableView *>(u"documentList"_s);
+    ok = table && shootWidget(table->parentWidget(), output + u"/document-table.png"_s) && ok;
+    listDefaults.setValue(u"ViewMode"_s, 0);
+    reselectAll();
+    return ok;
+}
+
 // Opens a new library in the folder, shoots its window while it opens and once it shows its documents.
-bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory, const QString &folder, const QString &output)
+bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory,
+                        QSettings &listDefaults,
+                        const QString &folder,
+                        const QString &output)
 {
     const QUrl url = QUrl::fromLocalFile(folder + u"/Household 2026.dorvane-kestrum"_s);
     zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
@@ -170,6 +200,7 @@ bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory, const QString &folder,
     settle(2500);
     ok = zqSaveScreenshot(*window, output + u"/library-window.png"_s) && ok;
     ok = shootMenus(*window, output) && ok;
+    ok = shootParts(*window, listDefaults, output) && ok;
     window->close();
     document->close([](bool) {});
     return ok;
@@ -222,7 +253,7 @@ int main(int argc, char *argv[])
             const bool menuSaved = zqSaveScreenArea(area, output + u"/menu-bar.png"_s);
             file->hide();
             window.hide();
-            const bool librarySaved = shootLibraryWindow(*factory, settingsFolder.path(), output);
+            const bool librarySaved = shootLibraryWindow(*factory, listDefaults, settingsFolder.path(), output);
             application.exit(ok && menuSaved && librarySaved ? 0 : 1);
         });
     });
