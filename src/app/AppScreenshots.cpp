@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // Saves screenshots of the no-library window, of its open File menu and of a library window (while it
 // opens, then with a few documents, with its Edit menu and its sort entries open, sorted by contact, and its
-// source tree, list and table alone) into the folder given as the argument: run under a display (or Xvfb). Uses
-// settings and a library of its own, so it neither reads nor changes the user's. Not part of the application.
+// source tree, list and table alone) into the folder given as the argument: run under a display (or Xvfb).
+// Uses settings and a library of its own, so it neither reads nor changes the user's. Not part of the
+// application.
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRLibraryController.h"
@@ -156,9 +157,13 @@ bool shootParts(ZRDorvaneWindow &window, QSettings &listDefaults, const QString 
     const QTableView *list = window.findChild<QTableView *>(u"documentList"_s);
     ok = list && shootWidget(list->parentWidget(), output + u"/document-list.png"_s) && ok;
     const auto reselectAll = [] {
-        ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode, nullptr, {{u"object"_s, u"trash"_s}});
+        ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode,
+                                                   nullptr,
+                                                   {{u"object"_s, u"trash"_s}});
         settle(300);
-        ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode, nullptr, {{u"object"_s, u"all"_s}});
+        ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode,
+                                                   nullptr,
+                                                   {{u"object"_s, u"all"_s}});
         settle(1000);
     };
     listDefaults.setValue(u"ViewMode"_s, 1);
@@ -253,7 +258,8 @@ int main(int argc, char *argv[])
             const bool menuSaved = zqSaveScreenArea(area, output + u"/menu-bar.png"_s);
             file->hide();
             window.hide();
-            const bool librarySaved = shootLibraryWindow(*factory, listDefaults, settingsFolder.path(), output);
+            const bool librarySaved =
+                shootLibraryWindow(*factory, listDefaults, settingsFolder.path(), output);
             application.exit(ok && menuSaved && librarySaved ? 0 : 1);
         });
     });
