@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -18,3 +19,13 @@ inline const QString zqMoneyMoneyPasteboardType = QStringLiteral("com.moneymoney
 inline const std::array<QString, 3> zqPrivatePasteboardTypes = {zqPasteboardType,
                                                                 zqPasteboardType2,
                                                                 zqPasteboardType3};
+
+// The formats drops and pastes are accepted for, in the order they are read.
+inline const QStringList zqSupportedPasteboardTypes = {zqPasteboardType3,
+                                                       zqGrandTotalPasteboardType,
+                                                       zqMoneyMoneyPasteboardType,
+                                                       QStringLiteral("application/pdf"),
+                                                       QStringLiteral("image/png"),
+                                                       QStringLiteral("image/tiff"),
+                                                       QStringLiteral("text/uri-list"),
+                                                       QStringLiteral("image/jpeg")};

@@ -88,24 +88,11 @@ void readMoneyMoney(const QMimeData &data, PasteboardReading &reading)
 
 } // namespace
 
-const QStringList &zqSupportedPasteboardTypes()
-{
-    static const QStringList types{zqPasteboardType3,
-                                   zqGrandTotalPasteboardType,
-                                   zqMoneyMoneyPasteboardType,
-                                   u"application/pdf"_s,
-                                   u"image/png"_s,
-                                   u"image/tiff"_s,
-                                   u"text/uri-list"_s,
-                                   u"image/jpeg"_s};
-    return types;
-}
-
 bool zqContainsSupportedType(const QMimeData &data)
 {
     const QStringList formats = data.formats();
     return std::any_of(formats.begin(), formats.end(), [](const QString &format) {
-        return zqSupportedPasteboardTypes().contains(format);
+        return zqSupportedPasteboardTypes.contains(format);
     });
 }
 

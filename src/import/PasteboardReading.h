@@ -45,6 +45,4 @@ bool zqImportPasteboard(const QMimeData &data,
                         const QString &libraryUid,
                         const std::optional<QString> &existingObjectUID);
 
-// The formats drops and pastes are accepted for.
-const QStringList &zqSupportedPasteboardTypes();
 bool zqContainsSupportedType(const QMimeData &data);

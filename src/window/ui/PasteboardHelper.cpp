@@ -48,15 +48,8 @@ QList<QUrl> localFiles(const QMimeData &data)
 
 const QStringList &PasteboardHelper::supportedPasteboardTypes()
 {
-    static const QStringList types{zqPasteboardType3,
-                                   zqGrandTotalPasteboardType,
-                                   zqMoneyMoneyPasteboardType,
-                                   u"application/pdf"_s,
-                                   u"image/png"_s,
-                                   u"image/tiff"_s,
-                                   u"text/uri-list"_s,
-                                   u"image/jpeg"_s,
-                                   u"message/rfc822"_s};
+    // Mail messages dropped from a mail client come as a whole message besides the shared formats.
+    static const QStringList types = zqSupportedPasteboardTypes + QStringList{u"message/rfc822"_s};
     return types;
 }
 
