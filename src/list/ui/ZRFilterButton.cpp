@@ -9,6 +9,10 @@
 
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +81,29 @@ bool ZRFilterButton::setValueWith(QAction *item)
     if (auto *row = qobject_cast<ZRFilterView *>(parentWidget()))
         row->updateLayout();
     return true;
+}
+
+int ZRFilterButton::titlePadding() const
+{
+    const QStyle *buttonStyle = style();
+    return buttonStyle->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this)
+           + 2 * buttonStyle->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+}
+
+int ZRFilterButton::titleWidth() const
+{
+    return fontMetrics().horizontalAdvance(text()) + titlePadding();
+}
+
+void ZRFilterButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int room = std::max(0, width() - titlePadding());
+    if (fontMetrics().horizontalAdvance(option.text) > room)
+        option.text = fontMetrics().elidedText(option.text, Qt::ElideRight, room);
+    painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 void ZRFilterButton::doSetValue(QAction *item)

@@ -38,15 +38,22 @@ public:
     // Checks an item when it carries the button's predicate; every item stays enabled.
     bool validateMenuItem(QAction *item) const;
 
+    // The width its title needs without being shortened (narrower than its size hint, which the style
+    // widens to a minimum).
+    int titleWidth() const;
+
     // The point, in global coordinates, where the menu pops up: the left edge, 6 points below the button.
     QPoint menuPosition() const;
 
 protected:
+    // Draws the title shortened when the row gave the button less room than its title needs.
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void validateMenu();
+    int titlePadding() const;
 
     QVariant m_representedObject;
     QMenu *m_menu = nullptr;

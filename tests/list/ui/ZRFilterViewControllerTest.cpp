@@ -12,6 +12,7 @@
 #include "model/ModelTestSupport.h"
 #include "model/SettingsSchema.h"
 
+#include <QAbstractButton>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -364,6 +365,45 @@ TEST_F(ZRFilterViewControllerTest, HiddenButtonsTakeNoRoomInTheRow)
     showNode(ZRFilterNode::Kind::period, u"2026"_s);
     EXPECT_TRUE(m_bar->buttonPeriod()->isHidden());
     EXPECT_EQ(m_bar->buttonCategory()->x(), 0);
+}
+
+TEST_F(ZRFilterViewControllerTest, ANarrowRowShortensItsButtonsInsteadOfCuttingThemOff)
+{
+    showNode(ZRFilterNode::Kind::other, u"all"_s);
+    QWidget *row = m_bar->buttonPeriod()->parentWidget();
+    ASSERT_TRUE(row);
+    const auto visibleButtons = [row] {
+        QList<QAbstractButton *> buttons;
+        for (QAbstractButton *button : row->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly)) {
+            if (!button->isHidden())
+                buttons.append(button);
+        }
+        return buttons;
+    };
+    ASSERT_GT(visibleButtons().size(), 2);
+    // A row that is shown lays its buttons out again on each resize.
+    row->window()->show();
+
+    row->resize(2000, 34);
+    for (QAbstractButton *button : visibleButtons()) {
+        EXPECT_EQ(button->width(), button->sizeHint().width());
+        EXPECT_TRUE(button->toolTip().isEmpty());
+    }
+
+    row->resize(260, 34);
+    int shortened = 0;
+    for (QAbstractButton *button : visibleButtons()) {
+        EXPECT_LE(button->width(), button->sizeHint().width());
+        EXPECT_GE(button->width(), std::min(button->sizeHint().width(), button->fontMetrics().height() * 3));
+        const auto *filterButton = qobject_cast<ZRFilterButton *>(button);
+        ASSERT_TRUE(filterButton);
+        const bool cut = button->width() < filterButton->titleWidth();
+        shortened += cut ? 1 : 0;
+        EXPECT_EQ(button->toolTip(), cut ? button->text() : QString());
+    }
+    EXPECT_GT(shortened, 0);
+    const QAbstractButton *last = visibleButtons().constLast();
+    EXPECT_LE(last->x() + last->width(), 260 + visibleButtons().size());
 }
 
 TEST(ZRFilterButtonTest, ItemsAndValues)
