@@ -8,7 +8,7 @@
 #include "app/ZRLibraryDocument.h"
 #include "content/SmartPDFSqueezeMode.h"
 #include "content/ZRContentTextFinders.h"
-#include "create/ZqLibraryCreateDialog.h"
+#include "create/ui/ZqLibraryCreateDialog.h"
 #include "export/ZRTemplateServices.h"
 #include "foundation/ZRValueTransformer.h"
 #include "foundation/ZqAppFolders.h"

@@ -6,7 +6,7 @@
 // a narrow panel with the confirmation not yet typed ("create-dialog-password-narrow.png"). Not part
 // of the application.
 #include "create/StateCreate.h"
-#include "create/ZqLibraryCreatePanel.h"
+#include "create/ui/ZqLibraryCreatePanel.h"
 #include "foundation/ui/ScreenshotFiles.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "create/ZqLibraryCreateView.h"
+#include "create/ui/ZqLibraryCreateView.h"
 
-#include "create/AppHelpLabel.h"
-#include "create/AppHelpSection.h"
-#include "create/PasswordStrengthMeter.h"
+#include "create/ui/AppHelpLabel.h"
+#include "create/ui/AppHelpSection.h"
+#include "create/ui/PasswordStrengthMeter.h"
 #include "create/StateCreate.h"
-#include "create/ZqLibraryCreatePanel.h"
+#include "create/ui/ZqLibraryCreatePanel.h"
 #include "foundation/ZqLocalizedString.h"
 #include "support/HelpSourcesScope.h"
 #include "support/LocaleScope.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "create/ZqLibraryCreatePanel.h"
+#include "create/ui/ZqLibraryCreatePanel.h"
 
 #include "create/StateCreate.h"
-#include "create/ZqLibraryCreateView.h"
+#include "create/ui/ZqLibraryCreateView.h"
 #include "create/ZqMoveToTrash.h"
 #include "create/ZqNewLibrary.h"
 #include "foundation/UserFacingError.h"

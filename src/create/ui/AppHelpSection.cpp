@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "create/AppHelpSection.h"
+#include "create/ui/AppHelpSection.h"
 
-#include "create/AppHelpLabel.h"
+#include "create/ui/AppHelpLabel.h"
 
 #include <QVBoxLayout>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "create/ZqLibraryCreateDialog.h"
+#include "create/ui/ZqLibraryCreateDialog.h"
 
 #include "create/StateCreate.h"
-#include "create/ZqLibraryCreatePanel.h"
+#include "create/ui/ZqLibraryCreatePanel.h"
 #include "create/ZqNewLibrary.h"
 #include "foundation/ZqLogger.h"
 #include "library/ZRCurrentLibrary.h"

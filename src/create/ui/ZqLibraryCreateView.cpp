@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "create/ZqLibraryCreateView.h"
+#include "create/ui/ZqLibraryCreateView.h"
 
-#include "create/AppHelpLabel.h"
-#include "create/PasswordStrengthMeter.h"
-#include "create/PasswordWarningBox.h"
+#include "create/ui/AppHelpLabel.h"
+#include "create/ui/PasswordStrengthMeter.h"
+#include "create/ui/PasswordWarningBox.h"
 #include "create/StateCreate.h"
 #include "create/ZqCurrentCurrencies.h"
-#include "create/ZqFlowLayout.h"
+#include "create/ui/ZqFlowLayout.h"
 #include "create/ZqTaxRateDefaults.h"
 #include "foundation/ZqLocalizedString.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "create/PasswordWarningBox.h"
+#include "create/ui/PasswordWarningBox.h"
 
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZqOpenURL.h"

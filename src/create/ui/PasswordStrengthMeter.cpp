@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "create/PasswordStrengthMeter.h"
+#include "create/ui/PasswordStrengthMeter.h"
 
 #include "create/ZqPasswordStrength.h"
 #include "foundation/ZqLocalizedString.h"
