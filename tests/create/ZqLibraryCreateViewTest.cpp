@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "create/ui/ZqLibraryCreateView.h"
 
+#include "create/StateCreate.h"
 #include "create/ui/AppHelpLabel.h"
 #include "create/ui/AppHelpSection.h"
 #include "create/ui/PasswordStrengthMeter.h"
-#include "create/StateCreate.h"
 #include "create/ui/ZqLibraryCreatePanel.h"
 #include "foundation/ZqLocalizedString.h"
 #include "support/HelpSourcesScope.h"

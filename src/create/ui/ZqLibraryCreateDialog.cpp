@@ -2,8 +2,8 @@
 #include "create/ui/ZqLibraryCreateDialog.h"
 
 #include "create/StateCreate.h"
-#include "create/ui/ZqLibraryCreatePanel.h"
 #include "create/ZqNewLibrary.h"
+#include "create/ui/ZqLibraryCreatePanel.h"
 #include "foundation/ZqLogger.h"
 #include "library/ZRCurrentLibrary.h"
 #include "library/ZRDorvaneLibrary.h"

@@ -2,9 +2,9 @@
 #include "create/ui/ZqLibraryCreatePanel.h"
 
 #include "create/StateCreate.h"
-#include "create/ui/ZqLibraryCreateView.h"
 #include "create/ZqMoveToTrash.h"
 #include "create/ZqNewLibrary.h"
+#include "create/ui/ZqLibraryCreateView.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqAppFolders.h"
 #include "foundation/ZqIsDebug.h"

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "create/ui/ZqLibraryCreateView.h"
 
+#include "create/StateCreate.h"
+#include "create/ZqCurrentCurrencies.h"
+#include "create/ZqTaxRateDefaults.h"
 #include "create/ui/AppHelpLabel.h"
 #include "create/ui/PasswordStrengthMeter.h"
 #include "create/ui/PasswordWarningBox.h"
-#include "create/StateCreate.h"
-#include "create/ZqCurrentCurrencies.h"
 #include "create/ui/ZqFlowLayout.h"
-#include "create/ZqTaxRateDefaults.h"
 #include "foundation/ZqLocalizedString.h"
 
 #include <QCheckBox>
