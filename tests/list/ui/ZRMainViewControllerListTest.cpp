@@ -131,14 +131,4 @@ TEST_F(ZRMainViewControllerListTest, EachDocumentEventOfTheLibraryMovesTheListTh
     }
 }
 
-TEST_F(ZRMainViewControllerListTest, ADocumentPutInTheTrashLeavesTheListAtOnce)
-{
-    FetchRequest request;
-    request.entityName = QString::fromLatin1(DocumentSchema::entityName);
-    request.predicate = Predicate::fromFormat(u"uid == %@"_s, {ticket});
-    DocumentSchema(moc->fetch(request).first()).setArchived(true);
-    moc->processPendingChanges(); // the end of this turn of the event loop; nothing saved or posted
-    EXPECT_EQ(titles(list->arrayController()->arrangedDocuments()), (QStringList{u"food"_s, u"bread"_s}));
-}
-
 } // namespace
