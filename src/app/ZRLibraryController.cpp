@@ -5,9 +5,9 @@
 #include "app/ZRLibraryControllerPrivate.h"
 #include "app/ZRLibraryDocument.h"
 #include "app/ZRLibraryFactory.h"
+#include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
-#include "foundation/ui/ZqAlerts.h"
 #include "settings/ZqUserDefaults.h"
 
 #include <QPointer>

@@ -12,6 +12,7 @@
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqMainSync.h"
+#include "foundation/ui/ZqAlertDialog.h"
 #include "foundation/ui/ZqErrorAlert.h"
 #include "foundation/ui/ZqUserNotifications.h"
 #include "library/ZqPresentError.h"
@@ -52,6 +53,9 @@ int main(int argc, char *argv[])
         QStringLiteral("#startup %1 %2 (%3)").arg(zqBundleName(), zqBundleShortVersion(), zqBundleVersion()));
 
     zrInstallHelpSources(zrResourcesFolder());
+
+    // Every alert, from any layer, is the modal message box.
+    zqInstallAlertDialog();
 
     // Errors the library layer presents become the critical alert with help and support buttons.
     zqSetErrorPresenter([](const ZqErrorPresentation &presentation) {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "import/ZRImportFailures.h"
 
+#include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqOperation.h"
 #include "foundation/ZqOperationQueue.h"
-#include "foundation/ui/ZqAlerts.h"
 #include "import/ZRImportSession.h"
 
 #include <atomic>

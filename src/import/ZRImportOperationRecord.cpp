@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/FileReferences.h"
+#include "foundation/ZqAlerts.h"
 #include "foundation/ZqFileError.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
@@ -8,7 +9,6 @@
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqOperationQueue.h"
 #include "foundation/ZqUid.h"
-#include "foundation/ui/ZqAlerts.h"
 #include "import/ImportError.h"
 #include "import/ZRImportClaims.h"
 #include "import/ZRImportOperation.h"

@@ -248,6 +248,7 @@ void ZRDorvaneLibraryPrivate::registerStoreObservers()
             refreshSettingsSnapshots();
         }
     });
+    documentEvents->followContext(moc.get());
     QObject::connect(moc.get(), &ManagedObjectContext::objectsDidChange, q, [this] {
         if (moc && moc->hasChanges())
             q->updateChangeCount(ZRDorvaneLibrary::ChangeKind::done);

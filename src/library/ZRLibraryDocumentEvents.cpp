@@ -2,6 +2,11 @@
 #include "library/ZRLibraryDocumentEvents.h"
 
 #include "foundation/ZqNotificationNames.h"
+#include "model/BaseSchema.h"
+#include "model/DocumentSchema.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ObjectsDidChangeEvent.h"
 
 #include <QThread>
 
@@ -38,6 +43,31 @@ std::optional<ZRImportBatch> batchOf(const ZqNotification &notification)
     return batch;
 }
 
+const QString documentEntity = QString::fromLatin1(DocumentSchema::entityName);
+
+// The documents the change moved to the trash or deleted: a changed trash or deletion flag that is now
+// set, or a record gone from the store.
+QStringList removedDocuments(const ObjectsDidChangeEvent &event)
+{
+    QStringList uids;
+    for (const ChangeSet &changes : event.changeSets) {
+        for (const ObjectChange &change : changes.updated) {
+            if (!change.object || change.object->entity().name() != documentEntity)
+                continue;
+            const bool flagChanged =
+                change.oldValues.contains(u"deleted_"_s) || change.oldValues.contains(u"archived"_s);
+            const BaseSchema record(change.object);
+            if (flagChanged && (record.zqIsDeleted() || record.zqIsArchived()))
+                uids.append(record.uid());
+        }
+        for (const DeletedObject &deleted : changes.deleted) {
+            if (deleted.entityName == documentEntity)
+                uids.append(deleted.uid);
+        }
+    }
+    return uids;
+}
+
 } // namespace
 
 ZRLibraryDocumentEvents::ZRLibraryDocumentEvents(QObject *parent)
@@ -61,6 +91,8 @@ ZRLibraryDocumentEvents::ZRLibraryDocumentEvents(QObject *parent)
             announceInserted({uids, batchOf(notification)});
     });
     on(zq_shouldUpdateView, [this](const ZqNotification &) { announceChanged({}); });
+    on(zq_shouldUpdateTree, [this](const ZqNotification &) { announceRecordsChanged({}); });
+    on(zq_shouldUpdateBadge, [this](const ZqNotification &) { announceCountsChanged({}); });
     on(zq_shouldSelectDocumentByUID, [this](const ZqNotification &notification) {
         const QStringList uids = uidsOf(notification, {u"uid"_s, u"object"_s});
         if (!uids.isEmpty())
@@ -69,3 +101,18 @@ ZRLibraryDocumentEvents::ZRLibraryDocumentEvents(QObject *parent)
 }
 
 ZRLibraryDocumentEvents::~ZRLibraryDocumentEvents() = default;
+
+void ZRLibraryDocumentEvents::followContext(ManagedObjectContext *context)
+{
+    disconnect(m_contextChanges);
+    if (!context)
+        return;
+    m_contextChanges = connect(context,
+                               &ManagedObjectContext::objectsDidChange,
+                               this,
+                               [this](const ObjectsDidChangeEvent &event) {
+                                   const QStringList uids = removedDocuments(event);
+                                   if (!uids.isEmpty())
+                                       announceRemoved({uids, std::nullopt});
+                               });
+}

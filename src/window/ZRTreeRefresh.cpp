@@ -41,35 +41,7 @@ ZRTreeRefresh::ZRTreeRefresh(Providers providers, QObject *parent)
     d->providers = std::move(providers);
 }
 
-ZRTreeRefresh::~ZRTreeRefresh()
-{
-    ZqNotificationCenter::defaultCenter().removeObserver(this);
-}
-
-void ZRTreeRefresh::observeNotifications()
-{
-    ZqNotificationCenter &center = ZqNotificationCenter::defaultCenter();
-    const QPointer<ZRTreeRefresh> guard(this);
-    const auto on = [this, guard, &center](const QString &name, void (ZRTreeRefresh::*handler)()) {
-        center.addObserver(this, name, nullptr, [this, guard, handler](const ZqNotification &) {
-            onMainThread([guard, handler] {
-                if (guard)
-                    (guard.data()->*handler)();
-            });
-        });
-    };
-    on(zq_shouldUpdateTree, &ZRTreeRefresh::handleUpdateTreeLazy);
-    on(zq_shouldUpdateView, &ZRTreeRefresh::handleUpdateTreeImmediate);
-    on(zq_shouldUpdateBadge, &ZRTreeRefresh::handleUpdateBadges);
-}
-
-void ZRTreeRefresh::onMainThread(std::function<void()> block)
-{
-    if (QThread::currentThread() == thread())
-        block();
-    else
-        QMetaObject::invokeMethod(this, std::move(block), Qt::QueuedConnection);
-}
+ZRTreeRefresh::~ZRTreeRefresh() = default;
 
 void ZRTreeRefresh::setVisible(bool visible)
 {

@@ -14,8 +14,8 @@
 class ZRTreeRefreshPrivate;
 class ZqDebouncerAsync;
 
-// Keeps a tree view's content current: rebuilds the tree and recounts its badges when other parts of the
-// application post zq_shouldUpdateTree, zq_shouldUpdateView and zq_shouldUpdateBadge. Rebuilds go through
+// Keeps a tree view's content current: rebuilds the tree and recounts its badges when its host, which
+// follows the library's document events, calls the handlers below. Rebuilds go through
 // a debouncer of 0.3 s and badge passes through one of 0.5 s, so that a burst of notifications (an import,
 // a sync pass) gives one rebuild and one count. Building and counting run on workers; the content, the
 // badges and the Dock badge are written on the main thread. A rebuild that gives the tree already shown
@@ -41,16 +41,15 @@ public:
     explicit ZRTreeRefresh(Providers providers, QObject *parent);
     ~ZRTreeRefresh() override;
 
-    // Registers the three handlers on the default notification center (posts from any thread).
-    void observeNotifications();
-
     // Visible: makes both debouncers and rebuilds at once. Hidden: disposes of them; notifications are
     // dropped until the view shows again.
     void setVisible(bool visible);
 
     bool isVisible() const;
 
+    // The records the tree is built from changed: a rebuild after the burst.
     void handleUpdateTreeLazy();
+    // Documents changed or left: a rebuild at once, then a badge pass.
     void handleUpdateTreeImmediate();
     void handleUpdateBadges();
 
@@ -78,7 +77,6 @@ Q_SIGNALS:
     void badgesApplied(const QSet<QString> &changed);
 
 private:
-    void onMainThread(std::function<void()> block);
     void callDebounced(ZqDebouncerAsync *debouncer, void (ZRTreeRefresh::*work)(std::function<void()>));
 
     std::unique_ptr<ZRTreeRefreshPrivate> d;

@@ -2,7 +2,7 @@
 #include "app/FakeLibraryFactory.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRLibraryController.h"
-#include "foundation/ui/ZqAlerts.h"
+#include "foundation/ZqAlerts.h"
 #include "import/ZRImport.h"
 #include "import/ZRImportSession.h"
 #include "library/ZRDorvaneLibrary.h"

@@ -4,10 +4,10 @@
 #include "app/FakeLibraryFactory.h"
 #include "app/ZRLibraryController.h"
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqAlerts.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqUid.h"
-#include "foundation/ui/ZqAlerts.h"
 #include "settings/ZqUserDefaults.h"
 #include "support/ZqLogRecorder.h"
 

@@ -2,7 +2,7 @@
 #include "import/ZRImportFailures.h"
 
 #include "RecordingImportOperation.h"
-#include "foundation/ui/ZqAlerts.h"
+#include "foundation/ZqAlerts.h"
 #include "import/ZRImport.h"
 #include "import/ZRImportSession.h"
 #include "library/ZRDorvaneLibrary.h"

@@ -4,6 +4,7 @@
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryDocumentEvents.h"
 #include "model/CoreDataContext.h"
 #include "model/DocumentSchema.h"
 #include "model/ModelPredicates.h"
@@ -120,6 +121,48 @@ TEST_F(ZRDorvaneLibraryActionsTest, TrashAsksBeforeDeleting)
     EXPECT_EQ(documents(zqPredicateArchived()), 0);
     EXPECT_EQ(documents(zqPredicateActive()), 1);
     EXPECT_FALSE(moc.hasChanges()); // saved
+}
+
+TEST_F(ZRDorvaneLibraryActionsTest, DocumentsLeavingForTheTrashOrForGoodAreAnnouncedRemovedOnce)
+{
+    ManagedObjectContext &moc = *library->moc();
+    DocumentSchema trashed = DocumentSchema::zqCreateDocument(moc);
+    DocumentSchema starred = DocumentSchema::zqCreateDocument(moc);
+    DocumentSchema erased = DocumentSchema::zqCreateDocument(moc);
+    DocumentSchema restored = DocumentSchema::zqCreateDocument(moc);
+    restored.setArchived(true);
+    ASSERT_TRUE(moc.save());
+    moc.processPendingChanges();
+    QSignalSpy removed(library->documentEvents(), &ZRLibraryDocumentEvents::documentsRemoved);
+    const auto removedUids = [&removed] {
+        QStringList uids;
+        for (const QList<QVariant> &emitted : std::as_const(removed))
+            uids += emitted.first().value<ZRDocumentEvent>().uids;
+        removed.clear();
+        return uids;
+    };
+
+    // Put in the trash, and taken out of it: only the first leaves the lists. No save needed.
+    trashed.setArchived(true);
+    starred.setStar(true);
+    restored.setArchived(false);
+    moc.processPendingChanges();
+    EXPECT_EQ(removedUids(), QStringList{trashed.uid()});
+
+    // Emptying the trash deletes what it holds for good.
+    fixture.confirm = true;
+    library->doTrashDeletePermanentlyAll();
+    moc.processPendingChanges();
+    EXPECT_EQ(removedUids(), QStringList{trashed.uid()});
+
+    // A record gone from the store.
+    const QString erasedUid = erased.uid();
+    moc.deleteObject(erased.object());
+    moc.processPendingChanges();
+    EXPECT_EQ(removedUids(), QStringList{erasedUid});
+    ASSERT_TRUE(moc.save());
+    moc.processPendingChanges();
+    EXPECT_TRUE(removedUids().isEmpty());
 }
 
 TEST_F(ZRDorvaneLibraryActionsTest, NewEntryIsSavedAndSelected)

@@ -38,6 +38,8 @@ TEST(ZRLibraryDocumentEventsTest, EachPostByNameBecomesItsOneSignalWithTheUid)
          {u"d-1"_s}},
         {"ImportedItemWithoutUid", zq_didImportItem, {{u"session"_s, session}}, nullptr, {}},
         {"ViewUpdate", zq_shouldUpdateView, {}, &ZRLibraryDocumentEvents::documentsChanged, {}},
+        {"TreeUpdate", zq_shouldUpdateTree, {}, &ZRLibraryDocumentEvents::recordsChanged, {}},
+        {"BadgeUpdate", zq_shouldUpdateBadge, {}, &ZRLibraryDocumentEvents::countsChanged, {}},
         {"SelectionByUid",
          zq_shouldSelectDocumentByUID,
          {{u"uid"_s, u"d-2"_s}},
@@ -56,6 +58,9 @@ TEST(ZRLibraryDocumentEventsTest, EachPostByNameBecomesItsOneSignalWithTheUid)
         &ZRLibraryDocumentEvents::documentsInserted,
         &ZRLibraryDocumentEvents::documentsChanged,
         &ZRLibraryDocumentEvents::selectionRequested,
+        &ZRLibraryDocumentEvents::documentsRemoved,
+        &ZRLibraryDocumentEvents::recordsChanged,
+        &ZRLibraryDocumentEvents::countsChanged,
     };
     for (const PostCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqMainSync.h"
+#include "foundation/ui/ZqAlertDialog.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -24,6 +25,8 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvane-kestrum-tests"));
+    // As in the application; a test that answers alerts sets its handler over it.
+    zqInstallAlertDialog();
     const int status = RUN_ALL_TESTS();
     // A worker a test left behind may still wait for the main thread.
     zqDrainWorkerPoolServingMainThread();

@@ -4,8 +4,10 @@
 #include "TreeTestSupport.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "library/ZRLibraryDocumentEvents.h"
 #include "model/ContactSchema.h"
 #include "model/RecordLookup.h"
+#include "window/ui/ZRTreeRefreshFollowing.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -40,6 +42,7 @@ struct RefreshFixture : TreeFixture {
     QStringList events;
     QList<qint64> times;
     QElapsedTimer clock;
+    ZRLibraryDocumentEvents documentEvents;
     std::unique_ptr<ZRTreeRefresh> refresh;
 
     RefreshFixture()
@@ -67,7 +70,8 @@ struct RefreshFixture : TreeFixture {
         QObject::connect(refresh.get(), &ZRTreeRefresh::badgesApplied, refresh.get(), [this] {
             record(u"badges"_s);
         });
-        refresh->observeNotifications();
+        // As its host does; posts by name reach it through the events' adapter.
+        zrFollowDocumentEvents(&documentEvents, refresh.get());
         changeSettings([](SettingsSchema &settings) { settings.setSShowContact(true); });
     }
 

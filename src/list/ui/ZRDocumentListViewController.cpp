@@ -21,11 +21,13 @@
 #include "list/ui/ZRListSortKeys.h"
 #include "list/ui/ZRSortMenu.h"
 #include "model/ModelPredicates.h"
+#include "model/SettingsRecords.h"
 #include "window/ZRTreeObject.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -197,6 +199,15 @@ QWidget *ZRDocumentListViewController::loadView()
 void ZRDocumentListViewController::configureTable()
 {
     d->cellView = shapeAsDocumentList(d->tableView, d->arrayController, this);
+    // The rows read this list's own library: with two windows open, the current one may be the other.
+    const QPointer<ZRDocumentListViewController> guard(this);
+    d->cellView->setShowPaymentSource([guard]() -> std::optional<bool> {
+        const std::shared_ptr<ZRDorvaneLibrary> library = guard ? guard->dorvaneLibrary() : nullptr;
+        ManagedObjectContext *moc = library ? library->safeMOC() : nullptr;
+        if (!moc)
+            return std::nullopt;
+        return zqSharedSetting(*moc, &SettingsSchema::sShowPayment);
+    });
 }
 
 ZRDocumentTableCellView *ZRDocumentListViewController::shapeAsDocumentList(
@@ -553,7 +564,6 @@ void ZRDocumentListViewController::addObservers()
         if (weak)
             weak->reapplyPredicate();
     };
-    d->notificationObservers.addObserver(zq_shouldUpdateTree, nullptr, reapply);
     d->notificationObservers.addObserver(zq_didChangeSearchString, nullptr, reapply);
     d->notificationObservers.addObserver(zq_didUpdateDocumentsSelection,
                                          nullptr,
@@ -568,6 +578,15 @@ void ZRDocumentListViewController::addObservers()
     d->eventConnections = {
         connect(events,
                 &ZRLibraryDocumentEvents::documentsChanged,
+                this,
+                &ZRDocumentListViewController::reapplyPredicate),
+        connect(events,
+                &ZRLibraryDocumentEvents::recordsChanged,
+                this,
+                &ZRDocumentListViewController::reapplyPredicate),
+        // A document gone to the trash or deleted leaves the list at once, before any save is announced.
+        connect(events,
+                &ZRLibraryDocumentEvents::documentsRemoved,
                 this,
                 &ZRDocumentListViewController::reapplyPredicate),
         connect(events,

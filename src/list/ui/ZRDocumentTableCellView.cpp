@@ -5,15 +5,12 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
-#include "foundation/ZqOpenLibrary.h"
 #include "foundation/ui/ZqViewControllerBase.h"
-#include "library/ZRDorvaneLibrary.h"
 #include "list/ui/ZRDocumentRowAmount.h"
 #include "list/ui/ZRListMarkImages.h"
 #include "list/ui/ZRListNode.h"
 #include "list/ui/ZRListSortKeys.h"
 #include "model/DocumentSchema.h"
-#include "model/SettingsRecords.h"
 #include "model/TitleCache.h"
 #include "platform/store/FetchedObjectsListModel.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -27,20 +24,6 @@
 #include <QToolTip>
 
 using namespace Qt::StringLiterals;
-
-namespace
-{
-
-std::optional<bool> currentLibraryShowsPayment()
-{
-    auto library = std::dynamic_pointer_cast<ZRDorvaneLibrary>(zqOpenLibrary());
-    ManagedObjectContext *moc = library ? library->safeMOC() : nullptr;
-    if (!moc)
-        return std::nullopt;
-    return zqSharedSetting(*moc, &SettingsSchema::sShowPayment);
-}
-
-} // namespace
 
 std::optional<DocumentSchema> zrDocumentAt(const QModelIndex &index)
 {
@@ -79,7 +62,7 @@ QString ZRDocumentTableCellView::nodeUid() const
 std::optional<bool> ZRDocumentTableCellView::showPayment() const
 {
     if (!m_cachedShowPayment)
-        m_cachedShowPayment = m_showPayment ? m_showPayment() : currentLibraryShowsPayment();
+        m_cachedShowPayment = m_showPayment ? m_showPayment() : std::nullopt;
     return *m_cachedShowPayment;
 }
 

@@ -47,7 +47,8 @@ public:
 
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
-    // Where the "show payment" setting comes from; the current library's shared settings unless set.
+    // Where the "show payment" setting comes from: the shared settings of the list's own library. Unset,
+    // no payment marks are drawn.
     void setShowPaymentSource(std::function<std::optional<bool>()> source)
     {
         m_showPayment = std::move(source);

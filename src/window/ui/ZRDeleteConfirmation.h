@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
-#include "foundation/ui/ZqAlerts.h"
+#include "foundation/ZqAlerts.h"
 
 #include <QString>
 

@@ -22,6 +22,7 @@
 #include "window/ui/ZRDockBadge.h"
 #include "window/ui/ZROutlineView.h"
 #include "window/ui/ZRTreeController.h"
+#include "window/ui/ZRTreeRefreshFollowing.h"
 
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
@@ -268,7 +269,9 @@ void ZRMainViewController::viewDidLoad()
     };
     providers.dockBadge = [](qint64 unconfirmed) { ZRDockBadge::setCount(unconfirmed); };
     d->treeRefresh = new ZRTreeRefresh(std::move(providers), this);
-    d->treeRefresh->observeNotifications();
+    // The tree follows this window's library; the connections end with it.
+    if (library)
+        zrFollowDocumentEvents(library->documentEvents(), d->treeRefresh);
     connect(d->treeRefresh, &ZRTreeRefresh::treeContentChanged, this, [this] {
         d->treeController->setContent(d->treeRefresh->treeContent());
     });

@@ -2,12 +2,12 @@
 #include "window/ui/ZRTreeActions.h"
 
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ZRActionRouter.h"
-#include "foundation/ui/ZqAlerts.h"
 #include "model/BaseSchema.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"

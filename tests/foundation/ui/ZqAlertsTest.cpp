@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "foundation/ui/ZqAlerts.h"
+#include "foundation/ZqAlerts.h"
+
+#include "foundation/ui/ZqAlertDialog.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QApplication>
 #include <QTest>
@@ -69,4 +72,27 @@ TEST(ZqAlertsTest, AnAlertWhoseWindowGoesWhileItWaitsEndsWithoutAnAnswer)
     });
     EXPECT_FALSE(zqShowConfirmAlert(QStringLiteral("Replace?")));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(ZqAlertsTest, AlertsGoToTheInstalledPresenterAndWithoutOneAreAnsweredNothing)
+{
+    std::vector<QString> presented;
+    zqSetAlertPresenter([&presented](const ZqAlert &alert) {
+        presented.push_back(alert.message);
+        return zqAlertFirstButtonResponse;
+    });
+    EXPECT_TRUE(zqShowConfirmAlert(QStringLiteral("Replace?")));
+    {
+        // A test's handler answers in the presenter's place, and gives it back when cleared.
+        const AnsweringAlerts alerts(zqAlertFirstButtonResponse + 1);
+        EXPECT_FALSE(zqShowConfirmAlert(QStringLiteral("Delete?")));
+    }
+    zqShowAlert(QStringLiteral("Done"));
+    EXPECT_EQ(presented, (std::vector<QString>{QStringLiteral("Replace?"), QStringLiteral("Done")}));
+
+    zqSetAlertPresenter({});
+    ZqLogRecorder log;
+    EXPECT_FALSE(zqShowConfirmAlert(QStringLiteral("Replace?")));
+    EXPECT_EQ(log.messages(ZqLogLevel_warning, QStringLiteral("No alert presenter")).size(), 1);
+    zqInstallAlertDialog();
 }

@@ -4,7 +4,9 @@
 #include "ListTestSupport.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "model/SettingsSchema.h"
 #include "model/TitleCache.h"
+#include "support/OpenLibraryScope.h"
 
 #include <QImage>
 #include <QPainter>
@@ -63,6 +65,45 @@ TEST_F(ZRDocumentTableCellViewTest, TheMarksFollowTheListsNodeAndTheClock)
     show(list, node(u"all"_s));
     EXPECT_EQ(cells->marksFor(oldest, 300).unpaidY, 20);
     EXPECT_FALSE(cells->marksFor(oldest, 300).dueDaysVisible);
+}
+
+TEST_F(ZRDocumentTableCellViewTest, EachListReadsThePaymentSettingOfItsOwnLibrary)
+{
+    LibraryFixture otherFolder;
+    const std::shared_ptr<ZRDorvaneLibrary> other = otherFolder.openReady();
+    ManagedObjectContext *otherMoc = other->moc().get();
+    ASSERT_TRUE(otherMoc);
+    SettingsSchema::zqSingleton(*moc).setSShowPayment(true);
+    SettingsSchema::zqSingleton(*otherMoc).setSShowPayment(false);
+    DocumentSchema unpaid(otherMoc->insertObject(QString::fromLatin1(DocumentSchema::entityName)));
+    unpaid.setTitle(u"unpaid"_s);
+    unpaid.setDate(QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
+    unpaid.setConfirmed(true);
+    save();
+    ASSERT_TRUE(otherMoc->save());
+
+    ZRDocumentListViewController *own = makeList();
+    show(own, node(u"all"_s));
+    auto *foreign = ZqViewControllerBase::create<ZRDocumentListViewController>(other, &settings);
+    foreign->setFollowsViewVisibility(false);
+    foreign->view()->resize(900, 500);
+    controllers.append(foreign);
+    show(foreign, node(u"all"_s));
+    const auto unpaidMarkShown = [](ZRDocumentListViewController *list) {
+        list->cellView()->updateLayout(std::nullopt); // forgets the setting read before
+        return list->cellView()
+            ->marksFor(list->arrayController()->arrangedDocuments().last(), 300)
+            .unpaidVisible;
+    };
+    // Whichever library is the current one, each list reads its own.
+    for (const std::shared_ptr<ZRDorvaneLibrary> &current : {library, other}) {
+        const OpenLibraryScope scope(current);
+        EXPECT_TRUE(unpaidMarkShown(own));
+        EXPECT_FALSE(unpaidMarkShown(foreign));
+    }
+    controllers.removeOne(foreign);
+    delete foreign;
+    other->close();
 }
 
 TEST_F(ZRDocumentTableCellViewTest, APaintedRowShowsItsMarkWhereTheLayoutPutsIt)

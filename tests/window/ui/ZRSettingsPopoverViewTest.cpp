@@ -2,7 +2,7 @@
 #include "window/ui/ZRSettingsPopoverView.h"
 
 #include "TreeActionsSupport.h"
-#include "foundation/ui/ZqAlerts.h"
+#include "foundation/ZqAlerts.h"
 #include "foundation/ui/ZqLazyTextField.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"

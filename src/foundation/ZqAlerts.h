@@ -19,10 +19,17 @@ struct ZqAlert {
 
 constexpr int zqAlertFirstButtonResponse = 1000;
 
-// Every alert of the application goes through this one function, so that tests can answer it.
+using ZqAlertRoute = std::function<int(const ZqAlert &)>;
+
+// Every alert of the application goes through this one function, so that tests can answer it. Code
+// below the user interface asks here and never sees a widget; without a presenter installed, an alert
+// is logged and answered 0 (closed without a choice).
 int zqRunAlert(const ZqAlert &alert);
-// Replaces the modal dialog (tests); an empty handler restores it. Main thread.
-void zqSetAlertHandler(std::function<int(const ZqAlert &)> handler);
+// The modal dialog that shows alerts, installed at start-up by whoever owns the user interface
+// (foundation/ui/ZqAlertDialog.h). Main thread.
+void zqSetAlertPresenter(ZqAlertRoute presenter);
+// Answers alerts in the presenter's place (tests); an empty handler restores the presenter. Main thread.
+void zqSetAlertHandler(ZqAlertRoute handler);
 
 // Modal alerts; main thread only, blocking until the user closes them. Work on another thread asks
 // through zqMainSyncResult (foundation/ZqMainSync.h).

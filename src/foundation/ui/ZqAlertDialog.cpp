@@ -1,25 +1,12 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "foundation/ui/ZqAlerts.h"
-
-#include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/ZqAlertDialog.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
-using namespace Qt::StringLiterals;
-
-namespace
-{
-
-std::function<int(const ZqAlert &)> &handler()
-{
-    static std::function<int(const ZqAlert &)> current;
-    return current;
-}
-
-int runDialog(const ZqAlert &alert)
+int zqRunAlertDialog(const ZqAlert &alert)
 {
     // On the heap and watched: the window it belongs to may close while the alert waits (a library
     // closing behind it), and takes the alert with it.
@@ -47,31 +34,7 @@ int runDialog(const ZqAlert &alert)
     return index < 0 ? 0 : zqAlertFirstButtonResponse + int(index);
 }
 
-} // namespace
-
-int zqRunAlert(const ZqAlert &alert)
+void zqInstallAlertDialog()
 {
-    return handler() ? handler()(alert) : runDialog(alert);
-}
-
-void zqSetAlertHandler(std::function<int(const ZqAlert &)> newHandler)
-{
-    handler() = std::move(newHandler);
-}
-
-void zqShowErrorAlert(const QString &message)
-{
-    zqRunAlert({ZqAlert::Style::error, message, std::nullopt, {}});
-}
-
-void zqShowAlert(const QString &message, const std::optional<QString> &information)
-{
-    zqRunAlert({ZqAlert::Style::message, message, information, {}});
-}
-
-bool zqShowConfirmAlert(const QString &message, const std::optional<QString> &information)
-{
-    const int response = zqRunAlert(
-        {ZqAlert::Style::confirm, message, information, {zqLocalized(u"OK"_s), zqLocalized(u"Cancel"_s)}});
-    return response == zqAlertFirstButtonResponse;
+    zqSetAlertPresenter(zqRunAlertDialog);
 }
