@@ -76,7 +76,7 @@ bool zqRevisionSafetyModeIsOn(ManagedObjectContext &context)
 
 bool zqCascadeSkips(const DocumentSchema &document, bool revisionSafety)
 {
-    return revisionSafety && document.confirmed();
+    return document.zqIsLocked(revisionSafety);
 }
 
 void zqClearDocumentReferences(ManagedObjectContext &context, const QString &key, const QString &uid)

@@ -9,5 +9,5 @@ bool DocumentSchema::zqIsLocked() const
     if (!confirmed())
         return false;
     ManagedObjectContext *context = object()->context();
-    return context != nullptr && zqRevisionSafetyModeIsOn(*context);
+    return context != nullptr && zqIsLocked(zqRevisionSafetyModeIsOn(*context));
 }

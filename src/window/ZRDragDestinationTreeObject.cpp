@@ -52,7 +52,7 @@ QStringList draggedDocumentUids(const QMimeData &data, const QString &libraryUid
 
 bool ZRDocumentDrop::isLocked(const DocumentSchema &document) const
 {
-    return revisionSafety && document.confirmed();
+    return document.zqIsLocked(revisionSafety);
 }
 
 ZRDragOperation ZRDragDestinationTreeObject::acceptsDrop(const QMimeData &data, bool) const
