@@ -53,6 +53,7 @@ public:
     // The one lock rule: a confirmed document of a library whose revision-safety mode is on (not 0) must not
     // be changed by imports, drops or cascades. Reads the settings in the document's context; false without.
     bool zqIsLocked() const;
+
     // The same rule with the mode already read, for callers that judge many documents of one library.
     bool zqIsLocked(bool revisionSafetyMode) const { return revisionSafetyMode && confirmed(); }
 
