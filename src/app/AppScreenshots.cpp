@@ -144,9 +144,9 @@ bool shootMenus(ZRDorvaneWindow &window, const QString &output)
     return zqSaveScreenshot(window, output + u"/library-window-sorted.png"_s) && ok;
 }
 
-bool shootWidget(const QWidget *widget, const QString &file)
+bool shootWidget(QWidget *widget, const QString &file)
 {
-    return widget && zqSaveScreenArea(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()), file);
+    return widget && zqSaveScreenshot(*widget, file);
 }
 
 // The source tree and the list form of the window as it stands, then the table form, which the window
@@ -154,7 +154,7 @@ bool shootWidget(const QWidget *widget, const QString &file)
 bool shootParts(ZRDorvaneWindow &window, QSettings &listDefaults, const QString &output)
 {
     bool ok = shootWidget(window.findChild<QWidget *>(u"sidebar"_s), output + u"/source-tree.png"_s);
-    const QTableView *list = window.findChild<QTableView *>(u"documentList"_s);
+    QTableView *list = window.findChild<QTableView *>(u"documentList"_s);
     ok = list && shootWidget(list->parentWidget(), output + u"/document-list.png"_s) && ok;
     const auto reselectAll = [] {
         ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode,
@@ -168,7 +168,7 @@ bool shootParts(ZRDorvaneWindow &window, QSettings &listDefaults, const QString 
     };
     listDefaults.setValue(u"ViewMode"_s, 1);
     reselectAll();
-    const QTableView *table = window.findChild<QTableView *>(u"documentList"_s);
+    QTableView *table = window.findChild<QTableView *>(u"documentList"_s);
     ok = table && shootWidget(table->parentWidget(), output + u"/document-table.png"_s) && ok;
     listDefaults.setValue(u"ViewMode"_s, 0);
     reselectAll();
