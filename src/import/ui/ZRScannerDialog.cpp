@@ -159,8 +159,16 @@ void ZRScannerDialog::refreshDevices()
                 if (!window)
                     return;
                 window->d->devices->clear();
-                for (const ScanDevice &device : found) {
-                    auto *item = new QListWidgetItem(device.vendor + u' ' + device.model, window->d->devices);
+                QStringList labels;
+                for (const ScanDevice &device : found)
+                    labels.append(device.vendor + u' ' + device.model);
+                for (qsizetype i = 0; i < found.size(); ++i) {
+                    const ScanDevice &device = found.at(i);
+                    // Two scanners of one model are told apart by where they are connected.
+                    const QString label = labels.count(labels.at(i)) > 1
+                                              ? labels.at(i) + u" (" + device.name + u')'
+                                              : labels.at(i);
+                    auto *item = new QListWidgetItem(label, window->d->devices);
                     item->setData(Qt::UserRole, device.name);
                     item->setToolTip(device.name + u" (" + device.type + u')');
                 }
@@ -293,6 +301,8 @@ void ZRScannerDialog::setBusy(bool busy)
     const bool selected = d->devices->currentItem() != nullptr;
     d->scan->setEnabled(!busy && selected);
     d->cancel->setEnabled(busy);
+    // An idle bar shows no "0%" that reads like a scan that is stuck.
+    d->progress->setTextVisible(busy);
     d->devices->setEnabled(!busy);
     d->source->setEnabled(!busy && d->source->count() > 0);
     d->mode->setEnabled(!busy && d->mode->count() > 0);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -155,7 +156,17 @@ TEST(ZRScannerDialogTest, AScannedPageBecomesADocumentWithItsTextAlsoWhenShownAg
     dialog.show();
     dialog.startScan();
     ASSERT_TRUE(delivered.wait());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.documents().size() == 2; }, 60000));
+    // Each document is shown at once and read on the import's workers.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<DocumentSchema> documents = fixture.documents();
+            return documents.size() == 2
+                   && std::none_of(documents.begin(), documents.end(), [](const auto &d) {
+                          return d.busy();
+                      });
+        },
+        // Text recognition under the sanitizers, beside other tests, takes its time.
+        240000));
     for (const DocumentSchema &document : fixture.documents())
         EXPECT_TRUE(document.content().contains(u"Stationery"_s)) << document.content().toStdString();
 }
