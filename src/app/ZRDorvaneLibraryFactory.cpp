@@ -10,12 +10,14 @@
 #include "foundation/ui/ZqOpenURL.h"
 #include "import/ZRImport.h"
 #include "import/ZRImportOperationFactory.h"
+#include "import/ZRSources.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryServices.h"
 #include "sync/LibraryVerifier.h"
 #include "sync/OpenDorvaneLibrary.h"
 #include "sync/ZqSyncManager.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 
 namespace
@@ -33,6 +35,12 @@ ZRLibraryServices desktopServices(const QString &bundle, const std::function<voi
     };
     services.makeImport = [](ZRDorvaneLibrary &library) {
         return std::make_shared<ZRImport>(library, zqImportOperationMaker(library));
+    };
+    services.makeSources = [](ZRDorvaneLibrary &library) {
+        auto sources = std::make_shared<ZRSources>(library);
+        // Held while the application starts, Shift keeps every observed folder unwatched for this run.
+        sources->setShouldObserve(!QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+        return sources;
     };
     services.askToConfirm = [](const QString &message, const QString &information) {
         return zqShowConfirmAlert(message, information);

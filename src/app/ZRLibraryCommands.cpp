@@ -3,29 +3,37 @@
 
 #include "app/ZRImportPanel.h"
 #include "app/ZROpenedLibrary.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZRActionTable.h"
+#include "import/ui/ZRScannerDialog.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "platform/scan/SaneScanner.h"
 #include "window/ui/ZRDorvaneWindow.h"
 #include "window/ui/ZRDorvaneWindowController.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
 
-// The open panel as a sheet of the library window; the chosen files go to the library's import unless
-// the library closed meanwhile.
-void showImportPanel(ZROpenedLibrary &document)
+// The chooser, made by makePanel with the library window as its parent, as a sheet of that window; what is
+// chosen goes to the library's import unless the library closed meanwhile.
+void showImportChooser(ZROpenedLibrary &document,
+                       const std::function<QFileDialog *(QWidget *window)> &makePanel)
 {
     ZRDorvaneWindow *window = document.window();
     if (!window)
         return;
     window->endEditing();
-    auto *panel = new ZRImportPanel(window);
+    QFileDialog *panel = makePanel(window);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     const std::weak_ptr<ZRDorvaneLibrary> weak = document.library();
     QObject::connect(panel, &QDialog::accepted, window, [weak, panel] {
@@ -33,6 +41,38 @@ void showImportPanel(ZROpenedLibrary &document)
             library->doImport(panel->selectedUrls());
     });
     panel->open();
+}
+
+// A folder is imported with all its visible files, and may be offered as an observed folder.
+QFileDialog *makeImportFolderPanel(QWidget *window)
+{
+    auto *panel = new QFileDialog(window, zqLocalized(u"app.menu.importFolder.title"_s), QDir::homePath());
+    panel->setFileMode(QFileDialog::Directory);
+    panel->setOption(QFileDialog::ShowDirsOnly);
+    panel->setLabelText(QFileDialog::Accept, zqLocalized(u"window.toolbar.import"_s));
+    panel->setWindowModality(Qt::WindowModal);
+    return panel;
+}
+
+// The window's one scanner window, made on first use; its pages go to the window's library as long as it
+// is open.
+void showScannerWindow(ZROpenedLibrary &document)
+{
+    ZRDorvaneWindow *window = document.window();
+    if (!window)
+        return;
+    auto *scanner = window->findChild<ZRScannerDialog *>();
+    if (!scanner) {
+        scanner = new ZRScannerDialog(std::make_shared<SaneScanner>(), window);
+        const std::weak_ptr<ZRDorvaneLibrary> weak = document.library();
+        QObject::connect(scanner, &ZRScannerDialog::scanDelivered, scanner, [weak](const QByteArray &png) {
+            if (const std::shared_ptr<ZRDorvaneLibrary> library = weak.lock())
+                library->handleData(png);
+        });
+    }
+    scanner->show();
+    scanner->raise();
+    scanner->activateWindow();
 }
 
 // The widget that shows the sender: itself, or for an item the first shown widget that carries it (a
@@ -79,6 +119,10 @@ void zrAddLibraryCommands(ZRActionTable &commands, ZROpenedLibrary &document)
     addCommand(u"doNewEntry:"_s, &ZRDorvaneLibrary::doNewEntry);
     addCommand(u"doSearchHelp:"_s, &ZRDorvaneLibrary::doSearchHelp);
     addCommand(u"doOpenImportHelpPage:"_s, &ZRDorvaneLibrary::doOpenImportHelpPage);
-    add(u"doImport:"_s, [&document](QObject *) { showImportPanel(document); });
+    add(u"doImport:"_s, [&document](QObject *) {
+        showImportChooser(document, [](QWidget *window) { return new ZRImportPanel(window); });
+    });
+    add(u"doImportFolder:"_s, [&document](QObject *) { showImportChooser(document, makeImportFolderPanel); });
+    add(u"doScan:"_s, [&document](QObject *) { showScannerWindow(document); });
     add(u"doImportMenu:"_s, [&document](QObject *sender) { popUpImportMenu(document, sender); });
 }

@@ -77,6 +77,8 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
     file->addSeparator();
     routed(file, u"doNewEntry:"_s, u"app.menu.newEntry"_s, QKeySequence(u"Ctrl+Shift+N"_s));
     routed(file, u"doImport:"_s, u"app.menu.import"_s, QKeySequence(u"Ctrl+I"_s));
+    routed(file, u"doImportFolder:"_s, u"app.menu.importFolder"_s, QKeySequence(u"Ctrl+Shift+I"_s));
+    routed(file, u"doScan:"_s, u"app.menu.scan"_s, {});
     routed(file, u"doExport:"_s, u"app.menu.export"_s, QKeySequence(u"Ctrl+E"_s));
     routed(file, u"doReport:"_s, u"app.menu.report"_s, {});
     file->addSeparator();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/AppHelpSources.h"
+#include "app/AppImportNotices.h"
 #include "app/AppSettingsLocation.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
     zrRegisterDocumentListDestinations(&listDefaults);
 
     ZqDBusNotificationSender notifications;
+    zrInstallImportNotices(&notifications);
     ZRAppDelegate::Services services;
     // The library windows' defaults, on the file of the application's defaults (named above), for the
     // whole run: a window may outlive its library.

@@ -3,11 +3,11 @@
 
 #include "create/StateCreate.h"
 #include "create/ZqLibraryCreateError.h"
-#include "create/ZqMoveToTrash.h"
 #include "export/ZRTemplateDefaults.h"
 #include "foundation/UrlExtensions.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMoveToTrash.h"
 #include "foundation/ZqUid.h"
 #include "library/ZqStorageError.h"
 #include "library/ZqStorageSystem.h"

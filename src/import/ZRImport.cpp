@@ -122,22 +122,6 @@ ZRUndoManager *ZRImport::importUndoManager() const
     return moc->undoManager();
 }
 
-void ZRImport::addImport(const QList<QUrl> &urls, const std::shared_ptr<ZRImportSession> &session)
-{
-    if (!d->maker.forUrl) {
-        zqLogWarning(QStringLiteral("#import no file import available"));
-        return;
-    }
-    std::vector<std::shared_ptr<ZqOperation>> batch;
-    for (const QUrl &url : urls) {
-        if (auto operation = d->maker.forUrl(url, session))
-            batch.push_back(std::move(operation));
-    }
-    zqReportImportFailuresWhenFinished(batch, session);
-    for (const std::shared_ptr<ZqOperation> &operation : batch)
-        d->queue.addOperation(operation);
-}
-
 void ZRImport::addImportWithData(const QByteArray &data,
                                  const QString &typeIdentifier,
                                  const std::shared_ptr<ZRImportSession> &session)

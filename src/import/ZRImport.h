@@ -50,9 +50,22 @@ public:
 
     // The undo manager of the library's main context after it processed its pending changes, or none.
     virtual ZRUndoManager *importUndoManager() const;
+    // Saves the library at the end of a batch; a failure is shown to the user. Main thread.
+    virtual void saveLibrary();
 
-    // Queues one operation per item, all carrying the session.
+    // The user default that, once true, stops the offer to observe a dropped folder.
+    static const QString observedFolderReminderOffKey;
+
+    // The entry for every list of handed files and folders (opened, dropped, pasted, chosen, found in an
+    // observed folder). A library among them is opened instead and nothing is imported. Otherwise the
+    // files and the visible files of the folders are queued, PDFs first, one operation each, all carrying
+    // the session (a manual one when none is given); a folder handed by the user may first be offered as
+    // an observed folder (modal). After the batch's last operation handleImportCompletion() runs on the
+    // main thread. Main thread.
     void addImport(const QList<QUrl> &urls, const std::shared_ptr<ZRImportSession> &session);
+    // The end of a batch: the desktop notification (an observed folder's batch, or one that asks for it),
+    // the alert listing the failures (batches of the user), then the save.
+    void handleImportCompletion(const std::shared_ptr<ZRImportSession> &session);
     void addImportWithData(const QByteArray &data,
                            const QString &typeIdentifier,
                            const std::shared_ptr<ZRImportSession> &session);
@@ -90,5 +103,7 @@ public:
     void addImportWithData(const QByteArray &data, const QString &typeIdentifier) override;
 
 private:
+    void offerTrackedFolder(const QUrl &folder);
+
     std::shared_ptr<ZRImportPrivate> d;
 };

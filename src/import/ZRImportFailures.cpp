@@ -29,11 +29,24 @@ void zqReportImportFailuresWhenFinished(const std::vector<std::shared_ptr<ZqOper
         return;
     // Each failed operation queues its line to the main queue before it finishes, so the report, queued
     // after the last one has finished, finds every line of the batch.
+    zqWhenImportsFinished(operations, [session] {
+        ZqOperationQueue::mainQueue().addOperation([session] { zqShowImportFailures(*session); });
+    });
+}
+
+void zqWhenImportsFinished(const std::vector<std::shared_ptr<ZqOperation>> &operations,
+                           std::function<void()> done)
+{
+    if (operations.empty()) {
+        done();
+        return;
+    }
     auto outstanding = std::make_shared<std::atomic<int>>(int(operations.size()));
+    auto shared = std::make_shared<std::function<void()>>(std::move(done));
     for (const std::shared_ptr<ZqOperation> &operation : operations) {
-        operation->setCompletionBlock([outstanding, session] {
+        operation->setCompletionBlock([outstanding, shared] {
             if (outstanding->fetch_sub(1) == 1)
-                ZqOperationQueue::mainQueue().addOperation([session] { zqShowImportFailures(*session); });
+                (*shared)();
         });
     }
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,3 +26,8 @@ void zqShowImportFailures(ZRImportSession &session);
 // finished (run, failed or cancelled). Before they are queued; it takes their completion blocks.
 void zqReportImportFailuresWhenFinished(const std::vector<std::shared_ptr<ZqOperation>> &operations,
                                         const std::shared_ptr<ZRImportSession> &session);
+
+// Runs done once every one of the operations has finished (run, failed or cancelled), on the thread of the
+// last one; at once when there are none. Before they are queued; it takes their completion blocks.
+void zqWhenImportsFinished(const std::vector<std::shared_ptr<ZqOperation>> &operations,
+                           std::function<void()> done);

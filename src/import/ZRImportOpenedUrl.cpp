@@ -47,34 +47,41 @@ void ZRImport::addImport(const QUrl &url,
             addImport(file, session, std::nullopt);
         return;
     }
+    if (std::shared_ptr<ZqOperation> operation = d->operationForItem(url, session, existingObjectUID))
+        d->queue.addOperation(operation);
+}
+
+std::shared_ptr<ZqOperation> ZRImportPrivate::operationForItem(
+    const QUrl &url,
+    const std::shared_ptr<ZRImportSession> &session,
+    const std::optional<QString> &existingObjectUID)
+{
     if (isJsonFile(url)) {
         if (session && session->sourceID)
-            return;
+            return nullptr;
         QFile file(url.toLocalFile());
         if (!file.open(QIODevice::ReadOnly) || file.size() > maxJsonFileSize) {
             zqLogWarning(u"Failed to read JSON file at "_s + url.toString() + u", error: "_s
                          + (file.isOpen() ? u"the file is too large"_s : file.errorString()));
-            return;
+            return nullptr;
         }
         const std::optional<ZqJsonValue> json =
             ZqJsonParser::parse(file.readAll(), ZqJsonParser::Syntax::json5);
         if (!json)
-            return;
+            return nullptr;
         // The user handed this file over, so the files its records name may be read as well.
-        addImportWithJson(*json,
-                          session ? session : std::make_shared<ZRImportSession>(),
-                          u"json-file"_s,
-                          DocumentJsonAssetSources::userChosen());
-        return;
+        q->addImportWithJson(*json,
+                             session ? session : std::make_shared<ZRImportSession>(),
+                             u"json-file"_s,
+                             DocumentJsonAssetSources::userChosen());
+        return nullptr;
     }
     std::shared_ptr<ZqOperation> operation;
-    if (existingObjectUID && d->maker.forUrlIntoDocument)
-        operation = d->maker.forUrlIntoDocument(url, session, *existingObjectUID);
-    else if (d->maker.forUrl)
-        operation = d->maker.forUrl(url, session);
-    if (!operation) {
+    if (existingObjectUID && maker.forUrlIntoDocument)
+        operation = maker.forUrlIntoDocument(url, session, *existingObjectUID);
+    else if (maker.forUrl)
+        operation = maker.forUrl(url, session);
+    if (!operation)
         zqLogWarning(u"Failed to create import operation for URL "_s + url.toString());
-        return;
-    }
-    d->queue.addOperation(operation);
+    return operation;
 }

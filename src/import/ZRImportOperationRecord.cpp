@@ -5,6 +5,7 @@
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqMainSync.h"
+#include "foundation/ZqMoveToTrash.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqOperationQueue.h"
@@ -14,6 +15,7 @@
 #include "import/ZRImportOperation.h"
 #include "import/ZRImportOperationPrivate.h"
 #include "import/ZRImportSession.h"
+#include "import/ZRImportTrash.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "model/AssetContent.h"
 #include "model/CoreDataContext.h"
@@ -53,12 +55,6 @@ bool askUserAboutDuplicate()
     alert.information = zqLocalized(u"duplicate.message"_s);
     alert.buttons = {zqLocalized(u"duplicate.buttonNo"_s), zqLocalized(u"duplicate.buttonYes"_s)};
     return zqRunAlert(alert) == zqAlertFirstButtonResponse + 1;
-}
-
-bool moveToTrash(const QString &path)
-{
-    QString unused;
-    return QFile::moveToTrash(path, &unused);
 }
 
 constexpr std::chrono::milliseconds claimWaitSlice{100};
@@ -137,14 +133,16 @@ bool ZRImportOperationRun::isDuplicate()
     claims.end(claimant);
 
     const QString uid = *found;
+    // An observed folder offers its files again at every start: they are never imported twice, whatever
+    // the user chose for files handed over by hand.
+    if (d.importSession->sourceID)
+        return true;
     const bool detection =
         zqSharedSetting(*d.privateMOC, &SettingsSchema::sDuplicateDetection).value_or(true);
     if (!detection) {
         zqLogInfo(u"Duplicate detection disabled, allowing import of duplicate: "_s + uid);
         return false;
     }
-    if (d.importSession->sourceID)
-        return true;
     bool exists = false;
     d.privateMOC->performAndWait([&] {
         std::optional<DocumentSchema> existing = zqGetRecord<DocumentSchema>(d.privateMOC.get(), uid);
@@ -303,15 +301,25 @@ void ZRImportOperationRun::moveOriginalToTrashIfNeeded()
         mover = recordServices().mover;
     }
     if (!mover)
-        mover = moveToTrash;
+        mover = zqMoveToTrash;
     const QString path = *d.assetOriginal;
-    ZqOperationQueue::mainQueue().addOperation([path, mover] {
-        QTimer::singleShot(ZRImportOperation::trashDelay, QCoreApplication::instance(), [path, mover] {
-            if (mover(path))
-                zqLogInfo(u"#import Moved imported file to the trash: "_s
-                          + zqGetLastPathComponent(path).value_or(path));
-            else
-                zqLogWarning(u"#import Could not move imported file to the trash: "_s + path);
-        });
+    const std::weak_ptr<ZRDorvaneLibrary> weakLibrary = d.strongLibrary();
+    ZqOperationQueue::mainQueue().addOperation([path, mover, weakLibrary] {
+        QTimer::singleShot(ZRImportOperation::trashDelay,
+                           QCoreApplication::instance(),
+                           [path, mover, weakLibrary] {
+                               // A closing library may still be read by the last save; its sources stay until
+                               // it has closed.
+                               if (const std::shared_ptr<ZRDorvaneLibrary> library = weakLibrary.lock()) {
+                                   const LibraryState state = library->libraryState();
+                                   if (state == LibraryState::closing || state == LibraryState::closed) {
+                                       zqLogDebug(u"#import Skipping trash - library is closing"_s);
+                                       return;
+                                   }
+                               }
+                               if (!zqMoveImportedFileToTrash(path, mover))
+                                   zqLogWarning(u"#import Could not move imported file to the trash: "_s
+                                                + path);
+                           });
     });
 }

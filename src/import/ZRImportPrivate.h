@@ -4,11 +4,17 @@
 #include "foundation/ZqOperationQueue.h"
 #include "import/ZRImportOperationMaker.h"
 
+#include <QString>
+#include <QUrl>
+
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class ZRDorvaneLibrary;
 class ZRImport;
+class ZRImportSession;
+class ZqOperation;
 
 // Shared with the queue's count observer, the main-thread blocks and the waiting task of stopAll, which all
 // hold it weakly; the module is gone once it has expired.
@@ -25,6 +31,12 @@ public:
         std::lock_guard guard(libraryLock);
         return weakLibrary.lock();
     }
+
+    // The operation that imports one file or web address of a batch; none for a JSON file, whose records
+    // are queued on their own, and for an item no operation can be made for (logged).
+    std::shared_ptr<ZqOperation> operationForItem(const QUrl &url,
+                                                  const std::shared_ptr<ZRImportSession> &session,
+                                                  const std::optional<QString> &existingObjectUID);
 
     ZRImport *q;
     ZqOperationQueue queue;

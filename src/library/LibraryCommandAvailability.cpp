@@ -11,6 +11,8 @@ const QStringList &LibraryCommandAvailability::readyOnlyActions()
         u"doSync:"_s,
         u"doSyncFull:"_s,
         u"doImport:"_s,
+        u"doImportFolder:"_s,
+        u"doScan:"_s,
         u"doImportMenu:"_s,
         u"doImportFromGrandTotal:"_s,
         u"doExport:"_s,

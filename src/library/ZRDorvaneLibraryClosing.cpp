@@ -13,6 +13,7 @@
 #include "library/ZRLibraryStartupHost.h"
 #include "library/ZqICloudDownload.h"
 #include "library/ZqLibraryImport.h"
+#include "library/ZqLibrarySources.h"
 #include "library/ZqLibrarySyncEngine.h"
 #include "library/ZqPresentError.h"
 #include "model/CoreDataContext.h"
@@ -196,6 +197,9 @@ void ZRDorvaneLibrary::close()
     // writes it.
     d->endEditing();
     setLibraryState(LibraryState::closing);
+    // No observed folder may queue an import once the queue is being emptied.
+    if (d->sources)
+        d->sources->stopObserving();
     d->stopImportsAndWait();
 
     // The last save goes out while change capture is still attached, so that a change made just before

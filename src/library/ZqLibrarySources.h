@@ -10,4 +10,7 @@ public:
 
     // Starts watching every active folder of this machine; nothing when they are watched already.
     virtual void startAll() = 0;
+
+    // Stops watching for good: the library is closing, and nothing may be imported into it any more.
+    virtual void stopObserving() {}
 };

@@ -3,6 +3,7 @@
 
 #include "foundation/ZqLogger.h"
 #include "library/ZqSyncPresenterDelegate.h"
+#include "platform/inotify/InotifyWatcher.h"
 
 #include <QFile>
 #include <QHash>
@@ -10,28 +11,22 @@
 #include <QString>
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <unordered_map>
 
 namespace
 {
 
-constexpr uint32_t rootMask =
-    IN_DELETE_SELF | IN_MOVE_SELF | IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR;
-constexpr uint32_t folderMask = IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM
-                                | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+using W = InotifyWatcher;
+
+const uint32_t rootMask =
+    W::deletedSelf | W::movedSelf | W::created | W::movedTo | W::closedAfterWrite | W::onlyDirectory;
+const uint32_t folderMask = W::created | W::movedTo | W::closedAfterWrite | W::deleted | W::movedFrom
+                            | W::movedSelf | W::onlyDirectory | W::dontFollow | W::excludeUnlinked;
 
 bool isHidden(const QString &name)
 {
@@ -53,25 +48,16 @@ struct Signature {
     friend bool operator==(const Signature &, const Signature &) = default;
 };
 
-// inotify_add_watch(), or what a test puts in its place.
-std::atomic<ZqSyncPresenter::AddWatch> addWatchFunction{nullptr};
-
-int addWatch(int fd, const char *path, uint32_t mask)
-{
-    const ZqSyncPresenter::AddWatch replaced = addWatchFunction.load();
-    return replaced ? replaced(fd, path, mask) : ::inotify_add_watch(fd, path, mask);
-}
-
 } // namespace
 
 void ZqSyncPresenter::setAddWatchForTesting(AddWatch function)
 {
-    addWatchFunction.store(function);
+    InotifyWatcher::setAddWatchForTesting(function);
 }
 
-// The inotify side of a presenter: one thread that blocks in poll() on the inotify descriptor and an
-// eventfd that stopPresenting() uses to wake it. Owned by the presenter; everything but stop() runs on
-// its thread.
+// The inotify side of a presenter: the watches of the library folder and its transactions tree, set up
+// and followed on the thread of an InotifyWatcher. Owned by the presenter; everything but its destruction
+// runs on that thread.
 class ZqSyncPresenterWatcher
 {
 public:
@@ -79,167 +65,110 @@ public:
         : m_owner(owner)
         , m_root(std::move(root))
         , m_transactions(joined(m_root, QStringLiteral("transactions")))
+        , m_watcher(InotifyWatcher::Handlers{[this] { return start(); },
+                                             [this](const InotifyWatcher::Event &event) { handle(event); },
+                                             [this] { fullCheck(); }},
+                    QStringLiteral("#sync #presenter"))
     {
-        m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (m_inotify < 0 || m_wake < 0)
-            zqLogWarning(QStringLiteral("#sync #presenter cannot watch the library folder: ")
-                         + QString::fromLocal8Bit(std::strerror(errno)));
-        else
-            m_thread = std::thread([this] { run(); });
-    }
-
-    ~ZqSyncPresenterWatcher()
-    {
-        m_stop.store(true);
-        if (m_thread.joinable()) {
-            const uint64_t one = 1;
-            [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
-            m_thread.join();
-        }
-        if (m_inotify >= 0)
-            ::close(m_inotify);
-        if (m_wake >= 0)
-            ::close(m_wake);
+        m_watcher.start();
     }
 
     ZqSyncPresenterWatcher(const ZqSyncPresenterWatcher &) = delete;
     ZqSyncPresenterWatcher &operator=(const ZqSyncPresenterWatcher &) = delete;
 
 private:
-    void run()
+    bool start()
     {
-        m_rootWatch = ::inotify_add_watch(m_inotify, QFile::encodeName(m_root).constData(), rootMask);
+        m_rootWatch = m_watcher.addWatch(m_root, rootMask, false);
         if (m_rootWatch < 0) {
             // Nothing to watch: the folder is already gone (or cannot be read).
             zqLogWarning(QStringLiteral("#sync #presenter cannot watch the library folder: ")
                          + QString::fromLocal8Bit(std::strerror(errno)));
             Q_EMIT m_owner->presentingStarted();
             libraryGone();
-            return;
+            return false;
         }
         addTree(m_transactions, false);
         Q_EMIT m_owner->presentingStarted();
-
-        alignas(struct inotify_event) char buffer[64 * 1024];
-        pollfd fds[2] = {{m_inotify, POLLIN, 0}, {m_wake, POLLIN, 0}};
-        while (!m_stop.load()) {
-            const int ready = ::poll(fds, 2, pollTimeout());
-            if (ready < 0) {
-                if (errno == EINTR)
-                    continue;
-                zqLogWarning(QStringLiteral("#sync #presenter stopped watching: ")
-                             + QString::fromLocal8Bit(std::strerror(errno)));
-                return;
-            }
-            if (ready > 0 && (fds[1].revents != 0 || m_stop.load()))
-                return;
-            if (ready > 0)
-                readEvents(buffer, sizeof buffer);
-            // Events from the folders still watched never put the full report off.
-            if (m_exhausted && std::chrono::steady_clock::now() >= m_nextFullCheck) {
-                m_nextFullCheck = std::chrono::steady_clock::now() + ZqSyncPresenter::fullCheckInterval;
-                if (!m_gone)
-                    m_owner->presentedSubitemDidChange(QUrl::fromLocalFile(m_transactions));
-            }
-        }
+        return true;
     }
 
-    // While every folder is watched poll() waits for events alone; once the watches ran out, no longer than
-    // until the next full report is due.
-    int pollTimeout() const
+    void fullCheck()
     {
-        if (!m_exhausted)
-            return -1;
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(m_nextFullCheck - std::chrono::steady_clock::now());
-        return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+        if (!m_gone)
+            m_owner->presentedSubitemDidChange(QUrl::fromLocalFile(m_transactions));
     }
 
-    void readEvents(char *buffer, std::size_t size)
-    {
-        for (;;) {
-            const ssize_t got = ::read(m_inotify, buffer, size);
-            if (got <= 0)
-                break;
-            for (ssize_t offset = 0; offset < got && !m_stop.load();) {
-                const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + offset);
-                handle(*event);
-                offset += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
-            }
-        }
-    }
-
-    void handle(const struct inotify_event &event)
+    void handle(const InotifyWatcher::Event &event)
     {
         if (m_gone)
             return;
-        if (event.mask & IN_Q_OVERFLOW) {
+        if (event.mask & W::queueOverflowed) {
             // Events were lost: set the watches up again and let a sync pass find what changed.
             zqLogWarning(QStringLiteral("#sync #presenter missed file events, checking all transactions"));
             addTree(m_transactions, false);
             m_owner->presentedSubitemDidChange(QUrl::fromLocalFile(m_transactions));
             return;
         }
-        const QString name = event.len > 0 ? QFile::decodeName(event.name) : QString();
-        if (event.wd == m_rootWatch) {
+        const QString &name = event.name;
+        if (event.watch == m_rootWatch) {
             handleRoot(event, name);
             return;
         }
-        const auto folder = m_folders.find(event.wd);
+        const auto folder = m_folders.find(event.watch);
         if (folder == m_folders.end())
             return;
-        if (event.mask & IN_MOVE_SELF) {
+        if (event.mask & W::movedSelf) {
             // A move inside the tree arrived first as IN_MOVED_TO in the new parent, which kept the watch
             // under its new path; a folder moved out of the tree is no longer ours.
-            if (m_rehomed.remove(event.wd))
+            if (m_rehomed.remove(event.watch))
                 return;
-            ::inotify_rm_watch(m_inotify, event.wd);
+            m_watcher.removeWatch(event.watch);
             m_folders.erase(folder);
             return;
         }
-        if (event.mask & IN_IGNORED) {
-            m_rehomed.remove(event.wd);
+        if (event.mask & W::ignored) {
+            m_rehomed.remove(event.watch);
             m_folders.erase(folder);
             return;
         }
         if (name.isEmpty() || isHidden(name))
             return;
         const QString path = joined(folder->second, name);
-        if (event.mask & (IN_DELETE | IN_MOVED_FROM)) {
+        if (event.mask & (W::deleted | W::movedFrom)) {
             // Gone from here: when it is put back, unchanged as it may be, that is news again.
             forget(path);
             return;
         }
-        if (event.mask & IN_ISDIR) {
-            if (event.mask & (IN_CREATE | IN_MOVED_TO))
+        if (event.mask & W::isDirectory) {
+            if (event.mask & (W::created | W::movedTo))
                 addTree(path, true);
             return;
         }
-        if (event.mask & IN_CREATE) {
+        if (event.mask & W::created) {
             m_created.insert(path);
             return;
         }
-        if (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) {
-            const bool appeared = m_created.remove(path) || (event.mask & IN_MOVED_TO);
+        if (event.mask & (W::closedAfterWrite | W::movedTo)) {
+            const bool appeared = m_created.remove(path) || (event.mask & W::movedTo);
             reportFile(path, appeared);
         }
     }
 
-    void handleRoot(const struct inotify_event &event, const QString &name)
+    void handleRoot(const InotifyWatcher::Event &event, const QString &name)
     {
-        if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED)) {
+        if (event.mask & (W::deletedSelf | W::movedSelf | W::unmounted | W::ignored)) {
             libraryGone();
             return;
         }
         if (name.isEmpty() || isHidden(name))
             return;
-        if (event.mask & IN_ISDIR) {
-            if (name == QLatin1String("transactions") && (event.mask & (IN_CREATE | IN_MOVED_TO)))
+        if (event.mask & W::isDirectory) {
+            if (name == QLatin1String("transactions") && (event.mask & (W::created | W::movedTo)))
                 addTree(m_transactions, true);
             return;
         }
-        if (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO))
+        if (event.mask & (W::closedAfterWrite | W::movedTo))
             m_owner->presentedItemDidChange();
     }
 
@@ -250,7 +179,7 @@ private:
         if (m_exhausted)
             return;
         m_exhausted = true;
-        m_nextFullCheck = std::chrono::steady_clock::now() + ZqSyncPresenter::fullCheckInterval;
+        m_watcher.startTicking(ZqSyncPresenter::fullCheckInterval);
         zqLogUserWarn(
             QStringLiteral("Sync: cannot watch every transactions folder: the limit of inotify watches "
                            "(fs.inotify.max_user_watches) is reached. Checking all transactions every "
@@ -268,9 +197,9 @@ private:
     // new to us (they arrived before the watch did) and are reported.
     void addTree(const QString &path, bool report)
     {
-        if (m_stop.load())
+        if (m_watcher.isStopping())
             return;
-        const int wd = addWatch(m_inotify, QFile::encodeName(path).constData(), folderMask);
+        const int wd = m_watcher.addWatch(path, folderMask);
         if (wd < 0) {
             if (errno == ENOSPC)
                 watchesExhausted();
@@ -362,18 +291,15 @@ private:
     ZqSyncPresenter *m_owner;
     QString m_root;
     QString m_transactions;
-    int m_inotify = -1;
-    int m_wake = -1;
     int m_rootWatch = -1;
-    std::atomic<bool> m_stop{false};
     bool m_gone = false;
     bool m_exhausted = false;
-    std::chrono::steady_clock::time_point m_nextFullCheck; // once m_exhausted
     std::unordered_map<int, QString> m_folders;
     QSet<int> m_rehomed; // folders renamed inside the tree whose IN_MOVE_SELF has not arrived yet
     QSet<QString> m_created;
     QHash<QString, Signature> m_reported;
-    std::thread m_thread;
+    // Last: its thread, which reaches every member above, starts when it is made and ends first.
+    InotifyWatcher m_watcher;
 };
 
 ZqSyncPresenter::ZqSyncPresenter(const QUrl &url, QObject *parent)

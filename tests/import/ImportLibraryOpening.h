@@ -4,6 +4,7 @@
 #include "foundation/ZqUid.h"
 #include "import/ZRImport.h"
 #include "import/ZRImportOperationFactory.h"
+#include "import/ZRSources.h"
 #include "library/SyncInfoFile.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "sync/ZqSyncManager.h"
@@ -29,7 +30,8 @@ inline bool zqWriteImportTestLibrary(const QString &folder)
 }
 
 // A library document over the folder with the sync manager and the import module the application gives
-// every library; its reading has been started (the start-up runs on the main thread).
+// every library, and its observed folders; its reading has been started (the start-up runs on the main
+// thread).
 inline std::shared_ptr<ZRDorvaneLibrary> zqReadImportTestLibrary(const QString &folder, const QString &bundle)
 {
     ZRLibraryServices services;
@@ -43,6 +45,7 @@ inline std::shared_ptr<ZRDorvaneLibrary> zqReadImportTestLibrary(const QString &
     services.makeImport = [](ZRDorvaneLibrary &opened) {
         return std::make_shared<ZRImport>(opened, zqImportOperationMaker(opened));
     };
+    services.makeSources = [](ZRDorvaneLibrary &opened) { return std::make_shared<ZRSources>(opened); };
     services.askToConfirm = [](const QString &, const QString &) { return true; };
     services.showErrorAlert = [](const QString &) {};
     auto library = std::make_shared<ZRDorvaneLibrary>(services);

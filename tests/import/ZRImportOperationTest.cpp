@@ -242,6 +242,20 @@ TEST_F(ZRImportOperationTest, DetectionSwitchedOffImportsTheDuplicate)
               1);
 }
 
+TEST_F(ZRImportOperationTest, AnObservedFolderNeverImportsADuplicateEvenWithDetectionOff)
+{
+    const QByteArray pdf = textPdf("Offered at every start");
+    const QString path = fixture.writeSource(u"kept.pdf"_s, pdf);
+    fixture.run(fixture.operationFor(path, ImportLibraryFixture::manualSession()));
+    SettingsSchema::zqSingleton(fixture.moc()).setSDuplicateDetection(false);
+    fixture.moc().save();
+    auto observed = ImportLibraryFixture::manualSession();
+    observed->sourceID = u"source-1"_s;
+    fixture.run(fixture.operationFor(path, observed));
+    EXPECT_EQ(fixture.documents().size(), 1);
+    EXPECT_EQ(observed->importCount, 0);
+}
+
 TEST_F(ZRImportOperationTest, TwoIdenticalFilesTogetherGiveOneDocument)
 {
     const QByteArray pdf = textPdf("Dropped twice at once");
@@ -460,6 +474,20 @@ TEST_F(ZRImportOperationTest, UnwritableDestinationFailsWithoutTrashingTheSource
     EXPECT_TRUE(fixture.documents().isEmpty());
     EXPECT_EQ(session->importCount, 0);
     EXPECT_EQ(session->errorMessages.size(), 1);
+    EXPECT_TRUE(trashed.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST_F(ZRImportOperationTest, ASourceIsNotTrashedOnceTheLibraryCloses)
+{
+    const QStringList &trashed = fixture.recordTrash();
+    const QString path = fixture.writeSource(u"closing.pdf"_s, textPdf("closing"));
+    auto session = ImportLibraryFixture::manualSession();
+    session->deleteAfterImport = true;
+    fixture.run(fixture.operationFor(path, session));
+    ASSERT_EQ(session->importCount, 1);
+    fixture.library->close();
+    QTest::qWait(int(ZRImportOperation::trashDelay.count()) + 300);
     EXPECT_TRUE(trashed.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(path));
 }

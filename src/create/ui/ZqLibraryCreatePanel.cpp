@@ -2,7 +2,6 @@
 #include "create/ui/ZqLibraryCreatePanel.h"
 
 #include "create/StateCreate.h"
-#include "create/ZqMoveToTrash.h"
 #include "create/ZqNewLibrary.h"
 #include "create/ui/ZqLibraryCreateView.h"
 #include "foundation/UserFacingError.h"
@@ -10,6 +9,7 @@
 #include "foundation/ZqIsDebug.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMoveToTrash.h"
 #include "library/ZqPresentError.h"
 
 #include <QDir>

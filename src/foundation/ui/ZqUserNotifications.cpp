@@ -9,6 +9,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QPointer>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -52,6 +53,8 @@ void ZqDBusNotificationSender::show(const ZqNotificationContent &content,
         hints.insert(u"x-dorvane-kestrum-"_s + it.key(), it.value());
     if (content.defaultSound)
         hints.insert(u"sound-name"_s, u"message-new-instant"_s);
+    if (!content.imagePath.isEmpty())
+        hints.insert(u"image-path"_s, QUrl::fromLocalFile(content.imagePath).toString());
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, u"Notify"_s);
     call << QCoreApplication::applicationName() << quint32(0) << QString() << content.title
          << content.subtitle << actionList << hints << qint32(-1);

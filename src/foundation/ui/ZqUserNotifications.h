@@ -18,6 +18,8 @@ struct ZqNotificationContent {
     QVariantMap userInfo;
     QString categoryIdentifier;
     bool defaultSound = true;
+    // A picture file shown with the notification; it must stay until the service has answered.
+    QString imagePath;
 };
 
 struct ZqNotificationAction {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "create/ZqMoveToTrash.h"
+#include "foundation/ZqMoveToTrash.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class SaneScanner;
+class ZRScannerDialogPrivate;
+
+// The scanner window: the scanners the system reaches, the source (flatbed or document feeder), the mode
+// and the resolution of the selected one, and a scan that runs on a worker thread with its progress and a
+// Cancel. Every page scanned is handed over as PNG data that carries its resolution (scanDelivered); the
+// window stays open for the next page and keeps whoever listens across closing and showing again.
+// Closing while a scan runs asks first. Main thread.
+class ZRScannerDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ZRScannerDialog(std::shared_ptr<SaneScanner> scanner, QWidget *parent = nullptr);
+    ~ZRScannerDialog() override;
+
+    bool isBusy() const;
+    // Looks for scanners again (on a worker); the list fills when they answer.
+    void refreshDevices();
+    // Scans one page with the current choices.
+    void startScan();
+    void cancelScan();
+    // Closes; while a scan runs only when the user agrees, and the scan is cancelled then.
+    void reject() override;
+
+    // The page as PNG with its resolution (pHYs); empty for a null image.
+    static QByteArray pngData(const QImage &page);
+
+    // For tests and screenshots.
+    QListWidget *deviceList() const;
+    QComboBox *sourceBox() const;
+    QComboBox *modeBox() const;
+    QComboBox *resolutionBox() const;
+
+Q_SIGNALS:
+    void devicesListed();
+    void scanDelivered(const QByteArray &png);
+    void scanFailed(const QString &message);
+
+private:
+    void deviceSelected();
+    void setBusy(bool busy);
+
+    std::unique_ptr<ZRScannerDialogPrivate> d;
+};

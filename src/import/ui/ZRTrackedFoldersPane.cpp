@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "import/ui/ZRTrackedFoldersPane.h"
+
+#include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ui/ZqOpenURL.h"
+#include "import/ZRSources.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "model/SourceSchema.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+constexpr int recordUidRole = Qt::UserRole + 1;
+constexpr int folderUrlRole = Qt::UserRole + 2;
+
+} // namespace
+
+ZRTrackedFoldersPane::ZRTrackedFoldersPane(const std::shared_ptr<ZRDorvaneLibrary> &library, QWidget *parent)
+    : QWidget(parent)
+    , m_library(library)
+{
+    auto *explanation = new QLabel(zqLocalized(u"source.pane.explanation"_s), this);
+    explanation->setWordWrap(true);
+    m_list = new QListWidget(this);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setIconSize(QSize(32, 32));
+    m_list->setWordWrap(true);
+    m_add = new QPushButton(zqLocalized(u"source.pane.add"_s), this);
+    m_remove = new QPushButton(zqLocalized(u"source.pane.remove"_s), this);
+    m_open = new QPushButton(zqLocalized(u"source.pane.open"_s), this);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_add);
+    buttons->addWidget(m_remove);
+    buttons->addStretch();
+    buttons->addWidget(m_open);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(explanation);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+
+    connect(m_add, &QPushButton::clicked, this, &ZRTrackedFoldersPane::addFolder);
+    connect(m_remove, &QPushButton::clicked, this, &ZRTrackedFoldersPane::removeSelectedFolders);
+    connect(m_open, &QPushButton::clicked, this, &ZRTrackedFoldersPane::openSelectedFolder);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &ZRTrackedFoldersPane::openSelectedFolder);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &ZRTrackedFoldersPane::updateButtons);
+    if (ZRSources *observed = sources()) {
+        connect(observed, &ZRSources::observersRebuilt, this, &ZRTrackedFoldersPane::reload);
+        connect(observed, &ZRSources::willUpdateWatchedFolders, this, &ZRTrackedFoldersPane::reload);
+    }
+    reload();
+}
+
+ZRTrackedFoldersPane::~ZRTrackedFoldersPane() = default;
+
+ZRSources *ZRTrackedFoldersPane::sources() const
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
+    return library ? ZRSources::of(*library) : nullptr;
+}
+
+QString ZRTrackedFoldersPane::displayPath(const QString &path)
+{
+    const QString home = QDir::homePath();
+    if (path == home)
+        return u"~"_s;
+    if (path.startsWith(home + u'/'))
+        return u"~"_s + path.mid(home.size());
+    return path;
+}
+
+void ZRTrackedFoldersPane::reload()
+{
+    QStringList selected;
+    for (const QListWidgetItem *item : m_list->selectedItems())
+        selected.append(item->data(recordUidRole).toString());
+    m_list->clear();
+    ZRSources *observed = sources();
+    if (observed) {
+        const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+        for (const SourceSchema &record : observed->trackedFolders()) {
+            const std::optional<QUrl> folder = observed->folderURL(record);
+            const QString subtitle = folder ? displayPath(folder->toLocalFile()) : QString();
+            auto *item = new QListWidgetItem(folderIcon, record.title() + u'\n' + subtitle, m_list);
+            item->setData(recordUidRole, record.uid());
+            item->setData(folderUrlRole, folder ? QVariant(*folder) : QVariant());
+            item->setToolTip(folder ? folder->toLocalFile() : QString());
+            item->setSelected(selected.contains(record.uid()));
+        }
+    }
+    m_add->setEnabled(observed != nullptr);
+    updateButtons();
+}
+
+void ZRTrackedFoldersPane::updateButtons()
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    m_remove->setEnabled(!selected.isEmpty());
+    m_open->setEnabled(selected.size() == 1 && selected.first()->data(folderUrlRole).isValid());
+}
+
+void ZRTrackedFoldersPane::addFolder()
+{
+    if (!window()) {
+        zqLogWarning(u"#source Cannot add source: no window available."_s);
+        return;
+    }
+    auto *chooser = new QFileDialog(this, zqLocalized(u"source.pane.choose"_s), QDir::homePath());
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setFileMode(QFileDialog::Directory);
+    chooser->setOption(QFileDialog::ShowDirsOnly);
+    chooser->setWindowModality(Qt::WindowModal);
+    connect(chooser, &QFileDialog::accepted, this, [this, chooser] {
+        const QList<QUrl> chosen = chooser->selectedUrls();
+        ZRSources *observed = sources();
+        if (chosen.isEmpty() || !observed)
+            return;
+        observed->addTrackedFolder(chosen.first(), u"settings"_s);
+    });
+    chooser->open();
+}
+
+void ZRTrackedFoldersPane::removeSelectedFolders()
+{
+    QStringList uids;
+    for (const QListWidgetItem *item : m_list->selectedItems())
+        uids.append(item->data(recordUidRole).toString());
+    ZRSources *observed = sources();
+    if (uids.isEmpty() || !observed)
+        return;
+    m_list->clearSelection();
+    // One save and one rebuild of the observer for the whole selection; the rebuild reloads the list.
+    observed->removeTrackedFolders(uids);
+}
+
+void ZRTrackedFoldersPane::openSelectedFolder()
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QVariant folder = selected.first()->data(folderUrlRole);
+    if (folder.isValid())
+        zqOpenURL(folder.toUrl());
+}
