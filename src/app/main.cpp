@@ -17,7 +17,7 @@
 #include "foundation/ui/ZqUserNotifications.h"
 #include "library/ZqPresentError.h"
 #include "list/ui/ZRDocumentListFactory.h"
-#include "platform/web/WebEngineSetup.h"
+#include "web/ui/WebAppSetup.h"
 #include "window/ui/ZRLibraryWindowsState.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@
 int main(int argc, char *argv[])
 {
     NimLog::sharedObject().installTerminateHandler();
-    zqPrepareWebEngine();
+    zqPrepareWebApp();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvane-kestrum"));
     zrNameSettingsLocation();
