@@ -169,8 +169,3 @@ bool WebViewBridge::bridgeReady() const
 {
     return d->bridgeReady;
 }
-
-void WebViewBridge::setEvaluator(WebScriptEvaluator *evaluator)
-{
-    d->evaluator = evaluator;
-}

@@ -51,7 +51,6 @@ public:
     void pageWillLoad();
 
     bool bridgeReady() const;
-    void setEvaluator(WebScriptEvaluator *evaluator);
 
 private:
     std::unique_ptr<WebViewBridgePrivate> d;

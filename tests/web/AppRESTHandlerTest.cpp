@@ -75,31 +75,35 @@ TEST(AppRESTHandlerTest, RequestReachesTheRouteOfItsKeyWithQueryAndBody)
     EXPECT_EQ(seen, u"csv [1]"_s);
 }
 
-TEST(AppRESTHandlerTest, UnknownRouteFailsAndIsLoggedWithItsKey)
+TEST(AppRESTHandlerTest, FailedRequestFailsWithItsTextAndLogsItsKey)
 {
-    ZqLogRecorder log;
-    AppRESTHandler handler;
-    auto task = std::make_shared<FakeRESTTask>(QUrl(u"app-rest://localhost/nobody"_s));
-    handler.start(task);
-    ASSERT_TRUE(waitForCalls(*task));
-    EXPECT_EQ(task->failure(), u"de.quellard.error 404 Fail"_s);
-    EXPECT_EQ(log.messages(ZqLogLevel_warning, u"Unknown handler: "_s),
-              QStringList{u"Unknown handler: GET_/nobody"_s});
-}
-
-TEST(AppRESTHandlerTest, ThrowingRouteFailsWithTheErrorsDescription)
-{
-    ZqLogRecorder log;
-    AppRESTHandler handler;
-    handler.handler()[u"GET_/env"_s] = [](const std::shared_ptr<AppRESTOperation> &) {
-        throw std::runtime_error("no library");
+    struct Case {
+        const char *name;
+        const char *url;
+        const char *failure;
+        const char *warning;
     };
-    auto task = std::make_shared<FakeRESTTask>(QUrl(u"app-rest://localhost/env"_s));
-    handler.start(task);
-    ASSERT_TRUE(waitForCalls(*task));
-    EXPECT_EQ(task->failure(), u"de.quellard.error 404 no library"_s);
-    EXPECT_EQ(log.messages(ZqLogLevel_warning, u"Failed while"_s),
-              QStringList{u"Failed while executing work for GET_/env"_s});
+
+    for (const Case &c : {Case{"UnknownRoute",
+                               "app-rest://localhost/nobody",
+                               "de.quellard.error 404 Fail",
+                               "Unknown handler: GET_/nobody"},
+                          Case{"ThrowingRoute",
+                               "app-rest://localhost/env",
+                               "de.quellard.error 404 no library",
+                               "Failed while executing work for GET_/env"}}) {
+        SCOPED_TRACE(c.name);
+        ZqLogRecorder log;
+        AppRESTHandler handler;
+        handler.handler()[u"GET_/env"_s] = [](const std::shared_ptr<AppRESTOperation> &) {
+            throw std::runtime_error("no library");
+        };
+        auto task = std::make_shared<FakeRESTTask>(QUrl(QString::fromLatin1(c.url)));
+        handler.start(task);
+        ASSERT_TRUE(waitForCalls(*task));
+        EXPECT_EQ(task->failure(), QString::fromLatin1(c.failure));
+        EXPECT_TRUE(log.messages(ZqLogLevel_warning).contains(QString::fromLatin1(c.warning)));
+    }
 }
 
 TEST(AppRESTHandlerTest, BodyIsNeverLoggedOnlyItsSize)

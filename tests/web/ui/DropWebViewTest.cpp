@@ -15,7 +15,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -55,15 +54,20 @@ struct DropFixture {
         controller = std::make_unique<WebViewController>(std::move(options));
     }
 
-    // The render widget exists once the page has loaded.
-    QWidget *renderWidget()
+    // Puts the view into the window and shows both; the render widget exists once the page has loaded.
+    QWidget *renderWidgetIn(QWidget &window, QWidget &host)
     {
+        controller->setParent(&host);
+        window.resize(640, 480);
+        window.show();
         QSignalSpy finished(controller->page(), &QWebEnginePage::loadFinished);
         controller->loadStartPage();
         EXPECT_TRUE(finished.wait(15000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return controller->webView()->focusProxy() != nullptr; }, 10000));
         return controller->webView()->focusProxy();
     }
+
+    void pdfUrls(QMimeData &data) const { data.setUrls({QUrl::fromLocalFile(pdfPath)}); }
 
     int pageDragEvents()
     {
@@ -98,14 +102,11 @@ TEST(DropWebViewTest, PdfDroppedOnTheWebAppInALibraryWindowReachesItsImport)
     ZRDorvaneWindow window(state);
     RecordingAccess access;
     window.setLibraryAccess(&access);
-    f.controller->setParent(window.contentHost());
-    window.resize(640, 480);
-    window.show();
-    QWidget *target = f.renderWidget();
+    QWidget *target = f.renderWidgetIn(window, *window.contentHost());
     ASSERT_NE(target, nullptr);
 
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(f.pdfPath)});
+    f.pdfUrls(data);
     bool enterAccepted = false;
     EXPECT_TRUE(DropFixture::dragAndDrop(target, data, &enterAccepted));
     EXPECT_TRUE(enterAccepted);
@@ -126,19 +127,14 @@ TEST(DropWebViewTest, DropOutsideALibraryWindowIsOfferedThenRefused)
 {
     DropFixture f;
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(f.controller.get());
-    window.resize(640, 480);
-    window.show();
-    QWidget *target = f.renderWidget();
+    QWidget *target = f.renderWidgetIn(window, window);
     ASSERT_NE(target, nullptr);
 
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(f.pdfPath)});
+    f.pdfUrls(data);
     bool enterAccepted = false;
     EXPECT_FALSE(DropFixture::dragAndDrop(target, data, &enterAccepted));
     EXPECT_TRUE(enterAccepted);
     EXPECT_EQ(f.pageDragEvents(), 0);
-    layout->removeWidget(f.controller.get());
     f.controller->setParent(nullptr);
 }

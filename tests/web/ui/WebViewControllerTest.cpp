@@ -129,6 +129,32 @@ TEST(WebViewControllerTest, ReadyReachesItsHandlerThroughTheChannel)
               (BridgeOnReadyInfo{3, u"fixture"_s}));
 }
 
+TEST(WebViewControllerTest, PageOfAnotherOriginIsNeitherHeardNorAnswered)
+{
+    ZqLogRecorder log;
+    ControllerFixture f(std::nullopt);
+    bool routeRan = false;
+    f.controller->restHandler().handler()[u"GET_/env"_s] =
+        [&](const std::shared_ptr<AppRESTOperation> &operation) {
+            routeRan = true;
+            operation->respond("{}");
+        };
+    f.controller->loadStartPage();
+    // The error page is inline data, not the web app: it gets the page scripts but no hearing.
+    ASSERT_TRUE(waitForText(f.page(), u"typeof window.zqAppPost"_s, u"function"_s));
+    evaluate(f.page(),
+             u"zqAppPost('ready', '{\"version\":1,\"app\":\"x\"}'); appRest('GET', '/env'); true"_s);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !log.messages(ZqLogLevel_warning, u"#web Ignored a REST request"_s).isEmpty(); },
+        10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !log.messages(ZqLogLevel_warning, u"#bridge #server Ignored a message"_s).isEmpty(); },
+        10000));
+    EXPECT_TRUE(f.readyValues.empty());
+    EXPECT_FALSE(f.controller->bridge()->bridgeReady());
+    EXPECT_FALSE(routeRan);
+}
+
 TEST(WebViewControllerTest, EventsWaitForTheReadyOfEachLoadedPage)
 {
     ControllerFixture f;
