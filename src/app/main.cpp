@@ -18,7 +18,7 @@
 #include "foundation/ui/ZqUserNotifications.h"
 #include "library/ZqPresentError.h"
 #include "list/ui/ZRDocumentListFactory.h"
-#include "platform/web/WebEngineSetup.h"
+#include "web/ui/WebAppSetup.h"
 #include "window/ui/ZRLibraryWindowsState.h"
 
 #include <QApplication>
@@ -29,7 +29,7 @@
 int main(int argc, char *argv[])
 {
     NimLog::sharedObject().installTerminateHandler();
-    zqPrepareWebEngine();
+    zqPrepareWebApp();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvane-kestrum"));
     zrNameSettingsLocation();

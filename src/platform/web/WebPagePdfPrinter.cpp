@@ -2,6 +2,7 @@
 #include "platform/web/WebPagePdfPrinter.h"
 
 #include "foundation/ZqLogger.h"
+#include "platform/web/WebEngineProfiles.h"
 #include "platform/web/WebEngineSetup.h"
 #include "platform/web/WebPageContentScheme.h"
 #include "platform/web/WebPagePdfPrinterPrivate.h"
@@ -133,12 +134,10 @@ void WebPagePdfPrinterPrivate::start(const QUrl &url)
     zqPrepareWebEngine();
     started = true;
     sinceStart.start();
-    filter = std::make_unique<WebPageRequestFilter>(options.allowsRemoteLoads, nullptr);
-    // No storage name: off the record, nothing of the page reaches the disk.
-    profile = std::make_unique<QWebEngineProfile>();
-    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    profile->setSpellCheckEnabled(false);
+    filter = std::make_unique<WebPageRequestFilter>(QString::fromLatin1(WebPageContentScheme::schemeName),
+                                                    options.allowsRemoteLoads,
+                                                    nullptr);
+    profile = zqNewOffTheRecordProfile();
     profile->setUrlRequestInterceptor(filter.get());
     if (scheme)
         profile->installUrlSchemeHandler(WebPageContentScheme::schemeName, scheme.get());

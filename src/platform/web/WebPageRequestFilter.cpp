@@ -2,12 +2,12 @@
 #include "platform/web/WebPageRequestFilter.h"
 
 #include "foundation/ZqLogger.h"
-#include "platform/web/WebPageContentScheme.h"
 
 using namespace Qt::StringLiterals;
 
-WebPageRequestFilter::WebPageRequestFilter(bool allowsRemoteLoads, QObject *parent)
+WebPageRequestFilter::WebPageRequestFilter(QString pageScheme, bool allowsRemoteLoads, QObject *parent)
     : QWebEngineUrlRequestInterceptor(parent)
+    , m_pageScheme(std::move(pageScheme))
     , m_allowsRemoteLoads(allowsRemoteLoads)
 {
 }
@@ -15,8 +15,7 @@ WebPageRequestFilter::WebPageRequestFilter(bool allowsRemoteLoads, QObject *pare
 void WebPageRequestFilter::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
     const QString scheme = info.requestUrl().scheme().toLower();
-    if (scheme == QLatin1String(WebPageContentScheme::schemeName) || scheme == "data"_L1
-        || scheme == "blob"_L1)
+    if (scheme == m_pageScheme || scheme == "data"_L1 || scheme == "blob"_L1)
         return;
     if (m_allowsRemoteLoads && (scheme == "http"_L1 || scheme == "https"_L1))
         return;

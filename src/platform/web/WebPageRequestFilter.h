@@ -1,22 +1,24 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <QWebEngineUrlRequestInterceptor>
 
-// Lets a printed page load only from the page scheme, inline data and, when allowed, http and https. Local
-// files, the application's resources and every other scheme are blocked, whatever the page asks for (frames,
-// pictures, style sheets, redirects). Owned by the printer, main thread.
+// Lets a page load only from its own scheme, inline data and, when allowed, http and https. Local files, the
+// application's resources and every other scheme are blocked, whatever the page asks for (frames, pictures,
+// style sheets, redirects). Owned by the page's user, main thread.
 class WebPageRequestFilter : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT
 public:
-    WebPageRequestFilter(bool allowsRemoteLoads, QObject *parent);
+    WebPageRequestFilter(QString pageScheme, bool allowsRemoteLoads, QObject *parent);
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
     int blockedCount() const { return m_blocked; }
 
 private:
+    QString m_pageScheme;
     bool m_allowsRemoteLoads;
     int m_blocked = 0;
 };

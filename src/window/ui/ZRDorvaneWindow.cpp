@@ -199,14 +199,27 @@ void ZRDorvaneWindow::closeEvent(QCloseEvent *event)
     ZRWindow::closeEvent(event);
 }
 
+Qt::DropAction ZRDorvaneWindow::dragOperation(const QMimeData &data) const
+{
+    if (PasteboardHelper::containsSupportedType(data))
+        return Qt::CopyAction;
+    zqLogInfo(u"Unsupported pasteboard types: "_s + data.formats().join(u", "_s));
+    return Qt::IgnoreAction;
+}
+
+bool ZRDorvaneWindow::performDrop(const QMimeData &data)
+{
+    ZRWindowLibraryAccess *access = libraryAccess();
+    return access && access->importDropped(data);
+}
+
 void ZRDorvaneWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (PasteboardHelper::containsSupportedType(*event->mimeData())) {
+    if (dragOperation(*event->mimeData()) == Qt::CopyAction) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
         return;
     }
-    zqLogInfo(u"Unsupported pasteboard types: "_s + event->mimeData()->formats().join(u", "_s));
     event->ignore();
 }
 
@@ -222,8 +235,7 @@ void ZRDorvaneWindow::dragMoveEvent(QDragMoveEvent *event)
 
 void ZRDorvaneWindow::dropEvent(QDropEvent *event)
 {
-    ZRWindowLibraryAccess *access = libraryAccess();
-    if (access && access->importDropped(*event->mimeData())) {
+    if (performDrop(*event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
         return;

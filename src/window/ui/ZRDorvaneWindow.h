@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QMimeData;
 class ZRActionRouter;
 class ZRDorvaneWindowPrivate;
 class ZRLibraryWindowsState;
@@ -48,6 +49,12 @@ public:
 
     // Accepts drops of the importable formats on the whole window.
     void registerDraggedTypes();
+
+    // What a drag over the window, or over a view inside it that passes its drags on, is offered: copy for
+    // importable data, none otherwise (logged).
+    Qt::DropAction dragOperation(const QMimeData &data) const;
+    // Hands dropped data to the library's import; true when it took something.
+    bool performDrop(const QMimeData &data);
 
     // Asked before the window closes; answering false keeps it open (imports still running).
     void setShouldClose(std::function<bool()> shouldClose) { m_shouldClose = std::move(shouldClose); }

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "web/ui/WebAppChannelHost.h"
+
+#include "foundation/ZqJsonParser.h"
+#include "foundation/ZqLogger.h"
+#include "web/AppRESTHandler.h"
+#include "web/WebViewBridge.h"
+#include "web/ui/WebRestChannelTask.h"
+
+#include <QWebEnginePage>
+
+using namespace Qt::StringLiterals;
+
+WebAppChannelHost::WebAppChannelHost(QWebEnginePage *page,
+                                     WebViewBridge *bridge,
+                                     AppRESTHandler *rest,
+                                     OriginCheck isOwnOrigin,
+                                     QObject *parent)
+    : QObject(parent)
+    , m_page(page)
+    , m_bridge(bridge)
+    , m_rest(rest)
+    , m_isOwnOrigin(std::move(isOwnOrigin))
+{
+}
+
+bool WebAppChannelHost::pageIsOwn() const
+{
+    return m_page && m_isOwnOrigin(m_page->url());
+}
+
+void WebAppChannelHost::pageWillLoad()
+{
+    ++m_generation;
+    m_rest->stopAll();
+}
+
+void WebAppChannelHost::postMessage(const QString &bodyJson)
+{
+    if (!m_bridge || !m_page)
+        return;
+    // A body that is no JSON reaches the bridge as what it is, a text, and is reported there.
+    std::optional<ZqJsonValue> body = ZqJsonParser::parse(bodyJson.toUtf8());
+    m_bridge->receiveMessage(QLatin1String(WebViewBridge::handlerName),
+                             body ? *body : ZqJsonValue(bodyJson),
+                             m_page->url());
+}
+
+void WebAppChannelHost::rest(int requestId,
+                             const QString &method,
+                             const QString &path,
+                             const QString &query,
+                             const QVariant &body)
+{
+    if (!pageIsOwn()) {
+        zqLogWarning(u"#web Ignored a REST request of a page that is not the web app's"_s);
+        return;
+    }
+    QUrl url;
+    url.setScheme(u"app-rest"_s);
+    url.setHost(u"localhost"_s);
+    url.setPath(path.startsWith(u'/') ? path : u'/' + path, QUrl::DecodedMode);
+    if (!query.isEmpty())
+        url.setQuery(query);
+    std::optional<QByteArray> bytes;
+    if (!body.isNull())
+        bytes = body.toString().toUtf8();
+    m_rest->start(std::make_shared<WebRestChannelTask>(QPointer<WebAppChannelHost>(this),
+                                                       m_generation,
+                                                       requestId,
+                                                       url,
+                                                       method.toUpper(),
+                                                       std::move(bytes)));
+}
+
+void WebAppChannelHost::deliverAnswer(quint64 generation, int requestId, const QVariantMap &answer)
+{
+    if (generation != m_generation || !pageIsOwn())
+        return;
+    Q_EMIT restAnswered(requestId, answer);
+}

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "web/ui/WebAppSetup.h"
+
+#include "platform/web/WebEngineSetup.h"
+#include "web/WebNavigationPolicy.h"
+
+#include <QByteArrayList>
+#include <QWebEngineUrlScheme>
+
+#include <mutex>
+
+void zqPrepareWebApp()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // A debugging port would let any local program drive the web app and read the library through it.
+        qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+        QByteArrayList flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").split(' ');
+        flags.removeIf([](const QByteArray &flag) { return flag.startsWith("--remote-debugging"); });
+        if (qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' '));
+        QWebEngineUrlScheme scheme(WebNavigationPolicy::contentScheme);
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::HostAndPort);
+        scheme.setDefaultPort(8080);
+        scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+        QWebEngineUrlScheme::registerScheme(scheme);
+        zqPrepareWebEngine();
+    });
+}

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "web/ui/WebRestChannelTask.h"
+
+#include "web/ui/WebAppChannelHost.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+WebRestChannelTask::WebRestChannelTask(QPointer<WebAppChannelHost> host,
+                                       quint64 generation,
+                                       int requestId,
+                                       QUrl url,
+                                       QString method,
+                                       std::optional<QByteArray> body)
+    : m_host(std::move(host))
+    , m_generation(generation)
+    , m_requestId(requestId)
+    , m_url(std::move(url))
+    , m_method(std::move(method))
+    , m_body(std::move(body))
+{
+}
+
+void WebRestChannelTask::didReceiveResponse(int status, const AppRESTHeaders &headers)
+{
+    QVariantMap fields;
+    for (const auto &[name, value] : headers)
+        fields.insert(name, value);
+    std::lock_guard guard(m_lock);
+    m_answer.insert(u"status"_s, status);
+    m_answer.insert(u"headers"_s, fields);
+}
+
+void WebRestChannelTask::didReceiveData(const QByteArray &data)
+{
+    std::lock_guard guard(m_lock);
+    m_data += data;
+}
+
+void WebRestChannelTask::didFinish()
+{
+    QVariantMap answer;
+    {
+        std::lock_guard guard(m_lock);
+        answer = m_answer;
+        answer.insert(u"body"_s, QString::fromLatin1(m_data.toBase64()));
+    }
+    deliver(std::move(answer));
+}
+
+void WebRestChannelTask::didFail(const QString &domain, int code, const QString &message)
+{
+    Q_UNUSED(domain)
+    Q_UNUSED(code)
+    deliver({{u"error"_s, message}});
+}
+
+void WebRestChannelTask::deliver(QVariantMap answer)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [host = m_host, generation = m_generation, id = m_requestId, answer = std::move(answer)] {
+            if (host)
+                host->deliverAnswer(generation, id, answer);
+        },
+        Qt::QueuedConnection);
+}

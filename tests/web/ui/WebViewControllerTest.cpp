@@ -1,0 +1,269 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "web/ui/WebViewController.h"
+
+#include "foundation/ZqLocalizedString.h"
+#include "support/ZqLogRecorder.h"
+#include "web/AppRESTHandler.h"
+#include "web/BridgeCommandRecords.h"
+#include "web/BridgeValueCoding.h"
+#include "web/WebViewBridge.h"
+#include "web/ui/DropWebView.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+const QString fixtureFolder = QStringLiteral(DK_FIXTURES_DIR "/web/app");
+
+QVariant evaluate(QWebEnginePage &page, const QString &script)
+{
+    std::optional<QVariant> result;
+    page.runJavaScript(script, [&](const QVariant &value) { result = value; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000)) << script.toStdString();
+    return result.value_or(QVariant());
+}
+
+// Waits until the script gives the expected text.
+bool waitForText(QWebEnginePage &page, const QString &script, const QString &expected)
+{
+    return QTest::qWaitFor([&] { return evaluate(page, script).toString() == expected; }, 15000);
+}
+
+struct ControllerFixture {
+    QList<QUrl> opened;
+    std::vector<std::optional<QString>> readyValues;
+    std::unique_ptr<WebViewController> controller;
+
+    explicit ControllerFixture(std::optional<QUrl> start = QUrl(u"app-http://localhost:8080/index.html"_s),
+                               bool debug = false)
+    {
+        WebViewController::Options options;
+        options.webContentFolder = fixtureFolder;
+        options.startUrl = std::move(start);
+        options.debug = debug;
+        options.openLink = [this](const QUrl &url) { opened.append(url); };
+        options.chooseFiles = [](bool, const QStringList &) { return QStringList(); };
+        make(std::move(options));
+    }
+
+    explicit ControllerFixture(WebViewController::Options options) { make(std::move(options)); }
+
+    void make(WebViewController::Options options)
+    {
+        controller = std::make_unique<WebViewController>(std::move(options));
+        controller->resize(640, 480);
+        controller->bridge()->_on(u"ready"_s, [this](const std::optional<QString> &value) {
+            readyValues.push_back(value);
+        });
+    }
+
+    WebAppPage &page() { return *controller->page(); }
+
+    bool load()
+    {
+        QSignalSpy finished(controller->page(), &QWebEnginePage::loadFinished);
+        controller->loadStartPage();
+        return finished.wait(15000) && finished.first().first().toBool();
+    }
+
+    bool waitReady(std::size_t count = 1)
+    {
+        return QTest::qWaitFor([&] { return readyValues.size() >= count; }, 15000);
+    }
+};
+
+} // namespace
+
+TEST(WebViewControllerTest, FixtureWebAppLoadsThroughTheContentScheme)
+{
+    ControllerFixture f;
+    ASSERT_TRUE(f.load());
+    EXPECT_EQ(evaluate(f.page(), u"document.title"_s).toString(), u"Fixture web app"_s);
+    EXPECT_EQ(evaluate(f.page(), u"document.contentType"_s).toString(), u"text/html"_s);
+    // The script came from assets/ despite its query and fragment, the style sheet from a name with a space.
+    EXPECT_TRUE(waitForText(f.page(), u"String(!!window.fixture)"_s, u"true"_s));
+    EXPECT_EQ(evaluate(f.page(), u"getComputedStyle(document.querySelector('h1')).color"_s).toString(),
+              u"rgb(1, 2, 3)"_s);
+}
+
+TEST(WebViewControllerTest, MissingOrEscapingPageGivesTheFallbackPage)
+{
+    for (const char *address :
+         {"app-http://localhost/missing.html", "app-http://localhost/%2E%2E/secret.txt"}) {
+        SCOPED_TRACE(address);
+        ControllerFixture f(QUrl(QString::fromLatin1(address)));
+        QSignalSpy finished(f.controller->page(), &QWebEnginePage::loadFinished);
+        f.controller->loadStartPage();
+        const QString title = zqLocalized(u"web.fallback.title"_s);
+        ASSERT_TRUE(
+            waitForText(f.page(),
+                        u"document.querySelector('h1') ? document.querySelector('h1').textContent : ''"_s,
+                        title));
+        EXPECT_FALSE(
+            evaluate(f.page(), u"document.body.textContent"_s).toString().contains(u"outside the web app"_s));
+    }
+}
+
+TEST(WebViewControllerTest, NoStartUrlGivesTheFallbackPage)
+{
+    ControllerFixture f(std::nullopt);
+    f.controller->loadStartPage();
+    EXPECT_TRUE(waitForText(f.page(),
+                            u"document.querySelector('h1') ? document.querySelector('h1').textContent : ''"_s,
+                            zqLocalized(u"web.fallback.title"_s)));
+}
+
+TEST(WebViewControllerTest, ReadyReachesItsHandlerThroughTheChannel)
+{
+    ControllerFixture f;
+    ASSERT_TRUE(f.load());
+    ASSERT_TRUE(f.waitReady());
+    EXPECT_EQ(decodeBridgeValue<BridgeOnReadyInfo>(f.readyValues.front()),
+              (BridgeOnReadyInfo{3, u"fixture"_s}));
+}
+
+TEST(WebViewControllerTest, PageOfAnotherOriginIsNeitherHeardNorAnswered)
+{
+    ZqLogRecorder log;
+    ControllerFixture f(std::nullopt);
+    bool routeRan = false;
+    f.controller->restHandler().handler()[u"GET_/env"_s] =
+        [&](const std::shared_ptr<AppRESTOperation> &operation) {
+            routeRan = true;
+            operation->respond("{}");
+        };
+    f.controller->loadStartPage();
+    // The error page is inline data, not the web app: it gets the page scripts but no hearing.
+    ASSERT_TRUE(waitForText(f.page(), u"typeof window.zqAppPost"_s, u"function"_s));
+    evaluate(f.page(),
+             u"zqAppPost('ready', '{\"version\":1,\"app\":\"x\"}'); appRest('GET', '/env'); true"_s);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !log.messages(ZqLogLevel_warning, u"#web Ignored a REST request"_s).isEmpty(); },
+        10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !log.messages(ZqLogLevel_warning, u"#bridge #server Ignored a message"_s).isEmpty(); },
+        10000));
+    EXPECT_TRUE(f.readyValues.empty());
+    EXPECT_FALSE(f.controller->bridge()->bridgeReady());
+    EXPECT_FALSE(routeRan);
+}
+
+TEST(WebViewControllerTest, EventsWaitForTheReadyOfEachLoadedPage)
+{
+    ControllerFixture f;
+    f.controller->bridge()->_emit(u"early"_s, u"{\"n\":1}"_s);
+    ASSERT_TRUE(f.load());
+    ASSERT_TRUE(f.waitReady());
+    EXPECT_TRUE(waitForText(f.page(), u"window.fixture.events.join('|')"_s, u"early {\"n\":1}"_s));
+
+    QSignalSpy finished(f.controller->page(), &QWebEnginePage::loadFinished);
+    f.page().triggerAction(QWebEnginePage::Reload);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.controller->bridge()->bridgeReady(); }, 15000));
+    f.controller->bridge()->_emit(u"afterReload"_s);
+    ASSERT_TRUE(f.waitReady(2));
+    EXPECT_TRUE(waitForText(f.page(), u"window.fixture.events.join('|')"_s, u"afterReload null"_s));
+}
+
+TEST(WebViewControllerTest, RestRequestIsAnsweredThroughTheChannel)
+{
+    ControllerFixture f;
+    f.controller->restHandler().handler()[u"GET_/env"_s] =
+        [](const std::shared_ptr<AppRESTOperation> &operation) {
+            operation->respond(("{\"id\":\"" + operation->query().value(u"id"_s) + u"\"}"_s).toUtf8());
+        };
+    ASSERT_TRUE(f.load());
+    evaluate(f.page(), uR"(appRest('GET', '/env', {id: '2'}).then(function (r) {
+                   window.restResult = r.status + ' ' + r.json().id + ' ' + r.headers['Content-Type'] + ' ['
+                       + r.headers['x-app-filename'] + ']';
+                 });
+                 appRest('GET', '/nobody').catch(function (e) { window.restError = e.message; });
+                 true)"_s);
+    EXPECT_TRUE(waitForText(f.page(), u"String(window.restResult)"_s, u"200 2 application/json []"_s));
+    EXPECT_TRUE(waitForText(f.page(), u"String(window.restError)"_s, u"Fail"_s));
+}
+
+TEST(WebViewControllerTest, HttpsLinkOpensOutsideAndThePageStays)
+{
+    ControllerFixture f;
+    ASSERT_TRUE(f.load());
+    const QUrl page = f.page().url();
+    evaluate(f.page(), u"document.getElementById('external').click(); true"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.opened.isEmpty(); }, 10000));
+    EXPECT_EQ(f.opened, QList<QUrl>{QUrl(u"https://example.com/help"_s)});
+    EXPECT_EQ(f.page().url(), page);
+}
+
+TEST(WebViewControllerTest, LocalhostFilesAndInlinePagesAreRefusedWithoutDebug)
+{
+    for (const char *address :
+         {"http://localhost:8080/index.html", "file:///etc/hostname", "data:text/html,<p>x</p>"}) {
+        SCOPED_TRACE(address);
+        ZqLogRecorder log;
+        ControllerFixture f;
+        ASSERT_TRUE(f.load());
+        const QUrl page = f.page().url();
+        f.page().load(QUrl(QString::fromLatin1(address)));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !log.messages(ZqLogLevel_warning, u"#web Refused a navigation"_s).isEmpty(); },
+            10000));
+        EXPECT_EQ(f.page().url(), page);
+        EXPECT_TRUE(f.opened.isEmpty());
+    }
+}
+
+TEST(WebViewControllerTest, PageOfLocalhostCannotNavigateThereItself)
+{
+    ZqLogRecorder log;
+    ControllerFixture f;
+    ASSERT_TRUE(f.load());
+    evaluate(f.page(), u"window.location.href = 'http://localhost:8080/index.html'; true"_s);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !log.messages(ZqLogLevel_warning, u"#web Refused a navigation to scheme http"_s).isEmpty();
+        },
+        10000));
+    EXPECT_EQ(f.page().url().scheme(), u"app-http"_s);
+}
+
+TEST(WebViewControllerTest, DeveloperToolsOnlyWithDebug)
+{
+    ControllerFixture plain;
+    EXPECT_FALSE(plain.page().action(QWebEnginePage::InspectElement)->isVisible());
+    plain.controller->showDeveloperTools();
+    EXPECT_EQ(plain.page().devToolsPage(), nullptr);
+
+    ControllerFixture debug(QUrl(u"app-http://localhost/index.html"_s), true);
+    EXPECT_TRUE(debug.page().action(QWebEnginePage::InspectElement)->isVisible());
+    debug.controller->showDeveloperTools();
+    EXPECT_NE(debug.page().devToolsPage(), nullptr);
+}
+
+TEST(WebViewControllerTest, FileInputIsAnsweredThroughTheInjectedChooser)
+{
+    std::vector<bool> asked;
+    WebViewController::Options options;
+    options.webContentFolder = fixtureFolder;
+    options.debug = false;
+    options.chooseFiles = [&](bool multiple, const QStringList &) {
+        asked.push_back(multiple);
+        return QStringList{u"%1/index.html"_s.arg(fixtureFolder), u"%1/assets/app.js"_s.arg(fixtureFolder)};
+    };
+    ControllerFixture f(std::move(options));
+    f.controller->show();
+    ASSERT_TRUE(f.load());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.controller->webView()->focusProxy() != nullptr; }, 10000));
+    // A file chooser opens only on a user's click: the click goes to the render widget at the input.
+    QWidget *target = f.controller->webView()->focusProxy();
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(60, 120));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.empty(); }, 10000));
+    EXPECT_FALSE(asked.front());
+    // A single-file input takes only the first of what the chooser gave.
+    EXPECT_TRUE(waitForText(f.page(), u"window.fixture.chosen.join(',')"_s, u"index.html"_s));
+}
