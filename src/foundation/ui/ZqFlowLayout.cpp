@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "create/ui/ZqFlowLayout.h"
+#include "foundation/ui/ZqFlowLayout.h"
 
 #include <QWidget>
 
