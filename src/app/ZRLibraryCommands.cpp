@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZRLibraryCommands.h"
 
+#include "app/ZRExportCommand.h"
 #include "app/ZRImportPanel.h"
 #include "app/ZROpenedLibrary.h"
 #include "foundation/ui/ZRActionTable.h"
@@ -81,4 +82,5 @@ void zrAddLibraryCommands(ZRActionTable &commands, ZROpenedLibrary &document)
     addCommand(u"doOpenImportHelpPage:"_s, &ZRDorvaneLibrary::doOpenImportHelpPage);
     add(u"doImport:"_s, [&document](QObject *) { showImportPanel(document); });
     add(u"doImportMenu:"_s, [&document](QObject *sender) { popUpImportMenu(document, sender); });
+    zrAddExportCommand(commands, document);
 }
