@@ -5,6 +5,7 @@
 #include "export/ZqShowInFileManager.h"
 #include "foundation/ZqLocalizedString.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -101,7 +102,10 @@ void ZRExportProgressDialog::showReport(const ZRExportReport &report)
     else
         title = zqLocalized(u"export.summary.done"_s);
     QStringList lines;
-    if (!report.writtenItems.isEmpty())
+    if (report.writtenItems.size() == 1)
+        lines.append(zqLocalizedFormat(u"export.summary.writtenOne"_s,
+                                       {QFileInfo(report.writtenItems.constFirst()).fileName()}));
+    else if (!report.writtenItems.isEmpty())
         lines.append(zqLocalizedFormat(u"export.summary.written"_s, {qint64(report.writtenItems.size())}));
     if (!report.failures.isEmpty())
         lines.append(report.summary());
