@@ -6,6 +6,7 @@
 #include "export/ui/ZRExportProgressDialog.h"
 #include "export/ui/ZRExportSettingsModel.h"
 #include "export/ui/ZRShowExportDialog.h"
+#include "foundation/ZqLocalizedString.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -64,6 +65,22 @@ protected:
         return session->savePanel();
     }
 
+    // Exports in the format into the path: the dialog, the panel with the name typed, the run started.
+    QPointer<ZRExportProgressDialog> startRun(ZRExportSession *session,
+                                              ZRExportSettingsModel::Flag format,
+                                              const QString &destination)
+    {
+        QFileDialog *panel = exportTo(session, format);
+        EXPECT_TRUE(panel);
+        if (!panel)
+            return nullptr;
+        typeFileName(panel, destination);
+        QSignalSpy started(session, &ZRExportSession::exportStarted);
+        QMetaObject::invokeMethod(panel, "accept");
+        EXPECT_TRUE(started.wait(5000));
+        return session->progress();
+    }
+
     QWidget window;
 };
 
@@ -106,13 +123,8 @@ TEST_F(ZRExportSessionTest, AnExportShowsItsProgressAndASummaryThatRevealsTheFil
     const QList<DocumentSchema> documents{receipt("10", nullptr), receipt("20", nullptr)};
     save();
     ZRExportSession *session = startSession(documents);
-    QFileDialog *panel = exportTo(session, ZRExportSettingsModel::Flag::csv);
-    ASSERT_TRUE(panel);
-    typeFileName(panel, path(u"Receipts"_s));
-    QSignalSpy started(session, &ZRExportSession::exportStarted);
-    QMetaObject::invokeMethod(panel, "accept");
-    ASSERT_TRUE(started.wait(5000));
-    const QPointer<ZRExportProgressDialog> progress = session->progress();
+    const QPointer<ZRExportProgressDialog> progress =
+        startRun(session, ZRExportSettingsModel::Flag::csv, path(u"Receipts"_s));
     ASSERT_TRUE(progress);
     EXPECT_TRUE(progress->windowModality() == Qt::WindowModal);
     ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isShowingSummary(); }, 20000));
@@ -135,19 +147,15 @@ TEST_F(ZRExportSessionTest, CancelWhileRunningStopsTheRunAndShowsItInTheSummary)
         documents.append(receipt("10", nullptr));
     save();
     ZRExportSession *session = startSession(documents);
-    QFileDialog *panel = exportTo(session, ZRExportSettingsModel::Flag::json);
-    ASSERT_TRUE(panel);
-    typeFileName(panel, path(u"Many"_s));
-    QSignalSpy started(session, &ZRExportSession::exportStarted);
-    QMetaObject::invokeMethod(panel, "accept");
-    ASSERT_TRUE(started.wait(5000));
-    const QPointer<ZRExportProgressDialog> progress = session->progress();
+    const QPointer<ZRExportProgressDialog> progress =
+        startRun(session, ZRExportSettingsModel::Flag::json, path(u"Many"_s));
     ASSERT_TRUE(progress);
     progress->reject();
     // Cancel asks the run to stop; the dialog stays for the run's report.
     EXPECT_TRUE(progress);
     ASSERT_TRUE(QTest::qWaitFor([&] { return progress && progress->isShowingSummary(); }, 20000));
-    EXPECT_FALSE(progress->findChild<QLabel *>(u"exportProgressTitle"_s)->text().isEmpty());
+    EXPECT_EQ(progress->findChild<QLabel *>(u"exportProgressTitle"_s)->text(),
+              zqLocalized(u"export.summary.cancelled"_s));
 }
 
 TEST_F(ZRExportSessionTest, AClosingLibraryEndsTheDialogAndStartsNothing)
