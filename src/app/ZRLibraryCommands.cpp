@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZRLibraryCommands.h"
 
+#include "app/ZRExportCommand.h"
 #include "app/ZRImportPanel.h"
 #include "app/ZROpenedLibrary.h"
 #include "foundation/ZqLocalizedString.h"
@@ -125,4 +126,5 @@ void zrAddLibraryCommands(ZRActionTable &commands, ZROpenedLibrary &document)
     add(u"doImportFolder:"_s, [&document](QObject *) { showImportChooser(document, makeImportFolderPanel); });
     add(u"doScan:"_s, [&document](QObject *) { showScannerWindow(document); });
     add(u"doImportMenu:"_s, [&document](QObject *sender) { popUpImportMenu(document, sender); });
+    zrAddExportCommand(commands, document);
 }

@@ -72,8 +72,8 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
         fillRecentMenu(recent, delegate);
     });
 
-    // The library's commands go to the library of the window (disabled while it is not ready); export
-    // and report have no target yet and stay disabled.
+    // The library's commands go to the library of the window (disabled while it is not ready); the
+    // report has no target yet and stays disabled.
     file->addSeparator();
     routed(file, u"doNewEntry:"_s, u"app.menu.newEntry"_s, QKeySequence(u"Ctrl+Shift+N"_s));
     routed(file, u"doImport:"_s, u"app.menu.import"_s, QKeySequence(u"Ctrl+I"_s));

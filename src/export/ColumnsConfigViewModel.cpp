@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -147,4 +149,48 @@ ZqJsonValue::Array ColumnsConfigViewModel::columnDictionaries() const
     for (const ColumnConfig &column : m_columns)
         out.emplace_back(column.dictionary());
     return out;
+}
+
+ColumnConfig *ColumnsConfigViewModel::columnWithId(const QString &id)
+{
+    const auto found =
+        std::find_if(m_columns.begin(), m_columns.end(), [&id](const ColumnConfig &c) { return c.id == id; });
+    return found == m_columns.end() ? nullptr : &*found;
+}
+
+void ColumnsConfigViewModel::updateTitle(const QString &id, const QString &title)
+{
+    ColumnConfig *column = columnWithId(id);
+    if (!column)
+        return;
+    column->title = title;
+    notifyChange();
+}
+
+void ColumnsConfigViewModel::setHidden(const QString &id, bool hidden)
+{
+    ColumnConfig *column = columnWithId(id);
+    if (!column)
+        return;
+    column->hidden = hidden;
+    notifyChange();
+}
+
+void ColumnsConfigViewModel::moveColumn(qsizetype from, qsizetype to)
+{
+    if (from < 0 || from >= m_columns.size() || to < 0 || to >= m_columns.size())
+        return;
+    m_columns.move(from, to);
+    notifyChange();
+}
+
+void ColumnsConfigViewModel::resetColumns()
+{
+    loadColumns(std::nullopt);
+    notifyChange();
+}
+
+void ColumnsConfigViewModel::notifyChange()
+{
+    Q_EMIT columnsEdited(columnDictionaries());
 }

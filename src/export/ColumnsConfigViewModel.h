@@ -32,15 +32,31 @@ public:
 
     ZqJsonValue::Array columnDictionaries() const;
 
+    // The editor's changes. Each ends in exactly one columnsEdited() with the whole list, also when the
+    // value stays as it was (a title committed unchanged): the host stores what it is handed.
+    // The first column with the id gets the title; an unknown id changes nothing and tells nobody.
+    void updateTitle(const QString &id, const QString &title);
+    void setHidden(const QString &id, bool hidden);
+    // Moves the column at `from` so that it ends up at `to` (both indexes of the current list).
+    void moveColumn(qsizetype from, qsizetype to);
+    // The defaults, handed on at once.
+    void resetColumns();
+    void notifyChange();
+
     // The defaults for a currency and the library's tax rates, in order: nineteen built-in columns, then
     // one per rate.
     static QList<ColumnConfig> defaultColumns(const QString &currencyCode, const QList<Decimal> &taxRates);
     static QList<ColumnConfig> mergedColumns(const QList<ColumnConfig> &defaults, const ZqJsonValue &stored);
 
 Q_SIGNALS:
+    // The list was replaced (loaded or reset); the editor rebuilds its rows.
     void columnsChanged();
+    // A change the user made, with the whole list in its stored form.
+    void columnsEdited(const ZqJsonValue::Array &columns);
 
 private:
+    ColumnConfig *columnWithId(const QString &id);
+
     std::weak_ptr<ZRExportLibrary> m_library;
     QList<ColumnConfig> m_columns;
 };

@@ -45,3 +45,9 @@ QStringList ZRDorvaneExportLibrary::protectedFolders() const
     folders.removeAll(QString());
     return folders;
 }
+
+QString ZRDorvaneExportLibrary::displayName() const
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
+    return library ? library->displayName() : QString();
+}

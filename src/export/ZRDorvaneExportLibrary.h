@@ -19,6 +19,7 @@ public:
     QString currency() const override;
     ManagedObjectContext *context() override;
     QStringList protectedFolders() const override;
+    QString displayName() const override;
 
 private:
     std::weak_ptr<ZRDorvaneLibrary> m_library;

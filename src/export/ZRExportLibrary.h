@@ -27,4 +27,7 @@ public:
     virtual ManagedObjectContext *context() = 0;
     // Absolute paths of the folders that hold the library and the application's own data.
     virtual QStringList protectedFolders() const = 0;
+
+    // The name the library's windows show; empty when it has none.
+    virtual QString displayName() const { return {}; }
 };

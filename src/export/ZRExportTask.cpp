@@ -9,7 +9,6 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <atomic>
@@ -22,20 +21,6 @@ struct ZRExportTaskState {
     std::atomic<bool> cancel = false;
     std::atomic<bool> running = false;
 };
-
-namespace
-{
-
-// A file manager window cannot usefully select thousands of files: many are shown by their folder.
-QStringList itemsToReveal(const QStringList &written)
-{
-    constexpr qsizetype mostSelected = 20;
-    if (written.size() <= mostSelected)
-        return written;
-    return {QFileInfo(written.first()).absolutePath()};
-}
-
-} // namespace
 
 ZRExportTask::ZRExportTask(ZRExport &exporter, QObject *parent)
     : QObject(parent)
@@ -121,7 +106,7 @@ bool ZRExportTask::start(const QList<DocumentSchema> &documents, const QString &
             QCoreApplication::instance(),
             [task, report, reveal] {
                 if (reveal && !report.writtenItems.isEmpty())
-                    zqShowInFileManager(itemsToReveal(report.writtenItems));
+                    zqShowInFileManager(zqItemsToReveal(report.writtenItems));
                 if (task)
                     Q_EMIT task->finished(report);
             },

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QFileInfo>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -28,4 +29,12 @@ bool zqShowInFileManager(const QStringList &paths)
     call << uris << QString();
     // Not waited for: the file manager may take its time to open a window.
     return bus.send(call);
+}
+
+QStringList zqItemsToReveal(const QStringList &written)
+{
+    constexpr qsizetype mostSelected = 20;
+    if (written.size() <= mostSelected)
+        return written;
+    return {QFileInfo(written.first()).absolutePath()};
 }

@@ -7,3 +7,7 @@
 // selected in their folder. Returns at once; false when no file manager answers the interface, which is
 // logged. Main thread.
 bool zqShowInFileManager(const QStringList &paths);
+
+// What to show of an export's written items: the items themselves, or their folder when there are more
+// than a file manager window can usefully select.
+QStringList zqItemsToReveal(const QStringList &written);

@@ -8,6 +8,7 @@
 #include "app/ZRImportPanel.h"
 #include "app/ZROpenedLibrary.h"
 #include "create/ZqNewLibrary.h"
+#include "export/ui/ZRExportDialog.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
@@ -31,10 +32,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -419,6 +422,42 @@ TEST_F(LibraryWindowMenuTest, ImportOpensThePanelOnTheWindowAndImportsTheChosenF
         20000));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return document->library()->importModule()->operationCount() == 0; }, 10000));
+}
+
+TEST_F(LibraryWindowMenuTest, ExportOpensTheDialogForTheSelectionOrTheWholeListAndEndsWithTheLibrary)
+{
+    ZRDocumentListViewController *shown = list();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->arrayController()->rowCount() == 3; }, 5000));
+    QAction *exportItem = menuItem(u"doExport:"_s);
+    const auto openedDialog = [&]() -> ZRExportDialog * {
+        openMenuOf(exportItem);
+        EXPECT_TRUE(exportItem->isEnabled());
+        exportItem->trigger();
+        return window->findChild<ZRExportDialog *>();
+    };
+    const auto documentsLine = [](ZRExportDialog *dialog) {
+        return dialog->findChild<QLabel *>(u"exportDocumentsLine"_s)->text();
+    };
+
+    shown->tableView()->selectRow(0);
+    QPointer<ZRExportDialog> dialog = openedDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(documentsLine(dialog), zqLocalized(u"export.dialog.selectionOne"_s));
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(dialog);
+
+    shown->arrayController()->selectionModel()->clearSelection();
+    dialog = openedDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(documentsLine(dialog).contains(u"3"_s)) << documentsLine(dialog).toStdString();
+    // Closing the library closes its export.
+    bool closed = false;
+    document->close([&closed](bool done) { closed = done; });
+    EXPECT_TRUE(closed);
+    document = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 5000));
 }
 
 TEST_F(LibraryWindowMenuTest, TheToolbarMakesANewDocumentAndPopsUpTheImportMenu)

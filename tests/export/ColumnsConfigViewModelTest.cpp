@@ -4,6 +4,8 @@
 #include "ExportTestSupport.h"
 #include "foundation/ZqJsonParser.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -113,6 +115,37 @@ TEST_F(ColumnsConfigViewModelTest, WithoutLibraryLoadingChangesNothing)
     ColumnsConfigViewModel model{std::weak_ptr<ZRExportLibrary>()};
     model.loadColumns(std::nullopt);
     EXPECT_TRUE(model.columns().isEmpty());
+}
+
+TEST_F(ColumnsConfigViewModelTest, EachEditHandsOnTheWholeListOnceAndUnknownColumnsChangeNothing)
+{
+    ColumnsConfigViewModel model(library);
+    model.loadColumns(std::nullopt);
+    QSignalSpy edits(&model, &ColumnsConfigViewModel::columnsEdited);
+    const auto handed = [&edits] { return edits.last().first().value<ZqJsonValue::Array>(); };
+
+    model.updateTitle(u"date"_s, u"Booked"_s);
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_EQ(ColumnConfig::fromDictionary(handed().at(2))->title, u"Booked"_s);
+    model.updateTitle(u"date"_s, u"Booked"_s);
+    EXPECT_EQ(edits.count(), 2);
+    model.setHidden(u"provider"_s, true);
+    ASSERT_EQ(edits.count(), 3);
+    EXPECT_TRUE(ColumnConfig::fromDictionary(handed().at(4))->hidden);
+    model.moveColumn(4, 0);
+    ASSERT_EQ(edits.count(), 4);
+    EXPECT_EQ(ColumnConfig::fromDictionary(handed().at(0))->id, u"provider"_s);
+    EXPECT_EQ(handed().size(), model.columnDictionaries().size());
+
+    model.updateTitle(u"nothing"_s, u"x"_s);
+    model.setHidden(u"nothing"_s, true);
+    model.moveColumn(0, model.columns().size());
+    model.moveColumn(-1, 0);
+    EXPECT_EQ(edits.count(), 4);
+
+    model.resetColumns();
+    ASSERT_EQ(edits.count(), 5);
+    EXPECT_EQ(model.columns(), load(nullptr));
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "create/ui/AppHelpLabel.h"
 #include "create/ui/PasswordStrengthMeter.h"
 #include "create/ui/PasswordWarningBox.h"
-#include "create/ui/ZqFlowLayout.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/ZqFlowLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ui/ScreenshotFiles.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
 #include <QScreen>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -43,4 +45,17 @@ bool zqSaveScreenArea(const QRect &area, const QString &path)
     if (!screen)
         return reported(false, path);
     return zqSaveScreenshot(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()), path);
+}
+
+void zqRunScreenshotSteps(QList<std::function<void()>> steps)
+{
+    if (steps.isEmpty()) {
+        QCoreApplication::quit();
+        return;
+    }
+    std::function<void()> step = steps.takeFirst();
+    QTimer::singleShot(400, QCoreApplication::instance(), [step, steps] {
+        step();
+        zqRunScreenshotSteps(steps);
+    });
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include <QList>
+
+#include <functional>
+
 class QImage;
 class QPixmap;
 class QRect;
@@ -20,3 +24,7 @@ bool zqSaveScreenshot(QWidget &widget, const QString &path);
 // The area of the primary screen in screen coordinates: window frames, and the popup menus that are
 // windows of their own, included.
 bool zqSaveScreenArea(const QRect &area, const QString &path);
+
+// Runs the steps one after the other, each after the event loop had time to lay out and paint, then
+// quits the application.
+void zqRunScreenshotSteps(QList<std::function<void()>> steps);

@@ -59,20 +59,6 @@ private:
     mutable std::set<QString> m_asked;
 };
 
-// Runs the steps one after the other, each after the event loop had time to lay out and paint.
-void runSteps(QList<std::function<void()>> steps)
-{
-    if (steps.isEmpty()) {
-        QApplication::quit();
-        return;
-    }
-    std::function<void()> step = steps.takeFirst();
-    QTimer::singleShot(400, qApp, [step, steps] {
-        step();
-        runSteps(steps);
-    });
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -109,7 +95,7 @@ int main(int argc, char *argv[])
     auto download = std::make_shared<ZqICloudDownload>(std::make_shared<HalfwayProvider>());
     bool ok = true;
 
-    runSteps({
+    zqRunScreenshotSteps({
         [&] { ok = zqSaveScreenshot(window, output + u"/library-loading-overlay.png"_s) && ok; },
         [&] { overlay->showUnlock(session); },
         [&] { ok = zqSaveScreenshot(window, output + u"/library-unlock.png"_s) && ok; },

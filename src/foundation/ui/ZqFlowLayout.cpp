@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "create/ui/ZqFlowLayout.h"
+#include "foundation/ui/ZqFlowLayout.h"
 
 #include <QWidget>
 
@@ -85,7 +85,7 @@ int ZqFlowLayout::doLayout(const QRect &rect, bool apply) const
     int y = area.y();
     qsizetype lineStart = 0;
     while (lineStart < m_items.size()) {
-        // Gather the items of one line, then place them from the trailing edge.
+        // Gather the items of one line, then place them from the trailing or the leading edge.
         int lineWidth = 0;
         int lineHeight = 0;
         qsizetype lineEnd = lineStart;
@@ -99,7 +99,7 @@ int ZqFlowLayout::doLayout(const QRect &rect, bool apply) const
             ++lineEnd;
         }
         if (apply) {
-            int x = area.right() + 1 - lineWidth;
+            int x = alignment().testFlag(Qt::AlignLeft) ? area.x() : area.right() + 1 - lineWidth;
             for (qsizetype i = lineStart; i < lineEnd; ++i) {
                 const QSize hint = m_items[i]->sizeHint();
                 m_items[i]->setGeometry(QRect(QPoint(x, y + (lineHeight - hint.height()) / 2), hint));

@@ -5,7 +5,8 @@
 #include <QList>
 
 // Places its items one after the other at their natural size and wraps onto a new line when the width
-// is used up; every line is aligned to the trailing edge. Shared by the rate editors. Main thread only.
+// is used up; every line is aligned to the trailing edge, or to the leading one when the layout is
+// aligned left. Shared by the rate editors and the token fields. Main thread only.
 class ZqFlowLayout : public QLayout
 {
 public:
