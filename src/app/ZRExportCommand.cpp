@@ -160,7 +160,8 @@ std::variant<FetchRequest, QString> ZRExportCommand::buildFetchRequest(const QVa
     // the documents' own.
     if (request.entityName == documentEntity) {
         request.predicate = documentPredicate(arguments);
-        zqLogDebug(u"#script Request "_s + request.predicate->description());
+        // The conditions hold the caller's dates and names: the line counts them only.
+        zqLogDebug(u"#script Request with %1 condition(s)"_s.arg(request.predicate->subpredicates().size()));
     }
     return request;
 }

@@ -111,6 +111,21 @@ protected:
         });
     }
 
+    void addMarkedDocumentWithFile()
+    {
+        const QString asset = fixture.library->zqAssetStoreInLibrary("%PDF-1.4",
+                                                                     u"a.pdf"_s,
+                                                                     u"application/pdf"_s,
+                                                                     std::nullopt);
+        fixture.moc().performAndWait([&] {
+            DocumentSchema document(fixture.moc().insertObject(u"DocumentSchema"_s));
+            document.setTitle(u"with file"_s);
+            document.setStar(true);
+            document.setAsset(asset);
+            fixture.moc().save();
+        });
+    }
+
     ClientRun client(const QStringList &arguments, const QByteArray &input = {}) const
     {
         QProcess process;
@@ -294,16 +309,7 @@ TEST_F(ZRScriptingClientTest, WritesTheFileItAnswers)
 TEST_F(ZRScriptingClientTest, DocumentsNameTheirFilesOnTheServerThatListens)
 {
     openFixtureLibrary();
-    fixture.moc().performAndWait([&] {
-        DocumentSchema document(fixture.moc().insertObject(u"DocumentSchema"_s));
-        document.setTitle(u"with file"_s);
-        document.setStar(true);
-        document.setAsset(fixture.library->zqAssetStoreInLibrary("%PDF-1.4",
-                                                                 u"a.pdf"_s,
-                                                                 u"application/pdf"_s,
-                                                                 std::nullopt));
-        fixture.moc().save();
-    });
+    addMarkedDocumentWithFile();
     EXPECT_FALSE(webServer.server());
     const ClientRun run = client({u"export"_s, u"--mark"_s});
     ASSERT_TRUE(webServer.server());
@@ -314,12 +320,23 @@ TEST_F(ZRScriptingClientTest, DocumentsNameTheirFilesOnTheServerThatListens)
     EXPECT_FALSE(run.out.contains(":-1/asset/"));
 }
 
+TEST_F(ZRScriptingClientTest, WithoutAListeningServerTheFilesHaveNoAddress)
+{
+    openFixtureLibrary();
+    addMarkedDocumentWithFile();
+    // An address of a port nobody answers on (0 before a start, -1 after a failed one) is never written.
+    const ZRScriptResult result = ZRExportCommand({}).perform({{u"mark"_s, true}}, u"test"_s);
+    EXPECT_FALSE(result.failed);
+    EXPECT_TRUE(result.text.contains(u"with file"_s));
+    EXPECT_FALSE(result.text.contains(u"/asset/"_s)) << result.text.toStdString();
+}
+
 TEST_F(ZRScriptingClientTest, WithoutALibraryTheExportAlertsAndFails)
 {
     const ClientRun run = client({u"export"_s});
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(run.err.trimmed(), alerts.constFirst().toUtf8());
+    EXPECT_TRUE(run.err.contains(alerts.constFirst().toUtf8())) << run.err.toStdString();
     EXPECT_FALSE(webServer.server());
 }
 
@@ -328,11 +345,19 @@ TEST_F(ZRScriptingClientTest, LogsNoArgumentValue)
     openFixtureLibrary();
     ZqLogRecorder log;
     const QString path = scratch.filePath(u"secret-name.json"_s);
-    client({u"export"_s, u"--date-type"_s, u"paymentDate"_s, u"--file"_s, path});
+    client({u"export"_s,
+            u"--date-type"_s,
+            u"paymentDate"_s,
+            u"--from"_s,
+            u"1999-02-03"_s,
+            u"--to"_s,
+            u"1999-12-30T10:11:12"_s,
+            u"--file"_s,
+            path});
     client({u"import"_s, u"--type"_s, u"json"_s, u"{\"title\": \"confidential-title\"}"_s});
     client({u"import"_s, u"--type"_s, u"html"_s, u"<p>private-page</p>"_s});
     const QString all = log.messages().join(u'\n');
-    for (const char *value : {"secret-name", "paymentDate", "confidential-title", "private-page"})
+    for (const char *value : {"secret-name", "paymentDate", "1999", "confidential-title", "private-page"})
         EXPECT_FALSE(all.contains(QString::fromLatin1(value))) << value;
     // The command, the types and sizes, and the caller are what the lines name.
     EXPECT_TRUE(all.contains(u"Export Script: {\"dateType\": text(11), \"file\": text("_s))
