@@ -1,62 +1,240 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZRExportCommand.h"
 
-#include "app/ZROpenedLibrary.h"
-#include "export/ui/ZRShowExportDialog.h"
-#include "foundation/ui/ZRActionTable.h"
+#include "app/ZRExportPropertyList.h"
+#include "foundation/UserFacingError.h"
+#include "foundation/ZqAlerts.h"
+#include "foundation/ZqJSONSerialization.h"
+#include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqLogger.h"
+#include "library/ZRCurrentLibrary.h"
 #include "library/ZRDorvaneLibrary.h"
-#include "list/ZRDocumentArrayController.h"
-#include "list/ui/ZRDocumentListViewController.h"
-#include "window/ZRTreeObject.h"
-#include "window/ui/DestinationViewManager.h"
-#include "window/ui/ZRDorvaneWindow.h"
-#include "window/ui/ZRDorvaneWindowController.h"
-#include "window/ui/ZRMainViewController.h"
-#include "window/ui/ZRTreeController.h"
+#include "model/CategorySchema.h"
+#include "model/ContactSchema.h"
+#include "model/DocumentSchema.h"
+#include "model/TagSchema.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ModelDescription.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
 
-// The document list the window shows now; none while it shows the settings or the placeholder.
-ZRDocumentListViewController *shownList(ZROpenedLibrary &document)
+const QString entityKey;
+const QString paidKey = u"paid"_s;
+const QString confirmedKey = u"confirmed"_s;
+const QString markKey = u"mark"_s;
+const QString dateTypeKey = u"dateType"_s;
+const QString fromKey = u"from"_s;
+const QString toKey = u"to"_s;
+const QString formatKey = u"format"_s;
+const QString fileKey = u"file"_s;
+
+const QString documentEntity = QString::fromLatin1(DocumentSchema::entityName);
+
+// The entities that have a JSON form, with the envelope's type for each.
+const QList<std::pair<QString, QString>> &exportedEntities()
 {
-    ZRDorvaneWindowController *controller = document.windowController();
-    ZRMainViewController *main = controller ? controller->mainViewController() : nullptr;
-    DestinationViewManager *manager = main ? main->manager() : nullptr;
-    if (!manager || manager->destinationViewController() != manager->documentListViewController())
-        return nullptr;
-    return dynamic_cast<ZRDocumentListViewController *>(manager->documentListViewController());
+    static const QList<std::pair<QString, QString>> entities = {
+        {documentEntity, u"documents"_s},
+        {QString::fromLatin1(CategorySchema::entityName), u"categories"_s},
+        {QString::fromLatin1(ContactSchema::entityName), u"contacts"_s},
+        {QString::fromLatin1(TagSchema::entityName), u"tags"_s},
+    };
+    return entities;
 }
 
-void showExport(ZROpenedLibrary &document)
+std::optional<QString> envelopeType(const QString &entityName)
 {
-    ZRDocumentListViewController *list = shownList(document);
-    ZRDorvaneWindow *window = document.window();
-    if (!list || !window)
-        return;
-    window->endEditing();
-    const ZRDocumentArrayController *documents = list->arrayController();
-    QString nodeTitle;
-    if (documents->selectedDocuments().isEmpty()) {
-        ZRDorvaneWindowController *controller = document.windowController();
-        if (const ZRTreeObject *node = controller->mainViewController()->treeController()->selectedNode())
-            nodeTitle = node->title();
+    for (const auto &[entity, type] : exportedEntities()) {
+        if (entity == entityName)
+            return type;
     }
-    zrShowExportDialog(window, document.library(), documents->activeRecords(), nodeTitle);
+    return std::nullopt;
+}
+
+QString expected(const char *key, const QString &name)
+{
+    return zqLocalizedFormat(QString::fromLatin1(key), {name});
+}
+
+// A date-time as it is, or an ISO date text standing for its day: a lower bound from the day's first
+// moment, an upper bound to its last, both in the user's time zone, so that both bounds take in the
+// documents of their day.
+std::optional<QDateTime> boundDate(const QVariant &value, bool upper)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().isValid() ? std::optional(value.toDateTime()) : std::nullopt;
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = value.toString();
+    static const QRegularExpression dayOnly(u"^\\d{4}-\\d{2}-\\d{2}$"_s);
+    if (dayOnly.match(text).hasMatch()) {
+        const QDate day = QDate::fromString(text, Qt::ISODate);
+        if (!day.isValid())
+            return std::nullopt;
+        return upper ? day.endOfDay() : day.startOfDay();
+    }
+    const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+    return moment.isValid() ? std::optional(moment) : std::nullopt;
+}
+
+// Checks every argument against its expected type and value; the first that does not fit gives the text.
+std::optional<QString> argumentError(const QVariantMap &arguments, const ModelDescription &model)
+{
+    for (auto it = arguments.cbegin(); it != arguments.cend(); ++it) {
+        const QString &name = it.key();
+        const QVariant &value = it.value();
+        if (name == entityKey) {
+            if (value.typeId() != QMetaType::QString || !envelopeType(value.toString()))
+                return zqLocalized(u"scripting.unknownEntity"_s);
+        } else if (name == paidKey || name == confirmedKey || name == markKey) {
+            if (value.typeId() != QMetaType::Bool)
+                return expected("scripting.expectedBoolean", name);
+        } else if (name == dateTypeKey) {
+            const AttributeDescription *attribute =
+                value.typeId() == QMetaType::QString
+                    ? model.requireEntity(documentEntity).attribute(value.toString())
+                    : nullptr;
+            if (!attribute || attribute->type != AttributeType::date)
+                return zqLocalized(u"scripting.unknownDateType"_s);
+        } else if (name == fromKey || name == toKey) {
+            if (!boundDate(value, name == toKey))
+                return expected("scripting.expectedDate", name);
+        } else if (name == formatKey) {
+            if (value.typeId() != QMetaType::QString
+                || (value.toString() != u"json"_s && value.toString() != u"plist"_s))
+                return zqLocalized(u"scripting.unknownFormat"_s);
+        } else if (name == fileKey) {
+            if (value.typeId() != QMetaType::QString || !QDir::isAbsolutePath(value.toString()))
+                return zqLocalized(u"scripting.relativeFile"_s);
+        } else {
+            return zqLocalized(u"scripting.unknownArgument"_s);
+        }
+    }
+    return std::nullopt;
+}
+
+Predicate documentPredicate(const QVariantMap &arguments)
+{
+    QList<Predicate> conditions{Predicate::fromFormat(u"(deleted_ <> TRUE AND archived <> TRUE)"_s)};
+    // Only true filters: "paid" false still exports paid and unpaid documents alike.
+    if (arguments.value(paidKey).toBool())
+        conditions.append(Predicate::fromFormat(u"paymentDate != nil"_s));
+    if (arguments.value(confirmedKey).toBool())
+        conditions.append(Predicate::fromFormat(u"confirmed == TRUE"_s));
+    if (arguments.value(markKey).toBool())
+        conditions.append(Predicate::fromFormat(u"star == TRUE"_s));
+    const QString keyPath = arguments.value(dateTypeKey, u"date"_s).toString();
+    if (const std::optional<QDateTime> to = boundDate(arguments.value(toKey), true))
+        conditions.append(Predicate::fromFormat(u"%K <= %@"_s, {keyPath, *to}));
+    if (const std::optional<QDateTime> from = boundDate(arguments.value(fromKey), false))
+        conditions.append(Predicate::fromFormat(u"%K >= %@"_s, {keyPath, *from}));
+    return Predicate::andPredicate(conditions);
 }
 
 } // namespace
 
-void zrAddExportCommand(ZRActionTable &commands, ZROpenedLibrary &document)
+ZRExportCommand::ZRExportCommand(Services services)
+    : m_services(std::move(services))
 {
-    commands.add(
-        u"doExport:"_s,
-        [&document](QObject *) { showExport(document); },
-        [&document](QAction *) {
-            const ZRDocumentListViewController *list = shownList(document);
-            return document.library()->validateUserInterfaceItem(u"doExport:"_s) && list
-                   && list->arrayController()->rowCount() > 0;
-        });
+    if (!m_services.library)
+        m_services.library = [] { return currentLibrary(); };
+}
+
+std::variant<FetchRequest, QString> ZRExportCommand::buildFetchRequest(const QVariantMap &arguments,
+                                                                       const ModelDescription &model)
+{
+    if (const std::optional<QString> error = argumentError(arguments, model))
+        return *error;
+    FetchRequest request;
+    request.entityName = arguments.value(entityKey, documentEntity).toString();
+    // Categories, contacts and tags are listed whole, archived and deleted ones too; the filters are
+    // the documents' own.
+    if (request.entityName == documentEntity) {
+        request.predicate = documentPredicate(arguments);
+        // The conditions hold the caller's dates and names: the line counts them only.
+        zqLogDebug(u"#script Request with %1 condition(s)"_s.arg(request.predicate->subpredicates().size()));
+    }
+    return request;
+}
+
+ZqJsonValue::Object ZRExportCommand::exportPayload(const QString &entityName,
+                                                   const QList<ManagedObject *> &records,
+                                                   const ZqAssetServerLink &serverLink)
+{
+    ZqJsonValue::Array items;
+    items.reserve(size_t(records.size()));
+    const bool documents = entityName == documentEntity;
+    for (ManagedObject *record : records) {
+        if (documents)
+            items.emplace_back(zqDocumentJSONObject(DocumentSchema(record), serverLink));
+        else
+            items.emplace_back(zqRecordReferenceJSONObject(BaseSchema(record)));
+    }
+    return {{u"type"_s, envelopeType(entityName).value_or(u"documents"_s)}, {u"items"_s, std::move(items)}};
+}
+
+std::optional<QByteArray> ZRExportCommand::serializeExport(const ZqJsonValue::Object &payload,
+                                                           bool propertyList)
+{
+    if (propertyList)
+        return zqPropertyListXml(payload);
+    return zqJSONTextUtf8(payload, ZqJsonFormat::pretty);
+}
+
+ZRScriptResult ZRExportCommand::perform(const QVariantMap &arguments, const QString &sender) const
+{
+    zqLogDebug(u"#script Export Command called from "_s + sender);
+    zqLogInfo(u"#script Export Script: "_s + zqDescribeScriptArguments(arguments));
+
+    const std::shared_ptr<ZRDorvaneLibrary> library = m_services.library();
+    const std::shared_ptr<ManagedObjectContext> moc = library ? library->moc() : nullptr;
+    if (!moc) {
+        const QString message = zqLocalized(u"applescript.nolib"_s);
+        zqShowErrorAlert(message);
+        return ZRScriptResult::failure(message);
+    }
+
+    std::variant<FetchRequest, QString> built = buildFetchRequest(arguments, moc->model());
+    if (const QString *error = std::get_if<QString>(&built)) {
+        zqLogWarning(u"#script Export refused: "_s + *error);
+        return ZRScriptResult::failure(*error);
+    }
+    const FetchRequest &request = std::get<FetchRequest>(built);
+
+    // The document JSON names the files by the server's URLs, so the server listens before it is built.
+    const ZqAssetServerLink serverLink =
+        m_services.startServer ? m_services.startServer(library) : ZqAssetServerLink();
+    try {
+        const QList<ManagedObject *> records = moc->fetch(request);
+        zqLogDebug(u"#script Result %1"_s.arg(records.size()));
+        const std::optional<QByteArray> bytes =
+            serializeExport(exportPayload(request.entityName, records, serverLink),
+                            arguments.value(formatKey).toString() == u"plist"_s);
+        if (!bytes) {
+            zqLogError(u"#script Export error: no serialised form"_s);
+            return ZRScriptResult::failure(zqLocalized(u"scripting.serializeFailed"_s));
+        }
+        if (arguments.contains(fileKey)) {
+            const QString path = arguments.value(fileKey).toString();
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+                zqLogError(u"#script Export error: the file could not be written: "_s + file.errorString());
+                return ZRScriptResult::failure(
+                    zqLocalizedFormat(u"scripting.writeFailed"_s, {path, file.errorString()}));
+            }
+        }
+        return ZRScriptResult::success(QString::fromUtf8(*bytes));
+    } catch (const std::exception &error) {
+        zqLogError(u"#script Export error: "_s + zqDescribe(error));
+        return ZRScriptResult::failure(zqDescribe(error));
+    }
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZRLibraryCommands.h"
 
-#include "app/ZRExportCommand.h"
+#include "app/ZRExportMenuCommand.h"
 #include "app/ZRImportPanel.h"
 #include "app/ZROpenedLibrary.h"
 #include "foundation/ZqLocalizedString.h"

@@ -7,6 +7,7 @@
 #include "app/ZRMainMenu.h"
 #include "app/ZRNoLibraryWindow.h"
 #include "app/ZRResourcesFolder.h"
+#include "app/ZRScriptingInstall.h"
 #include "app/ZRSingleInstance.h"
 #include "app/ZRTerminationSignals.h"
 #include "foundation/NimLog.h"
@@ -19,9 +20,11 @@
 #include "library/ZqPresentError.h"
 #include "list/ui/ZRDocumentListFactory.h"
 #include "web/ui/WebAppSetup.h"
+#include "web/ZRLocalWebServer.h"
 #include "window/ui/ZRLibraryWindowsState.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QMenuBar>
 #include <QSettings>
@@ -87,6 +90,9 @@ int main(int argc, char *argv[])
     delegate.setMainMenu(noLibraryWindow.menuBar());
 
     QObject::connect(&instance, &ZRSingleInstance::activated, &delegate, &ZRAppDelegate::handleActivation);
+    // The open library's files for local tools, and the scripting commands that hand out their addresses.
+    ZRLocalWebServer webServer;
+    zrInstallScripting(delegate, webServer, QDBusConnection::sessionBus(), &delegate);
     // The end of the desktop session and Ctrl+C end the application as Quit does.
     ZRTerminationSignals terminationSignals;
     QObject::connect(&terminationSignals,

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "app/ZRScriptingService.h"
+
+#include "app/NSImportCommand.h"
+#include "app/ZRExportCommand.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqNotificationCenter.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusMessage>
+
+using namespace Qt::StringLiterals;
+
+ZRScriptingService::ZRScriptingService(std::shared_ptr<ZRExportCommand> exportCommand,
+                                       std::shared_ptr<NSImportCommand> importCommand,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_export(std::move(exportCommand))
+    , m_import(std::move(importCommand))
+{
+}
+
+ZRScriptingService::~ZRScriptingService()
+{
+    // Observers installed for the service are registered with it as their owner.
+    ZqNotificationCenter::defaultCenter().removeObserver(this);
+    if (m_bus && m_bus->isConnected() && m_bus->objectRegisteredAt(QString::fromLatin1(objectPath)) == this)
+        m_bus->unregisterObject(QString::fromLatin1(objectPath));
+}
+
+bool ZRScriptingService::registerOn(QDBusConnection bus)
+{
+    if (!bus.isConnected()
+        || !bus.registerObject(QString::fromLatin1(objectPath),
+                               this,
+                               QDBusConnection::ExportScriptableSlots)) {
+        zqLogWarning(u"#script Scripting commands are not served: "_s + bus.lastError().message());
+        return false;
+    }
+    m_bus = std::move(bus);
+    return true;
+}
+
+QString ZRScriptingService::Export(const QVariantMap &arguments)
+{
+    return answer(m_export->perform(arguments, sender()));
+}
+
+QString ZRScriptingService::Import(const QVariantMap &arguments)
+{
+    return answer(m_import->perform(arguments, sender()));
+}
+
+QString ZRScriptingService::sender() const
+{
+    if (!calledFromDBus())
+        return u"unknown"_s;
+    QDBusConnectionInterface *bus = connection().interface();
+    const QString name = message().service();
+    if (!bus)
+        return name;
+    const QDBusReply<uint> pid = bus->servicePid(name);
+    const QDBusReply<uint> uid = bus->serviceUid(name);
+    return u"%1 (pid %2 uid %3)"_s.arg(name,
+                                       pid.isValid() ? QString::number(pid.value()) : u"?"_s,
+                                       uid.isValid() ? QString::number(uid.value()) : u"?"_s);
+}
+
+QString ZRScriptingService::answer(const ZRScriptResult &result)
+{
+    if (result.failed && calledFromDBus())
+        sendErrorReply(QString::fromLatin1(failedError), result.text);
+    return result.text;
+}

@@ -1,0 +1,503 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+// The command-line client against the scripting commands of a running instance with a real library, on
+// a session bus of the test's own (dbus-run-session).
+#include "app/NSImportCommand.h"
+#include "app/ZRExportCommand.h"
+#include "app/ZRScriptingInstall.h"
+#include "app/ZRScriptingService.h"
+#include "app/ZRSingleInstance.h"
+#include "foundation/ZqAlerts.h"
+#include "import/ImportLibraryFixture.h"
+#include "import/ZRImportOperation.h"
+#include "model/CategorySchema.h"
+#include "model/ContactSchema.h"
+#include "model/TagSchema.h"
+#include "support/ZqLogRecorder.h"
+#include "web/LocalWebServer.h"
+#include "web/ZRLocalWebServer.h"
+
+#include <QDBusConnectionInterface>
+#include <QDomDocument>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+struct ClientRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+QDateTime at(const char *isoLocal)
+{
+    return QDateTime::fromString(QString::fromLatin1(isoLocal), Qt::ISODate);
+}
+
+class ZRScriptingClientTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
+            << "this test runs under dbus-run-session, which CTest starts for it";
+        QDBusConnection::sessionBus().interface()->registerService(
+            QString::fromLatin1(ZRSingleInstance::serviceName));
+    }
+
+    void SetUp() override
+    {
+        // Alerts are answered here, never shown: a failed import would otherwise wait for a click.
+        zqSetAlertHandler([this](const ZqAlert &alert) {
+            alerts.append(alert.message);
+            return 0;
+        });
+        ZRExportCommand::Services exportServices;
+        exportServices.startServer = [this](const std::shared_ptr<ZRDorvaneLibrary> &library) {
+            return webServer.start(library);
+        };
+        exportCommand = std::make_shared<ZRExportCommand>(exportServices);
+        NSImportCommand::Services importServices;
+        importServices.importModule = zrReadyImportModule;
+        importServices.openDefaultLibrary = [this] { ++defaultLibraryRequests; };
+        importCommand = std::make_shared<NSImportCommand>(importServices);
+        service = std::make_unique<ZRScriptingService>(exportCommand, importCommand);
+        zrProcessPendingImportsWhenReady(importCommand, service.get());
+        ASSERT_TRUE(service->registerOn(QDBusConnection::sessionBus()));
+    }
+
+    void TearDown() override { zqSetAlertHandler({}); }
+
+    // The library with documents of March and April 2026, and one of each kind of record.
+    void openFixtureLibrary()
+    {
+        fixture.open();
+        ManagedObjectContext &moc = fixture.moc();
+        moc.performAndWait([&] {
+            const auto add =
+                [&](const QString &title, const char *date, const char *paid, bool confirmed, bool star) {
+                    DocumentSchema document(moc.insertObject(u"DocumentSchema"_s));
+                    document.setTitle(title);
+                    document.setDate(at(date));
+                    if (paid)
+                        document.setPaymentDate(at(paid));
+                    document.setConfirmed(confirmed);
+                    document.setStar(star);
+                    return document;
+                };
+            add(u"first of March"_s, "2026-03-01T00:00:00", "2026-03-05T10:00:00", true, true);
+            add(u"mid March"_s, "2026-03-15T12:00:00", nullptr, true, false);
+            add(u"end of March"_s, "2026-03-31T23:30:00", "2026-04-02T09:00:00", false, false);
+            add(u"archived"_s, "2026-03-10T12:00:00", nullptr, true, false).setArchived(true);
+            add(u"deleted"_s, "2026-03-11T12:00:00", nullptr, true, false).setZqIsDeleted(true);
+            CategorySchema(moc.insertObject(u"CategorySchema"_s)).setTitle(u"Travel"_s);
+            ContactSchema(moc.insertObject(u"ContactSchema"_s)).setTitle(u"ACME"_s);
+            ContactSchema gone(moc.insertObject(u"ContactSchema"_s));
+            gone.setTitle(u"Gone Ltd"_s);
+            gone.setZqIsDeleted(true);
+            TagSchema(moc.insertObject(u"TagSchema"_s)).setTitle(u"urgent"_s);
+            moc.save();
+        });
+    }
+
+    void addMarkedDocumentWithFile()
+    {
+        const QString asset = fixture.library->zqAssetStoreInLibrary("%PDF-1.4",
+                                                                     u"a.pdf"_s,
+                                                                     u"application/pdf"_s,
+                                                                     std::nullopt);
+        fixture.moc().performAndWait([&] {
+            DocumentSchema document(fixture.moc().insertObject(u"DocumentSchema"_s));
+            document.setTitle(u"with file"_s);
+            document.setStar(true);
+            document.setAsset(asset);
+            fixture.moc().save();
+        });
+    }
+
+    ClientRun client(const QStringList &arguments, const QByteArray &input = {}) const
+    {
+        QProcess process;
+        process.start(QStringLiteral(DK_CLI_EXECUTABLE), arguments);
+        EXPECT_TRUE(process.waitForStarted(10000));
+        if (!input.isEmpty())
+            process.write(input);
+        process.closeWriteChannel();
+        // The event loop runs meanwhile: it is the instance that answers the client.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000));
+        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    }
+
+    static std::set<QString> titles(const QByteArray &json)
+    {
+        std::set<QString> found;
+        for (const QJsonValue &item : QJsonDocument::fromJson(json).object().value(u"items"_s).toArray())
+            found.insert(item.toObject().value(u"title"_s).toString());
+        return found;
+    }
+
+    std::unique_ptr<ZRScriptingService> service;
+    std::shared_ptr<ZRExportCommand> exportCommand;
+    std::shared_ptr<NSImportCommand> importCommand;
+    ZRLocalWebServer webServer;
+    QStringList alerts;
+    int defaultLibraryRequests = 0;
+    ImportLibraryFixture fixture;
+    QTemporaryDir scratch;
+};
+
+struct FilterCase {
+    const char *name;
+    QStringList arguments;
+    std::set<QString> titles;
+};
+
+} // namespace
+
+TEST_F(ZRScriptingClientTest, ExportsTheDocumentsEveryFilterSelects)
+{
+    openFixtureLibrary();
+    const QString first = u"first of March"_s, mid = u"mid March"_s, end = u"end of March"_s;
+    const std::vector<FilterCase> cases = {
+        {"NoFilter", {}, {first, mid, end}},
+        {"Paid", {u"--paid"_s}, {first, end}},
+        {"Confirmed", {u"--confirmed"_s}, {first, mid}},
+        {"Marked", {u"--mark"_s}, {first}},
+        {"FromIsInclusive", {u"--from"_s, u"2026-03-15"_s}, {mid, end}},
+        {"ToIsInclusive", {u"--to"_s, u"2026-03-15"_s}, {first, mid}},
+        {"BothBoundsInclusive",
+         {u"--from"_s, u"2026-03-01"_s, u"--to"_s, u"2026-03-31"_s},
+         {first, mid, end}},
+        {"ExactMoments", {u"--from"_s, u"2026-03-15T12:00:00"_s, u"--to"_s, u"2026-03-15T12:00:00"_s}, {mid}},
+        {"PaymentDate", {u"--date-type"_s, u"paymentDate"_s, u"--from"_s, u"2026-04-01"_s}, {end}},
+        {"Combined", {u"--paid"_s, u"--confirmed"_s, u"--to"_s, u"2026-03-31"_s}, {first}},
+    };
+    for (const FilterCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClientRun run = client(QStringList{u"export"_s} + c.arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(titles(run.out), c.titles);
+    }
+}
+
+TEST_F(ZRScriptingClientTest, FalseFiltersSelectLikeAbsentOnes)
+{
+    openFixtureLibrary();
+    const QString all = exportCommand->perform({}, u"test"_s).text;
+    for (const QString &flag : {u"paid"_s, u"confirmed"_s, u"mark"_s}) {
+        SCOPED_TRACE(flag.toStdString());
+        const ZRScriptResult result = exportCommand->perform({{flag, false}}, u"test"_s);
+        EXPECT_FALSE(result.failed);
+        EXPECT_EQ(titles(result.text.toUtf8()), titles(all.toUtf8()));
+    }
+}
+
+TEST_F(ZRScriptingClientTest, TheEnvelopeNamesTheEntitysType)
+{
+    openFixtureLibrary();
+
+    struct Case {
+        const char *entity;
+        const char *type;
+        std::set<QString> titles;
+    };
+
+    for (const Case &c : {Case{"documents", "documents", {u"first of March"_s, u"end of March"_s}},
+                          Case{"categories", "categories", {u"Travel"_s}},
+                          // Filters are the documents' own: every contact, the deleted one too.
+                          Case{"contacts", "contacts", {u"ACME"_s, u"Gone Ltd"_s}},
+                          Case{"TagSchema", "tags", {u"urgent"_s}}}) {
+        SCOPED_TRACE(c.entity);
+        const ClientRun run =
+            client({u"export"_s, u"--entity"_s, QString::fromLatin1(c.entity), u"--paid"_s});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QJsonObject envelope = QJsonDocument::fromJson(run.out).object();
+        EXPECT_EQ(envelope.keys(), (QStringList{u"items"_s, u"type"_s}));
+        EXPECT_EQ(envelope.value(u"type"_s).toString(), QString::fromLatin1(c.type));
+        EXPECT_EQ(titles(run.out), c.titles);
+    }
+}
+
+TEST_F(ZRScriptingClientTest, WritesPrettyJsonOrAnXmlPropertyList)
+{
+    openFixtureLibrary();
+    const ClientRun json = client({u"export"_s, u"--mark"_s});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_TRUE(json.out.startsWith("{\n  \"")) << json.out.left(40).toStdString();
+    EXPECT_TRUE(QJsonDocument::fromJson(json.out).isObject());
+
+    const ClientRun plist = client({u"export"_s, u"--mark"_s, u"--format"_s, u"plist"_s});
+    EXPECT_EQ(plist.exitCode, 0) << plist.err.toStdString();
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(plist.out));
+    const QDomElement root = document.documentElement();
+    EXPECT_EQ(root.tagName(), u"plist"_s);
+    EXPECT_EQ(root.attribute(u"version"_s), u"1.0"_s);
+    const QDomElement dict = root.firstChildElement();
+    ASSERT_EQ(dict.tagName(), u"dict"_s);
+    QMap<QString, QDomElement> members;
+    for (QDomElement key = dict.firstChildElement(u"key"_s); !key.isNull();
+         key = key.nextSiblingElement(u"key"_s))
+        members.insert(key.text(), key.nextSiblingElement());
+    EXPECT_EQ(members.keys(), (QStringList{u"items"_s, u"type"_s}));
+    EXPECT_EQ(members.value(u"type"_s).tagName(), u"string"_s);
+    EXPECT_EQ(members.value(u"type"_s).text(), u"documents"_s);
+    const QDomElement items = members.value(u"items"_s);
+    ASSERT_EQ(items.tagName(), u"array"_s);
+    ASSERT_EQ(items.childNodes().size(), 1);
+    EXPECT_EQ(items.firstChildElement().tagName(), u"dict"_s);
+    EXPECT_TRUE(plist.out.contains("<string>first of March</string>"));
+}
+
+TEST_F(ZRScriptingClientTest, RefusesWhatDoesNotFitWithAnErrorAndNonZeroExit)
+{
+    openFixtureLibrary();
+
+    struct Case {
+        const char *name;
+        QStringList arguments;
+    };
+
+    for (const Case &c :
+         {Case{"UnknownEntity", {u"--entity"_s, u"Invoices"_s}},
+          Case{"EntityOutsideTheFour", {u"--entity"_s, u"SettingsSchema"_s}},
+          Case{"DateTypeNoDate", {u"--date-type"_s, u"title"_s, u"--from"_s, u"2026-01-01"_s}},
+          Case{"DateTypeUnknown", {u"--date-type"_s, u"birthday"_s}},
+          Case{"NoDate", {u"--from"_s, u"2026-13-45"_s}},
+          Case{"DateText", {u"--to"_s, u"yesterday"_s}},
+          Case{"FormatXml", {u"--format"_s, u"xml"_s}},
+          Case{"FormatCapitals", {u"--format"_s, u"PLIST"_s}}}) {
+        SCOPED_TRACE(c.name);
+        const ClientRun run = client(QStringList{u"export"_s} + c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(run.err.trimmed().isEmpty());
+    }
+    EXPECT_EQ(client({u"export"_s, u"--bogus"_s}).exitCode, 2);
+    EXPECT_EQ(client({u"frobnicate"_s}).exitCode, 2);
+}
+
+TEST_F(ZRScriptingClientTest, WritesTheFileItAnswers)
+{
+    openFixtureLibrary();
+    const QString path = scratch.filePath(u"export.json"_s);
+    const ClientRun run = client({u"export"_s, u"--confirmed"_s, u"--file"_s, path});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_EQ(run.out.trimmed(), written.trimmed());
+    EXPECT_EQ(titles(written), (std::set<QString>{u"first of March"_s, u"mid March"_s}));
+
+    const ClientRun failed =
+        client({u"export"_s, u"--file"_s, scratch.filePath(u"no-such-folder/export.json"_s)});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.out.isEmpty());
+}
+
+TEST_F(ZRScriptingClientTest, DocumentsNameTheirFilesOnTheServerThatListens)
+{
+    openFixtureLibrary();
+    addMarkedDocumentWithFile();
+    EXPECT_FALSE(webServer.server());
+    const ClientRun run = client({u"export"_s, u"--mark"_s});
+    ASSERT_TRUE(webServer.server());
+    const QString expectedPrefix = u"http://127.0.0.1:%1/asset/"_s.arg(webServer.server()->port());
+    EXPECT_TRUE(run.out.contains(expectedPrefix.toUtf8())) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(webServer.server()->token()));
+    EXPECT_FALSE(run.out.contains(":0/asset/"));
+    EXPECT_FALSE(run.out.contains(":-1/asset/"));
+}
+
+TEST_F(ZRScriptingClientTest, WithoutAListeningServerTheFilesHaveNoAddress)
+{
+    openFixtureLibrary();
+    addMarkedDocumentWithFile();
+    // An address of a port nobody answers on (0 before a start, -1 after a failed one) is never written.
+    const ZRScriptResult result = ZRExportCommand({}).perform({{u"mark"_s, true}}, u"test"_s);
+    EXPECT_FALSE(result.failed);
+    EXPECT_TRUE(result.text.contains(u"with file"_s));
+    EXPECT_FALSE(result.text.contains(u"/asset/"_s)) << result.text.toStdString();
+}
+
+TEST_F(ZRScriptingClientTest, WithoutALibraryTheExportAlertsAndFails)
+{
+    const ClientRun run = client({u"export"_s});
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(run.err.contains(alerts.constFirst().toUtf8())) << run.err.toStdString();
+    EXPECT_FALSE(webServer.server());
+}
+
+TEST_F(ZRScriptingClientTest, LogsNoArgumentValue)
+{
+    openFixtureLibrary();
+    ZqLogRecorder log;
+    const QString path = scratch.filePath(u"secret-name.json"_s);
+    client({u"export"_s,
+            u"--date-type"_s,
+            u"paymentDate"_s,
+            u"--from"_s,
+            u"1999-02-03"_s,
+            u"--to"_s,
+            u"1999-12-30T10:11:12"_s,
+            u"--file"_s,
+            path});
+    client({u"import"_s, u"--type"_s, u"json"_s, u"{\"title\": \"confidential-title\"}"_s});
+    client({u"import"_s, u"--type"_s, u"html"_s, u"<p>private-page</p>"_s});
+    const QString all = log.messages().join(u'\n');
+    for (const char *value : {"secret-name", "paymentDate", "1999", "confidential-title", "private-page"})
+        EXPECT_FALSE(all.contains(QString::fromLatin1(value))) << value;
+    // The command, the types and sizes, and the caller are what the lines name.
+    EXPECT_TRUE(all.contains(u"Export Script: {\"dateType\": text(11), \"file\": text("_s))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains(u"pid "_s));
+    EXPECT_TRUE(all.contains(u"uid "_s));
+}
+
+TEST_F(ZRScriptingClientTest, ImportsReachTheImportModuleAsScriptedImports)
+{
+    openFixtureLibrary();
+    ZqOperationQueue &queue = fixture.module().importQueue();
+    queue.setSuspended(true);
+    const QString pdf = fixture.writeSource(u"receipt.pdf"_s, "%PDF-1.4 not really");
+    const QByteArray mail = "From: shop@example.com\r\nSubject: Receipt\r\n\r\nThanks\r\n";
+    EXPECT_EQ(client({u"import"_s, QUrl::fromLocalFile(pdf).toString()}).exitCode, 0);
+    EXPECT_EQ(client({u"import"_s, u"--type"_s, u"path"_s, pdf}).exitCode, 0);
+    EXPECT_EQ(client({u"import"_s, u"--type"_s, u"mail"_s, u"-"_s}, mail).exitCode, 0);
+    EXPECT_EQ(client({u"import"_s, u"--type"_s, u"html"_s, u"<html><body>Invoice</body></html>"_s}).exitCode,
+              0);
+
+    QList<std::shared_ptr<ZRImportOperation>> imports;
+    for (const std::shared_ptr<ZqOperation> &operation : queue.operations()) {
+        if (auto import = std::dynamic_pointer_cast<ZRImportOperation>(operation))
+            imports.append(import);
+    }
+    ASSERT_EQ(imports.size(), 4);
+    for (const auto &import : imports)
+        EXPECT_EQ(import->importSession()->via, std::optional(u"applescript"_s));
+    EXPECT_EQ(imports.at(0)->url(), std::optional(QUrl::fromLocalFile(pdf)));
+    EXPECT_EQ(imports.at(1)->url(), std::optional(QUrl::fromLocalFile(pdf)));
+    EXPECT_EQ(imports.at(2)->importData(), std::optional(mail));
+    EXPECT_EQ(imports.at(2)->importUTI(), std::optional(u"com.apple.mail.email"_s));
+    EXPECT_EQ(imports.at(3)->importUTI(), std::optional(u"public.html"_s));
+    // The files are not what they claim to be: only the routing is looked at here.
+    for (const auto &import : imports)
+        import->cancel();
+
+    EXPECT_EQ(client({u"import"_s,
+                      u"--type"_s,
+                      u"json"_s,
+                      u"[{\"id\": \"scripted-1\", \"title\": \"from a script\"}]"_s})
+                  .exitCode,
+              0);
+    ZqLogRecorder log;
+    queue.setSuspended(false);
+    const bool imported = QTest::qWaitFor(
+        [&] {
+            for (const DocumentSchema &document : fixture.documents()) {
+                if (document.title() == u"from a script"_s)
+                    return document.via() == u"applescript"_s;
+            }
+            return false;
+        },
+        30000);
+    EXPECT_TRUE(imported) << log.messages().join(u'\n').toStdString();
+}
+
+TEST_F(ZRScriptingClientTest, RefusesImportsThatDoNotFit)
+{
+    openFixtureLibrary();
+    ZqOperationQueue &queue = fixture.module().importQueue();
+    queue.setSuspended(true);
+    const int before = queue.operationCount();
+
+    struct Case {
+        const char *name;
+        QStringList arguments;
+    };
+
+    for (const Case &c : {Case{"BareNumber", {u"--type"_s, u"json"_s, u"42"_s}},
+                          Case{"BrokenJson", {u"--type"_s, u"json"_s, u"{\"title\":"_s}},
+                          Case{"TypeInCapitals", {u"--type"_s, u"URL"_s, u"https://example.com/a.pdf"_s}},
+                          Case{"UnknownType", {u"--type"_s, u"fax"_s, u"x"_s}},
+                          Case{"NoUrl", {u"not a url"_s}},
+                          Case{"MissingPath", {u"--type"_s, u"path"_s, scratch.filePath(u"gone.pdf"_s)}}}) {
+        SCOPED_TRACE(c.name);
+        const ClientRun run = client(QStringList{u"import"_s} + c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_FALSE(run.err.trimmed().isEmpty());
+    }
+    EXPECT_EQ(queue.operationCount(), before);
+    queue.setSuspended(false);
+}
+
+TEST_F(ZRScriptingClientTest, CommandsSentWhileTheLibraryOpensRunOnceItIsReady)
+{
+    ZqLogRecorder log;
+    for (const char *title : {"one", "two", "three"}) {
+        const ClientRun run =
+            client({u"import"_s,
+                    u"--type"_s,
+                    u"json"_s,
+                    u"{\"id\": \"waiting-%1\", \"title\": \"%1\"}"_s.arg(QString::fromLatin1(title))});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    EXPECT_EQ(importCommand->pendingCount(), 3);
+    EXPECT_EQ(defaultLibraryRequests, 3);
+    fixture.open();
+    // The library announces its readiness from the event loop, after its state has changed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return importCommand->pendingCount() == 0; }, 10000));
+    EXPECT_EQ(log.messages(ZqLogLevel_info, u"#script Applescript: Processing 3 pending import(s)"_s).size(),
+              1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::set<QString> found;
+            for (const DocumentSchema &document : fixture.documents()) {
+                if (document.via() == u"applescript"_s)
+                    found.insert(document.title());
+            }
+            return found == std::set<QString>{u"one"_s, u"two"_s, u"three"_s};
+        },
+        30000));
+}
+
+TEST_F(ZRScriptingClientTest, WaitingCommandsAreQueuedInArrivalOrder)
+{
+    NSImportCommand waiting({});
+    QStringList paths;
+    for (const char *name : {"a.pdf", "b.pdf", "c.pdf"}) {
+        paths.append(fixture.writeSource(QString::fromLatin1(name), "%PDF-1.4"));
+        EXPECT_FALSE(
+            waiting.perform({{QString(), paths.constLast()}, {u"type"_s, u"path"_s}}, u"test"_s).failed);
+    }
+    fixture.open();
+    ZqOperationQueue &queue = fixture.module().importQueue();
+    queue.setSuspended(true);
+    const size_t before = queue.operations().size();
+    waiting.processPendingImports(fixture.module());
+    QList<QUrl> urls;
+    const std::vector<std::shared_ptr<ZqOperation>> operations = queue.operations();
+    for (size_t i = before; i < operations.size(); ++i) {
+        if (auto import = std::dynamic_pointer_cast<ZRImportOperation>(operations[i]))
+            urls.append(import->url().value_or(QUrl()));
+    }
+    EXPECT_EQ(urls,
+              (QList<QUrl>{QUrl::fromLocalFile(paths[0]),
+                           QUrl::fromLocalFile(paths[1]),
+                           QUrl::fromLocalFile(paths[2])}));
+    EXPECT_EQ(waiting.pendingCount(), 0);
+    queue.cancelAllOperations();
+    queue.setSuspended(false);
+}
