@@ -18,6 +18,7 @@
 #include "library/ZqPresentError.h"
 #include "list/ui/ZRDocumentListFactory.h"
 #include "platform/web/WebEngineSetup.h"
+#include "settings/ui/LibrarySettingsViewController.h"
 #include "window/ui/ZRLibraryWindowsState.h"
 
 #include <QApplication>
@@ -66,6 +67,8 @@ int main(int argc, char *argv[])
     // divider in the user defaults.
     QSettings listDefaults;
     zrRegisterDocumentListDestinations(&listDefaults);
+    // The settings node shows the library's settings.
+    LibrarySettingsViewController::registerDestination();
 
     ZqDBusNotificationSender notifications;
     ZRAppDelegate::Services services;
