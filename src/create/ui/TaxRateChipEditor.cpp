@@ -48,6 +48,8 @@ TaxRateChipEditor::TaxRateChipEditor(QWidget *parent)
     : QWidget(parent)
     , m_chips(new ZqFlowLayout(this))
 {
+    // The chips take the whole width offered, rather than shrinking to the chips they hold.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *inputLine = capsule(this, 8, 0, 4);
     m_input = new QLineEdit(inputLine);
     m_input->setFrame(false);

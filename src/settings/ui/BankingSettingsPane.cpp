@@ -34,6 +34,7 @@ BankingSettingsPane::BankingSettingsPane(LibrarySettingsRecords *records, QWidge
     form->addRow(zqLocalized(u"BIC"_s), m_bic);
     layout->addWidget(section);
     layout->addStretch(1);
+    zqAlignSettingsLabels(this);
     refresh();
 }
 

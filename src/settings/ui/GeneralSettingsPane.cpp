@@ -88,6 +88,7 @@ GeneralSettingsPane::GeneralSettingsPane(LibrarySettingsRecords *records, QWidge
             const QString uid = doctypeForSegment(segment);
             settingsRecords()->editShared([&uid](SettingsSchema &record) { record.setSDefaultDoctype(uid); });
         });
+    m_doctype->setFixedWidth(3 * 72);
     zqAddSettingsRow(documentForm, u"s.defaultDocType"_s, u"setdocument"_s, m_doctype);
     addRefresher([this] {
         const std::optional<SettingsSchema> shared = settingsRecords()->shared();
@@ -138,6 +139,7 @@ GeneralSettingsPane::GeneralSettingsPane(LibrarySettingsRecords *records, QWidge
     layout->addWidget(m_reference);
     layout->addStretch(1);
 
+    zqAlignSettingsLabels(this);
     refresh();
 }
 

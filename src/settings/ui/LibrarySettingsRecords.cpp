@@ -87,16 +87,18 @@ std::optional<LocalSchema> LibrarySettingsRecords::local() const
 
 void LibrarySettingsRecords::editShared(const std::function<void(SettingsSchema &record)> &change)
 {
-    std::optional<SettingsSchema> record = shared();
-    if (!record)
-        return;
-    change(*record);
-    zqSaveAndHandleError(*m_library.lock()->moc());
+    edit(shared(), change);
 }
 
 void LibrarySettingsRecords::editLocal(const std::function<void(LocalSchema &record)> &change)
 {
-    std::optional<LocalSchema> record = local();
+    edit(local(), change);
+}
+
+template <typename Record>
+void LibrarySettingsRecords::edit(std::optional<Record> record,
+                                  const std::function<void(Record &record)> &change)
+{
     if (!record)
         return;
     change(*record);

@@ -47,6 +47,8 @@ Q_SIGNALS:
 private:
     void follow(const std::shared_ptr<ZRDorvaneLibrary> &library);
     bool isOneOfTheRecords(const ManagedObject *object) const;
+    template <typename Record>
+    void edit(std::optional<Record> record, const std::function<void(Record &record)> &change);
 
     std::weak_ptr<ZRDorvaneLibrary> m_library;
     QList<QMetaObject::Connection> m_contextConnections;

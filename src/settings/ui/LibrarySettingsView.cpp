@@ -138,12 +138,11 @@ void LibrarySettingsView::selectTab(LibrarySettingsTab tab)
 
 void LibrarySettingsView::showSelectedPane()
 {
-    if (m_library.expired()) {
-        m_waiting->clear();
-        m_stack->setCurrentWidget(m_waiting);
-        return;
-    }
     if (!m_records->isAvailable()) {
+        // A closing or released library leaves the content empty; one still starting shows the note.
+        const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
+        const bool starting = library && library->libraryState() == LibraryState::initializing;
+        m_waiting->setText(starting ? zqLocalized(u"s.library.waiting"_s) : QString());
         m_stack->setCurrentWidget(m_waiting);
         return;
     }
@@ -153,7 +152,12 @@ void LibrarySettingsView::showSelectedPane()
         m_panes.insert(m_selectedTab, pane);
         m_stack->addWidget(pane);
     }
+    // The stack is as tall as its tallest page; the hidden ones must not count, or a short pane scrolls.
+    for (QWidget *page : std::as_const(m_panes))
+        page->setSizePolicy(page == pane ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                            page == pane ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     m_stack->setCurrentWidget(pane);
+    m_stack->adjustSize();
 }
 
 QWidget *LibrarySettingsView::makePane(LibrarySettingsTab tab)

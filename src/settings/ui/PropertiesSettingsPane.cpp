@@ -112,5 +112,6 @@ PropertiesSettingsPane::PropertiesSettingsPane(LibrarySettingsRecords *records, 
     layout->addWidget(properties);
     layout->addStretch(1);
 
+    zqAlignSettingsLabels(this);
     refresh();
 }

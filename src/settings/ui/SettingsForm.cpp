@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 AppHelpSection *zqSettingsSection(const QString &titleKey,
                                   const QString &anchor,
                                   bool hasSection,
@@ -25,7 +27,8 @@ AppHelpSection *zqSettingsSection(const QString &titleKey,
 QFormLayout *zqSettingsForm(AppHelpSection *section)
 {
     auto *form = new QFormLayout;
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    // Text fields take the row; pop-ups and segments keep their natural width.
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignTop);
     form->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
     form->setRowWrapPolicy(QFormLayout::DontWrapRows);
@@ -47,4 +50,20 @@ QLabel *zqSettingsNote(const QString &text, QWidget *parent)
     note->setFont(font);
     note->setForegroundRole(QPalette::PlaceholderText);
     return note;
+}
+
+void zqAlignSettingsLabels(QWidget *pane)
+{
+    QList<QWidget *> labels;
+    int widest = 0;
+    for (const QFormLayout *form : pane->findChildren<QFormLayout *>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            if (QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole); item && item->widget()) {
+                labels.append(item->widget());
+                widest = std::max(widest, item->widget()->sizeHint().width());
+            }
+        }
+    }
+    for (QWidget *label : std::as_const(labels))
+        label->setMinimumWidth(widest);
 }

@@ -24,5 +24,9 @@ QFormLayout *zqSettingsForm(AppHelpSection *section);
 // A row whose label is the help label of the title, linking to the anchor.
 void zqAddSettingsRow(QFormLayout *form, const QString &titleKey, const QString &anchor, QWidget *control);
 
+// Gives the labels of every settings form inside the pane the width of the widest, so that the sections
+// of one pane line their controls up. Call it once the pane's rows exist.
+void zqAlignSettingsLabels(QWidget *pane);
+
 // An explanatory note: the small system font in the secondary text colour, wrapped.
 QLabel *zqSettingsNote(const QString &text, QWidget *parent);

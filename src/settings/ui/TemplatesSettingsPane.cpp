@@ -87,6 +87,7 @@ TemplatesSettingsPane::TemplatesSettingsPane(LibrarySettingsRecords *records, QW
     }
     layout->addWidget(section);
     layout->addStretch(1);
+    zqAlignSettingsLabels(this);
     refresh();
 }
 

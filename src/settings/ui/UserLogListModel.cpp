@@ -95,7 +95,8 @@ QVariant UserLogListModel::data(const QModelIndex &index, int role) const
         break;
     case linkColumn:
         if (role == Qt::DecorationRole && link.isValid())
-            return QApplication::style()->standardIcon(QStyle::SP_DialogHelpButton);
+            return QIcon::fromTheme(QStringLiteral("help-contents"),
+                                    QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion));
         if (role == Qt::ToolTipRole && link.isValid())
             return link.toString();
         break;

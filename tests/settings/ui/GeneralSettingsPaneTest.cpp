@@ -31,14 +31,6 @@ void type(QLineEdit *field, const QString &text)
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-void choose(QComboBox *popup, int value)
-{
-    const int index = popup->findData(value);
-    ASSERT_GE(index, 0);
-    popup->setCurrentIndex(index);
-    Q_EMIT popup->activated(index);
-}
-
 TEST(GeneralSettingsPaneTest, DeviceTitleIsStoredOncePerEditAndEmptiedToEmptyText)
 {
     SettingsLibrary settings;
@@ -173,35 +165,23 @@ TEST(GeneralSettingsPaneTest, AChangeFromElsewhereMovesTheControls)
     EXPECT_EQ(pane.revisionSafetyPicker()->value(), 1);
 }
 
-struct CounterCase {
-    const char *name;
-    const char16_t *typed;
-    qint64 stored;
-};
-
-class ReferenceCounterFieldTest : public testing::TestWithParam<CounterCase>
+TEST(ReferenceSettingsSectionTest, CounterFieldShowsWhatItStored)
 {
-};
-
-TEST_P(ReferenceCounterFieldTest, StoresTheCounterAndShowsWhatItStored)
-{
-    const CounterCase &c = GetParam();
     SettingsLibrary settings;
     settings.shared().setSReferenceCounter(99);
     GeneralSettingsPane pane(&settings.records);
     pane.show();
-    type(pane.referenceSection()->counterField(), QString::fromUtf16(c.typed));
-    EXPECT_EQ(settings.shared().sReferenceCounter(), c.stored);
-    EXPECT_EQ(pane.referenceSection()->counterField()->text(), QString::number(c.stored));
+    const std::pair<QString, qint64> typedAndStored[] = {{u"12"_s, 12},
+                                                         {u"007"_s, 7},
+                                                         {u"12a"_s, 0},
+                                                         {u""_s, 0}};
+    for (const auto &[typed, stored] : typedAndStored) {
+        SCOPED_TRACE(typed.toStdString());
+        type(pane.referenceSection()->counterField(), typed);
+        EXPECT_EQ(settings.shared().sReferenceCounter(), stored);
+        EXPECT_EQ(pane.referenceSection()->counterField()->text(), QString::number(stored));
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases,
-                         ReferenceCounterFieldTest,
-                         testing::Values(CounterCase{"Plain", u"12", 12},
-                                         CounterCase{"LeadingZeros", u"007", 7},
-                                         CounterCase{"Letters", u"12a", 0},
-                                         CounterCase{"Cleared", u"", 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ReferenceSettingsSectionTest, ResetLeavesTheCounterAlone)
 {

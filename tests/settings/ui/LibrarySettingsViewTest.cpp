@@ -27,13 +27,12 @@ TEST(LibrarySettingsViewTest, OpensOnGeneralWithTheTabsInOrder)
     LibrarySettingsView view(library);
     EXPECT_EQ(view.selectedTab(), LibrarySettingsTab::general);
     EXPECT_NE(qobject_cast<GeneralSettingsPane *>(view.pane(LibrarySettingsTab::general)), nullptr);
-    QList<QToolButton *> buttons = view.findChildren<QToolButton *>();
-    std::sort(buttons.begin(), buttons.end(), [](QToolButton *a, QToolButton *b) { return a->x() < b->x(); });
     view.resize(800, 600);
     view.show();
     QStringList order;
     for (const LibrarySettingsTab tab : librarySettingsTabs())
         order.append(view.tabButton(tab)->objectName());
+    QList<QToolButton *> buttons = view.findChildren<QToolButton *>();
     std::sort(buttons.begin(), buttons.end(), [](QToolButton *a, QToolButton *b) { return a->x() < b->x(); });
     QStringList shown;
     for (QToolButton *button : buttons) {
@@ -63,6 +62,20 @@ TEST(LibrarySettingsViewTest, LogBadgeFollowsTheUserLog)
     library->userLog()->clear();
     EXPECT_FALSE(view.showsLogBadge());
     library->close();
+}
+
+TEST(LibrarySettingsViewTest, ClosingTheLibraryEmptiesTheContent)
+{
+    LibraryFixture fixture;
+    std::shared_ptr<ZRDorvaneLibrary> library = fixture.openReady();
+    LibrarySettingsView view(library);
+    view.show();
+    ASSERT_TRUE(view.pane(LibrarySettingsTab::general)->isVisible());
+    library->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.pane(LibrarySettingsTab::general)->isVisible(); }, 5000));
+    EXPECT_TRUE(view.waitingNote()->isVisible());
+    EXPECT_TRUE(view.waitingNote()->text().isEmpty());
+    EXPECT_TRUE(view.tabButton(LibrarySettingsTab::general)->isVisible());
 }
 
 TEST(LibrarySettingsViewTest, MakesNoSettingsRecordBeforeTheStartupSync)

@@ -14,14 +14,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-void choose(QComboBox *popup, int value)
-{
-    const int index = popup->findData(value);
-    ASSERT_GE(index, 0);
-    popup->setCurrentIndex(index);
-    Q_EMIT popup->activated(index);
-}
-
 TEST(PropertiesSettingsPaneTest, JournalCodesFromUnsetToWeeks)
 {
     SettingsLibrary settings;

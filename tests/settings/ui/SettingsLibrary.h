@@ -6,7 +6,10 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "settings/ui/LibrarySettingsRecords.h"
 
+#include <QComboBox>
 #include <QSignalSpy>
+
+#include <gtest/gtest.h>
 
 // A ready fixture library with its settings records, and a count of the main context's saves.
 struct SettingsLibrary {
@@ -21,3 +24,12 @@ struct SettingsLibrary {
 
     ~SettingsLibrary() { library->close(); }
 };
+
+// Picks the entry of the value in the pop-up, as a user does.
+inline void choose(QComboBox *popup, int value)
+{
+    const int index = popup->findData(value);
+    ASSERT_GE(index, 0);
+    popup->setCurrentIndex(index);
+    Q_EMIT popup->activated(index);
+}
