@@ -3,9 +3,11 @@
 
 #include "app/ZRAppDelegate.h"
 #include "app/ZRLibraryController.h"
+#include "content/zqVisionOCR.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZRActionRouter.h"
 #include "list/ui/ZRSortMenu.h"
+#include "settings/ui/AppSettingsWindow.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -109,6 +111,13 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
            u"doShowSearchUsingClipboard:"_s,
            u"app.menu.findClipboard"_s,
            QKeySequence(u"Ctrl+Shift+F"_s));
+    edit->addSeparator();
+    // Desktops put the application's settings last in the Edit menu.
+    QAction *settings =
+        addAction(edit, u"doShowAppSettings:"_s, u"app.menu.settings"_s, QKeySequence(u"Ctrl+,"_s));
+    QObject::connect(settings, &QAction::triggered, menuBar, [] {
+        AppSettingsWindow::showShared(&zqVisionOCR::availableLanguages);
+    });
 
     // The document list answers the sort entries while it is shown, and checks its field and direction.
     QMenu *view = menuBar->addMenu(zqLocalized(u"app.menu.view"_s));

@@ -17,10 +17,13 @@
 #include "foundation/ui/ZqAlertDialog.h"
 #include "foundation/ui/ZqErrorAlert.h"
 #include "foundation/ui/ZqUserNotifications.h"
+#include "import/ui/ZRTrackedFoldersController.h"
 #include "library/ZqPresentError.h"
 #include "list/ui/ZRDocumentListFactory.h"
-#include "web/ui/WebAppSetup.h"
+#include "settings/ui/LibrarySettingsViewController.h"
+#include "settings/ui/ObservedFoldersPane.h"
 #include "web/ZRLocalWebServer.h"
+#include "web/ui/WebAppSetup.h"
 #include "window/ui/ZRLibraryWindowsState.h"
 
 #include <QApplication>
@@ -70,6 +73,11 @@ int main(int argc, char *argv[])
     // divider in the user defaults.
     QSettings listDefaults;
     zrRegisterDocumentListDestinations(&listDefaults);
+    // The settings node shows the library's settings.
+    LibrarySettingsViewController::registerDestination();
+    ObservedFoldersPane::registerFolderList([](const std::shared_ptr<ZRDorvaneLibrary> &library) {
+        return std::make_unique<ZRTrackedFoldersController>(library);
+    });
 
     ZqDBusNotificationSender notifications;
     zrInstallImportNotices(&notifications);

@@ -8,5 +8,6 @@ QString optionalStringBindingGet(const std::optional<QString> &value)
 
 void optionalStringBindingSet(std::optional<QString> &value, const QString &text)
 {
-    value = text;
+    // A field's text may be the null string; stored as it is, that would read back as no value at all.
+    value = text.isNull() ? QStringLiteral("") : text;
 }

@@ -81,13 +81,14 @@ void UserLogStore::add(UserLogLevel level, const QString &message, const QVarian
     if (!m_entries.isEmpty() && m_entries.last().message == message)
         return;
     append(UserLogEntry{QUuid::createUuid(), QDateTime::currentDateTime(), level, message, userInfo});
-    if (level != UserLogLevel::info)
-        m_hasWarningsOrErrors = true;
 }
 
 void UserLogStore::append(const UserLogEntry &entry)
 {
     m_entries.append(entry);
+    // Set before the signal: its receivers (the log tab's badge) read the flag.
+    if (entry.level != UserLogLevel::info)
+        m_hasWarningsOrErrors = true;
     Q_EMIT entriesChanged();
     ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateBadge);
 }

@@ -111,6 +111,7 @@ TEST_F(ZRMainMenuTest, EachMenuHoldsItsItemsWithTheirShortcuts)
         {"app.menu.edit", "paste:", QKeySequence::Paste},
         {"app.menu.edit", "selectAll:", QKeySequence::SelectAll},
         {"app.menu.edit", "doShowSearch:", QKeySequence::Find},
+        {"app.menu.edit", "doShowAppSettings:", QKeySequence(u"Ctrl+,"_s)},
         {"Sort By", "doSortByDate:", {}},
         {"Sort By", "doSortByProvider:", {}},
         {"Sort By", "doSortByUpdated:", {}},

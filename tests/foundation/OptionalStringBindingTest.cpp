@@ -32,5 +32,7 @@ TEST(OptionalStringBindingTest, EveryTypedTextIsStoredAsAPresentValue)
         ASSERT_TRUE(setting.has_value()); // an emptied field is not a missing setting
         EXPECT_EQ(*setting, typed);
         EXPECT_EQ(optionalStringBindingGet(setting), typed);
+        // A null text would be stored as no value at all.
+        EXPECT_FALSE(setting->isNull());
     }
 }

@@ -79,6 +79,31 @@ TEST(UserLogStoreTest, FiltersAndClearing)
     EXPECT_EQ(badges.count, 1);
 }
 
+TEST(UserLogStoreTest, WarningFlagIsSetWhenTheChangeIsAnnounced)
+{
+    UserLogStore store;
+    QList<bool> flagsSeen;
+    QObject::connect(&store, &UserLogStore::entriesChanged, &store, [&] {
+        flagsSeen.append(store.hasWarningsOrErrors());
+    });
+    ZqNotificationCenter::defaultCenter().addObserver(
+        &flagsSeen,
+        zq_shouldUpdateBadge,
+        nullptr,
+        [&](const ZqNotification &) { flagsSeen.append(store.hasWarningsOrErrors()); });
+    store.info(QStringLiteral("fine"));
+    store.warn(QStringLiteral("careful"));
+    store.clear();
+    // An entry handed in whole counts as well.
+    store.append(UserLogEntry{QUuid::createUuid(),
+                              QDateTime::currentDateTime(),
+                              UserLogLevel::error,
+                              QStringLiteral("broken"),
+                              {}});
+    ZqNotificationCenter::defaultCenter().removeObserver(&flagsSeen);
+    EXPECT_EQ(flagsSeen, (QList<bool>{false, false, true, true, false, false, true, true}));
+}
+
 TEST(UserLogStoreTest, HandlerKeepsExactlyTheThreeUserLevelsOnTheMainThread)
 {
     UserLogStore store;

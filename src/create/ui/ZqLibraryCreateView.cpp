@@ -3,10 +3,10 @@
 
 #include "create/StateCreate.h"
 #include "create/ZqCurrentCurrencies.h"
-#include "create/ZqTaxRateDefaults.h"
 #include "create/ui/AppHelpLabel.h"
 #include "create/ui/PasswordStrengthMeter.h"
 #include "create/ui/PasswordWarningBox.h"
+#include "create/ui/TaxRateChipEditor.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZqFlowLayout.h"
 
@@ -21,7 +21,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,34 +31,6 @@ namespace
 constexpr int indentWidth = 20;
 const QString meterRow = QStringLiteral("meter");
 const QString warningRow = QStringLiteral("warning");
-
-// A capsule in the chip fill around its content.
-QWidget *capsule(QWidget *parent, int horizontal, int top, int bottom)
-{
-    auto *box = new QFrame(parent);
-    box->setObjectName(QStringLiteral("taxRateCapsule"));
-    const QColor fill = taxRateChipFill();
-    box->setStyleSheet(
-        QStringLiteral("#taxRateCapsule { background: rgba(%1,%2,%3,%4); border-radius: 11px; }")
-            .arg(fill.red())
-            .arg(fill.green())
-            .arg(fill.blue())
-            .arg(fill.alphaF()));
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(horizontal, top, horizontal, bottom);
-    layout->setSpacing(2);
-    return box;
-}
-
-QToolButton *iconButton(QWidget *parent, const QString &text, const QString &toolTip)
-{
-    auto *button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setText(text);
-    button->setToolTip(toolTip);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
 
 QWidget *indented(QWidget *control, int indent)
 {
@@ -108,24 +79,12 @@ ZqLibraryCreateView::ZqLibraryCreateView(StateCreate *state, QWidget *parent)
     });
     addRow(QStringLiteral("s.currencyLabel"), QStringLiteral("setcurrency"), m_currency);
 
-    auto *editor = new QWidget;
-    m_chips = new ZqFlowLayout(editor);
-    auto *inputLine = capsule(editor, 8, 0, 4);
-    m_taxInput = new QLineEdit(inputLine);
-    m_taxInput->setFrame(false);
-    m_taxInput->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_taxInput->setStyleSheet(QStringLiteral("background: transparent;"));
-    m_taxInput->setPlaceholderText(zqLocalized(QStringLiteral("s.taxRatesPlaceholder")));
-    m_taxInput->setFixedWidth(m_taxInput->fontMetrics().horizontalAdvance(m_taxInput->placeholderText())
-                              + 12);
-    auto *plus =
-        iconButton(inputLine, QStringLiteral("+"), zqLocalized(QStringLiteral("s.taxRatesPlaceholder")));
-    inputLine->layout()->addWidget(m_taxInput);
-    inputLine->layout()->addWidget(plus);
-    connect(m_taxInput, &QLineEdit::returnPressed, this, &ZqLibraryCreateView::addTypedTaxRate);
-    connect(plus, &QToolButton::clicked, this, &ZqLibraryCreateView::addTypedTaxRate);
-    m_chips->addWidget(inputLine);
-    addRow(QStringLiteral("s.taxRatesLabel"), QStringLiteral("settaxrates"), editor);
+    m_taxChips = new TaxRateChipEditor;
+    connect(m_taxChips, &TaxRateChipEditor::ratesEdited, this, [this](const TaxRates &rates) {
+        if (m_state)
+            m_state->setTaxRates(rates);
+    });
+    addRow(QStringLiteral("s.taxRatesLabel"), QStringLiteral("settaxrates"), m_taxChips);
 
     m_fakeCount = new QSpinBox;
     m_fakeCount->setRange(0, 1000000);
@@ -288,7 +247,7 @@ void ZqLibraryCreateView::syncFromState()
     m_meter->setStrength(m_state->password().isEmpty() ? std::nullopt
                                                        : std::optional(m_state->passwordStrength()),
                          mismatchText());
-    rebuildChips();
+    m_taxChips->setRates(m_state->taxRates());
 }
 
 int ZqLibraryCreateView::neededHeight() const
@@ -312,62 +271,23 @@ void ZqLibraryCreateView::resizeWindowBy(int delta)
     panel->resize(panel->width(), std::max(height, panel->minimumHeight()));
 }
 
-void ZqLibraryCreateView::rebuildChips()
-{
-    std::vector<TaxRateEntry> entries;
-    for (const auto &entry : m_state->taxRates())
-        entries.push_back(entry);
-    sortByRateAscending(entries);
-    QStringList keys;
-    for (const auto &entry : entries)
-        keys.append(entry.first);
-    if (keys == m_shownChipKeys)
-        return;
-    m_shownChipKeys = keys;
-    // The input line is the last item and stays.
-    QLayoutItem *input = m_chips->takeAt(m_chips->count() - 1);
-    m_chips->clear();
-    for (const auto &[key, rate] : entries) {
-        QWidget *chip = capsule(m_chips->parentWidget(), 8, 3, 3);
-        chip->setProperty("rateKey", key);
-        auto *text = new QLabel(zqTaxRateKey(rate.rate()) + QStringLiteral("\u2009%"), chip);
-        auto *remove = iconButton(chip, QStringLiteral("\u2715"), QString());
-        chip->layout()->addWidget(text);
-        chip->layout()->addWidget(remove);
-        const QString chipKey = key;
-        connect(remove, &QToolButton::clicked, this, [this, chipKey] { removeTaxRate(chipKey); });
-        m_chips->addWidget(chip);
-    }
-    m_chips->addItem(input);
-    m_chips->invalidate();
-}
-
 QStringList ZqLibraryCreateView::chipTexts() const
 {
-    QStringList texts;
-    for (int i = 0; i + 1 < m_chips->count(); ++i)
-        if (auto *label = m_chips->itemAt(i)->widget()->findChild<QLabel *>())
-            texts.append(label->text());
-    return texts;
+    return m_taxChips->chipTexts();
 }
 
 bool ZqLibraryCreateView::addTypedTaxRate()
 {
-    const std::optional<double> rate = parseTypedTaxRate(m_taxInput->text());
-    if (!rate || !m_state)
-        return false;
-    TaxRates rates = m_state->taxRates();
-    rates.insert_or_assign(zqTaxRateKey(*rate), TaxRate(*rate));
-    m_state->setTaxRates(rates);
-    m_taxInput->clear();
-    return true;
+    return m_state && m_taxChips->addTypedTaxRate();
 }
 
 void ZqLibraryCreateView::removeTaxRate(const QString &key)
 {
-    if (!m_state)
-        return;
-    TaxRates rates = m_state->taxRates();
-    rates.erase(key);
-    m_state->setTaxRates(rates);
+    if (m_state)
+        m_taxChips->removeTaxRate(key);
+}
+
+QLineEdit *ZqLibraryCreateView::taxRateInput() const
+{
+    return m_taxChips->input();
 }

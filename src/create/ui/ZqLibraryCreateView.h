@@ -14,7 +14,7 @@ class QFormLayout;
 class QLineEdit;
 class QSpinBox;
 class StateCreate;
-class ZqFlowLayout;
+class TaxRateChipEditor;
 
 // The form below the library save panel's file list: it edits the dialog's state in place, showing the
 // rows of the state's mode (storage type and encryption always; currency and tax rates for a new or demo
@@ -41,7 +41,7 @@ public:
     // The chips' texts in their order.
     QStringList chipTexts() const;
 
-    QLineEdit *taxRateInput() const { return m_taxInput; }
+    QLineEdit *taxRateInput() const;
 
     QLineEdit *passwordField() const { return m_password; }
 
@@ -57,7 +57,6 @@ private:
     int neededHeight() const;
     // Resizes the window holding the form (not past the screen), leaving the other rows their heights.
     void resizeWindowBy(int delta);
-    void rebuildChips();
     void addRow(const QString &labelKey, const QString &anchor, QWidget *control, int indent = 0);
     void addPlainRow(QWidget *control, const QString &key, int indent);
     // The switch writes its value with the setter.
@@ -69,8 +68,7 @@ private:
     QFormLayout *m_form = nullptr;
     QComboBox *m_storage = nullptr;
     QComboBox *m_currency = nullptr;
-    ZqFlowLayout *m_chips = nullptr;
-    QLineEdit *m_taxInput = nullptr;
+    TaxRateChipEditor *m_taxChips = nullptr;
     QSpinBox *m_fakeCount = nullptr;
     QCheckBox *m_stripHistory = nullptr;
     QCheckBox *m_stripOriginal = nullptr;
@@ -81,6 +79,5 @@ private:
     QLineEdit *m_passwordConfirm = nullptr;
     PasswordStrengthMeter *m_meter = nullptr;
     QWidget *m_warning = nullptr;
-    QStringList m_shownChipKeys;
     std::map<QString, QWidget *> m_rows; // label key -> the row's field widget
 };

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "settings/ui/LibrarySettingsViewController.h"
+
+#include "foundation/ZqLogger.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "settings/ui/LibrarySettingsView.h"
+#include "window/ui/DestinationViewManager.h"
+
+LibrarySettingsViewController::LibrarySettingsViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                                             QObject *parent)
+    : ZqViewControllerBase(parent)
+    , m_library(library)
+{
+}
+
+LibrarySettingsView *LibrarySettingsViewController::settingsView() const
+{
+    return isViewLoaded() ? qobject_cast<LibrarySettingsView *>(
+               const_cast<LibrarySettingsViewController *>(this)->view())
+                          : nullptr;
+}
+
+QWidget *LibrarySettingsViewController::loadView()
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
+    if (library)
+        zqLogInfo(QStringLiteral("LibrarySettingsView: ") + library->description());
+    return new LibrarySettingsView(library);
+}
+
+void LibrarySettingsViewController::registerDestination()
+{
+    DestinationViewManager::registerDestination(
+        DestinationViewManager::Destination::settings,
+        [](const std::shared_ptr<ZRDorvaneLibrary> &library) {
+            return std::unique_ptr<ZqViewControllerBase>(
+                ZqViewControllerBase::create<LibrarySettingsViewController>(library));
+        });
+}
