@@ -8,6 +8,7 @@
 #include "app/ZRResourcesFolder.h"
 #include "app/ZRSingleInstance.h"
 #include "app/ZRTerminationSignals.h"
+#include "detail/ui/ZRDetailPane.h"
 #include "foundation/NimLog.h"
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqLogger.h"
@@ -66,6 +67,8 @@ int main(int argc, char *argv[])
     // divider in the user defaults.
     QSettings listDefaults;
     zrRegisterDocumentListDestinations(&listDefaults);
+    // The pane beside a list for one selected document: its pages and its info.
+    zrRegisterDetailPane(&listDefaults);
 
     ZqDBusNotificationSender notifications;
     ZRAppDelegate::Services services;
