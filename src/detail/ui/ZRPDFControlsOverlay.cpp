@@ -96,11 +96,12 @@ ZRPDFControlsOverlay::ZRPDFControlsOverlay(ZRPDFControlsState *state, QWidget *p
     setAttribute(Qt::WA_TranslucentBackground);
     auto *layout = new QHBoxLayout(this);
     // Room for the shadow below the rounded bar.
-    layout->setContentsMargins(14, 10, 14, 10 + shadowMargin);
-    layout->setSpacing(12);
+    // Compact, so that the bar fits a narrow detail pane beside the list and the sidebar.
+    layout->setContentsMargins(10, 6, 10, 6 + shadowMargin);
+    layout->setSpacing(4);
 
     const auto command = [this, layout](const char *key, const char *theme, const char *bundled, auto act) {
-        QToolButton *button = barButton(this, QString::fromLatin1(key), 32);
+        QToolButton *button = barButton(this, QString::fromLatin1(key), 30);
         button->setIcon(barIcon(QString::fromLatin1(theme), QString::fromLatin1(bundled), 0.85));
         connect(button, &QToolButton::clicked, this, [this, act] {
             if (m_state)
@@ -119,7 +120,7 @@ ZRPDFControlsOverlay::ZRPDFControlsOverlay(ZRPDFControlsState *state, QWidget *p
     layout->addWidget(divider(this));
 
     auto *modes = new QHBoxLayout;
-    modes->setSpacing(6);
+    modes->setSpacing(2);
     for (const ModeButton &entry : modeButtons) {
         QToolButton *button = barButton(this, QString::fromLatin1(entry.key), 28);
         button->setCheckable(true);
