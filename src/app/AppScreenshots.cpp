@@ -4,6 +4,7 @@
 // source tree, list and table alone) into the folder given as the argument: run under a display (or Xvfb).
 // Uses settings and a library of its own, so it neither reads nor changes the user's. Not part of the
 // application.
+#include "app/AppDetailScreenshots.h"
 #include "app/AppImportScreenshots.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
@@ -13,6 +14,7 @@
 #include "app/ZROpenedLibrary.h"
 #include "app/ZRResourcesFolder.h"
 #include "create/ZqNewLibrary.h"
+#include "detail/ui/ZRDetailPane.h"
 #include "foundation/Decimal.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
@@ -208,6 +210,9 @@ bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory,
     ok = shootMenus(*window, output) && ok;
     ok = shootParts(*window, listDefaults, output) && ok;
     ok = zrShootImportWindows(*document, output) && ok;
+    // A scanned receipt to show may be named in DK_SCANNED_RECEIPT.
+    ok = zrShootDetailView(*window, *document->library(), qEnvironmentVariable("DK_SCANNED_RECEIPT"), output)
+         && ok;
     window->close();
     document->close([](bool) {});
     return ok;
@@ -227,6 +232,7 @@ int main(int argc, char *argv[])
     ZqUserDefaults defaults(settingsFolder.filePath(u"settings.ini"_s));
     QSettings listDefaults(settingsFolder.filePath(u"settings.ini"_s), QSettings::IniFormat);
     zrRegisterDocumentListDestinations(&listDefaults);
+    zrRegisterDetailPane(&listDefaults);
     ZRAppDelegate::Services services;
     auto windows = std::make_shared<ZRLibraryWindowsState>(
         std::make_unique<QSettings>(settingsFolder.filePath(u"settings.ini"_s), QSettings::IniFormat));

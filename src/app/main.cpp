@@ -10,6 +10,7 @@
 #include "app/ZRScriptingInstall.h"
 #include "app/ZRSingleInstance.h"
 #include "app/ZRTerminationSignals.h"
+#include "detail/ui/ZRDetailPane.h"
 #include "foundation/NimLog.h"
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqLogger.h"
@@ -78,6 +79,8 @@ int main(int argc, char *argv[])
     ObservedFoldersPane::registerFolderList([](const std::shared_ptr<ZRDorvaneLibrary> &library) {
         return std::make_unique<ZRTrackedFoldersController>(library);
     });
+    // The pane beside a list for one selected document: its pages and its info.
+    zrRegisterDetailPane(&listDefaults);
 
     ZqDBusNotificationSender notifications;
     zrInstallImportNotices(&notifications);

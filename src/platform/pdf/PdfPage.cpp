@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -120,6 +121,71 @@ fz_stext_page *readText(fz_context *ctx, pdf_page *page)
     return text;
 }
 
+// The page's structured text through ctm (on top of the page's own transform); nullptr on failure.
+fz_stext_page *readTextThrough(fz_context *ctx, pdf_page *page, fz_matrix ctm)
+{
+    fz_stext_page *text = nullptr;
+    fz_device *device = nullptr;
+    fz_var(text);
+    fz_var(device);
+    fz_try(ctx)
+    {
+        text = fz_new_stext_page(ctx, fz_transform_rect(fz_bound_page(ctx, &page->super), ctm));
+        device = fz_new_stext_device(ctx, text, nullptr);
+        fz_run_page(ctx, &page->super, device, ctm, nullptr);
+        fz_close_device(ctx, device);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, device);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_stext_page(ctx, text);
+        return nullptr;
+    }
+    return text;
+}
+
+// Fills quads and, when text is given, the copied text (to be freed with fz_free); -1 on failure.
+int readSelection(fz_context *ctx,
+                  fz_stext_page *page,
+                  fz_point a,
+                  fz_point b,
+                  fz_quad *quads,
+                  int max,
+                  char **text)
+{
+    int count = 0;
+    fz_var(count);
+    fz_try(ctx)
+    {
+        count = fz_highlight_selection(ctx, page, a, b, quads, max);
+        if (text)
+            *text = fz_copy_selection(ctx, page, a, b, 0);
+    }
+    fz_catch(ctx)
+    {
+        return -1;
+    }
+    return count;
+}
+
+int searchText(fz_context *ctx, fz_stext_page *page, const char *needle, int *marks, fz_quad *quads, int max)
+{
+    int count = 0;
+    fz_var(count);
+    fz_try(ctx)
+    {
+        count = fz_search_stext_page(ctx, page, needle, marks, quads, max);
+    }
+    fz_catch(ctx)
+    {
+        return -1;
+    }
+    return count;
+}
+
 struct AnnotationRecord {
     const char *subtype;
     fz_rect rect;
@@ -205,25 +271,6 @@ public:
     pdf_page *const page;
 };
 
-class StextGuard
-{
-public:
-    StextGuard(fz_context *context, fz_stext_page *text)
-        : m_ctx(context)
-        , m_text(text)
-    {
-    }
-
-    ~StextGuard() { fz_drop_stext_page(m_ctx, m_text); }
-
-    StextGuard(const StextGuard &) = delete;
-    StextGuard &operator=(const StextGuard &) = delete;
-
-private:
-    fz_context *m_ctx;
-    fz_stext_page *m_text;
-};
-
 QRectF toQRect(fz_rect rect)
 {
     return QRectF(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
@@ -245,6 +292,43 @@ LoadedPage load(PdfDocumentCore &core, int index)
         throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
     return LoadedPage{ctx, page};
 }
+
+// A loaded page with its structured text; throws PdfError::damaged when the content cannot be read.
+// MuPDF's own device space is turned by the page's rotation (y down, crop box at the origin). Selecting
+// runs upright instead, in the unturned page flipped to y down: MuPDF picks the characters between two
+// points by comparing them along the device's x axis, which runs backwards through a turned page's lines.
+class StructuredText
+{
+public:
+    enum class Space { device, upright };
+
+    StructuredText(PdfDocumentCore &core, int index, Space space = Space::device)
+        : geometry(geometryOf(core, index))
+        , page(load(core, index))
+        , toDevice(space == Space::device ? geometry.pageCtm : fz_scale(1, -1))
+        , text(space == Space::device
+                   ? readText(page.ctx, page.page)
+                   : readTextThrough(page.ctx,
+                                     page.page,
+                                     fz_concat(fz_invert_matrix(geometry.pageCtm), toDevice)))
+    {
+        if (!text)
+            throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
+    }
+
+    ~StructuredText() { fz_drop_stext_page(page.ctx, text); }
+
+    StructuredText(const StructuredText &) = delete;
+    StructuredText &operator=(const StructuredText &) = delete;
+
+    // From the text's space back to the page's own user space, which callers measure against.
+    fz_matrix toUser() const { return fz_invert_matrix(toDevice); }
+
+    const PageGeometry geometry;
+    const LoadedPage page;
+    const fz_matrix toDevice; // user space to the text's space
+    fz_stext_page *const text;
+};
 
 void appendCodePoint(QString &text, QList<QRectF> &bounds, int c, const QRectF &box)
 {
@@ -318,20 +402,12 @@ QList<PdfAnnotation> PdfPage::annotations() const
 
 PdfTextLayer PdfPage::textLayer() const
 {
-    const PageGeometry geometry = geometryOf(core(), m_index);
-    const LoadedPage page = load(core(), m_index);
-    fz_stext_page *stext = readText(page.ctx, page.page);
-    if (!stext)
-        throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
-    const StextGuard guard(page.ctx, stext);
-
-    // MuPDF reports text in its device space (rotated, y down, crop box at the origin); turn it back
-    // into the page's own user space, which is what callers measure against the media box.
-    const fz_matrix toUser = fz_invert_matrix(geometry.pageCtm);
+    const StructuredText stext(core(), m_index);
+    const fz_matrix toUser = stext.toUser();
     QString text;
     QList<QRectF> unitBounds;
     QList<PdfTextLine> lines;
-    for (fz_stext_block *block = stext->first_block; block; block = block->next) {
+    for (fz_stext_block *block = stext.text->first_block; block; block = block->next) {
         if (block->type != FZ_STEXT_BLOCK_TEXT)
             continue;
         for (fz_stext_line *line = block->u.t.first_line; line; line = line->next) {
@@ -346,6 +422,49 @@ PdfTextLayer PdfPage::textLayer() const
         }
     }
     return PdfTextLayer(std::move(text), std::move(unitBounds), std::move(lines));
+}
+
+PdfTextSelection PdfPage::textSelection(QPointF from, QPointF to) const
+{
+    constexpr int maxQuads = 4096;
+    const StructuredText stext(core(), m_index, StructuredText::Space::upright);
+    const fz_point a = fz_transform_point(fz_make_point(float(from.x()), float(from.y())), stext.toDevice);
+    const fz_point b = fz_transform_point(fz_make_point(float(to.x()), float(to.y())), stext.toDevice);
+    std::vector<fz_quad> quads(maxQuads);
+    char *copied = nullptr;
+    const int count = readSelection(stext.page.ctx, stext.text, a, b, quads.data(), maxQuads, &copied);
+    if (count < 0)
+        throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
+    PdfTextSelection selection;
+    selection.text = QString::fromUtf8(copied ? copied : "");
+    fz_free(stext.page.ctx, copied);
+    const fz_matrix toUser = stext.toUser();
+    for (int i = 0; i < count; ++i)
+        selection.boxes.append(toQRect(fz_transform_rect(fz_rect_from_quad(quads[i]), toUser)));
+    return selection;
+}
+
+QList<QList<QRectF>> PdfPage::findText(const QString &needle, int maxHits) const
+{
+    QList<QList<QRectF>> hits;
+    if (needle.isEmpty() || maxHits < 1)
+        return hits;
+    const StructuredText stext(core(), m_index);
+    std::vector<fz_quad> quads(static_cast<size_t>(maxHits));
+    std::vector<int> marks(static_cast<size_t>(maxHits));
+    const QByteArray utf8 = needle.toUtf8();
+    const int count =
+        searchText(stext.page.ctx, stext.text, utf8.constData(), marks.data(), quads.data(), maxHits);
+    if (count < 0)
+        throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
+    const fz_matrix toUser = stext.toUser();
+    for (int i = 0; i < count; ++i) {
+        // A set mark starts a new occurrence; the quads after it until the next mark continue it.
+        if (marks[size_t(i)] || hits.isEmpty())
+            hits.append(QList<QRectF>());
+        hits.last().append(toQRect(fz_transform_rect(fz_rect_from_quad(quads[size_t(i)]), toUser)));
+    }
+    return hits;
 }
 
 QImage PdfPage::render(QSize pixelSize, Annotations annotations, Overlay overlay) const

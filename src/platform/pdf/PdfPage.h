@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
@@ -26,6 +27,13 @@ struct PdfAnnotation {
     QString subtype;
     QRectF rect;
     QString contents;
+};
+
+// A stretch of a page's text between two points in reading order: the text as MuPDF copies it and the
+// boxes that cover it, in page space.
+struct PdfTextSelection {
+    QString text;
+    QList<QRectF> boxes;
 };
 
 // The XObject resources of a page, one level deep, in the order the file lists them. Image streams carry
@@ -79,6 +87,14 @@ public:
 
     enum class Annotations { drawn, hidden };
     enum class Overlay { hidden, drawn };
+
+    // The text from one point to another (page space, in reading order between them); empty when no
+    // text lies between. Throws PdfError::damaged when the page content cannot be read.
+    PdfTextSelection textSelection(QPointF from, QPointF to) const;
+
+    // Each occurrence of needle on the page, letter case ignored, as the boxes that cover it (page space),
+    // at most maxHits boxes in all. Throws PdfError::damaged like textLayer().
+    QList<QList<QRectF>> findText(const QString &needle, int maxHits = 512) const;
 
     // The media box, turned by the rotation, stretched over an opaque RGBA image of pixelSize on white,
     // with or without annotations and the overlay. Throws PdfError (tooLarge above maxRasterPixels or

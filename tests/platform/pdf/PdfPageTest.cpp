@@ -84,6 +84,28 @@ TEST(PdfPageTest, TextBoundsStayInPageSpaceWhateverTheRotation)
     }
 }
 
+TEST(PdfPageTest, SelectionAndSearchSpeakPageSpaceWhateverTheRotation)
+{
+    const QByteArray content =
+        MinimalPdf::text(100, 700, 12, "Invoice no 17") + MinimalPdf::text(100, 600, 12, "INVOICE");
+    for (int rotate : {0, 90, 180, 270}) {
+        SCOPED_TRACE(rotate);
+        PdfDocument document(onePage(rotate, a4, content));
+        const std::shared_ptr<PdfPage> page = document.page(0);
+        const PdfTextSelection selection = page->textSelection(QPointF(95, 704), QPointF(140, 704));
+        EXPECT_EQ(selection.text.trimmed(), QStringLiteral("Invoice"));
+        ASSERT_FALSE(selection.boxes.isEmpty());
+        EXPECT_NEAR(selection.boxes.first().left(), 100, 0.5);
+        EXPECT_TRUE(page->textSelection(QPointF(300, 300), QPointF(310, 300)).text.isEmpty());
+        const QList<QList<QRectF>> hits = page->findText(QStringLiteral("invoice"));
+        ASSERT_EQ(hits.size(), 2); // letter case ignored
+        EXPECT_NEAR(hits[0].first().left(), 100, 0.5);
+        EXPECT_GT(hits[0].first().bottom(), 700);
+        EXPECT_LT(hits[1].first().bottom(), 700);
+        EXPECT_TRUE(page->findText(QString()).isEmpty());
+    }
+}
+
 TEST(PdfPageTest, TextBoundsKeepAShiftedMediaBoxOrigin)
 {
     QByteArray content = MinimalPdf::text(150, 750, 12, "Shifted");

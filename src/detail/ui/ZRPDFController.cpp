@@ -1,0 +1,415 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "detail/ui/ZRPDFController.h"
+
+#include "content/SmartPDFDocument.h"
+#include "detail/ZRPDFViewSettings.h"
+#include "detail/ui/ZRAssetLoadingOverlay.h"
+#include "detail/ui/ZRPDFControlsOverlay.h"
+#include "detail/ui/ZRPDFControlsState.h"
+#include "detail/ui/ZRPDFDetailViewController.h"
+#include "detail/ui/ZRPDFView.h"
+#include "foundation/ZqDebouncer.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "model/DocumentSchema.h"
+#include "model/RecordLookup.h"
+#include "model/ZqAssetLoadingTracker.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QSettings>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+ZRPDFController::FoundOverlayRenderer &overlayRenderer()
+{
+    static ZRPDFController::FoundOverlayRenderer renderer;
+    return renderer;
+}
+
+// Forwards the pointer's movement over the control bar, which the view underneath does not see.
+class PointerForwarder : public QObject
+{
+public:
+    PointerForwarder(std::function<void()> moved, QObject *parent)
+        : QObject(parent)
+        , m_moved(std::move(moved))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::HoverMove || event->type() == QEvent::MouseMove
+            || event->type() == QEvent::Enter)
+            m_moved();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_moved;
+};
+
+} // namespace
+
+class ZRPDFControllerPrivate
+{
+public:
+    ZRPDFControllerPrivate(ZRPDFController *controller, QSettings *defaults)
+        : q(controller)
+        , defaults(defaults)
+    {
+    }
+
+    std::optional<DocumentSchema> document() const
+    {
+        const std::shared_ptr<ZRDorvaneLibrary> owner = library.lock();
+        const QVariant uid = q->representedObject();
+        if (!owner || uid.typeId() != QMetaType::QString)
+            return std::nullopt;
+        return zqGetRecord<DocumentSchema>(owner->safeMOC(), uid.toString());
+    }
+
+    // Takes the bytes and the state afresh from the document, as a binding would on each change.
+    void readBindings()
+    {
+        // A lazy read may start a download, whose state change lands here again: read once more after.
+        if (reading) {
+            readAgain = true;
+            return;
+        }
+        reading = true;
+        do {
+            readAgain = false;
+            const std::optional<DocumentSchema> shown = document();
+            asset = shown ? shown->zqAsset().value_or(QString()) : QString();
+            q->setAssetData(shown ? shown->zqAssetDataLazy() : std::nullopt);
+            q->setAssetLoadingState(shown ? qint64(shown->zqAssetLoadingState()) : 0);
+        } while (readAgain);
+        reading = false;
+    }
+
+    void reloadPDFDocument();
+    void updateLoadingOverlay();
+    void mouseMoved();
+
+    ZRPDFController *q;
+    QPointer<QSettings> defaults;
+    std::weak_ptr<ZRDorvaneLibrary> library;
+    QPointer<ZRPDFView> pdfView;
+    QPointer<ZRPDFDetailViewController> delegate;
+    std::unique_ptr<SmartPDFDocument> pdfDoc;
+    bool pdfDocMade = false;
+    QPointer<ZRAssetLoadingOverlay> loadingOverlay;
+    ZRPDFControlsState *controlsState = nullptr;
+    QPointer<ZRPDFControlsOverlay> controlsOverlay;
+    ZqDebouncer debounceRender{ZRPDFController::renderInterval};
+    std::optional<QByteArray> assetData;
+    qint64 assetLoadingState = 0;
+    QString asset;
+    int reloads = 0;
+    bool reading = false;
+    bool readAgain = false;
+    int renders = 0;
+    QList<QMetaObject::Connection> bindings;
+};
+
+void ZRPDFControllerPrivate::reloadPDFDocument()
+{
+    ZRPDFView *view = q->pdfView();
+    pdfDoc.reset();
+    pdfDocMade = false;
+    if (assetData && !assetData->isEmpty()) {
+        if (loadingOverlay) {
+            loadingOverlay->deleteLater();
+            loadingOverlay = nullptr;
+        }
+        view->setDocumentData(*assetData);
+        ++reloads;
+        q->requestRender();
+    } else {
+        q->cancelRender();
+        q->removeAllOverlays();
+        view->setDocumentData({});
+    }
+    Q_EMIT q->documentReloaded();
+}
+
+void ZRPDFControllerPrivate::updateLoadingOverlay()
+{
+    const ZqAssetLoadingState state = q->assetLoadingState();
+    if (state == ZqAssetLoadingState::ready) {
+        if (loadingOverlay) {
+            loadingOverlay->deleteLater();
+            loadingOverlay = nullptr;
+        }
+    } else {
+        if (!loadingOverlay) {
+            ZRPDFView *view = q->pdfView();
+            loadingOverlay = new ZRAssetLoadingOverlay(view);
+            QObject::connect(loadingOverlay,
+                             &ZRAssetLoadingOverlay::retryRequested,
+                             q,
+                             &ZRPDFController::retryAssetLoading);
+            loadingOverlay->setGeometry(view->rect());
+            loadingOverlay->show();
+            loadingOverlay->raise();
+        }
+        loadingOverlay->setState(state);
+    }
+    Q_EMIT q->loadingStateChanged();
+}
+
+void ZRPDFControllerPrivate::mouseMoved()
+{
+    if (!controlsState || !pdfView || !pdfView->hasDocument())
+        return;
+    if (!ZRPDFViewSettings(defaults).controlsHUDEnabled())
+        return;
+    controlsState->updateFromPDFView();
+    controlsState->setVisible(true);
+    controlsState->restartHideTimer();
+}
+
+ZRPDFController::ZRPDFController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                 QSettings *defaults,
+                                 QObject *parent)
+    : ZqViewController(parent)
+    , d(std::make_unique<ZRPDFControllerPrivate>(this, defaults))
+{
+    d->library = library;
+    setOwnLibrary(library);
+}
+
+ZRPDFController::~ZRPDFController()
+{
+    runTeardownOnce();
+    d->debounceRender.dispose();
+}
+
+QWidget *ZRPDFController::loadView()
+{
+    auto *view = new ZRPDFView(d->defaults);
+    d->pdfView = view;
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Mid, palette.color(QPalette::Window).darker(115));
+    view->setPalette(palette);
+
+    d->controlsState = new ZRPDFControlsState(this);
+    d->controlsState->setPdfView(view);
+    d->controlsState->updateFromPDFView();
+    d->controlsOverlay = new ZRPDFControlsOverlay(d->controlsState, view);
+    d->controlsOverlay->show();
+    auto *forwarder = new PointerForwarder([this] { d->mouseMoved(); }, d->controlsOverlay);
+    d->controlsOverlay->setAttribute(Qt::WA_Hover);
+    d->controlsOverlay->installEventFilter(forwarder);
+    for (QToolButton *button : d->controlsOverlay->findChildren<QToolButton *>())
+        button->installEventFilter(forwarder);
+    connect(view, &ZRPDFView::pointerMoved, this, [this] { d->mouseMoved(); });
+    connect(view, &ZRPDFView::pointerLeft, this, [this] {
+        // Leaving for the bar is not leaving the view.
+        if (d->controlsOverlay && d->controlsOverlay->underMouse())
+            return;
+        d->controlsState->hide();
+    });
+    connect(view, &ZRPDFView::displayModeChanged, d->controlsState, &ZRPDFControlsState::updateFromPDFView);
+    connect(view, &ZRPDFView::autoScalesChanged, d->controlsState, &ZRPDFControlsState::updateFromPDFView);
+    connect(view, &ZRPDFView::pagesMoved, this, [this] {
+        if (d->loadingOverlay)
+            d->loadingOverlay->setGeometry(d->pdfView->rect());
+    });
+    updatePDFControlsVisibility();
+    return view;
+}
+
+void ZRPDFController::setupViewController()
+{
+    pdfView()->setLibrary(d->library.lock());
+}
+
+ZRPDFView *ZRPDFController::pdfView()
+{
+    view();
+    return d->pdfView;
+}
+
+void ZRPDFController::setDelegate(ZRPDFDetailViewController *delegate)
+{
+    d->delegate = delegate;
+}
+
+ZRPDFDetailViewController *ZRPDFController::delegate() const
+{
+    return d->delegate;
+}
+
+const std::optional<QByteArray> &ZRPDFController::assetData() const
+{
+    return d->assetData;
+}
+
+int ZRPDFController::reloadCount() const
+{
+    return d->reloads;
+}
+
+ZqAssetLoadingState ZRPDFController::assetLoadingState() const
+{
+    return zqAssetLoadingStateFromRaw(d->assetLoadingState).value_or(ZqAssetLoadingState::ready);
+}
+
+void ZRPDFController::setAssetLoadingState(qint64 raw)
+{
+    const qint64 old = std::exchange(d->assetLoadingState, raw);
+    if (old != raw)
+        d->updateLoadingOverlay();
+}
+
+void ZRPDFController::setAssetData(const std::optional<QByteArray> &data)
+{
+    // Equal contents are the same file: the comparison costs far less than parsing and drawing again.
+    const bool same =
+        (!data || data->isEmpty()) ? (!d->assetData || d->assetData->isEmpty()) : d->assetData == data;
+    d->assetData = data;
+    if (!same)
+        d->reloadPDFDocument();
+}
+
+SmartPDFDocument *ZRPDFController::pdfDocument()
+{
+    if (!d->pdfDocMade) {
+        d->pdfDocMade = true;
+        if (d->assetData && d->assetData->startsWith("%PDF"))
+            d->pdfDoc = SmartPDFDocument::fromData(*d->assetData);
+    }
+    return d->pdfDoc.get();
+}
+
+ZRAssetLoadingOverlay *ZRPDFController::loadingOverlay() const
+{
+    return d->loadingOverlay;
+}
+
+ZRPDFControlsState *ZRPDFController::controlsState() const
+{
+    return d->controlsState;
+}
+
+ZRPDFControlsOverlay *ZRPDFController::controlsOverlay() const
+{
+    return d->controlsOverlay;
+}
+
+void ZRPDFController::retryAssetLoading()
+{
+    const std::optional<DocumentSchema> shown = d->document();
+    if (!shown)
+        return;
+    const QString asset = shown->zqAsset().value_or(QString());
+    if (!asset.isEmpty())
+        zqAssetLoadingTracker()->setState(asset, ZqAssetLoadingState::ready);
+    // The lazy read asks the cloud service again and reports the new state.
+    d->readBindings();
+}
+
+void ZRPDFController::updatePDFControlsVisibility()
+{
+    if (!d->controlsOverlay)
+        return;
+    if (!ZRPDFViewSettings(d->defaults).controlsHUDEnabled()) {
+        d->controlsState->hide();
+        d->controlsOverlay->hide();
+    } else {
+        d->controlsOverlay->show();
+    }
+}
+
+void ZRPDFController::requestRender()
+{
+    QPointer<ZRPDFController> controller(this);
+    d->debounceRender.call([controller] {
+        if (!controller)
+            return;
+        ++controller->d->renders;
+        controller->removeAllOverlays();
+        if (overlayRenderer())
+            overlayRenderer()(*controller);
+    });
+}
+
+void ZRPDFController::cancelRender()
+{
+    d->debounceRender.cancel();
+}
+
+void ZRPDFController::removeAllOverlays()
+{
+    if (!d->pdfView)
+        return;
+    for (QWidget *child : d->pdfView->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->property(foundOverlayProperty).toBool())
+            child->deleteLater();
+    }
+}
+
+int ZRPDFController::renderCount() const
+{
+    return d->renders;
+}
+
+void ZRPDFController::setFoundOverlayRenderer(FoundOverlayRenderer renderer)
+{
+    overlayRenderer() = std::move(renderer);
+}
+
+void ZRPDFController::addRepresentedObjectObservers()
+{
+    pdfView();
+    const std::shared_ptr<ZRDorvaneLibrary> library = d->library.lock();
+    if (library) {
+        if (ManagedObjectContext *moc = library->safeMOC()) {
+            // What a binding to the document's file would see: its asset changed here or by a merge.
+            d->bindings.append(connect(moc,
+                                       &ManagedObjectContext::objectValueChanged,
+                                       this,
+                                       [this](ManagedObject *object, const QString &key) {
+                                           if (key != u"asset"_s)
+                                               return;
+                                           const std::optional<DocumentSchema> shown = d->document();
+                                           if (shown && shown->object() == object)
+                                               d->readBindings();
+                                       }));
+            d->bindings.append(
+                connect(moc, &ManagedObjectContext::didReset, this, [this] { d->readBindings(); }));
+        }
+    }
+    const std::shared_ptr<ZqAssetLoadingTracker> tracker = zqAssetLoadingTracker();
+    const auto ours = [this](const QString &assetUrl) {
+        if (!d->asset.isEmpty() && assetUrl == d->asset)
+            d->readBindings();
+    };
+    d->bindings.append(connect(tracker.get(), &ZqAssetLoadingTracker::stateChanged, this, ours));
+    d->bindings.append(connect(tracker.get(), &ZqAssetLoadingTracker::assetDidArrive, this, ours));
+    d->readBindings();
+}
+
+void ZRPDFController::removeRepresentedObjectObservers()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(d->bindings))
+        disconnect(connection);
+    d->bindings.clear();
+    d->asset.clear();
+    setAssetData(std::nullopt);
+    setAssetLoadingState(0);
+    cancelRender();
+    if (d->loadingOverlay) {
+        d->loadingOverlay->deleteLater();
+        d->loadingOverlay = nullptr;
+    }
+    if (d->controlsState)
+        d->controlsState->hide();
+}

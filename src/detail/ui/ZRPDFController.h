@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include "foundation/ui/ZqViewController.h"
+#include "model/ZqAssetLoadingState.h"
+
+#include <QByteArray>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSettings;
+class SmartPDFDocument;
+class ZRAssetLoadingOverlay;
+class ZRDorvaneLibrary;
+class ZRPDFControlsOverlay;
+class ZRPDFControlsState;
+class ZRPDFControllerPrivate;
+class ZRPDFDetailViewController;
+class ZRPDFView;
+
+// Shows the PDF of the document whose uid is its represented object, in a ZRPDFView with the control
+// bar and the loading overlay over it. It follows the document's file bytes and their loading state
+// (as the document offers them without waiting): changed bytes rebuild the shown document once, equal
+// bytes rebuild nothing, and the state shows the busy or the failed overlay. Found-value overlays are
+// laid out again through one debounced render. Main thread.
+class ZRPDFController : public ZqViewController
+{
+    Q_OBJECT
+
+public:
+    static constexpr double renderInterval = 0.2;
+
+    // library held weakly; defaults: the user defaults of the view's settings.
+    ZRPDFController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+                    QSettings *defaults,
+                    QObject *parent = nullptr);
+    ~ZRPDFController() override;
+
+    ZRPDFView *pdfView();
+
+    void setDelegate(ZRPDFDetailViewController *delegate);
+    ZRPDFDetailViewController *delegate() const;
+
+    // The bytes last taken from the document, and how often a change of them rebuilt the view.
+    const std::optional<QByteArray> &assetData() const;
+    int reloadCount() const;
+    ZqAssetLoadingState assetLoadingState() const;
+    // The state as the document reports it, raw: every value but 1 and 2 counts as ready.
+    void setAssetLoadingState(qint64 raw);
+    void setAssetData(const std::optional<QByteArray> &data);
+
+    // The shown PDF as the found values are read from it, made on first use from the bytes; none for a
+    // picture or no file.
+    SmartPDFDocument *pdfDocument();
+
+    ZRAssetLoadingOverlay *loadingOverlay() const;
+    ZRPDFControlsState *controlsState() const;
+    ZRPDFControlsOverlay *controlsOverlay() const;
+
+    // Clears the failed state of the document's file and reads it again, which starts a new download.
+    void retryAssetLoading();
+
+    // Shows or hides the control bar as its switch says.
+    void updatePDFControlsVisibility();
+
+    // Asks for the found-value overlays to be laid out again, 0.2 s after the last such request.
+    void requestRender();
+    void cancelRender();
+    // Removes every found-value overlay over the pages.
+    void removeAllOverlays();
+    int renderCount() const;
+
+    // What lays out the found-value overlays over the pages, registered by the overlays' maker; until
+    // then a render only removes the old ones.
+    using FoundOverlayRenderer = std::function<void(ZRPDFController &controller)>;
+    static void setFoundOverlayRenderer(FoundOverlayRenderer renderer);
+    // The property a widget over the viewport carries to count as a found-value overlay.
+    static constexpr const char *foundOverlayProperty = "zrFoundValueOverlay";
+
+Q_SIGNALS:
+    void documentReloaded();
+    void loadingStateChanged();
+
+protected:
+    QWidget *loadView() override;
+    void setupViewController() override;
+    void addRepresentedObjectObservers() override;
+    void removeRepresentedObjectObservers() override;
+
+private:
+    friend class ZRPDFControllerPrivate;
+    std::unique_ptr<ZRPDFControllerPrivate> d;
+};
