@@ -81,12 +81,15 @@ QWidget *ZRInfoFooterViewController::loadView()
     m_history = new QToolButton(footer);
     m_panels->setIcon(QIcon::fromTheme(QStringLiteral("dialog-information")));
     m_history->setIcon(QIcon::fromTheme(QStringLiteral("document-open-recent")));
-    m_panels->setText(QStringLiteral("ⓘ"));
-    m_history->setText(QStringLiteral("⟲"));
+    m_panels->setText(zqLocalized(QStringLiteral("info.switchDetails")));
+    m_history->setText(zqLocalized(QStringLiteral("info.switchHistory")));
     auto *group = new QButtonGroup(footer);
     for (QToolButton *segment : {m_panels, m_history}) {
         segment->setCheckable(true);
         segment->setAutoRaise(true);
+        // Themes without the symbols show the words.
+        segment->setToolButtonStyle(segment->icon().isNull() ? Qt::ToolButtonTextOnly
+                                                             : Qt::ToolButtonIconOnly);
         group->addButton(segment);
         row->addWidget(segment);
     }

@@ -29,9 +29,10 @@ QWidget *ZRInfoID::loadView()
     rowLayout->addWidget(m_uid, 1);
     m_copy = new QToolButton(row);
     m_copy->setAutoRaise(true);
+    // Themes without the copy symbol show the word.
     m_copy->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
-    if (m_copy->icon().isNull())
-        m_copy->setText(QStringLiteral("⧉"));
+    m_copy->setText(zqLocalized(QStringLiteral("info.copyID")));
+    m_copy->setToolButtonStyle(m_copy->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     m_copy->setToolTip(zqLocalized(QStringLiteral("Copy ID")));
     connect(m_copy, &QToolButton::clicked, this, &ZRInfoID::copyIdentifier);
     rowLayout->addWidget(m_copy);

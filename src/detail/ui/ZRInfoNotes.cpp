@@ -88,7 +88,9 @@ QWidget *ZRInfoNotes::loadView()
 void ZRInfoNotes::refresh()
 {
     m_binding->refresh();
-    m_binding->setEditable(document() && !isDocumentLocked());
+    const bool editable = document() && !isDocumentLocked();
+    m_binding->setEditable(editable);
+    m_textView->setEnabled(editable);
     m_textView->fitPanelHeight();
 }
 

@@ -36,8 +36,10 @@ void ZRInfoTextFieldPanel::refresh()
 {
     const std::optional<DocumentSchema> shown = document();
     m_binding->refresh();
-    m_binding->setEditable(shown && !shown->zqIsLocked());
-    m_textField->setEnabled(shown.has_value());
+    const bool editable = shown && !shown->zqIsLocked();
+    m_binding->setEditable(editable);
+    // Dimmed, so that a locked document does not look editable.
+    m_textField->setEnabled(editable);
 }
 
 void ZRInfoTextFieldPanel::commitEditing()
