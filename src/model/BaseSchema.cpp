@@ -320,7 +320,14 @@ std::optional<qint64> BaseSchema::numberValue(const QString &key) const
 
 void BaseSchema::setAttribute(const QString &key, const StoreValue &value)
 {
+    if (refusesWrite(key))
+        return;
     m_object->setValue(key, value);
+}
+
+bool BaseSchema::refusesWrite(const QString &) const
+{
+    return false;
 }
 
 StoreValue BaseSchema::toStoreValue(const QString &value)

@@ -162,7 +162,11 @@ protected:
     float float32Value(const QString &key) const;
     std::optional<qint64> numberValue(const QString &key) const;
 
+    // Every typed setter writes through here; a write the record's class refuses (see refusesWrite) is
+    // logged and leaves the stored value as it was.
     void setAttribute(const QString &key, const StoreValue &value);
+    // Whether the record's own rules forbid changing the attribute now; no record kind refuses by default.
+    virtual bool refusesWrite(const QString &key) const;
 
     static StoreValue toStoreValue(const QString &value);
     static StoreValue toStoreValue(const QDateTime &value);

@@ -50,9 +50,18 @@ public:
 
     bool zqIsDocument() const { return !doctype().isNull(); }
 
-    // The one lock rule: a confirmed document of a library whose revision-safety mode is on (not 0) must not
-    // be changed by imports, drops or cascades. Reads the settings in the document's context; false without.
+    // The one lock rule: a confirmed document of a library whose revision-safety mode is on (not 0) keeps its
+    // bookkeeping data and files. Reads the flag and the settings on the document's own context (waiting for
+    // its queue); false for a deleted document and when the context holds no settings record, which a read
+    // never creates.
     bool zqIsLocked() const;
+
+    bool zqIsNotLocked() const { return !zqIsLocked(); }
+
+    // The attributes a locked document keeps: its bookkeeping data, its files and what the panels edit. Its
+    // IBAN stays open (a bank detail found later may be added), and so do the marks, the recognised text
+    // and the confirmation itself, which unlocking clears.
+    static bool zqIsProtectedKey(const QString &key);
 
     // The same rule with the mode already read, for callers that judge many documents of one library.
     bool zqIsLocked(bool revisionSafetyMode) const { return revisionSafetyMode && confirmed(); }
@@ -471,6 +480,11 @@ public:
     using PromisedFileNameEvaluator =
         std::function<std::optional<QString>(const DocumentSchema &document, const QString &storedTemplate)>;
     static void setPromisedFileNameEvaluator(PromisedFileNameEvaluator evaluator);
+
+protected:
+    // The typed setters refuse protected attributes of a locked document that is stored already; a new
+    // document is still being filled (a record read with its confirmation) and is not refused.
+    bool refusesWrite(const QString &key) const override;
 
 private:
     std::optional<Decimal> signedValue(const std::optional<Decimal> &value) const;

@@ -83,6 +83,29 @@ TEST_F(ZqApplyFoundFeaturesTest, WritesEveryFoundValue)
     EXPECT_EQ(doc.currencyCode(), u"CHF"_s);
 }
 
+// A feature script run again over a confirmed document of a revision-safe library finds new values; the
+// document keeps its bookkeeping data and takes only what stays open (its text and IBAN).
+TEST_F(ZqApplyFoundFeaturesTest, LockedDocumentKeepsItsBookkeepingData)
+{
+    settings.setSRevisionSafetyMode(1);
+    doc.setConfirmed(true);
+    ASSERT_TRUE(main->save());
+    zqApplyFoundFeatures({{u"text"_s, u"ACME GmbH"_s},
+                          {u"title"_s, u"R-4711"_s},
+                          {u"date"_s, 20240305},
+                          {u"gross"_s, 119.0},
+                          {u"iban"_s, u"DE89370400440532013000"_s},
+                          {u"currency"_s, u"CHF"_s}},
+                         doc,
+                         false);
+    EXPECT_EQ(doc.content(), u"ACME GmbH"_s);
+    EXPECT_EQ(doc.iban(), u"DE89370400440532013000"_s);
+    EXPECT_EQ(doc.title(), u"old title"_s);
+    EXPECT_EQ(doc.date(), before);
+    EXPECT_EQ(doc.gross(), dec("1"));
+    EXPECT_EQ(doc.currencyCode(), u"USD"_s);
+}
+
 TEST_F(ZqApplyFoundFeaturesTest, TaxLinesFromTheTaxesList)
 {
     struct Case {

@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "detail/ui/ZRInfoViewController.h"
+
+#include "detail/ui/ZRInfoFooterViewController.h"
+#include "detail/ui/ZRInfoPanelList.h"
+#include "detail/ui/ZRInfoViewControllerPrivate.h"
+#include "detail/ui/ZqListedView.h"
+#include "foundation/ZqIsDebug.h"
+#include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqNotificationNames.h"
+#include "foundation/ui/ZRActionRouter.h"
+#include "library/LibraryState.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryDocumentEvents.h"
+#include "model/CoreDataContext.h"
+#include "model/RecordLookup.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ObjectsDidChangeEvent.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+std::optional<DocumentSchema> shownDocument(const QVariant &represented,
+                                            const std::shared_ptr<ZRDorvaneLibrary> &library)
+{
+    const QString uid = represented.toString();
+    if (uid.isEmpty() || !library || !library->moc())
+        return std::nullopt;
+    return zqGetRecord<DocumentSchema>(library->moc().get(), uid);
+}
+
+// Which of the document's changes the sidebar answers: any change redraws the footer; a new kind changes
+// which panels there are.
+struct DocumentChange {
+    bool changed = false;
+    bool kindChanged = false;
+};
+
+DocumentChange changeOf(const ObjectsDidChangeEvent &event, const ManagedObject *document)
+{
+    DocumentChange found;
+    for (const ChangeSet &changes : event.changeSets) {
+        for (const ObjectChange &change : changes.updated) {
+            if (change.object != document)
+                continue;
+            found.changed = true;
+            found.kindChanged = found.kindChanged || change.oldValues.contains(u"doctype"_s)
+                                || change.oldValues.contains(u"credit"_s);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+ZRInfoViewController::ZRInfoViewController(const std::shared_ptr<ZRDorvaneLibrary> &library, QObject *parent)
+    : ZqViewController(parent)
+    , d(std::make_unique<ZRInfoViewControllerPrivate>())
+{
+    d->library = library;
+    setOwnLibrary(library);
+    d->footer.reset(ZqViewControllerBase::create<ZRInfoFooterViewController>());
+    const QPointer<ZRInfoViewController> self(this);
+    d->footer->onConfirm = [self](bool paid) {
+        if (self)
+            ZRActionRouter::sendActionFrom(paid ? u"doConfirmAndPaid:"_s : u"doConfirm:"_s, self->view());
+    };
+    d->footer->onUnlock = [self] {
+        if (self)
+            self->unlockDocument();
+    };
+    d->footer->onToggleHistory = [self] {
+        if (self)
+            self->showHistory(!self->showingHistory());
+    };
+    if (library) {
+        // The footer and the panels hold records of the library's main context, which goes with the close.
+        connect(library.get(), &ZRDorvaneLibrary::libraryStateChanged, this, [this](int state) {
+            if (state != int(LibraryState::closing) && state != int(LibraryState::closed))
+                return;
+            d->footer->clear();
+            if (d->listedView)
+                d->listedView->removeAllViewControllers();
+        });
+    }
+}
+
+ZRInfoViewController::~ZRInfoViewController()
+{
+    runTeardownOnce();
+}
+
+ZqListedView *ZRInfoViewController::listedView() const
+{
+    return d->listedView;
+}
+
+ZRInfoFooterViewController *ZRInfoViewController::footerViewController() const
+{
+    return d->footer.get();
+}
+
+QWidget *ZRInfoViewController::historyView() const
+{
+    return d->historyView;
+}
+
+bool ZRInfoViewController::showingHistory() const
+{
+    return d->showingHistory;
+}
+
+QWidget *ZRInfoViewController::loadView()
+{
+    auto *sidebar = new QWidget;
+    sidebar->setObjectName(u"infoSidebar"_s);
+    auto *column = new QVBoxLayout(sidebar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    d->listedView = new ZqListedView(sidebar);
+    column->addWidget(d->listedView, 1);
+    // The change history is not built yet: its place shows a note.
+    d->historyView = new QLabel(zqLocalized(u"info.historyPlaceholder"_s), sidebar);
+    d->historyView->setAlignment(Qt::AlignCenter);
+    d->historyView->setWordWrap(true);
+    d->historyView->setForegroundRole(QPalette::PlaceholderText);
+    d->historyView->hide();
+    column->addWidget(d->historyView, 1);
+    column->addWidget(d->footer->view());
+    return sidebar;
+}
+
+void ZRInfoViewController::viewDidLoad()
+{
+    ZqViewController::viewDidLoad();
+    d->listedView->setViewController(this);
+}
+
+void ZRInfoViewController::addRepresentedObjectObservers()
+{
+    handleUpdateView();
+    const std::shared_ptr<ZRDorvaneLibrary> library = d->library.lock();
+    if (!library)
+        return;
+    const auto scheduleRebuild = [this] {
+        // Coalesced and queued: the change may come from inside a panel's own handler, which a rebuild
+        // would delete under it.
+        if (d->rebuildQueued)
+            return;
+        d->rebuildQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                d->rebuildQueued = false;
+                handleUpdateView();
+            },
+            Qt::QueuedConnection);
+    };
+    if (ZRLibraryDocumentEvents *events = library->documentEvents()) {
+        d->connections.push_back(
+            connect(events, &ZRLibraryDocumentEvents::documentsChanged, this, scheduleRebuild));
+        d->connections.push_back(connect(events,
+                                         &ZRLibraryDocumentEvents::documentsInserted,
+                                         this,
+                                         [this, scheduleRebuild](const ZRDocumentEvent &event) {
+                                             if (event.uids.contains(representedObject().toString()))
+                                                 scheduleRebuild();
+                                         }));
+    }
+    if (const std::optional<DocumentSchema> document = shownDocument(representedObject(), library)) {
+        const ManagedObject *record = document->object();
+        d->connections.push_back(connect(record->context(),
+                                         &ManagedObjectContext::objectsDidChange,
+                                         this,
+                                         [this, record, scheduleRebuild](const ObjectsDidChangeEvent &event) {
+                                             const DocumentChange change = changeOf(event, record);
+                                             if (change.kindChanged)
+                                                 scheduleRebuild();
+                                             else if (change.changed)
+                                                 refreshFooter();
+                                         }));
+    }
+    // A new mode changes which panels may edit: their controls are made again.
+    d->notifications.addObserver(zq_didChangeRevisionSafetyMode, nullptr, [this, scheduleRebuild](auto &) {
+        scheduleRebuild();
+    });
+}
+
+void ZRInfoViewController::removeRepresentedObjectObservers()
+{
+    for (const QMetaObject::Connection &connection : d->connections)
+        disconnect(connection);
+    d->connections.clear();
+    d->notifications.removeObservers();
+}
+
+void ZRInfoViewController::teardownBeforeDestruction()
+{
+    zqLogDebug(u"#deinit ZRInfoViewController"_s);
+    removeRepresentedObjectObservers();
+    ZqViewController::teardownBeforeDestruction();
+}
+
+void ZRInfoViewController::handleUpdateView()
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = d->library.lock();
+    const std::optional<DocumentSchema> document = shownDocument(representedObject(), library);
+    if (!document || !d->listedView)
+        return;
+    ZqListedView::Controllers panels =
+        zrInfoPanels(*document, library->settingsShare(), library, zqIsDebug());
+    const QPoint origin = d->listedView->scrollOrigin();
+    d->listedView->removeAllViewControllers();
+    d->listedView->addViewControllers(std::move(panels));
+    d->listedView->layoutViewControllers();
+    d->listedView->restoreScrollOrigin(origin);
+    refreshFooter();
+}
+
+void ZRInfoViewController::refreshFooter()
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = d->library.lock();
+    const std::optional<DocumentSchema> document = shownDocument(representedObject(), library);
+    if (!document)
+        return;
+    const std::optional<SettingsSchema> settings = library->settingsShare();
+    if (!settings)
+        return;
+    d->footer->doc = document;
+    d->footer->settings = settings;
+    d->footer->showPayment = settings->sShowPayment();
+    d->footer->showingHistory = d->showingHistory;
+    d->footer->updateFooter();
+}
+
+void ZRInfoViewController::unlockDocument()
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = d->library.lock();
+    std::optional<DocumentSchema> document = shownDocument(representedObject(), library);
+    if (!document)
+        return;
+    document->setConfirmed(false);
+    zqSaveAndHandleError(*document->object()->context());
+    handleUpdateView();
+}
+
+void ZRInfoViewController::showHistory(bool show)
+{
+    d->showingHistory = show;
+    if (d->listedView)
+        d->listedView->setVisible(!show);
+    if (d->historyView)
+        d->historyView->setVisible(show);
+    d->footer->showingHistory = show;
+    d->footer->updateFooter();
+}

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include "foundation/ui/ZqViewController.h"
+
+#include <memory>
+
+class ZRDorvaneLibrary;
+class ZRInfoFooterViewController;
+class ZRInfoViewControllerPrivate;
+class ZqListedView;
+class QWidget;
+
+// The info sidebar beside a document's pages: a stack of panels that edit the document, the footer with
+// the confirm and lock controls, and the history in place of the stack on request. Its represented object
+// is the shown document's uid. It rebuilds every panel when the document, its kind, the library's views or
+// the revision-safety mode change, and when an import finishes the shown document. The library is held
+// weakly. Main thread only.
+class ZRInfoViewController : public ZqViewController
+{
+    Q_OBJECT
+public:
+    explicit ZRInfoViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                  QObject *parent = nullptr);
+    ~ZRInfoViewController() override;
+
+    ZqListedView *listedView() const;
+    ZRInfoFooterViewController *footerViewController() const;
+    QWidget *historyView() const;
+
+    bool showingHistory() const;
+    void showHistory(bool show);
+
+    // Builds the panels anew for the shown document; nothing without a document or an open library.
+    void handleUpdateView();
+    void refreshFooter();
+    // Clears the shown document's confirmation, saves, and rebuilds.
+    void unlockDocument();
+
+protected:
+    QWidget *loadView() override;
+    void viewDidLoad() override;
+    void addRepresentedObjectObservers() override;
+    void removeRepresentedObjectObservers() override;
+    void teardownBeforeDestruction() override;
+
+private:
+    std::unique_ptr<ZRInfoViewControllerPrivate> d;
+};

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include "foundation/ZqNotificationObserver.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+class ZRDorvaneLibrary;
+class ZRInfoFooterViewController;
+class ZqListedView;
+
+class ZRInfoViewControllerPrivate
+{
+public:
+    std::weak_ptr<ZRDorvaneLibrary> library;
+    QPointer<ZqListedView> listedView;
+    QPointer<QLabel> historyView;
+    std::unique_ptr<ZRInfoFooterViewController> footer;
+    bool showingHistory = false;
+    bool rebuildQueued = false;
+    ZqNotificationObserver notifications{QStringLiteral("infoSidebar")};
+    // While a document is shown: the library's events, its context's changes and its state.
+    std::vector<QMetaObject::Connection> connections;
+};
