@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "detail/ui/ZRInfoPanel.h"
 
+#include "detail/ui/ZRValueHighlights.h"
 #include "foundation/ZRUndoManager.h"
 #include "foundation/ZqLocalizedString.h"
 #include "library/ZRDorvaneLibrary.h"
@@ -37,6 +38,13 @@ ZRInfoPanel::ZRInfoPanel(QObject *parent)
         if (isViewLoaded())
             refresh();
     });
+    // The page beside the sidebar names the kind of value under the pointer; the panel showing it lights up.
+    connect(&ZRValueHighlights::shared(),
+            &ZRValueHighlights::valueHighlightsChanged,
+            this,
+            [this](const QString &name, const QColor &colour, const QColor &, const QString &) {
+                setValueHighlight(name, colour);
+            });
 }
 
 ZRInfoPanel::~ZRInfoPanel()
