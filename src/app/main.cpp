@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/AppHelpSources.h"
+#include "app/AppListServices.h"
 #include "app/AppSettingsLocation.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
     // divider in the user defaults.
     QSettings listDefaults;
     zrRegisterDocumentListDestinations(&listDefaults);
+    zrInstallListServices();
 
     ZqDBusNotificationSender notifications;
     ZRAppDelegate::Services services;
