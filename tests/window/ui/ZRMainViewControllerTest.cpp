@@ -10,12 +10,16 @@
 #include "window/ZRTreeItemModel.h"
 #include "window/ZRTreeRefresh.h"
 #include "window/ui/DestinationViewManager.h"
+#include "window/ui/ZROutlineView.h"
 #include "window/ui/ZRPlaceholderViewController.h"
+#include "window/ui/ZRTreeActions.h"
 #include "window/ui/ZRTreeController.h"
+#include "window/ui/ZRTreeItemPopover.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QMainWindow>
+#include <QMenu>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -205,6 +209,28 @@ TEST(ZRMainViewControllerTest, IsASupplementalTargetOfItsWindowWhileShown)
     EXPECT_TRUE(router->supplementalTargets().contains(f.controller));
     EXPECT_NE(f.controller->manager(), nullptr);
     EXPECT_TRUE(f.controller->treeRefresh()->isVisible());
+}
+
+TEST(ZRMainViewControllerTest, TheTreesRightClickAndItsActionsReachTheTreeActions)
+{
+    MainViewFixture f;
+    ZRTreeActions *actions = f.controller->treeActions();
+    ASSERT_TRUE(actions);
+    auto *outline = f.controller->view()->findChild<ZROutlineView *>();
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(outline->menuDelegate(), actions);
+    ZRActionRouter *router = ZRActionRouter::forWindow(&f.window);
+    EXPECT_EQ(router->targetForAction(u"doAddTag:"_s), f.controller);
+    EXPECT_TRUE(f.controller->validateAction(u"doAddTag:"_s, nullptr));
+
+    // A right click on a row opens the node's menu, with the router's items.
+    const QModelIndex first = outline->model()->index(0, 0);
+    ASSERT_TRUE(first.isValid());
+    QMenu *menu = actions->treeContextMenu(*outline, outline->visualRect(first).center());
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(menu->actions().isEmpty());
+    menu->deleteLater();
+    ASSERT_TRUE(f.controller->treeItemPopover());
 }
 
 TEST(ZRMainViewControllerTest, DividerStaysWithinItsLimitsAndIsRemembered)
