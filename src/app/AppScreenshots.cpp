@@ -4,6 +4,7 @@
 // source tree, list and table alone) into the folder given as the argument: run under a display (or Xvfb).
 // Uses settings and a library of its own, so it neither reads nor changes the user's. Not part of the
 // application.
+#include "app/AppScreenshotsActions.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRLibraryController.h"
@@ -206,6 +207,7 @@ bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory,
     ok = zqSaveScreenshot(*window, output + u"/library-window.png"_s) && ok;
     ok = shootMenus(*window, output) && ok;
     ok = shootParts(*window, listDefaults, output) && ok;
+    ok = zrShootDocumentActions(*window, output) && ok;
     window->close();
     document->close([](bool) {});
     return ok;
