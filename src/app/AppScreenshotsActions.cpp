@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -31,18 +33,20 @@ void settle(int milliseconds)
 // menu runs its own event loop, so the shot is taken from a timer and closes it.
 bool shootContextMenu(QWidget &window, QAbstractItemView &view, const QPoint &at, const QString &file)
 {
-    bool saved = false;
-    QTimer::singleShot(400, &window, [&] {
+    // Shared with the timer, which may fire after this returns when no menu opened.
+    auto saved = std::make_shared<bool>(false);
+    QTimer::singleShot(400, &window, [&window, saved, file] {
         QWidget *menu = QApplication::activePopupWidget();
-        const QRect area = menu ? window.frameGeometry().united(menu->geometry()) : window.frameGeometry();
-        saved = menu && zqSaveScreenArea(area.adjusted(-8, -8, 8, 8), file);
-        if (menu)
-            menu->close();
+        if (!menu)
+            return;
+        *saved =
+            zqSaveScreenArea(window.frameGeometry().united(menu->geometry()).adjusted(-8, -8, 8, 8), file);
+        menu->close();
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
     QApplication::sendEvent(view.viewport(), &event);
-    settle(200);
-    return saved;
+    settle(600);
+    return *saved;
 }
 
 // The first contact's row.

@@ -69,10 +69,6 @@ public:
             imports.push_back(std::make_shared<RecordingImport>());
             return imports.back();
         };
-        // "<template>-<counter>": enough to tell consecutive reference numbers apart.
-        made.evaluateReferenceTemplate = [](const QString &stored, const QVariantMap &values) {
-            return std::optional<QString>(stored + u'-' + values.value(QStringLiteral("counter")).toString());
-        };
         made.askToConfirm = [this](const QString &message, const QString &) {
             questions.append(message);
             return confirm;

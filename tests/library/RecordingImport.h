@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <vector>
 
 // Stands in for the import module: a queue of pretend operations whose count the test sets, recording
 // what the library calls. onCancel lets a test play an operation that goes on after cancellation.
@@ -47,30 +46,7 @@ public:
         calls.append(QStringLiteral("addImportWithData ") + typeIdentifier);
     }
 
-    bool cancelImportOfDocument(const QString &documentUid) override
-    {
-        if (!running.contains(documentUid))
-            return false;
-        cancelledDocuments.append(documentUid);
-        running.removeAll(documentUid);
-        return true;
-    }
-
-    // Keeps library work for the test to run only when it asks to; otherwise the caller runs it elsewhere.
-    bool addLibraryOperation(std::function<void()> block) override
-    {
-        if (!keepsLibraryOperations)
-            return false;
-        libraryOperations.push_back(std::move(block));
-        return true;
-    }
-
     int operations = 0;
-    // The documents of pretend imports still running, and those whose import was cancelled.
-    QStringList running;
-    QStringList cancelledDocuments;
-    bool keepsLibraryOperations = false;
-    std::vector<std::function<void()>> libraryOperations;
     std::function<void()> onCancel;
     std::function<void()> stopCompletion;
     QStringList calls;

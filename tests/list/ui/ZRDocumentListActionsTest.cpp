@@ -24,13 +24,43 @@ namespace
 
 using namespace Qt::StringLiterals;
 
-// A list of eight unconfirmed documents, "d1" to "d8" in list order (sorted by date, ascending).
+// The import module of the tests: the documents of pretend imports still running, and those whose import
+// was cancelled.
+class ImportsOfDocuments : public RecordingImport
+{
+public:
+    bool cancelImportOfDocument(const QString &documentUid) override
+    {
+        if (!running.removeOne(documentUid))
+            return false;
+        cancelledDocuments.append(documentUid);
+        return true;
+    }
+
+    QStringList running;
+    QStringList cancelledDocuments;
+};
+
+// A list of eight unconfirmed documents, "d1" to "d8" in list order (sorted by date, ascending), of a library
+// whose reference template reads "<template>-<counter>".
 class ZRDocumentListActionsTest : public ListFixture
 {
 protected:
     void SetUp() override
     {
-        ListFixture::SetUp();
+        ZRLibraryServices services = libraryFolder.services();
+        services.evaluateReferenceTemplate = [](const QString &stored, const QVariantMap &values) {
+            return std::optional<QString>(stored + u'-' + values.value(u"counter"_s).toString());
+        };
+        services.makeImport = [this](ZRDorvaneLibrary &) -> std::shared_ptr<ZqLibraryImport> {
+            imports = std::make_shared<ImportsOfDocuments>();
+            return imports;
+        };
+        library = std::make_shared<ZRDorvaneLibrary>(services);
+        library->setFileURL(libraryFolder.folderUrl());
+        library->read(libraryFolder.folderUrl(), QString());
+        ASSERT_TRUE(LibraryFixture::waitForState(*library, LibraryState::ready));
+        moc = library->moc().get();
         for (int day = 1; day <= 8; ++day) {
             DocumentSchema made = document(u"d%1"_s.arg(day), day);
             made.setConfirmed(false);
@@ -65,6 +95,7 @@ protected:
     SettingsSchema shared() { return *library->settingsShare(); }
 
     ZRDocumentListViewController *list = nullptr;
+    std::shared_ptr<ImportsOfDocuments> imports;
 };
 
 TEST_F(ZRDocumentListActionsTest, ConfirmHandsOutConsecutiveReferencesAndMovesToTheNextUnconfirmed)
@@ -141,14 +172,13 @@ TEST_F(ZRDocumentListActionsTest, PaidVariantsFillOnlyMissingPaymentDatesAndUnda
 
 TEST_F(ZRDocumentListActionsTest, TrashingSelectsTheNextRemainingRowAndCancelsARunningImport)
 {
-    RecordingImport &imports = *libraryFolder.imports.back();
-    imports.running = {row(5).uid()};
+    imports->running = {row(5).uid()};
     row(5).setBusy(true);
     save();
     const QString fifth = row(5).uid();
     select({3, 5});
     list->doTrash();
-    EXPECT_EQ(imports.cancelledDocuments, QStringList{fifth});
+    EXPECT_EQ(imports->cancelledDocuments, QStringList{fifth});
     QCoreApplication::processEvents();
     EXPECT_EQ(selectedTitles(), QStringList{u"d6"_s});
     const std::optional<DocumentSchema> trashed = zqGetRecord<DocumentSchema>(moc, fifth);

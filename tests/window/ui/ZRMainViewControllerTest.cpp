@@ -221,14 +221,19 @@ TEST(ZRMainViewControllerTest, TheTreesRightClickAndItsActionsReachTheTreeAction
     EXPECT_EQ(outline->menuDelegate(), actions);
     ZRActionRouter *router = ZRActionRouter::forWindow(&f.window);
     EXPECT_EQ(router->targetForAction(u"doAddTag:"_s), f.controller);
-    EXPECT_TRUE(f.controller->validateAction(u"doAddTag:"_s, nullptr));
+    EXPECT_TRUE(f.controller->respondsToAction(u"doAddTag:"_s));
 
-    // A right click on a row opens the node's menu, with the router's items.
-    const QModelIndex first = outline->model()->index(0, 0);
+    // A right click on a node's row opens the node's menu and makes it the node of the menu's actions.
+    QModelIndex first;
+    for (int row = 0; row < outline->model()->rowCount() && !first.isValid(); ++row) {
+        const QModelIndex index = outline->model()->index(row, 0);
+        if (ZRTreeObject *node = outline->nodeAt(index); node && !node->sourceGroup())
+            first = index;
+    }
     ASSERT_TRUE(first.isValid());
     QMenu *menu = actions->treeContextMenu(*outline, outline->visualRect(first).center());
     ASSERT_TRUE(menu);
-    EXPECT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(actions->selectedNodeFromContextMenu(), outline->nodeAt(first));
     menu->deleteLater();
     ASSERT_TRUE(f.controller->treeItemPopover());
 }
