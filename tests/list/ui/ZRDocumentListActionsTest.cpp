@@ -458,7 +458,9 @@ TEST(ZRDocumentListDragTest, SelectedRowsAreDraggedOutAsTheirDocumentsOnceTheyHa
     QSettings settings(settingsFolder.filePath(u"d.ini"_s), QSettings::IniFormat);
     auto *list = ZqViewControllerBase::create<ZRDocumentListViewController>(library, &settings);
     list->setFollowsViewVisibility(false);
-    list->view();
+    list->view()->show();
+    list->viewWillAppear();
+    list->viewDidAppear();
     auto tree = std::make_shared<ZRTreeObject>(u"all"_s);
     list->setRepresentedObject(QVariant::fromValue(tree.get()));
     ZRDocumentArrayController *rows = list->arrayController();
