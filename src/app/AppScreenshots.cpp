@@ -6,6 +6,7 @@
 // application.
 #include "app/AppDetailScreenshots.h"
 #include "app/AppImportScreenshots.h"
+#include "app/AppScreenshotsActions.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRLibraryController.h"
@@ -213,6 +214,7 @@ bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory,
     // A scanned receipt to show may be named in DK_SCANNED_RECEIPT.
     ok = zrShootDetailView(*window, *document->library(), qEnvironmentVariable("DK_SCANNED_RECEIPT"), output)
          && ok;
+    ok = zrShootDocumentActions(*window, output) && ok;
     window->close();
     document->close([](bool) {});
     return ok;

@@ -83,6 +83,7 @@ void ZRDorvaneLibraryFactory::open(const QUrl &url, bool display, Completion com
         [this, url, display, completion] {
             auto library = std::make_shared<ZRDorvaneLibrary>(desktopServices(m_bundle, m_openLibrary));
             library->setFileURL(url);
+            library->setFileOpener([](const QUrl &file) { return zqOpenURL(file); });
             try {
                 library->read(url, QStringLiteral("de.quellard.dorvane.library"));
             } catch (...) {

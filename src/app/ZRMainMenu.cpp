@@ -119,6 +119,8 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
         AppSettingsWindow::showShared(&zqVisionOCR::availableLanguages);
     });
 
+    addDocumentMenu(menuBar);
+
     // The document list answers the sort entries while it is shown, and checks its field and direction.
     QMenu *view = menuBar->addMenu(zqLocalized(u"app.menu.view"_s));
     QMenu *sort = view->addMenu(zqLocalized(u"Sort By"_s));

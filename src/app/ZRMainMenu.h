@@ -14,4 +14,7 @@ public:
     ZRMainMenu() = delete;
 
     static void populate(QMenuBar *menuBar, ZRAppDelegate *delegate);
+
+    // The Document menu: the document list's actions, answered by the list while it is shown.
+    static void addDocumentMenu(QMenuBar *menuBar);
 };

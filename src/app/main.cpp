@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/AppHelpSources.h"
 #include "app/AppImportNotices.h"
+#include "app/AppListServices.h"
 #include "app/AppSettingsLocation.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
@@ -81,6 +82,7 @@ int main(int argc, char *argv[])
     });
     // The pane beside a list for one selected document: its pages and its info.
     zrRegisterDetailPane(&listDefaults);
+    zrInstallListServices();
 
     ZqDBusNotificationSender notifications;
     zrInstallImportNotices(&notifications);

@@ -5,6 +5,7 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqUid.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "model/AssetCopyExtension.h"
 #include "model/DocumentSchema.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes)
 QString originalName(const DocumentSchema &document, const QString &pdfName)
 {
     const QString base = pdfName.endsWith(u".pdf"_s, Qt::CaseInsensitive) ? pdfName.chopped(4) : pdfName;
-    return base + u'.' + document.zqAssetOriginalExtension().value_or(u"bin"_s);
+    return base + u'.' + zqAssetOriginalCopyExtension(document);
 }
 
 // The names come from the user's file-name template; one that could leave the folder is not used.

@@ -7,6 +7,7 @@
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqOperation.h"
 #include "import/ZRImportFailures.h"
+#include "import/ZRImportOperation.h"
 #include "import/ZRImportPrivate.h"
 #include "import/ZRImportSession.h"
 #include "library/ZRDorvaneLibrary.h"
@@ -196,6 +197,18 @@ bool ZRImport::addLibraryOperation(std::function<void()> block)
 {
     importQueue().addOperation(std::move(block));
     return true;
+}
+
+bool ZRImport::cancelImportOfDocument(const QString &documentUid)
+{
+    for (const std::shared_ptr<ZqOperation> &operation : importQueue().operations()) {
+        const auto import = std::dynamic_pointer_cast<ZRImportOperation>(operation);
+        if (import && import->documentUID() == documentUid) {
+            import->cancel();
+            return true;
+        }
+    }
+    return false;
 }
 
 void ZRImport::addImport(const QList<QUrl> &urls)

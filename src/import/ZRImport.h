@@ -98,6 +98,7 @@ public:
     void resume() override;
     void detachLibrary() override;
     bool addLibraryOperation(std::function<void()> block) override;
+    bool cancelImportOfDocument(const QString &documentUid) override;
     // A batch the user started by hand.
     void addImport(const QList<QUrl> &urls) override;
     void addImportWithData(const QByteArray &data, const QString &typeIdentifier) override;

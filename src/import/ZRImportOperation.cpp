@@ -63,6 +63,16 @@ std::optional<QString> ZRImportOperation::objectUID() const
     return d->objectUID;
 }
 
+std::optional<QString> ZRImportOperation::documentUID() const
+{
+    if (d->objectUID)
+        return d->objectUID;
+    const std::lock_guard guard(d->createdUidLock);
+    if (d->createdUid.isEmpty())
+        return std::nullopt;
+    return d->createdUid;
+}
+
 void ZRImportOperation::setObjectUID(const std::optional<QString> &uid)
 {
     d->objectUID = uid;

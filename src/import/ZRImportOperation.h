@@ -58,6 +58,8 @@ public:
     // The uid of an existing document to import into instead of making one.
     std::optional<QString> objectUID() const;
     void setObjectUID(const std::optional<QString> &uid);
+    // The uid of the document the run fills: objectUID, else the one it made once it has. Any thread.
+    std::optional<QString> documentUID() const;
     // The file or web address to import.
     std::optional<QUrl> url() const;
     void setUrl(const std::optional<QUrl> &url);

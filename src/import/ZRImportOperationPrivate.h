@@ -16,6 +16,7 @@
 
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class ManagedObjectContext;
@@ -61,6 +62,9 @@ public:
     bool selectAfterImport = true;
     // The document of the run was made by this run (not loaded by objectUID).
     bool createdHere = false;
+    // The uid of the document this run made, read by the main thread to find the import of a document.
+    mutable std::mutex createdUidLock;
+    QString createdUid;
 
     // The content key the duplicate test claimed for this run's new document, and the uid it claimed it
     // under; given up unless the document was saved.

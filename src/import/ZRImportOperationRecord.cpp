@@ -220,6 +220,8 @@ void ZRImportOperationRun::createDocumentIfNeeded()
                 created.setUid(d.claimUid);
             d.doc = created;
             d.createdHere = true;
+            const std::lock_guard guard(d.createdUidLock);
+            d.createdUid = created.uid();
             created.setVia(d.importSession && d.importSession->via ? *d.importSession->via : u"import"_s);
             if (d.suggestedTitle)
                 created.setTitle(*d.suggestedTitle);

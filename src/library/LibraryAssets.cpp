@@ -17,6 +17,7 @@
 #include "library/ZqStorage.h"
 #include "library/ZqStorageAppFolders.h"
 #include "model/AssetContent.h"
+#include "model/AssetCopyExtension.h"
 #include "model/AssetInfo.h"
 #include "model/DocumentSchema.h"
 #include "model/ZqTemporaryCopies.h"
@@ -310,8 +311,8 @@ std::optional<QUrl> LibraryAssets::tmpUrl(const DocumentSchema &document) const
 
 std::optional<QUrl> LibraryAssets::originalTmpUrl(const DocumentSchema &document) const
 {
-    const QString extension = document.zqAssetOriginalExtension().value_or(QStringLiteral("bin"));
-    return tmpFileUrl(document.zqAssetOriginal(), baseNameForCopies(document) + u'.' + extension);
+    return tmpFileUrl(document.zqAssetOriginal(),
+                      baseNameForCopies(document) + u'.' + zqAssetOriginalCopyExtension(document));
 }
 
 std::optional<QUrl> LibraryAssets::localFileUrl(const std::optional<QString> &assetUrl)

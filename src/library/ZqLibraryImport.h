@@ -32,6 +32,13 @@ public:
     // Data handed in by the application (an image as PNG, typeIdentifier "public.png").
     virtual void addImportWithData(const QByteArray &data, const QString &typeIdentifier) = 0;
 
+    // Cancels the import that is filling the document of the uid, queued or running; false when none is.
+    virtual bool cancelImportOfDocument(const QString &documentUid)
+    {
+        static_cast<void>(documentUid);
+        return false;
+    }
+
     // Queues library-wide work that is no import (the integrity check) on the module's queue; false when
     // the module has no queue for it, and the caller runs it elsewhere.
     virtual bool addLibraryOperation(std::function<void()> block)

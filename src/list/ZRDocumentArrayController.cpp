@@ -9,6 +9,8 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
 
+#include <QMimeData>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -189,6 +191,35 @@ QList<DocumentSchema> ZRDocumentArrayController::selectedDocuments() const
     for (int row : std::as_const(rows))
         selected.append(objectAt(row));
     return asDocuments(selected);
+}
+
+Qt::ItemFlags ZRDocumentArrayController::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags base = FetchedObjectsListModel::flags(index);
+    return m_dragData && index.isValid() ? base | Qt::ItemIsDragEnabled : base;
+}
+
+QStringList ZRDocumentArrayController::mimeTypes() const
+{
+    // The view asks before each drag; the data itself says what it offers.
+    return m_dragData ? QStringList{QStringLiteral("text/uri-list")} : QStringList();
+}
+
+QMimeData *ZRDocumentArrayController::mimeData(const QModelIndexList &indexes) const
+{
+    if (!m_dragData)
+        return nullptr;
+    QList<int> rows;
+    for (const QModelIndex &index : indexes) {
+        if (index.isValid() && !rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    QList<ManagedObject *> dragged;
+    for (int row : std::as_const(rows))
+        dragged.append(objectAt(row));
+    const QList<DocumentSchema> documents = asDocuments(dragged);
+    return documents.isEmpty() ? nullptr : m_dragData(documents);
 }
 
 QList<DocumentSchema> ZRDocumentArrayController::arrangedDocuments() const

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QMimeData;
+
 // The documents of the library's main context that the document list shows, filtered and sorted, with
 // the list's selection. Only live documents are fetched, and the filter is part of the store's query. Every
 // fetch is guarded: nothing is fetched without a context, from a closed library or once invalidated. A change
@@ -29,6 +31,19 @@ public:
     ~ZRDocumentArrayController() override;
 
     void setDelegate(Delegate delegate) { m_delegate = std::move(delegate); }
+
+    // The clipboard form of dragged documents (the model hands the data to the view, which owns it); without
+    // one the rows are no drag source.
+    using DragData = std::function<QMimeData *(const QList<DocumentSchema> &documents)>;
+
+    void setDragData(DragData dragData) { m_dragData = std::move(dragData); }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    // The documents of the rows, in list order; none without drag data.
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
     QItemSelectionModel *selectionModel() { return &m_selection; }
 
@@ -68,6 +83,7 @@ private:
     bool reload();
 
     Delegate m_delegate;
+    DragData m_dragData;
     QItemSelectionModel m_selection;
     QList<QMetaObject::Connection> m_observers;
     QTimer m_pendingFetch;

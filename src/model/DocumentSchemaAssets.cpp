@@ -2,6 +2,7 @@
 #include "foundation/FileReferences.h"
 #include "foundation/Nim.h"
 #include "foundation/ZqLogger.h"
+#include "model/AssetCopyExtension.h"
 #include "model/AssetInfo.h"
 #include "model/DocumentSchema.h"
 #include "model/ZqDocumentLibrary.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 
 #include <mutex>
 
@@ -180,7 +182,7 @@ std::optional<QUrl> DocumentSchema::zqAssetCopyToFolder(const DocumentSchema &do
 
 std::optional<QUrl> DocumentSchema::zqAssetOriginalCopyToFolder(const DocumentSchema &document)
 {
-    const QString extension = document.zqAssetOriginalExtension().value_or(QStringLiteral("bin"));
+    const QString extension = zqAssetOriginalCopyExtension(document);
     return copyToFolder(document.zqAssetOriginal(),
                         baseNameForCopies(document) + QLatin1Char('.') + extension,
                         [&document](const QUrl &url) { return document.zqAssetOriginalCopyTo(url); });
@@ -198,6 +200,20 @@ std::optional<QString> DocumentSchema::zqAssetOriginalExtension() const
     if (!typeIdentifier)
         return std::nullopt;
     return Nim::filenameExtensionForUTI(*typeIdentifier);
+}
+
+QString zqAssetOriginalCopyExtension(const DocumentSchema &document)
+{
+    static const QSet<QString> documentExtensions = {
+        QStringLiteral("pdf"),  QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+        QStringLiteral("gif"),  QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("heic"),
+        QStringLiteral("webp"), QStringLiteral("bmp"),  QStringLiteral("txt"),  QStringLiteral("csv"),
+        QStringLiteral("xml"),  QStringLiteral("json"), QStringLiteral("eml"),  QStringLiteral("rtf"),
+        QStringLiteral("doc"),  QStringLiteral("docx"), QStringLiteral("xls"),  QStringLiteral("xlsx"),
+        QStringLiteral("odt"),  QStringLiteral("ods"),
+    };
+    const QString extension = document.zqAssetOriginalExtension().value_or(QString()).toLower();
+    return documentExtensions.contains(extension) ? extension : QStringLiteral("bin");
 }
 
 const QStringList &DocumentSchema::keyPathsForValuesAffectingZqAsset()

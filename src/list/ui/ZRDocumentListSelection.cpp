@@ -19,20 +19,35 @@
 
 using namespace Qt::StringLiterals;
 
-namespace
+ZRDocumentListServices &zrDocumentListServices()
 {
-
-ZRDocumentListViewController::DocumentsWriter &documentsWriter()
-{
-    static ZRDocumentListViewController::DocumentsWriter writer;
-    return writer;
+    static ZRDocumentListServices services;
+    return services;
 }
-
-} // namespace
 
 void ZRDocumentListViewController::setDocumentsWriter(DocumentsWriter writer)
 {
-    documentsWriter() = std::move(writer);
+    zrDocumentListServices().documentsWriter = std::move(writer);
+}
+
+void ZRDocumentListViewController::setDocumentsDragData(DocumentsDragData dragData)
+{
+    zrDocumentListServices().documentsDragData = std::move(dragData);
+}
+
+void ZRDocumentListViewController::setupDragSource()
+{
+    if (!d->tableView || !d->arrayController || !zrDocumentListServices().documentsDragData)
+        return;
+    const std::weak_ptr<ZRDorvaneLibrary> library = d->library;
+    d->arrayController->setDragData([library, dragData = zrDocumentListServices().documentsDragData](
+                                        const QList<DocumentSchema> &documents) -> QMimeData * {
+        const std::shared_ptr<ZRDorvaneLibrary> strong = library.lock();
+        return strong ? dragData(documents, strong) : nullptr;
+    });
+    d->tableView->setDragEnabled(true);
+    d->tableView->setDragDropMode(QAbstractItemView::DragOnly);
+    d->tableView->setDefaultDropAction(Qt::CopyAction);
 }
 
 void ZRDocumentListViewController::selectDocument(const DocumentSchema &document)
@@ -177,8 +192,8 @@ void ZRDocumentListViewController::copy()
     const QList<DocumentSchema> documents = d->arrayController->selectedDocuments();
     if (documents.isEmpty())
         return;
-    if (documentsWriter())
-        documentsWriter()(clipboard, documents, dorvaneLibrary());
+    if (zrDocumentListServices().documentsWriter)
+        zrDocumentListServices().documentsWriter(clipboard, documents, dorvaneLibrary());
 }
 
 void ZRDocumentListViewController::handleDoubleClick(int clickedRow)

@@ -63,6 +63,7 @@ ZRDocumentListViewController::ZRDocumentListViewController(const std::shared_ptr
         didSetRepresentedObject();
     });
     addActions();
+    addDocumentActions();
 }
 
 ZRDocumentListViewController::~ZRDocumentListViewController()
@@ -247,10 +248,12 @@ void ZRDocumentListViewController::setupTableView()
         zqLogWarning(u"#setupTableView - tableView is nil"_s);
         return;
     }
-    // No drop feedback; a vertical drag over the rows extends the selection. The rows become a drag
-    // source once the documents have a clipboard form (the documents writer).
+    // No drop feedback; a vertical drag over the rows extends the selection until the documents have a
+    // clipboard form: then the selected rows are dragged out as documents.
     d->tableView->setDragEnabled(false);
     d->tableView->setDropIndicatorShown(false);
+    d->tableView->setMenuDelegate(this);
+    setupDragSource();
     connect(d->tableView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         handleDoubleClick(index.isValid() ? index.row() : -1);
     });
@@ -508,13 +511,6 @@ void ZRDocumentListViewController::addActions()
         u"doSortDescending:"_s,
         [this](QObject *) { doSortDescending(); },
         [this, checks](QAction *item) { return checks(!d->sortAscending)(item); });
-    // Copying takes the selected rows only: with none there is nothing to copy.
-    d->actions.add(
-        u"copy:"_s,
-        [this](QObject *) { copy(); },
-        [this](QAction *) {
-            return d->arrayController && d->arrayController->selectionModel()->hasSelection();
-        });
     d->actions.add(u"doMoveUp:"_s, [this](QObject *) { doMoveUp(); });
     d->actions.add(u"doMoveDown:"_s, [this](QObject *) { doMoveDown(); });
     d->actions.add(u"doShowDashboard:"_s, [this](QObject *) { doShowDashboard(); });

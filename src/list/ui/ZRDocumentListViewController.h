@@ -2,8 +2,13 @@
 #pragma once
 
 #include "foundation/ui/ZRActionTarget.h"
+#include "foundation/ui/ZRMenuDelegate.h"
 #include "foundation/ui/ZqViewController.h"
+#include "list/DocumentActionRules.h"
 #include "platform/store/FetchRequest.h"
+
+#include <QList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -13,7 +18,9 @@ class DocumentListDestinationManager;
 class DocumentSchema;
 class ManagedObjectContext;
 class QClipboard;
+class QContextMenuEvent;
 class QMenu;
+class QMimeData;
 class QSettings;
 class QWidget;
 class ZRDocumentArrayController;
@@ -33,7 +40,7 @@ struct ZRDocumentEvent;
 // library and settings and sets every selected node as its represented object. While visible it is a
 // supplemental target of its window's action router, so menu items and other views reach its actions.
 // Main thread.
-class ZRDocumentListViewController : public ZqViewController, public ZRActionTarget
+class ZRDocumentListViewController : public ZqViewController, public ZRActionTarget, public ZRMenuDelegate
 {
     Q_OBJECT
 
@@ -59,6 +66,22 @@ public:
     QSettings *settings() const;
 
     static void setDocumentsWriter(DocumentsWriter writer);
+
+    // The data of documents dragged out of the list (their files and clipboard formats), owned by the
+    // drag; the pasteboard layer installs it, and lists made before stay no drag source.
+    using DocumentsDragData = std::function<QMimeData *(const QList<DocumentSchema> &documents,
+                                                        const std::shared_ptr<ZRDorvaneLibrary> &)>;
+    static void setDocumentsDragData(DocumentsDragData dragData);
+
+    // Hands a file or web address to the desktop; the default is zqOpenURL, which refuses programs,
+    // launchers and other schemes. Answers whether it was handed on.
+    using UrlOpener = std::function<bool(const QUrl &url)>;
+    static void setUrlOpener(UrlOpener opener);
+
+    // Shows local files selected in the desktop's file manager; the default asks the file manager over
+    // D-Bus and falls back to opening the folder of the first file.
+    using FilesRevealer = std::function<void(const QList<QUrl> &files)>;
+    static void setFilesRevealer(FilesRevealer revealer);
 
     // False in the table variant, which keeps its own sort order.
     virtual bool appliesSortDescriptors() const { return true; }
@@ -111,6 +134,52 @@ public:
     void copy();
     void handleDoubleClick(int clickedRow);
 
+    // --- Document actions: on the selected documents (never on the whole list), each ending in one save
+    // that the library's undo manager records.
+    // The selected documents in selection order; empty without a selection.
+    QList<DocumentSchema> selectedDocs() const;
+    void doNewEntry();
+    void doDuplicateEntry();
+    // Confirms (with the payment date when Alt is held and payments are shown), hands out the next
+    // reference numbers in selection order, then selects the next unconfirmed document.
+    void doConfirm();
+    void doConfirmAndPaid();
+    void confirmSelectedDocuments(bool paid);
+    void doUnconfirm();
+    void doFlag();
+    void doMenuCredit();
+    void doMenuDebit();
+    void doMenuDocument();
+    // An undated document is paid at the start of today.
+    void doMenuPaid();
+    void doMenuPaidToday();
+    // Trashes the unlocked selected documents, cancels their running imports and selects the next row.
+    void doTrash();
+    void doTrashRestore();
+    // Deletes the archived documents of the selection after the user confirmed their number.
+    void doTrashDeletePermanently();
+    // Hand the PDFs, the original files or the source addresses to the desktop.
+    void doMenuOpenFiles();
+    void doMenuOpenOriginalFiles();
+    void doMenuOpenOriginalSourceFiles();
+    void doMenuShowOriginalSourceFiles();
+    // Asks, then appends the other selected documents to the clicked one on the import queue.
+    void doMergeDocuments();
+
+    // --- Context menu
+    // The row's menu, made on first use; its items send the list's actions.
+    QMenu *contextMenu();
+    // A right click on the row (-1: below the last one): an unselected row becomes the selection, and its
+    // document the merge target.
+    void prepareContextMenu(int row);
+    QMenu *menuForView(QWidget *view, QContextMenuEvent *event) override;
+    // Hides the items the selection does not offer and enables the others by their rules.
+    void updateMenuVisibility(QMenu *menu) override;
+    // The document of the last context click, while the list still shows it.
+    std::optional<DocumentSchema> clickedDocument() const;
+    // What the menus are judged on, read now.
+    DocumentActionState actionState() const;
+
     // --- Sort menu
     void doSortByDate();
     void doSortByPaymentDate();
@@ -161,6 +230,15 @@ private:
     void loadSortSettings();
     void selectDocument(const DocumentSchema &document);
     void revealDocument(const QString &uid, bool retried);
+    void addDocumentActions();
+    void setupDragSource();
+    void selectAndScroll(const DocumentSchema &document);
+    void selectNextUnconfirmed();
+    void applyToUnlockedSelection(const std::function<void(DocumentSchema &)> &change);
+    void applyToSelection(const std::function<void(DocumentSchema &)> &change);
+    void openFiles(bool originals);
+    void endEditing();
+    static bool openUrl(const QUrl &url);
 
     std::unique_ptr<ZRDocumentListViewControllerPrivate> d;
 };

@@ -7,6 +7,7 @@
 #include "foundation/ui/ZqView.h"
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/DocumentListDestinationManager.h"
+#include "list/ui/ZRDocumentListViewController.h"
 #include "list/ui/ZRDocumentTableCellView.h"
 #include "list/ui/ZRFilterViewController.h"
 #include "platform/store/FetchRequest.h"
@@ -20,6 +21,17 @@
 
 class ZRDorvaneLibrary;
 class ZRTreeObject;
+
+// What the layers above the list install for every list of the process: the clipboard and drag forms of
+// documents, and the desktop's file manager and opener. Main thread.
+struct ZRDocumentListServices {
+    ZRDocumentListViewController::DocumentsWriter documentsWriter;
+    ZRDocumentListViewController::DocumentsDragData documentsDragData;
+    ZRDocumentListViewController::FilesRevealer filesRevealer;
+    ZRDocumentListViewController::UrlOpener urlOpener;
+};
+
+ZRDocumentListServices &zrDocumentListServices();
 
 // The state of a document list: the views it made, the library it lists, its settings and sort order.
 class ZRDocumentListViewControllerPrivate
@@ -36,6 +48,10 @@ public:
     QPointer<ZRDocumentTableCellView> cellView;
     QPointer<QWidget> searchField;
     QPointer<QMenu> sortMenu;
+    QPointer<QMenu> contextMenu;
+    // The uid of the document under the last context click: the merge target, by identity rather than
+    // by a row that a later fetch may give to another document.
+    QString clickedUid;
     // The node shown, kept alive while it is the represented object: the base class compares the next one
     // with it.
     std::shared_ptr<ZRTreeObject> node;

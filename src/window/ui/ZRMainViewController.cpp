@@ -21,7 +21,10 @@
 #include "window/ui/DestinationViewManager.h"
 #include "window/ui/ZRDockBadge.h"
 #include "window/ui/ZROutlineView.h"
+#include "window/ui/ZRTreeActions.h"
 #include "window/ui/ZRTreeController.h"
+#include "window/ui/ZRTreeItemPopover.h"
+#include "window/ui/ZRTreeLibraryAccess.h"
 #include "window/ui/ZRTreeRefreshFollowing.h"
 
 #include <QCoreApplication>
@@ -69,6 +72,8 @@ public:
     QGraphicsOpacityEffect *progressOpacity = nullptr;
     std::unique_ptr<DestinationViewManager> manager;
     ZRActionTable actions;
+    QPointer<ZRTreeActions> treeActions;
+    QPointer<ZRTreeItemPopover> treeItemPopover;
     bool cancelled = false;
     // A stop is waiting for the import queue to report itself empty.
     bool stopPending = false;
@@ -114,6 +119,28 @@ void ZRMainViewController::setDorvaneLibrary(const std::shared_ptr<ZRDorvaneLibr
 ZRTreeController *ZRMainViewController::treeController() const
 {
     return d->treeController;
+}
+
+std::shared_ptr<ZRTreeLibraryAccess> ZRMainViewController::treeLibrary() const
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    return library ? ZRTreeLibraryAccess::forLibrary(library) : nullptr;
+}
+
+QWidget *ZRMainViewController::treeActionsView() const
+{
+    // Made with the view, and inside it: asking for the view itself would load it.
+    return d->split;
+}
+
+ZRTreeActions *ZRMainViewController::treeActions() const
+{
+    return d->treeActions;
+}
+
+ZRTreeItemPopover *ZRMainViewController::treeItemPopover() const
+{
+    return d->treeItemPopover;
 }
 
 ZRTreeRefresh *ZRMainViewController::treeRefresh() const
@@ -237,6 +264,11 @@ void ZRMainViewController::viewDidLoad()
     std::shared_ptr<ZqLibrarySyncState> sync = library ? library->sync() : nullptr;
     d->treeController =
         new ZRTreeController(d->treeView, d->settings, sync ? sync->workspaceId() : QString(), this);
+    // The tree's right click and its menu items are answered by the tree's actions; the popover follows
+    // the rows' action buttons by itself.
+    d->treeActions = new ZRTreeActions(*this, d->settings, this);
+    d->treeView->setMenuDelegate(d->treeActions);
+    d->treeItemPopover = new ZRTreeItemPopover(*this, this);
 
     // The tree is built from this controller's library, looked up at each build: it may go first.
     const QPointer<ZRMainViewController> guard(this);
@@ -390,10 +422,11 @@ void ZRMainViewController::removeObservers()
         d->treeController->setContent({});
 }
 
-void ZRMainViewController::doShowViewControllerFor(ZRTreeObject *node)
+bool ZRMainViewController::doShowViewControllerFor(ZRTreeObject *node)
 {
     if (d->manager)
         d->manager->showViewController(node);
+    return true;
 }
 
 void ZRMainViewController::doUpdatePlaceholder()
@@ -468,15 +501,20 @@ void ZRMainViewController::finishStop()
 
 bool ZRMainViewController::respondsToAction(const QString &action) const
 {
-    return d->actions.contains(action);
+    return d->actions.contains(action) || (d->treeActions && d->treeActions->respondsToAction(action));
 }
 
 void ZRMainViewController::performAction(const QString &action, QObject *sender)
 {
-    d->actions.perform(action, sender);
+    if (d->actions.contains(action))
+        d->actions.perform(action, sender);
+    else if (d->treeActions)
+        d->treeActions->performAction(action, sender);
 }
 
 bool ZRMainViewController::validateAction(const QString &action, QAction *item)
 {
-    return d->actions.validate(action, item);
+    if (d->actions.contains(action))
+        return d->actions.validate(action, item);
+    return d->treeActions && d->treeActions->validateAction(action, item);
 }

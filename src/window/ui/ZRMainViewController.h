@@ -4,6 +4,7 @@
 #include "foundation/ui/ZRActionTarget.h"
 #include "foundation/ui/ZqViewController.h"
 #include "window/ZRTreeObject.h"
+#include "window/ui/ZRTreeActionsProvider.h"
 
 #include <QVariantMap>
 
@@ -16,7 +17,9 @@ class QSettings;
 class ZRActionTable;
 class ZRDorvaneLibrary;
 class ZRMainViewControllerPrivate;
+class ZRTreeActions;
 class ZRTreeController;
+class ZRTreeItemPopover;
 class ZRTreeRefresh;
 class ZqView;
 
@@ -25,8 +28,9 @@ class ZqView;
 // destination view manager chooses from the selected node. While its view is visible it keeps the tree
 // current, follows the selection, the document count and the import progress, and answers the window's
 // actions as a supplemental target. The divider between the two sides stays within 200 to 400 pixels
-// and is remembered under "ZRMainViewController". Main thread only.
-class ZRMainViewController : public ZqViewController, public ZRActionTarget
+// and is remembered under "ZRMainViewController". It hands the tree's context menu, its node popovers and
+// the tree's actions to the ZRTreeActions it makes with itself as their provider. Main thread only.
+class ZRMainViewController : public ZqViewController, public ZRActionTarget, public ZRTreeActionsProvider
 {
     Q_OBJECT
 public:
@@ -42,7 +46,12 @@ public:
     std::shared_ptr<ZRDorvaneLibrary> dorvaneLibrary() const;
     void setDorvaneLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library);
 
-    ZRTreeController *treeController() const;
+    ZRTreeController *treeController() const override;
+    std::shared_ptr<ZRTreeLibraryAccess> treeLibrary() const override;
+    QWidget *treeActionsView() const override;
+    // Made with the view; none before.
+    ZRTreeActions *treeActions() const;
+    ZRTreeItemPopover *treeItemPopover() const;
     ZRTreeRefresh *treeRefresh() const;
     ZqView *destinationView() const;
     QProgressBar *progressIndicator() const;
@@ -56,7 +65,8 @@ public:
     // The actions this controller answers. The tree's actions add theirs here.
     ZRActionTable &actions();
 
-    void doShowViewControllerFor(ZRTreeObject *node);
+    // Always shows it (true).
+    bool doShowViewControllerFor(ZRTreeObject *node) override;
     void doUpdatePlaceholder();
     // Stops every queued import; the bar dims and the stop button hides until the queue is empty.
     void doStopImport();

@@ -10,12 +10,16 @@
 #include "window/ZRTreeItemModel.h"
 #include "window/ZRTreeRefresh.h"
 #include "window/ui/DestinationViewManager.h"
+#include "window/ui/ZROutlineView.h"
 #include "window/ui/ZRPlaceholderViewController.h"
+#include "window/ui/ZRTreeActions.h"
 #include "window/ui/ZRTreeController.h"
+#include "window/ui/ZRTreeItemPopover.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QMainWindow>
+#include <QMenu>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -205,6 +209,33 @@ TEST(ZRMainViewControllerTest, IsASupplementalTargetOfItsWindowWhileShown)
     EXPECT_TRUE(router->supplementalTargets().contains(f.controller));
     EXPECT_NE(f.controller->manager(), nullptr);
     EXPECT_TRUE(f.controller->treeRefresh()->isVisible());
+}
+
+TEST(ZRMainViewControllerTest, TheTreesRightClickAndItsActionsReachTheTreeActions)
+{
+    MainViewFixture f;
+    ZRTreeActions *actions = f.controller->treeActions();
+    ASSERT_TRUE(actions);
+    auto *outline = f.controller->view()->findChild<ZROutlineView *>();
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(outline->menuDelegate(), actions);
+    ZRActionRouter *router = ZRActionRouter::forWindow(&f.window);
+    EXPECT_EQ(router->targetForAction(u"doAddTag:"_s), f.controller);
+    EXPECT_TRUE(f.controller->respondsToAction(u"doAddTag:"_s));
+
+    // A right click on a node's row opens the node's menu and makes it the node of the menu's actions.
+    QModelIndex first;
+    for (int row = 0; row < outline->model()->rowCount() && !first.isValid(); ++row) {
+        const QModelIndex index = outline->model()->index(row, 0);
+        if (ZRTreeObject *node = outline->nodeAt(index); node && !node->sourceGroup())
+            first = index;
+    }
+    ASSERT_TRUE(first.isValid());
+    QMenu *menu = actions->treeContextMenu(*outline, outline->visualRect(first).center());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(actions->selectedNodeFromContextMenu(), outline->nodeAt(first));
+    menu->deleteLater();
+    ASSERT_TRUE(f.controller->treeItemPopover());
 }
 
 TEST(ZRMainViewControllerTest, DividerStaysWithinItsLimitsAndIsRemembered)
