@@ -16,6 +16,7 @@
 #include "app/ZRResourcesFolder.h"
 #include "create/ZqNewLibrary.h"
 #include "detail/ui/ZRDetailPane.h"
+#include "detail/ui/ZRInfoViewController.h"
 #include "foundation/Decimal.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
@@ -235,6 +236,7 @@ int main(int argc, char *argv[])
     QSettings listDefaults(settingsFolder.filePath(u"settings.ini"_s), QSettings::IniFormat);
     zrRegisterDocumentListDestinations(&listDefaults);
     zrRegisterDetailPane(&listDefaults);
+    ZRInfoViewController::registerAsInfoSidebar();
     ZRAppDelegate::Services services;
     auto windows = std::make_shared<ZRLibraryWindowsState>(
         std::make_unique<QSettings>(settingsFolder.filePath(u"settings.ini"_s), QSettings::IniFormat));

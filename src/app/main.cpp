@@ -12,6 +12,7 @@
 #include "app/ZRSingleInstance.h"
 #include "app/ZRTerminationSignals.h"
 #include "detail/ui/ZRDetailPane.h"
+#include "detail/ui/ZRInfoViewController.h"
 #include "foundation/NimLog.h"
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqLogger.h"
@@ -82,6 +83,7 @@ int main(int argc, char *argv[])
     });
     // The pane beside a list for one selected document: its pages and its info.
     zrRegisterDetailPane(&listDefaults);
+    ZRInfoViewController::registerAsInfoSidebar();
     zrInstallListServices();
 
     ZqDBusNotificationSender notifications;

@@ -179,6 +179,14 @@ public:
         hand(found);
     }
 
+    // The watcher's thread reads this pointer until the watcher's destructor has stopped it, so the pointer
+    // is let go only after the deletion (unique_ptr::reset would empty it first).
+    void stopWatcher()
+    {
+        delete watcher.get();
+        (void)watcher.release();
+    }
+
     // Watches the folder and every visible folder below it; with report, collects the files in them.
     void addTree(const QString &path, bool report, QStringList *found = nullptr)
     {
@@ -253,12 +261,12 @@ ZRDirectoryObserver::ZRDirectoryObserver(QObject *parent)
 ZRDirectoryObserver::~ZRDirectoryObserver()
 {
     // Its thread reaches the rest of the private half.
-    d->watcher.reset();
+    d->stopWatcher();
 }
 
 void ZRDirectoryObserver::setDirectories(const QStringList &directories)
 {
-    d->watcher.reset();
+    d->stopWatcher();
     d->folders.clear();
     d->exhausted = false;
     QStringList unique;

@@ -29,11 +29,25 @@ bool DocumentSchema::zqIsLocked() const
 
 bool DocumentSchema::zqIsProtectedKey(const QString &key)
 {
+    // Notes and tags are not bookkeeping data: the page's selection may add them to a locked document.
     static const QSet<QString> protectedKeys{
-        u"title"_s,        u"name"_s,           u"reference"_s, u"notes"_s,         u"date"_s,
-        u"paymentDate"_s,  u"dueDate"_s,        u"gross"_s,     u"tax"_s,           u"amount"_s,
-        u"currencyCode"_s, u"credit"_s,         u"doctype"_s,   u"contact"_s,       u"category"_s,
-        u"tagsJson"_s,     u"taxDetailsJson"_s, u"asset"_s,     u"assetOriginal"_s,
+        u"title"_s,
+        u"name"_s,
+        u"reference"_s,
+        u"date"_s,
+        u"paymentDate"_s,
+        u"dueDate"_s,
+        u"gross"_s,
+        u"tax"_s,
+        u"amount"_s,
+        u"currencyCode"_s,
+        u"credit"_s,
+        u"doctype"_s,
+        u"contact"_s,
+        u"category"_s,
+        u"taxDetailsJson"_s,
+        u"asset"_s,
+        u"assetOriginal"_s,
     };
     return protectedKeys.contains(key);
 }

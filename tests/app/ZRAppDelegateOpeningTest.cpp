@@ -172,10 +172,10 @@ TEST_F(ZRAppDelegateOpeningTest, MarkedFileMovesAloneAndTheRequestIsQueuedInOneS
     const QString missing = m_root + u"/DorvaneMove-missing.pdf"_s;
     delegate->applicationOpenFiles({first, marked, last, markedFolder, missing});
 
+    // A folder is opened into its files: the empty one gives none.
     const QList<QUrl> expected = {QUrl::fromLocalFile(first),
                                   QUrl::fromLocalFile(marked),
                                   QUrl::fromLocalFile(last),
-                                  QUrl::fromLocalFile(markedFolder),
                                   QUrl::fromLocalFile(missing)};
     ASSERT_EQ(queuedUrls(), expected);
     const std::shared_ptr<ZRImportSession> session = m_queued.front().session;

@@ -46,7 +46,8 @@ QString shippedBundle()
     return QFileInfo(QStringLiteral(DK_MODEL_FILE)).absoluteDir().absoluteFilePath(u".."_s);
 }
 
-// A home of the test's own: dialogs start in its Documents folder, and a new library lands there.
+// A home of the test's own: dialogs start in its Documents folder, and a new library lands there. The
+// scanner library reads an empty configuration there, so the scanner window probes no hardware.
 class PrivateHome
 {
 public:
@@ -56,10 +57,14 @@ public:
     {
         qputenv("HOME", m_home.path().toUtf8());
         QDir::setCurrent(m_home.path());
+        QDir(m_home.path()).mkdir(u"sane.d"_s);
+        QFile(m_home.path() + u"/sane.d/dll.conf"_s).open(QIODevice::WriteOnly);
+        qputenv("SANE_CONFIG_DIR", (m_home.path() + u"/sane.d"_s).toLocal8Bit());
     }
 
     ~PrivateHome()
     {
+        qunsetenv("SANE_CONFIG_DIR");
         QDir::setCurrent(m_oldCurrent);
         qputenv("HOME", m_oldHome);
     }

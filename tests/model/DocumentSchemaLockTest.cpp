@@ -87,8 +87,9 @@ TEST_F(DocumentSchemaLockTest, LockedDocumentRefusesProtectedSettersAndKeepsTheO
     document.setStar(true);
     EXPECT_EQ(document.title(), u"Before"_s);
     EXPECT_EQ(document.gross(), Decimal::fromString(u"10"_s));
-    EXPECT_TRUE(document.notes().isNull());
     EXPECT_TRUE(document.doctype().isNull());
+    // Notes and tags stay open: they are not bookkeeping data.
+    EXPECT_EQ(document.notes(), u"note"_s);
     EXPECT_EQ(document.iban(), u"DE02120300000000202051"_s);
     EXPECT_TRUE(document.star());
 

@@ -2,8 +2,8 @@
 #include "create/ui/TaxRateChipEditor.h"
 
 #include "create/ZqTaxRateDefaults.h"
-#include "foundation/ui/ZqFlowLayout.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/ZqFlowLayout.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -3,6 +3,7 @@
 
 #include "detail/ui/ZRInfoFooterViewController.h"
 #include "detail/ui/ZRInfoPanelList.h"
+#include "detail/ui/ZRInfoSidebarSlot.h"
 #include "detail/ui/ZRInfoViewControllerPrivate.h"
 #include "detail/ui/ZqListedView.h"
 #include "foundation/ZqIsDebug.h"
@@ -89,6 +90,15 @@ ZRInfoViewController::ZRInfoViewController(const std::shared_ptr<ZRDorvaneLibrar
                 d->listedView->removeAllViewControllers();
         });
     }
+}
+
+void ZRInfoViewController::registerAsInfoSidebar()
+{
+    zrRegisterInfoSidebar(
+        [](const std::shared_ptr<ZRDorvaneLibrary> &library) -> std::unique_ptr<ZqViewController> {
+            return std::unique_ptr<ZqViewController>(
+                ZqViewControllerBase::create<ZRInfoViewController>(library));
+        });
 }
 
 ZRInfoViewController::~ZRInfoViewController()

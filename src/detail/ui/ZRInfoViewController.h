@@ -24,6 +24,9 @@ public:
                                   QObject *parent = nullptr);
     ~ZRInfoViewController() override;
 
+    // Makes this sidebar the one the detail views show beside their pages. Main thread, at start-up.
+    static void registerAsInfoSidebar();
+
     ZqListedView *listedView() const;
     ZRInfoFooterViewController *footerViewController() const;
     QWidget *historyView() const;
