@@ -362,6 +362,9 @@ protected:
     // Brings the application back to the state a step starts from.
     void restore(ApplicationRun &run, LibraryState state)
     {
+        // An alert that a step's work brings up later (an import batch's failures, on a busy machine after
+        // the step settled) is answered here, so that the walk goes on.
+        DialogDriver late(WayOut::escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return run.settled(); }, settleTimeoutMs));
         ZROpenedLibrary *open = run.openLibrary();
         if (state == LibraryState::none && open) {

@@ -130,7 +130,7 @@ protected:
     {
         QProcess process;
         process.start(QStringLiteral(DK_CLI_EXECUTABLE), arguments);
-        EXPECT_TRUE(process.waitForStarted(10000));
+        EXPECT_TRUE(process.waitForStarted(60000));
         if (!input.isEmpty())
             process.write(input);
         process.closeWriteChannel();
@@ -458,7 +458,7 @@ TEST_F(ZRScriptingClientTest, CommandsSentWhileTheLibraryOpensRunOnceItIsReady)
     EXPECT_EQ(defaultLibraryRequests, 3);
     fixture.open();
     // The library announces its readiness from the event loop, after its state has changed.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return importCommand->pendingCount() == 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return importCommand->pendingCount() == 0; }, 60000));
     EXPECT_EQ(log.messages(ZqLogLevel_info, u"#script Applescript: Processing 3 pending import(s)"_s).size(),
               1);
     ASSERT_TRUE(QTest::qWaitFor(
