@@ -29,24 +29,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-void settle(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()> &condition, int milliseconds = 15000)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        settle(20);
-    }
-    return true;
-}
-
 // A shop's receipt as its till prints it to PDF: text and rules, so that sharpness shows at any scale.
 QByteArray receiptPdf()
 {
@@ -169,10 +151,12 @@ ZRPDFView *select(ZRDorvaneWindow &window, ZRDorvaneLibrary &library, const QStr
 {
     library.documentEvents()->requestSelection(ZRDocumentEvent{{uid}, std::nullopt});
     ZRPDFView *view = nullptr;
-    waitFor([&] {
-        view = shownView(window);
-        return view && view->isDocumentReady() && view->visiblePagesAreSharp();
-    });
+    zqWaitForScreenshot(
+        [&] {
+            view = shownView(window);
+            return view && view->isDocumentReady() && view->visiblePagesAreSharp();
+        },
+        15000);
     return view;
 }
 
@@ -180,8 +164,8 @@ bool shootSharp(ZRDorvaneWindow &window, ZRPDFView *view, const QString &file)
 {
     if (!view)
         return false;
-    waitFor([view] { return view->visiblePagesAreSharp(); });
-    settle(300);
+    zqWaitForScreenshot([view] { return view->visiblePagesAreSharp(); }, 15000);
+    zqSettleForScreenshot(300);
     return zqSaveScreenshot(window, file);
 }
 
@@ -200,9 +184,9 @@ bool zrShootDetailView(ZRDorvaneWindow &window,
         addDocument(library, u"Scanned receipt"_s, scan.isEmpty() ? pictureStandIn() : scan, u"image/jpeg"_s);
     library.saveDocument();
     ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateView);
-    settle(1000);
+    zqSettleForScreenshot(1000);
     window.resize(1400, 860);
-    settle(300);
+    zqSettleForScreenshot(300);
 
     ZRPDFView *view = select(window, library, receipt);
     if (!view)

@@ -48,27 +48,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-// Runs the event loop until the condition holds or ten seconds have passed.
-bool waitFor(const std::function<bool()> &condition)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-void settle(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // A few documents from three contacts, so that the tree has sections and badges.
 void fillLibrary(ZRDorvaneLibrary &library)
 {
@@ -105,7 +84,7 @@ bool shootOpenMenu(QWidget &window, int index, const QString &submenuAction, con
     QAction *title = bar->actions().at(index);
     QMenu *menu = title->menu();
     menu->popup(bar->mapToGlobal(bar->actionGeometry(title).bottomLeft()));
-    settle(300);
+    zqSettleForScreenshot(300);
     QRect area = window.frameGeometry().united(menu->geometry());
     QMenu *submenu = nullptr;
     if (QAction *entry = ZRAppDelegate::findMenuItem(menu->actions(), submenuAction)) {
@@ -116,7 +95,7 @@ bool shootOpenMenu(QWidget &window, int index, const QString &submenuAction, con
         if (submenu) {
             menu->setActiveAction(submenu->menuAction());
             submenu->popup(menu->mapToGlobal(menu->actionGeometry(submenu->menuAction()).topRight()));
-            settle(300);
+            zqSettleForScreenshot(300);
             area = area.united(submenu->geometry());
         }
     }
@@ -124,7 +103,7 @@ bool shootOpenMenu(QWidget &window, int index, const QString &submenuAction, con
     if (submenu)
         submenu->hide();
     menu->hide();
-    settle(100);
+    zqSettleForScreenshot(100);
     return saved;
 }
 
@@ -144,7 +123,7 @@ bool shootMenus(ZRDorvaneWindow &window, const QString &output)
         return false;
     byContact->trigger();
     descending->trigger();
-    settle(300);
+    zqSettleForScreenshot(300);
     ok = shootOpenMenu(window, 2, u"doSortByProvider:"_s, output + u"/library-window-sort-menu.png"_s) && ok;
     return zqSaveScreenshot(window, output + u"/library-window-sorted.png"_s) && ok;
 }
@@ -165,11 +144,11 @@ bool shootParts(ZRDorvaneWindow &window, QSettings &listDefaults, const QString 
         ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode,
                                                    nullptr,
                                                    {{u"object"_s, u"trash"_s}});
-        settle(300);
+        zqSettleForScreenshot(300);
         ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode,
                                                    nullptr,
                                                    {{u"object"_s, u"all"_s}});
-        settle(1000);
+        zqSettleForScreenshot(1000);
     };
     listDefaults.setValue(u"ViewMode"_s, 1);
     reselectAll();
@@ -192,7 +171,7 @@ bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory,
     factory.open(url, true, [&opened](std::shared_ptr<ZRLibraryDocument> library, std::exception_ptr) {
         opened = std::move(library);
     });
-    if (!waitFor([&] { return opened != nullptr; }))
+    if (!zqWaitForScreenshot([&] { return opened != nullptr; }, 10000))
         return false;
     auto *document = static_cast<ZROpenedLibrary *>(opened.get());
     ZRDorvaneWindow *window = document->window();
@@ -202,12 +181,13 @@ bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory,
     bool ok = true;
     if (document->library()->libraryState() != LibraryState::ready)
         ok = zqSaveScreenshot(*window, output + u"/library-window-opening.png"_s);
-    if (!waitFor([&] { return document->library()->libraryState() == LibraryState::ready; }))
+    if (!zqWaitForScreenshot([&] { return document->library()->libraryState() == LibraryState::ready; },
+                             10000))
         return false;
     fillLibrary(*document->library());
     ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode, nullptr, {{u"object"_s, u"all"_s}});
     // The tree builds and the badges count on workers, behind debouncers: give them time.
-    settle(2500);
+    zqSettleForScreenshot(2500);
     ok = zqSaveScreenshot(*window, output + u"/library-window.png"_s) && ok;
     ok = shootMenus(*window, output) && ok;
     ok = shootParts(*window, listDefaults, output) && ok;

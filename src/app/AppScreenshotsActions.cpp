@@ -22,13 +22,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-void settle(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // Right-clicks the point of the view's viewport and saves the window with the menu while it is open; the
 // menu runs its own event loop, so the shot is taken from a timer and closes it.
 bool shootContextMenu(QWidget &window, QAbstractItemView &view, const QPoint &at, const QString &file)
@@ -45,7 +38,7 @@ bool shootContextMenu(QWidget &window, QAbstractItemView &view, const QPoint &at
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
     QApplication::sendEvent(view.viewport(), &event);
-    settle(600);
+    zqSettleForScreenshot(600);
     return *saved;
 }
 
@@ -77,7 +70,7 @@ bool zrShootDocumentActions(ZRDorvaneWindow &window, const QString &output)
         for (int row : {0, 1, 3})
             list->selectRow(row);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        settle(200);
+        zqSettleForScreenshot(200);
         const QPoint at = list->visualRect(list->model()->index(1, 0)).center();
         ok = shootContextMenu(window, *list, at, output + u"/document-list-context-menu.png"_s);
     } else {
@@ -100,7 +93,7 @@ bool zrShootDocumentActions(ZRDorvaneWindow &window, const QString &output)
         {{u"node"_s, QVariant::fromValue<QObject *>(tree->nodeAt(contact))},
          {u"sender"_s, QVariant::fromValue<QObject *>(tree->viewport())},
          {u"rect"_s, QRect(rowRect.right() - 24, rowRect.top(), 24, rowRect.height())}});
-    settle(600);
+    zqSettleForScreenshot(600);
     QWidget *popover = QApplication::activePopupWidget();
     ok = popover
          && zqSaveScreenArea(window.frameGeometry().united(popover->geometry()).adjusted(-8, -8, 8, 8),
@@ -108,6 +101,6 @@ bool zrShootDocumentActions(ZRDorvaneWindow &window, const QString &output)
          && ok;
     if (popover)
         popover->close();
-    settle(200);
+    zqSettleForScreenshot(200);
     return ok;
 }

@@ -2,6 +2,8 @@
 #include "foundation/ui/ScreenshotFiles.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -45,6 +47,24 @@ bool zqSaveScreenArea(const QRect &area, const QString &path)
     if (!screen)
         return reported(false, path);
     return zqSaveScreenshot(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()), path);
+}
+
+void zqSettleForScreenshot(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool zqWaitForScreenshot(const std::function<bool()> &condition, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        zqSettleForScreenshot(20);
+    }
+    return true;
 }
 
 void zqRunScreenshotSteps(QList<std::function<void()>> steps)

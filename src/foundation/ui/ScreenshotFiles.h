@@ -25,6 +25,12 @@ bool zqSaveScreenshot(QWidget &widget, const QString &path);
 // windows of their own, included.
 bool zqSaveScreenArea(const QRect &area, const QString &path);
 
+// Runs the event loop for the time, so that windows lay out and paint before a shot.
+void zqSettleForScreenshot(int milliseconds);
+
+// Runs the event loop until the condition holds (true) or the time has passed (false).
+bool zqWaitForScreenshot(const std::function<bool()> &condition, int milliseconds);
+
 // Runs the steps one after the other, each after the event loop had time to lay out and paint, then
 // quits the application.
 void zqRunScreenshotSteps(QList<std::function<void()>> steps);

@@ -22,13 +22,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-void settle(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 void fillLibrary(ZRDorvaneLibrary &library)
 {
     SettingsSchema shared = *library.settingsShare();
@@ -77,12 +70,12 @@ void fillLibrary(ZRDorvaneLibrary &library)
 bool shootTab(LibrarySettingsView &view, LibrarySettingsTab tab, const QString &path)
 {
     view.selectTab(tab);
-    settle(50);
+    zqSettleForScreenshot(50);
     auto *scroll = view.findChild<QScrollArea *>();
     const int chrome = view.height() - scroll->viewport()->height();
     const int paneHeight = view.pane(tab)->sizeHint().height() + 64;
     view.resize(820, std::min(1600, chrome + paneHeight));
-    settle(100);
+    zqSettleForScreenshot(100);
     return zqSaveScreenshot(view, path);
 }
 
@@ -128,7 +121,7 @@ int main(int argc, char *argv[])
     window.show();
     for (const QString &pane : {u"general"_s, u"ocr"_s}) {
         window.showPane(pane);
-        settle(150);
+        zqSettleForScreenshot(150);
         ok &= zqSaveScreenshot(window, output + u"/app-settings-"_s + pane + suffix + u".png"_s);
     }
     return ok ? 0 : 1;
