@@ -364,8 +364,19 @@ protected:
     {
         // An alert that a step's work brings up later (an import batch's failures, on a busy machine after
         // the step settled) is answered here, so that the walk goes on.
+        // Imports a step started (Return in the folder chooser imports the folder) end first, with the
+        // alerts they bring.
         DialogDriver late(WayOut::escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return run.settled(); }, settleTimeoutMs));
+        int calm = 0;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const ZROpenedLibrary *library = run.openLibrary();
+                const bool idle = run.settled()
+                                  && (!library || library->library()->importModule()->operationCount() == 0);
+                calm = idle ? calm + 1 : 0;
+                return calm >= 10;
+            },
+            settleTimeoutMs));
         ZROpenedLibrary *open = run.openLibrary();
         if (state == LibraryState::none && open) {
             open->window()->close();
@@ -381,8 +392,12 @@ protected:
                 },
                 settleTimeoutMs));
         }
-        run.mainWindow()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(run.mainWindow()));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                run.mainWindow()->activateWindow();
+                return run.mainWindow()->isActiveWindow();
+            },
+            settleTimeoutMs));
     }
 
     // One step: the trigger, then whatever it opened answered the given way. Answers whether a dialog
