@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include <QMimeData>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +21,7 @@ inline const std::array<QString, 3> zqPrivatePasteboardTypes = {zqPasteboardType
                                                                 zqPasteboardType2,
                                                                 zqPasteboardType3};
 
-// The formats drops and pastes are accepted for, in the order they are read.
+// The formats drops and pastes are accepted for. A whole mail message comes from a mail client's drag.
 inline const QStringList zqSupportedPasteboardTypes = {zqPasteboardType3,
                                                        zqGrandTotalPasteboardType,
                                                        zqMoneyMoneyPasteboardType,
@@ -28,4 +29,16 @@ inline const QStringList zqSupportedPasteboardTypes = {zqPasteboardType3,
                                                        QStringLiteral("image/png"),
                                                        QStringLiteral("image/tiff"),
                                                        QStringLiteral("text/uri-list"),
-                                                       QStringLiteral("image/jpeg")};
+                                                       QStringLiteral("image/jpeg"),
+                                                       QStringLiteral("message/rfc822")};
+
+// True when one of the data's formats is accepted; false also for data without formats.
+inline bool zqContainsSupportedType(const QMimeData &data)
+{
+    const QStringList formats = data.formats();
+    for (const QString &format : formats) {
+        if (zqSupportedPasteboardTypes.contains(format))
+            return true;
+    }
+    return false;
+}

@@ -25,11 +25,12 @@ struct DataType {
     QString typeIdentifier;
 };
 
-// PDF beats PNG beats JPEG beats TIFF.
+// PDF beats PNG beats JPEG beats TIFF beats a whole mail message.
 const DataType dataTypes[] = {{u"application/pdf"_s, u"com.adobe.pdf"_s},
                               {u"image/png"_s, u"public.png"_s},
                               {u"image/jpeg"_s, u"public.jpeg"_s},
-                              {u"image/tiff"_s, u"public.tiff"_s}};
+                              {u"image/tiff"_s, u"public.tiff"_s},
+                              {u"message/rfc822"_s, u"public.email-message"_s}};
 
 bool isWebLink(const QUrl &url)
 {
@@ -87,14 +88,6 @@ void readMoneyMoney(const QMimeData &data, PasteboardReading &reading)
 }
 
 } // namespace
-
-bool zqContainsSupportedType(const QMimeData &data)
-{
-    const QStringList formats = data.formats();
-    return std::any_of(formats.begin(), formats.end(), [](const QString &format) {
-        return zqSupportedPasteboardTypes.contains(format);
-    });
-}
 
 PasteboardReading zqReadPasteboard(const QMimeData &data,
                                    const QString &libraryUid,

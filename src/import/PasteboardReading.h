@@ -45,4 +45,3 @@ bool zqImportPasteboard(const QMimeData &data,
                         const QString &libraryUid,
                         const std::optional<QString> &existingObjectUID);
 
-bool zqContainsSupportedType(const QMimeData &data);

@@ -6,6 +6,7 @@
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqOperation.h"
+#include "import/PasteboardReading.h"
 #include "import/ZRImportFailures.h"
 #include "import/ZRImportOperation.h"
 #include "import/ZRImportPrivate.h"
@@ -216,6 +217,14 @@ void ZRImport::addImport(const QList<QUrl> &urls)
     auto session = std::make_shared<ZRImportSession>();
     session->isManualMode = true;
     addImport(urls, session);
+}
+
+bool ZRImport::importPasteboard(const QMimeData &data, const std::optional<QString> &existingObjectUID)
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = d->library();
+    if (!library)
+        return false;
+    return zqImportPasteboard(data, *this, library->uid(), existingObjectUID);
 }
 
 void ZRImport::addImportWithData(const QByteArray &data, const QString &typeIdentifier)

@@ -102,6 +102,7 @@ public:
     // A batch the user started by hand.
     void addImport(const QList<QUrl> &urls) override;
     void addImportWithData(const QByteArray &data, const QString &typeIdentifier) override;
+    bool importPasteboard(const QMimeData &data, const std::optional<QString> &existingObjectUID) override;
 
 private:
     void offerTrackedFolder(const QUrl &folder);

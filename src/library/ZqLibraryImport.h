@@ -7,6 +7,9 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
+
+class QMimeData;
 
 // What the library document calls of its import module, which lies above the library layer and
 // implements this. Made by the opening with its queue suspended (one operation at a time); the start-up's
@@ -31,6 +34,10 @@ public:
     virtual void addImport(const QList<QUrl> &urls) = 0;
     // Data handed in by the application (an image as PNG, typeIdentifier "public.png").
     virtual void addImportWithData(const QByteArray &data, const QString &typeIdentifier) = 0;
+    // A paste or a drop: what the data carries (this application's document envelopes, other applications'
+    // records, PDF and picture data, files, web links) becomes new documents, or its first address the
+    // file of the document existingObjectUID names. Answers whether anything was taken.
+    virtual bool importPasteboard(const QMimeData &data, const std::optional<QString> &existingObjectUID) = 0;
 
     // Cancels the import that is filling the document of the uid, queued or running; false when none is.
     virtual bool cancelImportOfDocument(const QString &documentUid)

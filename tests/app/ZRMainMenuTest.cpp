@@ -461,6 +461,25 @@ TEST_F(LibraryWindowMenuTest, ExportOpensTheDialogForTheSelectionOrTheWholeListA
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 5000));
 }
 
+TEST_F(LibraryWindowMenuTest, TheListsContextMenuExportsTheSelectionThroughTheWindow)
+{
+    ZRDocumentListViewController *shown = list();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->arrayController()->rowCount() == 3; }, 5000));
+    shown->tableView()->setFocus();
+    shown->tableView()->selectRow(1);
+    QMenu *menu = shown->contextMenu();
+    shown->updateMenuVisibility(menu);
+    QAction *exportItem = menu->findChild<QAction *>(u"doExport:"_s);
+    ASSERT_NE(exportItem, nullptr);
+    ASSERT_TRUE(exportItem->isEnabled());
+    exportItem->trigger();
+    QPointer<ZRExportDialog> dialog = window->findChild<ZRExportDialog *>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->findChild<QLabel *>(u"exportDocumentsLine"_s)->text(),
+              zqLocalized(u"export.dialog.selectionOne"_s));
+    dialog->reject();
+}
+
 TEST_F(LibraryWindowMenuTest, TheToolbarMakesANewDocumentAndPopsUpTheImportMenu)
 {
     QToolBar *toolbar = document->windowController()->toolbar();

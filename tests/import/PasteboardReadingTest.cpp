@@ -77,6 +77,13 @@ TEST(PasteboardReadingTest, ReadsInItsOrder)
          true,
          true,
          0},
+        {"MailMessageFromAMailClient",
+         [](QMimeData &d) { d.setData(u"message/rfc822"_s, "Subject: Invoice\r\n\r\nTotal 12.00"); },
+         false,
+         PasteboardReading::Source::data,
+         true,
+         true,
+         0},
         {"FileUrlsIntoAnExistingDocument",
          [](QMimeData &d) {
              d.setUrls({QUrl::fromLocalFile(u"/tmp/a.pdf"_s), QUrl::fromLocalFile(u"/tmp/b.pdf"_s)});

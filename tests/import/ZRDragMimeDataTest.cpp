@@ -5,7 +5,6 @@
 #include "foundation/ZqAppFolders.h"
 #include "foundation/ZqJsonParser.h"
 #include "foundation/ZqPasteboardTypes.h"
-#include "import/PasteboardReading.h"
 #include "library/ZqStorageAppFolders.h"
 #include "model/AssetContent.h"
 #include "model/AssetInfo.h"
@@ -134,7 +133,7 @@ TEST_F(ZRDragMimeDataTest, EnvelopeOfAnotherLibraryImportsItsDocumentsWithTheirF
             .toUtf8();
     QMimeData data;
     data.setData(zqPasteboardType3, envelope);
-    EXPECT_TRUE(zqImportPasteboard(data, module(), library->uid(), std::nullopt));
+    EXPECT_TRUE(module().importPasteboard(data, std::nullopt));
     ASSERT_TRUE(QTest::qWaitFor([&] { return module().importQueue().operationCount() == 0; }, 20000));
     QCoreApplication::processEvents();
 

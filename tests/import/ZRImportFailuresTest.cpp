@@ -8,6 +8,7 @@
 #include "library/ZRDorvaneLibrary.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -76,7 +77,14 @@ TEST_F(ZRImportFailuresTest, ABatchShowsAllItsFailuresInOneAlertAtItsEnd)
     ASSERT_TRUE(alerts[0].information);
     const QStringList shown = alerts[0].information->split(u'\n');
     ASSERT_EQ(shown.size(), zqShownImportFailures);
-    EXPECT_EQ(shown.first(), u"item0.png: The file is empty."_s);
+    // The batch's items run side by side, so their lines come in the order they failed: each shown line is
+    // one of the batch's, and none twice.
+    QStringList batch;
+    for (int i = 0; i < 12; ++i)
+        batch.append(u"item%1.png: The file is empty."_s.arg(i));
+    for (const QString &line : shown)
+        EXPECT_TRUE(batch.contains(line)) << line.toStdString();
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size());
     EXPECT_TRUE(session->errorMessages.isEmpty()) << "shown once";
 
     // The next batch of the same session shows only its own.

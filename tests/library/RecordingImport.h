@@ -3,6 +3,7 @@
 
 #include "library/ZqLibraryImport.h"
 
+#include <QMimeData>
 #include <QStringList>
 
 #include <functional>
@@ -46,10 +47,21 @@ public:
         calls.append(QStringLiteral("addImportWithData ") + typeIdentifier);
     }
 
+    bool importPasteboard(const QMimeData &data, const std::optional<QString> &existingObjectUID) override
+    {
+        calls.append(QStringLiteral("importPasteboard ") + existingObjectUID.value_or(QStringLiteral("new")));
+        for (const QString &format : data.formats())
+            pasted.append({format, data.data(format)});
+        return pasteboardTaken;
+    }
+
     int operations = 0;
+    bool pasteboardTaken = true;
     std::function<void()> onCancel;
     std::function<void()> stopCompletion;
     QStringList calls;
     QList<QUrl> imported;
     QList<QByteArray> importedData;
+    // The formats and bytes of every paste or drop, in order.
+    QList<std::pair<QString, QByteArray>> pasted;
 };

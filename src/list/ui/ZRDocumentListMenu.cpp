@@ -3,6 +3,7 @@
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ui/ZRActionRouter.h"
 #include "foundation/ui/ZRTableView.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "list/DocumentActionRules.h"
@@ -121,8 +122,14 @@ QMenu *ZRDocumentListViewController::contextMenu()
     zrAddDocumentItems(d->contextMenu, true);
     forEachItem(d->contextMenu, [this](QAction *item) {
         connect(item, &QAction::triggered, this, [this, item] {
-            if (validateAction(item->objectName(), item))
-                performAction(item->objectName(), item);
+            const QString action = item->objectName();
+            if (!respondsToAction(action)) {
+                // What the window answers (the export of the selection) goes along the window's chain.
+                if (ZRActionRouter *router = ZRActionRouter::forWidget(d->tableView))
+                    router->sendAction(action, item);
+            } else if (validateAction(action, item)) {
+                performAction(action, item);
+            }
         });
     });
     return d->contextMenu;
@@ -160,9 +167,14 @@ void ZRDocumentListViewController::updateMenuVisibility(QMenu *menu)
     if (!menu)
         return;
     const DocumentActionState state = actionState();
-    forEachItem(menu, [this, &state](QAction *item) {
-        item->setVisible(!zrIsDocumentActionHidden(item->objectName(), state));
-        item->setEnabled(respondsToAction(item->objectName()) && validateAction(item->objectName(), item));
+    ZRActionRouter *router = ZRActionRouter::forWidget(d->tableView);
+    forEachItem(menu, [this, &state, router](QAction *item) {
+        const QString action = item->objectName();
+        item->setVisible(!zrIsDocumentActionHidden(action, state));
+        if (respondsToAction(action))
+            item->setEnabled(validateAction(action, item));
+        else
+            item->setEnabled(router && router->validateItem(item));
     });
 }
 

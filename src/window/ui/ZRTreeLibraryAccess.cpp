@@ -2,37 +2,14 @@
 #include "window/ui/ZRTreeLibraryAccess.h"
 
 #include "library/ZRDorvaneLibrary.h"
+#include "window/ui/PasteboardHelper.h"
 
 #include <QMimeData>
-#include <QStringList>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
-
-// The document bytes a paste may carry, in the order they are preferred.
-const QStringList documentTypes{u"application/pdf"_s, u"image/png"_s, u"image/jpeg"_s, u"image/tiff"_s};
-
-QString documentType(const QMimeData &data)
-{
-    for (const QString &type : documentTypes) {
-        if (data.hasFormat(type))
-            return type;
-    }
-    return {};
-}
-
-QList<QUrl> localFiles(const QMimeData &data)
-{
-    QList<QUrl> files;
-    for (const QUrl &url : data.urls()) {
-        if (url.isLocalFile())
-            files.append(url);
-    }
-    return files;
-}
 
 class DocumentLibraryAccess final : public ZRTreeLibraryAccess
 {
@@ -50,13 +27,7 @@ public:
 
     void emptyTrash() override { m_library->doTrashDeletePermanentlyAll(); }
 
-    void importData(const QMimeData &data) override
-    {
-        if (const QList<QUrl> files = localFiles(data); !files.isEmpty())
-            m_library->doImport(files);
-        else if (const QString type = documentType(data); !type.isEmpty())
-            m_library->handleData(data.data(type));
-    }
+    void importData(const QMimeData &data) override { PasteboardHelper::read(data, m_library, std::nullopt); }
 
 private:
     std::shared_ptr<ZRDorvaneLibrary> m_library;
@@ -75,5 +46,5 @@ std::shared_ptr<ZRTreeLibraryAccess> ZRTreeLibraryAccess::forLibrary(
 
 bool ZRTreeLibraryAccess::containsSupportedType(const QMimeData *data)
 {
-    return data && (!localFiles(*data).isEmpty() || !documentType(*data).isEmpty());
+    return data && PasteboardHelper::containsSupportedType(*data);
 }

@@ -289,7 +289,9 @@ TEST_F(ParallelFetchTest, AWriteUnderWayElsewhereLeavesTheFetchToTheOneConnectio
     const FetchRequest request{u"DocumentSchema"_s};
     const std::vector<StoreRecord> expected = fetchThroughOneConnection(request);
     const std::vector<StoreRecord> expectedByKeys = byKeysThroughOneConnection(m_documents);
-    OtherWriter writer(store->path(), 0);
+    // The writer waits out the store's own background merging of the search index, which holds the write
+    // lock for moments after the seeding saves.
+    OtherWriter writer(store->path(), 5000);
     ASSERT_EQ(writer.execute("BEGIN IMMEDIATE; UPDATE records SET title = 'uncommitted'"), SQLITE_OK);
     expectSameRecords(store->fetch(request), expected);
     expectSameRecords(store->fetchByPrimaryKeys(m_documents), expectedByKeys);

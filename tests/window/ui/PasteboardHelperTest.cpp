@@ -47,7 +47,7 @@ TEST(PasteboardHelperTest, EmptyDataHasNoSupportedType)
     EXPECT_FALSE(PasteboardHelper::containsSupportedType(data));
 }
 
-TEST(PasteboardHelperTest, ReadsOnlyWhatItCanImport)
+TEST(PasteboardHelperTest, HandsWhatIsDroppedToTheLibrarysImport)
 {
     LibraryFixture fixture;
     std::shared_ptr<ZRDorvaneLibrary> library = fixture.openReady();
@@ -56,22 +56,18 @@ TEST(PasteboardHelperTest, ReadsOnlyWhatItCanImport)
     QMimeData pdf;
     pdf.setData(u"application/pdf"_s, "%PDF-1.4");
     EXPECT_FALSE(PasteboardHelper::read(pdf, nullptr, std::nullopt));
-    EXPECT_FALSE(PasteboardHelper::read(pdf, library, u"existing"_s));
-    EXPECT_TRUE(import.importedData.isEmpty());
+    EXPECT_FALSE(import.calls.contains(u"importPasteboard new"_s));
 
-    // Remote addresses and missing files are never read; the envelope of own documents is not read here.
-    QMimeData remote;
-    remote.setUrls({QUrl(u"https://example.org/a.pdf"_s), QUrl::fromLocalFile(u"/nonexistent/b.pdf"_s)});
-    EXPECT_FALSE(PasteboardHelper::read(remote, library, std::nullopt));
-    QMimeData own;
-    own.setData(zqPasteboardType3, "<plist/>");
-    EXPECT_FALSE(PasteboardHelper::read(own, library, std::nullopt));
-    EXPECT_TRUE(import.imported.isEmpty());
+    EXPECT_TRUE(PasteboardHelper::read(pdf, library, std::nullopt));
+    EXPECT_TRUE(PasteboardHelper::read(pdf, library, u"D1"_s));
+    EXPECT_TRUE(import.calls.contains(u"importPasteboard new"_s));
+    EXPECT_TRUE(import.calls.contains(u"importPasteboard D1"_s));
 
-    QMimeData png;
-    png.setData(u"image/png"_s, "\x89PNG");
-    EXPECT_TRUE(PasteboardHelper::read(png, library, std::nullopt));
-    EXPECT_TRUE(import.calls.contains(u"addImportWithData public.png"_s));
+    // What the import does not take is answered as not taken.
+    import.pasteboardTaken = false;
+    QMimeData text;
+    text.setText(u"x"_s);
+    EXPECT_FALSE(PasteboardHelper::read(text, library, std::nullopt));
     library->close();
     drainWorkers();
 }

@@ -76,9 +76,8 @@ TEST(ZRDorvaneWindowTest, ADroppedPdfReachesTheImport)
     QMimeData data;
     data.setData(u"application/pdf"_s, onePagePdf());
     EXPECT_TRUE(f.dragAndDrop(data));
-    EXPECT_TRUE(f.import().calls.contains(u"addImportWithData com.adobe.pdf"_s));
-    ASSERT_EQ(f.import().importedData.size(), 1);
-    EXPECT_EQ(f.import().importedData.first(), onePagePdf());
+    EXPECT_TRUE(f.import().calls.contains(u"importPasteboard new"_s));
+    EXPECT_TRUE(f.import().pasted.contains(std::pair{u"application/pdf"_s, onePagePdf()}));
 }
 
 TEST(ZRDorvaneWindowTest, ADroppedFileReachesTheImport)
@@ -92,7 +91,9 @@ TEST(ZRDorvaneWindowTest, ADroppedFileReachesTheImport)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path), QUrl(u"https://example.org/receipt.pdf"_s)});
     EXPECT_TRUE(f.dragAndDrop(data));
-    EXPECT_EQ(f.import().imported, QList<QUrl>{QUrl::fromLocalFile(path)});
+    EXPECT_TRUE(f.import().calls.contains(u"importPasteboard new"_s));
+    const QByteArray uriList = (QUrl::fromLocalFile(path).toString() + u"\r\nhttps://example.org/receipt.pdf\r\n"_s).toUtf8();
+    EXPECT_TRUE(f.import().pasted.contains(std::pair{u"text/uri-list"_s, uriList}));
 }
 
 TEST(ZRDorvaneWindowTest, PlainTextIsRefusedWithItsLogLine)
@@ -104,8 +105,7 @@ TEST(ZRDorvaneWindowTest, PlainTextIsRefusedWithItsLogLine)
     EXPECT_FALSE(f.dragAndDrop(data));
     EXPECT_EQ(log.messages(ZqLogLevel_info, u"Unsupported pasteboard types: "_s),
               QStringList{u"Unsupported pasteboard types: text/plain"_s});
-    EXPECT_TRUE(f.import().importedData.isEmpty());
-    EXPECT_TRUE(f.import().imported.isEmpty());
+    EXPECT_TRUE(f.import().pasted.isEmpty());
 }
 
 TEST(ZRDorvaneWindowTest, TitleFollowsTheShowWindowTitleDefault)
