@@ -92,7 +92,8 @@ TEST(ZRDorvaneWindowTest, ADroppedFileReachesTheImport)
     data.setUrls({QUrl::fromLocalFile(path), QUrl(u"https://example.org/receipt.pdf"_s)});
     EXPECT_TRUE(f.dragAndDrop(data));
     EXPECT_TRUE(f.import().calls.contains(u"importPasteboard new"_s));
-    const QByteArray uriList = (QUrl::fromLocalFile(path).toString() + u"\r\nhttps://example.org/receipt.pdf\r\n"_s).toUtf8();
+    const QByteArray uriList =
+        (QUrl::fromLocalFile(path).toString() + u"\r\nhttps://example.org/receipt.pdf\r\n"_s).toUtf8();
     EXPECT_TRUE(f.import().pasted.contains(std::pair{u"text/uri-list"_s, uriList}));
 }
 
