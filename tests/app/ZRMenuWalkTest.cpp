@@ -371,8 +371,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const ZROpenedLibrary *library = run.openLibrary();
-                const bool idle = run.settled()
-                                  && (!library || library->library()->importModule()->operationCount() == 0);
+                const bool idle =
+                    run.settled() && (!library || library->library()->importModule()->operationCount() == 0);
                 calm = idle ? calm + 1 : 0;
                 return calm >= 10;
             },
