@@ -44,4 +44,3 @@ bool zqImportPasteboard(const QMimeData &data,
                         ZRImport &module,
                         const QString &libraryUid,
                         const std::optional<QString> &existingObjectUID);
-
