@@ -13,7 +13,9 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
+    // Static, so that it is removed after the objects that tests leave to the end of the process (a library
+    // that logs its end, settings written back), which would otherwise make its folders again.
+    static QTemporaryDir home;
     if (!home.isValid())
         return 2;
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
