@@ -3,10 +3,10 @@
 
 #include "create/ui/AppHelpSection.h"
 #include "export/ZRTemplateDefaults.h"
+#include "export/ui/ZRTokenField.h"
 #include "foundation/ZqLocalizedString.h"
 #include "settings/ui/LibrarySettingsRecords.h"
 #include "settings/ui/SettingsForm.h"
-#include "settings/ui/SettingsTextField.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -70,18 +70,40 @@ TemplatesSettingsPane::TemplatesSettingsPane(LibrarySettingsRecords *records, QW
     layout->setContentsMargins(0, 0, 0, 0);
     AppHelpSection *section = zqSettingsSection(u"s.tab.templates"_s, u"template"_s, true, this);
     QFormLayout *form = zqSettingsForm(section);
+    // The tokens are dragged or copied from the palette into the templates below it.
+    m_palette = new ZRTokenField(section);
+    m_palette->setObjectName(u"templateTokenPalette"_s);
+    m_palette->setReadOnly(true);
+    m_palette->setTemplateElements(templateTokenPalette());
+    m_palette->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    form->addRow(zqLocalized(u"s.template.palette"_s), m_palette);
     for (const TemplateSetting &setting : templateTable) {
         const QString titleKey = QString::fromUtf16(setting.titleKey);
         auto *row = new QWidget(section);
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
-        SettingsTextField *field = sharedTextField(setting.getter, setting.setter);
-        field->setParent(row);
+        auto *field = new ZRTokenField(row);
+        field->setObjectName(titleKey);
+        // Each finished edit (typing ended, a token dropped or pasted, an option chosen) is stored at once.
+        connect(field,
+                &ZRTokenField::templateEdited,
+                this,
+                [this, setter = setting.setter](const QString &stored) {
+                    if (settingsRecords())
+                        settingsRecords()->editShared(
+                            [&](SettingsSchema &record) { (record.*setter)(stored); });
+                });
+        addRefresher([this, field, getter = setting.getter] {
+            const std::optional<SettingsSchema> shared = settingsRecords()->shared();
+            const QString stored = shared ? (*shared.*getter)() : QString();
+            if (field->storedTemplate() != stored)
+                field->setStoredTemplate(stored);
+        });
         auto *reset = new QPushButton(zqLocalized(u"s.template.reset"_s), row);
         reset->setAutoDefault(false);
         connect(reset, &QPushButton::clicked, this, [this, titleKey] { resetTemplate(titleKey); });
         rowLayout->addWidget(field, 1);
-        rowLayout->addWidget(reset);
+        rowLayout->addWidget(reset, 0, Qt::AlignTop);
         form->addRow(zqLocalized(titleKey), row);
         m_fields.insert(titleKey, field);
     }

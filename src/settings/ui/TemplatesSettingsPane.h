@@ -5,11 +5,11 @@
 
 #include <QMap>
 
-class SettingsTextField;
+class ZRTokenField;
 
 // The templates tab of a library's settings: the stored templates of the export file name, the four PDF
-// page corners and the bank-transfer reason, each in a text field over its stored form with a reset to
-// the library's default. Main thread only.
+// page corners and the bank-transfer reason, each in a token field below the palette of tokens, with a
+// reset to the library's default. Main thread only.
 class TemplatesSettingsPane : public LibrarySettingsPane
 {
     Q_OBJECT
@@ -18,11 +18,13 @@ public:
     explicit TemplatesSettingsPane(LibrarySettingsRecords *records, QWidget *parent = nullptr);
 
     // The field of a template by its title key ("s.template.export", ...).
-    SettingsTextField *field(const QString &titleKey) const { return m_fields.value(titleKey); }
+    ZRTokenField *field(const QString &titleKey) const { return m_fields.value(titleKey); }
+    ZRTokenField *palette() const { return m_palette; }
 
     // Puts the template of the title key back to its default.
     void resetTemplate(const QString &titleKey);
 
 private:
-    QMap<QString, SettingsTextField *> m_fields;
+    ZRTokenField *m_palette = nullptr;
+    QMap<QString, ZRTokenField *> m_fields;
 };

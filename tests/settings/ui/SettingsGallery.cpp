@@ -4,6 +4,7 @@
 // the pictures at another scale): run under a display (or Xvfb). Uses a fixture library and defaults of
 // its own. Not a test.
 #include "LibraryFixture.h"
+#include "export/ZRTemplateDefaults.h"
 #include "foundation/ui/ScreenshotFiles.h"
 #include "library/UserLogStore.h"
 #include "settings/ZqDefaults.h"
@@ -30,6 +31,10 @@ void fillLibrary(ZRDorvaneLibrary &library)
     shared.setSSepaDebitorName(u"Cora Café GmbH"_s);
     shared.setSSepaDebitorIBAN(u"DE89 3704 0044 0532 0130 00"_s);
     shared.setSReferenceCounter(1042);
+    shared.setSTemplateExport(defaultTemplateExport());
+    shared.setSTemplatePDFTopLeft(defaultTemplatePDFTopLeft());
+    shared.setSTemplatePDFBottomRight(defaultTemplatePDFBottomRight());
+    shared.setSTemplateBankReason(defaultTemplateBankReason());
     // What a new library shows.
     for (const auto setter : {&SettingsSchema::setSShowTitle,
                               &SettingsSchema::setSShowTax,
