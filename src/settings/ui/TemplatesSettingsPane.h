@@ -19,6 +19,7 @@ public:
 
     // The field of a template by its title key ("s.template.export", ...).
     ZRTokenField *field(const QString &titleKey) const { return m_fields.value(titleKey); }
+
     ZRTokenField *palette() const { return m_palette; }
 
     // Puts the template of the title key back to its default.
