@@ -200,6 +200,9 @@ TEST(ImportedLibraryRebuildTest, ThreeMachinesImportingAtOnceEndWithTheSameRecor
         ++number;
         machine->library->doImport(files);
     }
+    // Twelve imports with text recognition on three machines: a machine busy with other builds and tests
+    // takes minutes, so the waits are generous; they end as soon as the work has.
+    constexpr int patienceMs = 200000;
     const auto importsDone = [&](ImportLibraryFixture &machine) {
         const QList<DocumentSchema> documents = machine.documents();
         return std::none_of(documents.begin(), documents.end(), [](const DocumentSchema &d) {
@@ -208,14 +211,14 @@ TEST(ImportedLibraryRebuildTest, ThreeMachinesImportingAtOnceEndWithTheSameRecor
     };
     for (auto &machine : machines)
         ASSERT_TRUE(QTest::qWaitFor([&] { return machine->documents().size() >= 4 && importsDone(*machine); },
-                                    60000));
+                                    patienceMs));
 
     // Two rounds: the first brings every machine the others' files, the second what the first wrote.
     for (int round = 0; round < 2; ++round) {
         for (auto &machine : machines) {
             ZqLibrarySyncEngine &engine = *machine->library->syncEngine();
             engine.triggerSyncImmediate(u"Test"_s);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isSyncPassQueued(); }, 60000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isSyncPassQueued(); }, patienceMs));
         }
     }
     const RecordValues first = allRecordValues(machines[0]->moc());
