@@ -7,6 +7,7 @@
 #include "print/QPPrintPainter.h"
 #include "print/ZRPrintError.h"
 
+#include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -117,6 +118,23 @@ void QPPrintDocument::paintPage(QPainter &painter, int index) const
 {
     if (index >= 0 && index < d->pages.size())
         qpPaintPage(painter, d->pages.at(index), d->font);
+}
+
+QImage QPPrintDocument::pageImage(int index, double scale) const
+{
+    if (index < 0 || index >= d->pages.size())
+        return {};
+    QImage image((d->pages.at(index).size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    // 72 dots per inch, scaled up: the fonts keep the sizes the pagination measured.
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    qpPaintPage(painter, d->pages.at(index), d->font);
+    return image;
 }
 
 void QPPrintDocument::writePdf(const QString &path, const std::atomic<bool> *cancel) const

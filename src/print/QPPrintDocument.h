@@ -15,6 +15,7 @@
 
 class QPPrintDocumentSection;
 class QPPrintDocumentPrivate;
+class QImage;
 class QPainter;
 
 // A print document: sections laid out on pages, shown in a preview, written to PDF. The pages are plain
@@ -51,6 +52,8 @@ public:
     double pageWidth() const;
 
     void paintPage(QPainter &painter, int index) const;
+    // The page drawn on white at scale device pixels per point; null for an index without page.
+    QImage pageImage(int index, double scale) const;
 
     // Writes the pages, one PDF page each at the page's own size, to a temporary name beside the path
     // that then replaces the file. Throws ZRPrintError (writeFailed) and leaves no partial file.

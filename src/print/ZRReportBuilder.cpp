@@ -8,7 +8,6 @@
 #include "print/ZRPrintDocumentSectionDefault.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +24,7 @@ QString amountText(const Decimal &sum)
 QFont ZRReportBuilder::baseFont()
 {
     QFont font(u"Liberation Sans"_s, 8);
-    if (!QFontInfo(font).exactMatch()) {
+    if (!QFontDatabase::hasFamily(font.family())) {
         font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         font.setPointSizeF(8);
     }

@@ -114,18 +114,7 @@ void QPPrintPreviewView::paintEvent(QPaintEvent *event)
         if (!rect.intersects(visible))
             continue;
         painter.fillRect(rect.translated(0, 1).adjusted(-1, 0, 1, shadowBlur - 1), QColor(0, 0, 0, 60));
-        // The page is painted at 72 dots per inch scaled up, so its fonts keep the measured sizes.
-        QImage image((rect.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.setDotsPerMeterX(2835);
-        image.setDotsPerMeterY(2835);
-        image.fill(Qt::white);
-        {
-            QPainter pagePainter(&image);
-            pagePainter.setRenderHint(QPainter::Antialiasing);
-            pagePainter.setRenderHint(QPainter::TextAntialiasing);
-            pagePainter.scale(scale * dpr, scale * dpr);
-            m_document->paintPage(pagePainter, index);
-        }
+        QImage image = m_document->pageImage(index, scale * dpr);
         image.setDevicePixelRatio(dpr);
         painter.drawImage(rect.topLeft(), image);
     }

@@ -104,6 +104,8 @@ ZRReportDialog::ZRReportDialog(std::weak_ptr<ZRExportLibrary> library,
     addBox(u"report.showLandscape"_s, &ZRReportOptions::showLandscape);
     addBox(u"report.attach"_s, &ZRReportOptions::attach);
     addBox(u"report.attachFormatted"_s, &ZRReportOptions::attachFormatted);
+    d->boxes.last().first->setEnabled(false);
+    d->boxes.last().first->setContentsMargins(20, 0, 0, 0);
     auto *editor = new ZRColumnsConfigView(d->columns, this);
     editor->setFixedWidth(260);
     left->addWidget(editor, 1);
@@ -167,6 +169,9 @@ void ZRReportDialog::setOptions(const ZRReportOptions &options)
     for (const auto &[box, field] : std::as_const(d->boxes)) {
         const QSignalBlocker blocker(box);
         box->setChecked(options.*field);
+        // Formatting applies to appended documents only.
+        if (field == &ZRReportOptions::attachFormatted)
+            box->setEnabled(options.attach);
     }
     if (d->isInitializing)
         return;

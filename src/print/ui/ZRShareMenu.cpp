@@ -128,7 +128,8 @@ void ZRShareMenu::fill(QMenu *menu,
     const Launcher launch = launcher ? launcher : Launcher(&launchDetached);
     for (const ZRShareEntry &entry : ownEntries) {
         QAction *item = menu->addAction(entry.icon, zqLocalize(entry.title));
-        QObject::connect(item, &QAction::triggered, menu, entry.perform);
+        if (entry.perform)
+            QObject::connect(item, &QAction::triggered, menu, entry.perform);
     }
     menu->addSeparator();
 
