@@ -4,13 +4,13 @@
 #include "export/ZRDorvaneExportLibrary.h"
 #include "export/ZRExport.h"
 #include "export/ui/ZRShowExportDialog.h"
-#include "foundation/UserFacingError.h"
 #include "foundation/ZqLocalizedString.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "model/DocumentSchema.h"
 #include "print/ZRDocumentPrintSource.h"
 #include "print/ZRPrintTempFolder.h"
 #include "print/ZRShareFiles.h"
+#include "print/ui/ZRPrintFailureAlert.h"
 #include "print/ui/ZRPrintJob.h"
 #include "print/ui/ZRReportDialog.h"
 #include "print/ui/ZRShareMenu.h"
@@ -44,8 +44,8 @@ ZRPrintJob *zrPrintDocuments(QWidget *window,
         auto *job = new ZRPrintJob(*source, folder, window);
         job->start();
         return job;
-    } catch (const UserFacingError &error) {
-        QMessageBox::warning(window, error.title(), error.message());
+    } catch (const std::exception &error) {
+        zrShowPrintFailure(window, error);
     }
     return nullptr;
 }

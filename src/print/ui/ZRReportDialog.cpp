@@ -16,6 +16,7 @@
 #include "print/ZRReportBuilder.h"
 #include "print/ZRReportOutput.h"
 #include "print/ui/QPPrintPreviewView.h"
+#include "print/ui/ZRPrintFailureAlert.h"
 #include "print/ui/ZRPrintJob.h"
 #include "print/ui/ZRPrinterPaper.h"
 
@@ -54,19 +55,6 @@ public:
     std::shared_ptr<QPPrintDocument> rendered;
     QList<std::function<void()>> pending;
 };
-
-namespace
-{
-
-void showFailure(QWidget *parent, const std::exception &error)
-{
-    if (const auto *userFacing = dynamic_cast<const UserFacingError *>(&error))
-        QMessageBox::warning(parent, userFacing->title(), userFacing->message());
-    else
-        QMessageBox::warning(parent, zqLocalized(u"error.print.title"_s), zqDescribe(error));
-}
-
-} // namespace
 
 ZRReportDialog::ZRReportDialog(std::weak_ptr<ZRExportLibrary> library,
                                QList<DocumentSchema> documents,
@@ -316,7 +304,7 @@ void ZRReportDialog::writeReport(const QString &path, bool print)
                 ZRReportOutput::attachments(d->documents, d->options.attachFormatted, &exporter, *folder);
         }
     } catch (const std::exception &error) {
-        showFailure(this, error);
+        zrShowPrintFailure(this, error);
         return;
     }
     const QString target = print ? folder->newPdfPath() : path;
