@@ -75,7 +75,7 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
     });
 
     // The library's commands go to the library of the window (disabled while it is not ready); the
-    // report has no target yet and stays disabled.
+    // report, printing and sharing go to the document list shown.
     file->addSeparator();
     routed(file, u"doNewEntry:"_s, u"app.menu.newEntry"_s, QKeySequence(u"Ctrl+Shift+N"_s));
     routed(file, u"doImport:"_s, u"app.menu.import"_s, QKeySequence(u"Ctrl+I"_s));
@@ -83,6 +83,8 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
     routed(file, u"doScan:"_s, u"app.menu.scan"_s, {});
     routed(file, u"doExport:"_s, u"app.menu.export"_s, QKeySequence(u"Ctrl+E"_s));
     routed(file, u"doReport:"_s, u"app.menu.report"_s, {});
+    routed(file, u"doShare:"_s, u"app.menu.share"_s, {});
+    routed(file, u"doPrint:"_s, u"app.menu.print"_s, QKeySequence::Print);
     file->addSeparator();
     routed(file, u"doSync:"_s, u"app.menu.syncNow"_s, {});
     routed(file, u"doSyncFull:"_s, u"app.menu.syncFull"_s, {});

@@ -2,6 +2,7 @@
 #include "app/AppHelpSources.h"
 #include "app/AppImportNotices.h"
 #include "app/AppListServices.h"
+#include "app/AppPrintServices.h"
 #include "app/AppSettingsLocation.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
     zrRegisterDetailPane(&listDefaults);
     ZRInfoViewController::registerAsInfoSidebar();
     zrInstallListServices();
+    zrInstallPrintServices();
 
     ZqDBusNotificationSender notifications;
     zrInstallImportNotices(&notifications);

@@ -81,17 +81,41 @@ std::optional<ZRExportRequest> ZRExport::exportRequest(const QList<DocumentSchem
     request.options = ZRExportOptions::fromSettings(*local);
     request.table = std::move(*table);
     request.protectedFolders = library->protectedFolders();
-    if (const std::optional<SettingsSchema> share = library->settingsShare()) {
-        request.corners.topLeft =
-            zqTemplateOrDefault(share->sTemplatePDFTopLeft(), defaultTemplatePDFTopLeft);
-        request.corners.topRight =
-            zqTemplateOrDefault(share->sTemplatePDFTopRight(), defaultTemplatePDFTopRight);
-        request.corners.bottomLeft =
-            zqTemplateOrDefault(share->sTemplatePDFBottomLeft(), defaultTemplatePDFBottomLeft);
-        request.corners.bottomRight =
-            zqTemplateOrDefault(share->sTemplatePDFBottomRight(), defaultTemplatePDFBottomRight);
-    }
+    request.corners = pdfCorners();
     return request;
+}
+
+ZRPdfCornerTemplates ZRExport::pdfCorners() const
+{
+    ZRPdfCornerTemplates corners;
+    const std::shared_ptr<ZRExportLibrary> library = m_library.lock();
+    const std::optional<SettingsSchema> share = library ? library->settingsShare() : std::nullopt;
+    if (!share)
+        return corners;
+    corners.topLeft = zqTemplateOrDefault(share->sTemplatePDFTopLeft(), defaultTemplatePDFTopLeft);
+    corners.topRight = zqTemplateOrDefault(share->sTemplatePDFTopRight(), defaultTemplatePDFTopRight);
+    corners.bottomLeft = zqTemplateOrDefault(share->sTemplatePDFBottomLeft(), defaultTemplatePDFBottomLeft);
+    corners.bottomRight =
+        zqTemplateOrDefault(share->sTemplatePDFBottomRight(), defaultTemplatePDFBottomRight);
+    return corners;
+}
+
+std::optional<QString> ZRExport::pdfForPositions(const QList<DocumentSchema> &documents,
+                                                 bool duplex,
+                                                 bool numbers,
+                                                 bool createPlaceholder,
+                                                 const QString &path) const
+{
+    if (!m_library.lock())
+        return std::nullopt;
+    ZRPdfExport::pdfForPositions(documents,
+                                 duplex,
+                                 numbers,
+                                 createPlaceholder,
+                                 path,
+                                 pdfCorners(),
+                                 ZRPdfExport::localePageSize());
+    return path;
 }
 
 ZRExportReport ZRExport::exportPositions(const QList<DocumentSchema> &documents,

@@ -42,6 +42,15 @@ public:
     std::optional<ZRExportRequest> exportRequest(const QList<DocumentSchema> &documents,
                                                  const QString &destination,
                                                  bool zip);
+    // The corner lines of formatted PDF pages from the library's settings; empty once the library has gone.
+    ZRPdfCornerTemplates pdfCorners() const;
+    // The documents as formatted PDF pages (ZRPdfExport::pdfForPositions) on the locale's paper with the
+    // library's corner lines, written to path; none once the library has gone. Throws ZRExportError.
+    std::optional<QString> pdfForPositions(const QList<DocumentSchema> &documents,
+                                           bool duplex,
+                                           bool numbers,
+                                           bool createPlaceholder,
+                                           const QString &path) const;
     // The export run on this thread (exportRequest(), then ZRExportRun). Without library an empty report.
     // Throws ZRExportError when the run cannot start.
     ZRExportReport exportPositions(const QList<DocumentSchema> &documents,

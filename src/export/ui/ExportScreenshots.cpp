@@ -6,18 +6,13 @@
 #include "export/ZRExportLibrary.h"
 #include "export/ZRExportReport.h"
 #include "export/ZRTemplateDefaults.h"
+#include "export/ui/ScreenshotExportLibrary.h"
 #include "export/ui/ZRExportDialog.h"
 #include "export/ui/ZRExportProgressDialog.h"
 #include "export/ui/ZRShowExportDialog.h"
 #include "export/ui/ZRTokenChip.h"
 #include "export/ui/ZRTokenField.h"
 #include "foundation/ui/ScreenshotFiles.h"
-#include "model/AppWorkspace.h"
-#include "model/BaseSchema.h"
-#include "model/SettingsRecords.h"
-#include "platform/store/ManagedObjectContext.h"
-#include "platform/store/ModelDescription.h"
-#include "platform/store/SqliteStore.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -33,44 +28,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-
-// A library of one main context in a temporary folder, with its settings records.
-class ScreenshotLibrary : public ZRExportLibrary
-{
-public:
-    explicit ScreenshotLibrary(const QString &folder)
-        : m_store(std::make_shared<SqliteStore>(folder + u"/library.sqlite"_s,
-                                                ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE))))
-        , m_main(ManagedObjectContext::makeMainContext(m_store))
-    {
-        BaseSchema::installInsertDefaults(*m_main);
-        auto workspace = std::make_shared<AppWorkspace>();
-        workspace->setDefaultCurrency(u"EUR"_s);
-        zqSetWorkspace(*m_main, workspace);
-        zqEnsureSettingsRecords(*m_main);
-    }
-
-    std::optional<LocalSchema> settingsLocal() override { return LocalSchema::zqSingleton(*m_main); }
-
-    std::optional<SettingsSchema> settingsShare() override { return SettingsSchema::zqSingleton(*m_main); }
-
-    QString currency() const override { return u"EUR"_s; }
-
-    ManagedObjectContext *context() override { return m_main.get(); }
-
-    QStringList protectedFolders() const override { return {}; }
-
-    QString displayName() const override { return u"Household 2026"_s; }
-
-private:
-    std::shared_ptr<SqliteStore> m_store;
-    std::unique_ptr<ManagedObjectContext> m_main;
-};
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
@@ -78,7 +35,7 @@ int main(int argc, char *argv[])
     QTemporaryDir folder;
     if (!folder.isValid())
         return 2;
-    auto library = std::make_shared<ScreenshotLibrary>(folder.path());
+    auto library = std::make_shared<ScreenshotExportLibrary>(folder.path());
     LocalSchema local = *library->settingsLocal();
     local.setLExportPDF(true);
     local.setLExportPDFFormatted(true);

@@ -27,6 +27,33 @@ void ZRDocumentListViewController::setFilesRevealer(FilesRevealer revealer)
     zrDocumentListServices().filesRevealer = std::move(revealer);
 }
 
+void ZRDocumentListViewController::setDocumentsCommand(const QStringList &actions, DocumentsCommand command)
+{
+    zrDocumentListServices().documentsCommandActions = actions;
+    zrDocumentListServices().documentsCommand = std::move(command);
+}
+
+void ZRDocumentListViewController::addDocumentsCommands()
+{
+    const ZRDocumentListServices &services = zrDocumentListServices();
+    if (!services.documentsCommand)
+        return;
+    for (const QString &action : services.documentsCommandActions) {
+        d->actions.add(
+            action,
+            [this, action, command = services.documentsCommand](QObject *sender) {
+                if (!d->arrayController)
+                    return;
+                auto *anchor = qobject_cast<QWidget *>(sender);
+                command(action,
+                        d->arrayController->activeRecords(),
+                        dorvaneLibrary(),
+                        anchor ? anchor : static_cast<QWidget *>(d->tableView.data()));
+            },
+            [this](QAction *) { return d->arrayController && d->arrayController->rowCount() > 0; });
+    }
+}
+
 void ZRDocumentListViewController::openFiles(bool originals)
 {
     if (!dorvaneLibrary())

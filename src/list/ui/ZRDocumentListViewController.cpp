@@ -64,6 +64,7 @@ ZRDocumentListViewController::ZRDocumentListViewController(const std::shared_ptr
     });
     addActions();
     addDocumentActions();
+    addDocumentsCommands();
 }
 
 ZRDocumentListViewController::~ZRDocumentListViewController()

@@ -83,6 +83,15 @@ public:
     using FilesRevealer = std::function<void(const QList<QUrl> &files)>;
     static void setFilesRevealer(FilesRevealer revealer);
 
+    // Commands on the documents the list acts on (the selection, or every listed document without one),
+    // installed by the layers above for the lists made afterwards: the report, printing and sharing. The
+    // anchor is the widget that asked, or the list's table.
+    using DocumentsCommand = std::function<void(const QString &action,
+                                                const QList<DocumentSchema> &documents,
+                                                const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                                QWidget *anchor)>;
+    static void setDocumentsCommand(const QStringList &actions, DocumentsCommand command);
+
     // False in the table variant, which keeps its own sort order.
     virtual bool appliesSortDescriptors() const { return true; }
 
@@ -231,6 +240,7 @@ private:
     void selectDocument(const DocumentSchema &document);
     void revealDocument(const QString &uid, bool retried);
     void addDocumentActions();
+    void addDocumentsCommands();
     void setupDragSource();
     void selectAndScroll(const DocumentSchema &document);
     void selectNextUnconfirmed();

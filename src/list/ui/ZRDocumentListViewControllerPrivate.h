@@ -29,6 +29,8 @@ struct ZRDocumentListServices {
     ZRDocumentListViewController::DocumentsDragData documentsDragData;
     ZRDocumentListViewController::FilesRevealer filesRevealer;
     ZRDocumentListViewController::UrlOpener urlOpener;
+    QStringList documentsCommandActions;
+    ZRDocumentListViewController::DocumentsCommand documentsCommand;
 };
 
 ZRDocumentListServices &zrDocumentListServices();

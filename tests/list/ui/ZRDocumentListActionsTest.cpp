@@ -477,3 +477,32 @@ TEST(ZRDocumentListDragTest, SelectedRowsAreDraggedOutAsTheirDocumentsOnceTheyHa
 }
 
 } // namespace
+
+TEST_F(ZRDocumentListActionsTest, InstalledDocumentsCommandsActOnTheSelectionOrTheWholeList)
+{
+    QList<QStringList> received;
+    ZRDocumentListViewController::setDocumentsCommand(
+        {u"doShare:"_s},
+        [&received](const QString &action,
+                    const QList<DocumentSchema> &documents,
+                    const auto &,
+                    QWidget *anchor) {
+            received.append(QStringList{action, anchor ? u"anchor"_s : u"none"_s} + titles(documents));
+        });
+    ZRDocumentListViewController *commanded = makeList();
+    show(commanded, node(u"all"_s));
+    ZRDocumentListViewController::setDocumentsCommand({}, {});
+    ASSERT_TRUE(commanded->respondsToAction(u"doShare:"_s));
+    EXPECT_FALSE(list->respondsToAction(u"doShare:"_s));
+    EXPECT_TRUE(commanded->validateAction(u"doShare:"_s, nullptr));
+
+    commanded->performAction(u"doShare:"_s, nullptr);
+    QItemSelectionModel *selection = commanded->arrayController()->selectionModel();
+    selection->select(commanded->arrayController()->index(1, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    commanded->performAction(u"doShare:"_s, nullptr);
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_EQ(received[0].mid(0, 2), (QStringList{u"doShare:"_s, u"anchor"_s}));
+    EXPECT_EQ(received[0].size(), 2 + 8);
+    EXPECT_EQ(received[1], (QStringList{u"doShare:"_s, u"anchor"_s, u"d2"_s}));
+}

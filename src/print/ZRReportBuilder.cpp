@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "print/ZRReportBuilder.h"
+
+#include "export/ColumnsConfigExportHelper.h"
+#include "foundation/ZRDecimalTransformer.h"
+#include "foundation/ZRShortDateTransformer.h"
+#include "model/DocumentSchema.h"
+#include "print/ZRPrintDocumentSectionDefault.h"
+
+#include <QFontDatabase>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QString amountText(const Decimal &sum)
+{
+    return ZRValueTransformer::transformedValueWith<ZRAmountTransformer>(QVariant::fromValue(sum)).toString();
+}
+
+} // namespace
+
+QFont ZRReportBuilder::baseFont()
+{
+    QFont font(u"Liberation Sans"_s, 8);
+    if (!QFontDatabase::hasFamily(font.family())) {
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font.setPointSizeF(8);
+    }
+    return font;
+}
+
+QVariantMap ZRReportBuilder::documentRow(const DocumentSchema &document,
+                                         bool sign,
+                                         const QList<Decimal> &taxRates,
+                                         const QStringList &ids)
+{
+    const QVariantMap cells = ColumnsConfigExportHelper::valuesFor(document, sign, taxRates);
+    QVariantMap row;
+    row.insert(u"type"_s, u"row"_s);
+    for (const QString &id : ids) {
+        QVariant value = cells.value(id);
+        // The export's cells carry the rate as its plain text; the report shows it with five digits.
+        if (id == u"exchangeRate"_s && value.typeId() == QMetaType::QString && !value.toString().isEmpty()) {
+            if (const std::optional<Decimal> rate = ZRDecimalTransformer::parseLenient(value))
+                value = QVariant::fromValue(*rate);
+        }
+        QVariant text;
+        if (value.metaType() == QMetaType::fromType<Decimal>()) {
+            text = id == u"exchangeRate"_s
+                       ? ZRValueTransformer::transformedValueWith<ZRExchangeTransformer>(value)
+                       : ZRValueTransformer::transformedValueWith<ZRAmountTransformer>(value);
+        } else if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
+            text = ZRValueTransformer::transformedValueWith<ZRShortDateTransformer>(value);
+        } else {
+            text = value;
+        }
+        if (text.isValid() && !text.isNull())
+            row.insert(id, text);
+    }
+    return row;
+}
+
+QVariantMap ZRReportBuilder::summaryRow(const QList<DocumentSchema> &documents)
+{
+    Decimal tax;
+    Decimal net;
+    Decimal amount;
+    for (const DocumentSchema &document : documents) {
+        tax = tax + document.signedTaxNormalized().value_or(Decimal());
+        net = net + document.signedNetNormalized().value_or(Decimal());
+        amount = amount + document.signedAmountNormalized().value_or(Decimal());
+    }
+    return {{u"summary"_s, true},
+            {u"taxNorm"_s, amountText(tax)},
+            {u"netNorm"_s, amountText(net)},
+            {u"amount"_s, amountText(amount)}};
+}
+
+std::shared_ptr<ZRPrintDocumentSectionDefault> ZRReportBuilder::section(
+    const QList<DocumentSchema> &documents,
+    const QList<ColumnConfig> &columns,
+    const ZRReportOptions &options,
+    const QList<Decimal> &taxRates,
+    const QPPrintPaper &paper)
+{
+    auto section = std::make_shared<ZRPrintDocumentSectionDefault>();
+    section->baseFont = baseFont();
+    section->titleString = options.titleString;
+    section->headers.insert(u"type"_s, u"header"_s);
+    QPPrintColumns printColumns;
+    QStringList ids;
+    for (const ColumnConfig &config : columns) {
+        if (config.hidden || config.id.isEmpty())
+            continue;
+        if (!config.title.isEmpty())
+            section->headers.insert(config.id, config.title);
+        QPPrintColumn column =
+            QPPrintColumn::columnWithIdentifier(config.id, config.fixed ? fixedColumnWidth : 0);
+        column.font = section->baseFont;
+        column.textColor = Qt::black;
+        column.textAlignment = config.align.value_or(QPPrintColumn::left);
+        printColumns.append(column);
+        ids.append(config.id);
+    }
+    QList<QVariantMap> rows;
+    rows.reserve(documents.size() + 1);
+    for (const DocumentSchema &document : documents)
+        rows.append(documentRow(document, options.showSign, taxRates, ids));
+    if (options.showSum)
+        rows.append(summaryRow(documents));
+    section->values = std::move(rows);
+    section->setColumnMargins(QPPrintMargins::margins(5));
+    section->setColumns(printColumns);
+    section->pageMargins = pageMargins;
+    section->pageSize = options.showLandscape ? paper.landscapeSize() : paper.size();
+    return section;
+}

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include "export/ColumnConfig.h"
+#include "foundation/Decimal.h"
+#include "print/QPPrintMargins.h"
+#include "print/QPPrintPaper.h"
+#include "print/ZRReportOptions.h"
+
+#include <QFont>
+#include <QList>
+#include <QVariantMap>
+
+#include <memory>
+
+class DocumentSchema;
+class ZRPrintDocumentSectionDefault;
+
+// Makes the printed report's section from the documents, the report columns and the options: one text row
+// per document with the visible columns only, the header row and, with sums on, the summary row. Reads
+// the documents on their context's thread; the section it returns is plain data for any thread.
+class ZRReportBuilder
+{
+public:
+    static constexpr double fixedColumnWidth = 70;
+    // Top, right, bottom, left: room for the page number below the table and a binding edge.
+    static constexpr QPPrintMargins pageMargins = QPPrintMargins::marginsWithTop(20, 20, 40, 40);
+
+    // The report's font: Liberation Sans at 8 points, the system's sans serif where that is missing.
+    static QFont baseFont();
+
+    static std::shared_ptr<ZRPrintDocumentSectionDefault> section(const QList<DocumentSchema> &documents,
+                                                                  const QList<ColumnConfig> &columns,
+                                                                  const ZRReportOptions &options,
+                                                                  const QList<Decimal> &taxRates,
+                                                                  const QPPrintPaper &paper);
+
+    // The summary row: the signed sums of tax, net and gross (normalised to the library's currency),
+    // whatever the rows show; a document's sign comes from its kind, never from the sign option.
+    static QVariantMap summaryRow(const QList<DocumentSchema> &documents);
+
+    // One document's cells as text, for the ids given.
+    static QVariantMap documentRow(const DocumentSchema &document,
+                                   bool sign,
+                                   const QList<Decimal> &taxRates,
+                                   const QStringList &ids);
+};

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "print/ui/ZRReportDialog.h"
+
+#include "export/ExportTestSupport.h"
+#include "platform/pdf/PdfDocument.h"
+#include "print/QPPrintDocument.h"
+#include "print/ui/ZRPrintJob.h"
+
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+class ZRReportDialogTest : public ExportFixture
+{
+protected:
+    QList<DocumentSchema> documents(int count)
+    {
+        QList<DocumentSchema> made;
+        for (int i = 0; i < count; ++i)
+            made.append(receipt("11.90", "1.90"));
+        return made;
+    }
+
+    static void waitForLayout(ZRReportDialog &dialog)
+    {
+        if (!dialog.printDocument()) {
+            QSignalSpy rendered(&dialog, &ZRReportDialog::reportRendered);
+            ASSERT_TRUE(rendered.wait(30000));
+        }
+    }
+};
+
+TEST_F(ZRReportDialogTest, LoadsTheStoredOptionsAndStoresEveryChange)
+{
+    LocalSchema settings = local();
+    settings.setLReportSum(true);
+    settings.setLReportTitle(u"March"_s);
+    ZRReportDialog dialog(library, documents(3), nullptr);
+    EXPECT_TRUE(dialog.options().showSum);
+    EXPECT_EQ(dialog.options().titleString, u"March"_s);
+    waitForLayout(dialog);
+    // Header, three rows and the sums.
+    ASSERT_EQ(dialog.printDocument()->pages().size(), 1);
+    EXPECT_EQ(dialog.printDocument()->pages().first().rows.size(), 5);
+
+    ZRReportOptions changed = dialog.options();
+    changed.showLandscape = true;
+    changed.showSum = false;
+    dialog.setOptions(changed);
+    EXPECT_TRUE(local().lReportLandscape());
+    EXPECT_FALSE(local().lReportSum());
+    EXPECT_TRUE(local().zqReportColumns().has_value());
+    QSignalSpy rendered(&dialog, &ZRReportDialog::reportRendered);
+    ASSERT_TRUE(rendered.wait(30000));
+    const QPPrintPage &page = dialog.printDocument()->pages().first();
+    EXPECT_GT(page.size.width(), page.size.height());
+    EXPECT_EQ(page.rows.size(), 4);
+}
+
+TEST_F(ZRReportDialogTest, SavesThePdfWithItsAttachments)
+{
+    QList<DocumentSchema> withFiles = documents(2);
+    attachPdf(withFiles[0], 2);
+    attachPdf(withFiles[1], 1);
+    ZRReportDialog dialog(library, withFiles, nullptr);
+    ZRReportOptions options = dialog.options();
+    options.attach = true;
+    dialog.setOptions(options);
+    QSignalSpy saved(&dialog, &ZRReportDialog::reportSaved);
+    const QString file = path(u"Library Report.pdf"_s);
+    dialog.saveReportTo(file);
+    ASSERT_TRUE(saved.wait(30000));
+    EXPECT_EQ(saved.first().at(1).toString(), QString());
+    EXPECT_EQ(PdfDocument(file).pageCount(), 1 + 2 + 1);
+}
+
+TEST_F(ZRReportDialogTest, PrintAskedBeforeTheLayoutWaitsForItAndCleansUpWhenCancelled)
+{
+    ZRReportDialog dialog(library, documents(400), nullptr);
+    ZRReportOptions options = dialog.options();
+    options.attach = true; // keeps the sheet open under the print panel
+    dialog.setOptions(options);
+    QSignalSpy opened(&dialog, &ZRReportDialog::printPanelOpened);
+    dialog.doPrintReport();
+    ASSERT_TRUE(opened.wait(30000));
+    EXPECT_TRUE(dialog.printDocument() != nullptr);
+    auto *job = qobject_cast<ZRPrintJob *>(opened.first().first().value<QObject *>());
+    ASSERT_NE(job, nullptr);
+    const QString folder = job->temporaryFolder();
+    EXPECT_TRUE(QFileInfo::exists(folder));
+    QSignalSpy finished(job, &ZRPrintJob::finished);
+    job->dialog()->reject();
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(ZRReportDialogTest, SuggestedNameFollowsTheLibrary)
+{
+    ZRReportDialog dialog(library, {}, nullptr);
+    EXPECT_TRUE(dialog.suggestedFileName().endsWith(u" Report.pdf"_s));
+}
+
+} // namespace
