@@ -29,9 +29,26 @@
 class DetailFixture : public testing::Test
 {
 protected:
+    // An import module for the library; none: the library fixture's recording one.
+    virtual std::shared_ptr<ZqLibraryImport> makeImport() { return nullptr; }
+
+    std::shared_ptr<ZRDorvaneLibrary> openLibrary()
+    {
+        std::shared_ptr<ZqLibraryImport> import = makeImport();
+        if (!import)
+            return folder.openReady();
+        ZRLibraryServices services = folder.services();
+        services.makeImport = [import](ZRDorvaneLibrary &) { return import; };
+        auto made = std::make_shared<ZRDorvaneLibrary>(services);
+        made->setFileURL(folder.folderUrl());
+        made->read(folder.folderUrl(), QStringLiteral("de.quellard.dorvane.library"));
+        EXPECT_TRUE(LibraryFixture::waitForState(*made, LibraryState::ready));
+        return made;
+    }
+
     void SetUp() override
     {
-        library = folder.openReady();
+        library = openLibrary();
         ASSERT_TRUE(library);
         moc = library->moc().get();
         open = std::make_unique<OpenLibraryScope>(library);
