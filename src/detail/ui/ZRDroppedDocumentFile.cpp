@@ -4,8 +4,6 @@
 #include "content/SmartPDFDocument.h"
 #include "content/SmartPDFPage.h"
 #include "detail/ui/ZRPDFWriteBack.h"
-#include "foundation/ZqAlerts.h"
-#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "platform/pdf/PdfError.h"
 
@@ -76,12 +74,7 @@ bool zrTakeDroppedFile(const QMimeData &data,
         return false;
     }
     return zrQueueAssetWriteBack(library, uid, file->pdf, file->name, context, [](ZRWriteBackResult result) {
-        if (result != ZRWriteBackResult::failed)
-            return;
-        ZqAlert alert;
-        alert.style = ZqAlert::Style::error;
-        alert.message = zqLocalized(u"pdfDrop.storeFailedTitle"_s);
-        alert.information = zqLocalized(u"pdfDrop.storeFailedMessage"_s);
-        zqRunAlert(alert);
+        if (result == ZRWriteBackResult::failed)
+            zrTellWriteBackFailed(u"pdfDrop.storeFailedTitle"_s, u"pdfDrop.storeFailedMessage"_s);
     });
 }

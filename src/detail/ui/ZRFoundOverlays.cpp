@@ -144,8 +144,10 @@ std::optional<OverlayLook> overlayLook(const QVariantMap &record, const Document
     return std::nullopt;
 }
 
-// The record's box in page space; none unless it holds the four numbers.
-std::optional<QRectF> recordBox(const QVariantMap &record)
+// The record's box in page space (y up); none unless it holds the four numbers. The script measures its
+// boxes as the found words it was handed: from the media box's top-left corner, y down (the inverse of
+// SmartPDFPage::foundRect()).
+std::optional<QRectF> recordBox(const QVariantMap &record, const QRectF &mediaBox)
 {
     const QVariant box = record.value(u"box"_s);
     if (box.typeId() != QMetaType::QVariantMap)
@@ -160,7 +162,8 @@ std::optional<QRectF> recordBox(const QVariantMap &record)
         if (!number.isValid() || number.typeId() == QMetaType::QString || !ok)
             return std::nullopt;
     }
-    return QRectF(numbers[0], numbers[1], numbers[2], numbers[3]);
+    const double top = mediaBox.y() + mediaBox.height();
+    return QRectF(mediaBox.x() + numbers[0], top - numbers[1] - numbers[3], numbers[2], numbers[3]);
 }
 
 } // namespace
@@ -266,13 +269,14 @@ void ZRFoundOverlays::render()
             continue;
         if (!continuous && !view->pageRectInViewport(index).intersects(visible))
             continue;
+        const QRectF mediaBox = page->mediaBox();
         for (const QVariant &entry : d->foundRecords(*page, index, *owner)) {
             if (entry.typeId() != QMetaType::QVariantMap)
                 continue;
             const QVariantMap record = entry.toMap();
             if (record.value(u"type"_s).typeId() != QMetaType::QString)
                 continue;
-            const std::optional<QRectF> box = recordBox(record);
+            const std::optional<QRectF> box = recordBox(record, mediaBox);
             if (!box)
                 continue;
             if (const std::optional<OverlayLook> look = overlayLook(record, values))

@@ -2,6 +2,8 @@
 #include "detail/ui/ZRPDFWriteBack.h"
 
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqAlerts.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZqLibraryImport.h"
@@ -67,6 +69,15 @@ ZRWriteBackResult writeBack(ZRDorvaneLibrary &library,
 }
 
 } // namespace
+
+void zrTellWriteBackFailed(const QString &titleKey, const QString &messageKey)
+{
+    ZqAlert alert;
+    alert.style = ZqAlert::Style::error;
+    alert.message = zqLocalized(titleKey);
+    alert.information = zqLocalized(messageKey);
+    zqRunAlert(alert);
+}
 
 bool zrQueueAssetWriteBack(const std::shared_ptr<ZRDorvaneLibrary> &library,
                            const QString &uid,

@@ -14,6 +14,9 @@ class ZRDorvaneLibrary;
 // closing or gone, or failed (logged; the document keeps the file it had).
 enum class ZRWriteBackResult { stored, skipped, failed };
 
+// Tells the user that a write-back failed: the alert of the two texts' keys. Main thread.
+void zrTellWriteBackFailed(const QString &titleKey, const QString &messageKey);
+
 // Queues storing bytes as the document's new file on the library's import queue, behind the imports
 // queued before: the file is named name (".pdf" added), the document points at it, and the main context
 // is saved so that the change reaches the store and other machines. A failed save of the main context

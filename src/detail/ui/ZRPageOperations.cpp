@@ -68,11 +68,7 @@ std::optional<Target> unlockedTarget(ZRPDFView &view)
 
 void tellStoreFailed()
 {
-    ZqAlert alert;
-    alert.style = ZqAlert::Style::error;
-    alert.message = zqLocalized(u"pdfPages.storeFailedTitle"_s);
-    alert.information = zqLocalized(u"pdfPages.storeFailedMessage"_s);
-    zqRunAlert(alert);
+    zrTellWriteBackFailed(u"pdfPages.storeFailedTitle"_s, u"pdfPages.storeFailedMessage"_s);
 }
 
 // Shows the changed PDF and stores it as the document's new file; a failure shows the stored file again.

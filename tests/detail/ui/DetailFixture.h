@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "QueuedOperationsImport.h"
 #include "detail/DetailTestPdfs.h"
 #include "detail/ui/ZRPDFController.h"
 #include "detail/ui/ZRPDFDetailViewController.h"
@@ -29,14 +30,14 @@
 class DetailFixture : public testing::Test
 {
 protected:
-    // An import module for the library; none: the library fixture's recording one.
-    virtual std::shared_ptr<ZqLibraryImport> makeImport() { return nullptr; }
-
+    // With queuedImports set before SetUp(), the library's import module is a QueuedOperationsImport
+    // (imports); otherwise the library fixture's recording one.
     std::shared_ptr<ZRDorvaneLibrary> openLibrary()
     {
-        std::shared_ptr<ZqLibraryImport> import = makeImport();
-        if (!import)
+        if (!queuedImports)
             return folder.openReady();
+        imports = std::make_shared<QueuedOperationsImport>();
+        std::shared_ptr<ZqLibraryImport> import = imports;
         ZRLibraryServices services = folder.services();
         services.makeImport = [import](ZRDorvaneLibrary &) { return import; };
         auto made = std::make_shared<ZRDorvaneLibrary>(services);
@@ -116,4 +117,6 @@ protected:
     QTemporaryDir settingsFolder;
     QSettings defaults{settingsFolder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
     std::unique_ptr<ZRPDFDetailViewController> detail;
+    bool queuedImports = false;
+    std::shared_ptr<QueuedOperationsImport> imports;
 };

@@ -2,9 +2,11 @@
 #include "detail/ui/ZRFoundOverlays.h"
 
 #include "DetailFixture.h"
+#include "content/SmartPDFDocument.h"
 #include "detail/ZRFoundElement.h"
 #include "detail/ZRFoundValueColors.h"
 #include "detail/ui/ZRPDFButton.h"
+#include "platform/pdf/PdfPage.h"
 
 #include <QMenu>
 
@@ -36,6 +38,16 @@ protected:
         const int before = pdf->renderCount();
         pdf->requestRender();
         EXPECT_TRUE(waitFor([pdf, before] { return pdf->renderCount() > before; }));
+    }
+
+    // The button of the receipt's one amount on its first page.
+    static ZRPDFButton *amountButton(ZRPDFController *pdf)
+    {
+        for (ZRPDFButton *button : pdf->foundOverlays().buttons()) {
+            if (button->page() == 0 && dynamic_cast<const ZRFoundNumber *>(button->representedObject().get()))
+                return button;
+        }
+        return nullptr;
     }
 
     static QSet<int> pagesWithButtons(ZRPDFController *pdf)
@@ -84,17 +96,27 @@ TEST_F(ZRFoundOverlaysTest, AButtonCoversItsValueAndFollowsTheZoomWithoutAskingT
     }
 }
 
+TEST_F(ZRFoundOverlaysTest, TheButtonOfAnAmountLiesOnThePrintedAmount)
+{
+    ZRPDFController *pdf = rendered(1, ZRPDFDisplayMode::singlePageContinuous);
+    ZRPDFButton *amount = amountButton(pdf);
+    ASSERT_NE(amount, nullptr);
+    const QList<QList<QRectF>> printed = pdf->pdfDocument()->page(0)->findText(u"12.50"_s);
+    ASSERT_EQ(printed.size(), 1);
+    ASSERT_FALSE(printed.first().isEmpty());
+    const QRectF word = printed.first().first();
+    EXPECT_TRUE(amount->pageBox().contains(word.center()))
+        << amount->pageBox().y() << " " << word.y() << ": page space, y up";
+    EXPECT_TRUE(amount->geometry().contains(pdf->pdfView()->convertFromPage(0, word).center().toPoint()));
+}
+
 TEST_F(ZRFoundOverlaysTest, TheGrossIsFramedAndOtherAmountsAreNot)
 {
     DocumentSchema record = document();
     record.setGross(Decimal::fromString(u"12.50"_s).value());
     ASSERT_TRUE(moc->save());
     ZRPDFController *pdf = rendered(1, ZRPDFDisplayMode::singlePageContinuous);
-    ZRPDFButton *amount = nullptr;
-    for (ZRPDFButton *button : pdf->foundOverlays().buttons()) {
-        if (dynamic_cast<const ZRFoundNumber *>(button->representedObject().get()))
-            amount = button;
-    }
+    ZRPDFButton *amount = amountButton(pdf);
     ASSERT_NE(amount, nullptr);
     ASSERT_TRUE(amount->retainedBorderColor().has_value());
     EXPECT_EQ(*amount->retainedBorderColor(), zrWithAlpha(dorvaneAmountColor(), 0.75));
@@ -103,11 +125,14 @@ TEST_F(ZRFoundOverlaysTest, TheGrossIsFramedAndOtherAmountsAreNot)
 
     record.setGross(Decimal::fromString(u"99.00"_s).value());
     ASSERT_TRUE(moc->save());
-    renderNow(pdf);
-    for (ZRPDFButton *button : pdf->foundOverlays().buttons()) {
-        if (dynamic_cast<const ZRFoundNumber *>(button->representedObject().get())) {
-            EXPECT_FALSE(button->retainedBorderColor().has_value());
-        }
+    for (const bool inside : {false, true}) {
+        SCOPED_TRACE(inside ? "pointer over the pages" : "pointer elsewhere");
+        detail->setPointerInsideOfPDFView(inside);
+        renderNow(pdf);
+        ASSERT_NE(amountButton(pdf), nullptr);
+        EXPECT_FALSE(amountButton(pdf)->retainedBorderColor().has_value());
+        EXPECT_EQ(amountButton(pdf)->retainedBackgroundColor(),
+                  inside ? zrWithAlpha(dorvaneAmountColor(), 0.1) : QColor(Qt::transparent));
     }
 }
 
@@ -118,11 +143,7 @@ TEST_F(ZRFoundOverlaysTest, AClickSetsTheValueButNotOnALockedDocument)
     ASSERT_TRUE(moc->save());
     setRevisionSafety(true);
     ZRPDFController *pdf = rendered(1, ZRPDFDisplayMode::singlePageContinuous);
-    ZRPDFButton *amount = nullptr;
-    for (ZRPDFButton *button : pdf->foundOverlays().buttons()) {
-        if (dynamic_cast<const ZRFoundNumber *>(button->representedObject().get()))
-            amount = button;
-    }
+    ZRPDFButton *amount = amountButton(pdf);
     ASSERT_NE(amount, nullptr);
     amount->click();
     EXPECT_EQ(document().gross(), Decimal::fromString(u"1.00"_s));
@@ -134,11 +155,7 @@ TEST_F(ZRFoundOverlaysTest, AClickSetsTheValueButNotOnALockedDocument)
 TEST_F(ZRFoundOverlaysTest, ASecondaryClickShowsTheViewsMenuWithTheValuesItemsOnTop)
 {
     ZRPDFController *pdf = rendered(1, ZRPDFDisplayMode::singlePageContinuous);
-    ZRPDFButton *amount = nullptr;
-    for (ZRPDFButton *button : pdf->foundOverlays().buttons()) {
-        if (dynamic_cast<const ZRFoundNumber *>(button->representedObject().get()))
-            amount = button;
-    }
+    ZRPDFButton *amount = amountButton(pdf);
     ASSERT_NE(amount, nullptr);
     detail->didMouseEnter(amount->representedObject());
     const std::unique_ptr<QMenu> menu = amount->menuForEvent(QPoint(2, 2));

@@ -2,7 +2,6 @@
 #include "detail/ui/ZRPDFDropTargetView.h"
 
 #include "DetailFixture.h"
-#include "QueuedOperationsImport.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QDragEnterEvent>
@@ -18,14 +17,9 @@ namespace
 class ZRPDFDropTargetViewTest : public DetailFixture
 {
 protected:
-    std::shared_ptr<ZqLibraryImport> makeImport() override
-    {
-        imports = std::make_shared<QueuedOperationsImport>();
-        return imports;
-    }
-
     void SetUp() override
     {
+        queuedImports = true;
         DetailFixture::SetUp();
         DocumentSchema record = document();
         record.setZqAsset(std::nullopt);
@@ -67,7 +61,6 @@ protected:
         return event.isAccepted();
     }
 
-    std::shared_ptr<QueuedOperationsImport> imports;
     QTemporaryDir files;
     QMimeData drop;
 };

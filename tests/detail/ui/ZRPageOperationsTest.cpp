@@ -2,7 +2,6 @@
 #include "detail/ui/ZRPageOperations.h"
 
 #include "DetailFixture.h"
-#include "QueuedOperationsImport.h"
 #include "content/SmartPDFDocument.h"
 #include "detail/ui/ZqContextMenuItem.h"
 #include "foundation/ZqAlerts.h"
@@ -63,14 +62,9 @@ void refuseRecordWrites(const QString &databasePath)
 class ZRPageOperationsTest : public DetailFixture
 {
 protected:
-    std::shared_ptr<ZqLibraryImport> makeImport() override
-    {
-        imports = std::make_shared<QueuedOperationsImport>();
-        return imports;
-    }
-
     void SetUp() override
     {
+        queuedImports = true;
         DetailFixture::SetUp();
         DocumentSchema record = document();
         record.zqSetAssetData(numberedPdf(3), u"Receipt"_s, u"application/pdf"_s);
@@ -124,7 +118,6 @@ protected:
 
     QByteArray storedPdf() const { return document().zqAssetData().value_or(QByteArray()); }
 
-    std::shared_ptr<QueuedOperationsImport> imports;
     QStringList alerts;
     int alertAnswer = zqAlertFirstButtonResponse;
 };
