@@ -88,17 +88,22 @@ void writeBack(const Target &target, const QString &reason)
     }
     target.pdf->showChangedDocument(bytes);
     const QPointer<ZRPDFController> controller(target.pdf);
-    zrQueueAssetWriteBack(target.detail->dorvaneLibrary(),
-                          target.document.uid(),
-                          bytes,
-                          reason,
-                          target.pdf,
-                          [controller](ZRWriteBackResult result) {
-                              if (result != ZRWriteBackResult::failed || !controller)
-                                  return;
-                              controller->reloadStoredDocument();
-                              tellStoreFailed();
-                          });
+    const bool queued = zrQueueAssetWriteBack(target.detail->dorvaneLibrary(),
+                                              target.document.uid(),
+                                              bytes,
+                                              reason,
+                                              target.pdf,
+                                              [controller](ZRWriteBackResult result) {
+                                                  if (result != ZRWriteBackResult::failed || !controller)
+                                                      return;
+                                                  controller->reloadStoredDocument();
+                                                  tellStoreFailed();
+                                              });
+    if (!queued) {
+        zqLogUserWarn(u"Failed to update PDF in database: the library takes no changes now"_s);
+        target.pdf->reloadStoredDocument();
+        tellStoreFailed();
+    }
 }
 
 void movePage(SmartPDFDocument &pdf, int from, int to)
