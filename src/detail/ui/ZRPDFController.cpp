@@ -4,6 +4,8 @@
 #include "content/SmartPDFDocument.h"
 #include "detail/ZRPDFViewSettings.h"
 #include "detail/ui/ZRAssetLoadingOverlay.h"
+#include "detail/ui/ZRFoundOverlays.h"
+#include "detail/ui/ZRPDFButton.h"
 #include "detail/ui/ZRPDFControlsOverlay.h"
 #include "detail/ui/ZRPDFControlsState.h"
 #include "detail/ui/ZRPDFDetailViewController.h"
@@ -24,12 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-ZRPDFController::FoundOverlayRenderer &overlayRenderer()
-{
-    static ZRPDFController::FoundOverlayRenderer renderer;
-    return renderer;
-}
 
 // Forwards the pointer's movement over the control bar, which the view underneath does not see.
 class PointerForwarder : public QObject
@@ -59,9 +55,13 @@ private:
 class ZRPDFControllerPrivate
 {
 public:
-    ZRPDFControllerPrivate(ZRPDFController *controller, QSettings *defaults)
+    ZRPDFControllerPrivate(ZRPDFController *controller,
+                           QSettings *defaults,
+                           const std::shared_ptr<ZRDorvaneLibrary> &library)
         : q(controller)
         , defaults(defaults)
+        , library(library)
+        , overlays(*controller, library)
     {
     }
 
@@ -116,6 +116,7 @@ public:
     bool readAgain = false;
     int renders = 0;
     QList<QMetaObject::Connection> bindings;
+    ZRFoundOverlays overlays;
 };
 
 void ZRPDFControllerPrivate::reloadPDFDocument()
@@ -123,6 +124,7 @@ void ZRPDFControllerPrivate::reloadPDFDocument()
     ZRPDFView *view = q->pdfView();
     pdfDoc.reset();
     pdfDocMade = false;
+    overlays.forgetPages();
     if (assetData && !assetData->isEmpty()) {
         if (loadingOverlay) {
             loadingOverlay->deleteLater();
@@ -179,9 +181,8 @@ ZRPDFController::ZRPDFController(const std::shared_ptr<ZRDorvaneLibrary> &librar
                                  QSettings *defaults,
                                  QObject *parent)
     : ZqViewController(parent)
-    , d(std::make_unique<ZRPDFControllerPrivate>(this, defaults))
+    , d(std::make_unique<ZRPDFControllerPrivate>(this, defaults, library))
 {
-    d->library = library;
     setOwnLibrary(library);
 }
 
@@ -221,6 +222,7 @@ QWidget *ZRPDFController::loadView()
     connect(view, &ZRPDFView::pagesMoved, this, [this] {
         if (d->loadingOverlay)
             d->loadingOverlay->setGeometry(d->pdfView->rect());
+        d->overlays.placeAll();
     });
     updatePDFControlsVisibility();
     return view;
@@ -235,6 +237,11 @@ ZRPDFView *ZRPDFController::pdfView()
 {
     view();
     return d->pdfView;
+}
+
+std::optional<DocumentSchema> ZRPDFController::document() const
+{
+    return d->document();
 }
 
 void ZRPDFController::setDelegate(ZRPDFDetailViewController *delegate)
@@ -289,6 +296,25 @@ SmartPDFDocument *ZRPDFController::pdfDocument()
     return d->pdfDoc.get();
 }
 
+void ZRPDFController::showChangedDocument(const QByteArray &bytes)
+{
+    d->assetData = bytes;
+    d->overlays.forgetPages();
+    pdfView()->setDocumentData(bytes);
+    ++d->reloads;
+    requestRender();
+    Q_EMIT documentReloaded();
+}
+
+void ZRPDFController::reloadStoredDocument()
+{
+    // Unlike any stored file, so that the binding's read shows the stored one whatever it holds.
+    d->assetData.reset();
+    d->pdfDoc.reset();
+    d->pdfDocMade = false;
+    d->readBindings();
+}
+
 ZRAssetLoadingOverlay *ZRPDFController::loadingOverlay() const
 {
     return d->loadingOverlay;
@@ -335,9 +361,7 @@ void ZRPDFController::requestRender()
         if (!controller)
             return;
         ++controller->d->renders;
-        controller->removeAllOverlays();
-        if (overlayRenderer())
-            overlayRenderer()(*controller);
+        controller->d->overlays.render();
     });
 }
 
@@ -351,8 +375,14 @@ void ZRPDFController::removeAllOverlays()
     if (!d->pdfView)
         return;
     for (QWidget *child : d->pdfView->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->property(foundOverlayProperty).toBool())
+        if (child->property(foundOverlayProperty).toBool()) {
+            // Deleted later: the button may be the one whose event is being handled right now.
+            child->setProperty(foundOverlayProperty, false);
+            if (auto *button = qobject_cast<ZRPDFButton *>(child))
+                button->forgetPointer();
+            child->hide();
             child->deleteLater();
+        }
     }
 }
 
@@ -361,9 +391,9 @@ int ZRPDFController::renderCount() const
     return d->renders;
 }
 
-void ZRPDFController::setFoundOverlayRenderer(FoundOverlayRenderer renderer)
+ZRFoundOverlays &ZRPDFController::foundOverlays()
 {
-    overlayRenderer() = std::move(renderer);
+    return d->overlays;
 }
 
 void ZRPDFController::addRepresentedObjectObservers()

@@ -11,10 +11,12 @@
 #include <memory>
 #include <optional>
 
+class DocumentSchema;
 class QSettings;
 class SmartPDFDocument;
 class ZRAssetLoadingOverlay;
 class ZRDorvaneLibrary;
+class ZRFoundOverlays;
 class ZRPDFControlsOverlay;
 class ZRPDFControlsState;
 class ZRPDFControllerPrivate;
@@ -40,6 +42,8 @@ public:
     ~ZRPDFController() override;
 
     ZRPDFView *pdfView();
+    // The represented document, fetched afresh on the library's main context.
+    std::optional<DocumentSchema> document() const;
 
     void setDelegate(ZRPDFDetailViewController *delegate);
     ZRPDFDetailViewController *delegate() const;
@@ -55,6 +59,13 @@ public:
     // The shown PDF as the found values are read from it, made on first use from the bytes; none for a
     // picture or no file.
     SmartPDFDocument *pdfDocument();
+
+    // Shows the bytes of pdfDocument() after it was changed in place: the changed document stays the one
+    // the found values are read from, and the document's file arriving with the same bytes later
+    // rebuilds nothing.
+    void showChangedDocument(const QByteArray &bytes);
+    // Shows the document's stored file again, after a change of it could not be stored.
+    void reloadStoredDocument();
 
     ZRAssetLoadingOverlay *loadingOverlay() const;
     ZRPDFControlsState *controlsState() const;
@@ -73,10 +84,8 @@ public:
     void removeAllOverlays();
     int renderCount() const;
 
-    // What lays out the found-value overlays over the pages, registered by the overlays' maker; until
-    // then a render only removes the old ones.
-    using FoundOverlayRenderer = std::function<void(ZRPDFController &controller)>;
-    static void setFoundOverlayRenderer(FoundOverlayRenderer renderer);
+    // The found-value buttons over the pages, built by each render.
+    ZRFoundOverlays &foundOverlays();
     // The property a widget over the viewport carries to count as a found-value overlay.
     static constexpr const char *foundOverlayProperty = "zrFoundValueOverlay";
 

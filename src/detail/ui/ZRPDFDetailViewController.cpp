@@ -3,8 +3,10 @@
 
 #include "detail/ZRFoundElement.h"
 #include "detail/ZRFoundValueColors.h"
+#include "detail/ui/ZRDroppedDocumentFile.h"
 #include "detail/ui/ZRInfoSidebarSlot.h"
 #include "detail/ui/ZRPDFController.h"
+#include "detail/ui/ZRPDFDropTargetView.h"
 #include "detail/ui/ZRPDFView.h"
 #include "detail/ui/ZRValueHighlights.h"
 #include "foundation/ZqNotificationCenter.h"
@@ -16,7 +18,6 @@
 #include "model/RecordLookup.h"
 #include "model/SettingsRecords.h"
 #include "platform/store/ManagedObject.h"
-#include "window/ui/PasteboardHelper.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -86,7 +87,14 @@ QWidget *ZRPDFDetailViewController::loadView()
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
     splitter->setSizes({600, 260});
-    splitter->setAcceptDrops(true);
+    ZRPDFView *view = m_pdfController->pdfView();
+    m_dropImage = new ZRPDFDropTargetView(view);
+    m_dropImage->hide();
+    connect(view, &ZRPDFView::pagesMoved, m_dropImage, [this] {
+        if (ZRPDFView *shown = pdfView())
+            m_dropImage->setGeometry(shown->rect());
+    });
+    connect(m_pdfController.get(), &ZRPDFController::documentReloaded, this, [this] { updateDropImage(); });
     return splitter;
 }
 
@@ -173,7 +181,26 @@ bool ZRPDFDetailViewController::performDragOperation(const QMimeData &data)
     const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
     if (!library)
         return false;
-    return PasteboardHelper::read(data, library, shown->uid());
+    return zrTakeDroppedFile(data, library, shown->uid(), this);
+}
+
+ZRPDFDropTargetView *ZRPDFDetailViewController::dropImage() const
+{
+    return m_dropImage;
+}
+
+void ZRPDFDetailViewController::updateDropImage()
+{
+    if (!m_dropImage)
+        return;
+    const std::optional<DocumentSchema> shown = document();
+    const bool missing = shown && shown->zqAsset().value_or(QString()).isEmpty();
+    m_dropImage->setDelegate(missing ? this : nullptr);
+    m_dropImage->setVisible(missing);
+    if (missing) {
+        m_dropImage->setGeometry(pdfView()->rect());
+        m_dropImage->raise();
+    }
 }
 
 void ZRPDFDetailViewController::saveDocument(const DocumentSchema &document)
@@ -193,6 +220,7 @@ void ZRPDFDetailViewController::addRepresentedObjectObservers()
         m_pdfController->setRepresentedObject(representedObject());
         view->verticalScrollBar()->setValue(0);
     }
+    updateDropImage();
     if (!m_observing) {
         m_observing = true;
         QPointer<ZRPDFDetailViewController> self(this);

@@ -18,6 +18,7 @@ class QSplitter;
 class ZRDorvaneLibrary;
 class ZRFoundElement;
 class ZRPDFController;
+class ZRPDFDropTargetView;
 class ZRPDFView;
 
 // The pane beside the document list for the one selected document: its pages (the PDF controller) and
@@ -73,6 +74,9 @@ public:
 
     // The dropped data as the document's new file; refused (false) without a document or for a locked one.
     bool performDragOperation(const QMimeData &data);
+    // The drop area over the pages, shown while the document has no file.
+    ZRPDFDropTargetView *dropImage() const;
+    void updateDropImage();
 
     // Saves the document's context, logging a failure.
     void saveDocument(const DocumentSchema &document);
@@ -91,6 +95,7 @@ private:
     std::unique_ptr<ZRPDFController> m_pdfController;
     std::unique_ptr<ZqViewController> m_infoController;
     QPointer<QSplitter> m_splitter;
+    QPointer<ZRPDFDropTargetView> m_dropImage;
     bool m_pointerInsideOfPDFView = false;
     int m_pointerInsideOfButton = 0;
     std::shared_ptr<const ZRFoundElement> m_currentElement;

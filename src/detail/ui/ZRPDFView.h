@@ -94,10 +94,8 @@ public:
     ZRPDFDetailViewController *viewController() const;
     void setLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library);
 
-    // The menu of page operations (rotate, append, remove, move) for currentPageIndex(), made by whoever
-    // registered a builder; none before. withImages: icons on its items, as the control bar shows them.
-    using PageMenuBuilder = std::function<std::unique_ptr<QMenu>(ZRPDFView &view, bool withImages)>;
-    static void setPageMenuBuilder(PageMenuBuilder builder);
+    // The menu of page operations (rotate, append, remove, move) for currentPageIndex(). withImages:
+    // icons on its items, as the control bar shows them.
     std::unique_ptr<QMenu> pageMenu(bool withImages);
 
     // The context menu for a point of the viewport, owned by the caller.

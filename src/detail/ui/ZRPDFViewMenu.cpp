@@ -5,6 +5,7 @@
 #include "detail/ui/ZRPDFDetailViewController.h"
 #include "detail/ui/ZRPDFView.h"
 #include "detail/ui/ZRPDFViewPrivate.h"
+#include "detail/ui/ZRPageOperations.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
@@ -100,34 +101,25 @@ const QStringList &viewActions()
     return actions;
 }
 
-ZRPDFView::PageMenuBuilder &pageMenuBuilder()
-{
-    static ZRPDFView::PageMenuBuilder builder;
-    return builder;
-}
-
 } // namespace
-
-void ZRPDFView::setPageMenuBuilder(PageMenuBuilder builder)
-{
-    pageMenuBuilder() = std::move(builder);
-}
 
 std::unique_ptr<QMenu> ZRPDFView::pageMenu(bool withImages)
 {
-    if (!pageMenuBuilder())
-        return nullptr;
-    return pageMenuBuilder()(*this, withImages);
+    return zrMakePageMenu(*this, withImages);
 }
 
 bool ZRPDFView::respondsToAction(const QString &action) const
 {
     return modeOfAction(action) || selectionActions().contains(action) || foundValueActions().contains(action)
-           || viewActions().contains(action);
+           || viewActions().contains(action) || zrIsPageOperation(action);
 }
 
 void ZRPDFView::performAction(const QString &action, QObject *sender)
 {
+    if (zrIsPageOperation(action)) {
+        zrPerformPageOperation(*this, action, sender);
+        return;
+    }
     if (const std::optional<ZRPDFDisplayMode> mode = modeOfAction(action)) {
         setDisplayMode(*mode);
         return;
@@ -183,6 +175,8 @@ bool ZRPDFView::validateAction(const QString &action, QAction *item)
         check(displayMode() == *mode);
         return isDocumentReady();
     }
+    if (zrIsPageOperation(action))
+        return zrValidatePageOperation(*this, action);
     if (action == u"togglePDFAutoScales:"_s) {
         check(autoScales());
         return isDocumentReady();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "QueuedOperationsImport.h"
 #include "detail/DetailTestPdfs.h"
 #include "detail/ui/ZRPDFController.h"
 #include "detail/ui/ZRPDFDetailViewController.h"
@@ -29,9 +30,26 @@
 class DetailFixture : public testing::Test
 {
 protected:
+    // With queuedImports set before SetUp(), the library's import module is a QueuedOperationsImport
+    // (imports); otherwise the library fixture's recording one.
+    std::shared_ptr<ZRDorvaneLibrary> openLibrary()
+    {
+        if (!queuedImports)
+            return folder.openReady();
+        imports = std::make_shared<QueuedOperationsImport>();
+        std::shared_ptr<ZqLibraryImport> import = imports;
+        ZRLibraryServices services = folder.services();
+        services.makeImport = [import](ZRDorvaneLibrary &) { return import; };
+        auto made = std::make_shared<ZRDorvaneLibrary>(services);
+        made->setFileURL(folder.folderUrl());
+        made->read(folder.folderUrl(), QStringLiteral("de.quellard.dorvane.library"));
+        EXPECT_TRUE(LibraryFixture::waitForState(*made, LibraryState::ready));
+        return made;
+    }
+
     void SetUp() override
     {
-        library = folder.openReady();
+        library = openLibrary();
         ASSERT_TRUE(library);
         moc = library->moc().get();
         open = std::make_unique<OpenLibraryScope>(library);
@@ -99,4 +117,6 @@ protected:
     QTemporaryDir settingsFolder;
     QSettings defaults{settingsFolder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
     std::unique_ptr<ZRPDFDetailViewController> detail;
+    bool queuedImports = false;
+    std::shared_ptr<QueuedOperationsImport> imports;
 };

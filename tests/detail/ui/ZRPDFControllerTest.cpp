@@ -93,13 +93,11 @@ TEST_F(ZRPDFControllerTest, ABurstOfRenderRequestsRendersOnce)
 {
     ZRPDFController *pdf = controller();
     ASSERT_TRUE(waitFor([pdf] { return pdf->renderCount() == 1; })); // the one after loading
-    int calls = 0;
-    ZRPDFController::setFoundOverlayRenderer([&calls](ZRPDFController &) { ++calls; });
     for (int i = 0; i < 5; ++i)
         detail->triggerRender();
     ASSERT_TRUE(waitFor([pdf] { return pdf->renderCount() == 2; }));
-    EXPECT_EQ(calls, 1);
-    ZRPDFController::setFoundOverlayRenderer({});
+    // Well past the debounce interval, no second pass follows.
+    EXPECT_FALSE(waitFor([pdf] { return pdf->renderCount() > 2; }, 1000));
 }
 
 TEST_F(ZRPDFControllerTest, AnotherDocumentRemovesTheOverlaysOfTheFirst)
