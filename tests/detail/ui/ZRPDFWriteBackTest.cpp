@@ -27,9 +27,12 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-// Copies the transaction files of one library folder into another, as the shared folder's sync tool would.
+// Copies the info file and the transaction files of one library folder into another, as the shared
+// folder's sync tool would.
 void copyTransactions(const QString &fromLibrary, const QString &toLibrary)
 {
+    const QString info = u"/info.json"_s;
+    ASSERT_TRUE(QFile::exists(toLibrary + info) || QFile::copy(fromLibrary + info, toLibrary + info));
     const QString source = fromLibrary + u"/transactions"_s;
     QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
