@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "detail/ui/ZRInfoRecordPanel.h"
+
+#include "detail/ui/ZRComboBox.h"
+#include "library/ZRDorvaneLibrary.h"
+
+#include <QVBoxLayout>
+
+ZRInfoRecordPanel::ZRInfoRecordPanel(Record record, QObject *parent)
+    : ZRInfoPanel(parent)
+    , m_record(std::move(record))
+{
+}
+
+QWidget *ZRInfoRecordPanel::loadView()
+{
+    QVBoxLayout *content = nullptr;
+    QWidget *panelView = makePanelView(QString::fromLatin1(m_record.headingKey), &content);
+    m_comboBox = new ZRComboBox(panelView);
+    m_comboBox->setObjectName(QString::fromLatin1(m_record.objectName));
+    content->addWidget(m_comboBox);
+    connect(m_comboBox, &ZRComboBox::textCommitted, this, &ZRInfoRecordPanel::doSetValue);
+    panelView->resize(318, panelView->sizeHint().height());
+    return panelView;
+}
+
+void ZRInfoRecordPanel::doSetValue(const QString &text)
+{
+    const QString title = text.trimmed();
+    const std::optional<DocumentSchema> shown = document();
+    if (!shown || title == m_record.title(*shown).value_or(QString()))
+        return;
+    editDocument(QString::fromLatin1(m_record.actionName),
+                 [&](DocumentSchema &edited) { m_record.assign(edited, title); });
+    // A locked document keeps its record: the box shows it again.
+    refresh();
+}
+
+void ZRInfoRecordPanel::refresh()
+{
+    const std::optional<DocumentSchema> shown = document();
+    m_comboBox->setShownTitle(shown ? m_record.title(*shown).value_or(QString()) : QString());
+    m_comboBox->setEnabled(shown && !shown->zqIsLocked());
+}
+
+void ZRInfoRecordPanel::addRepresentedObjectObservers()
+{
+    ZRInfoPanel::addRepresentedObjectObservers();
+    const std::shared_ptr<ZRDorvaneLibrary> owner = dorvaneLibrary();
+    if (isViewLoaded())
+        m_comboBox->setArrayController(owner ? (owner.get()->*m_record.list)() : nullptr);
+}
+
+void ZRInfoRecordPanel::removeRepresentedObjectObservers()
+{
+    ZRInfoPanel::removeRepresentedObjectObservers();
+    if (isViewLoaded())
+        m_comboBox->setArrayController(nullptr);
+}
