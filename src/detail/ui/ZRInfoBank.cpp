@@ -85,16 +85,15 @@ QWidget *ZRInfoBank::loadView()
 {
     QVBoxLayout *content = nullptr;
     QWidget *panelView = makePanelView(u"info.bank"_s, &content);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(4);
     m_ibanField = new ZRTextField(panelView);
     m_ibanField->setObjectName(u"ibanField"_s);
-    row->addWidget(m_ibanField, 1);
+    content->addWidget(m_ibanField);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(2);
     m_payButton = new QToolButton(panelView);
     m_payButton->setObjectName(u"payButton"_s);
     m_payButton->setToolTip(zqLocalized(u"info.bank.pay"_s));
     m_payButton->setIconSize(QSize(targetIconSize - 8, targetIconSize - 8));
-    m_payButton->setAutoRaise(true);
     connect(m_payButton, &QToolButton::clicked, this, &ZRInfoBank::doPayment);
     row->addWidget(m_payButton);
     m_menuButton = new QToolButton(panelView);
@@ -102,9 +101,12 @@ QWidget *ZRInfoBank::loadView()
     m_menuButton->setToolTip(zqLocalized(u"info.bank.target"_s));
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setArrowType(Qt::DownArrow);
+    // The arrow says it opens a menu; the style's own indicator would draw a second one.
+    m_menuButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0px; }"_s);
     m_menuButton->setAutoRaise(true);
     m_menuButton->setMenu(new QMenu(m_menuButton));
     row->addWidget(m_menuButton);
+    row->addStretch(1);
     auto *help = new QToolButton(panelView);
     help->setObjectName(u"bankingHelpButton"_s);
     help->setText(u"?"_s);
@@ -133,6 +135,9 @@ QWidget *ZRInfoBank::loadView()
     m_popoverImage = new QLabel(m_popover);
     m_popoverImage->setAlignment(Qt::AlignCenter);
     popoverColumn->addWidget(m_popoverImage);
+    m_popoverCaption = new QLabel(m_popover);
+    m_popoverCaption->setAlignment(Qt::AlignCenter);
+    popoverColumn->addWidget(m_popoverCaption);
 
     panelView->resize(318, panelView->sizeHint().height());
     return panelView;
@@ -258,8 +263,9 @@ void ZRInfoBank::showOnPayButton(const QAction *entry)
 {
     // A target without a picture shows its title instead.
     m_payButton->setIcon(entry->icon());
-    m_payButton->setToolButtonStyle(entry->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
-    m_payButton->setText(entry->text());
+    m_payButton->setToolButtonStyle(entry->icon().isNull() ? Qt::ToolButtonTextOnly
+                                                           : Qt::ToolButtonTextBesideIcon);
+    m_payButton->setText(zqLocalized(u"info.bank.payWith"_s).arg(entry->text()));
 }
 
 void ZRInfoBank::chooseTarget(const QString &target)
@@ -349,12 +355,17 @@ void ZRInfoBank::paymentWithQRCode()
 {
     m_image = QImage();
     m_popoverImage->clear();
+    m_popoverCaption->clear();
     const std::optional<DocumentSchema> shown = document();
     const ZRPaymentOrder payment =
         order(zrCleanPaymentReason(zrTemplatePaymentReason(*shown, sharedSettings())));
     m_image = ZRPaymentQRCode::draw(payment).image;
     m_popoverImage->setPixmap(QPixmap::fromImage(m_image));
+    m_popoverCaption->setText(payment.amountText() + u' ' + payment.currency + u"  \u00b7  "_s
+                              + payment.creditorName.value_or(QString()));
     m_popover->adjustSize();
+    // The button may just have taken the new target's title: its edge is where the layout puts it now.
+    view()->layout()->activate();
     const QPoint anchor = m_payButton->mapToGlobal(QPoint(m_payButton->width(), 0));
     m_popover->move(anchor);
     m_popover->show();

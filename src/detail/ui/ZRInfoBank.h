@@ -96,6 +96,7 @@ private:
     QToolButton *m_menuButton = nullptr;
     QWidget *m_popover = nullptr;
     QLabel *m_popoverImage = nullptr;
+    QLabel *m_popoverCaption = nullptr;
     QImage m_image;
     QSettings *m_defaults = nullptr;
     std::unique_ptr<QSettings> m_ownDefaults;

@@ -23,6 +23,7 @@ QWidget *ZRInfoTags::loadView()
     m_tokenField->setCompletions([this](const QString &prefix) { return completionsForSubstring(prefix); });
     content->addWidget(m_tokenField);
     connect(m_tokenField, &ZRInfoTagsTokenField::tokensEdited, this, &ZRInfoTags::applyTokens);
+    connect(m_tokenField, &ZRInfoTagsTokenField::heightChanged, this, &ZRInfoTags::fitHeight);
     panelView->resize(318, panelView->sizeHint().height());
     return panelView;
 }

@@ -9,12 +9,15 @@
 #include <QStringListModel>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace
 {
 
 constexpr int typingWidth = 120;
+constexpr int smallestHeight = 32;
 
 } // namespace
 
@@ -27,6 +30,7 @@ ZRInfoTagsTokenField::ZRInfoTagsTokenField(QWidget *parent)
 {
     setFrameShape(QFrame::StyledPanel);
     m_flow->setContentsMargins(4, 4, 4, 4);
+    m_flow->setAlignment(Qt::AlignLeft);
     m_typing->setObjectName(u"tagsTypingLine"_s);
     m_typing->setFrame(false);
     m_typing->setMinimumWidth(typingWidth);
@@ -105,7 +109,23 @@ void ZRInfoTagsTokenField::rebuildChips()
         m_flow->addWidget(chip);
     }
     m_flow->addWidget(m_typing);
-    updateGeometry();
+    updateHeight();
+}
+
+void ZRInfoTagsTokenField::updateHeight()
+{
+    // The lines the chips need at the current width, never less than one line of typing.
+    const int needed = std::max(smallestHeight, m_flow->heightForWidth(width()));
+    if (needed == height() && minimumHeight() == needed)
+        return;
+    setFixedHeight(needed);
+    Q_EMIT heightChanged();
+}
+
+void ZRInfoTagsTokenField::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    updateHeight();
 }
 
 void ZRInfoTagsTokenField::updateCompletions(const QString &prefix)

@@ -42,8 +42,14 @@ public:
 
 Q_SIGNALS:
     void tokensEdited(const QStringList &tokens);
+    // The field took the height its lines need; the panel follows.
+    void heightChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void updateHeight();
     void rebuildChips();
     void updateCompletions(const QString &prefix);
 

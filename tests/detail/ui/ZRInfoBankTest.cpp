@@ -120,7 +120,7 @@ TEST_F(ZRInfoBankTest, ApplicationTargetsNeedAHandlerAndAGoneOneIsReplaced)
     // iFinance has no handler any more: the choice becomes the first entry, shown by its title as the
     // desktop gives it no picture here.
     EXPECT_EQ(bank->chosenTarget(), ZRBankingHandoff::moneyMoneyTarget);
-    EXPECT_EQ(bank->payButton()->text(), u"bank-bank"_s);
+    EXPECT_TRUE(bank->payButton()->text().contains(u"bank-bank"_s));
 
     // A stored target nobody handles pays with nothing.
     defaults.setValue(u"ZRPrefPayAppID"_s, ZRBankingHandoff::iFinanceTarget);
