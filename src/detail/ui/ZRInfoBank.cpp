@@ -42,15 +42,22 @@ namespace
 const QString payAppKey = u"ZRPrefPayAppID"_s;
 constexpr int targetIconSize = 32;
 
+// The desktop entry's name (without ".desktop") of the application that handles the target's scheme.
+QString applicationName(const QString &target)
+{
+    const std::optional<QString> scheme = ZRBankingHandoff::schemeForTarget(target);
+    const std::optional<QString> entry = scheme ? ZRBankingHandoff::handlerForScheme(*scheme) : std::nullopt;
+    return entry ? QString(*entry).remove(u".desktop"_s) : QString();
+}
+
 QIcon targetIcon(const QString &target)
 {
     if (target == ZRInfoBank::sepaTarget)
         return QIcon(u":/dk/icons/banking/sepa.svg"_s);
     if (target == ZRInfoBank::sepaQRTarget)
         return QIcon(u":/dk/icons/banking/qr.svg"_s);
-    const std::optional<QString> scheme = ZRBankingHandoff::schemeForTarget(target);
-    const std::optional<QString> entry = scheme ? ZRBankingHandoff::handlerForScheme(*scheme) : std::nullopt;
-    return entry ? QIcon::fromTheme(QString(*entry).remove(u".desktop"_s)) : QIcon();
+    const QString name = applicationName(target);
+    return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
 }
 
 QString targetTitle(const QString &target)
@@ -59,9 +66,7 @@ QString targetTitle(const QString &target)
         return zqLocalized(u"SEPA"_s);
     if (target == ZRInfoBank::sepaQRTarget)
         return zqLocalized(u"SEPA QR Code"_s);
-    const std::optional<QString> scheme = ZRBankingHandoff::schemeForTarget(target);
-    const std::optional<QString> entry = scheme ? ZRBankingHandoff::handlerForScheme(*scheme) : std::nullopt;
-    return entry ? QString(*entry).remove(u".desktop"_s) : QString();
+    return applicationName(target);
 }
 
 std::optional<QString> nonEmpty(const QString &text)

@@ -3,7 +3,9 @@
 
 #include "detail/ui/ZRComboBox.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "model/ZqSafeArrayController.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 ZRInfoRecordPanel::ZRInfoRecordPanel(Record record, QObject *parent)
@@ -47,13 +49,23 @@ void ZRInfoRecordPanel::addRepresentedObjectObservers()
 {
     ZRInfoPanel::addRepresentedObjectObservers();
     const std::shared_ptr<ZRDorvaneLibrary> owner = dorvaneLibrary();
-    if (isViewLoaded())
-        m_comboBox->setArrayController(owner ? (owner.get()->*m_record.list)() : nullptr);
+    if (!isViewLoaded())
+        return;
+    ZqSafeArrayController *records = owner ? (owner.get()->*m_record.list)() : nullptr;
+    m_comboBox->setArrayController(records);
+    if (!records)
+        return;
+    // A renamed record shows its new title, unless the user is typing in the box just now.
+    m_recordChanges = connect(records, &QAbstractItemModel::dataChanged, this, [this] {
+        if (!m_comboBox->lineEdit()->hasFocus())
+            refresh();
+    });
 }
 
 void ZRInfoRecordPanel::removeRepresentedObjectObservers()
 {
     ZRInfoPanel::removeRepresentedObjectObservers();
+    disconnect(m_recordChanges);
     if (isViewLoaded())
         m_comboBox->setArrayController(nullptr);
 }

@@ -43,4 +43,5 @@ protected:
 private:
     Record m_record;
     ZRComboBox *m_comboBox = nullptr;
+    QMetaObject::Connection m_recordChanges;
 };

@@ -177,3 +177,15 @@ TEST_F(ZRInfoRecordPanelTest, AnotherDocumentShowsItsContactAtOnce)
     settle();
     EXPECT_EQ(panel<ZRInfoContact>()->comboBox()->currentText(), u"Bacon"_s);
 }
+
+TEST_F(ZRInfoRecordPanelTest, RenamedContactShowsItsNewTitle)
+{
+    DocumentSchema shown = document();
+    shown.zqAssignContactWithTitle(u"Bacon"_s);
+    ASSERT_TRUE(moc->save());
+    ZRComboBox *box = contactBox();
+    ASSERT_EQ(box->currentText(), u"Bacon"_s);
+    document().zqContact()->setTitle(u"Bacon & Eggs"_s);
+    ASSERT_TRUE(moc->save());
+    EXPECT_TRUE(QTest::qWaitFor([box] { return box->currentText() == u"Bacon & Eggs"_s; }, 5000));
+}
