@@ -2,10 +2,14 @@
 #include "detail/ui/ZRInfoPanelList.h"
 
 #include "detail/ui/InfoReference.h"
+#include "detail/ui/ZRInfoBank.h"
+#include "detail/ui/ZRInfoCategory.h"
+#include "detail/ui/ZRInfoContact.h"
 #include "detail/ui/ZRInfoDebug.h"
 #include "detail/ui/ZRInfoID.h"
 #include "detail/ui/ZRInfoInOutDoc.h"
 #include "detail/ui/ZRInfoNotes.h"
+#include "detail/ui/ZRInfoTags.h"
 #include "detail/ui/ZRInfoTitle.h"
 #include "library/ZRDorvaneLibrary.h"
 
@@ -30,7 +34,11 @@ ZqListedView::Controllers zrInfoPanels(const DocumentSchema &document,
     append.operator()<ZRInfoInOutDoc>(true);
     append.operator()<InfoReference>(shows(&SettingsSchema::sShowReference));
     append.operator()<ZRInfoTitle>(shows(&SettingsSchema::sShowTitle));
+    append.operator()<ZRInfoContact>(shows(&SettingsSchema::sShowContact));
+    append.operator()<ZRInfoCategory>(shows(&SettingsSchema::sShowCategory));
+    append.operator()<ZRInfoTags>(shows(&SettingsSchema::sShowTag));
     append.operator()<ZRInfoNotes>(shows(&SettingsSchema::sShowNotes));
+    append.operator()<ZRInfoBank>(!document.zqIsDocument() && shows(&SettingsSchema::sShowBank));
     append.operator()<ZRInfoID>(shows(&SettingsSchema::sShowID));
     append.operator()<ZRInfoDebug>(debug);
     return panels;

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "detail/ui/ZRInfoContact.h"
+
+#include "library/ZRDorvaneLibrary.h"
+
+ZRInfoContact::ZRInfoContact(QObject *parent)
+    : ZRInfoRecordPanel({"info.contact",
+                         "contactComboBox",
+                         "Change Contact",
+                         &ZRDorvaneLibrary::sendersArrayController,
+                         &DocumentSchema::zqContactTitle,
+                         [](DocumentSchema &document, const QString &title) {
+                             if (title.isEmpty())
+                                 document.setContact(QString());
+                             else
+                                 document.zqAssignContactWithTitle(title);
+                         }},
+                        parent)
+{
+}
