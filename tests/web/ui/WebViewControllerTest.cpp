@@ -129,6 +129,19 @@ TEST(WebViewControllerTest, ReadyReachesItsHandlerThroughTheChannel)
               (BridgeOnReadyInfo{3, u"fixture"_s}));
 }
 
+TEST(WebViewControllerTest, ShippedWebAppReportsReadyAndTakesEvents)
+{
+    WebViewController::Options options;
+    options.debug = false;
+    options.chooseFiles = [](bool, const QStringList &) { return QStringList(); };
+    ControllerFixture f(std::move(options));
+    ASSERT_TRUE(f.load());
+    ASSERT_TRUE(f.waitReady());
+    EXPECT_EQ(decodeBridgeValue<BridgeOnReadyInfo>(f.readyValues.front()).app, u"webcontent"_s);
+    f.controller->bridge()->_emit(u"ready"_s, u"{}"_s);
+    EXPECT_TRUE(waitForText(f.page(), u"String(document.documentElement.dataset.ready)"_s, u"true"_s));
+}
+
 TEST(WebViewControllerTest, PageOfAnotherOriginIsNeitherHeardNorAnswered)
 {
     ZqLogRecorder log;
