@@ -24,13 +24,17 @@
     },
     formatAmount: function (value) {
       var env = app.env || {};
-      try {
-        return new Intl.NumberFormat(env.locale ? env.locale.replace('_', '-') : undefined, {
-          style: 'currency', currency: env.currencyCode || 'USD'
-        }).format(value);
-      } catch (e) {
-        return value.toFixed(2) + ' ' + (env.currencyCode || '');
+      var options = { style: 'currency', currency: env.currencyCode || 'USD' };
+      // The locale's identifier ("de_DE"), else its language and region: the C locale names no tag.
+      var tags = [env.locale ? env.locale.replace('_', '-') : '', (env.language || 'en') + '-' + (env.region || 'US')];
+      for (var i = 0; i < tags.length; i++) {
+        try {
+          return new Intl.NumberFormat(tags[i] || undefined, options).format(value);
+        } catch (e) {
+          // An identifier the engine does not know: try the next.
+        }
       }
+      return value.toFixed(2) + '\u00a0' + options.currency;
     }
   };
   window.zqApp = app;

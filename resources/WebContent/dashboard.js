@@ -58,7 +58,7 @@
       return '';
     }
     var percent = Math.round((current - previous) / Math.abs(previous) * 100);
-    return (percent > 0 ? '+' : '') + percent + ' %';
+    return (percent > 0 ? '+' : '') + percent + '\u00a0%';
   }
 
   function tile(app, label, current, previous, hasPrevious, kind) {
@@ -69,7 +69,8 @@
       var before = element('p', 'tile-previous', 'Previous period: ' + app.formatAmount(previous));
       var delta = change(current, previous);
       if (delta) {
-        before.appendChild(element('span', 'tile-change', ' ' + delta));
+        before.appendChild(document.createTextNode(' '));
+        before.appendChild(element('span', 'tile-change', delta));
       }
       box.appendChild(before);
     }

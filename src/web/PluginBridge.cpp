@@ -100,6 +100,8 @@ void PluginBridge::handleAllRequest(const std::shared_ptr<AppRESTOperation> &ope
 void PluginBridge::handleUpdatesRequest(const std::shared_ptr<AppRESTOperation> &operation)
 {
     const std::optional<QByteArray> bytes = zqMainSync([this] { return takeUpdates(); });
+    if (operation->isCancelled())
+        return;
     if (!bytes) {
         operation->responseError(u"No data found"_s, 404);
         return;

@@ -24,6 +24,28 @@ struct Posted {
     QVariant predicate;
 };
 
+// A tree plug-in on a bridge whose page is the web app's, with the Option key as the test sets it.
+struct TreeFixture {
+    explicit TreeFixture(bool optionDown)
+    {
+        context.bridge = &bridge;
+        plugins.setupPlugin(std::make_shared<PluginTree>(&context, [optionDown] { return optionDown; }));
+    }
+
+    void send(const char *value)
+    {
+        bridge.receiveMessage(
+            u"zqAppInterface"_s,
+            ZqJsonValue::Object{{u"name"_s, u"selectTreeItem"_s}, {u"value"_s, QString::fromUtf8(value)}},
+            QUrl(u"app-http://localhost/index.html"_s));
+    }
+
+    FakeEvaluator evaluator;
+    WebViewBridge bridge{&evaluator, [](const QUrl &) { return true; }, nullptr};
+    FakeVueWebContext context;
+    ZqPluginManager plugins;
+};
+
 struct TreeCase {
     const char *name;
     const char *value;
@@ -71,16 +93,7 @@ TEST(PluginTreeTest, SelectsTheNodeOrFiltersTheListWithTheOptionKey)
     };
     for (const TreeCase &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeEvaluator evaluator;
-        WebViewBridge bridge(
-            &evaluator,
-            [](const QUrl &) { return true; },
-            nullptr);
-        FakeVueWebContext context;
-        context.bridge = &bridge;
-        const bool optionDown = c.optionDown;
-        ZqPluginManager plugins;
-        plugins.setupPlugin(std::make_shared<PluginTree>(&context, [optionDown] { return optionDown; }));
+        TreeFixture tree(c.optionDown);
 
         std::vector<Posted> posted;
         ZqNotificationCenter &center = ZqNotificationCenter::defaultCenter();
@@ -89,10 +102,7 @@ TEST(PluginTreeTest, SelectsTheNodeOrFiltersTheListWithTheOptionKey)
         };
         const auto node = center.addObserver(zq_shouldSelectTreeNode, nullptr, nullptr, record);
         const auto filter = center.addObserver(zq_shouldSelectFilter, nullptr, nullptr, record);
-        bridge.receiveMessage(
-            u"zqAppInterface"_s,
-            ZqJsonValue::Object{{u"name"_s, u"selectTreeItem"_s}, {u"value"_s, QString::fromUtf8(c.value)}},
-            QUrl(u"app-http://localhost/index.html"_s));
+        tree.send(c.value);
         center.removeObserver(node);
         center.removeObserver(filter);
 
@@ -112,27 +122,15 @@ TEST(PluginTreeTest, SelectsTheNodeOrFiltersTheListWithTheOptionKey)
 
 TEST(PluginTreeTest, ValueThatIsNoRecordPostsNothing)
 {
-    FakeEvaluator evaluator;
-    WebViewBridge bridge(
-        &evaluator,
-        [](const QUrl &) { return true; },
-        nullptr);
-    FakeVueWebContext context;
-    context.bridge = &bridge;
-    ZqPluginManager plugins;
-    plugins.setupPlugin(std::make_shared<PluginTree>(&context, [] { return true; }));
+    TreeFixture tree(true);
     int posts = 0;
     ZqNotificationCenter &center = ZqNotificationCenter::defaultCenter();
     const auto token =
         center.addObserver(zq_shouldSelectTreeNode, nullptr, nullptr, [&](const ZqNotification &) {
             ++posts;
         });
-    for (const char *value : {R"({"type":"category"})", "not json", R"([1,2])"}) {
-        bridge.receiveMessage(
-            u"zqAppInterface"_s,
-            ZqJsonValue::Object{{u"name"_s, u"selectTreeItem"_s}, {u"value"_s, QString::fromUtf8(value)}},
-            QUrl(u"app-http://localhost/index.html"_s));
-    }
+    for (const char *value : {R"({"type":"category"})", "not json", R"([1,2])"})
+        tree.send(value);
     center.removeObserver(token);
     EXPECT_EQ(posts, 0);
 }

@@ -15,8 +15,31 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
+
 // The colours are read after the desktop has had a moment to repaint in the new look.
 constexpr int handlerDelayMs = 100;
+
+using PortalSignalCall = bool (QDBusConnection::*)(const QString &,
+                                                   const QString &,
+                                                   const QString &,
+                                                   const QString &,
+                                                   QObject *,
+                                                   const char *);
+
+// Connects the observer to the portal's signal of changed settings, or disconnects it.
+void portalSignal(ZqAppearanceObserver *observer, PortalSignalCall change)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    (bus.*change)(u"org.freedesktop.portal.Desktop"_s,
+                  u"/org/freedesktop/portal/desktop"_s,
+                  u"org.freedesktop.portal.Settings"_s,
+                  u"SettingChanged"_s,
+                  observer,
+                  SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+}
+
 } // namespace
 
 ZqAppearanceObserver::ZqAppearanceObserver(Handler handler, QObject *parent)
@@ -24,30 +47,14 @@ ZqAppearanceObserver::ZqAppearanceObserver(Handler handler, QObject *parent)
     , m_handler(std::move(handler))
 {
     m_lastIsDark = isDarkAppearance();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        bus.connect(u"org.freedesktop.portal.Desktop"_s,
-                    u"/org/freedesktop/portal/desktop"_s,
-                    u"org.freedesktop.portal.Settings"_s,
-                    u"SettingChanged"_s,
-                    this,
-                    SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
-    }
+    portalSignal(this, &QDBusConnection::connect);
     // Desktops without the portal still change the application palette.
     qApp->installEventFilter(this);
 }
 
 ZqAppearanceObserver::~ZqAppearanceObserver()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        bus.disconnect(u"org.freedesktop.portal.Desktop"_s,
-                       u"/org/freedesktop/portal/desktop"_s,
-                       u"org.freedesktop.portal.Settings"_s,
-                       u"SettingChanged"_s,
-                       this,
-                       SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
-    }
+    portalSignal(this, &QDBusConnection::disconnect);
 }
 
 void ZqAppearanceObserver::portalSettingChanged(const QString &nameSpace,

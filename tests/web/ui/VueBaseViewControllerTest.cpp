@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "web/ui/VueBaseViewController.h"
 
+#include "WebPageWaits.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "library/LibraryFixture.h"
@@ -25,19 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-QVariant evaluate(QWebEnginePage &page, const QString &script)
-{
-    std::optional<QVariant> result;
-    page.runJavaScript(script, [&](const QVariant &value) { result = value; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000)) << script.toStdString();
-    return result.value_or(QVariant());
-}
-
-bool waitForText(QWebEnginePage &page, const QString &script, const QString &expected)
-{
-    return QTest::qWaitFor([&] { return evaluate(page, script).toString() == expected; }, 15000);
-}
 
 // Keeps the events the page receives in window.seen, without letting the web app act on them. Events the
 // bridge held for the page ("updateEnv", the first "ready") may arrive before or after this.

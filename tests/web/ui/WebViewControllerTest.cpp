@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "web/ui/WebViewController.h"
 
+#include "WebPageWaits.h"
 #include "foundation/ZqLocalizedString.h"
 #include "support/ZqLogRecorder.h"
 #include "web/AppRESTHandler.h"
@@ -21,20 +22,6 @@ namespace
 {
 
 const QString fixtureFolder = QStringLiteral(DK_FIXTURES_DIR "/web/app");
-
-QVariant evaluate(QWebEnginePage &page, const QString &script)
-{
-    std::optional<QVariant> result;
-    page.runJavaScript(script, [&](const QVariant &value) { result = value; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000)) << script.toStdString();
-    return result.value_or(QVariant());
-}
-
-// Waits until the script gives the expected text.
-bool waitForText(QWebEnginePage &page, const QString &script, const QString &expected)
-{
-    return QTest::qWaitFor([&] { return evaluate(page, script).toString() == expected; }, 15000);
-}
 
 struct ControllerFixture {
     QList<QUrl> opened;

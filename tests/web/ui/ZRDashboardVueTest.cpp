@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "web/ui/ZRDashboardVue.h"
 
+#include "WebPageWaits.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "library/LibraryFixture.h"
@@ -28,19 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-QVariant evaluate(QWebEnginePage &page, const QString &script)
-{
-    std::optional<QVariant> result;
-    page.runJavaScript(script, [&](const QVariant &value) { result = value; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000)) << script.toStdString();
-    return result.value_or(QVariant());
-}
-
-bool waitForText(QWebEnginePage &page, const QString &script, const QString &expected)
-{
-    return QTest::qWaitFor([&] { return evaluate(page, script).toString() == expected; }, 15000);
-}
 
 Decimal dec(const char *text)
 {
