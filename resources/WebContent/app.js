@@ -1,8 +1,43 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// The web app's start: takes the application's events and tells it that the page is ready.
+// The web app's start: keeps the library's records as the application lends them (GET /all, then
+// GET /updates whenever it announces changes), follows its environment (locale, currency, light or dark
+// and the system colours) and shows the screen the address names: "#/dashboard", or the plain overview.
 (function () {
   'use strict';
   var handlers = {};
+  var app = {
+    records: {},
+    env: null,
+    native: null,
+    listeners: [],
+    onChange: function (listener) { app.listeners.push(listener); },
+    changed: function () { app.listeners.forEach(function (listener) { listener(); }); },
+    ofType: function (type) {
+      var result = [];
+      Object.keys(app.records).forEach(function (uid) {
+        var record = app.records[uid];
+        if (record._type === type && !record._deleted) {
+          result.push(record);
+        }
+      });
+      return result;
+    },
+    formatAmount: function (value) {
+      var env = app.env || {};
+      var options = { style: 'currency', currency: env.currencyCode || 'USD' };
+      // The locale's identifier ("de_DE"), else its language and region: the C locale names no tag.
+      var tags = [env.locale ? env.locale.replace('_', '-') : '', (env.language || 'en') + '-' + (env.region || 'US')];
+      for (var i = 0; i < tags.length; i++) {
+        try {
+          return new Intl.NumberFormat(tags[i] || undefined, options).format(value);
+        } catch (e) {
+          // An identifier the engine does not know: try the next.
+        }
+      }
+      return value.toFixed(2) + '\u00a0' + options.currency;
+    }
+  };
+  window.zqApp = app;
 
   window.zqAppInterface = function (name, value) {
     var handler = handlers[name];
@@ -12,9 +47,58 @@
     return true;
   };
 
-  handlers.ready = function () {
+  function applyEnv(env) {
+    app.env = env;
+    var root = document.documentElement;
+    root.dataset.appearance = env.appearanceMode === 'dark' ? 'dark' : 'light';
+    Object.keys(env.systemColors || {}).forEach(function (name) {
+      root.style.setProperty('--' + name, env.systemColors[name]);
+    });
+    app.changed();
+  }
+
+  function takeRecords(list) {
+    (list || []).forEach(function (record) {
+      if (record && record._id) {
+        app.records[record._id] = record;
+      }
+    });
+    app.changed();
+  }
+
+  handlers.ready = function (info) {
+    app.native = info;
     document.documentElement.dataset.ready = 'true';
   };
+  handlers.updateEnv = applyEnv;
+  handlers.updatesAvailable = function () {
+    window.appRest('GET', '/updates').then(function (answer) { takeRecords(answer.json()); });
+  };
 
+  function renderOverview(main) {
+    var documents = app.ofType('doc');
+    main.textContent = '';
+    var title = document.createElement('h1');
+    title.textContent = 'Dorvane Kestrum';
+    var count = document.createElement('p');
+    count.className = 'overview-count';
+    count.textContent = documents.length === 1 ? '1 document' : documents.length + ' documents';
+    main.appendChild(title);
+    main.appendChild(count);
+  }
+
+  function route() {
+    var main = document.getElementById('app');
+    if (location.hash === '#/dashboard' && window.zqDashboard) {
+      window.zqDashboard.start(app, main);
+    } else {
+      app.onChange(function () { renderOverview(main); });
+      renderOverview(main);
+    }
+  }
+
+  route();
+  window.appRest('GET', '/env').then(function (answer) { applyEnv(answer.json()); }).catch(function () {});
+  window.appRest('GET', '/all').then(function (answer) { takeRecords(answer.json()); }).catch(function () {});
   window.zqAppPost('ready', JSON.stringify({ version: 1, app: 'webcontent' }));
 })();

@@ -133,6 +133,12 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
             router->route(item);
     }
     router->validateOnShow(sort);
+    // The dashboard answers these while it is shown.
+    view->addSeparator();
+    routed(view, u"doSaveDashboardAsPDF:"_s, u"app.menu.saveDashboardAsPdf"_s, {});
+    routed(view, u"doPrintDashboard:"_s, u"app.menu.printDashboard"_s, {});
+    routed(view, u"doShowWebApp:"_s, u"app.menu.showWebApp"_s, {});
+    router->validateOnShow(view);
 
     QMenu *help = menuBar->addMenu(zqLocalized(u"app.menu.help"_s));
     router->validateOnShow(help);

@@ -28,6 +28,7 @@
 #include "settings/ui/ObservedFoldersPane.h"
 #include "web/ZRLocalWebServer.h"
 #include "web/ui/WebAppSetup.h"
+#include "web/ui/ZRDashboardVue.h"
 #include "window/ui/ZRLibraryWindowsState.h"
 
 #include <QApplication>
@@ -84,6 +85,8 @@ int main(int argc, char *argv[])
     });
     // The pane beside a list for one selected document: its pages and its info.
     zrRegisterDetailPane(&listDefaults);
+    // The pane for no or several selected documents: their totals on the web app's dashboard.
+    zrRegisterDashboardPane(&listDefaults);
     ZRInfoViewController::registerAsInfoSidebar();
     zrInstallListServices();
     zrInstallPrintServices();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "web/WebViewBridge.h"
 
+#include "FakeScriptEvaluator.h"
 #include "support/ZqLogRecorder.h"
-#include "web/WebScriptEvaluator.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -13,23 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-// Records the scripts the bridge evaluates; fails those that call a function the page does not have.
-class FakeEvaluator : public WebScriptEvaluator
-{
-public:
-    QStringList scripts;
-    bool pageDefinesInterface = true;
-
-    void evaluateJavaScript(const QString &script, Completion completion) override
-    {
-        scripts.append(script);
-        if (pageDefinesInterface)
-            completion(QVariant(), std::nullopt);
-        else
-            completion(QVariant(), u"ReferenceError: zqAppInterface is not defined"_s);
-    }
-};
 
 const QUrl ownPage(u"app-http://localhost:8080/index.html"_s);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "web/ui/WebViewController.h"
 
+#include "WebPageWaits.h"
 #include "foundation/ZqLocalizedString.h"
 #include "support/ZqLogRecorder.h"
 #include "web/AppRESTHandler.h"
@@ -21,20 +22,6 @@ namespace
 {
 
 const QString fixtureFolder = QStringLiteral(DK_FIXTURES_DIR "/web/app");
-
-QVariant evaluate(QWebEnginePage &page, const QString &script)
-{
-    std::optional<QVariant> result;
-    page.runJavaScript(script, [&](const QVariant &value) { result = value; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000)) << script.toStdString();
-    return result.value_or(QVariant());
-}
-
-// Waits until the script gives the expected text.
-bool waitForText(QWebEnginePage &page, const QString &script, const QString &expected)
-{
-    return QTest::qWaitFor([&] { return evaluate(page, script).toString() == expected; }, 15000);
-}
 
 struct ControllerFixture {
     QList<QUrl> opened;
@@ -127,6 +114,19 @@ TEST(WebViewControllerTest, ReadyReachesItsHandlerThroughTheChannel)
     ASSERT_TRUE(f.waitReady());
     EXPECT_EQ(decodeBridgeValue<BridgeOnReadyInfo>(f.readyValues.front()),
               (BridgeOnReadyInfo{3, u"fixture"_s}));
+}
+
+TEST(WebViewControllerTest, ShippedWebAppReportsReadyAndTakesEvents)
+{
+    WebViewController::Options options;
+    options.debug = false;
+    options.chooseFiles = [](bool, const QStringList &) { return QStringList(); };
+    ControllerFixture f(std::move(options));
+    ASSERT_TRUE(f.load());
+    ASSERT_TRUE(f.waitReady());
+    EXPECT_EQ(decodeBridgeValue<BridgeOnReadyInfo>(f.readyValues.front()).app, u"webcontent"_s);
+    f.controller->bridge()->_emit(u"ready"_s, u"{}"_s);
+    EXPECT_TRUE(waitForText(f.page(), u"String(document.documentElement.dataset.ready)"_s, u"true"_s));
 }
 
 TEST(WebViewControllerTest, PageOfAnotherOriginIsNeitherHeardNorAnswered)

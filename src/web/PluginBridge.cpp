@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "web/PluginBridge.h"
+
+#include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "model/BaseSchema.h"
+#include "model/ModelPredicates.h"
+#include "model/RecordLookup.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "web/WebRecordJson.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+const QString jsonType = u"application/json"_s;
+
+std::optional<QList<ManagedObject *>> fetchRecords(ManagedObjectContext &context, const Predicate &predicate)
+{
+    return zqFetchRecordObjects(context,
+                                QString::fromLatin1(BaseSchema::entityName),
+                                predicate,
+                                std::nullopt);
+}
+
+} // namespace
+
+PluginBridge::PluginBridge(VueWebContext *context, RecordFetch fetch)
+    : ZqPlugin(context)
+    , m_fetch(fetch ? std::move(fetch) : RecordFetch(fetchRecords))
+{
+}
+
+void PluginBridge::setupPlugin()
+{
+    VueWebContext *context = this->context();
+    if (!context)
+        return;
+    const std::weak_ptr<PluginBridge> weak = weak_from_this();
+    context->restRoutes()[u"GET_/all"_s] = [weak](const std::shared_ptr<AppRESTOperation> &operation) {
+        if (const std::shared_ptr<PluginBridge> plugin = weak.lock())
+            plugin->handleAllRequest(operation);
+        else
+            operation->responseError(u"No data found"_s, 404);
+    };
+    context->restRoutes()[u"GET_/updates"_s] = [weak](const std::shared_ptr<AppRESTOperation> &operation) {
+        if (const std::shared_ptr<PluginBridge> plugin = weak.lock())
+            plugin->handleUpdatesRequest(operation);
+        else
+            operation->responseError(u"No data found"_s, 404);
+    };
+}
+
+void PluginBridge::handleAllRequest(const std::shared_ptr<AppRESTOperation> &operation)
+{
+    // Only the library is looked up on the main thread; fetching and writing a library of 100,000 records
+    // happen here, on the REST queue, in a private child context, so the window stays responsive.
+    std::shared_ptr<ZRDorvaneLibrary> library = zqMainSync([this]() -> std::shared_ptr<ZRDorvaneLibrary> {
+        VueWebContext *context = this->context();
+        return context ? context->webLibrary() : nullptr;
+    });
+    std::shared_ptr<ManagedObjectContext> moc = library ? library->moc() : nullptr;
+    WebRecordArrayWriter writer;
+    bool failed = false;
+    if (moc) {
+        std::unique_ptr<ManagedObjectContext> snapshot = moc->makePrivateChild();
+        snapshot->performAndWait([&] {
+            const std::optional<QList<ManagedObject *>> records = m_fetch(*snapshot, zqPredicateNotDeleted());
+            if (!records) {
+                failed = true;
+                return;
+            }
+            for (ManagedObject *record : *records) {
+                if (operation->isCancelled())
+                    return;
+                writer.append(record);
+            }
+        });
+        // The child must go before its parent, which this thread may hold last.
+        snapshot.reset();
+    }
+    // The library and its main context belong to the main thread and are released there.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [library = std::move(library), moc = std::move(moc)] {},
+        Qt::QueuedConnection);
+    if (operation->isCancelled())
+        return;
+    if (failed) {
+        operation->responseError(u"No data found"_s, 404);
+        return;
+    }
+    operation->sendAnswer(writer.finish(), jsonType, {}, 200);
+}
+
+void PluginBridge::handleUpdatesRequest(const std::shared_ptr<AppRESTOperation> &operation)
+{
+    const std::optional<QByteArray> bytes = zqMainSync([this] { return takeUpdates(); });
+    if (operation->isCancelled())
+        return;
+    if (!bytes) {
+        operation->responseError(u"No data found"_s, 404);
+        return;
+    }
+    operation->sendAnswer(*bytes, jsonType, {}, 200);
+}
+
+std::optional<QByteArray> PluginBridge::takeUpdates()
+{
+    VueWebContext *context = this->context();
+    const std::shared_ptr<ZRDorvaneLibrary> library = context ? context->webLibrary() : nullptr;
+    const std::shared_ptr<ManagedObjectContext> moc = library ? library->moc() : nullptr;
+    WebRecordArrayWriter writer;
+    if (!moc)
+        return writer.finish();
+    const QSet<QString> taken = context->changedUids().take();
+    const QStringList uids(taken.cbegin(), taken.cend());
+    for (qsizetype start = 0; start < uids.size(); start += uidsPerFetch) {
+        QList<StoreValue> chunk;
+        for (const QString &uid : uids.mid(start, uidsPerFetch))
+            chunk.append(StoreValue(uid));
+        const std::optional<QList<ManagedObject *>> records =
+            m_fetch(*moc, Predicate::fromFormat(u"uid IN %@"_s, {PredicateArgument(chunk)}));
+        if (!records) {
+            // The page asks again on the next announcement; the changes it has not seen wait for it.
+            zqLogWarning(
+                u"#web The changed records could not be fetched; %1 uids wait for the next request"_s.arg(
+                    taken.size()));
+            context->changedUids().restore(taken);
+            return std::nullopt;
+        }
+        for (ManagedObject *record : *records)
+            writer.append(record);
+    }
+    return writer.finish();
+}

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "web/PluginBridge.h"
+
+#include "PluginTestSupport.h"
+#include "model/RecordLookup.h"
+#include "web/ZqPluginManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+class PluginBridgeTest : public PluginFixture
+{
+protected:
+    void install(PluginBridge::RecordFetch fetch = {})
+    {
+        plugins.setupPlugin(std::make_shared<PluginBridge>(&context, std::move(fetch)));
+    }
+
+    ZqPluginManager plugins;
+};
+
+QByteArray jsonOf(const std::shared_ptr<FakeRESTTask> &task)
+{
+    EXPECT_EQ(task->status(), 200) << task->failure().toStdString();
+    return task->data();
+}
+
+} // namespace
+
+TEST_F(PluginBridgeTest, AllLeavesOutDeletedAndKeepsArchivedRecords)
+{
+    install();
+    const QString live = document(u"Live"_s).uid();
+    DocumentSchema archived = document(u"Archived"_s);
+    archived.setZqIsArchived(true);
+    DocumentSchema deleted = document(u"Deleted"_s);
+    deleted.setZqIsDeleted(true);
+    ASSERT_TRUE(moc->save());
+
+    const QStringList all = ids(jsonOf(request(u"GET"_s, u"/all"_s)));
+    EXPECT_TRUE(all.contains(live));
+    EXPECT_TRUE(all.contains(archived.uid()));
+    EXPECT_FALSE(all.contains(deleted.uid()));
+    // Every kind of record travels, not only documents: the library's settings are there too.
+    EXPECT_GT(all.size(), 2);
+}
+
+TEST_F(PluginBridgeTest, UpdatesTakeTheSetOnceAndIncludeDeletedRecords)
+{
+    install();
+    const QString changed = document(u"Changed"_s).uid();
+    DocumentSchema deleted = document(u"Deleted"_s);
+    deleted.setZqIsDeleted(true);
+    ASSERT_TRUE(moc->save());
+    context.changedUids().insert({changed, deleted.uid(), changed});
+
+    const QByteArray first = jsonOf(request(u"GET"_s, u"/updates"_s));
+    QStringList firstIds = ids(first);
+    firstIds.sort();
+    QStringList expected{changed, deleted.uid()};
+    expected.sort();
+    EXPECT_EQ(firstIds, expected);
+    EXPECT_TRUE(first.contains("\"_deleted\":true"));
+    EXPECT_TRUE(context.changedUids().snapshot().isEmpty());
+    EXPECT_EQ(jsonOf(request(u"GET"_s, u"/updates"_s)), "[]");
+}
+
+TEST_F(PluginBridgeTest, FailedFetchPutsTheTakenUidsBack)
+{
+    install(
+        [](ManagedObjectContext &, const Predicate &) { return std::optional<QList<ManagedObject *>>(); });
+    context.changedUids().insert({u"A"_s, u"B"_s});
+    const std::shared_ptr<FakeRESTTask> task = request(u"GET"_s, u"/updates"_s);
+    EXPECT_EQ(task->calls(), std::vector<std::string>{"fail"});
+    EXPECT_EQ(context.changedUids().snapshot(), (QSet<QString>{u"A"_s, u"B"_s}));
+}
+
+TEST_F(PluginBridgeTest, ManyChangedUidsAreFetchedInListsBelowTheVariableLimit)
+{
+    std::atomic<int> fetches = 0;
+    install([&](ManagedObjectContext &context, const Predicate &predicate) {
+        ++fetches;
+        return zqFetchRecordObjects(context,
+                                    QString::fromLatin1(BaseSchema::entityName),
+                                    predicate,
+                                    std::nullopt);
+    });
+    QStringList uids;
+    for (int i = 0; i < 1200; ++i)
+        uids << document(u"Document %1"_s.arg(i)).uid();
+    ASSERT_TRUE(moc->save());
+    context.changedUids().insert(uids);
+    EXPECT_EQ(ids(jsonOf(request(u"GET"_s, u"/updates"_s))).size(), 1200);
+    EXPECT_EQ(fetches.load(), 3);
+}
+
+TEST_F(PluginBridgeTest, WithoutLibraryBothAnswerEmptyAndTheSetStays)
+{
+    context.library = nullptr;
+    install();
+    context.changedUids().insert({u"A"_s});
+    EXPECT_EQ(jsonOf(request(u"GET"_s, u"/all"_s)), "[]");
+    EXPECT_EQ(jsonOf(request(u"GET"_s, u"/updates"_s)), "[]");
+    EXPECT_EQ(context.changedUids().snapshot(), QSet<QString>{u"A"_s});
+}
+
+TEST_F(PluginBridgeTest, RequestAfterTheCleanUpAnswersNoDataFound)
+{
+    install();
+    plugins.detachAll();
+    // The routes outlive the plug-in they held weakly.
+    EXPECT_EQ(request(u"GET"_s, u"/all"_s)->failure(), u"de.quellard.error 404 No data found"_s);
+    EXPECT_EQ(request(u"GET"_s, u"/updates"_s)->failure(), u"de.quellard.error 404 No data found"_s);
+}

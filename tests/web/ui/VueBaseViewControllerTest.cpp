@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "web/ui/VueBaseViewController.h"
+
+#include "WebPageWaits.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
+#include "library/LibraryFixture.h"
+#include "model/DocumentSchema.h"
+#include "model/ZqDevice.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "settings/AppSharedUserDefaultsController.h"
+#include "support/ZqLogRecorder.h"
+#include "web/WebViewBridge.h"
+#include "web/ZqChangedUids.h"
+#include "web/ui/WebViewController.h"
+#include "web/ui/ZRDashboardVue.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Keeps the events the page receives in window.seen, without letting the web app act on them. Events the
+// bridge held for the page ("updateEnv", the first "ready") may arrive before or after this.
+const QString recordEvents = uR"(window.seen = [];
+    window.zqAppInterface = function (name, value) { window.seen.push(name + ' ' + JSON.stringify(value)); };
+    true)"_s;
+
+QString countOf(const char *name)
+{
+    return u"String(window.seen.filter(function (e) { return e.indexOf('%1 ') === 0; }).length)"_s.arg(
+        QString::fromLatin1(name));
+}
+
+class VueBaseViewControllerTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        delete controller;
+        if (library)
+            library->close();
+    }
+
+    // Made, loaded and shown; the page has spoken to the bridge.
+    template <typename Controller = VueViewController> Controller *show(bool withLibrary = false)
+    {
+        if (withLibrary)
+            library = libraryFolder.openReady();
+        auto *made = ZqViewControllerBase::create<Controller>(library, &defaults);
+        controller = made;
+        made->setFollowsViewVisibility(false);
+        made->view()->resize(900, 600);
+        made->view()->show();
+        made->viewWillAppear();
+        made->viewDidAppear();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return made->bridge() && made->bridge()->bridgeReady(); }, 20000));
+        return made;
+    }
+
+    QWebEnginePage &page() { return *controller->webController()->page(); }
+
+    LibraryFixture libraryFolder;
+    std::shared_ptr<ZRDorvaneLibrary> library;
+    QTemporaryDir settingsFolder;
+    QSettings defaults{settingsFolder.filePath(u"defaults.ini"_s), QSettings::IniFormat};
+    VueBaseViewController *controller = nullptr;
+};
+
+} // namespace
+
+TEST_F(VueBaseViewControllerTest, StartUrlsFollowTheLocalhostDefault)
+{
+    struct Case {
+        const char *name;
+        std::optional<bool> useLocalhost;
+        const char *plain;
+        const char *dashboard;
+    };
+
+    const Case cases[] = {
+        {"Absent",
+         std::nullopt,
+         "app-http://localhost:8080/index.html",
+         "app-http://localhost:8080/index.html#/dashboard"},
+        {"False",
+         false,
+         "app-http://localhost:8080/index.html",
+         "app-http://localhost:8080/index.html#/dashboard"},
+        {"True", true, "http://localhost:8080/index.html", "http://localhost:8080/index.html#/dashboard"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.remove(QString::fromLatin1(AppSharedUserDefaultsController::webappUseLocalhost));
+        if (c.useLocalhost)
+            defaults.setValue(QString::fromLatin1(AppSharedUserDefaultsController::webappUseLocalhost),
+                              *c.useLocalhost);
+        const std::unique_ptr<VueViewController> plain(
+            ZqViewControllerBase::create<VueViewController>(nullptr, &defaults));
+        const std::unique_ptr<ZRDashboardVue> dashboard(
+            ZqViewControllerBase::create<ZRDashboardVue>(nullptr, &defaults));
+        EXPECT_EQ(plain->startURL(), QUrl(QString::fromLatin1(c.plain)));
+        EXPECT_EQ(dashboard->startURL(), QUrl(QString::fromLatin1(c.dashboard)));
+    }
+}
+
+TEST_F(VueBaseViewControllerTest, TenRecordChangesGiveOneAnnouncementWithTheirUnion)
+{
+    show();
+    evaluate(page(), recordEvents);
+    int posted = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+        const QStringList uids{u"uid-%1"_s.arg(posted % 4), u"shared"_s};
+        ZqNotificationCenter::defaultCenter().post(zq_didUpdateRecords, nullptr, {{u"uids"_s, uids}});
+        if (++posted == 10)
+            timer.stop();
+    });
+    timer.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posted == 10; }, 10000));
+    ASSERT_TRUE(waitForText(page(), countOf("updatesAvailable"), u"1"_s));
+    QTest::qWait(300);
+    EXPECT_EQ(evaluate(page(), countOf("updatesAvailable")).toString(), u"1"_s);
+    EXPECT_EQ(controller->changedUids().snapshot(),
+              (QSet<QString>{u"uid-0"_s, u"uid-1"_s, u"uid-2"_s, u"uid-3"_s, u"shared"_s}));
+}
+
+TEST_F(VueBaseViewControllerTest, NotificationWithoutTextsChangesNothing)
+{
+    show();
+    evaluate(page(), recordEvents);
+    ZqNotificationCenter::defaultCenter().post(zq_didUpdateRecords);
+    ZqNotificationCenter::defaultCenter().post(zq_didUpdateRecords,
+                                               nullptr,
+                                               {{u"uids"_s, QVariantList{1, 2}}});
+    QTest::qWait(300);
+    EXPECT_TRUE(controller->changedUids().snapshot().isEmpty());
+    EXPECT_EQ(evaluate(page(), countOf("updatesAvailable")).toString(), u"0"_s);
+}
+
+TEST_F(VueBaseViewControllerTest, ReadyGoesOutOnEveryAppearanceWithTheDeviceId)
+{
+    show();
+    evaluate(page(), recordEvents);
+    QTest::qWait(300);
+    const int before = evaluate(page(), countOf("ready")).toString().toInt();
+    controller->viewWillDisappear();
+    controller->viewWillAppear();
+    controller->viewDidAppear();
+    EXPECT_TRUE(waitForText(page(), countOf("ready"), QString::number(before + 1)));
+    const QString everyCarriesTheDevice =
+        u"String(window.seen.filter(function (e) { return e.indexOf('ready ') === 0; })"
+        ".every(function (e) { return JSON.parse(e.substring(6)).deviceId === '%1'; }))"_s.arg(
+            zqCurrentDeviceId());
+    EXPECT_EQ(evaluate(page(), everyCarriesTheDevice).toString(), u"true"_s);
+}
+
+TEST_F(VueBaseViewControllerTest, CleanupRunsOnceAndEndsTheAnnouncements)
+{
+    show();
+    ZqLogRecorder log;
+    controller->performCleanup();
+    controller->performCleanup();
+    EXPECT_EQ(log.messages(ZqLogLevel_debug, u"#web performCleanup VueViewController"_s).size(), 1);
+    EXPECT_EQ(controller->webController(), nullptr);
+    EXPECT_EQ(controller->bridge(), nullptr);
+    ZqNotificationCenter::defaultCenter().post(zq_didUpdateRecords,
+                                               nullptr,
+                                               {{u"uids"_s, QStringList{u"a"_s}}});
+    EXPECT_TRUE(controller->changedUids().snapshot().isEmpty());
+    delete std::exchange(controller, nullptr);
+    EXPECT_EQ(log.messages(ZqLogLevel_debug, u"#web performCleanup VueViewController"_s).size(), 1);
+}
+
+TEST_F(VueBaseViewControllerTest, ShippedPageCountsTheLibrarysDocuments)
+{
+    library = libraryFolder.openReady();
+    ManagedObjectContext *moc = library->moc().get();
+    for (const char *title : {"One", "Two"})
+        DocumentSchema(moc->insertObject(QString::fromLatin1(DocumentSchema::entityName)))
+            .setTitle(QString::fromLatin1(title));
+    ASSERT_TRUE(moc->save());
+    auto *made = ZqViewControllerBase::create<VueViewController>(library, &defaults);
+    controller = made;
+    made->view()->resize(900, 600);
+    made->view()->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made->bridge() && made->bridge()->bridgeReady(); }, 20000));
+    EXPECT_TRUE(waitForText(page(),
+                            u"(document.querySelector('.overview-count') || {}).textContent || ''"_s,
+                            u"2 documents"_s));
+    EXPECT_EQ(evaluate(page(), u"document.documentElement.dataset.ready"_s).toString(), u"true"_s);
+}

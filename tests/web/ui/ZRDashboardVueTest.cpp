@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "web/ui/ZRDashboardVue.h"
+
+#include "WebPageWaits.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
+#include "library/LibraryFixture.h"
+#include "list/ZRDocumentArrayController.h"
+#include "model/CategorySchema.h"
+#include "model/DocumentSchema.h"
+#include "model/LocalSchema.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "web/WebViewBridge.h"
+#include "web/ui/WebViewController.h"
+#include "window/ZRJournalTreeObject.h"
+#include "window/ZRState.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+Decimal dec(const char *text)
+{
+    return Decimal::fromString(QString::fromLatin1(text)).value();
+}
+
+// A library of five March documents and three of February, a list over March and a period node.
+class ZRDashboardVueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        library = libraryFolder.openReady();
+        ASSERT_TRUE(library);
+        moc = library->moc().get();
+        CategorySchema travel(moc->insertObject(QString::fromLatin1(CategorySchema::entityName)));
+        travel.setTitle(u"Travel"_s);
+        category = travel.uid();
+        for (int day = 1; day <= 5; ++day)
+            current << document(u"March %1"_s.arg(day), QDate(2026, 3, day), "10.00").uid();
+        previousLive = document(u"February"_s, QDate(2026, 2, 3), "7.00").uid();
+        DocumentSchema archived = document(u"February archived"_s, QDate(2026, 2, 4), "8.00");
+        archived.setZqIsArchived(true);
+        previousArchived = archived.uid();
+        DocumentSchema deleted = document(u"February deleted"_s, QDate(2026, 2, 5), "9.00");
+        deleted.setZqIsDeleted(true);
+        DocumentSchema filteredOut = document(u"February other"_s, QDate(2026, 2, 6), "9.00");
+        filteredOut.setCategory(QString());
+        ASSERT_TRUE(moc->save());
+
+        list.setSortDescriptors({{u"title"_s, true, SortDescriptor::Comparison::localizedCaseInsensitive}});
+        list.setDelegate([this] { return moc; });
+        list.attachToContext();
+        list.safeSetFilterPredicate(
+            Predicate::fromFormat(u"title BEGINSWITH %@"_s, {PredicateArgument(u"March"_s)}));
+        list.fetch();
+        ASSERT_EQ(list.rowCount(), 5);
+
+        node = std::make_shared<ZRJournalTreeObject>(u"March"_s);
+        node->privateTitleDashboard = u"March 2026"_s;
+        node->predicatePreviousPeriod =
+            Predicate::fromFormat(u"title BEGINSWITH %@"_s, {PredicateArgument(u"February"_s)});
+        auto state = std::make_shared<ZRState>();
+        state->currentTreeObject = node;
+        state->currentFilterPredicate =
+            Predicate::fromFormat(u"category == %@"_s, {PredicateArgument(category)});
+        library->setViewState(state);
+    }
+
+    void TearDown() override
+    {
+        dashboard.reset();
+        library->close();
+    }
+
+    DocumentSchema document(const QString &title, const QDate &day, const char *gross)
+    {
+        DocumentSchema record(moc->insertObject(QString::fromLatin1(DocumentSchema::entityName)));
+        record.setTitle(title);
+        record.setDate(QDateTime(day, QTime(12, 0)));
+        record.setGross(dec(gross));
+        record.setCategory(category);
+        record.setConfirmed(true);
+        return record;
+    }
+
+    ZRDashboardVue &make()
+    {
+        dashboard.reset(ZqViewControllerBase::create<ZRDashboardVue>(library, &defaults));
+        dashboard->setArrayController(&list);
+        return *dashboard;
+    }
+
+    void select(const QList<int> &rows)
+    {
+        list.selectionModel()->clearSelection();
+        for (int row : rows)
+            list.selectionModel()->select(list.index(row, 0), QItemSelectionModel::Select);
+    }
+
+    LibraryFixture libraryFolder;
+    std::shared_ptr<ZRDorvaneLibrary> library;
+    ManagedObjectContext *moc = nullptr;
+    QString category;
+    QStringList current;
+    QString previousLive;
+    QString previousArchived;
+    ZRDocumentArrayController list;
+    std::shared_ptr<ZRJournalTreeObject> node;
+    QTemporaryDir settingsFolder;
+    QSettings defaults{settingsFolder.filePath(u"defaults.ini"_s), QSettings::IniFormat};
+    std::unique_ptr<ZRDashboardVue> dashboard;
+};
+
+} // namespace
+
+TEST_F(ZRDashboardVueTest, PayloadNamesTheActiveDocumentsAndTheTitleOfAFullSelection)
+{
+    ZRDashboardVue &vue = make();
+
+    struct Case {
+        const char *name;
+        QList<int> rows;
+        QStringList items;
+        bool hasTitle;
+    };
+
+    const Case cases[] = {
+        {"Nothing", {}, current, true},
+        {"Two", {1, 3}, {current[1], current[3]}, false},
+        {"All", {0, 1, 2, 3, 4}, current, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.rows);
+        const BridgeEmitDashboardSelectionChangedInfo info = vue.selectionInfo();
+        EXPECT_EQ(info.items, c.items);
+        EXPECT_EQ(info.title, c.hasTitle ? std::optional<QString>(u"March 2026"_s) : std::nullopt);
+        EXPECT_EQ(info.toJson().count(u"title"_s), c.hasTitle ? 1u : 0u);
+    }
+}
+
+TEST_F(ZRDashboardVueTest, PreviousPeriodKeepsLiveAndArchivedDocumentsTheFilterAccepts)
+{
+    QStringList previous = make().selectionInfo().itemsPrevious;
+    previous.sort();
+    QStringList expected{previousLive, previousArchived};
+    expected.sort();
+    EXPECT_EQ(previous, expected);
+
+    // A node that is no period has no previous period, yet the key is there.
+    library->viewState()->currentTreeObject = std::make_shared<ZRTreeObject>(u"Inbox"_s);
+    const BridgeEmitDashboardSelectionChangedInfo plain = dashboard->selectionInfo();
+    EXPECT_TRUE(plain.itemsPrevious.isEmpty());
+    EXPECT_EQ(plain.toJson().count(u"itemsPrevious"_s), 1u);
+    EXPECT_EQ(plain.title, u"Inbox"_s);
+}
+
+TEST_F(ZRDashboardVueTest, PageShowsTheTotalsAndAClickSelectsTheNode)
+{
+    ZRDashboardVue &vue = make();
+    vue.setFollowsViewVisibility(false);
+    vue.view()->resize(1000, 700);
+    vue.view()->show();
+    vue.viewWillAppear();
+    vue.viewDidAppear();
+    QWebEnginePage &page = *vue.webController()->page();
+    ASSERT_TRUE(waitForText(page, u"String(document.getElementById('app').dataset.count)"_s, u"5"_s));
+    EXPECT_EQ(evaluate(page, u"document.querySelector('.dashboard-title').textContent"_s).toString(),
+              u"March 2026"_s);
+    EXPECT_TRUE(evaluate(page, u"document.querySelector('.expenses .tile-value').textContent"_s)
+                    .toString()
+                    .contains(u"50"_s));
+
+    QStringList selected;
+    ZqNotificationCenter &center = ZqNotificationCenter::defaultCenter();
+    const auto token =
+        center.addObserver(zq_shouldSelectTreeNode, nullptr, nullptr, [&](const ZqNotification &n) {
+            selected << n.userInfo.value(u"object"_s).toString();
+        });
+    evaluate(page, u"document.querySelector('.ranking-item').click(); true"_s);
+    const bool clicked = QTest::qWaitFor([&] { return !selected.isEmpty(); }, 10000);
+    center.removeObserver(token);
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(selected, QStringList{category});
+}
+
+TEST_F(ZRDashboardVueTest, SaveAsPdfWritesAPdfWhereTheUserChose)
+{
+    ZRDashboardVue &vue = make();
+    const QString target = settingsFolder.filePath(u"Dashboard.pdf"_s);
+    QStringList asked;
+    vue.setSaveLocation([&](const QString &name, const QString &title) -> std::optional<QString> {
+        asked << name << title;
+        return target;
+    });
+    vue.view()->resize(1000, 700);
+    vue.view()->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vue.bridge() && vue.bridge()->bridgeReady(); }, 20000));
+    QSignalSpy saved(&vue, &ZRDashboardVue::dashboardPdfSaved);
+    vue.doSaveDashboardAsPDF();
+    ASSERT_TRUE(saved.wait(30000));
+    EXPECT_EQ(saved.first().first().toString(), target);
+    EXPECT_EQ(asked, (QStringList{u"Dashboard.pdf"_s, u"Save Dashboard as PDF"_s}));
+    QFile pdf(target);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
+TEST_F(ZRDashboardVueTest, TaxHandOffGoesIntoAPrivateFolderAndItsButtonIsHidden)
+{
+    ZRDashboardVue &vue = make();
+    vue.view();
+    ASSERT_TRUE(vue.taxButton());
+    EXPECT_TRUE(vue.taxButton()->isHidden());
+    const std::optional<QString> path = vue.writeTaxHandOff();
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(path->endsWith(u".steuerimport"_s));
+    const QFileInfo file(*path);
+    EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+    const QFileInfo folder(file.absolutePath());
+    EXPECT_EQ(folder.permissions() & (QFile::ExeGroup | QFile::ExeOther | QFile::ReadOther),
+              QFileDevice::Permissions());
+    QFile plist(*path);
+    ASSERT_TRUE(plist.open(QIODevice::ReadOnly));
+    const QByteArray text = plist.readAll();
+    EXPECT_TRUE(text.contains("<string>2026</string>"));
+    EXPECT_TRUE(text.contains("<string>3</string>"));
+}
+
+TEST_F(ZRDashboardVueTest, NetAmountsChoiceIsStoredPerMachine)
+{
+    ZRDashboardVue &vue = make();
+    EXPECT_FALSE(vue.dashboardAmountsNet());
+    vue.setDashboardAmountsNet(true);
+    EXPECT_TRUE(vue.dashboardAmountsNet());
+    EXPECT_TRUE(library->settingsLocal()->lDashboardAmountsNet());
+    EXPECT_FALSE(moc->hasChanges());
+}
