@@ -63,6 +63,7 @@ protected:
         shared.setSShowNotes(shown);
         shared.setSShowID(shown);
         shared.setSShowPayment(shown);
+        shared.setSShowTax(shown);
     }
 
     // Locked: confirmed under revision-safety mode 1, saved.

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "detail/ui/InfoPayment.h"
+
+#include "SidebarTestSupport.h"
+#include "detail/ui/DateTextField.h"
+#include "detail/ui/ZRDateCalendarPopup.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// A press delivered to the field itself, wherever the stack has scrolled it.
+void pressInto(QWidget *field)
+{
+    const QPointF centre = QRectF(field->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress,
+                      centre,
+                      field->mapToGlobal(centre),
+                      Qt::LeftButton,
+                      Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(field, &press);
+}
+
+class InfoPaymentTest : public SidebarFixture
+{
+protected:
+    InfoPayment *paymentPanel()
+    {
+        settle();
+        return panel<InfoPayment>();
+    }
+
+    void setDate(const QDateTime &date)
+    {
+        DocumentSchema shown = document();
+        shown.setDate(date);
+        ASSERT_TRUE(moc->save());
+    }
+};
+
+} // namespace
+
+TEST_F(InfoPaymentTest, PopoverOpensOnTodayWithTheDocumentDateShortcutOnlyForADatedDocument)
+{
+    setDate(QDateTime());
+    makeSidebar();
+    InfoPayment *payment = paymentPanel();
+    ASSERT_TRUE(payment);
+    ASSERT_FALSE(payment->textField()->hasFocus());
+    pressInto(payment->textField());
+    ASSERT_TRUE(payment->popover()->isVisible());
+    EXPECT_EQ(payment->popover()->calendar()->selectedDate(), QDate::currentDate());
+    EXPECT_FALSE(payment->documentDateButton()->isEnabled());
+    payment->popover()->close();
+
+    setDate(QDateTime(QDate(2024, 5, 3), QTime(14, 0)));
+    settle();
+    payment->openPaymentPopover();
+    EXPECT_TRUE(payment->documentDateButton()->isEnabled());
+    payment->popover()->close();
+}
+
+TEST_F(InfoPaymentTest, ShortcutsAndCalendarStoreThePaymentDate)
+{
+    setDate(QDateTime(QDate(2024, 5, 3), QTime(14, 0)));
+    makeSidebar();
+    InfoPayment *payment = paymentPanel();
+    payment->openPaymentPopover();
+    payment->documentDateButton()->click();
+    EXPECT_EQ(document().paymentDate(), QDateTime(QDate(2024, 5, 3), QTime(14, 0)));
+    EXPECT_FALSE(payment->popover()->isVisible());
+
+    payment->doSetToday();
+    EXPECT_EQ(document().paymentDate(), QDate::currentDate().startOfDay());
+
+    payment->doCalendarAction(QDate(2024, 5, 10));
+    EXPECT_EQ(document().paymentDate(), QDate(2024, 5, 10).startOfDay());
+
+    payment->doClearPayment();
+    EXPECT_FALSE(document().paymentDate().isValid());
+}
+
+TEST_F(InfoPaymentTest, LockedDocumentKeepsItsPaymentDateAndOpensNoPopover)
+{
+    setDate(QDateTime(QDate(2024, 5, 3), QTime(14, 0)));
+    DocumentSchema shown = document();
+    shown.setPaymentDate(QDate(2024, 5, 4).startOfDay());
+    ASSERT_TRUE(moc->save());
+    lockDocument();
+    makeSidebar();
+    InfoPayment *payment = paymentPanel();
+    payment->openPaymentPopover();
+    EXPECT_FALSE(payment->popover()->isVisible());
+    payment->doSetDate();
+    payment->doSetToday();
+    payment->doCalendarAction(QDate(2024, 5, 10));
+    payment->doClearPayment();
+    EXPECT_EQ(document().paymentDate(), QDate(2024, 5, 4).startOfDay());
+}
