@@ -128,6 +128,11 @@ void ZRInfoTaxValues::buildRows()
         m_grid->addWidget(row.button, index, 0);
         m_grid->addWidget(row.field, index, 1);
         m_grid->addWidget(row.currency, index, 2);
+        // Widgets added to a shown container stay hidden, and out of its layout, until shown.
+        for (QWidget *control : {static_cast<QWidget *>(row.button),
+                                 static_cast<QWidget *>(row.field),
+                                 static_cast<QWidget *>(row.currency)})
+            control->show();
         m_rows.push_back(row);
     }
 }
@@ -153,6 +158,8 @@ void ZRInfoTaxValues::refresh()
     m_sumBinding->refresh();
     m_sumLabel->setHidden(m_builtRates.empty());
     m_textField->setHidden(m_builtRates.empty());
+    // A hidden panel's layout does not hear of new rows by itself.
+    m_valueContainer->updateGeometry();
     fitHeight();
 }
 

@@ -69,6 +69,8 @@ TEST_F(ZRInfoTaxValuesTest, RowsFollowTheLibraryRatesSmallestFirstWithOneKeyPerR
     EXPECT_EQ(formatTaxRate(7), u"70000"_s);
     EXPECT_EQ(formatTaxRate(5.5), u"55000"_s);
     EXPECT_FALSE(tax->sumLabel()->isHidden());
+    EXPECT_GE(tax->view()->height(), 4 * tax->amountField(0)->sizeHint().height())
+        << "three rows and the sum fit";
 }
 
 TEST_F(ZRInfoTaxValuesTest, RateThatWentThroughAFloatReadsBackItsAmount)
