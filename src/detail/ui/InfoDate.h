@@ -1,26 +1,16 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
-#include "detail/ui/ZRInfoPanel.h"
-
-#include <QDateTime>
-
-class DateTextField;
-class ZRDateCalendarPopup;
-class ZqTextBinding;
+#include "detail/ui/ZRInfoDateFieldPanel.h"
 
 // The document date panel: the date field, and the calendar that a click into it opens. Every date it
 // writes goes through the document's day-date setter, which stores the start of the day and starts the
 // exchange-rate update of a foreign-currency document.
-class InfoDate : public ZRInfoPanel
+class InfoDate : public ZRInfoDateFieldPanel
 {
     Q_OBJECT
 public:
     explicit InfoDate(QObject *parent = nullptr);
-
-    DateTextField *dateTextField() const { return m_dateTextField; }
-
-    ZRDateCalendarPopup *popover() const { return m_popover; }
 
     // The calendar opens: it shows the document's date, else today, and remembers the date it showed.
     void popoverWillShow();
@@ -33,14 +23,9 @@ public:
 
 protected:
     QWidget *loadView() override;
-    void refresh() override;
-    void commitEditing() override;
 
 private:
     void writeDay(const QDateTime &day);
 
-    DateTextField *m_dateTextField = nullptr;
-    ZRDateCalendarPopup *m_popover = nullptr;
-    ZqTextBinding *m_binding = nullptr;
     QDateTime m_originalDate;
 };

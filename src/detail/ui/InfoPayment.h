@@ -1,27 +1,20 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
-#include "detail/ui/ZRInfoPanel.h"
+#include "detail/ui/ZRInfoDateFieldPanel.h"
 
 #include <QDate>
 
-class DateTextField;
 class QPushButton;
-class ZRDateCalendarPopup;
-class ZqTextBinding;
 
 // The payment panel: the payment date, the document's payment state (a document with one was paid on
 // that day), typed into its field or set from the popover a click opens: a calendar, today, the
 // document's own date, or not paid.
-class InfoPayment : public ZRInfoPanel
+class InfoPayment : public ZRInfoDateFieldPanel
 {
     Q_OBJECT
 public:
     explicit InfoPayment(QObject *parent = nullptr);
-
-    DateTextField *textField() const { return m_textField; }
-
-    ZRDateCalendarPopup *popover() const { return m_popover; }
 
     QPushButton *documentDateButton() const { return m_documentDateButton; }
 
@@ -40,15 +33,10 @@ public:
 
 protected:
     QWidget *loadView() override;
-    void refresh() override;
-    void commitEditing() override;
 
 private:
     // Writes the payment date of an unlocked document and closes the popover; false when nothing was written.
     bool writePaymentDate(const QDateTime &paid);
 
-    DateTextField *m_textField = nullptr;
-    ZRDateCalendarPopup *m_popover = nullptr;
     QPushButton *m_documentDateButton = nullptr;
-    ZqTextBinding *m_binding = nullptr;
 };

@@ -1,57 +1,22 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "detail/ui/InfoDate.h"
 
-#include "SidebarTestSupport.h"
+#include "DatePanelTestSupport.h"
 #include "detail/ui/DateTextField.h"
 #include "detail/ui/ZRDateCalendarPopup.h"
 
-#include <QApplication>
 #include <QCalendarWidget>
-#include <QMouseEvent>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-
-// A press delivered to the field itself, wherever the stack has scrolled it.
-void pressInto(QWidget *field)
-{
-    const QPointF centre = QRectF(field->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress,
-                      centre,
-                      field->mapToGlobal(centre),
-                      Qt::LeftButton,
-                      Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(field, &press);
-}
-
-class InfoDateTest : public SidebarFixture
-{
-protected:
-    InfoDate *datePanel()
-    {
-        settle();
-        return panel<InfoDate>();
-    }
-
-    void setDate(const QDateTime &date)
-    {
-        DocumentSchema shown = document();
-        shown.setDate(date);
-        ASSERT_TRUE(moc->save());
-    }
-};
-
-} // namespace
+using InfoDateTest = DatePanelFixture;
 
 TEST_F(InfoDateTest, UndatedDocumentStoresAnyPickedDayTodayIncluded)
 {
     setDate(QDateTime());
     makeSidebar();
-    InfoDate *date = datePanel();
+    InfoDate *date = shownPanel<InfoDate>();
     date->popoverWillShow();
     EXPECT_EQ(date->popover()->calendar()->selectedDate(), QDate::currentDate());
     date->datePickerChanged(QDate::currentDate());
@@ -62,7 +27,7 @@ TEST_F(InfoDateTest, PickingTheDocumentsOwnDayChangesNothingAnotherDayStoresItsS
 {
     setDate(QDate(2024, 3, 5).startOfDay());
     makeSidebar();
-    InfoDate *date = datePanel();
+    InfoDate *date = shownPanel<InfoDate>();
     date->popoverWillShow();
     EXPECT_EQ(date->popover()->calendar()->selectedDate(), QDate(2024, 3, 5));
     date->popover()->show();
@@ -77,7 +42,7 @@ TEST_F(InfoDateTest, PickingTheDocumentsOwnDayChangesNothingAnotherDayStoresItsS
 TEST_F(InfoDateTest, TodayAndTypedDatesGoThroughTheDayDateSetter)
 {
     makeSidebar();
-    InfoDate *date = datePanel();
+    InfoDate *date = shownPanel<InfoDate>();
     date->dateTextField()->doSetToday();
     EXPECT_EQ(document().date(), QDate::currentDate().startOfDay()) << "the start of the day, not now";
 
@@ -94,7 +59,7 @@ TEST_F(InfoDateTest, LockedDocumentKeepsItsDateAndOpensNoCalendar)
     setDate(QDate(2024, 3, 5).startOfDay());
     lockDocument();
     makeSidebar();
-    InfoDate *date = datePanel();
+    InfoDate *date = shownPanel<InfoDate>();
     date->popoverWillShow();
     date->datePickerChanged(QDate(2024, 3, 9));
     date->dateTextField()->doSetToday();
@@ -107,7 +72,7 @@ TEST_F(InfoDateTest, ClickIntoTheFieldOpensTheCalendarOnTheDocumentsDay)
 {
     setDate(QDate(2024, 3, 5).startOfDay());
     makeSidebar();
-    InfoDate *date = datePanel();
+    InfoDate *date = shownPanel<InfoDate>();
     ASSERT_FALSE(date->dateTextField()->hasFocus());
     pressInto(date->dateTextField());
     EXPECT_TRUE(date->popover()->isVisible());

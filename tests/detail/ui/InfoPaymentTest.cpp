@@ -1,61 +1,26 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "detail/ui/InfoPayment.h"
 
-#include "SidebarTestSupport.h"
+#include "DatePanelTestSupport.h"
 #include "detail/ui/DateTextField.h"
 #include "detail/ui/ZRDateCalendarPopup.h"
 
-#include <QApplication>
 #include <QCalendarWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-
-// A press delivered to the field itself, wherever the stack has scrolled it.
-void pressInto(QWidget *field)
-{
-    const QPointF centre = QRectF(field->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress,
-                      centre,
-                      field->mapToGlobal(centre),
-                      Qt::LeftButton,
-                      Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(field, &press);
-}
-
-class InfoPaymentTest : public SidebarFixture
-{
-protected:
-    InfoPayment *paymentPanel()
-    {
-        settle();
-        return panel<InfoPayment>();
-    }
-
-    void setDate(const QDateTime &date)
-    {
-        DocumentSchema shown = document();
-        shown.setDate(date);
-        ASSERT_TRUE(moc->save());
-    }
-};
-
-} // namespace
+using InfoPaymentTest = DatePanelFixture;
 
 TEST_F(InfoPaymentTest, PopoverOpensOnTodayWithTheDocumentDateShortcutOnlyForADatedDocument)
 {
     setDate(QDateTime());
     makeSidebar();
-    InfoPayment *payment = paymentPanel();
+    InfoPayment *payment = shownPanel<InfoPayment>();
     ASSERT_TRUE(payment);
-    ASSERT_FALSE(payment->textField()->hasFocus());
-    pressInto(payment->textField());
+    ASSERT_FALSE(payment->dateTextField()->hasFocus());
+    pressInto(payment->dateTextField());
     ASSERT_TRUE(payment->popover()->isVisible());
     EXPECT_EQ(payment->popover()->calendar()->selectedDate(), QDate::currentDate());
     EXPECT_FALSE(payment->documentDateButton()->isEnabled());
@@ -72,7 +37,7 @@ TEST_F(InfoPaymentTest, ShortcutsAndCalendarStoreThePaymentDate)
 {
     setDate(QDateTime(QDate(2024, 5, 3), QTime(14, 0)));
     makeSidebar();
-    InfoPayment *payment = paymentPanel();
+    InfoPayment *payment = shownPanel<InfoPayment>();
     payment->openPaymentPopover();
     payment->documentDateButton()->click();
     EXPECT_EQ(document().paymentDate(), QDateTime(QDate(2024, 5, 3), QTime(14, 0)));
@@ -96,7 +61,7 @@ TEST_F(InfoPaymentTest, LockedDocumentKeepsItsPaymentDateAndOpensNoPopover)
     ASSERT_TRUE(moc->save());
     lockDocument();
     makeSidebar();
-    InfoPayment *payment = paymentPanel();
+    InfoPayment *payment = shownPanel<InfoPayment>();
     payment->openPaymentPopover();
     EXPECT_FALSE(payment->popover()->isVisible());
     payment->doSetDate();
