@@ -24,6 +24,8 @@
 #include "import/ui/ZRTrackedFoldersController.h"
 #include "library/ZqPresentError.h"
 #include "list/ui/ZRDocumentListFactory.h"
+#include "rates/ZRExchangeRate.h"
+#include "settings/ZqUserDefaults.h"
 #include "settings/ui/LibrarySettingsViewController.h"
 #include "settings/ui/ObservedFoldersPane.h"
 #include "web/ZRLocalWebServer.h"
@@ -101,6 +103,9 @@ int main(int argc, char *argv[])
     services.libraryFactory = factory;
     services.notificationSender = &notifications;
     ZRAppDelegate delegate(std::move(services));
+    // Foreign-currency documents take their rates from the source the user defaults name.
+    ZRExchangeRate exchangeRates(ExchangeRateServiceOptions::fromSettings(
+        [](const char *key) { return ZqUserDefaults::standard().stringValue(QString::fromLatin1(key)); }));
     factory->setWindowMenus([&delegate](QMenuBar *menuBar) { ZRMainMenu::populate(menuBar, &delegate); });
     factory->setLibraryOpener([&delegate](const QUrl &url) { delegate.openLibrary(url); });
     delegate.setLaunchOptions(launchOptions);

@@ -74,19 +74,6 @@ TaxRates defaultTaxRatesForCurrentRegion()
     return defaultTaxRatesForRegion(region.toLower());
 }
 
-QString formatTaxRate(double rate)
-{
-    const float scaled = static_cast<float>(rate) * 10000.0f;
-    const float rounded = std::roundf(scaled);
-    if (!std::isfinite(rounded))
-        return QString::number(rate);
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    const QString text = locale.toString(static_cast<double>(rounded), 'f', 0);
-    // "-0" is no key of its own.
-    return rounded == 0.0f ? locale.toString(0) : text;
-}
-
 std::optional<double> parseTypedTaxRate(const QString &typed)
 {
     QString text = typed;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-// The rates a new library starts with, the per-rate key of the info sidebar's tax values, and the parsing
+// The rates a new library starts with, and the parsing
 // and ordering of rates as the rate editors use them. Rate texts are zqTaxRateKey() (a point as decimal
 // separator whatever the user's locale). Any thread.
 
@@ -23,10 +23,6 @@ TaxRates defaultTaxRatesForRegion(const QString &regionCode);
 
 // The same for the region of the user's current locale ("us" without a region).
 TaxRates defaultTaxRatesForCurrentRegion();
-
-// The key of the per-rate values: the rate times 10000 in 32-bit arithmetic, rounded half away from zero,
-// written as an integer in the user's locale without grouping (19 gives "190000", 2.1 gives "21000").
-QString formatTaxRate(double rate);
 
 // A rate typed by the user: "," is read as the decimal point and "%" is dropped; none unless the rest is a
 // number with 0 < rate <= 100.

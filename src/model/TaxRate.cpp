@@ -5,6 +5,8 @@
 #include "foundation/ZqJSONString.h"
 #include "foundation/ZqJsonParser.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -91,4 +93,17 @@ QString zqTaxRateKey(double rate)
     if (!exact)
         return QString::number(rate, 'g', 17);
     return exact->rounded(4, Decimal::Rounding::bankers).toString();
+}
+
+QString formatTaxRate(double rate)
+{
+    const float scaled = static_cast<float>(rate) * 10000.0f;
+    const float rounded = std::roundf(scaled);
+    if (!std::isfinite(rounded))
+        return QString::number(rate);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString text = locale.toString(static_cast<double>(rounded), 'f', 0);
+    // "-0" is no key of its own.
+    return rounded == 0.0f ? locale.toString(0) : text;
 }

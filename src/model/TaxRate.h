@@ -52,3 +52,9 @@ QByteArray zqTaxRatesJson(const TaxRates &rates);
 // rate's shortest decimal form (19 gives "19", 16.0 "16", 7.5 "7.5", 12.34567 "12.3457"). A rate without a
 // decimal form (not finite, beyond the decimal range) gives its plain description.
 QString zqTaxRateKey(double rate);
+
+// The key of a rate's value in the info sidebar's tax values, the one text both their reading and their
+// writing use: the rate times 10000 in 32-bit arithmetic, rounded half away from zero, written as an
+// integer in the user's locale without grouping (19 gives "190000", 2.1 gives "21000"). A rate that went
+// through a float (7.7f) keeps the key of the rate it stands for.
+QString formatTaxRate(double rate);

@@ -63,6 +63,11 @@ protected:
         shared.setSShowNotes(shown);
         shared.setSShowID(shown);
         shared.setSShowPayment(shown);
+        shared.setSShowTax(shown);
+        shared.setSShowContact(shown);
+        shared.setSShowCategory(shown);
+        shared.setSShowTag(shown);
+        shared.setSShowBank(shown);
     }
 
     // Locked: confirmed under revision-safety mode 1, saved.

@@ -37,13 +37,13 @@ TEST_F(ZRDocumentRowAmountTest, ARowShowsAnAmountOnlyWhereThereIsOne)
               {},
               home + space + u"11.20"_s,
               foreign + space + u"10.00"_s},
-             {"ForeignAmountWithoutRateShowsItsOwn",
+             {"ForeignAmountWithoutRateShowsItsOwnAndSaysSo",
               foreign,
               u"10.00"_s,
               {},
               {},
               foreign + space + u"10.00"_s,
-              {}},
+              u"no exchange rate yet"_s},
              {"PlainDocument", home, u"12.50"_s, {}, u"document"_s, {}, {}},
          }) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "detail/ui/ZRInfoGross.h"
+
+#include "SidebarTestSupport.h"
+#include "foundation/ui/ZRBasicControls.h"
+
+#include <QLabel>
+#include <QStyle>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+class ZRInfoGrossTest : public SidebarFixture
+{
+protected:
+    // A currency that is not the library's.
+    QString foreignCode() { return document().defaultCurrencyCode() == u"USD"_s ? u"CHF"_s : u"USD"_s; }
+
+    ZRInfoGross *grossPanel()
+    {
+        settle();
+        return panel<ZRInfoGross>();
+    }
+
+    void setAmounts(const char *gross, const char *amount)
+    {
+        DocumentSchema shown = document();
+        shown.setGross(gross ? Decimal::fromString(QString::fromLatin1(gross)) : std::nullopt);
+        shown.setAmount(amount ? Decimal::fromString(QString::fromLatin1(amount)) : std::nullopt);
+        shown.setExchangeRate(Decimal::fromString(u"2"));
+        shown.setExchangeRateDate(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+        ASSERT_TRUE(moc->save());
+    }
+};
+
+} // namespace
+
+TEST_F(ZRInfoGrossTest, ConvertedAmountShowsForAnotherOrNoCurrencyWithANoteUntilARateIsKnown)
+{
+    makeSidebar();
+    ZRInfoGross *gross = grossPanel();
+    ASSERT_TRUE(gross);
+    EXPECT_FALSE(gross->showsConvertedAmount());
+    const int libraryCurrencyHeight = gross->view()->height();
+
+    DocumentSchema shown = document();
+    shown.setCurrencyCode(foreignCode());
+    ASSERT_TRUE(moc->save());
+    settle();
+    EXPECT_TRUE(gross->showsConvertedAmount());
+    EXPECT_GT(gross->view()->height(), libraryCurrencyHeight) << "the panels below move down";
+    EXPECT_TRUE(gross->grossDetailsLabel()->text().startsWith(u"No exchange rate known yet"_s))
+        << gross->grossDetailsLabel()->text().toStdString();
+
+    shown.setCurrencyCode(QString());
+    ASSERT_TRUE(moc->save());
+    settle();
+    EXPECT_TRUE(gross->showsConvertedAmount());
+}
+
+TEST_F(ZRInfoGrossTest, TypedAmountInTheLibraryCurrencyBecomesARateByHand)
+{
+    DocumentSchema shown = document();
+    shown.setCurrencyCode(foreignCode());
+    ASSERT_TRUE(moc->save());
+    setAmounts("100", nullptr);
+    makeSidebar();
+    ZRTextField *field = grossPanel()->amountTextField();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, u"92.50"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(document().amount(), Decimal::fromString(u"92.50"));
+    EXPECT_EQ(document().exchangeRate(), Decimal::fromString(u"0.925"));
+    EXPECT_FALSE(document().exchangeRateDate().isValid());
+    settle();
+    EXPECT_TRUE(grossPanel()->grossDetailsLabel()->text().contains(u"entered by hand"_s));
+}
+
+TEST_F(ZRInfoGrossTest, RateByHandNeedsPositiveAmountsAndAnUnlockedDocument)
+{
+    struct KeptCase {
+        const char *name;
+        const char *gross;
+        const char *amount;
+        bool locked;
+    };
+
+    const KeptCase cases[] = {
+        {"ZeroGross", "0", "92.50", false},
+        {"NegativeAmount", "100", "-92.50", false},
+        {"NoAmount", "100", nullptr, false},
+        {"NoGross", nullptr, "92.50", false},
+        {"Locked", "100", "92.50", true},
+    };
+    makeSidebar();
+    for (const KeptCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings().setSRevisionSafetyMode(0);
+        DocumentSchema shown = document();
+        shown.setConfirmed(false);
+        ASSERT_TRUE(moc->save());
+        setAmounts(c.gross, c.amount);
+        if (c.locked)
+            lockDocument();
+        grossPanel()->doSetAmount();
+        EXPECT_EQ(document().exchangeRate(), Decimal::fromString(u"2"));
+        EXPECT_TRUE(document().exchangeRateDate().isValid());
+    }
+}
+
+TEST_F(ZRInfoGrossTest, GrossFieldLightsUpForTheGrossAmountOnly)
+{
+    makeSidebar();
+    ZRInfoGross *gross = grossPanel();
+    const QColor usual = gross->grossTextField()->style()->standardPalette().color(QPalette::Base);
+    gross->setValueHighlight(u"gross"_s, Qt::yellow);
+    EXPECT_EQ(gross->grossTextField()->palette().color(QPalette::Base), QColor(Qt::yellow));
+    gross->setValueHighlight(u"date"_s, Qt::yellow);
+    EXPECT_EQ(gross->grossTextField()->palette().color(QPalette::Base), usual);
+}
