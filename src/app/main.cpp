@@ -3,6 +3,7 @@
 #include "app/AppImportNotices.h"
 #include "app/AppListServices.h"
 #include "app/AppSettingsLocation.h"
+#include "app/AppSupportSetup.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRMainMenu.h"
@@ -25,6 +26,7 @@
 #include "list/ui/ZRDocumentListFactory.h"
 #include "settings/ui/LibrarySettingsViewController.h"
 #include "settings/ui/ObservedFoldersPane.h"
+#include "support/ui/ZRSupportApplication.h"
 #include "web/ZRLocalWebServer.h"
 #include "web/ui/WebAppSetup.h"
 #include "window/ui/ZRLibraryWindowsState.h"
@@ -39,7 +41,7 @@ int main(int argc, char *argv[])
 {
     NimLog::sharedObject().installTerminateHandler();
     zqPrepareWebApp();
-    QApplication application(argc, argv);
+    ZRSupportApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvane-kestrum"));
     zrNameSettingsLocation();
     // Desktops match the windows to the desktop entry, and show its icon, by this name.
@@ -63,6 +65,7 @@ int main(int argc, char *argv[])
         QStringLiteral("#startup %1 %2 (%3)").arg(zqBundleName(), zqBundleShortVersion(), zqBundleVersion()));
 
     zrInstallHelpSources(zrResourcesFolder());
+    zrStartSupport(application);
 
     // Every alert, from any layer, is the modal message box.
     zqInstallAlertDialog();

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "sendto/ZqLog.h"
+
+#include "foundation/NimLoggerHandler.h"
+#include "foundation/ZqLogHub.h"
+#include "foundation/ZqLogger.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The folder that holds the source file names the line's origin when the caller gave no context.
+QString contextLabel(const char *file, const std::optional<QString> &context)
+{
+    if (context)
+        return u'[' + *context + u']';
+    const QStringList parts = QString::fromUtf8(file ? file : "").split(u'/');
+    return parts.size() >= 3 ? u'[' + parts.at(parts.size() - 2) + u']' : u"[*]"_s;
+}
+
+} // namespace
+
+ZqLog::ZqLog(Options options)
+    : m_options(std::move(options))
+    , m_level(m_options.verbose || m_options.debug ? ZqLogLevel_all : ZqLogLevel_info)
+{
+    rotateLogFiles();
+}
+
+ZqLog::~ZqLog()
+{
+    shutdown();
+}
+
+QString ZqLog::defaultFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state))
+        state = QDir::homePath() + u"/.local/state"_s;
+    return state + u"/dorvane-kestrum/logs"_s;
+}
+
+void ZqLog::installAsOnlyHandler(const std::shared_ptr<ZqLog> &logger)
+{
+    zqLog(); // its first use registers the application's file logger, which this tool must not write
+    ZqLogHub &hub = ZqLogHub::shared();
+    hub.removeHandler(NimLoggerHandler::shared().get());
+    hub.addHandler(logger);
+}
+
+QString ZqLog::fileLevelLabel(ZqLogLevel level)
+{
+    switch (int(level)) {
+    case ZqLogLevel_error:
+        return u"E|*** "_s;
+    case ZqLogLevel_warning:
+        return u"W|**  "_s;
+    case ZqLogLevel_userWarn:
+        return u"U|**  "_s;
+    case ZqLogLevel_user:
+        return u"U|*   "_s;
+    case ZqLogLevel_info:
+        return u"I|*   "_s;
+    case ZqLogLevel_timer:
+        return u"T|    "_s;
+    case ZqLogLevel_debug:
+        return u"D|    "_s;
+    default:
+        return u"?|    "_s;
+    }
+}
+
+QString ZqLog::pathOfCurrentLogFile() const
+{
+    return QDir(m_options.folder).filePath(m_options.baseName + u".log"_s);
+}
+
+QString ZqLog::pathOfPreviousLogFile() const
+{
+    return QDir(m_options.folder).filePath(m_options.baseName + u"-prev.log"_s);
+}
+
+void ZqLog::rotateLogFiles()
+{
+    if (m_options.folder.isEmpty() || !QDir().mkpath(m_options.folder))
+        return;
+    QFile::setPermissions(m_options.folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A missing file is no failure; a current file that could not be moved is replaced below.
+    QFile::remove(pathOfPreviousLogFile());
+    QFile::rename(pathOfCurrentLogFile(), pathOfPreviousLogFile());
+    m_file.setFileName(pathOfCurrentLogFile());
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void ZqLog::log(ZqLogLevel level,
+                const char *file,
+                const char *,
+                int line,
+                const std::optional<QString> &context,
+                const QString &message,
+                const QVariant &)
+{
+    if (level > m_level)
+        return;
+    const QString label = contextLabel(file, context);
+    const QString date = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    if (m_options.debug) {
+        const QString location = u'<' + QString::fromUtf8(file ? file : "").section(u'/', -1) + u':'
+                                 + QString::number(line) + u'>';
+        const QByteArray screen =
+            (fileLevelLabel(level) + u' ' + label + u' ' + location + u' ' + message + u'\n').toUtf8();
+        std::fwrite(screen.constData(), 1, size_t(screen.size()), stderr);
+    }
+    const QByteArray fileLine =
+        (fileLevelLabel(level) + u' ' + date + u' ' + label + u' ' + message + u'\n').toUtf8();
+    std::lock_guard guard(m_lock);
+    if (!m_file.isOpen())
+        return;
+    m_file.write(fileLine);
+    m_file.flush();
+    if (level == ZqLogLevel_error || level == ZqLogLevel_warning)
+        ::fsync(m_file.handle());
+}
+
+void ZqLog::flush()
+{
+    std::lock_guard guard(m_lock);
+    if (m_file.isOpen())
+        m_file.flush();
+}
+
+void ZqLog::shutdown()
+{
+    std::lock_guard guard(m_lock);
+    if (m_file.isOpen()) {
+        m_file.flush();
+        m_file.close();
+    }
+}
