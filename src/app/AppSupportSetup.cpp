@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/AppSupportSetup.h"
 
+#include "foundation/NimLog.h"
 #include "foundation/ZqAlerts.h"
+#include "foundation/ZqAppFolders.h"
 #include "foundation/ZqLocalizedString.h"
+#include "library/ZRCurrentLibrary.h"
+#include "library/ZRDorvaneLibrary.h"
 #include "settings/ZqUserDefaults.h"
+#include "settings/ui/SupportFormRoute.h"
 #include "support/ZRCrashReporter.h"
 #include "support/ui/ZRSupportApplication.h"
+#include "support/ui/ZRSupportForm.h"
 
+#include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QProcess>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -18,8 +26,50 @@ namespace
 {
 
 constexpr const char *crashReportAddressKey = "CrashReportAddress";
+constexpr const char *supportMailAddressKey = "SupportMailAddress";
+
+ZRCrashReporter *&sharedReporter()
+{
+    static ZRCrashReporter *reporter = nullptr;
+    return reporter;
+}
+
+// The application's log files, the send-to tool's and the crash reports that were not sent.
+QStringList supportLogFiles()
+{
+    QStringList files;
+    const QDir logs(NimLog::defaultFolder());
+    for (const QString &name : logs.entryList({u"*.log"_s, u"*.log.*"_s}, QDir::Files, QDir::Name))
+        files.append(logs.filePath(name));
+    if (ZRCrashReporter *reporter = sharedReporter())
+        files.append(reporter->savedReports());
+    return files;
+}
+
+void showSupportForm(const ZRSupportRequest::Context &context)
+{
+    ZRSupportForm::Services services;
+    services.defaults = &ZqUserDefaults::standard();
+    services.logFiles = supportLogFiles;
+    services.libraryFolder = [] {
+        const std::shared_ptr<ZRDorvaneLibrary> library = currentLibrary();
+        const std::optional<QUrl> url = library ? library->fileURL() : std::nullopt;
+        return url ? url->toLocalFile() : QString();
+    };
+    services.workFolder = zqAppTempFolder().toLocalFile();
+    services.recipient = ZqUserDefaults::standard().stringValue(QString::fromLatin1(supportMailAddressKey));
+    services.launch = [](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    ZRSupportForm::showShared(std::move(services), context);
+}
 
 } // namespace
+
+void zrShowSupportFormForURL(const QUrl &url)
+{
+    showSupportForm(ZRSupportRequest::Context::fromURL(url));
+}
 
 void zrStartSupport(ZRSupportApplication &application)
 {
@@ -43,7 +93,10 @@ void zrStartSupport(ZRSupportApplication &application)
     };
     // Lives for the process: the signal handlers use what it set up.
     static ZRCrashReporter reporter(std::move(services));
+    sharedReporter() = &reporter;
     reporter.start();
+    zrRegisterSupportForm(
+        [](const QVariantMap &context) { showSupportForm(ZRSupportRequest::Context::fromMap(context)); });
     application.setExceptionRoute(
         [](const QString &description) { reporter.saveErrorReport(description, u"event handler"_s); });
     QTimer::singleShot(0, &application, [] { reporter.offerSavedReports(); });

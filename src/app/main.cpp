@@ -98,6 +98,7 @@ int main(int argc, char *argv[])
     auto factory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder(), windows);
     services.libraryFactory = factory;
     services.notificationSender = &notifications;
+    services.showSupportForm = zrShowSupportFormForURL;
     ZRAppDelegate delegate(std::move(services));
     factory->setWindowMenus([&delegate](QMenuBar *menuBar) { ZRMainMenu::populate(menuBar, &delegate); });
     factory->setLibraryOpener([&delegate](const QUrl &url) { delegate.openLibrary(url); });
