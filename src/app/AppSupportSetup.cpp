@@ -4,12 +4,14 @@
 #include "foundation/NimLog.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqAppFolders.h"
+#include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqLocalizedString.h"
 #include "library/ZRCurrentLibrary.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "settings/ZqUserDefaults.h"
 #include "settings/ui/SupportFormRoute.h"
 #include "support/ZRCrashReporter.h"
+#include "support/ZRUpdateNotice.h"
 #include "support/ui/ZRSupportApplication.h"
 #include "support/ui/ZRSupportForm.h"
 
@@ -100,4 +102,16 @@ void zrStartSupport(ZRSupportApplication &application)
     application.setExceptionRoute(
         [](const QString &description) { reporter.saveErrorReport(description, u"event handler"_s); });
     QTimer::singleShot(0, &application, [] { reporter.offerSavedReports(); });
+
+    auto *updates =
+        new ZRUpdateNotice({&ZqUserDefaults::standard(),
+                            network,
+                            zqBundleShortVersion(),
+                            {},
+                            [](const QString &version) {
+                                zqShowAlert(zqLocalizedFormat(u"support.updateAvailable %@"_s, {version}),
+                                            zqLocalized(u"support.updateInfo"_s));
+                            }},
+                           &application);
+    QTimer::singleShot(0, updates, [updates] { updates->checkIfDue(); });
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "sendto/ZqLog.h"
 
+#include "foundation/NimLog.h"
 #include "foundation/NimLoggerHandler.h"
 #include "foundation/ZqLogHub.h"
 #include "foundation/ZqLogger.h"
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -42,10 +44,7 @@ ZqLog::~ZqLog()
 
 QString ZqLog::defaultFolder()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || !QDir::isAbsolutePath(state))
-        state = QDir::homePath() + u"/.local/state"_s;
-    return state + u"/dorvane-kestrum/logs"_s;
+    return NimLog::defaultFolder();
 }
 
 void ZqLog::installAsOnlyHandler(const std::shared_ptr<ZqLog> &logger)
@@ -58,24 +57,18 @@ void ZqLog::installAsOnlyHandler(const std::shared_ptr<ZqLog> &logger)
 
 QString ZqLog::fileLevelLabel(ZqLogLevel level)
 {
-    switch (int(level)) {
-    case ZqLogLevel_error:
-        return u"E|*** "_s;
-    case ZqLogLevel_warning:
-        return u"W|**  "_s;
-    case ZqLogLevel_userWarn:
-        return u"U|**  "_s;
-    case ZqLogLevel_user:
-        return u"U|*   "_s;
-    case ZqLogLevel_info:
-        return u"I|*   "_s;
-    case ZqLogLevel_timer:
-        return u"T|    "_s;
-    case ZqLogLevel_debug:
-        return u"D|    "_s;
-    default:
-        return u"?|    "_s;
-    }
+    // A letter, a bar and four marks: the file's columns stay aligned.
+    static const std::map<ZqLogLevel, const char *> labels = {
+        {ZqLogLevel_error, "E|*** "},
+        {ZqLogLevel_warning, "W|**  "},
+        {ZqLogLevel_userWarn, "U|**  "},
+        {ZqLogLevel_user, "U|*   "},
+        {ZqLogLevel_info, "I|*   "},
+        {ZqLogLevel_timer, "T|    "},
+        {ZqLogLevel_debug, "D|    "},
+    };
+    const auto found = labels.find(level);
+    return QString::fromLatin1(found == labels.end() ? "?|    " : found->second);
 }
 
 QString ZqLog::pathOfCurrentLogFile() const

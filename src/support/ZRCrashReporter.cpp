@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "support/ZRCrashReporter.h"
 
+#include "foundation/NimLog.h"
 #include "foundation/ZqLogHub.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqUid.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <execinfo.h>
@@ -206,10 +208,8 @@ ZRCrashReporter::~ZRCrashReporter()
 
 QString ZRCrashReporter::defaultFolder()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || !QDir::isAbsolutePath(state))
-        state = QDir::homePath() + u"/.local/state"_s;
-    return state + u"/dorvane-kestrum/crash-reports"_s;
+    // Beside the log folder, in the application's state folder.
+    return QFileInfo(NimLog::defaultFolder()).path() + u"/crash-reports"_s;
 }
 
 void ZRCrashReporter::start()

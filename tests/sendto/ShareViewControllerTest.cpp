@@ -2,10 +2,10 @@
 #include "sendto/ShareViewController.h"
 
 #include "import/ZRImportPackage.h"
+#include "support/ImagePdf.h"
 #include "support/MinimalPdf.h"
 #include "support/ZqLogRecorder.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,17 +25,6 @@ QString writeFile(const QTemporaryDir &folder, const QString &name, const QByteA
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
     return QFileInfo(file).absoluteFilePath();
-}
-
-QByteArray pngBytes()
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 QStringList storedFiles(const QString &package)
@@ -113,7 +102,9 @@ TEST(ShareViewControllerTest, PairingAndExtensionRules)
 {
     Sent sent;
     const QString pdf = writeFile(sent.sources, u"a.pdf"_s, MinimalPdf::build({MinimalPdf::Page{}}));
-    const QString png = writeFile(sent.sources, u"photo.png"_s, pngBytes());
+    QImage photo(4, 4, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    const QString jpeg = writeFile(sent.sources, u"photo.jpg"_s, ImagePdf::jpeg(photo));
     const QString mail =
         writeFile(sent.sources, u"letter.eml"_s, "From: a@example.org\r\nSubject: x\r\n\r\nbody\r\n");
     const QString text = writeFile(sent.sources, u"notes.txt"_s, "plain text");
@@ -128,10 +119,10 @@ TEST(ShareViewControllerTest, PairingAndExtensionRules)
 
     const QList<Case> cases = {
         {"OneFileOneLinkPair", {pdf, link}, {u"pdf"_s}, true},
-        {"TwoFilesDropTheLink", {pdf, png, link}, {u"pdf"_s, u"png"_s}, false},
+        {"TwoFilesDropTheLink", {pdf, jpeg, link}, {u"pdf"_s, u"jpeg"_s}, false},
         {"LinkAloneGivesNoSlot", {link}, {}, false},
         {"MailAndOtherKinds", {mail, text}, {u"eml"_s}, false},
-        {"FileLinkIsNoUrl", {pdf, QUrl::fromLocalFile(png).toString()}, {u"pdf"_s, u"png"_s}, false},
+        {"FileLinkIsNoUrl", {pdf, QUrl::fromLocalFile(jpeg).toString()}, {u"pdf"_s, u"jpeg"_s}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
