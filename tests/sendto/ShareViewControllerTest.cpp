@@ -119,10 +119,10 @@ TEST(ShareViewControllerTest, PairingAndExtensionRules)
 
     const QList<Case> cases = {
         {"OneFileOneLinkPair", {pdf, link}, {u"pdf"_s}, true},
-        {"TwoFilesDropTheLink", {pdf, jpeg, link}, {u"pdf"_s, u"jpeg"_s}, false},
+        {"TwoFilesDropTheLink", {pdf, jpeg, link}, {u"pdf"_s, u"jpg"_s}, false},
         {"LinkAloneGivesNoSlot", {link}, {}, false},
         {"MailAndOtherKinds", {mail, text}, {u"eml"_s}, false},
-        {"FileLinkIsNoUrl", {pdf, QUrl::fromLocalFile(jpeg).toString()}, {u"pdf"_s, u"jpeg"_s}, false},
+        {"FileLinkIsNoUrl", {pdf, QUrl::fromLocalFile(jpeg).toString()}, {u"pdf"_s, u"jpg"_s}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
