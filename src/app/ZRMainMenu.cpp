@@ -7,7 +7,10 @@
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZRActionRouter.h"
 #include "list/ui/ZRSortMenu.h"
+#include "settings/ZqUserDefaults.h"
 #include "settings/ui/AppSettingsWindow.h"
+#include "settings/ui/SupportFormRoute.h"
+#include "support/ui/ZRHelpMenuItems.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -144,4 +147,5 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
     router->validateOnShow(help);
     routed(help, u"doSearchHelp:"_s, u"app.menu.searchHelp"_s, QKeySequence::HelpContents);
     routed(help, u"doOpenImportHelpPage:"_s, u"app.menu.importHelp"_s, {});
+    zrAddSupportHelpItems(help, ZqUserDefaults::standard(), [] { zrShowSupportForm({}); });
 }

@@ -4,6 +4,7 @@
 #include "app/AppListServices.h"
 #include "app/AppPrintServices.h"
 #include "app/AppSettingsLocation.h"
+#include "app/AppSupportSetup.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRMainMenu.h"
@@ -28,6 +29,7 @@
 #include "settings/ZqUserDefaults.h"
 #include "settings/ui/LibrarySettingsViewController.h"
 #include "settings/ui/ObservedFoldersPane.h"
+#include "support/ui/ZRSupportApplication.h"
 #include "web/ZRLocalWebServer.h"
 #include "web/ui/WebAppSetup.h"
 #include "web/ui/ZRDashboardVue.h"
@@ -43,7 +45,7 @@ int main(int argc, char *argv[])
 {
     NimLog::sharedObject().installTerminateHandler();
     zqPrepareWebApp();
-    QApplication application(argc, argv);
+    ZRSupportApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvane-kestrum"));
     zrNameSettingsLocation();
     // Desktops match the windows to the desktop entry, and show its icon, by this name.
@@ -67,6 +69,7 @@ int main(int argc, char *argv[])
         QStringLiteral("#startup %1 %2 (%3)").arg(zqBundleName(), zqBundleShortVersion(), zqBundleVersion()));
 
     zrInstallHelpSources(zrResourcesFolder());
+    zrStartSupport(application);
 
     // Every alert, from any layer, is the modal message box.
     zqInstallAlertDialog();
@@ -102,6 +105,7 @@ int main(int argc, char *argv[])
     auto factory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder(), windows);
     services.libraryFactory = factory;
     services.notificationSender = &notifications;
+    services.showSupportForm = zrShowSupportFormForURL;
     ZRAppDelegate delegate(std::move(services));
     // Foreign-currency documents take their rates from the source the user defaults name.
     ZRExchangeRate exchangeRates(ExchangeRateServiceOptions::fromSettings(

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "app/AppSupportSetup.h"
+
+#include "foundation/NimLog.h"
+#include "foundation/ZqAlerts.h"
+#include "foundation/ZqAppFolders.h"
+#include "foundation/ZqBundleInfo.h"
+#include "foundation/ZqLocalizedString.h"
+#include "library/ZRCurrentLibrary.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "settings/ZqUserDefaults.h"
+#include "settings/ui/SupportFormRoute.h"
+#include "support/ZRCrashReporter.h"
+#include "support/ZRUpdateNotice.h"
+#include "support/ui/ZRSupportApplication.h"
+#include "support/ui/ZRSupportForm.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+constexpr const char *crashReportAddressKey = "CrashReportAddress";
+constexpr const char *supportMailAddressKey = "SupportMailAddress";
+
+ZRCrashReporter *&sharedReporter()
+{
+    static ZRCrashReporter *reporter = nullptr;
+    return reporter;
+}
+
+// The application's log files, the send-to tool's and the crash reports that were not sent.
+QStringList supportLogFiles()
+{
+    QStringList files;
+    const QDir logs(NimLog::defaultFolder());
+    for (const QString &name : logs.entryList({u"*.log"_s, u"*.log.*"_s}, QDir::Files, QDir::Name))
+        files.append(logs.filePath(name));
+    if (ZRCrashReporter *reporter = sharedReporter())
+        files.append(reporter->savedReports());
+    return files;
+}
+
+void showSupportForm(const ZRSupportRequest::Context &context)
+{
+    ZRSupportForm::Services services;
+    services.defaults = &ZqUserDefaults::standard();
+    services.logFiles = supportLogFiles;
+    services.libraryFolder = [] {
+        const std::shared_ptr<ZRDorvaneLibrary> library = currentLibrary();
+        const std::optional<QUrl> url = library ? library->fileURL() : std::nullopt;
+        return url ? url->toLocalFile() : QString();
+    };
+    services.workFolder = zqAppTempFolder().toLocalFile();
+    services.recipient = ZqUserDefaults::standard().stringValue(QString::fromLatin1(supportMailAddressKey));
+    services.launch = [](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    ZRSupportForm::showShared(std::move(services), context);
+}
+
+} // namespace
+
+void zrShowSupportFormForURL(const QUrl &url)
+{
+    showSupportForm(ZRSupportRequest::Context::fromURL(url));
+}
+
+void zrStartSupport(ZRSupportApplication &application)
+{
+    auto *network = new QNetworkAccessManager(&application);
+    ZRCrashReporter::Services services;
+    services.folder = ZRCrashReporter::defaultFolder();
+    const QUrl endpoint(ZqUserDefaults::standard().stringValue(QString::fromLatin1(crashReportAddressKey)),
+                        QUrl::StrictMode);
+    if (endpoint.isValid() && endpoint.scheme() == u"https")
+        services.endpoint = endpoint;
+    services.askConsent = [](const QString &summary) {
+        return zqShowConfirmAlert(
+            zqLocalized(summary == u"crash" ? u"support.crashConsent"_s : u"support.errorConsent"_s),
+            zqLocalized(u"support.consentInfo"_s));
+    };
+    services.upload = [network](const QUrl &address, const QByteArray &report) {
+        QNetworkRequest request(address);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, u"text/plain; charset=utf-8"_s);
+        QNetworkReply *reply = network->post(request, report);
+        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    };
+    // Lives for the process: the signal handlers use what it set up.
+    static ZRCrashReporter reporter(std::move(services));
+    sharedReporter() = &reporter;
+    reporter.start();
+    zrRegisterSupportForm(
+        [](const QVariantMap &context) { showSupportForm(ZRSupportRequest::Context::fromMap(context)); });
+    application.setExceptionRoute(
+        [](const QString &description) { reporter.saveErrorReport(description, u"event handler"_s); });
+    QTimer::singleShot(0, &application, [] { reporter.offerSavedReports(); });
+
+    auto *updates =
+        new ZRUpdateNotice({&ZqUserDefaults::standard(),
+                            network,
+                            zqBundleShortVersion(),
+                            {},
+                            [](const QString &version) {
+                                zqShowAlert(zqLocalizedFormat(u"support.updateAvailable %@"_s, {version}),
+                                            zqLocalized(u"support.updateInfo"_s));
+                            }},
+                           &application);
+    QTimer::singleShot(0, updates, [updates] { updates->checkIfDue(); });
+}

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+class QUrl;
+class ZRSupportApplication;
+
+// Starts the crash reporter before anything else runs: its handlers, the exception route of the
+// application object, and, once the event loop runs, the question whether to send the reports that a
+// previous run left. Nothing is sent without the user's yes and a report address in the settings.
+void zrStartSupport(ZRSupportApplication &application);
+
+// The support form for an application URL of the host "support": it may continue a conversation, but
+// attaches nothing by itself.
+void zrShowSupportFormForURL(const QUrl &url);

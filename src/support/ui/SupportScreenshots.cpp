@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+// Saves screenshots of the about window (version 3.1, build 412, with the maker's links set) and of the
+// support form with a log file and the preferences attached. Run under a display (or Xvfb) with the output
+// folder as the argument. Not part of the application.
+#include "foundation/ui/ScreenshotFiles.h"
+#include "settings/ZqUserDefaults.h"
+#include "support/ZRWebLinks.h"
+#include "support/ui/ZRAboutWindow.h"
+#include "support/ui/ZRSupportForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(DK_APP_ICON)));
+    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"docs/screenshots"_s;
+    QTemporaryDir folder;
+    ZqUserDefaults defaults(folder.filePath(u"settings.ini"_s));
+    defaults.setValue(QString::fromLatin1(ZRWebLinks::makerSiteKey), u"https://example.org"_s);
+    ZRAboutWindow about({{u"CFBundleShortVersionString"_s, u"3.1"_s}, {u"CFBundleVersion"_s, u"412"_s}},
+                        defaults);
+    about.present();
+
+    const QString log = folder.filePath(u"dorvane-kestrum.log"_s);
+    QFile logFile(log);
+    if (logFile.open(QIODevice::WriteOnly))
+        logFile.write("I|* started\n");
+    ZRSupportForm::Services services;
+    services.defaults = &defaults;
+    services.logFiles = [log] { return QStringList{log}; };
+    services.workFolder = folder.path();
+    ZRSupportForm form(std::move(services), ZRSupportRequest::Context::fromMap({{u"attachLogs"_s, true}}));
+    form.attachPreferences();
+    form.findChild<QPlainTextEdit *>(u"body"_s)->setPlainText(
+        u"The DATEV export stops after the first 200 documents of December."_s);
+
+    zqRunScreenshotSteps({
+        [&] { zqSaveScreenshot(about, QDir(output).filePath(u"about-window.png"_s)); },
+        [&] {
+            about.hide();
+            form.move(40, 40);
+            form.show();
+        },
+        [&] { zqSaveScreenshot(form, QDir(output).filePath(u"support-form.png"_s)); },
+    });
+    return QApplication::exec();
+}
