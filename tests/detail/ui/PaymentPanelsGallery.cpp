@@ -82,7 +82,8 @@ int main(int argc, char *argv[])
     if (!moc.save())
         return 1;
 
-    std::unique_ptr<ZRInfoViewController> sidebar(ZqViewControllerBase::create<ZRInfoViewController>(library));
+    std::unique_ptr<ZRInfoViewController> sidebar(
+        ZqViewControllerBase::create<ZRInfoViewController>(library));
     QWidget *view = sidebar->view();
     view->setWindowTitle(u"Info"_s);
     view->resize(320, 620);
