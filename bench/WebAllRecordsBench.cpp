@@ -13,7 +13,7 @@
 #include "web/PluginBridge.h"
 #include "web/ZqPluginManager.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -46,7 +46,7 @@ void buildLibrary(ZRDorvaneLibrary &library)
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     LibraryFixture folder;
     const std::shared_ptr<ZRDorvaneLibrary> library = folder.openReady();
     if (!library || !library->moc())

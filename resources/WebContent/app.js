@@ -22,9 +22,14 @@
       });
       return result;
     },
+    // The library's currency (its settings record), else the locale's.
+    libraryCurrency: function () {
+      var settings = app.ofType('settings')[0];
+      return (settings && settings.sCurrency) || (app.env || {}).currencyCode || 'USD';
+    },
     formatAmount: function (value) {
       var env = app.env || {};
-      var options = { style: 'currency', currency: env.currencyCode || 'USD' };
+      var options = { style: 'currency', currency: app.libraryCurrency() };
       // The locale's identifier ("de_DE"), else its language and region: the C locale names no tag.
       var tags = [env.locale ? env.locale.replace('_', '-') : '', (env.language || 'en') + '-' + (env.region || 'US')];
       for (var i = 0; i < tags.length; i++) {

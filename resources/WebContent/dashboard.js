@@ -10,6 +10,21 @@
     return isFinite(number) ? number : 0;
   }
 
+  // A document's value in the library's currency: its own in that currency, else converted as its gross
+  // is ("amount" is the gross in the library's currency once a rate is known); null while no rate is
+  // known, so that no foreign amount is summed as if it were the library's.
+  function inLibraryCurrency(doc, value, currency) {
+    if (!doc.currency || doc.currency === currency) {
+      return amount(value);
+    }
+    var gross = parseFloat(doc.gross);
+    var converted = parseFloat(doc.amount);
+    if (!isFinite(gross) || gross === 0 || !isFinite(converted)) {
+      return null;
+    }
+    return amount(value) * converted / gross;
+  }
+
   function useNet(app) {
     var local = app.ofType('local')[0];
     return !!(local && local.lDashboardAmountsNet);
@@ -17,19 +32,24 @@
 
   function totals(app, uids) {
     var net = useNet(app);
-    var result = { income: 0, expenses: 0, tax: 0, count: 0, categories: {}, contacts: {} };
+    var currency = app.libraryCurrency();
+    var result = { income: 0, expenses: 0, tax: 0, count: 0, unconverted: 0, categories: {}, contacts: {} };
     (uids || []).forEach(function (uid) {
       var doc = app.records[uid];
       if (!doc || doc._type !== 'doc' || doc._deleted) {
         return;
       }
-      var value = amount(net ? doc.net : doc.gross);
       result.count++;
+      var value = inLibraryCurrency(doc, net ? doc.net : doc.gross, currency);
+      if (value === null) {
+        result.unconverted++;
+        return;
+      }
       if (doc.credit) {
         result.income += value;
       } else {
         result.expenses += value;
-        result.tax += amount(doc.tax);
+        result.tax += inLibraryCurrency(doc, doc.tax, currency);
         if (doc.category) {
           result.categories[doc.category] = (result.categories[doc.category] || 0) + value;
         }
@@ -117,6 +137,11 @@
     header.appendChild(element('h1', 'dashboard-title', selection.title || 'Selected documents'));
     header.appendChild(element('p', 'dashboard-count',
       now.count === 1 ? '1 document' : now.count + ' documents'));
+    if (now.unconverted) {
+      header.appendChild(element('p', 'dashboard-unconverted', now.unconverted === 1
+        ? '1 document in another currency has no exchange rate yet and is not counted.'
+        : now.unconverted + ' documents in another currency have no exchange rate yet and are not counted.'));
+    }
     page.appendChild(header);
     var tiles = element('div', 'tiles');
     tiles.appendChild(tile(app, 'Income', now.income, before.income, hasPrevious, 'income'));

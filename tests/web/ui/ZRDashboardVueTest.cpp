@@ -9,6 +9,7 @@
 #include "model/CategorySchema.h"
 #include "model/DocumentSchema.h"
 #include "model/LocalSchema.h"
+#include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "web/WebViewBridge.h"
 #include "web/ui/WebViewController.h"
@@ -194,6 +195,39 @@ TEST_F(ZRDashboardVueTest, PageShowsTheTotalsAndAClickSelectsTheNode)
     center.removeObserver(token);
     ASSERT_TRUE(clicked);
     EXPECT_EQ(selected, QStringList{category});
+}
+
+// Amounts in another currency are summed at their exchange rate; one without a rate yet is left out, and
+// the page says so.
+TEST_F(ZRDashboardVueTest, ForeignAmountsCountAtTheirRateOrNotAtAll)
+{
+    SettingsSchema settings = *library->settingsShare();
+    settings.setSCurrency(u"EUR"_s);
+    DocumentSchema converted(
+        zqGetRecordObject(moc, QString::fromLatin1(DocumentSchema::entityName), current[0]));
+    converted.setCurrencyCode(u"USD"_s);
+    converted.setExchangeRate(dec("0.5"));
+    converted.setAmount(dec("5.00"));
+    DocumentSchema withoutRate(
+        zqGetRecordObject(moc, QString::fromLatin1(DocumentSchema::entityName), current[1]));
+    withoutRate.setCurrencyCode(u"MYR"_s);
+    ASSERT_TRUE(moc->save());
+
+    ZRDashboardVue &vue = make();
+    vue.setFollowsViewVisibility(false);
+    vue.view()->resize(1000, 700);
+    vue.view()->show();
+    vue.viewWillAppear();
+    vue.viewDidAppear();
+    QWebEnginePage &page = *vue.webController()->page();
+    ASSERT_TRUE(waitForText(page, u"String(document.getElementById('app').dataset.count)"_s, u"5"_s));
+    const QString expenses =
+        evaluate(page, u"document.querySelector('.expenses .tile-value').textContent"_s).toString();
+    EXPECT_TRUE(expenses.contains(u"35"_s)) << expenses.toStdString();
+    EXPECT_TRUE(expenses.contains(u"€"_s)) << expenses.toStdString();
+    EXPECT_TRUE(evaluate(page, u"document.querySelector('.dashboard-unconverted').textContent"_s)
+                    .toString()
+                    .startsWith(u"1 document"_s));
 }
 
 TEST_F(ZRDashboardVueTest, SaveAsPdfWritesAPdfWhereTheUserChose)
