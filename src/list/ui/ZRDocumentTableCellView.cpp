@@ -201,21 +201,25 @@ void ZRDocumentTableCellView::paint(QPainter *painter,
 
     // Second line: the contact; a converted foreign-currency row shows its original amount in the room
     // kept free.
-    const QRect contactRect(contactLine.left(),
-                            contactLine.top(),
-                            std::max(0, marks.contactWidth),
-                            lineHeight);
     painter->setFont(small);
     painter->setPen(secondary);
+    // The original amount (or the note that no rate is known yet) keeps its whole width; the contact gives
+    // way to it.
+    const int originalWidth =
+        amounts.original.isEmpty() ? 0 : painter->fontMetrics().horizontalAdvance(amounts.original) + 8;
+    const QRect contactRect(contactLine.left(),
+                            contactLine.top(),
+                            std::max(0, std::min(marks.contactWidth, contactLine.width() - originalWidth)),
+                            lineHeight);
     cacheContactTitlesOnScreen(*document);
     const QString contact = document->zqContactTitle().value_or(QString());
     painter->drawText(contactRect,
                       Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(contact, Qt::ElideRight, contactRect.width()));
     if (!amounts.original.isEmpty()) {
-        const QRect original(contactRect.right() + 1,
+        const QRect original(contactLine.right() + 1 - originalWidth,
                              contactRect.top(),
-                             contactLine.right() - contactRect.right(),
+                             originalWidth,
                              lineHeight);
         painter->drawText(original, Qt::AlignRight | Qt::AlignVCenter, amounts.original);
     }
