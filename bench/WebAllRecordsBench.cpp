@@ -37,6 +37,9 @@ void buildLibrary(ZRDorvaneLibrary &library)
         document.setTitle(u"Receipt %1"_s.arg(i));
         document.setGross(Decimal::fromInt64(10 + i % 500));
         document.setDate(QDateTime(QDate(2026, 1 + i % 12, 1 + i % 28), QTime(12, 0)));
+        // Saved in batches, as imports save: a context's fetches also read its unsaved objects.
+        if (i % 1000 == 999 && !moc.save())
+            std::fprintf(stderr, "could not save the library\n");
     }
     if (!moc.save())
         std::fprintf(stderr, "could not save the library\n");
