@@ -3,6 +3,7 @@
 
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqQueuedReport.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZqLibraryImport.h"
 #include "model/AssetInfo.h"
@@ -193,14 +194,7 @@ bool zrQueueMerge(const std::shared_ptr<ZRDorvaneLibrary> &library,
     const QPointer<QObject> receiver(context);
     return imports->addLibraryOperation([weak, targetUid, sourceUids, receiver, done] {
         const auto report = [receiver, done](ZRMergeResult result) {
-            if (receiver)
-                QMetaObject::invokeMethod(
-                    receiver.data(),
-                    [receiver, done, result] {
-                        if (receiver && done)
-                            done(result);
-                    },
-                    Qt::QueuedConnection);
+            zqReportQueued(receiver, done, result);
         };
         const std::shared_ptr<ZRDorvaneLibrary> strong = weak.lock();
         const LibraryState state = strong ? strong->libraryState() : LibraryState::closed;

@@ -5,6 +5,7 @@
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqQueuedReport.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZqLibraryImport.h"
 #include "model/DocumentSchema.h"
@@ -98,14 +99,6 @@ bool zrQueueAssetWriteBack(const std::shared_ptr<ZRDorvaneLibrary> &library,
             if (state != LibraryState::closing && state != LibraryState::closed)
                 result = writeBack(*strong, uid, bytes, name);
         }
-        if (!receiver)
-            return;
-        QMetaObject::invokeMethod(
-            receiver.data(),
-            [receiver, done, result] {
-                if (receiver && done)
-                    done(result);
-            },
-            Qt::QueuedConnection);
+        zqReportQueued(receiver, done, result);
     });
 }
