@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "web/ui/ZRDashboardVue.h"
 
+#include "export/ui/ZRShowExportDialog.h"
 #include "foundation/ZqAppFolders.h"
 #include "foundation/ZqDebouncer.h"
 #include "foundation/ZqLocalizedString.h"
@@ -15,6 +16,7 @@
 #include "model/ModelPredicates.h"
 #include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "print/ui/ZRDocumentPrinting.h"
 #include "web/BridgeCommandRecords.h"
 #include "web/BridgeValueCoding.h"
 #include "web/WebViewBridge.h"
@@ -136,6 +138,12 @@ QWidget *ZRDashboardVue::loadView()
     auto *net = new QCheckBox(zqLocalized(u"dashboard.netAmounts"_s), view);
     net->setChecked(dashboardAmountsNet());
     connect(net, &QCheckBox::toggled, this, &ZRDashboardVue::setDashboardAmountsNet);
+    auto *exportButton = new QPushButton(zqLocalized(u"dashboard.export"_s), view);
+    exportButton->setObjectName(u"dashboardExport"_s);
+    connect(exportButton, &QPushButton::clicked, this, &ZRDashboardVue::doExport);
+    auto *report = new QPushButton(zqLocalized(u"dashboard.report"_s), view);
+    report->setObjectName(u"dashboardReport"_s);
+    connect(report, &QPushButton::clicked, this, &ZRDashboardVue::doReport);
     auto *save = new QPushButton(zqLocalized(u"dashboard.saveAsPdf"_s), view);
     connect(save, &QPushButton::clicked, this, &ZRDashboardVue::doSaveDashboardAsPDF);
     auto *print = new QPushButton(zqLocalized(u"dashboard.print"_s), view);
@@ -146,6 +154,8 @@ QWidget *ZRDashboardVue::loadView()
     bar->addWidget(net);
     bar->addStretch();
     bar->addWidget(d->taxButton);
+    bar->addWidget(exportButton);
+    bar->addWidget(report);
     bar->addWidget(save);
     bar->addWidget(print);
     layout->addLayout(bar);
@@ -262,6 +272,29 @@ void ZRDashboardVue::setDashboardAmountsNet(bool net)
     }
 }
 
+QList<DocumentSchema> ZRDashboardVue::documentsToHandOn() const
+{
+    return d->arrayController ? d->arrayController->activeRecords() : QList<DocumentSchema>();
+}
+
+void ZRDashboardVue::doExport()
+{
+    QWidget *window = isViewLoaded() ? view()->window() : nullptr;
+    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    if (!window || !library)
+        return;
+    // A node's whole list is named after the node, as the window's own export names it.
+    zrShowExportDialog(window, library, documentsToHandOn(), selectionInfo().title.value_or(QString()));
+}
+
+void ZRDashboardVue::doReport()
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    if (!library)
+        return;
+    zrShowReport(isViewLoaded() ? view()->window() : nullptr, library, documentsToHandOn());
+}
+
 void ZRDashboardVue::doSaveDashboardAsPDF()
 {
     WebViewController *web = webController();
@@ -354,13 +387,17 @@ std::optional<QString> ZRDashboardVue::writeTaxHandOff() const
 
 bool ZRDashboardVue::respondsToAction(const QString &action) const
 {
-    return action == u"doSaveDashboardAsPDF:"_s || action == u"doPrintDashboard:"_s
-           || action == u"doShowWebApp:"_s;
+    return action == u"doExport:"_s || action == u"doReport:"_s || action == u"doSaveDashboardAsPDF:"_s
+           || action == u"doPrintDashboard:"_s || action == u"doShowWebApp:"_s;
 }
 
 void ZRDashboardVue::performAction(const QString &action, QObject *)
 {
-    if (action == u"doSaveDashboardAsPDF:"_s) {
+    if (action == u"doExport:"_s) {
+        doExport();
+    } else if (action == u"doReport:"_s) {
+        doReport();
+    } else if (action == u"doSaveDashboardAsPDF:"_s) {
         doSaveDashboardAsPDF();
     } else if (action == u"doPrintDashboard:"_s) {
         doPrintDashboard();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class DocumentSchema;
 class QPushButton;
 class ZRDashboardVuePrivate;
 class ZRDocumentArrayController;
@@ -19,8 +20,9 @@ class ZRDocumentArrayController;
 // node, and the node's dashboard title while the whole list counts), 0.1 s after the last change of the
 // list. Its bar saves the page as a PDF (A4, 36 pt margins) or prints it; the VAT pre-return is computed
 // here, its button hidden, as the tax-return application it hands off to does not exist on this platform.
-// While shown it answers the window's "doSaveDashboardAsPDF:", "doPrintDashboard:" and "doShowWebApp:"
-// (the library in the web-app window). Main thread.
+// While shown it answers the window's "doExport:" and "doReport:" (the list's active documents),
+// "doSaveDashboardAsPDF:", "doPrintDashboard:" and "doShowWebApp:" (the library in the web-app window).
+// Main thread.
 class ZRDashboardVue : public VueBaseViewController, public ZRActionTarget
 {
     Q_OBJECT
@@ -49,6 +51,9 @@ public:
     bool dashboardAmountsNet() const;
     void setDashboardAmountsNet(bool net);
 
+    // The export dialog and the report sheet for the list's active documents, on the view's window.
+    void doExport();
+    void doReport();
     void doSaveDashboardAsPDF();
     void doPrintDashboard();
     // Writes the VAT pre-return of the active documents into a private temporary file and answers its
@@ -74,6 +79,7 @@ protected:
 
 private:
     void requestSelectionEvent();
+    QList<DocumentSchema> documentsToHandOn() const;
 
     std::unique_ptr<ZRDashboardVuePrivate> d;
 };

@@ -18,11 +18,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -281,4 +283,32 @@ TEST_F(ZRDashboardVueTest, NetAmountsChoiceIsStoredPerMachine)
     EXPECT_TRUE(vue.dashboardAmountsNet());
     EXPECT_TRUE(library->settingsLocal()->lDashboardAmountsNet());
     EXPECT_FALSE(moc->hasChanges());
+}
+
+TEST_F(ZRDashboardVueTest, ItsExportAndReportButtonsOpenTheSheetsForTheListsDocuments)
+{
+    ZRDashboardVue &vue = make();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(vue.view());
+    window.resize(1000, 700);
+    window.show();
+    EXPECT_TRUE(vue.respondsToAction(u"doExport:"_s));
+    EXPECT_TRUE(vue.respondsToAction(u"doReport:"_s));
+
+    select({1, 3});
+    auto *exportButton = vue.view()->findChild<QPushButton *>(u"dashboardExport"_s);
+    ASSERT_TRUE(exportButton);
+    exportButton->click();
+    QWidget *exportDialog = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (exportDialog = window.findChild<QWidget *>(u"exportDialog"_s)); }));
+    auto *line = exportDialog->findChild<QLabel *>(u"exportDocumentsLine"_s);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->text().contains(u'2')) << line->text().toStdString();
+
+    auto *reportButton = vue.view()->findChild<QPushButton *>(u"dashboardReport"_s);
+    ASSERT_TRUE(reportButton);
+    reportButton->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.findChild<QWidget *>(u"reportDialog"_s) != nullptr; }));
 }
