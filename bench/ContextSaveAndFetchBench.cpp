@@ -3,7 +3,7 @@
 // the main context to disk, and the main context's change event for them, each against the same updates
 // written directly with SQLite's C API (to a table of four columns, and to a copy of the store's own
 // records table with its indexes); before that the memory of fetching 100,000 documents into the main
-// context without their content text (goal: well under 100 MB).
+// context without their content text (goal: well under 100 MB), and of lookups among many unsaved inserts.
 
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
@@ -430,6 +430,26 @@ int main(int argc, char *argv[])
                     fetchTime,
                     allocated,
                     resident);
+    }
+
+    // Many inserts before one save, as a large JSON import or a copy makes them: each new document looks
+    // up a record of another entity (the settings), which must not judge every unsaved document.
+    {
+        constexpr int insertCount = 20000;
+        auto main = ManagedObjectContext::makeMainContext(store);
+        FetchRequest settings{u"SettingsSchema"_s};
+        settings.fetchLimit = 1;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < insertCount; ++i) {
+            main->insertObject(u"DocumentSchema"_s)->setValue(u"title"_s, u"unsaved %1"_s.arg(i));
+            main->fetch(settings);
+        }
+        const double insertTime = milliseconds(timer);
+        std::printf("%d unsaved inserts, each followed by a settings lookup: %.1f ms, %.1f us per insert\n",
+                    insertCount,
+                    insertTime,
+                    insertTime * 1000.0 / insertCount);
     }
 
     // The store's records alone, for comparison.

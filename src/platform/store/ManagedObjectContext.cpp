@@ -776,7 +776,8 @@ qsizetype ManagedObjectContextPrivate::answer(const FetchRequest &request, QList
     // is their order of insertion.
     std::vector<Found> found;
     std::unordered_set<ObjectID> decided;
-    for (ManagedObject *object : m_changed) {
+    const std::vector<ManagedObject *> noChanged;
+    for (ManagedObject *object : hasChangedOfRequestedKind(request) ? m_changed : noChanged) {
         if (!object->hasChanges())
             continue;
         decided.insert(object->objectID());
@@ -871,6 +872,16 @@ void ManagedObjectContextPrivate::noteChanged(ManagedObject *object)
         return;
     object->m_listedAsChanged = true;
     m_changed.push_back(object);
+    ++m_changedPerEntity[&object->entity()];
+}
+
+bool ManagedObjectContextPrivate::hasChangedOfRequestedKind(const FetchRequest &request) const
+{
+    const EntityDescription &entity = model().requireEntity(request.entityName);
+    return std::ranges::any_of(m_changedPerEntity, [&](const auto &entry) {
+        return entry.second > 0
+               && (request.includesSubentities ? entry.first->isKindOf(entity) : entry.first == &entity);
+    });
 }
 
 std::vector<ManagedObject *> ManagedObjectContextPrivate::changedObjects() const
@@ -991,6 +1002,7 @@ void ManagedObjectContextPrivate::processPendingChanges()
 void ManagedObjectContextPrivate::reset()
 {
     m_changed.clear();
+    m_changedPerEntity.clear();
     m_objects.clear();
     m_removed.clear();
     m_rowsUnder = {};
@@ -1210,6 +1222,7 @@ void ManagedObjectContextPrivate::clearSavedState()
         object->m_changedAttributes.clear();
     }
     m_changed.clear();
+    m_changedPerEntity.clear();
     // Their values went up: a later change of theirs lies over what is above, not over the states kept.
     m_rowsUnder.states.clear();
 }

@@ -111,6 +111,7 @@ public:
     std::int64_t count(const FetchRequest &request);
 
     bool hasChanges() const;
+    bool hasChangedOfRequestedKind(const FetchRequest &request) const;
     void processPendingChanges();
     void reset();
     void refreshObject(ManagedObject *object);
@@ -187,6 +188,9 @@ public:
     // asking for changes need not look at every registered object; one whose changes were discarded
     // since (refreshed) stays listed until the next save.
     std::vector<ManagedObject *> m_changed;
+    // How many of m_changed are of each entity: a fetch of an entity none of them is of need not judge
+    // them, so that many unsaved inserts of one kind do not slow every lookup of another.
+    std::unordered_map<const EntityDescription *, qsizetype> m_changedPerEntity;
     PendingChanges m_pending[2]; // local, remote
     ChangeOrigin m_mergingOrigin = ChangeOrigin::local;
     bool m_processingScheduled = false;
