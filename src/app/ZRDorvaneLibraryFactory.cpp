@@ -2,6 +2,8 @@
 #include "app/ZRDorvaneLibraryFactory.h"
 
 #include "app/ZROpenedLibrary.h"
+#include "create/migration/MigrateSettings.h"
+#include "create/migration/ui/OldLibraryMigrationFlow.h"
 #include "export/ZRToken.h"
 #include "export/ZqDorvaneData.h"
 #include "foundation/UserFacingError.h"
@@ -61,6 +63,10 @@ ZRLibraryServices desktopServices(const QString &bundle, const std::function<voi
         openDorvaneLibrary(url, force, openLibrary);
     };
     services.verifyLibrary = &zqVerifyLibraryIntegrity;
+    services.askToMigrateOldLibrary = [openLibrary](const QUrl &folder) {
+        zqOfferOldLibraryMigration(folder, openLibrary);
+    };
+    services.migrateSettings = &zqMigrateLibrarySettings;
     return services;
 }
 

@@ -278,16 +278,21 @@ std::optional<QVariantMap> ZRDorvaneSettings::readPropertyList(const QString &pa
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const std::optional<QVariantMap> map = readPropertyListData(file.readAll());
+    if (!map)
+        zqLogWarning(u"#settings %1 is not a dictionary property list; using the defaults"_s.arg(path));
+    return map;
+}
+
+std::optional<QVariantMap> ZRDorvaneSettings::readPropertyListData(const QByteArray &bytes)
+{
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int32_t>::max())
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
     PlistHandle handle(root);
-    if (!root || plist_get_node_type(root) != PLIST_DICT) {
-        zqLogWarning(u"#settings %1 is not a dictionary property list; using the defaults"_s.arg(path));
+    if (!root || plist_get_node_type(root) != PLIST_DICT)
         return std::nullopt;
-    }
     return toVariant(root).toMap();
 }
 

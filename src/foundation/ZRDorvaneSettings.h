@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -47,6 +48,8 @@ public:
 
     // Reads a property-list file whose root is a dictionary; none when it is missing or not one.
     static std::optional<QVariantMap> readPropertyList(const QString &path);
+    // The same for a property list's bytes (XML or binary), with no log line.
+    static std::optional<QVariantMap> readPropertyListData(const QByteArray &bytes);
     // Writes the map as an XML property list through a temporary file and a rename; false on failure
     // (including a value that is not a property-list type).
     static bool writePropertyList(const QString &path, const QVariantMap &map);

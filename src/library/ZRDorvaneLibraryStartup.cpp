@@ -226,6 +226,8 @@ void ZRDorvaneLibrary::didFinishStartupSync()
     try {
         DocumentTypeSchema::zqDefaultDocumentType(*d->moc);
         zqEnsureSettingsRecords(*d->moc);
+        if (d->services.migrateSettings)
+            d->services.migrateSettings(*this);
         zqSaveAndHandleError(*d->moc);
         d->repairBusyDocuments();
     } catch (const std::exception &error) {

@@ -46,6 +46,9 @@ struct ZRLibraryServices {
     std::function<void(const QUrl &url)> openUrl;
     // Offers to migrate an old library (a folder holding "Database.sqlite") into a new location.
     std::function<void(const QUrl &folder)> askToMigrateOldLibrary;
+    // Takes over the settings file an old library's migration left in the folder, once; after the first
+    // pass, on the main thread, before the records are saved.
+    std::function<void(ZRDorvaneLibrary &library)> migrateSettings;
     // Opens a library folder anew (the reopening a full re-sync asks for); force discards its database.
     std::function<void(const QUrl &url, bool force)> openLibrary;
     // The integrity check of a library folder, with its report in the user log (storage may be null).

@@ -109,6 +109,8 @@ void ZqLibraryCreatePanel::accept()
     const QUrl url = QUrl::fromLocalFile(QDir::cleanPath(path));
     try {
         zqCheckNewLibraryDestination(url, m_openLibrary ? m_openLibrary() : std::nullopt);
+        if (m_check)
+            m_check(url);
     } catch (const std::exception &error) {
         zqLogWarning(QStringLiteral("Error creating library at url=") + url.toString() + QStringLiteral(": ")
                      + zqDescribe(error));

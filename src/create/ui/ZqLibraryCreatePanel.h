@@ -24,6 +24,8 @@ public:
     using OpenLibraryFolder = std::function<std::optional<QUrl>()>;
     // Asks whether to replace the item at the path; true to replace. Tests answer it themselves.
     using ReplaceQuestion = std::function<bool(QWidget *panel, const QString &path)>;
+    // A further check of a location, run before anything there is replaced; throws to refuse it.
+    using DestinationCheck = std::function<void(const QUrl &url)>;
 
     ZqLibraryCreatePanel(StateCreate *state, QWidget *parent = nullptr);
 
@@ -34,6 +36,8 @@ public:
     void setOpenLibraryFolder(OpenLibraryFolder folder) { m_openLibrary = std::move(folder); }
 
     void setReplaceQuestion(ReplaceQuestion question) { m_replace = std::move(question); }
+
+    void setDestinationCheck(DestinationCheck check) { m_check = std::move(check); }
 
     QString nameFieldText() const;
     void setNameFieldText(const QString &text);
@@ -53,5 +57,6 @@ private:
     QWidget *m_form;
     OpenLibraryFolder m_openLibrary;
     ReplaceQuestion m_replace;
+    DestinationCheck m_check;
     std::optional<QUrl> m_chosen;
 };
