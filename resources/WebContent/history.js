@@ -7,6 +7,13 @@
   'use strict';
 
   var fileKeys = { asset: true, assetOriginal: true };
+  // The names the sidebar gives the fields; any other key shows as it is stored.
+  var labels = {
+    amount: 'Amount', archived: 'Archived', asset: 'File', assetOriginal: 'Original file', category: 'Category',
+    confirmed: 'Confirmed', contact: 'Contact', credit: 'Credit', currencyCode: 'Currency', date: 'Date',
+    doctype: 'Kind', gross: 'Gross', hide: 'Hidden', notes: 'Notes', ocr: 'Text recognised',
+    paymentDate: 'Paid on', reference: 'Reference', star: 'Starred', tags: 'Tags', tax: 'Tax', title: 'Title'
+  };
 
   function element(tag, className, text) {
     var node = document.createElement(tag);
@@ -70,6 +77,9 @@
         window.zqAppPost('openUrl', JSON.stringify({ url: value }));
       });
     }
+    if (typeof value === 'boolean') {
+      return element('span', 'history-value', value ? 'Yes' : 'No');
+    }
     if (typeof value === 'object') {
       return element('span', 'history-value', JSON.stringify(value));
     }
@@ -85,11 +95,13 @@
     entry.appendChild(head);
     var change = transaction.change || {};
     var fields = element('dl', 'history-fields');
-    Object.keys(change).sort().forEach(function (key) {
+    Object.keys(change).sort(function (a, b) {
+      return (labels[a] || a).localeCompare(labels[b] || b);
+    }).forEach(function (key) {
       if (key.charAt(0) === '_') {
         return;
       }
-      fields.appendChild(element('dt', 'history-key', key));
+      fields.appendChild(element('dt', 'history-key', labels[key] || key));
       var value = element('dd', 'history-field');
       value.appendChild(valueNode(history, key, change[key]));
       fields.appendChild(value);
