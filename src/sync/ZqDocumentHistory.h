@@ -5,7 +5,6 @@
 #include "sync/SyncHistoryInfo.h"
 #include "sync/SyncStatus.h"
 
-#include <QHashFunctions>
 #include <QString>
 
 #include <functional>
@@ -19,19 +18,6 @@ class SyncTransactionCache;
 class ZRDorvaneLibrary;
 class ZqStorage;
 class ZqSyncManager;
-
-// One transaction file of the library: the client that wrote it and its number in that client's series.
-struct HistoryTransactionRef {
-    QString clientId;
-    qint64 index = 0;
-
-    friend bool operator==(const HistoryTransactionRef &, const HistoryTransactionRef &) = default;
-};
-
-inline size_t qHash(const HistoryTransactionRef &ref, size_t seed = 0)
-{
-    return qHashMulti(seed, ref.clientId, ref.index);
-}
 
 // What the history of one record needs of the per-machine sync status, taken in one holding of its lock:
 // the transactions of each client that changed the record, and the device of each client.
