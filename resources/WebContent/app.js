@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // The web app's start: keeps the library's records as the application lends them (GET /all, then
 // GET /updates whenever it announces changes), follows its environment (locale, currency, light or dark
-// and the system colours) and shows the screen the address names: "#/dashboard", or the plain overview.
+// and the system colours) and shows the screen the address names: "#/dashboard", "#/history" (which asks
+// for one document's history alone, not for the whole library), or the plain overview.
 (function () {
   'use strict';
   var handlers = {};
@@ -92,10 +93,16 @@
     main.appendChild(count);
   }
 
+  function isHistory() {
+    return location.hash === '#/history' && !!window.zqHistory;
+  }
+
   function route() {
     var main = document.getElementById('app');
     if (location.hash === '#/dashboard' && window.zqDashboard) {
       window.zqDashboard.start(app, main);
+    } else if (isHistory()) {
+      window.zqHistory.start(app, main);
     } else {
       app.onChange(function () { renderOverview(main); });
       renderOverview(main);
@@ -104,6 +111,8 @@
 
   route();
   window.appRest('GET', '/env').then(function (answer) { applyEnv(answer.json()); }).catch(function () {});
-  window.appRest('GET', '/all').then(function (answer) { takeRecords(answer.json()); }).catch(function () {});
+  if (!isHistory()) {
+    window.appRest('GET', '/all').then(function (answer) { takeRecords(answer.json()); }).catch(function () {});
+  }
   window.zqAppPost('ready', JSON.stringify({ version: 1, app: 'webcontent' }));
 })();

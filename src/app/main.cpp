@@ -33,6 +33,7 @@
 #include "web/ZRLocalWebServer.h"
 #include "web/ui/WebAppSetup.h"
 #include "web/ui/ZRDashboardVue.h"
+#include "web/ui/ZRHistoryWebViewController.h"
 #include "window/ui/ZRLibraryWindowsState.h"
 
 #include <QApplication>
@@ -93,6 +94,8 @@ int main(int argc, char *argv[])
     // The pane for no or several selected documents: their totals on the web app's dashboard.
     zrRegisterDashboardPane(&listDefaults);
     ZRInfoViewController::registerAsInfoSidebar();
+    // The sidebar's history: the web app's history of the shown document.
+    zrRegisterHistoryPanel(&listDefaults);
     zrInstallListServices();
     zrInstallPrintServices();
 

@@ -324,7 +324,10 @@ std::optional<QUrl> LibraryAssets::localFileUrl(const std::optional<QString> &as
     if (!folder)
         return std::nullopt;
     const QString base = info->name.isEmpty() ? QString::number(info->index) : lastPathComponent(info->name);
-    const QString fileName = base + u'.' + extensionForMime(info->type).value_or(QStringLiteral("bin"));
+    // The type comes from whichever machine stored the asset: only a document type names the copy, so that
+    // the desktop never takes it for a program or a launcher.
+    const QString fileName =
+        base + u'.' + zqAllowedCopyExtension(extensionForMime(info->type).value_or(QString()));
     const std::optional<QUrl> file = childFileUrl(*folder, fileName);
     if (!file)
         return std::nullopt;

@@ -9,3 +9,7 @@ class DocumentSchema;
 // document and image types, "bin" for anything else, so that no copy is ever taken for a program or a
 // launcher by the desktop. Any thread.
 QString zqAssetOriginalCopyExtension(const DocumentSchema &document);
+
+// The same rule for any extension (without the dot, any case): lower-cased when it names a document or
+// image type, else "bin".
+QString zqAllowedCopyExtension(const QString &extension);

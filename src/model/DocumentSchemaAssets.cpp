@@ -202,7 +202,7 @@ std::optional<QString> DocumentSchema::zqAssetOriginalExtension() const
     return Nim::filenameExtensionForUTI(*typeIdentifier);
 }
 
-QString zqAssetOriginalCopyExtension(const DocumentSchema &document)
+QString zqAllowedCopyExtension(const QString &extension)
 {
     static const QSet<QString> documentExtensions = {
         QStringLiteral("pdf"),  QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
@@ -212,8 +212,13 @@ QString zqAssetOriginalCopyExtension(const DocumentSchema &document)
         QStringLiteral("doc"),  QStringLiteral("docx"), QStringLiteral("xls"),  QStringLiteral("xlsx"),
         QStringLiteral("odt"),  QStringLiteral("ods"),
     };
-    const QString extension = document.zqAssetOriginalExtension().value_or(QString()).toLower();
-    return documentExtensions.contains(extension) ? extension : QStringLiteral("bin");
+    const QString lower = extension.toLower();
+    return documentExtensions.contains(lower) ? lower : QStringLiteral("bin");
+}
+
+QString zqAssetOriginalCopyExtension(const DocumentSchema &document)
+{
+    return zqAllowedCopyExtension(document.zqAssetOriginalExtension().value_or(QString()));
 }
 
 const QStringList &DocumentSchema::keyPathsForValuesAffectingZqAsset()

@@ -176,6 +176,12 @@ SyncStatus ZqSyncManager::status() const
     return d->status;
 }
 
+void ZqSyncManager::readStatus(const std::function<void(const SyncStatus &)> &read) const
+{
+    std::lock_guard guard(d->statusLock);
+    read(d->status);
+}
+
 void ZqSyncManager::modifyStatus(const std::function<void(SyncStatus &)> &change)
 {
     std::lock_guard guard(d->statusLock);

@@ -66,6 +66,9 @@ public:
     // A copy of the per-machine status, and a change of it under its lock (any thread; `change` must not
     // call back into the manager).
     SyncStatus status() const;
+    // A look at the status under its lock, for a reader that needs only part of it (`read` must not call
+    // back into the manager).
+    void readStatus(const std::function<void(const SyncStatus &)> &read) const;
     void modifyStatus(const std::function<void(SyncStatus &)> &change);
     // `read` with this machine's own write positions (file index, chain hash, asset index) of `current`:
     // what a status holds when only the reading since `read` is undone.

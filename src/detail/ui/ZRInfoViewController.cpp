@@ -118,6 +118,8 @@ ZRInfoFooterViewController *ZRInfoViewController::footerViewController() const
 
 QWidget *ZRInfoViewController::historyView() const
 {
+    if (d->historyPanel)
+        return d->historyPanel->historyController().view();
     return d->historyView;
 }
 
@@ -135,7 +137,7 @@ QWidget *ZRInfoViewController::loadView()
     column->setSpacing(0);
     d->listedView = new ZqListedView(sidebar);
     column->addWidget(d->listedView, 1);
-    // The change history is not built yet: its place shows a note.
+    // Without a registered history view its place shows a note.
     d->historyView = new QLabel(zqLocalized(u"info.historyPlaceholder"_s), sidebar);
     d->historyView->setAlignment(Qt::AlignCenter);
     d->historyView->setWordWrap(true);
@@ -231,6 +233,26 @@ void ZRInfoViewController::handleUpdateView()
     d->listedView->layoutViewControllers();
     d->listedView->restoreScrollOrigin(origin);
     refreshFooter();
+    if (d->showingHistory)
+        showHistoryOfDocument();
+}
+
+void ZRInfoViewController::showHistoryOfDocument()
+{
+    const std::optional<DocumentSchema> document = shownDocument(representedObject(), d->library.lock());
+    if (!document)
+        return;
+    if (!d->historyPanel && view() && d->historyView) {
+        d->historyPanel = zrMakeInfoHistory(d->library.lock());
+        if (d->historyPanel) {
+            QWidget *history = d->historyPanel->historyController().view();
+            auto *column = static_cast<QVBoxLayout *>(view()->layout());
+            column->insertWidget(column->indexOf(d->historyView), history, 1);
+            d->historyView->hide();
+        }
+    }
+    if (d->historyPanel)
+        d->historyPanel->showHistoryOf(document->uid());
 }
 
 void ZRInfoViewController::refreshFooter()
@@ -265,7 +287,11 @@ void ZRInfoViewController::showHistory(bool show)
     d->showingHistory = show;
     if (d->listedView)
         d->listedView->setVisible(!show);
-    if (d->historyView)
+    if (show)
+        showHistoryOfDocument();
+    if (d->historyPanel)
+        d->historyPanel->historyController().view()->setVisible(show);
+    else if (d->historyView)
         d->historyView->setVisible(show);
     d->footer->showingHistory = show;
     d->footer->updateFooter();

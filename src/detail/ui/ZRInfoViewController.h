@@ -29,6 +29,7 @@ public:
 
     ZqListedView *listedView() const;
     ZRInfoFooterViewController *footerViewController() const;
+    // The registered history view once it was shown, else the note that stands in for it.
     QWidget *historyView() const;
 
     bool showingHistory() const;
@@ -48,5 +49,8 @@ protected:
     void teardownBeforeDestruction() override;
 
 private:
+    // Makes the history view on first use and tells it the shown document.
+    void showHistoryOfDocument();
+
     std::unique_ptr<ZRInfoViewControllerPrivate> d;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "detail/ui/ZRInfoHistorySlot.h"
 #include "foundation/ZqNotificationObserver.h"
 
 #include <QMetaObject>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class QLabel;
+class ZRInfoHistoryPanel;
 class ZRDorvaneLibrary;
 class ZRInfoFooterViewController;
 class ZqListedView;
@@ -19,7 +21,10 @@ class ZRInfoViewControllerPrivate
 public:
     std::weak_ptr<ZRDorvaneLibrary> library;
     QPointer<ZqListedView> listedView;
+    // The note that stands in while no history view is registered, and the registered one, made when the
+    // history is first shown.
     QPointer<QLabel> historyView;
+    std::unique_ptr<ZRInfoHistoryPanel> historyPanel;
     std::unique_ptr<ZRInfoFooterViewController> footer;
     bool showingHistory = false;
     bool rebuildQueued = false;

@@ -177,6 +177,11 @@ QSettings *VueBaseViewController::defaults() const
     return d->defaults;
 }
 
+VueWebContext *VueBaseViewController::webContext() const
+{
+    return d->context;
+}
+
 QWidget *VueBaseViewController::loadView()
 {
     auto *view = new QWidget;

@@ -11,6 +11,7 @@
 
 class QSettings;
 class VueBaseViewControllerPrivate;
+class VueWebContext;
 class WebViewBridge;
 class WebViewController;
 class ZRDorvaneLibrary;
@@ -60,6 +61,8 @@ protected:
     // Holds the controller's notification registrations; removed by the clean-up.
     ZqNotificationObserver &observers() const;
     QSettings *defaults() const;
+    // What the plug-ins of this view reach (its library, routes and bridge); subclasses hand it to theirs.
+    VueWebContext *webContext() const;
 
 private:
     std::unique_ptr<VueBaseViewControllerPrivate> d;

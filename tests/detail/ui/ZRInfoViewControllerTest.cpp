@@ -4,6 +4,7 @@
 #include "SidebarTestSupport.h"
 #include "detail/ui/InfoReference.h"
 #include "detail/ui/ZRInfoFooterViewController.h"
+#include "detail/ui/ZRInfoHistorySlot.h"
 #include "detail/ui/ZRInfoInOutDoc.h"
 #include "detail/ui/ZRInfoPanelList.h"
 #include "detail/ui/ZRInfoTitle.h"
@@ -225,6 +226,47 @@ TEST_F(ZRInfoViewControllerTest, HistoryToggleShowsThePlaceholder)
     EXPECT_TRUE(sidebar->showingHistory());
     sidebar->footerViewController()->panelsButton()->click();
     EXPECT_FALSE(sidebar->showingHistory());
+}
+
+// A history view that notes which documents it was told.
+class RecordingHistoryPanel : public ZqViewController, public ZRInfoHistoryPanel
+{
+public:
+    explicit RecordingHistoryPanel(QStringList *shown)
+        : m_shown(shown)
+    {
+    }
+
+    ZqViewController &historyController() override { return *this; }
+
+    void showHistoryOf(const QString &documentUid) override { m_shown->append(documentUid); }
+
+private:
+    QStringList *m_shown;
+};
+
+TEST_F(ZRInfoViewControllerTest, HistoryToggleShowsTheRegisteredHistoryOfTheDocument)
+{
+    QStringList shown;
+    int made = 0;
+    zrRegisterInfoHistory([&](const std::shared_ptr<ZRDorvaneLibrary> &) {
+        ++made;
+        return std::unique_ptr<ZRInfoHistoryPanel>(
+            ZqViewControllerBase::create<RecordingHistoryPanel>(&shown));
+    });
+    makeSidebar();
+    ZRInfoFooterViewController *footer = sidebar->footerViewController();
+    footer->historyButton()->click();
+    EXPECT_TRUE(sidebar->historyView()->isVisible());
+    EXPECT_FALSE(sidebar->listedView()->isVisible());
+    footer->panelsButton()->click();
+    EXPECT_FALSE(sidebar->historyView()->isVisible());
+    footer->historyButton()->click();
+    // A refresh while the history shows tells it again; the view is made once.
+    sidebar->handleUpdateView();
+    zrRegisterInfoHistory({});
+    EXPECT_EQ(shown, (QStringList{uid, uid, uid}));
+    EXPECT_EQ(made, 1);
 }
 
 TEST_F(ZRInfoViewControllerTest, TypingThenSelectingAnotherDocumentWritesTheTypedTextToTheFirst)

@@ -3,6 +3,7 @@
 // under a display (or Xvfb) with an output folder, and it saves dashboard-light.png and dashboard-dark.png
 // there. Not part of the application.
 
+#include "GalleryPageWaits.h"
 #include "foundation/ui/ScreenshotFiles.h"
 #include "library/LibraryFixture.h"
 #include "list/ZRDocumentArrayController.h"
@@ -145,16 +146,7 @@ int main(int argc, char *argv[])
         return application.exec();
 
     const auto pageShows = [&](const QString &script, const QString &expected) {
-        return zqWaitForScreenshot(
-            [&] {
-                std::optional<QString> answer;
-                dashboard->webController()->page()->runJavaScript(script, [&](const QVariant &value) {
-                    answer = value.toString();
-                });
-                zqWaitForScreenshot([&] { return answer.has_value(); }, 5000);
-                return answer == expected;
-            },
-            30000);
+        return zqGalleryPageShows(*dashboard->webController()->page(), script, expected);
     };
     bool saved = pageShows(u"String(document.getElementById('app').dataset.count)"_s, u"9"_s);
     zqSettleForScreenshot(800);

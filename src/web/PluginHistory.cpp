@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "web/PluginHistory.h"
+
+#include "foundation/UserFacingError.h"
+#include "foundation/ZqJSONSerialization.h"
+#include "foundation/ZqLogger.h"
+#include "sync/ZqDocumentHistory.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+constexpr int failureStatus = 404;
+
+void answerWithHistory(const std::shared_ptr<AppRESTOperation> &operation, const SyncHistoryInfo &info)
+{
+    std::optional<QByteArray> body;
+    QString reason;
+    try {
+        body = zqJSONTextUtf8(info.toJson());
+        if (!body)
+            reason = u"the record holds a value without a JSON form"_s;
+    } catch (const std::exception &error) {
+        reason = zqDescribe(error);
+    }
+    if (!body) {
+        zqLogError(u"#history Failed to encode history: "_s + reason);
+        operation->responseError(u"Failed to encode history: "_s + reason, failureStatus);
+        return;
+    }
+    if (operation->isCancelled())
+        return;
+    operation->sendAnswer(*body, u"application/json"_s, {}, 200);
+}
+
+} // namespace
+
+PluginHistory::PluginHistory(VueWebContext *context)
+    : ZqPlugin(context)
+    , m_history(std::make_unique<ZqDocumentHistory>())
+{
+}
+
+PluginHistory::~PluginHistory() = default;
+
+void PluginHistory::setupPlugin()
+{
+    VueWebContext *context = this->context();
+    if (!context)
+        return;
+    const std::weak_ptr<PluginHistory> weak = weak_from_this();
+    context->restRoutes()[u"GET_/history"_s] = [weak](const std::shared_ptr<AppRESTOperation> &operation) {
+        if (const std::shared_ptr<PluginHistory> plugin = weak.lock())
+            plugin->handleHistoryRequest(operation);
+        else
+            operation->responseError(u"No library available"_s, failureStatus);
+    };
+}
+
+void PluginHistory::handleHistoryRequest(const std::shared_ptr<AppRESTOperation> &operation)
+{
+    const auto id = operation->query().constFind(u"id"_s);
+    if (id == operation->query().constEnd()) {
+        operation->responseError(u"Missing uid parameter"_s, failureStatus);
+        return;
+    }
+    const QString uid = *id;
+    const std::weak_ptr<PluginHistory> weak = weak_from_this();
+    // The view, its library and the library's records belong to the main thread.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak, operation, uid] {
+            const std::shared_ptr<PluginHistory> plugin = weak.lock();
+            VueWebContext *context = plugin ? plugin->context() : nullptr;
+            const std::shared_ptr<ZRDorvaneLibrary> library = context ? context->webLibrary() : nullptr;
+            if (!library) {
+                operation->responseError(u"No library available"_s, failureStatus);
+                return;
+            }
+            plugin->m_history->loadRawHistory(uid, library, [operation](const SyncHistoryInfo &info) {
+                answerWithHistory(operation, info);
+            });
+        },
+        Qt::QueuedConnection);
+}

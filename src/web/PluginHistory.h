@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include "web/VueWebContext.h"
+#include "web/ZqPlugin.h"
+
+#include <memory>
+
+class ZqDocumentHistory;
+
+// Answers the history page's GET /history?id=<uid> with the change history of that record as JSON,
+// gathered by the history service from the library of its web view. Missing "id" and a view without a
+// library answer 404. Decoded transaction files are kept by the plug-in's service between requests. The
+// route runs on the REST queue; the library is looked at on the main thread.
+class PluginHistory : public ZqPlugin<VueWebContext>, public std::enable_shared_from_this<PluginHistory>
+{
+public:
+    explicit PluginHistory(VueWebContext *context);
+    ~PluginHistory() override;
+
+    void setupPlugin() override;
+    void handleHistoryRequest(const std::shared_ptr<AppRESTOperation> &operation);
+
+private:
+    std::unique_ptr<ZqDocumentHistory> m_history;
+};
