@@ -2,6 +2,7 @@
 #include "app/ZRDorvaneLibraryFactory.h"
 
 #include "app/ZROpenedLibrary.h"
+#include "create/FakeLibraryContent.h"
 #include "export/ZRToken.h"
 #include "export/ZqDorvaneData.h"
 #include "foundation/UserFacingError.h"
@@ -61,6 +62,7 @@ ZRLibraryServices desktopServices(const QString &bundle, const std::function<voi
         openDorvaneLibrary(url, force, openLibrary);
     };
     services.verifyLibrary = &zqVerifyLibraryIntegrity;
+    services.didReadLibrary = &generateFakeLibraryContent;
     return services;
 }
 
