@@ -4,6 +4,7 @@
 // source tree, list and table alone) into the folder given as the argument: run under a display (or Xvfb).
 // Uses settings and a library of its own, so it neither reads nor changes the user's. Not part of the
 // application.
+#include "app/AppDemoScreenshots.h"
 #include "app/AppDetailScreenshots.h"
 #include "app/AppImportScreenshots.h"
 #include "app/AppScreenshotsActions.h"
@@ -252,7 +253,8 @@ int main(int argc, char *argv[])
             window.hide();
             const bool librarySaved =
                 shootLibraryWindow(*factory, listDefaults, settingsFolder.path(), output);
-            application.exit(ok && menuSaved && librarySaved ? 0 : 1);
+            const bool demoSaved = zrShootDemoLibrary(*factory, settingsFolder.path(), output);
+            application.exit(ok && menuSaved && librarySaved && demoSaved ? 0 : 1);
         });
     });
     return QApplication::exec();
