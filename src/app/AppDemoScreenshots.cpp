@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/AppDemoScreenshots.h"
 
+#include "app/AppScreenshotsOpening.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZROpenedLibrary.h"
@@ -47,12 +48,9 @@ bool zrShootDemoLibrary(ZRDorvaneLibraryFactory &factory, const QString &folder,
         ZqNewLibraryChoices{u"EUR"_s, {{u"19"_s, TaxRate(19)}, {u"7"_s, TaxRate(7)}}, std::nullopt},
         demoDocuments);
     std::shared_ptr<ZRLibraryDocument> opened;
-    factory.open(url, true, [&opened](std::shared_ptr<ZRLibraryDocument> library, std::exception_ptr) {
-        opened = std::move(library);
-    });
-    if (!zqWaitForScreenshot([&] { return opened != nullptr; }, 10000))
+    ZROpenedLibrary *document = zrOpenLibraryForScreenshots(factory, url, opened);
+    if (!document)
         return false;
-    auto *document = static_cast<ZROpenedLibrary *>(opened.get());
     ZRDorvaneWindow *window = document->window();
     const std::shared_ptr<ZRDorvaneLibrary> library = document->library();
     if (!window || !library)

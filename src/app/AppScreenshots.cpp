@@ -8,6 +8,7 @@
 #include "app/AppDetailScreenshots.h"
 #include "app/AppImportScreenshots.h"
 #include "app/AppScreenshotsActions.h"
+#include "app/AppScreenshotsOpening.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRLibraryController.h"
@@ -169,12 +170,9 @@ bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory,
     const QUrl url = QUrl::fromLocalFile(folder + u"/Household 2026.dorvane-kestrum"_s);
     zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
     std::shared_ptr<ZRLibraryDocument> opened;
-    factory.open(url, true, [&opened](std::shared_ptr<ZRLibraryDocument> library, std::exception_ptr) {
-        opened = std::move(library);
-    });
-    if (!zqWaitForScreenshot([&] { return opened != nullptr; }, 10000))
+    ZROpenedLibrary *document = zrOpenLibraryForScreenshots(factory, url, opened);
+    if (!document)
         return false;
-    auto *document = static_cast<ZROpenedLibrary *>(opened.get());
     ZRDorvaneWindow *window = document->window();
     if (!window)
         return false;
