@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaObject>
 
 #include <exception>
 
@@ -51,7 +52,7 @@ void removeFakeContentFile(const QString &path)
 
 // On the import queue's thread.
 // On the import queue's thread. The main-queue context is taken from the library for each record, never
-// held beyond it, so that the worker never ends up holding the last reference of a main-thread object.
+// held beyond it, so that a worker never ends up holding the last reference of a main-thread object.
 void attachFakePdfs(const std::weak_ptr<ZRDorvaneLibrary> &weak,
                     const std::shared_ptr<ZqStorage> &storage,
                     const QString &folder)
@@ -73,19 +74,28 @@ void attachFakePdfs(const std::weak_ptr<ZRDorvaneLibrary> &weak,
     const QList<QVariantMap> records = invoiceRecords(*fakeJson);
     zqLogDebug(u"#create %1 demo PDFs to attach"_s.arg(records.size()));
     removeFakeContentFile(QDir(folder).filePath(name));
-    if (records.isEmpty())
+    const std::shared_ptr<ZRDorvaneLibrary> library = weak.lock();
+    if (records.isEmpty() || FakePdfOperation::isLibraryGoing(library))
         return;
-    JavascriptEInvoiceAPI renderer;
-    int attached = 0;
-    for (const QVariantMap &record : records) {
-        const std::shared_ptr<ZRDorvaneLibrary> library = weak.lock();
-        if (FakePdfOperation::isLibraryGoing(library))
-            break;
-        FakePdfOperation operation(weak, library->moc(), record);
-        if (operation.main(renderer))
-            ++attached;
-    }
-    zqLogInfo(u"#create %1 of %2 demo PDFs attached"_s.arg(attached).arg(records.size()));
+    // One operation per record, queued from the main thread: a closing library cancels those still waiting
+    // and waits only for the one that runs.
+    QMetaObject::invokeMethod(
+        library.get(),
+        [weak, records] {
+            const std::shared_ptr<ZRDorvaneLibrary> owner = weak.lock();
+            ZqLibraryImport *imports = owner ? owner->importModule() : nullptr;
+            if (!imports)
+                return;
+            for (const QVariantMap &record : records)
+                imports->addLibraryOperation([weak, record] {
+                    const std::shared_ptr<ZRDorvaneLibrary> current = weak.lock();
+                    if (FakePdfOperation::isLibraryGoing(current))
+                        return;
+                    JavascriptEInvoiceAPI renderer;
+                    FakePdfOperation(weak, current->moc(), record).main(renderer);
+                });
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
