@@ -4,9 +4,11 @@
 // source tree, list and table alone) into the folder given as the argument: run under a display (or Xvfb).
 // Uses settings and a library of its own, so it neither reads nor changes the user's. Not part of the
 // application.
+#include "app/AppDemoScreenshots.h"
 #include "app/AppDetailScreenshots.h"
 #include "app/AppImportScreenshots.h"
 #include "app/AppScreenshotsActions.h"
+#include "app/AppScreenshotsOpening.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRLibraryController.h"
@@ -168,12 +170,9 @@ bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory,
     const QUrl url = QUrl::fromLocalFile(folder + u"/Household 2026.dorvane-kestrum"_s);
     zqWriteNewLibrary(url, ZqNewLibraryChoices{u"EUR"_s, {}, std::nullopt});
     std::shared_ptr<ZRLibraryDocument> opened;
-    factory.open(url, true, [&opened](std::shared_ptr<ZRLibraryDocument> library, std::exception_ptr) {
-        opened = std::move(library);
-    });
-    if (!zqWaitForScreenshot([&] { return opened != nullptr; }, 10000))
+    ZROpenedLibrary *document = zrOpenLibraryForScreenshots(factory, url, opened);
+    if (!document)
         return false;
-    auto *document = static_cast<ZROpenedLibrary *>(opened.get());
     ZRDorvaneWindow *window = document->window();
     if (!window)
         return false;
@@ -252,7 +251,8 @@ int main(int argc, char *argv[])
             window.hide();
             const bool librarySaved =
                 shootLibraryWindow(*factory, listDefaults, settingsFolder.path(), output);
-            application.exit(ok && menuSaved && librarySaved ? 0 : 1);
+            const bool demoSaved = zrShootDemoLibrary(*factory, settingsFolder.path(), output);
+            application.exit(ok && menuSaved && librarySaved && demoSaved ? 0 : 1);
         });
     });
     return QApplication::exec();

@@ -347,6 +347,24 @@ void ZRAppDelegate::doNewDocument()
     });
 }
 
+void ZRAppDelegate::doGenerateFakeData()
+{
+    QPointer<ZRAppDelegate> guard(this);
+    zqLibraryCreateFakeDocument(false, QApplication::activeWindow(), [guard](const QUrl &url) {
+        if (guard)
+            guard->openLibrary(url);
+    });
+}
+
+void ZRAppDelegate::doGenerateFakeDataFolder()
+{
+    QPointer<ZRAppDelegate> guard(this);
+    zqLibraryCreateFakeDocument(true, QApplication::activeWindow(), [guard](const QUrl &url) {
+        if (guard)
+            guard->openLibrary(url);
+    });
+}
+
 void ZRAppDelegate::openLibrary(const QUrl &url)
 {
     QPointer<ZRAppDelegate> guard(this);

@@ -97,6 +97,10 @@ public:
     void doOpenDocument();
     // Asks where to make a new library and opens it once it is written.
     void doNewDocument();
+    // Asks where to make a demo library (a library package, or a plain folder) and opens it once it is
+    // written; its documents get their PDFs while it is open.
+    void doGenerateFakeData();
+    void doGenerateFakeDataFolder();
     void openLibrary(const QUrl &url);
     bool applicationShouldOpenUntitledFile();
     bool applicationShouldHandleReopen(bool hasVisibleWindows);

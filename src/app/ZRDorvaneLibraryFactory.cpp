@@ -2,6 +2,7 @@
 #include "app/ZRDorvaneLibraryFactory.h"
 
 #include "app/ZROpenedLibrary.h"
+#include "create/FakeLibraryContent.h"
 #include "create/migration/MigrateSettings.h"
 #include "create/migration/ui/OldLibraryMigrationFlow.h"
 #include "export/ZRToken.h"
@@ -67,6 +68,7 @@ ZRLibraryServices desktopServices(const QString &bundle, const std::function<voi
         zqOfferOldLibraryMigration(folder, openLibrary);
     };
     services.migrateSettings = &zqMigrateLibrarySettings;
+    services.didReadLibrary = &generateFakeLibraryContent;
     return services;
 }
 

@@ -69,6 +69,11 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
 
     QAction *create = addAction(file, u"doNewDocument:"_s, u"app.menu.newLibrary"_s, QKeySequence::New);
     QObject::connect(create, &QAction::triggered, delegate, &ZRAppDelegate::doNewDocument);
+    QAction *demo = addAction(file, u"doGenerateFakeData:"_s, u"app.menu.newDemoLibrary"_s, {});
+    QObject::connect(demo, &QAction::triggered, delegate, &ZRAppDelegate::doGenerateFakeData);
+    QAction *demoFolder =
+        addAction(file, u"doGenerateFakeDataFolder:"_s, u"app.menu.newDemoLibraryFolder"_s, {});
+    QObject::connect(demoFolder, &QAction::triggered, delegate, &ZRAppDelegate::doGenerateFakeDataFolder);
 
     QMenu *recent = file->addMenu(zqLocalized(u"app.menu.openRecent"_s));
     recent->menuAction()->setObjectName(u"openRecentMenu"_s);

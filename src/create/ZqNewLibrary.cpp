@@ -201,7 +201,9 @@ void zqCheckNewLibraryDestination(const QUrl &destination, const std::optional<Q
         throw ZqLibraryCreateError(ZqLibraryCreateError::Case::openLibrary);
 }
 
-QString zqWriteNewLibrary(const QUrl &url, const ZqNewLibraryChoices &choices)
+QString zqWriteNewLibrary(const QUrl &url,
+                          const ZqNewLibraryChoices &choices,
+                          const ZqNewLibraryContent &content)
 {
     const QString path = zqFolderPath(url);
     std::optional<QString> staging;
@@ -224,12 +226,15 @@ QString zqWriteNewLibrary(const QUrl &url, const ZqNewLibraryChoices &choices)
         const QString workspaceId = zqNewUID();
         const QString clientId = zqNewUID();
         const QString infoChecksum = storage.createInfoFile(workspaceId, clientId, choices.password);
-        const QByteArray transaction =
-            transactionInitalChanges(createInitialRecords(choices.currency, choices.taxRates), infoChecksum);
+        ZqJsonValue::Array records = createInitialRecords(choices.currency, choices.taxRates);
+        records.insert(records.end(), content.records.begin(), content.records.end());
+        const QByteArray transaction = transactionInitalChanges(records, infoChecksum);
         const std::optional<QStringList> transactionPath = storage.transactionFilePath(clientId, 0);
         if (!transactionPath)
             throw ZqStorageError(ZqStorageError::Case::pathEmpty);
         storage.write(*transactionPath, transaction);
+        for (const auto &[name, bytes] : content.plainFiles)
+            storage.zqWrite({name}, bytes);
         // The rename never replaces an item that appeared at the destination meanwhile.
         if (!QDir().rename(*staging, path))
             throw ZqStorageError(QFileInfo::exists(path) ? ZqStorageError::Case::fileExists

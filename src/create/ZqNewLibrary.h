@@ -10,6 +10,8 @@
 
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class StateCreate;
 
@@ -21,6 +23,14 @@ struct ZqNewLibraryChoices {
     std::optional<QString> password;
 
     static ZqNewLibraryChoices fromState(const StateCreate &state);
+};
+
+// What a new library holds beyond its two initial records: complete records (as transactions carry them)
+// that follow those in the first transaction, and files written as they are (never sealed) into the
+// library's root folder after it, by name.
+struct ZqNewLibraryContent {
+    ZqJsonValue::Array records;
+    std::vector<std::pair<QString, QByteArray>> plainFiles;
 };
 
 // The record keys every entity accepts, the 13 common ones first.
@@ -44,9 +54,12 @@ void zqCheckNewLibraryDestination(const QUrl &destination, const std::optional<Q
 
 // Writes a new, empty library at the URL, in this order: the folder, the notice file, "info.json" with
 // its copy ".info.json" (plain JSON), and the first transaction of a new client holding the two initial
-// records, chained to the info file's checksum and sealed when there is a password. The folder is
+// records (and the content's records after them), chained to the info file's checksum and sealed when
+// there is a password, then the content's plain files. The folder is
 // written under a name of its own beside the URL ("<name>.incomplete-<uid>") and renamed to it once
 // complete. Nothing must exist at the URL yet. On failure the partly written folder goes to the Trash (or
 // is removed when there is no Trash), the failure is logged and rethrown. Returns the client id. With a
 // password, not on the main thread (the key derivation takes a while); any other thread.
-QString zqWriteNewLibrary(const QUrl &url, const ZqNewLibraryChoices &choices);
+QString zqWriteNewLibrary(const QUrl &url,
+                          const ZqNewLibraryChoices &choices,
+                          const ZqNewLibraryContent &content = {});

@@ -162,6 +162,8 @@ void ZRDorvaneLibrary::finishRead()
     }
     if (d->services.makeSources)
         d->sources = d->services.makeSources(*this);
+    if (d->services.didReadLibrary)
+        d->services.didReadLibrary(*this);
 
     // Files still in the cloud are fetched first; the start-up sync follows once they are local.
     d->queueStartupSync();

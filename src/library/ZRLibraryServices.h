@@ -51,6 +51,9 @@ struct ZRLibraryServices {
     std::function<void(ZRDorvaneLibrary &library)> migrateSettings;
     // Opens a library folder anew (the reopening a full re-sync asks for); force discards its database.
     std::function<void(const QUrl &url, bool force)> openLibrary;
+    // Runs once a read has set up the library's modules, before the start-up sync; work it queues on the
+    // import module runs after that sync (a demo library's documents get their files so). Main thread.
+    std::function<void(ZRDorvaneLibrary &library)> didReadLibrary;
     // The integrity check of a library folder, with its report in the user log (storage may be null).
     // Runs on a worker thread.
     std::function<void(ZqStorage *storage)> verifyLibrary;

@@ -98,6 +98,8 @@ TEST_F(ZRMainMenuTest, EachMenuHoldsItsItemsWithTheirShortcuts)
     const MenuItemCase cases[] = {
         {"app.menu.file", "doOpenDocument:", QKeySequence::Open},
         {"app.menu.file", "doNewDocument:", QKeySequence::New},
+        {"app.menu.file", "doGenerateFakeData:", {}},
+        {"app.menu.file", "doGenerateFakeDataFolder:", {}},
         {"app.menu.file", "doNewEntry:", QKeySequence(u"Ctrl+Shift+N"_s)},
         {"app.menu.file", "doImport:", QKeySequence(u"Ctrl+I"_s)},
         {"app.menu.file", "doExport:", QKeySequence(u"Ctrl+E"_s)},

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <memory>
 
 // Writes the info file of an empty library into the folder (made when missing); false on failure.
@@ -31,8 +32,11 @@ inline bool zqWriteImportTestLibrary(const QString &folder)
 
 // A library document over the folder with the sync manager and the import module the application gives
 // every library, and its observed folders; its reading has been started (the start-up runs on the main
-// thread).
-inline std::shared_ptr<ZRDorvaneLibrary> zqReadImportTestLibrary(const QString &folder, const QString &bundle)
+// thread). didReadLibrary: the application's hook after the read, when the test needs it.
+inline std::shared_ptr<ZRDorvaneLibrary> zqReadImportTestLibrary(
+    const QString &folder,
+    const QString &bundle,
+    std::function<void(ZRDorvaneLibrary &library)> didReadLibrary = {})
 {
     ZRLibraryServices services;
     services.bundle = bundle;
@@ -48,6 +52,7 @@ inline std::shared_ptr<ZRDorvaneLibrary> zqReadImportTestLibrary(const QString &
     services.makeSources = [](ZRDorvaneLibrary &opened) { return std::make_shared<ZRSources>(opened); };
     services.askToConfirm = [](const QString &, const QString &) { return true; };
     services.showErrorAlert = [](const QString &) {};
+    services.didReadLibrary = std::move(didReadLibrary);
     auto library = std::make_shared<ZRDorvaneLibrary>(services);
     const QUrl url = QUrl::fromLocalFile(folder);
     library->setFileURL(url);

@@ -8,7 +8,7 @@
 // {success: true, title, date (yyyymmdd), gross, tax, taxRate?, taxes, currency, iban?, text} and the
 // rendering ones add pdfData (Base64); every failure rejects with a message and resolves nothing.
 //
-// The JSON invoice record: {id, date ("yyyy-mm-dd" or yyyymmdd), currency, seller: {name, address},
+// The JSON invoice record: {id, number?, date ("yyyy-mm-dd" or yyyymmdd), currency, seller: {name, address},
 // buyer: {name, address}, lines: [{name, quantity, price, amount, taxRate}], taxes: [{rate, base,
 // amount}], net, tax, gross, iban}; missing sums are made from the lines.
 
@@ -421,7 +421,8 @@ function eiInvoiceFromRecord(record) {
     var tax = record.tax !== undefined ? Number(record.tax)
         : eiRound(taxes.reduce(function (sum, t) { return sum + t.amount; }, 0));
     var invoice = {
-        id: record.id === undefined ? "" : String(record.id),
+        // "number" is the invoice number printed; "id" stands in for it in records that have none.
+        id: record.number !== undefined ? String(record.number) : record.id === undefined ? "" : String(record.id),
         date: eiDayNumber(String(record.date)),
         currency: String(record.currency || ""),
         seller: record.seller || {},

@@ -44,6 +44,22 @@ void ZqLibraryCreateDialog::createNewDocument(bool isFolder,
                                               OpenLibrary openLibrary,
                                               OpenLibraryFolder openLibraryFolder)
 {
+    showPanel(
+        StateCreateMode::create,
+        isFolder,
+        parent,
+        std::move(openLibrary),
+        std::move(openLibraryFolder),
+        [](const QUrl &url, const ZqNewLibraryChoices &choices, qint64) { zqWriteNewLibrary(url, choices); });
+}
+
+void ZqLibraryCreateDialog::showPanel(StateCreateMode mode,
+                                      bool isFolder,
+                                      QWidget *parent,
+                                      OpenLibrary openLibrary,
+                                      OpenLibraryFolder openLibraryFolder,
+                                      Writer writer)
+{
     if (m_panel && m_panel->isVisible()) {
         ZqLibraryCreatePanel *previous = m_panel;
         reset();
@@ -53,19 +69,19 @@ void ZqLibraryCreateDialog::createNewDocument(bool isFolder,
     reset();
     m_state = std::make_shared<StateCreate>();
     m_state->setIsPackage(!isFolder);
-    m_state->setMode(StateCreateMode::create);
+    m_state->setMode(mode);
     auto *panel = new ZqLibraryCreatePanel(m_state.get(), parent);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     if (openLibraryFolder)
         panel->setOpenLibraryFolder(std::move(openLibraryFolder));
     m_panel = panel;
-    connect(panel, &QDialog::finished, this, [this, openLibrary](int result) {
-        finish(result, openLibrary);
+    connect(panel, &QDialog::finished, this, [this, openLibrary, writer](int result) {
+        finish(result, openLibrary, writer);
     });
     panel->open();
 }
 
-void ZqLibraryCreateDialog::finish(int result, OpenLibrary openLibrary)
+void ZqLibraryCreateDialog::finish(int result, OpenLibrary openLibrary, Writer writer)
 {
     if (!m_panel || !m_state)
         return;
@@ -75,15 +91,16 @@ void ZqLibraryCreateDialog::finish(int result, OpenLibrary openLibrary)
               + (m_state->isPackage() ? QStringLiteral("true") : QStringLiteral("false")));
     const std::optional<QUrl> url = m_panel->chosenUrl();
     const ZqNewLibraryChoices choices = ZqNewLibraryChoices::fromState(*m_state);
+    const qint64 fakeCount = m_state->fakeCount();
     reset();
     if (result != QDialog::Accepted || !url)
         return;
     QPointer<ZqLibraryCreateDialog> self(this);
     // The key derivation of a password takes a while: the library is written off the main thread.
-    QThreadPool::globalInstance()->start([self, url = *url, choices, openLibrary] {
+    QThreadPool::globalInstance()->start([self, url = *url, choices, fakeCount, openLibrary, writer] {
         bool written = false;
         try {
-            zqWriteNewLibrary(url, choices);
+            writer(url, choices, fakeCount);
             written = true;
         } catch (const std::exception &error) {
             zqPresentError(error);
@@ -104,10 +121,16 @@ void zqLibraryCreateNewDocument(bool isFolder,
                                 QWidget *parent,
                                 ZqLibraryCreateDialog::OpenLibrary openLibrary)
 {
-    ZqLibraryCreateDialog::shared().createNewDocument(isFolder, parent, std::move(openLibrary), [] {
-        const std::shared_ptr<ZRDorvaneLibrary> library = currentLibrary();
-        return library ? library->fileURL() : std::nullopt;
-    });
+    ZqLibraryCreateDialog::shared().createNewDocument(isFolder,
+                                                      parent,
+                                                      std::move(openLibrary),
+                                                      &ZqLibraryCreateDialog::currentLibraryFolder);
+}
+
+std::optional<QUrl> ZqLibraryCreateDialog::currentLibraryFolder()
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = currentLibrary();
+    return library ? library->fileURL() : std::nullopt;
 }
 
 ZqLibraryCreatePanel *ZqLibraryCreateDialog::currentPanel() const

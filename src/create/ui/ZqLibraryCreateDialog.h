@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "create/StateCreateMode.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -11,6 +13,7 @@
 
 class StateCreate;
 class ZqLibraryCreatePanel;
+struct ZqNewLibraryChoices;
 class QWidget;
 
 // The one library creation dialog of the process: at most one save panel at a time, with a fresh state
@@ -26,6 +29,8 @@ public:
     using OpenLibraryFolder = std::function<std::optional<QUrl>()>;
 
     static ZqLibraryCreateDialog &shared();
+    // The folder of the application's current library, which a new library may not touch; none without.
+    static std::optional<QUrl> currentLibraryFolder();
 
     // Drops the panel (without closing it) and the state.
     void reset();
@@ -42,6 +47,12 @@ public:
                            QWidget *parent,
                            OpenLibrary openLibrary,
                            OpenLibraryFolder openLibraryFolder = {});
+    // The same in demo mode: the form asks for the number of documents too, and the library written is a
+    // demo library (generateFakeData()), whose documents get their PDFs once it is open.
+    void createFakeDocument(bool isFolder,
+                            QWidget *parent,
+                            OpenLibrary openLibrary,
+                            OpenLibraryFolder openLibraryFolder = {});
 
 Q_SIGNALS:
     // After a new library was written (before it is opened) or its writing failed; for tests.
@@ -50,12 +61,26 @@ Q_SIGNALS:
 private:
     ZqLibraryCreateDialog() = default;
 
-    void finish(int result, OpenLibrary openLibrary);
-    void writeNewLibrary(const QUrl &url, OpenLibrary openLibrary);
+    // Writes the confirmed library off the main thread (fakeCount: the demo documents asked for); throws.
+    using Writer = std::function<void(const QUrl &url, const ZqNewLibraryChoices &choices, qint64 fakeCount)>;
+
+    // Shows a fresh panel in the mode (closing one on screen); confirmation runs the writer.
+    void showPanel(StateCreateMode mode,
+                   bool isFolder,
+                   QWidget *parent,
+                   OpenLibrary openLibrary,
+                   OpenLibraryFolder openLibraryFolder,
+                   Writer writer);
+    void finish(int result, OpenLibrary openLibrary, Writer writer);
 
     QPointer<ZqLibraryCreatePanel> m_panel;
     std::shared_ptr<StateCreate> m_state;
 };
+
+// The entry point of the application's demo library actions, as zqLibraryCreateNewDocument().
+void zqLibraryCreateFakeDocument(bool isFolder,
+                                 QWidget *parent,
+                                 ZqLibraryCreateDialog::OpenLibrary openLibrary);
 
 // The entry point of the application's "New Library" actions: ZqLibraryCreateDialog::shared()
 // .createNewDocument() with the current library's folder as the one a new library may not touch.
