@@ -103,6 +103,13 @@ tesseract::TessBaseAPI &engineFor(const OcrSettings &settings)
     return *engines.emplace(key, std::move(engine)).first->second;
 }
 
+// The engine's way of telling print from paper, as settings ask; kept by the engine until set again.
+void chooseThresholding(tesseract::TessBaseAPI &engine, const OcrSettings &settings)
+{
+    // Tesseract's thresholding_method: 0 one threshold for the page (Otsu), 2 Sauvola's local one.
+    engine.SetVariable("thresholding_method", settings.localThreshold ? "2" : "0");
+}
+
 bool cancelRequested(void *flag, int)
 {
     return static_cast<const std::atomic<bool> *>(flag)->load();
@@ -294,6 +301,7 @@ QList<OcrLine> TesseractRecognizer::recognize(const QImage &image,
     tesseract::TessBaseAPI &engine = engineFor(settings);
 
     const QImage grey = greyPage(image);
+    chooseThresholding(engine, settings);
 
     const auto setImage = [&](tesseract::PageSegMode mode) {
         engine.SetPageSegMode(mode);
@@ -332,6 +340,7 @@ void TesseractRecognizer::readDoubtfulWordsAgain(const QImage &image,
     if (image.isNull())
         return;
     tesseract::TessBaseAPI &engine = engineFor(settings);
+    chooseThresholding(engine, settings);
     const QImage grey = greyPage(image);
     for (OcrLine &line : lines) {
         for (qsizetype i = 0; i < line.words.size(); ++i) {
