@@ -4,9 +4,12 @@
 #include "content/ZRReceiptParserDate.h"
 
 #include <QRect>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -32,7 +35,20 @@ QRect boxOf(const OcrLine &line)
 bool RecognisedDateLines::holdsDate(const OcrLine &line)
 {
     static const ZRReceiptParserDate parser;
-    return !parser.findDatesInText(textOf(line), false).isEmpty();
+    const QString text = textOf(line);
+    if (!parser.findDatesInText(text, false).isEmpty())
+        return true;
+    // Till receipts also print the day, month and a two-digit year between dashes ("18-11-18"), a form
+    // the parser leaves to part and telephone numbers.
+    static const QRegularExpression dashed(uR"((?<![\d-])(\d{1,2})-(\d{1,2})-\d{2}(?![\d-]))"_s);
+    for (QRegularExpressionMatchIterator it = dashed.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const int day = match.captured(1).toInt();
+        const int month = match.captured(2).toInt();
+        if (day >= 1 && day <= 31 && month >= 1 && month <= 12)
+            return true;
+    }
+    return false;
 }
 
 QList<OcrLine> RecognisedDateLines::datedLines(QList<OcrLine> lines)

@@ -10,7 +10,8 @@
 namespace RecognisedDateLines
 {
 
-// Whether the line holds a date in a form ZRReceiptParserDate finds.
+// Whether the line holds a date in a form ZRReceiptParserDate finds, or day, month and a two-digit year
+// between dashes.
 bool holdsDate(const OcrLine &line);
 
 // The lines that hold a date.

@@ -41,6 +41,8 @@ TEST(RecognisedDateLinesTest, TellsLinesWithADateFromOthers)
 
     for (const Case &c : {Case{"numeric", {u"Date:"_s, u"05/03/2018"_s, u"13:45"_s}, true},
                           Case{"month name", {u"05"_s, u"MAR"_s, u"2018"_s}, true},
+                          Case{"two-digit year between dashes", {u"18-11-18"_s, u"13:58"_s}, true},
+                          Case{"a part number", {u"EW-1600-11"_s, u"03-7731-18"_s}, false},
                           Case{"amounts", {u"TOTAL"_s, u"12.50"_s}, false},
                           Case{"a date misread", {u"0503/20I8"_s, u"13:45"_s}, false}}) {
         SCOPED_TRACE(c.name);
