@@ -230,6 +230,16 @@ TEST(TesseractRecognizerTest, RefusesLanguagesWithoutTrainedDataAndNamesThatAreN
     }
 }
 
+TEST(TesseractRecognizerTest, ATinyImageIsReadWithTheOneThresholdWhereALocalOneIsAsked)
+{
+    // Too small for the local threshold's window: that would fail inside the engine and leak.
+    QImage tiny(4, 4, QImage::Format_RGB32);
+    tiny.fill(Qt::white);
+    OcrSettings settings;
+    settings.localThreshold = true;
+    EXPECT_TRUE(TesseractRecognizer::recognize(tiny, 72, settings).isEmpty());
+}
+
 TEST(TesseractRecognizerTest, AnImageWithoutPixelsIsRefused)
 {
     EXPECT_THROW(TesseractRecognizer::recognize(QImage(), 300, OcrSettings{}), OcrError);
