@@ -69,6 +69,25 @@ QJsonObject ExtractionOutcome::toJson() const
     return line;
 }
 
+QString textOfFoundDocument(const SmartFoundDocument &document)
+{
+    if (document.text && !document.text->trimmed().isEmpty())
+        return *document.text;
+    QString text;
+    for (const SmartFoundPage &page : document.pages.value_or(QList<SmartFoundPage>())) {
+        std::optional<double> lastLeft;
+        for (const SmartFoundItem &item : page.items.value_or(QList<SmartFoundItem>())) {
+            const double left = item.box && item.box->x ? *item.box->x : 0;
+            if (lastLeft)
+                text += left < *lastLeft ? u'\n' : u' ';
+            text += item.text.value_or(QString());
+            lastLeft = left;
+        }
+        text += u'\n';
+    }
+    return text;
+}
+
 std::optional<SmartFoundPage> recognisedPage(const QImage &image,
                                              std::optional<QSizeF> pointSize,
                                              QString *error)
@@ -161,6 +180,7 @@ ExtractionOutcome extractFile(const QString &file,
     if (!document)
         return outcome;
     outcome.read = true;
+    outcome.text = textOfFoundDocument(*document);
     timer.restart();
     const std::optional<QVariantMap> result = api.parseFeatures(*document, library);
     outcome.scriptMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;

@@ -21,6 +21,7 @@ struct ExtractionOutcome {
     double readMilliseconds = 0;     // text layer or recognition
     double scriptMilliseconds = 0;   // the feature script alone
     QString error;
+    QString text; // the text layer, or the recognised words with a line for each line they were read in
 
     // One JSON line: "file", "date" (yyyy-mm-dd), "gross", "currency", "tax", "iban", "source" and the
     // times; absent values as null.
@@ -39,6 +40,10 @@ std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file, bool 
 ExtractionOutcome extractFile(const QString &file,
                               JavascriptFeaturesAPI &api,
                               const std::optional<JavascriptFeaturesLibrary> &library);
+
+// The text of a found document: its text layer where it has one, else the words of its pages in the
+// order they were read, a new line where a word starts left of the one before (a line read, a page).
+QString textOfFoundDocument(const SmartFoundDocument &document);
 
 // A two-decimal text of a number ("12.50"), empty for none.
 QString decimalText(const QVariant &value);

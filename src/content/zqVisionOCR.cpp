@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "content/zqVisionOCR.h"
 
+#include "content/RecognisedDateLines.h"
 #include "content/SmartImageExtensions.h"
 #include "content/ZqVisionOCRError.h"
 #include "foundation/ZqLogger.h"
@@ -89,7 +90,8 @@ int medianWordHeight(const QList<OcrLine> &lines)
 
 // The lines of image, read again enlarged when its print turns out small; the grey page they were read
 // from goes to prepared. In the accurate mode the words with digits the engine doubts are then read
-// again on their own, from the same grey page.
+// again on their own, from the same grey page. Where no line holds a date, the lines with a date of a
+// reading with a local threshold are put in.
 QList<OcrLine> recognizeLines(const QImage &image, QSizeF size, const OcrSettings &settings, QImage *prepared)
 {
     const auto dpiOf = [&](const QImage &pixels) {
@@ -112,6 +114,19 @@ QList<OcrLine> recognizeLines(const QImage &image, QSizeF size, const OcrSetting
     }
     if (settings.accurate)
         TesseractRecognizer::readDoubtfulWordsAgain(*prepared, dpiOf(*prepared), settings, lines);
+    // A receipt's date is often printed faint or lies in a shadow that the one threshold of the page
+    // turns to paper or to ink: where no date was read, the page is read again told apart by the
+    // brightness around each pixel, and the lines with a date of that reading take the place of the
+    // words they cover (only those: elsewhere the first reading is mostly the better one).
+    if (std::none_of(lines.begin(), lines.end(), RecognisedDateLines::holdsDate)) {
+        OcrSettings local = settings;
+        local.localThreshold = true;
+        QList<OcrLine> again = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), local);
+        // The digits of a date are often among the words the engine doubts.
+        if (settings.accurate)
+            TesseractRecognizer::readDoubtfulWordsAgain(*prepared, dpiOf(*prepared), local, again);
+        lines = RecognisedDateLines::withDateLinesOf(lines, RecognisedDateLines::datedLines(again));
+    }
     return lines;
 }
 

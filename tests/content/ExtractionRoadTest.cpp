@@ -51,3 +51,22 @@ TEST(ExtractionRoadTest, EveryDocumentOfABatchEndsInItsOwnOutcome)
     EXPECT_FALSE(outcomes[2].recognised);
     ASSERT_TRUE(outcomes[2].info.has_value());
 }
+
+TEST(ExtractionRoadTest, TheTextOfRecognisedWordsKeepsTheLinesTheyWereReadIn)
+{
+    const auto page = [](std::initializer_list<std::pair<const char *, double>> words) {
+        SmartFoundPage found;
+        QList<SmartFoundItem> items;
+        for (const auto &[text, left] : words)
+            items.append(SmartFoundItem::make(QString::fromUtf8(text), QRectF(left, 0, 20, 10)));
+        found.items = items;
+        return found;
+    };
+    SmartFoundDocument recognised;
+    recognised.pages = QList<SmartFoundPage>{page({{"TOTAL", 10}, {"9.90", 80}, {"CASH", 10}, {"10.00", 80}}),
+                                             page({{"Thank", 10}, {"you", 40}})};
+    EXPECT_EQ(textOfFoundDocument(recognised), u"TOTAL 9.90\nCASH 10.00\nThank you\n"_s);
+    SmartFoundDocument layer = recognised;
+    layer.text = u"Receipt Total 12.50 EUR"_s;
+    EXPECT_EQ(textOfFoundDocument(layer), u"Receipt Total 12.50 EUR"_s);
+}

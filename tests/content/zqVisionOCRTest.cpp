@@ -8,6 +8,7 @@
 #include "support/RenderedText.h"
 #include "support/ZqLogRecorder.h"
 
+#include <QPainter>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,29 @@ TEST(zqVisionOCRTest, SmallPrintIsReadEnlargedWithBoxesStillInPoints)
     EXPECT_NEAR(*items[0].box->x, 36, 3);
     EXPECT_NEAR(*items[0].box->y, 36 + 14 - 10.2, 3);
     EXPECT_NEAR(*items[0].box->h, 10.2, 3);
+}
+
+TEST(zqVisionOCRTest, ADateLostToThePagesOneThresholdIsReadWithALocalOne)
+{
+    // The date stands on a grey band (a shadow across the receipt) that one threshold for the whole page
+    // makes all ink; the line above it keeps its first reading.
+    QImage image = renderedTextImage({u"Thank you"_s, u"Date 25/12/2018"_s},
+                                     QSizeF(300, 110),
+                                     300,
+                                     12,
+                                     QPointF(20, 28),
+                                     40);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Darken);
+    constexpr double scale = 300 / 72.0;
+    painter.fillRect(QRectF(0, 62 * scale, 300 * scale, 26 * scale), QColor(160, 160, 160));
+    painter.end();
+    const std::optional<SmartFoundPage> page = zqVisionOCR::performSync(image);
+    ASSERT_TRUE(page && page->items);
+    QStringList words;
+    for (const SmartFoundItem &item : *page->items)
+        words.append(item.text.value_or(QString()));
+    EXPECT_EQ(words, (QStringList{u"Thank"_s, u"you"_s, u"Date"_s, u"25/12/2018"_s}));
 }
 
 TEST(zqVisionOCRTest, AnImageWithoutTextGivesAPageWithNoItems)

@@ -103,6 +103,19 @@ tesseract::TessBaseAPI &engineFor(const OcrSettings &settings)
     return *engines.emplace(key, std::move(engine)).first->second;
 }
 
+// Leptonica's local threshold needs a window of a few pixels around each pixel within the image: it
+// fails on smaller images (and leaks what it made), so those keep the one threshold.
+constexpr int smallestLocallyThresholded = 16;
+
+// The engine's way of telling print from paper for an image of size, as localThreshold asks; kept by
+// the engine until set again.
+void chooseThresholding(tesseract::TessBaseAPI &engine, bool localThreshold, QSize size)
+{
+    const bool local = localThreshold && std::min(size.width(), size.height()) >= smallestLocallyThresholded;
+    // Tesseract's thresholding_method: 0 one threshold for the page (Otsu), 2 Sauvola's local one.
+    engine.SetVariable("thresholding_method", local ? "2" : "0");
+}
+
 bool cancelRequested(void *flag, int)
 {
     return static_cast<const std::atomic<bool> *>(flag)->load();
@@ -235,7 +248,8 @@ OcrReading readAgain(tesseract::TessBaseAPI &engine,
                      const QImage &grey,
                      int dpi,
                      const QRect &crop,
-                     double scale)
+                     double scale,
+                     bool localThreshold)
 {
     // On white paper with a margin of a third of its height, which the engine needs around print;
     // drawn pixel for pixel whatever the page's device pixel ratio.
@@ -248,6 +262,7 @@ OcrReading readAgain(tesseract::TessBaseAPI &engine,
     QImage part(scaled.width() + 2 * margin, scaled.height() + 2 * margin, QImage::Format_Grayscale8);
     part.fill(Qt::white);
     QPainter(&part).drawImage(margin, margin, scaled);
+    chooseThresholding(engine, localThreshold, part.size());
     engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     engine.SetImage(part.constBits(), part.width(), part.height(), 1, int(part.bytesPerLine()));
     engine.SetSourceResolution(std::clamp(int(std::lround(dpi * scale)), 70, 2400));
@@ -294,6 +309,7 @@ QList<OcrLine> TesseractRecognizer::recognize(const QImage &image,
     tesseract::TessBaseAPI &engine = engineFor(settings);
 
     const QImage grey = greyPage(image);
+    chooseThresholding(engine, settings.localThreshold, grey.size());
 
     const auto setImage = [&](tesseract::PageSegMode mode) {
         engine.SetPageSegMode(mode);
@@ -352,7 +368,8 @@ void TesseractRecognizer::readDoubtfulWordsAgain(const QImage &image,
                 double scale = double(height) / word.box.height();
                 if (scale > 0.9 && scale < 1.1)
                     scale = scale < 1 ? 0.75 : 1.33;
-                again.append(readAgain(engine, grey, dpi, crop, std::clamp(scale, 0.5, 4.0)));
+                again.append(
+                    readAgain(engine, grey, dpi, crop, std::clamp(scale, 0.5, 4.0), settings.localThreshold));
             }
             const OcrReading chosen = OcrReadingChoice::chosen(OcrReading{word.text, word.confidence}, again);
             // A reading that ran two printed words together or split one stays one word in its box.

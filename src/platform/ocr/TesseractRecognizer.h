@@ -31,6 +31,10 @@ struct OcrSettings {
     bool accurate = true;
     // Whether the language's word lists steer the reading.
     bool languageCorrection = false;
+    // Whether print is told from paper by the brightness around each pixel (Sauvola) rather than by one
+    // threshold for the whole page (Otsu): faint print, or print in a shadow or on a tinted band, that
+    // one threshold turns all white or all black.
+    bool localThreshold = false;
 };
 
 // Text recognition on Tesseract 5 (LSTM engine). Each thread keeps its own engine per language list and

@@ -230,6 +230,16 @@ TEST(TesseractRecognizerTest, RefusesLanguagesWithoutTrainedDataAndNamesThatAreN
     }
 }
 
+TEST(TesseractRecognizerTest, ATinyImageIsReadWithTheOneThresholdWhereALocalOneIsAsked)
+{
+    // Too small for the local threshold's window: that would fail inside the engine and leak.
+    QImage tiny(4, 4, QImage::Format_RGB32);
+    tiny.fill(Qt::white);
+    OcrSettings settings;
+    settings.localThreshold = true;
+    EXPECT_TRUE(TesseractRecognizer::recognize(tiny, 72, settings).isEmpty());
+}
+
 TEST(TesseractRecognizerTest, AnImageWithoutPixelsIsRefused)
 {
     EXPECT_THROW(TesseractRecognizer::recognize(QImage(), 300, OcrSettings{}), OcrError);
@@ -271,4 +281,26 @@ TEST(TesseractRecognizerTest, ListsTheInstalledTrainedDataWithoutTheOrientationD
     EXPECT_TRUE(installed.contains(u"eng"_s));
     EXPECT_TRUE(installed.contains(u"deu"_s));
     EXPECT_FALSE(installed.contains(u"osd"_s));
+}
+
+TEST(TesseractRecognizerTest, ALocalThresholdReadsPrintOnADarkBandThatThePagesOneThresholdTurnsToInk)
+{
+    // Black print on a grey band across white paper (a shadow, a tinted strip of a receipt): one
+    // threshold for the page makes the whole band ink, one taken around each pixel keeps the print.
+    QImage image = textAt({{QPointF(20, 40), u"Thank you"_s}, {QPointF(20, 80), u"Date 25/12/2018"_s}},
+                          QSizeF(300, 110));
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Darken);
+    constexpr double scale = 300 / 72.0;
+    painter.fillRect(QRectF(0, 62 * scale, image.width(), 26 * scale), QColor(160, 160, 160));
+    painter.end();
+    const auto read = [&](bool local) {
+        OcrSettings settings;
+        settings.localThreshold = local;
+        return lineWith(TesseractRecognizer::recognize(image, 300, settings), u"Date"_s);
+    };
+    EXPECT_EQ(read(true), (QStringList{u"Date"_s, u"25/12/2018"_s}));
+    EXPECT_NE(read(false), (QStringList{u"Date"_s, u"25/12/2018"_s}));
+    // The setting is the engine's until set again: the page's one threshold is back for the next reading.
+    EXPECT_EQ(read(false), read(false));
 }
