@@ -61,10 +61,11 @@ LibraryCopyPrompts LibraryCopyPrompts::alerts()
     LibraryCopyPrompts prompts;
     prompts.askToRetryInRepairMode = [](QWidget *parent, const std::exception &error) {
         QMessageBox box(QMessageBox::Warning,
+                        zqLocalized(QStringLiteral("save.copy.title")),
                         zqLocalized(QStringLiteral("library.copy.error.title")),
-                        zqLocalized(QStringLiteral("library.copy.error.message")),
                         QMessageBox::Cancel,
                         parent);
+        box.setInformativeText(zqLocalized(QStringLiteral("library.copy.error.message")));
         box.setDetailedText(zqErrorDescription(error));
         QPushButton *retry =
             box.addButton(zqLocalized(QStringLiteral("library.copy.retry")), QMessageBox::AcceptRole);
@@ -73,9 +74,13 @@ LibraryCopyPrompts LibraryCopyPrompts::alerts()
         return box.clickedButton() == retry;
     };
     prompts.showSkipped = [](QWidget *parent, qint64 skipped) {
-        QMessageBox::warning(parent,
-                             zqLocalized(QStringLiteral("library.copy.skipped.title")),
-                             zqLocalizedFormat(QStringLiteral("library.copy.skipped.message"), {skipped}));
+        QMessageBox box(QMessageBox::Warning,
+                        zqLocalized(QStringLiteral("save.copy.title")),
+                        zqLocalized(QStringLiteral("library.copy.skipped.title")),
+                        QMessageBox::Ok,
+                        parent);
+        box.setInformativeText(zqLocalizedFormat(QStringLiteral("library.copy.skipped.message"), {skipped}));
+        box.exec();
     };
     prompts.showFailure = [](const std::exception &error) { zqPresentError(error); };
     return prompts;
