@@ -3,12 +3,18 @@
 
 #include "create/ZqNewLibrary.h"
 #include "foundation/UrlExtensions.h"
+#include "foundation/ZqFileDescriptor.h"
+#include "foundation/ZqFileError.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqUid.h"
 #include "library/ZqStorageError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 LibraryCopyFolder::LibraryCopyFolder(const QUrl &destination, const std::optional<QUrl> &source)
 {
@@ -33,6 +39,14 @@ LibraryCopyFolder::~LibraryCopyFolder()
 
 void LibraryCopyFolder::commit()
 {
+    // Its files were written without a flush of their own (LibraryCopyStorage): all reach the disk
+    // before the copy appears at its destination.
+    const int raw = ::open(QFile::encodeName(m_staging).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (raw < 0)
+        throw ZqFileError::fromErrno(ZqFileError::Case::writeFailed, m_staging, errno);
+    const ZqFileDescriptor folder(raw);
+    if (::syncfs(folder.get()) != 0)
+        throw ZqFileError::fromErrno(ZqFileError::Case::writeFailed, m_staging, errno);
     if (!QDir().rename(m_staging, m_destination))
         throw ZqStorageError(QFileInfo::exists(m_destination) ? ZqStorageError::Case::fileExists
                                                               : ZqStorageError::Case::writeFailed);

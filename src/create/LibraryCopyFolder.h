@@ -25,8 +25,8 @@ public:
     // Where the copy is written until it is committed.
     QUrl url() const { return QUrl::fromLocalFile(m_staging); }
 
-    // Moves the written copy to the destination; never replaces an item that appeared there meanwhile
-    // (ZqStorageError(fileExists)).
+    // Flushes the written copy to the disk and moves it to the destination; never replaces an item that
+    // appeared there meanwhile (ZqStorageError(fileExists)). Throws ZqFileError when the flush fails.
     void commit();
 
 private:

@@ -3,12 +3,12 @@
 
 #include "create/LibraryCopyChanges.h"
 #include "create/LibraryCopyFolder.h"
+#include "create/LibraryCopyStorage.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqDistributedPath.h"
 #include "foundation/ZqLogger.h"
 #include "library/ZqStorage.h"
 #include "library/ZqStorageError.h"
-#include "library/ZqStorageSystem.h"
 #include "model/AssetContent.h"
 #include "model/ZqHelpLink.h"
 #include "platform/crypto/ZqSealedBox.h"
@@ -61,7 +61,7 @@ public:
     {
         LibraryCopyFolder folder(destination, m_source.url());
         const SyncInfoFile sourceInfo = m_source.decodeInfoFile();
-        ZqStorageSystem target(folder.url());
+        LibraryCopyStorage target(folder.url());
         target.setFileExtension(QStringLiteral(".dat"));
         target.writeReadme();
         SyncInfoFile info = sourceInfo;
@@ -150,7 +150,7 @@ private:
         }
     }
 
-    void copyAssets(const CopyAssetReferences &references, ZqStorageSystem &target)
+    void copyAssets(const CopyAssetReferences &references, LibraryCopyStorage &target)
     {
         std::map<QString, qint64> nextIndex;
         for (const auto &[key, asset] : references) {
@@ -183,7 +183,7 @@ private:
         }
     }
 
-    void copyTransactions(const ClientFiles &client, ZqStorageSystem &target, const QString &infoChecksum)
+    void copyTransactions(const ClientFiles &client, LibraryCopyStorage &target, const QString &infoChecksum)
     {
         const std::optional<ZqSymmetricKey> key = target.encryptionKey();
         SyncTransactionFolderReader reader(m_source, client.clientId);

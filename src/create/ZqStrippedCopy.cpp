@@ -3,12 +3,12 @@
 
 #include "create/LibraryCopyChanges.h"
 #include "create/LibraryCopyFolder.h"
+#include "create/LibraryCopyStorage.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqDistributedPath.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqUid.h"
 #include "library/ZqStorageError.h"
-#include "library/ZqStorageSystem.h"
 #include "model/AssetInfo.h"
 #include "model/DocumentSchema.h"
 #include "model/RecordJson.h"
@@ -25,7 +25,7 @@ namespace
 class StrippedCopy
 {
 public:
-    StrippedCopy(ZqStorageSystem &target,
+    StrippedCopy(LibraryCopyStorage &target,
                  QString clientId,
                  const CopyAssetLoader &loadAsset,
                  const LibraryCopyControl &control)
@@ -109,7 +109,7 @@ public:
     const LibraryCopySummary &summary() const { return m_summary; }
 
 private:
-    ZqStorageSystem &m_target;
+    LibraryCopyStorage &m_target;
     QString m_clientId;
     const CopyAssetLoader &m_loadAsset;
     const LibraryCopyControl &m_control;
@@ -128,7 +128,7 @@ LibraryCopySummary zqCreateStrippedCopy(ManagedObjectContext &records,
 {
     try {
         LibraryCopyFolder folder(destination, source);
-        ZqStorageSystem target(folder.url());
+        LibraryCopyStorage target(folder.url());
         target.setFileExtension(QStringLiteral(".dat"));
         target.writeReadme();
         const QString workspaceId = zqNewUID();

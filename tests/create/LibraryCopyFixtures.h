@@ -15,6 +15,7 @@
 #include "platform/store/ModelDescription.h"
 #include "platform/store/SqliteStore.h"
 #include "sync/LibraryVerifier.h"
+#include "sync/SyncLibraryFixture.h"
 #include "sync/SyncTransactionCodec.h"
 #include "sync/ZqSyncManager.h"
 
@@ -59,12 +60,8 @@ struct SourceLibraryWriter {
         info.workspaceId = zqNewUID();
         info.workspaceType = QStringLiteral("dorvane2");
         if (encrypted) {
-            SyncEncryptionInfo block;
-            block.algorithm = QStringLiteral("AES-GCM");
-            block.salt = QStringLiteral("c2FsdA");
-            block.verify = QStringLiteral("dmVyaWZ5");
-            info.encryption = block;
-            storage->setEncryptionKey(*ZqSymmetricKey::fromBytes(QByteArray(32, 'k')));
+            info.encryption = SyncLibraryFixture::testEncryptionBlock();
+            storage->setEncryptionKey(SyncLibraryFixture::testKey());
         }
         storage->writeInfoFile(info);
     }
@@ -150,12 +147,5 @@ struct LibraryReadBack {
         return object ? object->value(key) : StoreValue();
     }
 
-    LibraryVerificationResult verify()
-    {
-        LibraryVerificationResult result;
-        verifyTransactions(*storage, result);
-        enumerateAssetFiles(*storage, result);
-        compareAssetSets(result);
-        return result;
-    }
+    LibraryVerificationResult verify() { return zqCheckLibraryIntegrity(*storage); }
 };

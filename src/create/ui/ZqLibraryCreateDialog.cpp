@@ -24,6 +24,15 @@ QString taxRatesText(const TaxRates &rates)
     return u'[' + entries.join(QStringLiteral(", ")) + u']';
 }
 
+// The state of one opening: the storage type first, then the mode, as the form expects them.
+std::shared_ptr<StateCreate> freshState(bool isFolder, StateCreateMode mode)
+{
+    auto state = std::make_shared<StateCreate>();
+    state->setIsPackage(!isFolder);
+    state->setMode(mode);
+    return state;
+}
+
 } // namespace
 
 ZqLibraryCreateDialog &ZqLibraryCreateDialog::shared()
@@ -45,10 +54,8 @@ void ZqLibraryCreateDialog::createNewDocument(bool isFolder,
                                               OpenLibrary openLibrary,
                                               OpenLibraryFolder openLibraryFolder)
 {
-    auto state = std::make_shared<StateCreate>();
-    state->setIsPackage(!isFolder);
-    state->setMode(StateCreateMode::create);
-    ZqLibraryCreatePanel *panel = replacePanel(std::move(state), parent, std::move(openLibraryFolder));
+    ZqLibraryCreatePanel *panel =
+        replacePanel(freshState(isFolder, StateCreateMode::create), parent, std::move(openLibraryFolder));
     connect(panel, &QDialog::finished, this, [this, openLibrary](int result) {
         finish(result, openLibrary);
     });
@@ -62,9 +69,7 @@ void ZqLibraryCreateDialog::saveCopyAs(bool isFolder,
                                        OpenLibraryFolder openLibraryFolder,
                                        Completion completion)
 {
-    auto state = std::make_shared<StateCreate>();
-    state->setIsPackage(!isFolder);
-    state->setMode(StateCreateMode::duplicate);
+    std::shared_ptr<StateCreate> state = freshState(isFolder, StateCreateMode::duplicate);
     // A copy of a sealed library is sealed too unless the user turns it off: a plain copy would hand out
     // what the password protected.
     state->setUseEncryption(encrypted);
