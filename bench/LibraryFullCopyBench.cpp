@@ -110,6 +110,8 @@ void resetPeakMemory()
 
 int main(int argc, char **argv)
 {
+    // Each figure is shown when it is known: removing the folders at the end takes a while.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const qint64 documents = arguments.value(1, QStringLiteral("100000")).toLongLong();
