@@ -4,6 +4,7 @@
 #include "app/ZRAppDelegate.h"
 #include "app/ZRLibraryController.h"
 #include "content/zqVisionOCR.h"
+#include "create/ui/SaveCopyMenuActions.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZRActionRouter.h"
 #include "list/ui/ZRSortMenu.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +95,11 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
     routed(file, u"doReport:"_s, u"app.menu.report"_s, {});
     routed(file, u"doShare:"_s, u"app.menu.share"_s, {});
     routed(file, u"doPrint:"_s, u"app.menu.print"_s, QKeySequence::Print);
+    file->addSeparator();
+    zqAddSaveCopyActions(file, [delegate = QPointer(delegate)](const QUrl &url) {
+        if (delegate)
+            delegate->openLibrary(url);
+    });
     file->addSeparator();
     routed(file, u"doSync:"_s, u"app.menu.syncNow"_s, {});
     routed(file, u"doSyncFull:"_s, u"app.menu.syncFull"_s, {});

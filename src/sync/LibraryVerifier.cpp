@@ -196,12 +196,19 @@ void zqVerifyLibraryIntegrity(ZqStorage *storage)
     zqLogUser(QStringLiteral("Verify: Starting library integrity check..."));
     LibraryVerificationResult result;
     try {
-        verifyTransactions(*storage, result);
-        enumerateAssetFiles(*storage, result);
+        result = zqCheckLibraryIntegrity(*storage);
     } catch (const std::exception &error) {
         zqLogUserWarn(QStringLiteral("Verify: Failed with error: ") + zqDescribe(error));
         return;
     }
-    compareAssetSets(result);
     reportVerificationResults(result);
+}
+
+LibraryVerificationResult zqCheckLibraryIntegrity(ZqStorage &storage)
+{
+    LibraryVerificationResult result;
+    verifyTransactions(storage, result);
+    enumerateAssetFiles(storage, result);
+    compareAssetSets(result);
+    return result;
 }

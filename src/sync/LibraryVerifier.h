@@ -15,6 +15,9 @@ class ZqStorage;
 // The whole check over the storage (none: one warning line), with its report.
 void zqVerifyLibraryIntegrity(ZqStorage *storage);
 
+// The findings of the whole check, without its report. Throws what listing the client folders throws.
+LibraryVerificationResult zqCheckLibraryIntegrity(ZqStorage &storage);
+
 // The steps, in the order the check runs them. Both walks follow each client's numbered files until
 // 1,000 numbers in a row are missing. Throws what listing the client folders throws.
 void verifyTransactions(ZqStorage &storage, LibraryVerificationResult &result);

@@ -2,46 +2,11 @@
 #include "web/WebRecordJson.h"
 
 #include "foundation/ZqJSONString.h"
-#include "model/CategorySchema.h"
-#include "model/ContactSchema.h"
-#include "model/DocumentSchema.h"
-#include "model/DocumentTypeSchema.h"
-#include "model/LocalSchema.h"
-#include "model/SettingsSchema.h"
-#include "model/TagSchema.h"
-#include "platform/store/EntityDescription.h"
-#include "platform/store/ManagedObject.h"
-
-namespace
-{
-
-template <typename Schema> bool isKind(const QString &entity)
-{
-    return entity == QLatin1String(Schema::entityName);
-}
-
-} // namespace
+#include "model/RecordJson.h"
 
 std::optional<ZqJsonValue> zqWebRecordJson(ManagedObject *object)
 {
-    if (!object)
-        return std::nullopt;
-    const QString &entity = object->entity().name();
-    if (isKind<DocumentSchema>(entity))
-        return DocumentSchema(object).toJsonRecord();
-    if (isKind<CategorySchema>(entity))
-        return CategorySchema(object).toJsonRecord();
-    if (isKind<ContactSchema>(entity))
-        return ContactSchema(object).toJsonRecord();
-    if (isKind<TagSchema>(entity))
-        return TagSchema(object).toJsonRecord();
-    if (isKind<DocumentTypeSchema>(entity))
-        return DocumentTypeSchema(object).toJsonRecord();
-    if (isKind<SettingsSchema>(entity))
-        return SettingsSchema(object).toJsonRecord();
-    if (isKind<LocalSchema>(entity))
-        return LocalSchema(object).toJsonRecord();
-    return BaseSchema(object).toJsonRecord();
+    return zqRecordJson(object);
 }
 
 WebRecordArrayWriter::WebRecordArrayWriter()

@@ -112,14 +112,7 @@ struct LibraryVerifierTest : SyncLibraryFixture {
         return lines;
     }
 
-    LibraryVerificationResult walk()
-    {
-        LibraryVerificationResult result;
-        verifyTransactions(*storage, result);
-        enumerateAssetFiles(*storage, result);
-        compareAssetSets(result);
-        return result;
-    }
+    LibraryVerificationResult walk() { return zqCheckLibraryIntegrity(*storage); }
 };
 
 TEST_F(LibraryVerifierTest, EmptyLibraryPasses)

@@ -74,14 +74,19 @@ struct SyncLibraryFixture : ::testing::Test {
         info.apiVersion = ZqStorage::infoFileApiVersion;
         info.workspaceId = QStringLiteral("WS") + QString::number(qHash(folder.path()));
         info.workspaceType = QStringLiteral("dorvane2");
-        if (encrypted) {
-            SyncEncryptionInfo block;
-            block.algorithm = QStringLiteral("AES-GCM");
-            block.salt = QStringLiteral("c2FsdA");
-            block.verify = QStringLiteral("dmVyaWZ5");
-            info.encryption = block;
-        }
+        if (encrypted)
+            info.encryption = testEncryptionBlock();
         infoChecksum = storage->writeInfoFile(info);
+    }
+
+    // The encryption block of a library sealed with testKey(); no password derives it.
+    static SyncEncryptionInfo testEncryptionBlock()
+    {
+        SyncEncryptionInfo block;
+        block.algorithm = QStringLiteral("AES-GCM");
+        block.salt = QStringLiteral("c2FsdA");
+        block.verify = QStringLiteral("dmVyaWZ5");
+        return block;
     }
 
     DuplicateCache duplicates;

@@ -4,6 +4,7 @@
 #include "create/StateCreate.h"
 #include "create/ZqNewLibrary.h"
 #include "create/ui/ZqLibraryCreatePanel.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "library/ZRCurrentLibrary.h"
 #include "library/ZRDorvaneLibrary.h"
@@ -21,6 +22,15 @@ QString taxRatesText(const TaxRates &rates)
     for (const auto &[key, rate] : rates)
         entries.append(key + QStringLiteral(": ") + QString::number(rate.rate()));
     return u'[' + entries.join(QStringLiteral(", ")) + u']';
+}
+
+// The state of one opening: the storage type first, then the mode, as the form expects them.
+std::shared_ptr<StateCreate> freshState(bool isFolder, StateCreateMode mode)
+{
+    auto state = std::make_shared<StateCreate>();
+    state->setIsPackage(!isFolder);
+    state->setMode(mode);
+    return state;
 }
 
 } // namespace
@@ -60,6 +70,47 @@ void ZqLibraryCreateDialog::showPanel(StateCreateMode mode,
                                       OpenLibraryFolder openLibraryFolder,
                                       Writer writer)
 {
+    ZqLibraryCreatePanel *panel =
+        replacePanel(freshState(isFolder, mode), parent, std::move(openLibraryFolder));
+    connect(panel, &QDialog::finished, this, [this, openLibrary, writer](int result) {
+        finish(result, openLibrary, writer);
+    });
+    panel->open();
+}
+
+void ZqLibraryCreateDialog::saveCopyAs(bool isFolder,
+                                       bool encrypted,
+                                       const QString &proposedName,
+                                       QWidget *parent,
+                                       OpenLibraryFolder openLibraryFolder,
+                                       Completion completion)
+{
+    std::shared_ptr<StateCreate> state = freshState(isFolder, StateCreateMode::duplicate);
+    // A copy of a sealed library is sealed too unless the user turns it off: a plain copy would hand out
+    // what the password protected.
+    state->setUseEncryption(encrypted);
+    ZqLibraryCreatePanel *panel = replacePanel(std::move(state), parent, std::move(openLibraryFolder));
+    panel->setNameFieldText(ZqLibraryCreatePanel::nameForStorage(proposedName, !isFolder));
+    if (const std::optional<QString> title = zqLocalizedString(QStringLiteral("save.copy.title")))
+        panel->setWindowTitle(*title);
+    if (const std::optional<QString> prompt = zqLocalizedString(QStringLiteral("save.copy.action")))
+        panel->setLabelText(QFileDialog::Accept, *prompt);
+    connect(panel, &QDialog::finished, this, [this, completion](int result) {
+        if (!m_panel || !m_state)
+            return;
+        const std::optional<QUrl> url = m_panel->chosenUrl();
+        const std::shared_ptr<StateCreate> state = m_state;
+        reset();
+        if (result == QDialog::Accepted && url && completion)
+            completion(*url, *state);
+    });
+    panel->open();
+}
+
+ZqLibraryCreatePanel *ZqLibraryCreateDialog::replacePanel(std::shared_ptr<StateCreate> state,
+                                                          QWidget *parent,
+                                                          OpenLibraryFolder openLibraryFolder)
+{
     if (m_panel && m_panel->isVisible()) {
         ZqLibraryCreatePanel *previous = m_panel;
         reset();
@@ -67,18 +118,13 @@ void ZqLibraryCreateDialog::showPanel(StateCreateMode mode,
         previous->deleteLater();
     }
     reset();
-    m_state = std::make_shared<StateCreate>();
-    m_state->setIsPackage(!isFolder);
-    m_state->setMode(mode);
+    m_state = std::move(state);
     auto *panel = new ZqLibraryCreatePanel(m_state.get(), parent);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     if (openLibraryFolder)
         panel->setOpenLibraryFolder(std::move(openLibraryFolder));
     m_panel = panel;
-    connect(panel, &QDialog::finished, this, [this, openLibrary, writer](int result) {
-        finish(result, openLibrary, writer);
-    });
-    panel->open();
+    return panel;
 }
 
 void ZqLibraryCreateDialog::finish(int result, OpenLibrary openLibrary, Writer writer)

@@ -27,6 +27,8 @@ public:
     using OpenLibrary = std::function<void(const QUrl &url)>;
     // Where the open library is, or none.
     using OpenLibraryFolder = std::function<std::optional<QUrl>()>;
+    // Hears the confirmed location and the state as the form left it; the state goes after the call.
+    using Completion = std::function<void(const QUrl &url, const StateCreate &state)>;
 
     static ZqLibraryCreateDialog &shared();
     // The folder of the application's current library, which a new library may not touch; none without.
@@ -54,6 +56,17 @@ public:
                             OpenLibrary openLibrary,
                             OpenLibraryFolder openLibraryFolder = {});
 
+    // Shows the dialog for a copy of the open library (a package or a plain folder) under the proposed
+    // name, encryption on when the library is encrypted, with the title and the confirm button's text;
+    // returns at once, a panel already on screen is closed first. Confirmation calls the completion;
+    // cancelling calls nothing.
+    void saveCopyAs(bool isFolder,
+                    bool encrypted,
+                    const QString &proposedName,
+                    QWidget *parent,
+                    OpenLibraryFolder openLibraryFolder,
+                    Completion completion);
+
 Q_SIGNALS:
     // After a new library was written (before it is opened) or its writing failed; for tests.
     void newLibraryFinished(const QUrl &url, bool written);
@@ -71,6 +84,10 @@ private:
                    OpenLibrary openLibrary,
                    OpenLibraryFolder openLibraryFolder,
                    Writer writer);
+    // Closes a panel on screen and shows a new one over the state.
+    ZqLibraryCreatePanel *replacePanel(std::shared_ptr<StateCreate> state,
+                                       QWidget *parent,
+                                       OpenLibraryFolder openLibraryFolder);
     void finish(int result, OpenLibrary openLibrary, Writer writer);
 
     QPointer<ZqLibraryCreatePanel> m_panel;

@@ -51,7 +51,11 @@ ZqLibraryCreateView::ZqLibraryCreateView(StateCreate *state, QWidget *parent)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *section = new QGroupBox(zqLocalized(QStringLiteral("new.dialogExtensionTitle")), this);
+    // A copy is made from the open library: the section says so rather than offering a new one.
+    const bool copy = state && state->mode() == StateCreateMode::duplicate;
+    auto *section = new QGroupBox(zqLocalized(copy ? QStringLiteral("save.copy.sectionTitle")
+                                                   : QStringLiteral("new.dialogExtensionTitle")),
+                                  this);
     outer->addWidget(section);
     m_form = new QFormLayout(section);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
