@@ -2,6 +2,7 @@
 #include "foundation/ZqAsyncOperation.h"
 
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 
 #include <QThreadPool>
 
@@ -96,7 +97,7 @@ void ZqAsyncOperation::start()
     }
     // Only a weak reference: an operation that everyone else has let go is not kept alive by its own task.
     std::weak_ptr<ZqOperation> weakSelf = weak_from_this();
-    QThreadPool::globalInstance()->start([weakSelf, task] {
+    zqWorkerPool()->start([weakSelf, task] {
         auto self = std::static_pointer_cast<ZqAsyncOperation>(weakSelf.lock());
         if (self)
             self->runTask(task);

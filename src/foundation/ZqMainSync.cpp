@@ -9,14 +9,22 @@ bool zqIsMainThread()
     return !application || QThread::currentThread() == application->thread();
 }
 
+QThreadPool *zqWorkerPool()
+{
+    static QThreadPool *const pool = new QThreadPool;
+    return pool;
+}
+
 void zqDrainWorkerPoolServingMainThread()
 {
-    QThreadPool *pool = QThreadPool::globalInstance();
-    if (!zqIsMainThread()) {
-        pool->waitForDone();
-        return;
+    for (QThreadPool *pool : {zqWorkerPool(), QThreadPool::globalInstance()}) {
+        if (!zqIsMainThread()) {
+            pool->waitForDone();
+            continue;
+        }
+        while (!pool->waitForDone(10))
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-    while (!pool->waitForDone(10))
+    if (zqIsMainThread())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <QThread>
 
+class QThreadPool;
+
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -14,6 +16,12 @@
 // inline, with no queueing; elsewhere the caller blocks until the main thread has run it. The main thread
 // must never wait for a thread that calls this: that deadlocks.
 bool zqIsMainThread();
+
+// The pool of the application's workers, which may wait for the main thread (a context's perform and
+// wait, zqMainSync). It is kept apart from Qt's global pool on purpose: the main thread waits for that pool
+// while it paints (the raster engine hands it parts of the work), so workers of ours blocking there could
+// leave the painting, and with it the application, waiting for ever.
+QThreadPool *zqWorkerPool();
 
 // Waits, on the main thread, until the shared worker pool is idle, running the main thread's events
 // meanwhile: a worker may be waiting for the main thread, and the application object's own wait for the pool

@@ -3,6 +3,7 @@
 
 #include "foundation/ZRUndoManager.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqOperation.h"
@@ -100,7 +101,7 @@ bool ZRImport::stopAll(std::function<void()> completionBlock)
                    .arg(d->queue.operationCount()));
     d->queue.cancelAllOperations();
     if (completionBlock) {
-        QThreadPool::globalInstance()->start(
+        zqWorkerPool()->start(
             [weak = std::weak_ptr<ZRImportPrivate>(d), completion = std::move(completionBlock)] {
                 auto module = weak.lock();
                 if (!module)

@@ -2,6 +2,7 @@
 // What a library answers for the whole library: its currencies and a description of itself.
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "library/SyncInfoFile.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRDorvaneLibraryPrivate.h"
@@ -186,7 +187,7 @@ void ZRDorvaneLibrary::libraryInfoAsync(QObject *context, std::function<void(con
 {
     // Holds the library for the walk; the answer goes to the context's thread unless it is gone.
     std::shared_ptr<const ZRDorvaneLibrary> self = shared_from_this();
-    QThreadPool::globalInstance()->start([self, guard = QPointer<QObject>(context), done = std::move(done)] {
+    zqWorkerPool()->start([self, guard = QPointer<QObject>(context), done = std::move(done)] {
         const QString info = self->libraryInfo();
         if (!guard)
             return;

@@ -2,6 +2,7 @@
 // The library's sync commands: the window trigger, the manual pass, the full re-sync and the integrity
 // check.
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRDorvaneLibraryPrivate.h"
 #include "library/ZqLibraryImport.h"
@@ -105,5 +106,5 @@ void ZRDorvaneLibrary::verifyLibraryIntegrity()
         verify(storage.get());
     };
     if (!d->importModule || !d->importModule->addLibraryOperation(check))
-        QThreadPool::globalInstance()->start(check);
+        zqWorkerPool()->start(check);
 }

@@ -3,6 +3,7 @@
 
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "foundation/ZqThrowException.h"
 #include "model/ZqCloudProvider.h"
 
@@ -200,13 +201,13 @@ void ZqICloudDownload::startDownload(const QUrl &folder)
             },
             Qt::QueuedConnection);
     };
-    QThreadPool::globalInstance()->start([shared = m_shared,
-                                          provider = m_provider,
-                                          excluded = excludedDirectories,
-                                          interval = m_pollIntervalMs,
-                                          clock,
-                                          folder,
-                                          onMain] {
+    zqWorkerPool()->start([shared = m_shared,
+                           provider = m_provider,
+                           excluded = excludedDirectories,
+                           interval = m_pollIntervalMs,
+                           clock,
+                           folder,
+                           onMain] {
         Outcome outcome = Outcome::completed;
         qint64 pendingCount = 0;
         QString failure;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "foundation/ZqMainSync.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -16,7 +18,7 @@
 template <typename Result>
 void zqRunOffMainThread(QObject *context, std::function<Result()> work, std::function<void(Result)> done)
 {
-    QThreadPool::globalInstance()->start(
+    zqWorkerPool()->start(
         [target = QPointer<QObject>(context), work = std::move(work), done = std::move(done)]() mutable {
             Result result = work();
             QMetaObject::invokeMethod(

@@ -4,6 +4,7 @@
 #include "foundation/ZqAppFolders.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "rates/ExchangeRateServicePrivate.h"
 #include "rates/ExchangeRateTable.h"
 
@@ -233,7 +234,7 @@ void ExchangeRateService::storeRatesText(const QString &text, const QString &key
     const std::optional<QString> folder = ratesCacheDirectory();
     if (!folder)
         return;
-    QThreadPool::globalInstance()->start([path = QDir(*folder).filePath(key), data = text.toUtf8()] {
+    zqWorkerPool()->start([path = QDir(*folder).filePath(key), data = text.toUtf8()] {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
             zqLogWarning(QStringLiteral("#exchange Could not keep the rate table in ") + path);

@@ -4,6 +4,7 @@
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqAnyCodable.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZqStorage.h"
 #include "model/CategorySchema.h"
@@ -294,14 +295,15 @@ void ZqDocumentHistory::loadRawHistory(const QString &uid,
     DocumentHistoryStatus status = statusReaderOf(*sync)(uid);
     // The manager stays on the main thread; the library goes back there with the lines, so the worker
     // never lets go of the last reference to it.
-    (void)QtConcurrent::run([cache = m_cache,
+    (void)QtConcurrent::run(zqWorkerPool(),
+                            [cache = m_cache,
                              uid,
                              status = std::move(status),
                              storage,
                              library,
                              done = std::move(done),
                              finish]() mutable {
-        DocumentHistoryLines lines = readChangesWith(*cache, uid, status, *storage);
-        finish(std::move(library), std::move(lines), std::move(done));
-    });
+                                DocumentHistoryLines lines = readChangesWith(*cache, uid, status, *storage);
+                                finish(std::move(library), std::move(lines), std::move(done));
+                            });
 }

@@ -2,6 +2,7 @@
 #include "window/ZRTreeRefresh.h"
 
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "model/CoreDataContext.h"
@@ -109,31 +110,30 @@ void ZRTreeRefresh::renderTree(std::function<void()> done)
     options.targetThread = thread();
     const QPointer<ZRTreeRefresh> guard(this);
     const std::shared_ptr<ZRTreeFactory> factory = d->treeFactory;
-    QThreadPool::globalInstance()->start(
-        [guard, factory, library = library, options, done = std::move(done)]() mutable {
-            QList<ZRTreeObjectPtr> content = factory->generateContent(library, options);
-            // The library's handle holds its main-queue context, a main-thread object: it goes back with the
-            // result, so that its last reference never goes on this worker (nor do the nodes').
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guard, content = std::move(content), done, library = std::exchange(library, std::nullopt)] {
-                    if (guard) {
-                        const bool replace = !sameContent(content, guard->d->treeContent);
-                        if (replace) {
-                            const std::optional<qint64> warnings = guard->d->providers.userLogWarnings
-                                                                       ? guard->d->providers.userLogWarnings()
-                                                                       : std::nullopt;
-                            guard->d->treeFactory->applyBadges(content, warnings);
-                            guard->d->treeContent = content;
-                            Q_EMIT guard->treeContentChanged();
-                        }
-                        Q_EMIT guard->rendered(replace);
+    zqWorkerPool()->start([guard, factory, library = library, options, done = std::move(done)]() mutable {
+        QList<ZRTreeObjectPtr> content = factory->generateContent(library, options);
+        // The library's handle holds its main-queue context, a main-thread object: it goes back with the
+        // result, so that its last reference never goes on this worker (nor do the nodes').
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, content = std::move(content), done, library = std::exchange(library, std::nullopt)] {
+                if (guard) {
+                    const bool replace = !sameContent(content, guard->d->treeContent);
+                    if (replace) {
+                        const std::optional<qint64> warnings = guard->d->providers.userLogWarnings
+                                                                   ? guard->d->providers.userLogWarnings()
+                                                                   : std::nullopt;
+                        guard->d->treeFactory->applyBadges(content, warnings);
+                        guard->d->treeContent = content;
+                        Q_EMIT guard->treeContentChanged();
                     }
-                    if (done)
-                        done();
-                },
-                Qt::QueuedConnection);
-        });
+                    Q_EMIT guard->rendered(replace);
+                }
+                if (done)
+                    done();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ZRTreeRefresh::updateBadges(std::function<void()> done)
@@ -146,48 +146,47 @@ void ZRTreeRefresh::updateBadges(std::function<void()> done)
     }
     const QPointer<ZRTreeRefresh> guard(this);
     const std::shared_ptr<ZRTreeFactory> factory = d->treeFactory;
-    QThreadPool::globalInstance()->start(
-        [guard, factory, library = library, snapshot = d->treeContent, done]() mutable {
-            qint64 unconfirmed = 0;
-            {
-                // Gone before the main context goes back below: the child reads through its parent.
-                const std::unique_ptr<ManagedObjectContext> moc = zqMakePrivateContext(*library->mainContext);
-                factory->updateBadgeCounts(snapshot, moc.get());
-                // The Unconfirmed node counts the Dock badge's documents already; without it they are
-                // counted.
-                const bool counted =
-                    std::any_of(snapshot.cbegin(), snapshot.cend(), [](const ZRTreeObjectPtr &node) {
-                        return node->uid() == unconfirmedUid && node->badgePredicate();
-                    });
-                unconfirmed = counted ? factory->badgeCount(unconfirmedUid) : unconfirmedCount(*moc);
-                zqResetAndWait(*moc);
-            }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guard,
-                 unconfirmed,
-                 done,
-                 library = std::exchange(library, std::nullopt),
-                 snapshot = std::exchange(snapshot, {})] {
-                    if (guard) {
-                        ZRTreeRefreshPrivate &p = *guard->d;
-                        const std::optional<ZRTreeLibrary> current =
-                            p.providers.library ? p.providers.library() : std::nullopt;
-                        if (!isClosing(current)) {
-                            const std::optional<qint64> warnings =
-                                p.providers.userLogWarnings ? p.providers.userLogWarnings() : std::nullopt;
-                            const QSet<QString> changed = p.treeFactory->applyBadges(p.treeContent, warnings);
-                            Q_EMIT guard->badgesApplied(changed);
-                            ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateTreeCell);
-                            if (p.providers.dockBadge)
-                                p.providers.dockBadge(unconfirmed);
-                        }
+    zqWorkerPool()->start([guard, factory, library = library, snapshot = d->treeContent, done]() mutable {
+        qint64 unconfirmed = 0;
+        {
+            // Gone before the main context goes back below: the child reads through its parent.
+            const std::unique_ptr<ManagedObjectContext> moc = zqMakePrivateContext(*library->mainContext);
+            factory->updateBadgeCounts(snapshot, moc.get());
+            // The Unconfirmed node counts the Dock badge's documents already; without it they are
+            // counted.
+            const bool counted =
+                std::any_of(snapshot.cbegin(), snapshot.cend(), [](const ZRTreeObjectPtr &node) {
+                    return node->uid() == unconfirmedUid && node->badgePredicate();
+                });
+            unconfirmed = counted ? factory->badgeCount(unconfirmedUid) : unconfirmedCount(*moc);
+            zqResetAndWait(*moc);
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard,
+             unconfirmed,
+             done,
+             library = std::exchange(library, std::nullopt),
+             snapshot = std::exchange(snapshot, {})] {
+                if (guard) {
+                    ZRTreeRefreshPrivate &p = *guard->d;
+                    const std::optional<ZRTreeLibrary> current =
+                        p.providers.library ? p.providers.library() : std::nullopt;
+                    if (!isClosing(current)) {
+                        const std::optional<qint64> warnings =
+                            p.providers.userLogWarnings ? p.providers.userLogWarnings() : std::nullopt;
+                        const QSet<QString> changed = p.treeFactory->applyBadges(p.treeContent, warnings);
+                        Q_EMIT guard->badgesApplied(changed);
+                        ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateTreeCell);
+                        if (p.providers.dockBadge)
+                            p.providers.dockBadge(unconfirmed);
                     }
-                    if (done)
-                        done();
-                },
-                Qt::QueuedConnection);
-        });
+                }
+                if (done)
+                    done();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 const QList<ZRTreeObjectPtr> &ZRTreeRefresh::treeContent() const

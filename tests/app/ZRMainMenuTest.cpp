@@ -10,6 +10,7 @@
 #include "create/ZqNewLibrary.h"
 #include "export/ui/ZRExportDialog.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqMainSync.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ZRActionRouter.h"
@@ -276,8 +277,7 @@ protected:
             EXPECT_TRUE(closed);
         }
         // The tree's builds and badge counts hop to the main thread: let them end before the test does.
-        EXPECT_TRUE(
-            QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return zqWorkerPool()->activeThreadCount() == 0; }, 10000));
         // The document leaves its window to a deferred delete; the next test must not meet that window.
         opened.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -5,7 +5,10 @@
 #include "app/ZRMainMenu.h"
 #include "app/ZRNoLibraryWindow.h"
 #include "app/ZROpenedLibrary.h"
+#include "create/StateCreate.h"
 #include "create/ZqNewLibrary.h"
+#include "create/ui/ZqLibraryCreateDialog.h"
+#include "foundation/ZqMainSync.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZqLibraryImport.h"
 #include "model/DocumentSchema.h"
@@ -114,8 +117,7 @@ public:
     ~ApplicationRun()
     {
         delegate->handleApplicationShouldTerminate();
-        EXPECT_TRUE(
-            QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return zqWorkerPool()->activeThreadCount() == 0; }, 10000));
         // The windows of the closed libraries go on the next turns of the event loop.
         QTest::qWait(50);
     }
@@ -229,6 +231,11 @@ private:
         if (m_way == WayOut::focusElsewhere)
             dialog->activateWindow();
         const bool confirm = m_way == WayOut::returnKey && m_answers <= 3;
+        // A demo of a few documents: every step waits for the work it started, and the 250 invoices of
+        // the dialog's default would take minutes to render under the sanitizers.
+        StateCreate *creation = ZqLibraryCreateDialog::shared().currentState();
+        if (confirm && creation && creation->mode() == StateCreateMode::fake)
+            creation->setFakeCount(3);
         // From a call of its own: a dialog the key brings up runs its loop there, and this timer, which
         // does not fire while its own call runs, stays free to answer it.
         QPointer<QWidget> target = keyTarget(dialog);

@@ -6,6 +6,7 @@
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRMainMenu.h"
 #include "create/ZqNewLibrary.h"
+#include "foundation/ZqMainSync.h"
 #include "foundation/ui/ZqView.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZqLibraryImport.h"
@@ -47,8 +48,7 @@ namespace
 // The tree's builds and badge counts hop to the main thread: let them end before the test does.
 void drainWorkers()
 {
-    EXPECT_TRUE(
-        QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return zqWorkerPool()->activeThreadCount() == 0; }, 10000));
 }
 
 QString shippedBundle()

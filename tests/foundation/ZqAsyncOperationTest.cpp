@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqAsyncOperation.h"
 
+#include "foundation/ZqMainSync.h"
 #include "foundation/ZqOperationQueue.h"
 #include "support/ZqOperationChangeLog.h"
 
@@ -190,7 +191,7 @@ TEST(ZqAsyncOperationTest, SecondStartIsRefused)
 TEST(ZqAsyncOperationTest, TaskDoesNotKeepAReleasedOperationAlive)
 {
     // One pool thread, held by a blocker, so that the task can only run after the operation is gone.
-    QThreadPool *pool = QThreadPool::globalInstance();
+    QThreadPool *pool = zqWorkerPool();
     const int threads = pool->maxThreadCount();
     pool->waitForDone();
     pool->setMaxThreadCount(1);

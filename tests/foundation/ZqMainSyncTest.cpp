@@ -65,9 +65,9 @@ TEST(ZqMainSyncTest, DrainingThePoolServesWorkersWaitingForTheMainThread)
 {
     std::atomic<int> served = 0;
     for (int i = 0; i < 4; ++i)
-        QThreadPool::globalInstance()->start([&served] { zqMainSync([&served] { ++served; }); });
+        zqWorkerPool()->start([&served] { zqMainSync([&served] { ++served; }); });
     // A plain waitForDone() here would never return: the workers wait for this thread.
     zqDrainWorkerPoolServingMainThread();
     EXPECT_EQ(served, 4);
-    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    EXPECT_EQ(zqWorkerPool()->activeThreadCount(), 0);
 }

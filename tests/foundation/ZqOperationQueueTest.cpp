@@ -449,7 +449,7 @@ TEST(ZqOperationQueueTest, TenThousandOperationsWithDependenciesAndCancellation)
     EXPECT_LE(runs + asyncRuns, count - cancelledBeforeAdd);
     EXPECT_GT(runs + asyncRuns, count / 2);
     // An asynchronous operation's task lets its operation go just after finishing it.
-    QThreadPool::globalInstance()->waitForDone();
+    zqWorkerPool()->waitForDone();
     EXPECT_TRUE(std::all_of(watched.begin(), watched.end(), [](const auto &operation) {
         return operation.expired();
     }));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "LibraryFixture.h"
+#include "foundation/ZqMainSync.h"
 #include "settings/AppSharedUserDefaultsController.h"
 #include "settings/ZqUserDefaults.h"
 #include "support/ZqLogRecorder.h"
@@ -143,7 +144,7 @@ TEST_F(LibrarySyncCommandsTest, VerifierRunsOffTheMainThreadOnTheLibrarysStorage
     // A check that starts after the closing does nothing.
     library->close();
     library->verifyLibraryIntegrity();
-    QThreadPool::globalInstance()->waitForDone();
+    zqWorkerPool()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, 1);
 }

@@ -3,6 +3,7 @@
 
 #include "RateStubServer.h"
 #include "RateTestSupport.h"
+#include "foundation/ZqMainSync.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QDir>
@@ -139,7 +140,7 @@ TEST_F(ExchangeRateServiceTest, FetchedTableIsWrittenToItsDayFile)
     {
         ExchangeRateService service(options());
         ASSERT_TRUE(fetchNow(service, u"USD"_s, u"EUR"_s, noonOf(QDate(2024, 3, 5))));
-        QThreadPool::globalInstance()->waitForDone();
+        zqWorkerPool()->waitForDone();
     }
     QFile file(QDir(cache.path()).filePath(u"2024-03-05"_s));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -2,6 +2,7 @@
 #include "window/ZRTreeRefresh.h"
 
 #include "TreeTestSupport.h"
+#include "foundation/ZqMainSync.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "library/ZRLibraryDocumentEvents.h"
@@ -122,7 +123,7 @@ TEST_F(ZRTreeRefreshTest, BuildsAndCountsHandTheLibraryBackToTheMainThread)
     document(utc(2024, 3, 1));
     save();
     showAndSettle();
-    QThreadPool::globalInstance()->waitForDone();
+    zqWorkerPool()->waitForDone();
     QCoreApplication::sendPostedEvents();
     const std::lock_guard guard(releaseLock);
     EXPECT_GE(releasedOn.size(), 2); // a build and a count at least

@@ -6,6 +6,7 @@
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZqLibraryImport.h"
 #include "library/ZqPresentError.h"
@@ -191,7 +192,7 @@ void ZqLibraryCopyJob::start()
     zqLogInfo(QStringLiteral("Copying library folder to: ") + m_request.destination.toLocalFile());
     ZqLibraryImport *imports = library->importModule();
     if (!imports || !imports->addLibraryOperation(run))
-        QThreadPool::globalInstance()->start(run);
+        zqWorkerPool()->start(run);
 }
 
 void ZqLibraryCopyJob::showProgress(qint64 done, qint64 total)

@@ -6,6 +6,7 @@
 #include "create/ui/ZqLibraryCreatePanel.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "library/ZRCurrentLibrary.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZqPresentError.h"
@@ -143,7 +144,7 @@ void ZqLibraryCreateDialog::finish(int result, OpenLibrary openLibrary, Writer w
         return;
     QPointer<ZqLibraryCreateDialog> self(this);
     // The key derivation of a password takes a while: the library is written off the main thread.
-    QThreadPool::globalInstance()->start([self, url = *url, choices, fakeCount, openLibrary, writer] {
+    zqWorkerPool()->start([self, url = *url, choices, fakeCount, openLibrary, writer] {
         bool written = false;
         try {
             writer(url, choices, fakeCount);

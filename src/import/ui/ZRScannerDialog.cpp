@@ -5,6 +5,7 @@
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "platform/scan/SaneScanner.h"
 #include "platform/scan/ScanError.h"
 
@@ -144,7 +145,7 @@ void ZRScannerDialog::refreshDevices()
 {
     d->status->setText(zqLocalized(u"scanner.searching"_s));
     QPointer<ZRScannerDialog> window(this);
-    QThreadPool::globalInstance()->start([window, scanner = d->scanner] {
+    zqWorkerPool()->start([window, scanner = d->scanner] {
         QList<ScanDevice> found;
         QString failure;
         try {
@@ -229,7 +230,7 @@ void ZRScannerDialog::startScan()
     d->status->setText(zqLocalized(u"scanner.scanning"_s));
     setBusy(true);
     QPointer<ZRScannerDialog> window(this);
-    QThreadPool::globalInstance()->start([window, scanner = d->scanner, job = d->job, device, settings] {
+    zqWorkerPool()->start([window, scanner = d->scanner, job = d->job, device, settings] {
         QImage page;
         QString failure;
         bool cancelled = false;

@@ -5,6 +5,7 @@
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ZRActionRouter.h"
@@ -436,31 +437,30 @@ void ZRTreeActions::archiveEmptyRecords(std::function<std::int64_t(ManagedObject
     }
     // The scan reads and writes in a private child of the main-queue context, off the main thread. The
     // library and its context are main-thread objects: the worker hands them back with its result.
-    QThreadPool::globalInstance()->start(
-        [library = library, moc = moc, scan = std::move(scan), done]() mutable {
-            std::int64_t archived = -1;
-            try {
-                archived = library->core()->performDirectAndWait(
-                    [&](ManagedObjectContext &context) { return scan(context); });
-            } catch (const std::exception &error) {
-                zqLogWarning(u"#tree Archiving empty records failed: "_s + QString::fromUtf8(error.what()));
-            }
-            QMetaObject::invokeMethod(
-                qApp,
-                [library = std::exchange(library, nullptr),
-                 moc = std::exchange(moc, nullptr),
-                 done = std::exchange(done, nullptr),
-                 archived] {
-                    // The worker's changes reached the main-queue context; one save writes them. A library
-                    // that began to close meanwhile saves no more: its last save went out while its changes
-                    // still became transactions.
-                    if (archived > 0 && library->isReady())
-                        zqSaveAndHandleError(*moc);
-                    if (done)
-                        done(archived);
-                },
-                Qt::QueuedConnection);
-        });
+    zqWorkerPool()->start([library = library, moc = moc, scan = std::move(scan), done]() mutable {
+        std::int64_t archived = -1;
+        try {
+            archived = library->core()->performDirectAndWait(
+                [&](ManagedObjectContext &context) { return scan(context); });
+        } catch (const std::exception &error) {
+            zqLogWarning(u"#tree Archiving empty records failed: "_s + QString::fromUtf8(error.what()));
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [library = std::exchange(library, nullptr),
+             moc = std::exchange(moc, nullptr),
+             done = std::exchange(done, nullptr),
+             archived] {
+                // The worker's changes reached the main-queue context; one save writes them. A library
+                // that began to close meanwhile saves no more: its last save went out while its changes
+                // still became transactions.
+                if (archived > 0 && library->isReady())
+                    zqSaveAndHandleError(*moc);
+                if (done)
+                    done(archived);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ZRTreeActions::doToggleArchive(QObject *)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "LibraryFixture.h"
+#include "foundation/ZqMainSync.h"
 #include "foundation/ui/ZRActionTable.h"
 #include "foundation/ui/ZRActionTarget.h"
 #include "foundation/ui/ZqViewController.h"
@@ -19,8 +20,7 @@
 // to the main thread, and a test that ends before them would leave them waiting at the process's exit.
 inline void drainWorkers()
 {
-    EXPECT_TRUE(
-        QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return zqWorkerPool()->activeThreadCount() == 0; }, 10000));
 }
 
 // A document list stand-in that counts how often its view appeared and whether it was retired.

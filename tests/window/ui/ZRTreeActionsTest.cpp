@@ -5,6 +5,7 @@
 #include "SampleTree.h"
 #include "TreeActionsSupport.h"
 #include "foundation/ZqAlerts.h"
+#include "foundation/ZqMainSync.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ZRActionRouter.h"
@@ -257,7 +258,7 @@ TEST_F(ZRTreeActionsTest, ArchivingHandsTheLibraryBackToTheMainThread)
     actions.archiveEmptyRecords(&performArchiveContacts, [&](std::int64_t count) { archived = count; });
     provider.library = library;
     ASSERT_TRUE(QTest::qWaitFor([&] { return archived.has_value(); }));
-    QThreadPool::globalInstance()->waitForDone();
+    zqWorkerPool()->waitForDone();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(releasedOn.load(), QCoreApplication::instance()->thread());
 }

@@ -10,6 +10,7 @@
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 #include "library/ZRCurrentLibrary.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZqPresentError.h"
@@ -103,7 +104,7 @@ void OldLibraryMigrationFlow::start(const QUrl &from,
 
     QPointer<OldLibraryMigrationFlow> self(this);
     QPointer<MigrationProgressWindow> progressWindow(window);
-    QThreadPool::globalInstance()->start([self, progressWindow, from, to, password, cancel, openLibrary] {
+    zqWorkerPool()->start([self, progressWindow, from, to, password, cancel, openLibrary] {
         MigrationProgress progress;
         progress.cancel = cancel.get();
         progress.report = [progressWindow](qint64 done, qint64 total) {
