@@ -11,7 +11,7 @@
 #include <functional>
 #include <utility>
 
-// Runs work on the global thread pool and hands its result to done on the main thread, unless the
+// Runs work on the worker pool (zqWorkerPool) and hands its result to done on the main thread, unless the
 // context object is gone by then: the result is dropped, never delivered to a dangling object. (Qt 6.4's
 // QFuture::then(context, ...) asserts instead when the context goes first.) The context is only ever
 // read on the main thread.

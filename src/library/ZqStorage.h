@@ -131,7 +131,7 @@ public:
                                                        const SyncEncryptionInfo &info);
     // Restores and installs the key; false after a log line on any failure. Not on the main thread (false).
     bool tryUnlock(const QString &password, const SyncEncryptionInfo &encryption);
-    // The same on the global thread pool; done(unlocked) runs on the main thread unless the context is
+    // The same on the worker pool; done(unlocked) runs on the main thread unless the context is
     // gone by then. For the password prompt, which lives on the main thread.
     static void tryUnlockAsync(const std::shared_ptr<ZqStorage> &storage,
                                const QString &password,
