@@ -5,6 +5,7 @@
 #include "content/SmartImageExtensions.h"
 #include "content/ZqVisionOCRError.h"
 #include "foundation/ZqLogger.h"
+#include "platform/ocr/HorizontalRules.h"
 #include "platform/ocr/OcrError.h"
 #include "platform/ocr/TesseractRecognizer.h"
 
@@ -91,13 +92,14 @@ int medianWordHeight(const QList<OcrLine> &lines)
 // The lines of image, read again enlarged when its print turns out small; the grey page they were read
 // from goes to prepared. In the accurate mode the words with digits the engine doubts are then read
 // again on their own, from the same grey page. Where no line holds a date, the lines with a date of a
-// reading with a local threshold are put in.
+// reading with a local threshold are put in, or failing that of one without the page's rules.
 QList<OcrLine> recognizeLines(const QImage &image, QSizeF size, const OcrSettings &settings, QImage *prepared)
 {
     const auto dpiOf = [&](const QImage &pixels) {
         return int(std::lround(pixels.width() * 72.0 / size.width()));
     };
-    *prepared = TesseractRecognizer::greyPage(image);
+    const QImage grey = TesseractRecognizer::greyPage(image);
+    *prepared = grey;
     QList<OcrLine> lines = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), settings);
     const int height = medianWordHeight(lines);
     // Twice or three times, as far as the print needs and the width allows.
@@ -106,10 +108,10 @@ QList<OcrLine> recognizeLines(const QImage &image, QSizeF size, const OcrSetting
             ? 1
             : std::min({3, (smallTextHeight + height - 1) / height, largestEnlargedWidth / image.width()});
     if (factor >= 2) {
-        *prepared = TesseractRecognizer::greyPage(image.scaled(image.width() * factor,
-                                                               image.height() * factor,
-                                                               Qt::IgnoreAspectRatio,
-                                                               Qt::SmoothTransformation));
+        *prepared = grey.scaled(grey.width() * factor,
+                                grey.height() * factor,
+                                Qt::IgnoreAspectRatio,
+                                Qt::SmoothTransformation);
         lines = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), settings);
     }
     if (settings.accurate)
@@ -117,14 +119,20 @@ QList<OcrLine> recognizeLines(const QImage &image, QSizeF size, const OcrSetting
     // A receipt's date is often printed faint or lies in a shadow that the one threshold of the page
     // turns to paper or to ink: where no date was read, the page is read again told apart by the
     // brightness around each pixel, and the lines with a date of that reading take the place of the
-    // words they cover (only those: elsewhere the first reading is mostly the better one).
-    if (std::none_of(lines.begin(), lines.end(), RecognisedDateLines::holdsDate)) {
+    // words they cover (only those: elsewhere the first reading is mostly the better one). Where that
+    // reading holds no date either, the date may be underlined or stand on a dashed rule: the page is
+    // read so once more without its rules. (Reading every page without them gains as many receipts as
+    // it loses: the rules steer the layout analysis.)
+    for (const bool withoutRules : {false, true}) {
+        if (std::any_of(lines.begin(), lines.end(), RecognisedDateLines::holdsDate))
+            break;
         OcrSettings local = settings;
         local.localThreshold = true;
-        QList<OcrLine> again = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), local);
+        const QImage page = withoutRules ? HorizontalRules::removed(*prepared) : *prepared;
+        QList<OcrLine> again = TesseractRecognizer::recognize(page, dpiOf(page), local);
         // The digits of a date are often among the words the engine doubts.
         if (settings.accurate)
-            TesseractRecognizer::readDoubtfulWordsAgain(*prepared, dpiOf(*prepared), local, again);
+            TesseractRecognizer::readDoubtfulWordsAgain(page, dpiOf(page), local, again);
         lines = RecognisedDateLines::withDateLinesOf(lines, RecognisedDateLines::datedLines(again));
     }
     return lines;

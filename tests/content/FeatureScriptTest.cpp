@@ -229,6 +229,9 @@ TEST(FeatureScriptTest, DatesMisreadInPartAreStillFound)
         DateCase{"LReadForOne", "Date: 25/l2/2018", 20181225},
         // A date as printed wins over one put right.
         DateCase{"PrintedWins", "25/12-2017\n24/12/2018", 20181224},
+        // The first separator read as a space.
+        DateCase{"SpaceForTheFirstDash", "01:34PM 568017 05 02-18", 20180205},
+        DateCase{"SpaceForTheFirstSlash", "Date 27 03/2018", 20180327},
     });
 }
 
@@ -392,6 +395,34 @@ TEST(FeatureScriptTest, ATotalMisreadInOneDigitIsPutRightByTheReceiptsOwnParts)
         GrossCase{"LabelAboveSmudges", "SUB-TOTAL ay\nspat\n144.68\nTotal GST 8.68\nTOTAL 163.36", 153.36},
         // A total printed twice is no misread.
         GrossCase{"PrintedTwice", "Sub Total 51.42\nGST 3.08\nTotal 64.50\nTotal Rounded 64.50", 64.5},
+        // The change given could not be read: the cash handed over is the total; a 0 read as 8.
+        GrossCase{"ChangeUnread", "Total Sales (Inclusive GST) RM 11.48\nCASH RM 11.40\nCHANGE RM 00", 11.4},
+        // Change was given: the cash is no total, though one digit apart from it.
+        GrossCase{"ChangeGiven", "TOTAL RM 10.00\nCASH RM 70.00\nCHANGE RM 60.00", 10.0},
+    });
+}
+
+TEST(FeatureScriptTest, TotalsReadWithASpaceForTheirPointOrANetAmountBelowTheTax)
+{
+    expectGross({
+        // "10 00" on the total's line is 10.00, where nothing else on the receipt gives the total.
+        GrossCase{"SpaceForThePoint", "Coffee 4.00\nCake 6.00\nGRAND TOTAL 10 00 :", 10.0},
+        // The same reading confirmed by the subtotal and the cash less the change, with the cash standing
+        // twice as the largest amount (text recognition of a real receipt).
+        GrossCase{
+            "SpaceForThePointAmongSmudges",
+            "Beer : 02 i 10.00 0.00 - 10.00 ZRL\nrea eae hu SUB TOTAL 10.00\nee eee GRAND TOTAL 10 00 :\n"
+            "er 8.\n: Saree SH 20,00 MYR\nee CASH Ml 20.00\neter: CHANGE DUE 10.00 ;\n"
+            "ZRL:0% GOODS:10.00 TAX: 6.00",
+            10.0},
+        // A quantity and a count on other lines are no total.
+        GrossCase{"QuantityIsNoTotal", "Total Qty 2 10\nTOTAL 7.50\nCASH 10.00\nCHANGE 2.50", 7.5},
+        // The net amount below the tax line is what is paid, not the amount before the tax.
+        GrossCase{"NetAmountBelowTheTax",
+                  "Item 1 14.73\nItem 2 12.72\nGST (6%) 2.86\nNet Amt : 53.55",
+                  53.55},
+        // Above the tax it is the amount before it.
+        GrossCase{"NetAmountAboveTheTax", "Net Amt 50.00\nGST 6% 3.00\nTotal 53.00", 53.0},
     });
 }
 

@@ -154,6 +154,28 @@ TEST(zqVisionOCRTest, ADateLostToThePagesOneThresholdIsReadWithALocalOne)
     EXPECT_EQ(words, (QStringList{u"Thank"_s, u"you"_s, u"Date"_s, u"25/12/2018"_s}));
 }
 
+TEST(zqVisionOCRTest, AnUnderlinedDateIsReadWithoutItsRule)
+{
+    // A dashed rule runs across the page right under the date, touching its digits, as on a till
+    // receipt that underlines its date line: with the rule the digits read as other shapes.
+    QImage image =
+        renderedTextImage({u"Tax Invoice"_s, u"27/03/2018"_s}, QSizeF(200, 80), 150, 10, QPointF(20, 24), 24);
+    const double pointScale = image.devicePixelRatio();
+    image.setDevicePixelRatio(1);
+    QPainter painter(&image);
+    const int baseline = int(std::lround((24 + 10 + 24) * 150 / 72.0));
+    for (int x = 10; x < image.width() - 10; x += 7)
+        painter.fillRect(QRect(x, baseline, 5, 3), QColor(90, 90, 90));
+    painter.end();
+    image.setDevicePixelRatio(pointScale);
+    const std::optional<SmartFoundPage> page = zqVisionOCR::performSync(image);
+    ASSERT_TRUE(page && page->items);
+    QStringList words;
+    for (const SmartFoundItem &item : *page->items)
+        words.append(item.text.value_or(QString()));
+    EXPECT_TRUE(words.contains(u"27/03/2018"_s)) << words.join(u' ').toStdString();
+}
+
 TEST(zqVisionOCRTest, AnImageWithoutTextGivesAPageWithNoItems)
 {
     QImage blank(400, 300, QImage::Format_RGB32);

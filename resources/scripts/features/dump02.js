@@ -225,8 +225,15 @@ function dkGross(lines, amounts, taxInfo) {
     // (text recognition often leaves a line of smudges between a label and its amount).
     var waiting = [];
     var inTaxSummary = false;
+    var taxAbove = false;
     var labels = lines.map(function (line) {
         var label = dkLabelOf(line);
+        // A net amount printed below the tax is what is left to pay, as a "nett amount" is; above the tax
+        // it is the amount before it.
+        if (taxAbove && /\bnet\s*(amount|amt)\b/.test(label))
+            label = label.replace(/\bnet\s*(amount|amt)\b/, "nett amount");
+        if (line.amounts.length > 0 && DK_TAX_WORDS.test(label) && !inTaxSummary)
+            taxAbove = true;
         var own = /[a-zäöü]{2}/.test(label) ? label : "";
         var lineAmounts = line.amounts.length;
         var used = own.length > 0 ? own : waiting.join(" ");
@@ -293,6 +300,7 @@ function dkGross(lines, amounts, taxInfo) {
     });
     Array.prototype.push.apply(candidates, dkTotalsMissingTheirLastDigit(lines, labels, madeTotals,
                                                                          roundingAdjustments.length > 0));
+    Array.prototype.push.apply(candidates, dkTotalsMissingTheirPoint(lines, labels));
     var best = null;
     candidates.forEach(function (a) {
         if (a.value <= 0)
@@ -330,7 +338,8 @@ function dkGross(lines, amounts, taxInfo) {
     });
     if (best === null)
         return null;
-    var exactCash = changeLike.some(function (change) { return Math.abs(change) < 0.005; }) ? cashLike : [];
+    // The cash handed over is the total where no change was given back, or none that could be read.
+    var exactCash = changeLike.every(function (change) { return Math.abs(change) < 0.005; }) ? cashLike : [];
     var repaired = dkRepairedTotal(best.amount, counts, taxedTotals, exactCash,
                                    dkRoundingAdjustments(lines, labels) !== null);
     if (repaired !== null)
@@ -376,6 +385,27 @@ function dkTotalsMissingTheirLastDigit(lines, labels, madeTotals, rounded) {
             result.push({ value: completed.length === 1 ? completed[0] : tenths, start: start, end: end,
                           line: line, lostDigit: true });
         }
+    });
+    return result;
+}
+
+// The totals of total lines whose decimal point text recognition read as a space ("GRAND TOTAL 10 00"):
+// the last number of the line, marked lostDigit as those above are.
+function dkTotalsMissingTheirPoint(lines, labels) {
+    var result = [];
+    lines.forEach(function (line, index) {
+        var label = labels[index];
+        if (!DK_GROSS_STRONG.test(label) && !(DK_GROSS_WEAK.test(label) && !DK_GROSS_NEGATIVE.test(label)))
+            return;
+        var match = /(^|[^\d.,])(\d{1,6}) (\d{2})[^\w.,%]*$/.exec(line.text);
+        if (match === null)
+            return;
+        var start = match.index + match[1].length;
+        var end = start + match[2].length + 1 + match[3].length;
+        if (line.amounts.some(function (a) { return a.start < end && start < a.end; }))
+            return;
+        result.push({ value: Number(match[2] + "." + match[3]), start: start, end: end, line: line,
+                      lostDigit: true });
     });
     return result;
 }
@@ -717,6 +747,17 @@ function dkDatesOfLine(line) {
     return dates;
 }
 
+// A numeric date of match whose day and month (groups 2 and 3, either first) lost the separator between
+// them, in year; less sure a date than one printed whole. Null where neither order gives a day.
+function dkDateWithoutItsFirstSeparator(match, year) {
+    var dmy = dkValidDay(year, Number(match[3]), Number(match[2]));
+    var mdy = dkValidDay(year, Number(match[2]), Number(match[3]));
+    if (dmy === null && mdy === null)
+        return null;
+    return { dmy: dmy, mdy: mdy, start: match.index + match[1].length, end: match.index + match[0].length,
+             kind: "numeric", merged: true };
+}
+
 function dkDatesOfText(text) {
     var result = [];
     dkEachMatch(DK_ISO_DATE, text, function (match) {
@@ -750,12 +791,15 @@ function dkDatesOfText(text) {
     }, result);
     // A date whose first separator was lost: "2512/2018".
     dkEachMatch(/(^|[^\d.,])(\d{2})(\d{2})([./-])((?:19|20)\d{2})(?![\d])/g, text, function (match) {
-        var dmy = dkValidDay(Number(match[5]), Number(match[3]), Number(match[2]));
-        var mdy = dkValidDay(Number(match[5]), Number(match[2]), Number(match[3]));
-        if (dmy === null && mdy === null)
+        return dkDateWithoutItsFirstSeparator(match, Number(match[5]));
+    }, result);
+    // A date whose first separator, faint in dot-matrix print, was read as a space: "05 02-18". Only with
+    // two digits for the day and the month, and a dash or slash after them (a point would make it a
+    // quantity and a price, "2 12.50").
+    dkEachMatch(/(^|[^\d.,])(\d{2}) (\d{2})([/-])(\d{2}|(?:19|20)\d{2})(?![\d.,/-])/g, text, function (match) {
+        if (result.some(function (d) { return d.start < match.index + match[0].length && match.index < d.end; }))
             return null;
-        return { dmy: dmy, mdy: mdy, start: match.index + match[1].length, end: match.index + match[0].length,
-                 kind: "numeric", merged: true };
+        return dkDateWithoutItsFirstSeparator(match, dkYearOf(match[5]).value);
     }, result);
     // Month names: the day before the month, or after it.
     [[DK_NAMED_DATE, 3, 2], [DK_MONTH_FIRST_DATE, 2, 3]].forEach(function (form) {
