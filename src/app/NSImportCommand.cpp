@@ -122,9 +122,10 @@ ZRScriptResult NSImportCommand::perform(const QVariantMap &arguments, const QStr
     if (!module) {
         zqLogInfo(u"#script Applescript: Library not ready, queuing import from "_s + sender);
         m_pending.append(arguments);
-        if (m_services.openDefaultLibrary)
-            m_services.openDefaultLibrary();
-        return ZRScriptResult::success(zqLocalized(u"scripting.importQueued"_s));
+        // The import waits either way; the caller is told truly whether a library is on its way.
+        const bool opening = !m_services.openDefaultLibrary || m_services.openDefaultLibrary();
+        return ZRScriptResult::success(
+            zqLocalized(opening ? u"scripting.importQueued"_s : u"scripting.importWaitsForALibrary"_s));
     }
     zqLogDebug(u"#script Import Command called from "_s + sender);
     zqLogInfo(u"#script Import Script: "_s + zqDescribeScriptArguments(arguments));

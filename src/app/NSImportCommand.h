@@ -27,8 +27,9 @@ public:
     struct Services {
         // The import module of the open library once it is ready; null otherwise.
         std::function<ZRImport *()> importModule;
-        // Opens the default library when none is open or opening.
-        std::function<void()> openDefaultLibrary;
+        // Opens the default library when none is open or opening; whether one is open or opening now
+        // (false where there is none to open and the user is asked to choose or make one).
+        std::function<bool()> openDefaultLibrary;
     };
 
     explicit NSImportCommand(Services services);

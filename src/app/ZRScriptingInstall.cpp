@@ -4,6 +4,7 @@
 #include "app/NSImportCommand.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRExportCommand.h"
+#include "app/ZRLibraryController.h"
 #include "app/ZRScriptingService.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "import/ZRImport.h"
@@ -54,8 +55,11 @@ ZRScriptingService *zrInstallScripting(ZRAppDelegate &delegate,
     NSImportCommand::Services importServices;
     importServices.importModule = zrReadyImportModule;
     importServices.openDefaultLibrary = [guard] {
-        if (guard)
-            guard->openDefaultDocumentAndDisplay(true);
+        if (!guard)
+            return false;
+        guard->openDefaultDocumentAndDisplay(true);
+        const ZRLibraryController *controller = guard->libraryController();
+        return controller->currentlyOpening() > 0 || !controller->documents().isEmpty();
     };
     auto importCommand = std::make_shared<NSImportCommand>(std::move(importServices));
     auto *service = new ZRScriptingService(std::make_shared<ZRExportCommand>(std::move(exportServices)),

@@ -3,10 +3,12 @@
 // a session bus of the test's own (dbus-run-session).
 #include "app/NSImportCommand.h"
 #include "app/ZRExportCommand.h"
+#include "app/ZRScriptArguments.h"
 #include "app/ZRScriptingInstall.h"
 #include "app/ZRScriptingService.h"
 #include "app/ZRSingleInstance.h"
 #include "foundation/ZqAlerts.h"
+#include "foundation/ZqLocalizedString.h"
 #include "import/ImportLibraryFixture.h"
 #include "import/ZRImportOperation.h"
 #include "model/CategorySchema.h"
@@ -70,7 +72,10 @@ protected:
         exportCommand = std::make_shared<ZRExportCommand>(exportServices);
         NSImportCommand::Services importServices;
         importServices.importModule = zrReadyImportModule;
-        importServices.openDefaultLibrary = [this] { ++defaultLibraryRequests; };
+        importServices.openDefaultLibrary = [this] {
+            ++defaultLibraryRequests;
+            return true;
+        };
         importCommand = std::make_shared<NSImportCommand>(importServices);
         service = std::make_unique<ZRScriptingService>(exportCommand, importCommand);
         zrProcessPendingImportsWhenReady(importCommand, service.get());
@@ -471,6 +476,22 @@ TEST_F(ZRScriptingClientTest, CommandsSentWhileTheLibraryOpensRunOnceItIsReady)
             return found == std::set<QString>{u"one"_s, u"two"_s, u"three"_s};
         },
         30000));
+}
+
+TEST_F(ZRScriptingClientTest, AWaitingCommandSaysWhetherALibraryIsOnItsWay)
+{
+    // With no library to open (the first start, before any was made), the command still waits for one,
+    // but does not claim that one is opening.
+    for (const bool opening : {true, false}) {
+        SCOPED_TRACE(opening);
+        NSImportCommand waiting({{}, [opening] { return opening; }});
+        const ZRScriptResult result =
+            waiting.perform({{QString(), u"{\"title\": \"later\"}"_s}, {u"type"_s, u"json"_s}}, u"test"_s);
+        EXPECT_FALSE(result.failed);
+        EXPECT_EQ(result.text,
+                  zqLocalized(opening ? u"scripting.importQueued"_s : u"scripting.importWaitsForALibrary"_s));
+        EXPECT_EQ(waiting.pendingCount(), 1);
+    }
 }
 
 TEST_F(ZRScriptingClientTest, WaitingCommandsAreQueuedInArrivalOrder)
