@@ -106,34 +106,6 @@ PdfColorSpace decodeColorSpace(const PdfObject &object, int depth)
     throw RawDecodingError::unknownColorSpace(QString::fromLatin1(family));
 }
 
-// The number of colour components a JPEG stream declares in its frame header; none when none is found.
-std::optional<int> jpegComponentCount(const QByteArray &data)
-{
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
-    const qsizetype size = data.size();
-    qsizetype at = 2;
-    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
-        return std::nullopt;
-    while (at + 4 <= size) {
-        if (bytes[at] != 0xFF)
-            return std::nullopt;
-        const unsigned char marker = bytes[at + 1];
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        const qsizetype length = qsizetype(bytes[at + 2]) << 8 | bytes[at + 3];
-        const bool frame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame)
-            return at + 9 < size ? std::optional<int>(bytes[at + 9]) : std::nullopt;
-        if (length < 2)
-            return std::nullopt;
-        at += 2 + length;
-    }
-    return std::nullopt;
-}
-
 // A JPEG redrawn in the colour space its dictionary declares, when that space fits the JPEG's own.
 std::optional<EmbeddedImage> jpegWithDeclaredSpace(const PdfObject &xobject)
 {
@@ -147,7 +119,7 @@ std::optional<EmbeddedImage> jpegWithDeclaredSpace(const PdfObject &xobject)
         return std::nullopt; // the stored bytes are still a picture
     }
     if (space->family() == PdfColorSpace::Family::indexed
-        || jpegComponentCount(xobject.data) != space->componentCount())
+        || smartJPEGComponentCount(xobject.data) != space->componentCount())
         return std::nullopt;
     const auto decoded = smartImageFromData(xobject.data);
     if (!decoded)

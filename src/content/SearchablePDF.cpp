@@ -10,6 +10,9 @@
 #include "foundation/ZqLogger.h"
 #include "platform/pdf/PdfError.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +45,37 @@ std::optional<PictureImages> pictureImages(const QByteArray &data)
     if (!page)
         return std::nullopt;
     return PictureImages{*page, *recognition};
+}
+
+// Whether the JPEG file names a turn or a mirror of its pixels (EXIF orientation), which a PDF page would
+// not apply to it.
+bool namesATransformation(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).transformation() != QImageIOHandler::TransformationNone;
+}
+
+// The page of a picture. A JPEG of grey or colour samples, decoded at its full size and shown as stored,
+// is put on the page as the file stands: no quality is lost and the PDF is no larger than the picture,
+// where a lossless encoding of the decoded pixels would double a scan's size and take longer than
+// reading its text. Other pictures (PNG, JPEG 2000, CMYK JPEGs, whose inverted samples readers tell apart
+// unreliably) are encoded from their pixels.
+std::shared_ptr<SmartPDFPage> pictureChosenPage(const QByteArray &data, const QImage &page)
+{
+    const std::optional<int> components = smartJPEGComponentCount(data);
+    const bool asStored = (components == 1 || components == 3)
+                          && smartImageSizeOfData(data) == std::optional(page.size())
+                          && !namesATransformation(data);
+    if (!asStored)
+        return SmartPDFPage::fromImage(page);
+    try {
+        return std::make_shared<SmartPDFPage>(data, smartPointSize(page));
+    } catch (const PdfError &error) {
+        zqLogWarning(u"#pdf page from a JPEG as stored: "_s + error.detail());
+        return SmartPDFPage::fromImage(page);
+    }
 }
 
 bool hasWords(const std::optional<SmartFoundPage> &page)
@@ -78,7 +112,7 @@ std::optional<SearchablePDF> makeSearchablePDF(const QByteArray &data,
             const std::optional<PictureImages> images = pictureImages(data);
             if (!images)
                 return std::nullopt;
-            std::shared_ptr<SmartPDFPage> page = SmartPDFPage::fromImage(images->page);
+            std::shared_ptr<SmartPDFPage> page = pictureChosenPage(data, images->page);
             document = std::make_unique<SmartPDFDocument>();
             if (!page || !document->insertPage(page, 0))
                 return std::nullopt;

@@ -210,6 +210,33 @@ std::optional<QImage> smartImageFromData(const QByteArray &data, std::optional<i
     return smartImageWithPointSize(image, *pointSize);
 }
 
+std::optional<int> smartJPEGComponentCount(const QByteArray &data)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    const qsizetype size = data.size();
+    qsizetype at = 2;
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return std::nullopt;
+    while (at + 4 <= size) {
+        if (bytes[at] != 0xFF)
+            return std::nullopt;
+        const unsigned char marker = bytes[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const qsizetype length = qsizetype(bytes[at + 2]) << 8 | bytes[at + 3];
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame)
+            return at + 9 < size ? std::optional<int>(bytes[at + 9]) : std::nullopt;
+        if (length < 2)
+            return std::nullopt;
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
 QImage smartImageWithRotation(const QImage &image, int degrees)
 {
     const int quarterTurns = (degrees % 360) / 90;

@@ -43,6 +43,10 @@ constexpr qint64 smartMaxImagePixels = qint64(1) << 28;
 // are no image.
 std::optional<QSize> smartImageSizeOfData(const QByteArray &data);
 
+// The number of colour components (1 grey, 3 colour, 4 CMYK) a JPEG file declares in its frame header;
+// none when the bytes are no JPEG or no frame header is found.
+std::optional<int> smartJPEGComponentCount(const QByteArray &data);
+
 // An image decoded from PNG, JPEG, JPEG 2000 or any format Qt reads, with its point size from the file's
 // resolution (72 dpi when the file gives none); none when the bytes are no image or declare more than
 // smartMaxImagePixels. With maxDpi, a picture of a higher resolution is decoded at that one (its point

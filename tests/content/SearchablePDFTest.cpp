@@ -92,6 +92,44 @@ TEST(SearchablePDFTest, PictureBecomesOnePageWithItsWordsAsText)
     EXPECT_TRUE(written.creator().value_or(QString()).contains(u'/')) << "the application and its version";
 }
 
+TEST(SearchablePDFTest, AJpegPictureIsPutOnItsPageAsStored)
+{
+    // A colour and a grey JPEG go on the page as their files stand, at their point size; a PNG of the
+    // same picture is encoded from its pixels.
+    const QImage image = renderedTextImage({u"Total 12.50"_s}, QSizeF(300, 200), 150);
+    for (const QImage &picture : {image, image.convertToFormat(QImage::Format_Grayscale8)}) {
+        const QByteArray jpeg = smartDataForJPG(picture, 0.8).value_or(QByteArray());
+        ASSERT_FALSE(jpeg.isEmpty());
+        CountingRecognizer recognizer;
+        const std::optional<SearchablePDF> result =
+            makeSearchablePDF(jpeg, SearchableSource::image, recognizer.recognizer());
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(result->data.contains(jpeg));
+        EXPECT_LT(result->data.size(), jpeg.size() + 20000);
+        EXPECT_EQ(pageTexts(result->data), QStringList{u"word1"_s});
+        PdfDocument written(result->data);
+        EXPECT_NEAR(written.page(0)->mediaBox().width(), 300, 0.5);
+        EXPECT_NEAR(written.page(0)->mediaBox().height(), 200, 0.5);
+    }
+    CountingRecognizer recognizer;
+    const std::optional<SearchablePDF> fromPng =
+        makeSearchablePDF(pngOf(image), SearchableSource::image, recognizer.recognizer());
+    ASSERT_TRUE(fromPng);
+    EXPECT_FALSE(fromPng->data.contains("/DCTDecode"));
+    // A JPEG that names a turn of its pixels is not put on the page as stored: the page would not turn it.
+    // (Qt's writer stores no orientation, so the Exif block naming a half turn is put in here.)
+    const QByteArray exifHalfTurn = QByteArray::fromHex("ffe10022457869660000"
+                                                        "4d4d002a00000008"
+                                                        "0001011200030000000100030000"
+                                                        "00000000");
+    const QByteArray stored = smartDataForJPG(image, 0.8).value_or(QByteArray());
+    const QByteArray turned = stored.left(2) + exifHalfTurn + stored.mid(2);
+    const std::optional<SearchablePDF> fromTurned =
+        makeSearchablePDF(turned, SearchableSource::image, recognizer.recognizer());
+    ASSERT_TRUE(fromTurned);
+    EXPECT_FALSE(fromTurned->data.contains(turned));
+}
+
 TEST(SearchablePDFTest, OnlyTheFirstThreePagesOfAScanAreRead)
 {
     struct Case {
