@@ -402,7 +402,7 @@ TEST(FeatureScriptTest, ATotalMisreadInOneDigitIsPutRightByTheReceiptsOwnParts)
     });
 }
 
-TEST(FeatureScriptTest, TotalsReadWithASpaceForTheirPointOrANetAmountBelowTheTax)
+TEST(FeatureScriptTest, TotalsWithTheirPointReadAsASpaceAndTotalsApartFromTheTax)
 {
     expectGross({
         // "10 00" on the total's line is 10.00, where nothing else on the receipt gives the total.
@@ -421,6 +421,12 @@ TEST(FeatureScriptTest, TotalsReadWithASpaceForTheirPointOrANetAmountBelowTheTax
         GrossCase{"NetAmountBelowTheTax",
                   "Item 1 14.73\nItem 2 12.72\nGST (6%) 2.86\nNet Amt : 53.55",
                   53.55},
+        // A tax with its rate is no total, though the prices include it; a total inclusive of the tax
+        // with its rate is one.
+        GrossCase{"IncludedTaxWithItsRate", "Ribs 559.53\n(Inclusive) GST 6% 33.57\nTotal: 593.10", 593.1},
+        GrossCase{"TotalInclusiveOfTheRate",
+                  "Item 133.49\nGST 6% 8.01\nTotal (Inclusive GST 6%) 141.50",
+                  141.5},
         // Above the tax it is the amount before it.
         GrossCase{"NetAmountAboveTheTax", "Net Amt 50.00\nGST 6% 3.00\nTotal 53.00", 53.0},
     });

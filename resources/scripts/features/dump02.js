@@ -312,8 +312,13 @@ function dkGross(lines, amounts, taxInfo) {
             score += 6;
         else if (DK_GROSS_WEAK.test(label))
             score += 4;
+        // A tax with its rate is the tax, also where the prices include it ("(Inclusive) GST 6% 33.57"),
+        // unless the line names a total as well.
+        var taxWithRate = !a.derived && DK_TAX_WORDS.test(label) && /\d\s?%/.test(a.line.text)
+            && !/total|amount|\bamt\b|jumlah|payable|\bdue\b|summe|betrag/.test(label);
         if (DK_GROSS_NEGATIVE.test(label)
-            && !(strong && /incl|inkl|brutto|nett?\s*total|nett\s*am|after|round/.test(label) && !/excl|exclusive|excluding/.test(label)))
+            && (taxWithRate || !(strong && /incl|inkl|brutto|nett?\s*total|nett\s*am|after|round/.test(label)
+                                 && !/excl|exclusive|excluding/.test(label))))
             score -= 5;
         if (Math.abs(a.value - largest) < 0.005)
             score += 1;
