@@ -383,6 +383,11 @@ TEST(FeatureScriptTest, ATotalMisreadInOneDigitIsPutRightByTheReceiptsOwnParts)
         GrossCase{"SubtotalAndTax",
                   "Total Sales (Excluding GST) 51.42\nTotal GST 3.08\nTotal Sales (Inclusive of GST) 64.50",
                   54.5},
+        // The same with the subtotal's point lost: 5142 is 51.42 on a receipt that prints cents.
+        GrossCase{"SubtotalWithoutItsPoint",
+                  "Total Qty: 7 51.42\nTotal Sales (Excluding GST) 5142\nDiscount 0.00\nTotal GST 3.08\n"
+                  "Rounding 0.00\nTotal Sales (Inclusive of GST) 64.50",
+                  54.5},
         // No change given: the cash handed over is the total; a 1 read as 4.
         GrossCase{"ExactCash", "Sub-Total 16.98\nTOTAL 48.00\nCASH 18.00\nCHANGE 0.00", 18.0},
         // A receipt with a rounding line pays in steps of 0.05: 144.68 and 8.68 make 153.35 paid.

@@ -285,7 +285,7 @@ function dkGross(lines, amounts, taxInfo) {
     // The nets of a tax summary, or a subtotal without tax, with the tax (and the rounding where the
     // receipt has one) make the total, also where no printed amount is that sum.
     var roundingAdjustments = dkRoundingAdjustments(lines, labels) || [];
-    var taxedTotals = dkTaxedTotals(amounts, labels, taxInfo, roundingAdjustments);
+    var taxedTotals = dkTaxedTotals(lines, amounts, labels, taxInfo, roundingAdjustments);
     taxedTotals.forEach(function (total) {
         if (!amounts.some(function (a) { return Math.abs(a.value - total) < 0.005; })
             && !candidates.some(function (a) { return a.derived && Math.abs(a.value - total) < 0.005; }))
@@ -459,7 +459,7 @@ var DK_BEFORE_TAX = /sub\s*-?\s*total|excl|exkl|exclusive|excluding|netto|\bnet\
 
 // The totals that the amounts before tax make with the tax: the nets of a tax summary together, or each
 // subtotal without tax, plus the tax, with each rounding adjustment and without.
-function dkTaxedTotals(amounts, labels, taxInfo, roundingAdjustments) {
+function dkTaxedTotals(lines, amounts, labels, taxInfo, roundingAdjustments) {
     if (!taxInfo || !(taxInfo.total > 0))
         return [];
     var bases = [];
@@ -474,6 +474,18 @@ function dkTaxedTotals(amounts, labels, taxInfo, roundingAdjustments) {
             var label = labels[a.line.index];
             if (a.value > taxInfo.total && DK_BEFORE_TAX.test(label) && !/incl|inkl|tax summary/.test(label))
                 bases.push(a.value);
+        });
+        // A subtotal whose point text recognition lost ("Total Sales (Excluding GST) 5142"), on a receipt
+        // that prints its other amounts with cents.
+        lines.forEach(function (line, index) {
+            var label = labels[index];
+            var lost = /(^|[^\d.,])(\d{1,5})(\d{2})[^\w.,%]*$/.exec(line.text);
+            if (lost === null || line.amounts.length > 0 || amounts.length < 2 || !DK_BEFORE_TAX.test(label)
+                || /incl|inkl|tax summary|\bqty\b|\bitems?\b/.test(label))
+                return;
+            var value = Number(lost[2] + "." + lost[3]);
+            if (value > taxInfo.total)
+                bases.push(value);
         });
     }
     // A service charge stands between the subtotal and the tax, and the tax is charged on it as well.
