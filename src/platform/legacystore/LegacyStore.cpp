@@ -217,22 +217,34 @@ LegacyStore::LegacyStore(const QString &sqlitePath)
 {
     QString openedPath = sqlitePath;
     QString uriQuery = u"mode=ro&immutable=1"_s;
-    // An immutable database would be read without the changes its log holds; a copy of both opened
-    // read-only sees them, and the old files stay as they are (no shared-memory file, no checkpoint).
-    if (QFileInfo::exists(sqlitePath + u"-wal"_s)) {
+    int openFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    // An immutable database would be read without the changes its log holds, or, where the old
+    // application stopped within a write, with the half-written pages that its rollback journal undoes.
+    // A copy of the database with its log opened read-only sees the logged changes; a copy with its
+    // journal opened for writing is rolled back on the first read. Either way the old files stay as they
+    // are (no shared-memory file, no checkpoint, no rollback in place).
+    const bool log = QFileInfo::exists(sqlitePath + u"-wal"_s);
+    const bool hotJournal = QFileInfo(sqlitePath + u"-journal"_s).size() > 0;
+    if (log || hotJournal) {
+        const QString companion = log ? u"-wal"_s : u"-journal"_s;
         d->copyFolder = std::make_unique<QTemporaryDir>();
         const QString copy = d->copyFolder->filePath(u"Database.sqlite"_s);
         if (!d->copyFolder->isValid() || !QFile::copy(sqlitePath, copy)
-            || !QFile::copy(sqlitePath + u"-wal"_s, copy + u"-wal"_s))
+            || !QFile::copy(sqlitePath + companion, copy + companion))
             throw LegacyStoreError(LegacyStoreError::Case::notReadable);
+        // Copies keep the old files' modes; the copy of a read-only file could not be rolled back.
+        const QFileDevice::Permissions writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QFile::setPermissions(copy, writable);
+        QFile::setPermissions(copy + companion, writable);
         openedPath = copy;
-        uriQuery = u"mode=ro"_s;
+        uriQuery = log ? u"mode=ro"_s : QString();
+        openFlags = (log ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
     }
     QUrl uri = QUrl::fromLocalFile(openedPath);
-    uri.setQuery(uriQuery);
+    if (!uriQuery.isEmpty())
+        uri.setQuery(uriQuery);
     sqlite3 *db = nullptr;
-    const int opened =
-        sqlite3_open_v2(uri.toEncoded().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const int opened = sqlite3_open_v2(uri.toEncoded().constData(), &db, openFlags, nullptr);
     d->db.reset(db);
     if (opened != SQLITE_OK) {
         zqLogWarning(u"#migration old store does not open: "_s + QString::fromUtf8(sqlite3_errstr(opened)));

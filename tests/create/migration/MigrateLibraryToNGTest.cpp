@@ -324,6 +324,52 @@ TEST_F(MigrateLibraryToNGTest, ADatabaseWithAWriteAheadLogIsReadWithItsLogAndNot
     EXPECT_EQ(recordsById(summary.clientId).at(u"TAG2"_s).value(u"title"_s).toString(), u"Logged"_s);
 }
 
+TEST_F(MigrateLibraryToNGTest, ADatabaseLeftWithinAWriteIsReadAsBeforeItAndNotChanged)
+{
+    fillEveryKind();
+    old.close();
+    QFile clean(old.databasePath());
+    ASSERT_TRUE(clean.open(QIODevice::ReadOnly));
+    const QByteArray cleanBytes = clean.readAll();
+    clean.close();
+    // The old application stopped within a write: pages of the database already hold half the change,
+    // and the rollback journal beside it holds what they were.
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(old.databasePath().toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=10;", nullptr, nullptr, nullptr);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "BEGIN; UPDATE ZBASEENTITY SET ZTITLE = 'Half written';"
+                               "CREATE TABLE ZFILLER (ZDATA BLOB);"
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+                               " INSERT INTO ZFILLER SELECT zeroblob(4000) FROM n;",
+                               nullptr,
+                               nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        for (const char *suffix : {"", "-journal"})
+            QFile::copy(old.databasePath() + QString::fromLatin1(suffix),
+                        temp.filePath(u"crashed"_s) + QString::fromLatin1(suffix));
+        sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    QFile::remove(old.databasePath());
+    ASSERT_TRUE(QFile::rename(temp.filePath(u"crashed"_s), old.databasePath()));
+    ASSERT_TRUE(QFile::rename(temp.filePath(u"crashed-journal"_s), old.databasePath() + u"-journal"_s));
+    QFile crashed(old.databasePath());
+    ASSERT_TRUE(crashed.open(QIODevice::ReadOnly));
+    ASSERT_NE(crashed.readAll(), cleanBytes) << "the crash must have left half-written pages";
+    crashed.close();
+    const QStringList before = OldLibraryFixture::fingerprint(oldFolder);
+
+    const MigrationSummary summary = migrate();
+
+    EXPECT_EQ(OldLibraryFixture::fingerprint(oldFolder), before);
+    const std::map<QString, ZqJsonValue> records = recordsById(summary.clientId);
+    EXPECT_EQ(records.at(u"TAG1"_s).value(u"title"_s).toString(), u"Trip"_s);
+    EXPECT_EQ(records.at(u"DOC1"_s).value(u"title"_s).toString(), u"Hotel bill"_s);
+}
+
 TEST_F(MigrateLibraryToNGTest, WithAPasswordEveryFileButTheInfoFileIsSealed)
 {
     fillEveryKind();
