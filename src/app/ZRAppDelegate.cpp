@@ -270,7 +270,7 @@ void ZRAppDelegate::openDefaultDocumentAndDisplay(bool display, std::function<vo
 {
     zqLogInfo(u"#open openDefaultDocumentAndDisplay"_s);
     ZRLibraryController *controller = libraryController();
-    if (!controller->documents().isEmpty() || controller->currentlyOpening() > 0) {
+    if (controller->hasLibraryOpenOrOpening()) {
         if (block)
             block();
         return;
@@ -383,8 +383,7 @@ void ZRAppDelegate::openLibrary(const QUrl &url)
 void ZRAppDelegate::showNoLibraryWindowWhenNoneIsOpen()
 {
     // Without a dock to bring it back, an application without windows would only be left to end.
-    if (d->terminated || !libraryController()->documents().isEmpty()
-        || libraryController()->currentlyOpening() > 0)
+    if (d->terminated || libraryController()->hasLibraryOpenOrOpening())
         return;
     showWindow(d->noLibraryWindow);
 }

@@ -65,6 +65,11 @@ QList<std::shared_ptr<ZRLibraryDocument>> ZRLibraryController::documents() const
     return d->documents;
 }
 
+bool ZRLibraryController::hasLibraryOpenOrOpening() const
+{
+    return !d->documents.isEmpty() || currentlyOpening() > 0;
+}
+
 std::shared_ptr<ZRLibraryDocument> ZRLibraryController::currentDocument() const
 {
     return d->documents.isEmpty() ? nullptr : d->documents.constLast();

@@ -49,6 +49,8 @@ public:
     qint64 currentlyOpening() const;
 
     QList<std::shared_ptr<ZRLibraryDocument>> documents() const;
+    // Whether a library is open or about to open.
+    bool hasLibraryOpenOrOpening() const;
     std::shared_ptr<ZRLibraryDocument> currentDocument() const;
 
     // Libraries opened before, the newest first; only libraries that opened are listed.

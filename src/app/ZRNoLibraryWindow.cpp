@@ -158,8 +158,7 @@ void ZRNoLibraryWindow::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
     // Closed by the desktop while no library is open or on its way: nothing would be left to bring the
     // application back, so it ends.
-    ZRLibraryController *controller = m_delegate->libraryController();
-    if (event->isAccepted() && controller->documents().isEmpty() && controller->currentlyOpening() == 0)
+    if (event->isAccepted() && !m_delegate->libraryController()->hasLibraryOpenOrOpening())
         QMetaObject::invokeMethod(m_delegate, &ZRAppDelegate::terminate, Qt::QueuedConnection);
 }
 

@@ -58,8 +58,7 @@ ZRScriptingService *zrInstallScripting(ZRAppDelegate &delegate,
         if (!guard)
             return false;
         guard->openDefaultDocumentAndDisplay(true);
-        const ZRLibraryController *controller = guard->libraryController();
-        return controller->currentlyOpening() > 0 || !controller->documents().isEmpty();
+        return guard->libraryController()->hasLibraryOpenOrOpening();
     };
     auto importCommand = std::make_shared<NSImportCommand>(std::move(importServices));
     auto *service = new ZRScriptingService(std::make_shared<ZRExportCommand>(std::move(exportServices)),

@@ -164,6 +164,11 @@ function dkBoxOf(line, start, end) {
 // ---------------------------------------------------------------------------------------------------
 // Amounts
 
+// Whether any of spans (each with start and end in one text) shares a character with start ... end.
+function dkOverlapsAny(spans, start, end) {
+    return spans.some(function (span) { return span.start < end && start < span.end; });
+}
+
 function dkRound2(value) {
     return Math.round(value * 100) / 100;
 }
@@ -362,6 +367,11 @@ function dkGross(lines, amounts, taxInfo) {
     return dkRoundedPaid(best.amount, lines, labels);
 }
 
+// Whether a line's label names a total: strongly, or weakly with nothing that names another amount.
+function dkNamesATotal(label) {
+    return DK_GROSS_STRONG.test(label) || (DK_GROSS_WEAK.test(label) && !DK_GROSS_NEGATIVE.test(label));
+}
+
 // The totals of total lines whose last cent digit text recognition lost ("TOTAL 343.9", "Total RM 30.9)"):
 // the total the receipt's own parts make (madeTotals) that only that digit sets apart, where there is
 // exactly one, else the amount with a 0, the digit most often lost. Each marked lostDigit. A receipt
@@ -369,15 +379,14 @@ function dkGross(lines, amounts, taxInfo) {
 function dkTotalsMissingTheirLastDigit(lines, labels, madeTotals, rounded) {
     var result = [];
     lines.forEach(function (line, index) {
-        var label = labels[index];
-        if (!DK_GROSS_STRONG.test(label) && !(DK_GROSS_WEAK.test(label) && !DK_GROSS_NEGATIVE.test(label)))
+        if (!dkNamesATotal(labels[index]))
             return;
         var pattern = /(^|[^\d.,])(\d{1,6})[.,](\d)(?![\d.,]?\d)(?!\s?%)/g;
         var match;
         while ((match = pattern.exec(line.text)) !== null) {
             var start = match.index + match[1].length;
             var end = match.index + match[0].length;
-            if (line.amounts.some(function (a) { return a.start < end && start < a.end; }))
+            if (dkOverlapsAny(line.amounts, start, end))
                 continue;
             var tenths = Number(match[2] + "." + match[3]);
             var completed = [];
@@ -399,15 +408,14 @@ function dkTotalsMissingTheirLastDigit(lines, labels, madeTotals, rounded) {
 function dkTotalsMissingTheirPoint(lines, labels) {
     var result = [];
     lines.forEach(function (line, index) {
-        var label = labels[index];
-        if (!DK_GROSS_STRONG.test(label) && !(DK_GROSS_WEAK.test(label) && !DK_GROSS_NEGATIVE.test(label)))
+        if (!dkNamesATotal(labels[index]))
             return;
         var match = /(^|[^\d.,])(\d{1,6}) (\d{2})[^\w.,%]*$/.exec(line.text);
         if (match === null)
             return;
         var start = match.index + match[1].length;
         var end = start + match[2].length + 1 + match[3].length;
-        if (line.amounts.some(function (a) { return a.start < end && start < a.end; }))
+        if (dkOverlapsAny(line.amounts, start, end))
             return;
         result.push({ value: Number(match[2] + "." + match[3]), start: start, end: end, line: line,
                       lostDigit: true });
@@ -755,7 +763,7 @@ function dkDatesOfLine(line) {
     var digitised = dkDigitised(line.text);
     if (digitised !== line.text) {
         dkDatesOfText(digitised).forEach(function (d) {
-            if (!dates.some(function (other) { return d.start < other.end && other.start < d.end; })) {
+            if (!dkOverlapsAny(dates, d.start, d.end)) {
                 d.repaired = true;
                 dates.push(d);
             }
@@ -814,7 +822,7 @@ function dkDatesOfText(text) {
     // two digits for the day and the month, and a dash or slash after them (a point would make it a
     // quantity and a price, "2 12.50").
     dkEachMatch(/(^|[^\d.,])(\d{2}) (\d{2})([/-])(\d{2}|(?:19|20)\d{2})(?![\d.,/-])/g, text, function (match) {
-        if (result.some(function (d) { return d.start < match.index + match[0].length && match.index < d.end; }))
+        if (dkOverlapsAny(result, match.index, match.index + match[0].length))
             return null;
         return dkDateWithoutItsFirstSeparator(match, dkYearOf(match[5]).value);
     }, result);
@@ -1001,7 +1009,7 @@ function dkAnalyse(doc, config) {
         // A number inside a date, an IBAN or a VAT id is no amount.
         var taken = lineDates.concat(lineIbans, lineVatIds);
         line.amounts = dkAmountsOfLine(line).filter(function (a) {
-            return !taken.some(function (t) { return a.start < t.end && t.start < a.end; });
+            return !dkOverlapsAny(taken, a.start, a.end);
         });
         Array.prototype.push.apply(amounts, line.amounts);
         if (identifier === null)
