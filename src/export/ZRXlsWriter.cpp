@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -81,6 +82,15 @@ QList<SheetGroup> groupsOf(const QList<DocumentSchema> &documents, XLSGrouping g
     return groups;
 }
 
+// The summed columns whose amounts are in the library's currency; every other summed column holds the
+// amounts in each document's own currency.
+bool isInLibraryCurrency(const ZqJsonValue &column)
+{
+    const ZqJsonValue *id = column.find(u"id"_s);
+    const QStringView text = id ? id->stringView() : QStringView();
+    return text == "taxNorm"_L1 || text == "netNorm"_L1 || text == "amount"_L1;
+}
+
 void writeCell(XlsxWorkbook &workbook, std::uint32_t row, std::uint16_t column, const QVariant &value)
 {
     const QMetaType type = value.metaType();
@@ -121,17 +131,22 @@ public:
         const QVariantList values = m_table.rowValues(document);
         for (qsizetype c = 0; c < values.size(); ++c)
             writeCell(m_workbook, m_row, std::uint16_t(c), values[c]);
+        m_currencies.insert(document.zqReadCurrencyCode());
         ++m_row;
     }
 
-    // The sums stand in the row after the last document; widths follow the width factor.
+    // The sums stand in the row after the last document; widths follow the width factor. A column in the
+    // documents' own currencies is summed only while the sheet holds one currency: a sum of euros and
+    // pounds is no amount at all.
     void writeSumsAndWidths()
     {
+        const bool oneCurrency = m_currencies.size() <= 1;
         std::uint16_t c = 0;
         for (const ZqJsonValue &column : m_table.columns) {
             if (zqColumnIsHidden(column))
                 continue;
-            if (const ZqJsonValue *sum = column.find(u"sum"_s); sum && sum->toBool().value_or(false)) {
+            if (const ZqJsonValue *sum = column.find(u"sum"_s);
+                sum && sum->toBool().value_or(false) && (oneCurrency || isInLibraryCurrency(column))) {
                 const QString letter = zqColumnLetter(c);
                 m_workbook.writeFormula(m_row,
                                         c,
@@ -149,6 +164,7 @@ private:
     XlsxWorkbook &m_workbook;
     const ZRExportTable &m_table;
     std::uint32_t m_row = 0;
+    QSet<QString> m_currencies;
 };
 
 } // namespace

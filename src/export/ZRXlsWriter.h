@@ -15,7 +15,8 @@ struct ZRExportTable;
 enum class XLSGrouping : std::uint8_t { none = 0, category = 1, contact = 2 };
 
 // Writes the XLSX workbook of an export: per sheet the bold titles, one row per document (amounts as
-// numbers with two digits, everything else as text), a bold sum under every summed column and the
+// numbers with two digits, everything else as text), a bold sum under every summed column (one in the
+// documents' own currencies only while the sheet holds a single currency) and the
 // widths of the column list. Grouped, the documents without category (or contact) come first under
 // "Unassigned", then one sheet per category in title order. Written under a temporary name and renamed
 // when complete. Throws ZRExportError (xlsWrite, cancelled). The documents' context thread.

@@ -63,6 +63,25 @@ TEST_F(ZRXlsWriterTest, HeaderRowsSumsAndWidths)
     EXPECT_TRUE(part(path, u"xl/styles.xml"_s).contains(u"#,##0.00"_s));
 }
 
+TEST_F(ZRXlsWriterTest, ColumnsInTheDocumentsCurrenciesAreSummedOnlyForOneCurrency)
+{
+    setTaxRates({7, 19});
+    DocumentSchema pounds = receipt("119", "19");
+    pounds.setCurrencyCode(u"GBP"_s);
+    const QString mixed =
+        part(write({receipt("119", "19"), pounds}, XLSGrouping::none), u"xl/worksheets/sheet1.xml"_s);
+    // Tax, net and amount in the library's currency still add up; the tax at 19 % is euros and pounds.
+    for (const QString &letter : {u"F"_s, u"G"_s, u"H"_s})
+        EXPECT_TRUE(mixed.contains(u"<f>SUM(%1:%2)</f>"_s.arg(letter + u'2', letter + u'3')))
+            << letter.toStdString();
+    EXPECT_FALSE(mixed.contains(u"<f>SUM(J2:J3)</f>"_s)) << mixed.toStdString();
+    EXPECT_FALSE(mixed.contains(u"<f>SUM(I2:I3)</f>"_s));
+
+    const QString euros = part(write({receipt("119", "19"), receipt("238", "38")}, XLSGrouping::none),
+                               u"xl/worksheets/sheet1.xml"_s);
+    EXPECT_TRUE(euros.contains(u"<f>SUM(J2:J3)</f>"_s));
+}
+
 TEST_F(ZRXlsWriterTest, NoDocumentsGiveHeaderAndEmptySums)
 {
     const QString sheet = part(write({}, XLSGrouping::none), u"xl/worksheets/sheet1.xml"_s);
