@@ -95,7 +95,7 @@ struct List {
     {
         documents.setDelegate([moc] { return moc; });
         documents.setSortDescriptors({zrSortDescriptor(u"date"_s, false)});
-        documents.awakeFromNib();
+        documents.attachToContext();
         ZRDocumentListViewController::shapeAsDocumentList(&table, &documents, nullptr);
         table.resize(440, 900);
     }

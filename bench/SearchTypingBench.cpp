@@ -219,7 +219,7 @@ int main(int argc, char *argv[])
     ZRDocumentArrayController list;
     list.setSortDescriptors({{u"title"_s, true, SortDescriptor::Comparison::localizedCaseInsensitive}});
     list.setDelegate([&moc] { return moc.get(); });
-    list.awakeFromNib();
+    list.attachToContext();
     QElapsedTimer timer;
     timer.start();
     list.fetch();
