@@ -1144,11 +1144,15 @@ void ManagedObjectContextPrivate::mergeChildChanges(const std::vector<InsertedOb
             }
             // The child's keys win one by one; keys it did not touch keep the parent's values. The
             // child's changed values are loaded: reading them changes nothing in its records. By
-            // position, as an observer may call into the waiting child.
+            // position, as an observer may call into the waiting child. A key the child saved is a
+            // change here also when this copy already holds its value: the copy may be out of date
+            // against the store, which must still receive what the child saved.
             const ManagedObject::ChangedAttributes &changed = update->m_changedAttributes;
             for (size_t i = 0; i < changed.size(); ++i) {
                 const int index = changed.begin()[i];
                 setValueAt(object, index, update->m_record.value(index), true);
+                object->markChanged(index);
+                noteChanged(object);
             }
         }
     } catch (...) {

@@ -506,8 +506,27 @@ private:
     void update(int level, int id)
     {
         ModelObject &expected = m_levels[static_cast<size_t>(level)][id];
-        const QString key = pickOf(keysOf(expected.record.entity));
-        const StoreValue value = pickOf(valuesOf(key));
+        QString key = pickOf(keysOf(expected.record.entity));
+        StoreValue value = pickOf(valuesOf(key));
+        // Often, when the parent's copy of the record is out of date, the value that copy holds: what
+        // the child saves must still reach the store.
+        if (level > 0 && chance(50)) {
+            const auto &parent = m_levels[static_cast<size_t>(level) - 1];
+            if (const auto held = parent.find(id); held != parent.end() && !held->second.deleted) {
+                const auto valueIn = [](const ModelObject &object, const QString &name) {
+                    const auto found = object.record.values.find(name);
+                    return found == object.record.values.end() ? StoreValue() : found->second;
+                };
+                QStringList stale;
+                for (const QString &name : keysOf(expected.record.entity))
+                    if (!(valueIn(held->second, name) == valueIn(expected, name)))
+                        stale.append(name);
+                if (!stale.isEmpty()) {
+                    key = pickOf(stale);
+                    value = valueIn(held->second, key);
+                }
+            }
+        }
         m_log.append(u"L%1 set #%2 %3 = %4"_s.arg(level).arg(id).arg(key, value.description()));
         on(level, [&] { objectAt(level, id)->setValue(key, value); });
         setInModel(expected, key, value);
@@ -651,11 +670,14 @@ private:
                     target.deleted = true;
                     continue;
                 }
+                // Every key the child saved is a change of the parent, also one whose value the
+                // parent's copy holds already: that copy may be out of date against the store.
                 for (const QString &key : object.changed) {
                     const auto value = object.record.values.find(key);
                     setInModel(target,
                                key,
                                value == object.record.values.end() ? StoreValue() : value->second);
+                    target.changed.insert(key);
                 }
             }
         }

@@ -225,4 +225,49 @@ TEST_F(ManagedObjectContextMergeTest, EachOriginKeepsItsOwnOldValuesOfAnObjectCh
     EXPECT_EQ(last.changeSets.front().updated[0].oldValues, texts({{u"title"_s, u"Local again"_s}}));
 }
 
+// The root saves title "B" over a record the middle context still holds as "A"; a grandchild reads "B"
+// (from the store: the middle context did not change the title), sets "A" and saves through the middle
+// context. What it saved reaches the store, whether or not the middle context has a pending change of
+// its own to the record.
+class SavedThroughOutOfDateMiddleTest : public ManagedObjectContextMergeTest,
+                                        public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(SavedThroughOutOfDateMiddleTest, TheGrandchildsValueReachesTheStore)
+{
+    const bool middleHasItsOwnChange = GetParam();
+    seed(u"DocumentSchema"_s, {{{"title", u"A"_s}, {"notes", u"n0"_s}}});
+    auto middle = main->makePrivateChild();
+    middle->performAndWait([&] {
+        ManagedObject *held = middle->fetch(requestFor(u"DocumentSchema"_s)).front();
+        EXPECT_EQ(held->value(u"title"_s), StoreValue(u"A"_s));
+        if (middleHasItsOwnChange)
+            held->setValue(u"notes"_s, u"middle"_s);
+    });
+    ManagedObject *root = main->fetch(requestFor(u"DocumentSchema"_s)).front();
+    root->setValue(u"title"_s, u"B"_s);
+    ASSERT_TRUE(main->save());
+
+    {
+        auto grandchild = middle->makePrivateChild();
+        grandchild->performAndWait([&] {
+            ManagedObject *read = grandchild->fetch(requestFor(u"DocumentSchema"_s)).front();
+            ASSERT_EQ(read->value(u"title"_s), StoreValue(u"B"_s));
+            read->setValue(u"title"_s, u"A"_s);
+            ASSERT_TRUE(grandchild->save());
+        });
+    }
+    middle->performAndWait([&] { ASSERT_TRUE(middle->save()); });
+    ASSERT_TRUE(main->save());
+
+    EXPECT_EQ(root->value(u"title"_s), StoreValue(u"A"_s));
+    const std::vector<StoreRecord> stored = store->fetch(requestFor(u"DocumentSchema"_s));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front().value(u"title"_s), StoreValue(u"A"_s));
+    EXPECT_EQ(stored.front().value(u"notes"_s), StoreValue(middleHasItsOwnChange ? u"middle"_s : u"n0"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(MiddleContext, SavedThroughOutOfDateMiddleTest, ::testing::Bool());
+
 } // namespace
