@@ -9,41 +9,90 @@
 
 #include <QUrlQuery>
 
-#include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <atomic>
-#include <thread>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
 
-// Local tools fetch a file or two at a time; more threads would only be more for a flood to hold.
-constexpr int serverThreads = 4;
-// A client that sends nothing for this long is cut off, so a stop never waits for a silent one.
-constexpr int readTimeoutSeconds = 2;
-constexpr int writeTimeoutSeconds = 5;
-constexpr int keepAliveSeconds = 2;
+// Local tools fetch a file or two at a time; more would only be more for a flood to hold.
+constexpr HttpConnectionLoop::Limits limits{};
+// How long one answer may take to be written: a client that reads slowly is cut off.
+constexpr std::chrono::seconds answerDeadline{60};
 
 const char *const welcomePage =
     "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Dorvane Kestrum</title>"
     "</head><body>Welcome to Dorvane Kestrum web server.<br><br>This server hands "
     "out the files of the open library to programs on this computer.</body></html>\n";
 
-bool hasToken(const httplib::Request &request, const QByteArray &token)
+bool hasToken(const HttpRequestHead &request, const QByteArray &token)
 {
     // A second token could be a guess riding along with a leaked one; one and only one is taken.
-    if (request.get_param_value_count("token") != 1)
+    if (request.queryCount("token") != 1)
         return false;
-    const std::string given = request.get_param_value("token");
+    const std::string given = request.queryValue("token").value_or(std::string());
     return zqConstantTimeEquals(token, QByteArrayView(given.data(), qsizetype(given.size())));
 }
 
-void refuse(httplib::Response &response, int status)
+HttpAnswer refusal(int status)
 {
-    response.status = status;
-    response.body.clear();
+    return HttpAnswer{status, {}, {}, {}};
+}
+
+// Every answer: no browser guesses another type than the one named, and nothing is kept in a cache.
+HttpAnswer withSafeHeaders(HttpAnswer answer)
+{
+    answer.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    answer.headers.emplace_back("Cache-Control", "no-store");
+    return answer;
+}
+
+// A listening socket on a loopback address, port 0 for one the system chooses; -1 when there is none.
+int listenOn(const char *address, int port)
+{
+    const bool ipv6 = std::string_view(address).find(':') != std::string_view::npos;
+    const int socket = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket < 0)
+        return -1;
+    const int on = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    bool bound = false;
+    if (ipv6) {
+        ::setsockopt(socket, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+        sockaddr_in6 where{};
+        where.sin6_family = AF_INET6;
+        where.sin6_port = htons(uint16_t(port));
+        bound = ::inet_pton(AF_INET6, address, &where.sin6_addr) == 1
+                && ::bind(socket, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0;
+    } else {
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_port = htons(uint16_t(port));
+        bound = ::inet_pton(AF_INET, address, &where.sin_addr) == 1
+                && ::bind(socket, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0;
+    }
+    if (!bound || ::listen(socket, 64) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+int portOf(int socket)
+{
+    sockaddr_storage where{};
+    socklen_t size = sizeof where;
+    if (::getsockname(socket, reinterpret_cast<sockaddr *>(&where), &size) != 0)
+        return -1;
+    if (where.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in *>(&where)->sin_port);
+    return ntohs(reinterpret_cast<const sockaddr_in6 *>(&where)->sin6_port);
 }
 
 } // namespace
@@ -54,106 +103,63 @@ LocalWebServerPrivate::LocalWebServerPrivate(LocalWebServer::AssetSource assetSo
 {
 }
 
-std::shared_ptr<httplib::Server> LocalWebServerPrivate::makeServer() const
+HttpAnswer LocalWebServerRoutes::answer(const HttpRequestHead &request) const
 {
-    auto server = std::make_shared<httplib::Server>();
-    server->new_task_queue = [] { return new httplib::ThreadPool(serverThreads); };
-    server->set_read_timeout(readTimeoutSeconds, 0);
-    server->set_write_timeout(writeTimeoutSeconds, 0);
-    server->set_keep_alive_timeout(keepAliveSeconds);
-    server->set_keep_alive_max_count(20);
-    // Only GET and HEAD are served: no request may carry a body.
-    server->set_payload_max_length(0);
-    server->set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}});
+    if (!zqIsReadingMethod(request.method))
+        return refusal(405);
+    // A reading request has no body; one that announces a body is not what it claims to be.
+    const std::optional<std::string> length = request.header("Content-Length");
+    if (request.headerCount("Transfer-Encoding") > 0 || request.headerCount("Content-Length") > 1
+        || (length && *length != "0"))
+        return refusal(400);
+    // Two Host fields could each be read by a different party (RFC 9112 asks for 400).
+    if (request.headerCount("Host") > 1)
+        return refusal(400);
+    if (!zqIsLoopbackHost(request.header("Host").value_or(std::string()), port))
+        return refusal(403);
 
-    const QByteArray runToken = token;
-    const std::shared_ptr<const std::atomic<int>> listenPort = boundPort;
-    server->set_pre_routing_handler(
-        [listenPort](const httplib::Request &request, httplib::Response &response) {
-            if (!zqIsReadingMethod(request.method)) {
-                refuse(response, 405);
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            // A reading request has no body; one that announces a body is not what it claims to be.
-            const std::string length = request.get_header_value("Content-Length");
-            if (request.has_header("Transfer-Encoding") || (!length.empty() && length != "0")) {
-                refuse(response, 400);
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            if (!zqIsLoopbackHost(request.get_header_value("Host"), listenPort->load())) {
-                refuse(response, 403);
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-    server->set_exception_handler(
-        [](const httplib::Request &, httplib::Response &response, std::exception_ptr) {
-            zqLogError(u"#webserver a request failed inside the server"_s);
-            refuse(response, 500);
-        });
-
-    server->Get("/", [](const httplib::Request &, httplib::Response &response) {
-        response.set_content(welcomePage, "text/html; charset=utf-8");
-    });
-
-    const std::weak_ptr<const LocalWebServer::AssetSource> weakSource = source;
-    server->Get(
-        R"(/asset/([^/]+))",
-        [weakSource, runToken](const httplib::Request &request, httplib::Response &response) {
-            if (!hasToken(request, runToken)) {
-                refuse(response, 403);
-                return;
-            }
-            const std::string uidText = request.matches[1];
-            if (!zqIsPlausibleUid(uidText)) {
-                zqLogError(u"#webserver No UID provided in request"_s);
-                refuse(response, 404);
-                return;
-            }
-            const std::shared_ptr<const LocalWebServer::AssetSource> assetSource = weakSource.lock();
-            if (!assetSource) {
-                refuse(response, 404);
-                return;
-            }
-            const QString uid = QString::fromStdString(uidText);
-            const bool original = request.has_param("original");
-            if (original)
-                zqLogDebug(u"#webserver Original asset requested for UID: "_s + uid);
-            const LocalWebServer::Lookup found = (*assetSource)(uid, original);
-            if (const auto *missing = std::get_if<LocalWebServer::Missing>(&found)) {
-                switch (*missing) {
-                case LocalWebServer::Missing::libraryGone:
-                    zqLogError(u"#webserver Library is nil"_s);
-                    break;
-                case LocalWebServer::Missing::documentNotFound:
-                    zqLogError(u"#webserver Document not found for UID: "_s + uid);
-                    break;
-                case LocalWebServer::Missing::assetNotFound:
-                    zqLogError(u"#webserver Asset data not found for document UID: "_s + uid);
-                    break;
-                }
-                refuse(response, 404);
-                return;
-            }
-            const auto &asset = std::get<LocalWebServer::Asset>(found);
-            const QByteArray type =
-                asset.mimeType.isEmpty() ? "application/octet-stream" : asset.mimeType.toUtf8();
-            response.set_content(asset.bytes.constData(), size_t(asset.bytes.size()), type.constData());
-            // A browser saves the file instead of showing it as a page of this origin.
-            response.set_header("Content-Disposition", "attachment");
-        });
-    return server;
-}
-
-void LocalWebServerPrivate::serve(std::shared_ptr<httplib::Server> server)
-{
-    auto ended = std::make_shared<std::promise<void>>();
-    LocalWebServerListener listener{server, ended->get_future().share()};
-    std::thread([server, ended] {
-        server->listen_after_bind();
-        ended->set_value();
-    }).detach();
-    listeners.push_back(std::move(listener));
+    if (request.path == "/")
+        return HttpAnswer{200, "text/html; charset=utf-8", {}, QByteArray(welcomePage)};
+    constexpr std::string_view assetPrefix = "/asset/";
+    if (request.path.rfind(assetPrefix, 0) != 0)
+        return refusal(404);
+    if (!hasToken(request, token))
+        return refusal(403);
+    const std::string uidText = request.path.substr(assetPrefix.size());
+    if (uidText.find('/') != std::string::npos)
+        return refusal(404);
+    if (!zqIsPlausibleUid(uidText)) {
+        zqLogError(u"#webserver No UID provided in request"_s);
+        return refusal(404);
+    }
+    const std::shared_ptr<const LocalWebServer::AssetSource> assetSource = source.lock();
+    if (!assetSource)
+        return refusal(404);
+    const QString uid = QString::fromStdString(uidText);
+    const bool original = request.queryCount("original") > 0;
+    if (original)
+        zqLogDebug(u"#webserver Original asset requested for UID: "_s + uid);
+    const LocalWebServer::Lookup found = (*assetSource)(uid, original);
+    if (const auto *missing = std::get_if<LocalWebServer::Missing>(&found)) {
+        switch (*missing) {
+        case LocalWebServer::Missing::libraryGone:
+            zqLogError(u"#webserver Library is nil"_s);
+            break;
+        case LocalWebServer::Missing::documentNotFound:
+            zqLogError(u"#webserver Document not found for UID: "_s + uid);
+            break;
+        case LocalWebServer::Missing::assetNotFound:
+            zqLogError(u"#webserver Asset data not found for document UID: "_s + uid);
+            break;
+        }
+        return refusal(404);
+    }
+    const auto &asset = std::get<LocalWebServer::Asset>(found);
+    // A browser saves the file instead of showing it as a page of this origin.
+    return HttpAnswer{200,
+                      asset.mimeType.isEmpty() ? "application/octet-stream" : asset.mimeType.toStdString(),
+                      {{"Content-Disposition", "attachment"}},
+                      asset.bytes};
 }
 
 LocalWebServer::LocalWebServer(AssetSource source)
@@ -170,48 +176,66 @@ bool LocalWebServer::start()
 {
     if (isListening())
         return true;
-    std::shared_ptr<httplib::Server> ipv4 = d->makeServer();
-    const int chosen = ipv4->bind_to_any_port("127.0.0.1");
+    const int ipv4 = listenOn("127.0.0.1", 0);
+    const int chosen = ipv4 >= 0 ? portOf(ipv4) : -1;
     if (chosen <= 0) {
+        if (ipv4 >= 0)
+            ::close(ipv4);
         zqLogError(u"#webserver Failed to start web server: no port on 127.0.0.1"_s);
         d->port = -1;
         return false;
     }
-    // No request is read before the thread below runs, so every one is checked against this port.
-    d->port = chosen;
-    d->boundPort->store(chosen);
-    d->serve(ipv4);
-    std::shared_ptr<httplib::Server> ipv6 = d->makeServer();
-    if (ipv6->bind_to_port("::1", chosen))
-        d->serve(ipv6);
+    std::vector<int> listeners{ipv4};
+    if (const int ipv6 = listenOn("::1", chosen); ipv6 >= 0)
+        listeners.push_back(ipv6);
     else
         zqLogInfo(u"#webserver ::1 is not available; listening on 127.0.0.1 only"_s);
+    d->port = chosen;
+
+    auto routes =
+        std::make_shared<const LocalWebServerRoutes>(LocalWebServerRoutes{d->source, d->token, chosen});
+    d->loop = std::make_unique<HttpConnectionLoop>(
+        [routes](int socket, const HttpRequestHeadReader &reader) {
+            const auto deadline = std::chrono::steady_clock::now() + answerDeadline;
+            switch (reader.state()) {
+            case HttpRequestHeadReader::State::complete:
+                break;
+            case HttpRequestHeadReader::State::tooLarge:
+                zqWriteHttpAnswer(socket, withSafeHeaders(refusal(431)), nullptr, deadline);
+                return;
+            default:
+                zqWriteHttpAnswer(socket, withSafeHeaders(refusal(400)), nullptr, deadline);
+                return;
+            }
+            HttpAnswer answer;
+            try {
+                answer = routes->answer(reader.head());
+            } catch (const std::exception &error) {
+                zqLogError(u"#webserver a request failed inside the server: "_s
+                           + QString::fromUtf8(error.what()));
+                answer = refusal(500);
+            }
+            zqWriteHttpAnswer(socket, withSafeHeaders(std::move(answer)), &reader.head(), deadline);
+        },
+        limits);
+    d->loop->start(std::move(listeners));
     zqLogInfo(u"#webserver Server has started. Open at http://localhost:%1/"_s.arg(chosen));
     return true;
 }
 
 void LocalWebServer::stop(std::chrono::milliseconds bound)
 {
-    if (d->listeners.empty())
+    if (!d->loop)
         return;
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    for (const LocalWebServerListener &listener : d->listeners) {
-        // A stop that comes before the serving thread has begun to listen is not seen by it, so it is
-        // repeated until the thread has ended or the bound has passed.
-        do {
-            listener.server->stop();
-        } while (listener.ended.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready
-                 && std::chrono::steady_clock::now() < deadline);
-        if (listener.ended.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            zqLogWarning(u"#webserver a request still runs after the stop; it ends on its own"_s);
-    }
-    d->listeners.clear();
+    if (!d->loop->stop(bound))
+        zqLogWarning(u"#webserver a request still runs after the stop; it ends on its own"_s);
+    d->loop.reset();
     zqLogInfo(u"#webserver stopped"_s);
 }
 
 bool LocalWebServer::isListening() const
 {
-    return !d->listeners.empty();
+    return d->loop != nullptr;
 }
 
 int LocalWebServer::port() const

@@ -17,8 +17,10 @@ class LocalWebServerPrivate;
 // by document uid: GET /asset/<uid>?token=<token> answers the PDF, with "original" in the query the
 // originally imported file. Every URL it hands out carries a random token of this run; a request without
 // it, with a Host header that names another host, or with a method other than GET and HEAD is refused,
-// and nothing of a request is ever echoed. Requests are served on the server's own threads. Made, started
-// and stopped on one thread (the main one in the application).
+// and nothing of a request is ever echoed. What any local process can hold of it is bounded (a few dozen
+// connections, a request head of 16 KB read within seconds, at most a few byte ranges of one file), so
+// that no client can take the application's descriptors, memory or threads. Requests are served on the
+// server's own threads. Made, started and stopped on one thread (the main one in the application).
 class LocalWebServer
 {
 public:
