@@ -3,7 +3,9 @@
 // document each, written as change capture writes them, in chains of four clients) are read by a new
 // machine whose status is rebuilt, in one sync pass, until the pass has saved. Prints the time, the
 // files per second and what 1,000,000 files would take at that rate, and how the time splits between
-// reading and applying the files and saving what they made.
+// reading and applying the files and saving what they made. Beside it, the floor: the same files only read
+// and decoded, on all cores; the rebuild's goals are at most twice that floor and at most 30 s for
+// 1,000,000 files.
 //
 // usage: dk_sync_rebuild_bench [FILES]   (100,000 unless given)
 
@@ -25,8 +27,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
+#include <vector>
 
 int main(int argc, char *argv[])
 {
@@ -68,6 +73,8 @@ int main(int argc, char *argv[])
     clock.start();
     const QStringList clients{zqNewUID(), zqNewUID(), zqNewUID(), zqNewUID()};
     std::vector<QString> previous(clients.size(), infoChecksum);
+    std::vector<QString> paths;
+    paths.reserve(size_t(files));
     for (qint64 n = 0; n < files; ++n) {
         const qsizetype client = n % clients.size();
         const qint64 index = n / clients.size();
@@ -88,10 +95,41 @@ int main(int argc, char *argv[])
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return 1;
+        paths.push_back(path);
     }
     std::printf("wrote %lld transaction files in %.1f s\n",
                 static_cast<long long>(files),
                 clock.elapsed() / 1000.0);
+
+    // The floor: every file read, its checksum taken and decoded, spread over all cores.
+    clock.restart();
+    {
+        std::atomic<size_t> next = 0;
+        std::atomic<qint64> decoded = 0;
+        const auto work = [&] {
+            for (size_t i = next++; i < paths.size(); i = next++) {
+                QFile file(paths[i]);
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                const QByteArray bytes = file.readAll();
+                const QString checksum = ZqStorage::checksum(bytes);
+                if (!checksum.isEmpty() && !decodeSyncTransaction(bytes).lines.empty())
+                    ++decoded;
+            }
+        };
+        std::vector<std::thread> threads;
+        for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+            threads.emplace_back(work);
+        for (std::thread &thread : threads)
+            thread.join();
+        if (decoded != files)
+            return 1;
+    }
+    const double floorSeconds = clock.elapsed() / 1000.0;
+    std::printf("floor: read and decoded the %lld files on %u cores in %.2f s\n",
+                static_cast<long long>(files),
+                std::thread::hardware_concurrency(),
+                floorSeconds);
 
     // The rebuilding machine reaches the folder by another path: a per-machine area of its own.
     const QString otherPath = root.filePath(QStringLiteral("other"));
@@ -120,6 +158,14 @@ int main(int argc, char *argv[])
     std::printf("read and applied in %.1f s, saved in %.1f s\n",
                 readMilliseconds / 1000.0,
                 seconds - readMilliseconds / 1000.0);
+    const double million = 1000000.0 / (files / seconds);
+    std::printf("1,000,000 files: %.0f s, goal at most 30 s: %s\n",
+                million,
+                million <= 30 ? "met" : "missed");
+    std::printf("rebuild / floor: %.1f, goal at most 2: %s\n",
+                seconds / floorSeconds,
+                seconds <= 2 * floorSeconds ? "met" : "missed");
+    std::fflush(stdout);
     manager.detach();
     return documents == files ? 0 : 1;
 }

@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -26,9 +26,15 @@
 namespace
 {
 
-// The read-ahead grows from the first batch to the largest while reads stay in index order.
-constexpr qint64 firstBatch = 8;
-constexpr qint64 largestBatch = 256;
+// The read-ahead window grows from the first size to the largest while reads stay in index order.
+constexpr qint64 firstWindow = 8;
+constexpr qint64 largestWindow = 256;
+
+// Workers beside the caller, who applies: one per further core.
+unsigned workerCount()
+{
+    return std::clamp<unsigned>(std::thread::hardware_concurrency(), 2, 16) - 1;
+}
 
 QString errnoText(int error)
 {
@@ -67,6 +73,14 @@ public:
 
     ~SyncTransactionFolderReaderPrivate()
     {
+        {
+            std::lock_guard guard(aheadLock);
+            stopping = true;
+        }
+        workAvailable.notify_all();
+        // Each worker finishes at most the one file it is reading.
+        for (std::thread &worker : workers)
+            worker.join();
         for (const int fd : std::as_const(folders))
             if (fd >= 0)
                 ::close(fd);
@@ -75,6 +89,12 @@ public:
     }
 
     SyncTransactionFolderReader::Entry readAndDecode(qint64 index);
+    // Starts reading ahead from `index` on, in a window of `window` files.
+    void startAhead(qint64 index, qint64 window);
+    // Drops what was read ahead; the files in reading are dropped when they are done.
+    void stopAhead();
+    // The entry of `index`, the next one of the window: taken from the workers or read here.
+    SyncTransactionFolderReader::Entry takeAhead(qint64 index);
 
     ZqStorage &storage;
     QString clientId;
@@ -85,12 +105,38 @@ public:
     std::mutex foldersLock;      // guards folders
     QHash<QString, int> folders; // number folder below the client's folder -> its descriptor (-1: none)
 
+    // The read-ahead: workers claim the next index of the window, read and decode it and keep it for the
+    // caller, who takes the entries in index order (and reads an index itself that no worker has claimed).
+    std::mutex aheadLock; // guards the members down to `stopping`
+    std::condition_variable workAvailable;
+    std::condition_variable entryReady;
+    bool aheadActive = false;
+    qint64 generation = 0;  // a worker's entry of an earlier window is dropped
+    qint64 windowStart = 0; // the next index the caller takes
+    qint64 window = firstWindow;
+    qint64 runStart = 0; // where the reading in order began: the window is twice what it has taken
+    qint64 nextClaim = 0;
     std::map<qint64, SyncTransactionFolderReader::Entry> ahead;
-    qint64 batch = firstBatch;
-    qint64 nextExpected = -1;
+    qint64 awaited = -1; // the index the caller waits for
+    int idleWorkers = 0;
+    bool stopping = false;
+    std::vector<std::thread> workers;
+
+    qint64 lastIndex = -1;
     bool afterMissing = false; // the last index read had no file
 
 private:
+    void work();
+
+    // After the caller took `index`; aheadLock held. Whether to wake the idle workers: only once half of
+    // the window is free, so that they wake for many files at a time and not for each one.
+    bool moveWindowPast(qint64 index)
+    {
+        windowStart = index + 1;
+        window = std::clamp(2 * (windowStart - runStart), window, largestWindow);
+        return idleWorkers > 0 && nextClaim - windowStart <= window / 2;
+    }
+
     // The descriptor of the number folder, or -1 with errno when it cannot be opened.
     int folder(const QStringList &components);
     std::optional<SyncTransactionFolderReader::Entry> readDirect(qint64 index);
@@ -215,45 +261,108 @@ SyncTransactionFolderReader::SyncTransactionFolderReader(ZqStorage &storage, con
 
 SyncTransactionFolderReader::~SyncTransactionFolderReader() = default;
 
-SyncTransactionFolderReader::Entry SyncTransactionFolderReader::read(qint64 index)
+void SyncTransactionFolderReaderPrivate::work()
 {
-    if (const auto found = d->ahead.find(index); found != d->ahead.end()) {
-        Entry entry = std::move(found->second);
-        d->ahead.erase(d->ahead.begin(), std::next(found));
-        d->nextExpected = index + 1;
+    std::unique_lock lock(aheadLock);
+    const auto ready = [this] { return stopping || (aheadActive && nextClaim < windowStart + window); };
+    for (;;) {
+        if (!ready()) {
+            ++idleWorkers;
+            workAvailable.wait(lock, ready);
+            --idleWorkers;
+        }
+        if (stopping)
+            return;
+        const qint64 index = nextClaim++;
+        const qint64 claimed = generation;
+        lock.unlock();
+        SyncTransactionFolderReader::Entry entry = readAndDecode(index);
+        lock.lock();
+        if (claimed == generation && aheadActive) {
+            ahead.emplace(index, std::move(entry));
+            if (index == awaited)
+                entryReady.notify_one();
+        }
+    }
+}
+
+void SyncTransactionFolderReaderPrivate::startAhead(qint64 index, qint64 size)
+{
+    {
+        std::lock_guard guard(aheadLock);
+        ++generation;
+        ahead.clear();
+        aheadActive = true;
+        windowStart = index;
+        nextClaim = index;
+        window = size;
+        runStart = index;
+    }
+    if (workers.empty()) {
+        const unsigned count = workerCount();
+        for (unsigned w = 0; w < count; ++w)
+            workers.emplace_back([this] { work(); });
+    }
+    workAvailable.notify_all();
+}
+
+void SyncTransactionFolderReaderPrivate::stopAhead()
+{
+    std::lock_guard guard(aheadLock);
+    ++generation;
+    ahead.clear();
+    aheadActive = false;
+}
+
+SyncTransactionFolderReader::Entry SyncTransactionFolderReaderPrivate::takeAhead(qint64 index)
+{
+    std::unique_lock lock(aheadLock);
+    if (nextClaim <= index) {
+        // No worker has it yet: read it here rather than wait.
+        nextClaim = index + 1;
+        const qint64 claimed = generation;
+        lock.unlock();
+        SyncTransactionFolderReader::Entry entry = readAndDecode(index);
+        lock.lock();
+        const bool wake = claimed == generation && moveWindowPast(index);
+        lock.unlock();
+        if (wake)
+            workAvailable.notify_all();
         return entry;
     }
-    d->ahead.clear();
-    // Past a missing file reads go one at a time (a walk across a gap reads each number once) and grow
-    // again from the next file there is.
-    if (index != d->nextExpected)
-        d->batch = firstBatch;
-    else
-        d->batch = d->afterMissing ? 1 : std::min(d->batch * 2, largestBatch);
-    d->nextExpected = index + 1;
+    awaited = index;
+    entryReady.wait(lock, [&] { return ahead.count(index) > 0; });
+    awaited = -1;
+    const auto found = ahead.find(index);
+    SyncTransactionFolderReader::Entry entry = std::move(found->second);
+    ahead.erase(found);
+    const bool wake = moveWindowPast(index);
+    lock.unlock();
+    if (wake)
+        workAvailable.notify_all();
+    return entry;
+}
 
-    // The batch from this index on, read and decoded by a few workers, each taking the next index.
-    std::vector<Entry> entries(static_cast<size_t>(d->batch));
-    std::atomic<qint64> next = 0;
-    const auto work = [&] {
-        for (qint64 i = next++; i < d->batch; i = next++)
-            entries[size_t(i)] = d->readAndDecode(index + i);
-    };
-    const unsigned workers =
-        std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 4) - 1; // and this thread
-    std::vector<std::thread> threads;
-    for (unsigned w = 0; w < workers && w + 1 < unsigned(d->batch); ++w)
-        threads.emplace_back(work);
-    work();
-    for (std::thread &thread : threads)
-        thread.join();
-
-    d->afterMissing = !entries.front().file && !entries.front().readError;
-    // Nothing is kept past the first index without a file: it may yet come.
-    for (qint64 i = 1; i < d->batch; ++i) {
-        if (!entries[size_t(i)].file && !entries[size_t(i)].readError)
-            break;
-        d->ahead.emplace(index + i, std::move(entries[size_t(i)]));
+SyncTransactionFolderReader::Entry SyncTransactionFolderReader::read(qint64 index)
+{
+    const bool inOrder = index == d->lastIndex + 1;
+    const bool wasAfterMissing = d->afterMissing;
+    d->lastIndex = index;
+    Entry entry;
+    if (inOrder && d->aheadActive) {
+        entry = d->takeAhead(index);
+    } else if (inOrder && wasAfterMissing) {
+        // Past a missing file reads go one at a time (a walk across a gap reads each number once) and
+        // read ahead again from the next file there is.
+        d->stopAhead();
+        entry = d->readAndDecode(index);
+    } else {
+        d->startAhead(index, firstWindow);
+        entry = d->takeAhead(index);
     }
-    return std::move(entries.front());
+    d->afterMissing = !entry.file && !entry.readError;
+    // Nothing is kept past an index without a file: it may yet come.
+    if (d->afterMissing)
+        d->stopAhead();
+    return entry;
 }

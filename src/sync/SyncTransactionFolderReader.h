@@ -15,9 +15,10 @@ class SyncTransactionFolderReaderPrivate;
 // local disk the client's folder and its number folders are opened once and each file is opened relative
 // to its folder's descriptor (no whole path walked per file, no link followed inside the client's
 // folder), read with one read into a buffer of its size, and decoded; files read in index order are read
-// and decoded ahead on worker threads while the caller applies the ones before (past a missing file one
-// at a time, until the next file there is). Other storages, and client folders reached through a link,
-// are read through the storage. Logs nothing of its own: the caller reports. One thread at a time.
+// and decoded ahead, without pause, by a worker per further core while the caller applies the ones before
+// (past a missing file one at a time, until the next file there is); the workers wait while the window
+// ahead of the caller is full and end with the reader. Other storages, and client folders reached through
+// a link, are read through the storage. Logs nothing of its own: the caller reports. One thread at a time.
 class SyncTransactionFolderReader
 {
 public:

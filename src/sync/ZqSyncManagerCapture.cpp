@@ -12,9 +12,11 @@
 #include "sync/ZqSyncManager.h"
 #include "sync/ZqSyncManagerPrivate.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -116,13 +118,30 @@ constexpr std::array refreshRules = {
     RefreshRule{"DocumentSchema.amount", Refresh::entityCell},
 };
 
-void applyRefreshRules(const QString &keyPath, const QString &uid, ChangeCollectionContext &context)
+// The rules by entity, then by key, in the table's order: looked up per changed key without building
+// its key path.
+using RefreshTargets = QHash<QString, std::vector<Refresh>>;
+
+const QHash<QString, RefreshTargets> &refreshRulesByEntity()
 {
-    const QByteArray path = keyPath.toUtf8();
-    for (const RefreshRule &rule : refreshRules) {
-        if (path != rule.keyPath)
-            continue;
-        switch (rule.target) {
+    static const QHash<QString, RefreshTargets> rules = [] {
+        QHash<QString, RefreshTargets> byEntity;
+        for (const RefreshRule &rule : refreshRules) {
+            const QString path = QString::fromLatin1(rule.keyPath);
+            const qsizetype dot = path.indexOf(u'.');
+            byEntity[path.left(dot)][path.mid(dot + 1)].push_back(rule.target);
+        }
+        return byEntity;
+    }();
+    return rules;
+}
+
+void applyRefreshRules(const std::vector<Refresh> &targets,
+                       const QString &uid,
+                       ChangeCollectionContext &context)
+{
+    for (const Refresh target : targets) {
+        switch (target) {
         case Refresh::tree:
             context.updateTree = true;
             break;
@@ -349,11 +368,23 @@ ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChang
                 objects.append(object);
             // A new record's insert carries every value it holds, not only the keys changed in this
             // context: one saved from a child context (as an import makes its documents) arrives here with
-            // its values and none of its keys marked.
+            // its values and none of its keys marked. A remote one is only looked at for the views it makes
+            // stale: its keys without a refresh rule are not gathered (a rebuild inserts every record).
             QHash<QString, StoreValue> &values = changedValues[object];
-            for (const AttributeDescription &attribute : object->entity().attributes()) {
-                if (!values.contains(attribute.name) && !object->value(attribute.name).isNull())
-                    values.insert(attribute.name, StoreValue());
+            if (local) {
+                for (const AttributeDescription &attribute : object->entity().attributes()) {
+                    if (!values.contains(attribute.name) && !object->value(attribute.name).isNull())
+                        values.insert(attribute.name, StoreValue());
+                }
+                continue;
+            }
+            const auto rules = refreshRulesByEntity().constFind(object->entity().name());
+            if (rules == refreshRulesByEntity().constEnd())
+                continue;
+            for (auto rule = rules->cbegin(); rule != rules->cend(); ++rule) {
+                if (!values.contains(rule.key()) && object->entity().attribute(rule.key())
+                    && !object->value(rule.key()).isNull())
+                    values.insert(rule.key(), StoreValue());
             }
         }
 
@@ -368,8 +399,13 @@ ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChang
             if (object->isInserted() && entityName == documentEntity)
                 collected.documentCount = true;
             const QHash<QString, StoreValue> &values = changedValues[object];
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                applyRefreshRules(entityName + u'.' + it.key(), *uid, collected);
+            if (const auto rules = refreshRulesByEntity().constFind(entityName);
+                rules != refreshRulesByEntity().constEnd()) {
+                for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                    if (const auto targets = rules->constFind(it.key()); targets != rules->constEnd())
+                        applyRefreshRules(*targets, *uid, collected);
+                }
+            }
             if (!local)
                 continue;
             d->noteLocalEdit(*uid);
