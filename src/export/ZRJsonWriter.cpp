@@ -25,13 +25,15 @@ void ZRJsonWriter::write(const QList<DocumentSchema> &documents,
     if (!file.open(QIODevice::WriteOnly))
         throw failed();
     DocumentJsonArrayWriter array(file);
+    // The categories and contacts the documents name, fetched once rather than once per document.
+    const ZqDocumentJsonRecords records = ZqDocumentJsonRecords::of(documents);
     qsizetype done = 0;
     for (const DocumentSchema &document : documents) {
         if (cancel && cancel->load()) {
             file.cancelWriting();
             throw ZRExportError(ZRExportError::Case::cancelled, path);
         }
-        if (!array.append(zqDocumentJSONObject(document)))
+        if (!array.append(zqDocumentJSONObject(document, {}, &records)))
             throw failed();
         if (progress)
             progress(++done);

@@ -8,8 +8,14 @@
 #include "foundation/ZqStripNils.h"
 #include "foundation/ZqUid.h"
 #include "model/AssetInfo.h"
+#include "model/CategorySchema.h"
+#include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
+#include "model/ModelPredicates.h"
+#include "model/RecordLookup.h"
 #include "model/ZqDocumentLibrary.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SqliteStore.h"
 
 #include <algorithm>
 
@@ -124,10 +130,27 @@ ZqJsonValue tagList(QList<TagSchema> tags, bool sorted)
 
 enum class Form { standard, pasteboard };
 
+// The reference of the record a document names, from the records when they are of its context.
+ZqJsonValue namedReference(const DocumentSchema &document,
+                           const QString &uid,
+                           const QHash<QString, ZqJsonValue> ZqDocumentJsonRecords::*kind,
+                           const ZqDocumentJsonRecords *records,
+                           const std::function<ZqJsonValue()> &lookUp)
+{
+    const ManagedObject *object = document.object();
+    if (!records || !object || object->context() != records->context)
+        return lookUp();
+    // As the lookup: a deleted document, or one without the uid, names no record.
+    if (object->isDeleted() || uid.isEmpty())
+        return {};
+    return (records->*kind).value(uid);
+}
+
 ZqJsonValue::Object documentObject(
     const DocumentSchema &document,
     Form form,
-    const std::function<AssetLinks(const std::optional<QString> &, bool)> &links)
+    const std::function<AssetLinks(const std::optional<QString> &, bool)> &links,
+    const ZqDocumentJsonRecords *records = nullptr)
 {
     const bool standard = form == Form::standard;
     const QDateTime created = document.dateCreated();
@@ -160,8 +183,18 @@ ZqJsonValue::Object documentObject(
         {u"notes"_s, text(document.notes())},
         {u"text"_s, text(document.content())},
         {u"via"_s, text(document.via())},
-        {u"category"_s, reference(document.zqCategory())},
-        {u"contact"_s, reference(document.zqContact())},
+        {u"category"_s,
+         namedReference(document,
+                        document.category(),
+                        &ZqDocumentJsonRecords::categories,
+                        records,
+                        [&] { return reference(document.zqCategory()); })},
+        {u"contact"_s,
+         namedReference(document,
+                        document.contact(),
+                        &ZqDocumentJsonRecords::contacts,
+                        records,
+                        [&] { return reference(document.zqContact()); })},
         {u"tags"_s, tagList(document.zqTags(), standard)},
         {u"date"_s, dateText(document.date().isValid() ? dayStart(document.date()) : QDateTime())},
         {u"datePayment"_s,
@@ -195,14 +228,45 @@ ZqJsonValue::Object zqRecordReferenceJSONObject(const BaseSchema &record)
     return {{u"id"_s, orNull(record.uid())}, {u"title"_s, orNull(record.title())}};
 }
 
-ZqJsonValue::Object zqDocumentJSONObject(const DocumentSchema &document, const ZqAssetServerLink &serverLink)
+ZqDocumentJsonRecords ZqDocumentJsonRecords::of(const QList<DocumentSchema> &documents)
+{
+    ZqDocumentJsonRecords records;
+    ManagedObjectContext *context =
+        documents.isEmpty() || !documents.first().object() ? nullptr : documents.first().object()->context();
+    if (!context)
+        return records;
+    records.context = context;
+    // A closed library's store finds nothing, as a lookup of each record would.
+    if (context->store().isRemoved())
+        return records;
+    const auto fill = [&](const QString &entityName, QHash<QString, ZqJsonValue> &into) {
+        const std::optional<QList<ManagedObject *>> objects =
+            zqFetchRecordObjects(*context, entityName, zqPredicateNotDeleted(), std::nullopt);
+        for (ManagedObject *object : objects.value_or(QList<ManagedObject *>())) {
+            const BaseSchema record(object);
+            // A library holds one record of a uid; of several, the first is kept.
+            if (!record.uid().isEmpty() && !into.contains(record.uid()))
+                into.insert(record.uid(), ZqJsonValue(zqRecordReferenceJSONObject(record)));
+        }
+    };
+    fill(QString::fromLatin1(CategorySchema::entityName), records.categories);
+    fill(QString::fromLatin1(ContactSchema::entityName), records.contacts);
+    return records;
+}
+
+ZqJsonValue::Object zqDocumentJSONObject(const DocumentSchema &document,
+                                         const ZqAssetServerLink &serverLink,
+                                         const ZqDocumentJsonRecords *records)
 {
     const QString uid = uidOrNew(document);
     const bool libraryOpen = zqCurrentDocumentLibrary() != nullptr;
-    ZqJsonValue::Object object =
-        documentObject(document, Form::standard, [&](const std::optional<QString> &assetUrl, bool original) {
+    ZqJsonValue::Object object = documentObject(
+        document,
+        Form::standard,
+        [&](const std::optional<QString> &assetUrl, bool original) {
             return standardLinks(assetUrl, uid, original, serverLink);
-        });
+        },
+        records);
     object.insert_or_assign(u"id"_s, uid);
     if (!libraryOpen) {
         object.erase(u"asset"_s);

@@ -3,6 +3,8 @@
 
 #include "foundation/ZqJsonValue.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -11,6 +13,7 @@
 
 class BaseSchema;
 class DocumentSchema;
+class ManagedObjectContext;
 
 // The address under which the local web server hands out a document's PDF (original false) or its originally
 // imported file (original true). Empty, or answering none, while the server is not listening: the document
@@ -22,10 +25,24 @@ using ZqAssetServerLink = std::function<std::optional<QUrl>(const QString &docum
 // rates are texts, "size" is the only number. The writers only read the document and the records it names,
 // on the queue of the document's context, and never fail.
 
+// The category and contact references of one context's live records by uid, fetched once for writing
+// many documents one after another (an export), so that each document costs no lookup of its own. Built
+// and used on the context's queue while nothing changes its records. Plain value.
+struct ZqDocumentJsonRecords {
+    const ManagedObjectContext *context = nullptr;
+    QHash<QString, ZqJsonValue> categories;
+    QHash<QString, ZqJsonValue> contacts;
+
+    // The records of the context of the first document (none when the list is empty).
+    static ZqDocumentJsonRecords of(const QList<DocumentSchema> &documents);
+};
+
 // The standard form: tax lines ascending by rate, tags by title, the files named by the stored file and the
-// server link. Without an open library the asset objects are left out.
+// server link. Without an open library the asset objects are left out. With records of the document's
+// context, its category and contact are taken from them, as a lookup of each would find them.
 ZqJsonValue::Object zqDocumentJSONObject(const DocumentSchema &document,
-                                         const ZqAssetServerLink &serverLink = {});
+                                         const ZqAssetServerLink &serverLink = {},
+                                         const ZqDocumentJsonRecords *records = nullptr);
 
 // The clipboard form: lists in their stored order, the files named by the given local copies (left out
 // when none is given); needs no open library.
