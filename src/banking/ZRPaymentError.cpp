@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-constexpr std::array<const char *, 10> caseNames = {
+constexpr std::array<const char *, 11> caseNames = {
     "debitorMissing",
     "debitorIbanInvalid",
     "ibanMissing",
@@ -19,6 +19,7 @@ constexpr std::array<const char *, 10> caseNames = {
     "templateMissing",
     "writeFailed",
     "qrCodeFailed",
+    "currencyNotEuro",
 };
 
 } // namespace

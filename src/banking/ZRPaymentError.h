@@ -19,6 +19,7 @@ public:
         templateMissing,
         writeFailed,
         qrCodeFailed,
+        currencyNotEuro,
     };
 
     explicit ZRPaymentError(Case errorCase);

@@ -64,3 +64,9 @@ void zrCheckPayableAmount(const std::optional<Decimal> &amount)
     if (amount->scale() > 2)
         throw ZRPaymentError(ZRPaymentError::Case::amountPrecision);
 }
+
+void zrCheckEuroOrder(const ZRPaymentOrder &order)
+{
+    if (order.currency != "EUR"_L1)
+        throw ZRPaymentError(ZRPaymentError::Case::currencyNotEuro);
+}

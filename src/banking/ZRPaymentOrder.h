@@ -35,5 +35,8 @@ QString zrNormalizedIban(const QString &iban);
 bool zrIsValidIban(const QString &iban);
 // For log lines: the country and the last four characters ("DE** **** 3000").
 QString zrMaskedIban(const QString &iban);
+// Throws ZRPaymentError::currencyNotEuro unless the order is in euros: a SEPA credit transfer and the
+// EPC payment code carry nothing else, and a bank refuses such a file only later.
+void zrCheckEuroOrder(const ZRPaymentOrder &order);
 // Throws ZRPaymentError for an amount a transfer cannot carry: none, zero or negative, or finer than cents.
 void zrCheckPayableAmount(const std::optional<Decimal> &amount);

@@ -30,6 +30,7 @@ QVariantMap ZRPaymentQRCode::scriptInput(const ZRPaymentOrder &order)
 
 ZRPaymentQRCode::Result ZRPaymentQRCode::draw(const ZRPaymentOrder &order)
 {
+    zrCheckEuroOrder(order);
     JavascriptApi script(u"qrcode"_s, std::nullopt);
     const std::optional<QVariantMap> answer = script.call(u"paymentCode"_s, {scriptInput(order)});
     if (!answer)

@@ -23,7 +23,8 @@ public:
         QString text;
     };
 
-    // Throws ZRPaymentError::qrCodeFailed when the script is missing, fails, or answers anything but
+    // Throws ZRPaymentError::currencyNotEuro for an order in another currency (the EPC code carries
+    // euros only), qrCodeFailed when the script is missing, fails, or answers anything but
     // a data URL of a picture that loads.
     static Result draw(const ZRPaymentOrder &order);
 

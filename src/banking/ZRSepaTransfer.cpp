@@ -106,6 +106,7 @@ QString ZRSepaTransfer::xml(const ZRPaymentOrder &order,
                             const QString &defaultCurrencyCode,
                             const QDateTime &now)
 {
+    zrCheckEuroOrder(order);
     const std::optional<QString> templ = loadTemplate(templateName(defaultCurrencyCode));
     if (!templ)
         throw ZRPaymentError(ZRPaymentError::Case::templateMissing);

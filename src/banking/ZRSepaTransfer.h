@@ -43,7 +43,8 @@ public:
                                                      const ZRSepaDebitor &debitor,
                                                      const QDateTime &now);
 
-    // The finished XML. Throws ZRPaymentError::templateMissing without its template.
+    // The finished XML. Throws ZRPaymentError::currencyNotEuro for an order in another currency (the
+    // service level is SEPA in both templates) and templateMissing without its template.
     static QString xml(const ZRPaymentOrder &order,
                        const ZRSepaDebitor &debitor,
                        const QString &defaultCurrencyCode,

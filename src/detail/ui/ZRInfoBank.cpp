@@ -12,6 +12,7 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "foundation/ui/ViewGeometry.h"
 #include "foundation/ui/ZRActionRouter.h"
 #include "foundation/ui/ZRBasicControls.h"
 #include "foundation/ui/ZqOpenURL.h"
@@ -26,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -374,6 +376,11 @@ void ZRInfoBank::paymentWithQRCode()
     const QPoint anchor = m_payButton->mapToGlobal(QPoint(m_payButton->width(), 0));
     m_popover->move(anchor);
     m_popover->show();
+    // Beside the button, but whole on the screen: a code cut off at an edge cannot be scanned. Placed
+    // once shown, when the popup has its final size.
+    if (const QScreen *screen = m_payButton->screen())
+        m_popover->move(
+            zqOriginKeptInside(anchor, m_popover->frameGeometry().size(), screen->availableGeometry()));
     zqLogInfo(u"#banking Payment code shown for "_s + zrMaskedIban(payment.creditorIban));
 }
 

@@ -131,6 +131,13 @@ void zqSizeToFit(QWidget *view, Qt::Edges keptEdges)
     view->move(origin);
 }
 
+QPoint zqOriginKeptInside(QPoint origin, QSize size, const QRect &room)
+{
+    const int x = std::max(room.left(), std::min(origin.x(), room.right() + 1 - size.width()));
+    const int y = std::max(room.top(), std::min(origin.y(), room.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
 bool zqIsFirstResponder(const QWidget *view)
 {
     return view && view->window()->focusWidget() == view;

@@ -30,6 +30,10 @@ QWidget *zqSetStretch(QWidget *view, bool stretch);
 // right edge (the view grows to the left), Qt::BottomEdge the bottom edge (it grows upwards); the left and
 // top edges stay otherwise. For views placed by hand in a parent without layout.
 void zqSizeToFit(QWidget *view, Qt::Edges keptEdges = {});
+// The origin that keeps a frame of the size inside the room (a screen's available geometry): moved left
+// and up as far as it sticks out past the right and bottom edges, then right and down to the left and
+// top edges, which win for a frame larger than the room.
+QPoint zqOriginKeptInside(QPoint origin, QSize size, const QRect &room);
 // True when the view is the one its window gives the keyboard focus, also while the window is inactive.
 bool zqIsFirstResponder(const QWidget *view);
 

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -228,6 +229,41 @@ TEST_F(ZRInfoBankTest, QrCodeIsShownInThePopover)
     EXPECT_FALSE(bank->qrImage().isNull());
     EXPECT_TRUE(bank->qrPopover()->isVisible());
     bank->qrPopover()->hide();
+}
+
+TEST_F(ZRInfoBankTest, QrPopoverStaysWholeOnTheScreenAtItsEdges)
+{
+    ZRInfoBank *bank = bankPanel();
+    QWidget *window = bank->view()->window();
+    const QRect room = window->screen()->availableGeometry();
+    // The window pushed against the bottom right corner: the code would open past both edges.
+    window->move(room.right() - window->width() / 2, room.bottom() - 40);
+    settle();
+    bank->chooseTarget(u"sepa_qr"_s);
+    ASSERT_TRUE(alerts.isEmpty());
+    ASSERT_TRUE(bank->qrPopover()->isVisible());
+    const QRect frame = bank->qrPopover()->geometry();
+    EXPECT_TRUE(room.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height() << " in " << room.width() << "x" << room.height();
+    bank->qrPopover()->hide();
+}
+
+TEST_F(ZRInfoBankTest, ADocumentInAnotherCurrencyGetsNoSepaFileAndNoEpcCode)
+{
+    DocumentSchema shown = document();
+    shown.setCurrencyCode(u"GBP"_s);
+    ASSERT_TRUE(moc->save());
+    for (const QString &target : {u"sepa"_s, u"sepa_qr"_s}) {
+        SCOPED_TRACE(target.toStdString());
+        alerts.clear();
+        ZRInfoBank *bank = bankPanel();
+        bank->chooseTarget(target);
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts.first().information, zqLocalized(u"error.payment.currencyNotEuro"_s));
+        EXPECT_FALSE(QFile::exists(savePath));
+        EXPECT_TRUE(bank->qrImage().isNull());
+        EXPECT_FALSE(bank->qrPopover()->isVisible());
+    }
 }
 
 TEST_F(ZRInfoBankTest, HandoffAndSelectedTextReason)

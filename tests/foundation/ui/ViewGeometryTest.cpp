@@ -23,6 +23,28 @@ TEST(ViewGeometryTest, SettersRoundPositionsAndCeilSizes)
     EXPECT_EQ(view.width(), 6);
 }
 
+TEST(ViewGeometryTest, OriginKeptInsideTheRoom)
+{
+    const QRect room(100, 50, 800, 600); // right edge 899, bottom edge 649
+    const QSize size(200, 100);
+
+    const struct {
+        QPoint origin;
+        QPoint kept;
+    } cases[] = {
+        {{300, 200}, {300, 200}}, // inside: unchanged
+        {{850, 200}, {700, 200}}, // past the right edge
+        {{300, 600}, {300, 550}}, // past the bottom edge
+        {{880, 640}, {700, 550}}, // past both
+        {{20, 10}, {100, 50}},    // before the left and top edges
+    };
+
+    for (const auto &c : cases)
+        EXPECT_EQ(zqOriginKeptInside(c.origin, size, room), c.kept) << c.origin.x() << "," << c.origin.y();
+    // A frame larger than the room starts at its top left corner.
+    EXPECT_EQ(zqOriginKeptInside({500, 500}, QSize(1000, 700), room), QPoint(100, 50));
+}
+
 TEST(ViewGeometryTest, PackingStacksVisibleChildren)
 {
     QWidget view;
