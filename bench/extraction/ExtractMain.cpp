@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// dk_extract [--text] FILE...: one JSON line of found values per image or PDF file, through the import's
-// road; with --text each is followed by the text the values were found in (the text layer, or the
-// recognised words line by line), to tell a word misread from a rule that chose wrong.
+// dk_extract [--text] FILE...: one JSON line of found values per image, PDF or invoice XML file, through
+// the import's content road; with --text each is followed by the text the values were found in (the text
+// layer, or the recognised words line by line), to tell a word misread from a rule that chose wrong.
 #include "ExtractionRoad.h"
 #include "HeadlessTool.h"
 

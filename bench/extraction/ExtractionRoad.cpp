@@ -2,14 +2,18 @@
 #include "ExtractionRoad.h"
 
 #include "content/ContentLetters.h"
+#include "content/JavascriptEInvoiceAPI.h"
 #include "content/SearchablePDF.h"
 #include "content/SmartImageExtensions.h"
 #include "content/SmartPDFDocument.h"
 #include "content/SmartPDFPage.h"
 #include "content/SmartPDFPageImages.h"
+#include "content/ZqFeaturesUnderEInvoice.h"
 #include "content/zqVisionOCR.h"
 #include "foundation/UserFacingError.h"
 #include "platform/ocr/TesseractRecognizer.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfError.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,6 +23,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +46,41 @@ QString dayText(const QVariant &value)
         .arg(day % 100, 2, 10, QChar(u'0'));
 }
 
+bool carriesFiles(const QByteArray &pdf)
+{
+    try {
+        return !PdfDocument(pdf).embeddedFiles().isEmpty();
+    } catch (const PdfError &) {
+        return false;
+    }
+}
+
+// The e-invoice step of the import's content road: an invoice XML becomes the PDF its script renders,
+// whose text the features then read; a PDF that carries files gives the values of its embedded invoice.
+// The e-invoice calls block their thread and are refused on the main thread, so they get one of their
+// own.
+std::optional<QVariantMap> eInvoiceStep(QByteArray &data, bool isXml, QString *error)
+{
+    if (!isXml && !carriesFiles(data))
+        return std::nullopt;
+    std::optional<QVariantMap> values;
+    std::thread worker([&] {
+        JavascriptEInvoiceAPI api;
+        values = isXml ? api.renderXmlBin(data) : api.readEInvoiceBin(data);
+    });
+    worker.join();
+    if (!isXml || !values)
+        return values;
+    std::optional<QByteArray> pdf = JavascriptEInvoiceAPI::pdfBytes(*values);
+    if (!pdf || pdf->isEmpty()) {
+        *error = u"the XML gave no invoice PDF"_s;
+        return std::nullopt;
+    }
+    data = std::move(*pdf);
+    values->remove(u"pdfData"_s);
+    return values;
+}
+
 } // namespace
 
 QString decimalText(const QVariant &value)
@@ -61,7 +101,10 @@ QJsonObject ExtractionOutcome::toJson() const
                      {u"currency"_s, textOrNull(values.value(u"currency"_s).toString())},
                      {u"tax"_s, textOrNull(decimalText(values.value(u"tax"_s)))},
                      {u"iban"_s, textOrNull(values.value(u"iban"_s).toString())},
-                     {u"source"_s, recognised ? u"recognition"_s : u"text layer"_s},
+                     {u"source"_s,
+                      eInvoice     ? u"e-invoice"_s
+                      : recognised ? u"recognition"_s
+                                   : u"text layer"_s},
                      {u"readMs"_s, std::round(readMilliseconds * 10) / 10},
                      {u"scriptMs"_s, std::round(scriptMilliseconds * 10) / 10}};
     if (!error.isEmpty())
@@ -122,7 +165,10 @@ std::optional<SmartFoundPage> recognisedPage(const QImage &image,
     return page;
 }
 
-std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file, bool *recognised, QString *error)
+std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file,
+                                                      bool *recognised,
+                                                      QString *error,
+                                                      std::optional<QVariantMap> *eInvoice)
 {
     *recognised = false;
     QFile bytes(file);
@@ -130,9 +176,18 @@ std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file, bool 
         *error = u"the file could not be read"_s;
         return std::nullopt;
     }
-    const QByteArray data = bytes.readAll();
-    const bool isPdf = file.endsWith(u".pdf"_s, Qt::CaseInsensitive);
+    QByteArray data = bytes.readAll();
+    const bool isXml = file.endsWith(u".xml"_s, Qt::CaseInsensitive);
+    const bool isPdf = isXml || file.endsWith(u".pdf"_s, Qt::CaseInsensitive);
     if (isPdf) {
+        std::optional<QVariantMap> invoice = eInvoiceStep(data, isXml, error);
+        if (isXml && !invoice) {
+            if (error->isEmpty())
+                *error = u"no e-invoice"_s;
+            return std::nullopt;
+        }
+        if (eInvoice)
+            *eInvoice = std::move(invoice);
         // The text layer when it holds words, as the import reads it.
         const std::optional<SmartFoundDocument> document =
             JavascriptFeaturesAPI::extractFoundDocument(data, std::nullopt);
@@ -170,8 +225,9 @@ ExtractionOutcome extractFile(const QString &file,
     QElapsedTimer timer;
     timer.start();
     std::optional<SmartFoundDocument> document;
+    std::optional<QVariantMap> invoice;
     try {
-        document = foundDocumentOfFile(file, &outcome.recognised, &outcome.error);
+        document = foundDocumentOfFile(file, &outcome.recognised, &outcome.error, &invoice);
     } catch (const std::exception &error) {
         // One document that fails must not cost the rest of the batch.
         outcome.error = zqDescribe(error);
@@ -186,7 +242,12 @@ ExtractionOutcome extractFile(const QString &file,
     outcome.scriptMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     if (result && result->value(u"success"_s) == QVariant(true))
         outcome.info = result->value(u"info"_s).toMap();
-    else
+    else if (!invoice)
         outcome.error = u"the feature script found nothing"_s;
+    // As the import applies them: the invoice's values stand, the features fill what it left out.
+    if (invoice) {
+        outcome.info = zqFeaturesUnderEInvoice(outcome.info.value_or(QVariantMap()), *invoice);
+        outcome.eInvoice = true;
+    }
     return outcome;
 }

@@ -10,21 +10,23 @@
 
 #include <optional>
 
-// The road a document takes from its file to its found values, as the import takes it: the text layer
-// of a PDF, or, for images and PDFs without text, the words of the application's text recognition
-// (zqVisionOCR with the user defaults' settings), then the feature script.
+// The road a document takes from its file to its found values, as the import takes it: an invoice XML
+// rendered to its PDF, the text layer of a PDF, or, for images and PDFs without text, the words of the
+// application's text recognition (zqVisionOCR with the user defaults' settings), then the feature script;
+// the values of an e-invoice (an XML, or the XML a PDF carries) stand over the features'.
 struct ExtractionOutcome {
     QString file;
     std::optional<QVariantMap> info; // the script's "info", none when it failed
     bool recognised = false;         // the words came from text recognition
     bool read = false;               // the file gave text or recognised words
+    bool eInvoice = false;           // the values are an e-invoice's, the features filling its gaps
     double readMilliseconds = 0;     // text layer or recognition
     double scriptMilliseconds = 0;   // the feature script alone
     QString error;
     QString text; // the text layer, or the recognised words with a line for each line they were read in
 
-    // One JSON line: "file", "date" (yyyy-mm-dd), "gross", "currency", "tax", "iban", "source" and the
-    // times; absent values as null.
+    // One JSON line: "file", "date" (yyyy-mm-dd), "gross", "currency", "tax", "iban", "source" ("e-invoice",
+    // "text layer" or "recognition") and the times; absent values as null.
     QJsonObject toJson() const;
 };
 
@@ -34,8 +36,12 @@ std::optional<SmartFoundPage> recognisedPage(const QImage &image,
                                              std::optional<QSizeF> pointSize,
                                              QString *error);
 
-// The document's found content: its text layer, or recognised words where a page has no text.
-std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file, bool *recognised, QString *error);
+// The document's found content: its text layer, or recognised words where a page has no text; an XML
+// file's is that of the PDF its e-invoice renders. eInvoice, when given, receives the e-invoice's values.
+std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file,
+                                                      bool *recognised,
+                                                      QString *error,
+                                                      std::optional<QVariantMap> *eInvoice = nullptr);
 
 ExtractionOutcome extractFile(const QString &file,
                               JavascriptFeaturesAPI &api,

@@ -27,19 +27,6 @@ QString outline(const QVariantMap &result)
     return u"keys [%1]"_s.arg(result.keys().join(u", "_s));
 }
 
-// The bytes of a Base64 text (standard alphabet), none when it is not valid.
-std::optional<QByteArray> pdfBytes(const QVariantMap &result)
-{
-    const QVariant value = result.value(u"pdfData"_s);
-    if (value.metaType() != QMetaType::fromType<QString>())
-        return std::nullopt;
-    const QByteArray::FromBase64Result decoded =
-        QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return *decoded;
-}
-
 } // namespace
 
 JavascriptEInvoiceAPI::JavascriptEInvoiceAPI()
@@ -57,36 +44,45 @@ QString JavascriptEInvoiceAPI::languageArgument()
     return code.isEmpty() ? u"en"_s : code;
 }
 
-bool JavascriptEInvoiceAPI::parseEInvoiceBin(const QByteArray &data, DocumentSchema &doc, bool skipValues)
+std::optional<QVariantMap> JavascriptEInvoiceAPI::readEInvoiceBin(const QByteArray &data)
 {
+    m_found.reset();
     zqLogInfo(u"#js Parsing e-invoice binary data of size %1 bytes"_s.arg(data.size()));
     if (data.isEmpty()) {
         zqLogWarning(u"#js Empty data provided for e-invoice parsing"_s);
-        return false;
+        return std::nullopt;
     }
     const QString identifier = zqNewUID();
     const std::optional<QVariant> object = createNativeDataObject(data, identifier);
     if (!object) {
         DataRegistry::shared().remove(identifier);
         zqLogWarning(u"#js Failed to create native data object"_s);
-        return false;
+        return std::nullopt;
     }
     const std::optional<QVariantMap> result =
         callBlockingReturningObject(QString::fromLatin1(parseMethod), {*object});
     DataRegistry::shared().remove(identifier);
     if (!result || !isSuccess(*result)) {
         zqLogWarning(u"#js Parsing e-invoice binary data failed"_s);
-        return false;
+        return std::nullopt;
     }
     zqLogInfo(u"#js Successfully parsed e-invoice binary data. result="_s + outline(*result));
+    m_found = *result;
+    return result;
+}
+
+bool JavascriptEInvoiceAPI::parseEInvoiceBin(const QByteArray &data, DocumentSchema &doc, bool skipValues)
+{
+    const std::optional<QVariantMap> result = readEInvoiceBin(data);
+    if (!result)
+        return false;
     zqApplyFoundFeatures(*result, doc, skipValues);
     return true;
 }
 
-std::optional<QByteArray> JavascriptEInvoiceAPI::pdfFromXmlBin(const QByteArray &data,
-                                                               DocumentSchema &doc,
-                                                               bool skipValues)
+std::optional<QVariantMap> JavascriptEInvoiceAPI::renderXmlBin(const QByteArray &data)
 {
+    m_found.reset();
     zqLogInfo(u"#js Generating PDF from XML of size %1 characters"_s.arg(data.size()));
     if (data.isEmpty()) {
         zqLogWarning(u"#js Empty XML data provided"_s);
@@ -106,6 +102,18 @@ std::optional<QByteArray> JavascriptEInvoiceAPI::pdfFromXmlBin(const QByteArray 
     if (!result || !isSuccess(*result)
         || result->value(u"pdfData"_s).metaType() != QMetaType::fromType<QString>())
         return std::nullopt;
+    m_found = *result;
+    m_found->remove(u"pdfData"_s);
+    return result;
+}
+
+std::optional<QByteArray> JavascriptEInvoiceAPI::pdfFromXmlBin(const QByteArray &data,
+                                                               DocumentSchema &doc,
+                                                               bool skipValues)
+{
+    const std::optional<QVariantMap> result = renderXmlBin(data);
+    if (!result)
+        return std::nullopt;
     zqApplyFoundFeatures(*result, doc, skipValues);
     return pdfBytes(*result);
 }
@@ -122,4 +130,17 @@ std::optional<QByteArray> JavascriptEInvoiceAPI::pdfFromJson(const QVariantMap &
     if (!result)
         return std::nullopt;
     return pdfBytes(*result);
+}
+
+// The bytes of a Base64 text (standard alphabet), none when it is not valid.
+std::optional<QByteArray> JavascriptEInvoiceAPI::pdfBytes(const QVariantMap &result)
+{
+    const QVariant value = result.value(u"pdfData"_s);
+    if (value.metaType() != QMetaType::fromType<QString>())
+        return std::nullopt;
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
 }

@@ -5,12 +5,11 @@
 #include "content/JavascriptFeaturesLibrary.h"
 #include "content/ZRClassifier.h"
 #include "content/ZqApplyFoundFeatures.h"
-#include "foundation/StringWhitespace.h"
+#include "content/ZqFeaturesUnderEInvoice.h"
 #include "foundation/ZqLogger.h"
+#include "import/ImportContactMatch.h"
 #include "import/ZRImportOperation.h"
 #include "import/ZRImportOperationPrivate.h"
-#include "model/ContactSchema.h"
-#include "model/RecordLookup.h"
 #include "model/SettingsSchema.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/SqliteStore.h"
@@ -22,55 +21,12 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-// The values of the "found" entries of the type, without white space and in capitals: found IBANs and
-// VAT ids are written in any way, the contacts' own in their compact form.
-QStringList foundValues(const QVariantList &found, const QString &type)
-{
-    QStringList values;
-    for (const QVariant &entry : found) {
-        const QVariantMap record = entry.toMap();
-        const QVariant entryType = record.value(u"type"_s);
-        const QVariant value = record.value(u"value"_s);
-        if (entryType.typeId() != QMetaType::QString || entryType.toString() != type
-            || value.typeId() != QMetaType::QString)
-            continue;
-        values.append(zqRemovingWhitespace(value.toString()).toUpper());
-    }
-    return values;
-}
-
-// The one live contact whose attribute is among the found values of the type; none for none or several.
-std::optional<ContactSchema> uniqueContact(ManagedObjectContext &moc,
-                                           const QVariantList &found,
-                                           const QString &type,
-                                           const QString &attribute)
-{
-    const QStringList values = foundValues(found, type);
-    if (values.isEmpty())
-        return std::nullopt;
-    const QList<ContactSchema> contacts =
-        fetchContactsAndWait(moc, zqNotDeletedPredicate(attribute + u" IN %@"_s, {values}));
-    if (contacts.size() != 1)
-        return std::nullopt;
-    return contacts.first();
-}
-
-// The contact of the document by a found IBAN (which the document then takes in the contact's form),
-// else by a found VAT id, else as its keyword signature predicts it.
+// The contact of the document by its found numbers, else as its keyword signature predicts it.
 std::optional<QString> matchedContact(DocumentSchema &doc, const QVariant &found)
 {
-    ManagedObjectContext *moc = doc.object()->context();
-    if (moc && found.typeId() == QMetaType::QVariantList) {
-        const QVariantList entries = found.toList();
-        if (std::optional<ContactSchema> byIban = uniqueContact(*moc, entries, u"iban"_s, u"iban"_s)) {
-            doc.setIban(byIban->iban());
-            if (!byIban->uid().isEmpty())
-                return byIban->uid();
-        } else if (std::optional<ContactSchema> byVatId =
-                       uniqueContact(*moc, entries, u"vatid"_s, u"vatId"_s)) {
-            if (!byVatId->uid().isEmpty())
-                return byVatId->uid();
-        }
+    if (found.typeId() == QMetaType::QVariantList) {
+        if (std::optional<QString> byNumbers = zqContactByFoundNumbers(doc, found.toList()))
+            return byNumbers;
     }
     return doc.zqPredictContactFromMetaData();
 }
@@ -120,7 +76,15 @@ void ZRImportOperationRun::applyFoundValues()
         d.doc->setMetaData(ZRClassifier::keywords(*d.doc));
         if (!d.context.needsValuesFromFeatures)
             return;
-        zqApplyFoundFeatures(*d.context.features, *d.doc, false);
+        // An e-invoice's values are the document's: the printed text only fills what its XML left out,
+        // and the contact of its seller stands.
+        zqApplyFoundFeatures(d.eInvoiceValues
+                                 ? zqFeaturesUnderEInvoice(*d.context.features, *d.eInvoiceValues)
+                                 : *d.context.features,
+                             *d.doc,
+                             false);
+        if (d.contactFromSeller)
+            return;
         if (std::optional<QString> contact = matchedContact(*d.doc, d.context.features->value(u"found"_s)))
             d.doc->zqSetContact(*contact, false, true);
     });

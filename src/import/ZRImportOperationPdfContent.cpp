@@ -3,6 +3,7 @@
 // gives its values; an invoice XML becomes the PDF its script renders.
 #include "content/JavascriptEInvoiceAPI.h"
 #include "foundation/ZqLogger.h"
+#include "import/EInvoiceSellerContact.h"
 #include "import/ImportError.h"
 #include "import/ZRImportOperation.h"
 #include "import/ZRImportOperationPrivate.h"
@@ -45,7 +46,7 @@ void ZRImportOperationRun::processPDFContent()
         isEInvoice = eInvoice.parseEInvoiceBin(*d.originalData, *d.doc, !d.context.needsValuesFromFeatures);
     });
     if (isEInvoice)
-        markEInvoice();
+        markEInvoice(eInvoice.foundValues());
 }
 
 void ZRImportOperationRun::processXMLContent()
@@ -53,8 +54,8 @@ void ZRImportOperationRun::processXMLContent()
     // XML that renders to no invoice PDF is refused: stored as it came, it would pass for a PDF that no
     // reader can open.
     std::optional<QByteArray> pdf;
+    JavascriptEInvoiceAPI eInvoice;
     if (d.originalData && d.doc) {
-        JavascriptEInvoiceAPI eInvoice;
         d.privateMOC->performAndWait([&] {
             pdf = eInvoice.pdfFromXmlBin(*d.originalData, *d.doc, !d.context.needsValuesFromFeatures);
         });
@@ -64,16 +65,24 @@ void ZRImportOperationRun::processXMLContent()
         throw ImportError(ImportError::Case::xmlConversionFailed);
     }
     d.data = std::move(*pdf);
-    markEInvoice();
+    markEInvoice(eInvoice.foundValues());
 }
 
-void ZRImportOperationRun::markEInvoice()
+void ZRImportOperationRun::markEInvoice(const std::optional<QVariantMap> &found)
 {
     if (!d.doc)
         return;
+    // Into an existing document the invoice gave its text only: neither its values nor its seller.
+    if (d.context.needsValuesFromFeatures)
+        d.eInvoiceValues = found;
     d.privateMOC->performAndWait([&] {
         d.doc->zqAddTagTitles({eInvoiceTag});
-        if (std::optional<QString> contact = d.doc->zqPredictContactFromMetaData())
+        std::optional<QString> contact =
+            d.eInvoiceValues ? zqSellerContact(*d.doc, *d.eInvoiceValues) : std::nullopt;
+        d.contactFromSeller = contact.has_value();
+        if (!contact)
+            contact = d.doc->zqPredictContactFromMetaData();
+        if (contact)
             d.doc->zqSetContact(*contact, false, true);
     });
 }

@@ -57,6 +57,10 @@ public:
     // in place of the PDF's own text layer, and the text the new layer gives back.
     std::optional<SmartFoundDocument> recognisedFound;
     QString recognisedText;
+    // The values the item's e-invoice XML gave, when they were applied: they stand over the features.
+    std::optional<QVariantMap> eInvoiceValues;
+    // The document's contact is its invoice's seller, which the features' guesses do not replace.
+    bool contactFromSeller = false;
     std::weak_ptr<ZRDorvaneLibrary> library;
     // The session's choice, copied when the run starts: the run changes its own copy, never the session.
     bool selectAfterImport = true;
@@ -136,8 +140,9 @@ private:
     // ImportError(saveFailed) when either save fails.
     void saveToParent();
     void releaseClaim(bool documentKept);
-    // The tag "e-invoice" and the contact the keyword signature predicts, on the document's context.
-    void markEInvoice();
+    // Keeps the e-invoice's values when they were applied, then marks the document with the tag
+    // "e-invoice" and the contact of the invoice's seller, else the one its keyword signature predicts.
+    void markEInvoice(const std::optional<QVariantMap> &found);
 
     ZRImportOperation &q;
     ZRImportOperationPrivate &d;

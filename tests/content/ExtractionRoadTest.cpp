@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "ExtractionRoad.h"
 
+#include "support/EInvoicePdf.h"
 #include "support/MinimalPdf.h"
 
 #include <QFile>
@@ -69,4 +70,44 @@ TEST(ExtractionRoadTest, TheTextOfRecognisedWordsKeepsTheLinesTheyWereReadIn)
     SmartFoundDocument layer = recognised;
     layer.text = u"Receipt Total 12.50 EUR"_s;
     EXPECT_EQ(textOfFoundDocument(layer), u"Receipt Total 12.50 EUR"_s);
+}
+
+TEST(ExtractionRoadTest, EInvoicesTakeTheImportsContentRoad)
+{
+    QTemporaryDir folder;
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *date;
+        const char *gross;
+        const char *tax;
+    };
+
+    const Case cases[] = {
+        // The invoice's values, not what its page prints.
+        {"hybrid.pdf", EInvoicePdf::disagreeingHybrid(), "2024-04-12", "519.99", "81.12"},
+        {"credit.pdf", EInvoicePdf::creditNoteHybrid(), "2024-05-20", "-233.47", "-37.28"},
+        // An invoice XML is read as the PDF it renders, not refused as no image.
+        {"invoice.xml", EInvoicePdf::xml("zugferd1.xml"), "2013-03-05", "529.87", "56.87"},
+    };
+    JavascriptFeaturesAPI api;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExtractionOutcome outcome =
+            extractFile(writeFile(folder, QString::fromLatin1(c.name), c.bytes), api, std::nullopt);
+        EXPECT_TRUE(outcome.read) << outcome.error.toStdString();
+        EXPECT_TRUE(outcome.eInvoice);
+        const QJsonObject line = outcome.toJson();
+        EXPECT_EQ(line.value(u"date"_s).toString(), QString::fromLatin1(c.date));
+        EXPECT_EQ(line.value(u"gross"_s).toString(), QString::fromLatin1(c.gross));
+        EXPECT_EQ(line.value(u"tax"_s).toString(), QString::fromLatin1(c.tax));
+        EXPECT_EQ(line.value(u"currency"_s).toString(), u"EUR"_s);
+        EXPECT_EQ(line.value(u"source"_s).toString(), u"e-invoice"_s);
+    }
+    // A damaged invoice XML is no document, with the reason.
+    const ExtractionOutcome damaged =
+        extractFile(writeFile(folder, u"damaged.xml"_s, "<Invoice>"), api, std::nullopt);
+    EXPECT_FALSE(damaged.read);
+    EXPECT_FALSE(damaged.error.isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "foundation/ZqCalendar.h"
 #include "model/DocumentTestSupport.h"
 #include "model/SettingsSchema.h"
+#include "support/EInvoicePdf.h"
 #include "support/MinimalPdf.h"
 #include "support/ZqLogRecorder.h"
 
@@ -108,8 +109,38 @@ TEST(JavascriptEInvoiceAPITest, ReadsCiiUblAndHybridInvoices)
     };
 
     const QByteArray cii = fixture("cii.xml");
+    const QByteArray zugferd1 = fixture("zugferd1.xml");
+    const QByteArray facturx = fixture("facturx-hybrid.xml");
     for (const Case &c :
          {Case{"Cii", cii, "RE-2024-0815", 20240305, "1243.5", "EUR", "DE89370400440532013000"},
+          Case{"ZugferdOne", zugferd1, "HK-13-0305", 20130305, "529.87", "EUR", "DE75512108001245126199"},
+          Case{"ZugferdOneHybrid",
+               EInvoicePdf::hybrid({"Rechnung"}, {{"ZUGFeRD-invoice.xml", zugferd1}}),
+               "HK-13-0305",
+               20130305,
+               "529.87",
+               "EUR",
+               "DE75512108001245126199"},
+          // A damaged invoice under a known name, the good one under the other known name.
+          Case{"BrokenKnownThenKnown",
+               EInvoicePdf::hybrid(
+                   {"Rechnung"},
+                   {{"factur-x.xml", facturx.left(facturx.size() / 2)}, {"zugferd-invoice.xml", facturx}}),
+               "NW-2024-117",
+               20240412,
+               "519.99",
+               "EUR",
+               "DE02120300000000202051"},
+          // A foreign XML under the known name, the invoice under a name of its own.
+          Case{"ForeignKnownThenOther",
+               EInvoicePdf::hybrid({"Rechnung"},
+                                   {{"factur-x.xml", "<?xml version=\"1.0\"?><note>Call back</note>"},
+                                    {"rechnung.xml", zugferd1}}),
+               "HK-13-0305",
+               20130305,
+               "529.87",
+               "EUR",
+               "DE75512108001245126199"},
           Case{"Ubl", fixture("ubl.xml"), "INV-77", 20231130, "1480.8", "GBP", "GB29NWBK60161331926819"},
           Case{"Hybrid", hybridPdf(cii), "RE-2024-0815", 20240305, "1243.5", "EUR", "DE89370400440532013000"},
           Case{"HybridOtherName",
@@ -129,6 +160,43 @@ TEST(JavascriptEInvoiceAPITest, ReadsCiiUblAndHybridInvoices)
             EXPECT_EQ(f.doc.gross(), dec(c.gross));
             EXPECT_EQ(f.doc.currencyCode(), QString::fromLatin1(c.currency));
             EXPECT_EQ(f.doc.iban(), QString::fromLatin1(c.iban));
+        });
+    }
+}
+
+TEST(JavascriptEInvoiceAPITest, TheSellerIsReturnedWithItsVatId)
+{
+    struct Case {
+        const char *name;
+        QByteArray data;
+        const char *seller;
+        const char *vatId; // none: the invoice names none
+    };
+
+    QByteArray ublWithVatId = EInvoicePdf::xml("ubl.xml");
+    ublWithVatId.replace("</cac:PartyName>",
+                         "</cac:PartyName><cac:PartyTaxScheme><cbc:CompanyID>GB 123 4567 89</cbc:CompanyID>"
+                         "<cac:TaxScheme><cbc:ID>VAT</cbc:ID></cac:TaxScheme></cac:PartyTaxScheme>");
+    for (const Case &c : {
+             Case{"CiiWithTwoRegistrations",
+                  EInvoicePdf::xml("facturx-hybrid.xml"),
+                  "Nordlicht Werkstatt GmbH",
+                  "DE811907980"},
+             Case{"ZugferdOne", EInvoicePdf::xml("zugferd1.xml"), "Hafenkontor Brems KG", "DE298765431"},
+             Case{"CiiWithoutVatId", EInvoicePdf::xml("cii.xml"), "Muster Beratung GmbH", nullptr},
+             Case{"Ubl", EInvoicePdf::xml("ubl.xml"), "Sample Trading Ltd", nullptr},
+             Case{"UblWithVatId", ublWithVatId, "Sample Trading Ltd", "GB123456789"},
+         }) {
+        SCOPED_TRACE(c.name);
+        onWorker([&] {
+            JavascriptEInvoiceAPI api;
+            const std::optional<QVariantMap> found = api.readEInvoiceBin(c.data);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(api.foundValues(), found);
+            const QVariantMap seller = found->value(u"seller"_s).toMap();
+            EXPECT_EQ(seller.value(u"name"_s).toString(), QString::fromUtf8(c.seller));
+            EXPECT_EQ(seller.contains(u"vatId"_s), c.vatId != nullptr);
+            EXPECT_EQ(seller.value(u"vatId"_s).toString(), QString::fromLatin1(c.vatId ? c.vatId : ""));
         });
     }
 }

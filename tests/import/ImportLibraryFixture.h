@@ -7,6 +7,7 @@
 #include "import/ZRImportOperation.h"
 #include "import/ZRImportSession.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "model/ContactSchema.h"
 #include "model/ModelPredicates.h"
 #include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -130,6 +131,20 @@ public:
                 found.append(DocumentSchema(object));
         });
         return found;
+    }
+
+    // A saved contact with the title and numbers; its uid.
+    QString addContact(const QString &title, const QString &iban, const QString &vatId) const
+    {
+        QString uid;
+        moc().performAndWait([&] {
+            ContactSchema contact = zqCreateRecord<ContactSchema>(moc(), std::nullopt, title);
+            contact.setIban(iban);
+            contact.setVatId(vatId);
+            uid = contact.uid();
+            moc().save();
+        });
+        return uid;
     }
 
     // Deletes the document and saves, so that the next case of a table imports into an empty library.

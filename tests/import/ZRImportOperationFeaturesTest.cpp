@@ -23,19 +23,6 @@ class ZRImportOperationFeaturesTest : public ::testing::Test
 protected:
     void SetUp() override { fixture.open(); }
 
-    QString addContact(const QString &title, const QString &iban, const QString &vatId)
-    {
-        QString uid;
-        fixture.moc().performAndWait([&] {
-            ContactSchema contact = zqCreateRecord<ContactSchema>(fixture.moc(), std::nullopt, title);
-            contact.setIban(iban);
-            contact.setVatId(vatId);
-            uid = contact.uid();
-            fixture.moc().save();
-        });
-        return uid;
-    }
-
     ImportLibraryFixture fixture;
 };
 
@@ -43,11 +30,12 @@ protected:
 
 TEST_F(ZRImportOperationFeaturesTest, ContactIsFoundByIbanThenByVatId)
 {
-    const QString byIban = addContact(u"Paper Shop"_s, u"DE89370400440532013000"_s, u"DE111111111"_s);
-    const QString byVatId = addContact(u"Print Works"_s, u"DE02120300000000202051"_s, u"DE136695976"_s);
+    const QString byIban = fixture.addContact(u"Paper Shop"_s, u"DE89370400440532013000"_s, u"DE111111111"_s);
+    const QString byVatId =
+        fixture.addContact(u"Print Works"_s, u"DE02120300000000202051"_s, u"DE136695976"_s);
     // Two live contacts under one IBAN: it names neither.
-    addContact(u"Twin A"_s, u"DE75512108001245126199"_s, {});
-    addContact(u"Twin B"_s, u"DE75512108001245126199"_s, {});
+    fixture.addContact(u"Twin A"_s, u"DE75512108001245126199"_s, {});
+    fixture.addContact(u"Twin B"_s, u"DE75512108001245126199"_s, {});
 
     struct Case {
         const char *name;

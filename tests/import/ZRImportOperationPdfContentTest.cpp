@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "ImportLibraryFixture.h"
+#include "foundation/ZqCalendar.h"
 #include "import/ZRImportSession.h"
+#include "model/ContactSchema.h"
+#include "model/RecordLookup.h"
 #include "platform/pdf/PdfDocument.h"
+#include "support/EInvoicePdf.h"
 #include "support/MinimalPdf.h"
 
 #include <QFile>
@@ -39,8 +43,31 @@ class ZRImportOperationPdfContentTest : public ::testing::Test
 protected:
     void SetUp() override { fixture.open(); }
 
+    // The one document that importing the file under the name makes.
+    DocumentSchema imported(const QString &name, const QByteArray &bytes)
+    {
+        auto session = ImportLibraryFixture::manualSession();
+        fixture.run(fixture.operationFor(fixture.writeSource(name, bytes), session));
+        EXPECT_TRUE(session->errorMessages.isEmpty()) << session->errorMessages.join(u"; "_s).toStdString();
+        const QList<DocumentSchema> documents = fixture.documents();
+        EXPECT_EQ(documents.size(), 1);
+        return documents.isEmpty() ? DocumentSchema(nullptr) : documents.first();
+    }
+
+    QList<ContactSchema> contacts()
+    {
+        QList<ContactSchema> found;
+        fixture.moc().performAndWait([&] { found = fetchContactsAndWait(fixture.moc()); });
+        return found;
+    }
+
     ImportLibraryFixture fixture;
 };
+
+std::optional<Decimal> dec(const char *text)
+{
+    return Decimal::fromString(QString::fromLatin1(text));
+}
 
 } // namespace
 
@@ -116,4 +143,114 @@ TEST_F(ZRImportOperationPdfContentTest, OnlyAnEInvoicePdfIsTaggedAndEveryPdfIsSt
         }
         fixture.removeDocument(doc);
     }
+}
+
+TEST_F(ZRImportOperationPdfContentTest, AnInvoicesXmlValuesStandOverWhatItsPageSays)
+{
+    struct TaxLine {
+        double rate;
+        const char *amount;
+    };
+
+    struct Case {
+        const char *name;
+        QByteArray pdf;
+        std::int64_t day;
+        const char *gross;
+        const char *tax;
+        QList<TaxLine> taxLines;
+        QString iban;
+    };
+
+    const QByteArray zugferd1 = EInvoicePdf::xml("zugferd1.xml");
+    const QByteArray facturx = EInvoicePdf::xml("facturx-hybrid.xml");
+    const Case cases[] = {
+        // The page prints the delivery date, one line's amount and one rate's tax.
+        {"printed text disagrees",
+         EInvoicePdf::disagreeingHybrid(),
+         20240412,
+         "519.99",
+         "81.12",
+         {{19, "79.8"}, {7, "1.32"}},
+         u"DE02120300000000202051"_s},
+        {"credit note",
+         EInvoicePdf::creditNoteHybrid(),
+         20240520,
+         "-233.47",
+         "-37.28",
+         {{19, "-37.28"}},
+         QString()},
+        {"ZUGFeRD 1.0",
+         EInvoicePdf::hybrid({"Hafenkontor Brems KG", "Rechnung vom 04.03.2013", "Summe 9,90 EUR"},
+                             {{"ZUGFeRD-invoice.xml", zugferd1}}),
+         20130305,
+         "529.87",
+         "56.87",
+         {{7, "19.25"}, {19, "37.62"}},
+         u"DE75512108001245126199"_s},
+        {"damaged first attachment",
+         EInvoicePdf::hybrid(
+             {"Rechnung NW-2024-117", "Summe 12,00 EUR"},
+             {{"factur-x.xml", facturx.left(facturx.size() / 2)}, {"zugferd-invoice.xml", facturx}}),
+         20240412,
+         "519.99",
+         "81.12",
+         {{19, "79.8"}, {7, "1.32"}},
+         u"DE02120300000000202051"_s},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DocumentSchema doc = imported(u"hybrid-%1.pdf"_s.arg(++number), c.pdf);
+        ASSERT_TRUE(doc.object());
+        fixture.moc().performAndWait([&] {
+            EXPECT_EQ(days(doc.date()), c.day);
+            EXPECT_EQ(doc.gross(), dec(c.gross));
+            EXPECT_EQ(doc.tax(), dec(c.tax));
+            EXPECT_EQ(doc.zqTaxDetailsList().size(), c.taxLines.size());
+            for (const TaxLine &line : c.taxLines)
+                EXPECT_EQ(doc.taxForRate(line.rate, false), dec(line.amount)) << line.rate;
+            EXPECT_EQ(doc.currencyCode(), u"EUR"_s);
+            EXPECT_EQ(doc.iban(), c.iban);
+            EXPECT_EQ(tagTitles(doc), QStringList{u"e-invoice"_s});
+        });
+        fixture.removeDocument(doc);
+    }
+}
+
+TEST_F(ZRImportOperationPdfContentTest, TheSellerIsFoundOrMadeAsTheContact)
+{
+    // No contact yet: one is made of the seller's name, with its VAT id and IBAN.
+    DocumentSchema doc = imported(u"first.pdf"_s, EInvoicePdf::disagreeingHybrid());
+    QString made;
+    fixture.moc().performAndWait([&] {
+        const std::optional<ContactSchema> contact = doc.zqContact();
+        ASSERT_TRUE(contact);
+        EXPECT_EQ(contact->title(), u"Nordlicht Werkstatt GmbH"_s);
+        EXPECT_EQ(contact->vatId(), u"DE811907980"_s);
+        EXPECT_EQ(contact->iban(), u"DE02120300000000202051"_s);
+        made = contact->uid();
+    });
+    // The next invoice of the seller, a credit note without IBAN, finds it by its VAT id.
+    fixture.removeDocument(doc);
+    doc = imported(u"second.pdf"_s, EInvoicePdf::creditNoteHybrid());
+    fixture.moc().performAndWait([&] { EXPECT_EQ(doc.contact(), made); });
+    EXPECT_EQ(contacts().size(), 1);
+    fixture.removeDocument(doc);
+
+    // A contact the user keeps under another title is found by the invoice's IBAN; one under the
+    // seller's name in other letters is found by its name and gets the numbers it lacked.
+    const QString byIban = fixture.addContact(u"Hafenkontor"_s, u"DE75512108001245126199"_s, QString());
+    doc = imported(
+        u"third.pdf"_s,
+        EInvoicePdf::hybrid({"Rechnung"}, {{"zugferd-invoice.xml", EInvoicePdf::xml("zugferd1.xml")}}));
+    fixture.moc().performAndWait([&] { EXPECT_EQ(doc.contact(), byIban); });
+    fixture.removeDocument(doc);
+    const QString byName = fixture.addContact(u"MUSTER BERATUNG GMBH"_s, QString(), QString());
+    doc = imported(u"fourth.pdf"_s, invoicePdf({{"factur-x.xml", invoiceXml("cii.xml")}}));
+    fixture.moc().performAndWait([&] {
+        EXPECT_EQ(doc.contact(), byName);
+        EXPECT_EQ(doc.zqContact()->iban(), u"DE89370400440532013000"_s);
+    });
+    EXPECT_EQ(contacts().size(), 3);
 }

@@ -1,12 +1,12 @@
-// The e-invoice script: reads electronic invoices (EN 16931 as UN/CEFACT CII, also embedded in hybrid
-// PDFs, and as UBL) and renders invoices to a PDF of one or more pages. Plain ES2016 for QJSEngine, with
+// The e-invoice script: reads electronic invoices (EN 16931 as UN/CEFACT CII, ZUGFeRD 1.0, both also
+// embedded in hybrid PDFs, and UBL) and renders invoices to a PDF of one or more pages. Plain ES2016 for QJSEngine, with
 // its own Base64, UTF-8 and XML helpers. Entry points, each called with resolve and reject first:
 //   swiftAsyncParseZugferdPdfBin(resolve, reject, data)
 //   swiftAsyncPdfFromXmlBin(resolve, reject, data, language)
 //   swiftAsyncPdfFromJson(resolve, reject, record, language)
 // `data` is a native data object ({id, size, getChunk(offset, length)}). Each resolves with
-// {success: true, title, date (yyyymmdd), gross, tax, taxRate?, taxes, currency, iban?, text} and the
-// rendering ones add pdfData (Base64); every failure rejects with a message and resolves nothing.
+// {success: true, title, date (yyyymmdd), gross, tax, taxRate?, taxes, currency, iban?, seller?: {name,
+// vatId?}, text} and the rendering ones add pdfData (Base64); every failure rejects with a message and resolves nothing.
 //
 // The JSON invoice record: {id, number?, date ("yyyy-mm-dd" or yyyymmdd), currency, seller: {name, address},
 // buyer: {name, address}, lines: [{name, quantity, price, amount, taxRate}], taxes: [{rate, base,
@@ -275,6 +275,23 @@ function eiDayNumber(text) {
     return year * 10000 + month * 100 + day;
 }
 
+// The party's VAT identifier: CII names it by the scheme "VA" of a tax registration, UBL by the tax
+// scheme "VAT" of a party tax scheme.
+function eiVatId(element) {
+    var found = null;
+    eiFindAll(element, "SpecifiedTaxRegistration").forEach(function (registration) {
+        var id = eiFind(registration, "ID");
+        if (found === null && id !== null && id.attributes.schemeID === "VA" && id.text.trim() !== "")
+            found = id.text.trim();
+    });
+    eiFindAll(element, "Party/PartyTaxScheme").forEach(function (scheme) {
+        var id = eiText(scheme, "CompanyID");
+        if (found === null && id && (eiText(scheme, "TaxScheme/ID") || "VAT").toUpperCase() === "VAT")
+            found = id;
+    });
+    return found === null ? null : found.replace(/\s+/g, "").toUpperCase();
+}
+
 function eiParty(element) {
     if (element === null)
         return {};
@@ -290,20 +307,50 @@ function eiParty(element) {
                 parts.push(value);
         });
     }
-    return { name: name || "", address: parts.join(", ") };
+    return { name: name || "", address: parts.join(", "), vatId: eiVatId(element) };
 }
 
-// An EN 16931 invoice in CII syntax.
+// The element names of the two CII generations: EN 16931 (CrossIndustryInvoice, ZUGFeRD 2 and Factur-X)
+// and ZUGFeRD 1.0 (CrossIndustryDocument), which names the same things differently.
+var EI_CII_PATHS = {
+    CrossIndustryInvoice: {
+        document: "ExchangedDocument",
+        transaction: "SupplyChainTradeTransaction",
+        agreement: "ApplicableHeaderTradeAgreement",
+        settlement: "ApplicableHeaderTradeSettlement",
+        summation: "SpecifiedTradeSettlementHeaderMonetarySummation",
+        rate: "RateApplicablePercent",
+        lineAgreement: "SpecifiedLineTradeAgreement",
+        lineDelivery: "SpecifiedLineTradeDelivery",
+        lineSettlement: "SpecifiedLineTradeSettlement",
+        lineSummation: "SpecifiedTradeSettlementLineMonetarySummation"
+    },
+    CrossIndustryDocument: {
+        document: "HeaderExchangedDocument",
+        transaction: "SpecifiedSupplyChainTradeTransaction",
+        agreement: "ApplicableSupplyChainTradeAgreement",
+        settlement: "ApplicableSupplyChainTradeSettlement",
+        summation: "SpecifiedTradeSettlementMonetarySummation",
+        rate: "ApplicablePercent",
+        lineAgreement: "SpecifiedSupplyChainTradeAgreement",
+        lineDelivery: "SpecifiedSupplyChainTradeDelivery",
+        lineSettlement: "SpecifiedSupplyChainTradeSettlement",
+        lineSummation: "SpecifiedTradeSettlementMonetarySummation"
+    }
+};
+
+// An invoice in CII syntax, of either generation.
 function eiFromCii(root) {
-    var transaction = eiFind(root, "SupplyChainTradeTransaction");
-    var settlement = transaction && eiFind(transaction, "ApplicableHeaderTradeSettlement");
-    var summation = settlement && eiFind(settlement, "SpecifiedTradeSettlementHeaderMonetarySummation");
+    var p = EI_CII_PATHS[root.name];
+    var transaction = eiFind(root, p.transaction);
+    var settlement = transaction && eiFind(transaction, p.settlement);
+    var summation = settlement && eiFind(settlement, p.summation);
     if (summation === null)
         throw new Error("the invoice has no monetary summation");
-    var agreement = eiFind(transaction, "ApplicableHeaderTradeAgreement");
+    var agreement = eiFind(transaction, p.agreement);
     var invoice = {
-        id: eiText(root, "ExchangedDocument/ID"),
-        date: eiDayNumber(eiText(root, "ExchangedDocument/IssueDateTime/DateTimeString") || ""),
+        id: eiText(root, p.document + "/ID"),
+        date: eiDayNumber(eiText(root, p.document + "/IssueDateTime/DateTimeString") || ""),
         currency: eiText(settlement, "InvoiceCurrencyCode"),
         seller: eiParty(agreement && eiFind(agreement, "SellerTradeParty")),
         buyer: eiParty(agreement && eiFind(agreement, "BuyerTradeParty")),
@@ -319,17 +366,17 @@ function eiFromCii(root) {
             taxTotal = eiNumber(e, "", true);
     });
     eiFindAll(settlement, "ApplicableTradeTax").forEach(function (tax) {
-        invoice.taxes.push({ rate: eiNumber(tax, "RateApplicablePercent", false) || 0,
+        invoice.taxes.push({ rate: eiNumber(tax, p.rate, false) || 0,
                              base: eiNumber(tax, "BasisAmount", false),
                              amount: eiNumber(tax, "CalculatedAmount", true) });
     });
     eiFindAll(transaction, "IncludedSupplyChainTradeLineItem").forEach(function (item) {
         invoice.lines.push({
             name: eiText(item, "SpecifiedTradeProduct/Name") || "",
-            quantity: eiNumber(item, "SpecifiedLineTradeDelivery/BilledQuantity", false),
-            price: eiNumber(item, "SpecifiedLineTradeAgreement/NetPriceProductTradePrice/ChargeAmount", false),
-            amount: eiNumber(item, "SpecifiedLineTradeSettlement/SpecifiedTradeSettlementLineMonetarySummation/LineTotalAmount", false),
-            taxRate: eiNumber(item, "SpecifiedLineTradeSettlement/ApplicableTradeTax/RateApplicablePercent", false)
+            quantity: eiNumber(item, p.lineDelivery + "/BilledQuantity", false),
+            price: eiNumber(item, p.lineAgreement + "/NetPriceProductTradePrice/ChargeAmount", false),
+            amount: eiNumber(item, p.lineSettlement + "/" + p.lineSummation + "/LineTotalAmount", false),
+            taxRate: eiNumber(item, p.lineSettlement + "/ApplicableTradeTax/" + p.rate, false)
         });
     });
     invoice.tax = taxTotal;
@@ -377,7 +424,7 @@ function eiFromUbl(root) {
 function eiInvoiceFromXml(text) {
     var root = eiParseXml(text);
     var invoice;
-    if (root.name === "CrossIndustryInvoice")
+    if (EI_CII_PATHS.hasOwnProperty(root.name))
         invoice = eiFromCii(root);
     else if (root.name === "Invoice" || root.name === "CreditNote")
         invoice = eiFromUbl(root);
@@ -512,6 +559,11 @@ function eiValues(invoice, text) {
         values.taxRate = invoice.taxes[0].rate;
     if (invoice.iban)
         values.iban = String(invoice.iban).replace(/\s+/g, "").toUpperCase();
+    if (invoice.seller && invoice.seller.name) {
+        values.seller = { name: String(invoice.seller.name) };
+        if (invoice.seller.vatId)
+            values.seller.vatId = String(invoice.seller.vatId);
+    }
     return values;
 }
 
@@ -701,31 +753,42 @@ function eiRendered(invoice, language) {
     return values;
 }
 
-// The invoice XML of a hybrid PDF (Factur-X, ZUGFeRD, XRechnung as attachment).
-function eiEmbeddedXml(data) {
+// The XML attachments of a hybrid PDF (Factur-X, ZUGFeRD, XRechnung), the invoice's known names first:
+// a PDF may carry a damaged or foreign XML beside its invoice.
+function eiEmbeddedXmlFiles(data) {
     var files = nativePdf.embeddedFiles(data.id);
     if (!files || files.length === 0)
         throw new Error("the PDF carries no embedded files");
-    var preferred = /^(factur-x|zugferd-invoice|zugferd_invoice|xrechnung)\.xml$/i;
-    var chosen = null;
-    files.forEach(function (file) {
-        if (chosen === null && preferred.test(file.name))
-            chosen = file;
-    });
-    files.forEach(function (file) {
-        if (chosen === null && /\.xml$/i.test(file.name))
-            chosen = file;
-    });
-    if (chosen === null)
+    var preferred = /^(factur-x|zugferd-invoice|zugferd_invoice|zugferd|xrechnung)\.xml$/i;
+    var known = files.filter(function (file) { return preferred.test(file.name); });
+    var others = files.filter(function (file) { return !preferred.test(file.name) && /\.xml$/i.test(file.name); });
+    if (known.length + others.length === 0)
         throw new Error("the PDF carries no invoice XML");
-    return eiUtf8Decode(eiBase64Decode(chosen.data));
+    return known.concat(others);
+}
+
+// The invoice of the first XML attachment that reads as one; the first attachment's error otherwise.
+function eiEmbeddedInvoice(data) {
+    var firstError = null;
+    var files = eiEmbeddedXmlFiles(data);
+    for (var i = 0; i < files.length; ++i) {
+        try {
+            return eiInvoiceFromXml(eiUtf8Decode(eiBase64Decode(files[i].data)));
+        } catch (e) {
+            nativeLogInfo(31, "js-einvoice", "the attachment " + files[i].name + " is no invoice: "
+                          + (e && e.message ? e.message : String(e)));
+            if (firstError === null)
+                firstError = e;
+        }
+    }
+    throw firstError;
 }
 
 function swiftAsyncParseZugferdPdfBin(resolve, reject, data) {
     try {
         var bytes = eiReadData(data);
-        var xml = bytes.substring(0, 5) === "%PDF-" ? eiEmbeddedXml(data) : eiUtf8Decode(bytes);
-        var invoice = eiInvoiceFromXml(xml);
+        var invoice = bytes.substring(0, 5) === "%PDF-" ? eiEmbeddedInvoice(data)
+                                                        : eiInvoiceFromXml(eiUtf8Decode(bytes));
         resolve(eiValues(invoice, eiPlainText(eiLayout(invoice, "en"))));
     } catch (e) {
         eiFail(reject, "swiftAsyncParseZugferdPdfBin", e);
