@@ -218,7 +218,8 @@ std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file,
 
 ExtractionOutcome extractFile(const QString &file,
                               JavascriptFeaturesAPI &api,
-                              const std::optional<JavascriptFeaturesLibrary> &library)
+                              const std::optional<JavascriptFeaturesLibrary> &library,
+                              const QVariantMap &training)
 {
     ExtractionOutcome outcome;
     outcome.file = file;
@@ -238,7 +239,7 @@ ExtractionOutcome extractFile(const QString &file,
     outcome.read = true;
     outcome.text = textOfFoundDocument(*document);
     timer.restart();
-    const std::optional<QVariantMap> result = api.parseFeatures(*document, library);
+    const std::optional<QVariantMap> result = api.parseFeatures(*document, library, training);
     outcome.scriptMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     if (result && result->value(u"success"_s) == QVariant(true))
         outcome.info = result->value(u"info"_s).toMap();

@@ -43,9 +43,11 @@ std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file,
                                                       QString *error,
                                                       std::optional<QVariantMap> *eInvoice = nullptr);
 
+// training: added to the feature script's configuration (JavascriptFeaturesAPI::parseFeatures).
 ExtractionOutcome extractFile(const QString &file,
                               JavascriptFeaturesAPI &api,
-                              const std::optional<JavascriptFeaturesLibrary> &library);
+                              const std::optional<JavascriptFeaturesLibrary> &library,
+                              const QVariantMap &training = {});
 
 // The text of a found document: its text layer where it has one, else the words of its pages in the
 // order they were read, a new line where a word starts left of the one before (a line read, a page).

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// dk_extract_score FOLDER...: runs every image and PDF of the folders through the extraction road and
-// compares with its truth, then prints the accuracy per field and the time per document. Truth is
+// dk_extract_score [--weights FILE] [--candidates FILE] FOLDER...: runs every image and PDF of the folders
+// through the extraction road and compares with its truth, then prints the accuracy per field and the time
+// per document. --weights scores the date and total candidates with the weights of a JSON file ({"total":
+// {...}, "date": {...}}) in place of the feature script's own; --candidates writes, for each document with
+// truth, a JSON line with the truth's day and total and every candidate with its features (the training
+// data of bench/extraction/train_candidate_weights.py). Truth is
 // "<name>.json" beside the file or "key/<name>.json" beside its "img" folder, with "date" (yyyy-mm-dd,
 // or as printed, day before month), "gross" or "total" (decimal text), and optionally "currency",
 // "tax", "iban" and "preferMDY" (the reader's setting of month-first dates). A date counts when it names the
@@ -16,8 +20,10 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
+#include <QVariantMap>
 
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -97,9 +103,32 @@ int main(int argc, char **argv)
 {
     chooseOffscreenPlatformUnlessNamed();
     QGuiApplication app(argc, argv);
-    const QStringList folders = app.arguments().mid(1);
+    QStringList folders = app.arguments().mid(1);
+    QVariantMap training;
+    std::optional<QFile> candidatesOut;
+    while (folders.size() >= 2 && folders.first().startsWith(u"--"_s)) {
+        const QString option = folders.takeFirst();
+        const QString value = folders.takeFirst();
+        if (option == u"--weights"_s) {
+            QFile weights(value);
+            if (!weights.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "dk_extract_score: cannot read %s\n", qPrintable(value));
+                return 2;
+            }
+            training.insert(u"candidateWeights"_s, QJsonDocument::fromJson(weights.readAll()).toVariant());
+        } else if (option == u"--candidates"_s) {
+            candidatesOut.emplace(value);
+            if (!candidatesOut->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                std::fprintf(stderr, "dk_extract_score: cannot write %s\n", qPrintable(value));
+                return 2;
+            }
+            training.insert(u"reportCandidates"_s, true);
+        } else {
+            folders.clear();
+        }
+    }
     if (folders.isEmpty()) {
-        std::fprintf(stderr, "usage: dk_extract_score FOLDER...\n");
+        std::fprintf(stderr, "usage: dk_extract_score [--weights FILE] [--candidates FILE] FOLDER...\n");
         return 2;
     }
     const bool verbose = qEnvironmentVariableIsSet("DK_SCORE_VERBOSE");
@@ -131,7 +160,7 @@ int main(int argc, char **argv)
                 library = JavascriptFeaturesLibrary{u"EUR"_s, JavascriptFeaturesLibrary::SharedSettings{}};
                 library->settingsShare->preferMDY = true;
             }
-            const ExtractionOutcome outcome = extractFile(file, api, library);
+            const ExtractionOutcome outcome = extractFile(file, api, library, training);
             const QJsonObject found = outcome.toJson();
             ++documents;
             // Scored as misses like any other, but counted apart: a picture that cannot be decoded or
@@ -165,6 +194,15 @@ int main(int argc, char **argv)
                     ++tally.right;
                 else
                     misses.append(u"%1 %2 (truth %3)"_s.arg(field.key(), value, field.value()));
+            }
+            if (candidatesOut) {
+                const QVariantMap values = outcome.info.value_or(QVariantMap());
+                const QJsonObject line{
+                    {u"file"_s, QFileInfo(file).completeBaseName()},
+                    {u"date"_s, expected.value(u"date"_s)},
+                    {u"total"_s, expected.value(u"gross"_s)},
+                    {u"candidates"_s, QJsonObject::fromVariantMap(values.value(u"candidates"_s).toMap())}};
+                candidatesOut->write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
             }
             if (verbose && !misses.isEmpty())
                 std::printf("  %s: %s\n",

@@ -69,7 +69,8 @@ JavascriptFeaturesAPI::JavascriptFeaturesAPI()
 
 std::optional<QVariantMap> JavascriptFeaturesAPI::parseFeatures(
     const SmartFoundDocument &info,
-    const std::optional<JavascriptFeaturesLibrary> &library)
+    const std::optional<JavascriptFeaturesLibrary> &library,
+    const QVariantMap &training)
 {
     const std::optional<QString> json = jsonText(info, u"parseFeatures"_s);
     if (!json)
@@ -81,13 +82,14 @@ std::optional<QVariantMap> JavascriptFeaturesAPI::parseFeatures(
         for (const Decimal &rate : settings->taxRates)
             taxRates.append(rate.toDouble());
     }
-    const QVariantMap config{
+    QVariantMap config{
         {u"taxRates"_s, taxRates},
         {u"currency"_s, currency},
         {u"preferMDY"_s, settings ? settings->preferMDY : false},
         {u"maxPages"_s, settings ? QVariant(settings->featurePages) : QVariant::fromValue(nullptr)},
         {u"debug"_s, zqIsDebug()},
     };
+    config.insert(training);
     if (zqIsDebug()) {
         zqLogDebug(
             u"#js parseFeatures Config: currency %1, %2 tax rates, preferMDY %3, maxPages %4"_s.arg(currency)

@@ -19,7 +19,7 @@ class SmartPDFPage;
 //
 // The script's entry points, both called synchronously:
 //   swiftParseFeatures(json, {taxRates: [number], currency: text, preferMDY: bool, maxPages: int|null,
-//                             debug: bool})
+//                             debug: bool, reportCandidates: bool, candidateWeights: {total, date}})
 //   swiftParseFound(json, {preferMDY: bool, debug: bool})
 // `json` is the SmartFoundDocument in its compact JSON form. Both answer {success: bool, info: {...}};
 // only a Boolean true counts as success. Keys of "info" read by the application: "text", "ocr", "title",
@@ -33,9 +33,12 @@ public:
 
     JavascriptFeaturesAPI();
 
-    // The script's whole result, or none (logged).
+    // The script's whole result, or none (logged). The training tools of the extraction add to the
+    // configuration (training): "reportCandidates" answers every date and total candidate with its
+    // features in info's "candidates", "candidateWeights" scores them with other weights than the script's.
     std::optional<QVariantMap> parseFeatures(const SmartFoundDocument &info,
-                                             const std::optional<JavascriptFeaturesLibrary> &library);
+                                             const std::optional<JavascriptFeaturesLibrary> &library,
+                                             const QVariantMap &training = {});
 
     // The "info" of a successful result for the PDF bytes, its "text" replaced by the document's text
     // (empty without one); none for empty data, no PDF, a text of only white space, or a failed result.

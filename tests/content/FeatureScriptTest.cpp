@@ -330,20 +330,84 @@ TEST(FeatureScriptTest, TotalsWithACurrencySignOrCode)
     });
 }
 
+// The training tools' view of a text: every total candidate the script weighed, by value, with its
+// features.
+QMap<double, QVariantMap> totalCandidatesOf(const QString &text, const QVariantMap &training = {})
+{
+    JavascriptFeaturesAPI api;
+    QVariantMap options = training;
+    options.insert(u"reportCandidates"_s, true);
+    const std::optional<QVariantMap> result =
+        api.parseFeatures(documentOfText(text), library(false), options);
+    QMap<double, QVariantMap> byValue;
+    if (!result || result->value(u"success"_s) != QVariant(true)) {
+        ADD_FAILURE() << "no success for " << text.toStdString();
+        return byValue;
+    }
+    const QVariantMap candidates = result->value(u"info"_s).toMap().value(u"candidates"_s).toMap();
+    for (const QVariant &candidate : candidates.value(u"total"_s).toList())
+        byValue.insert(candidate.toMap().value(u"value"_s).toDouble(),
+                       candidate.toMap().value(u"features"_s).toMap());
+    return byValue;
+}
+
 TEST(FeatureScriptTest, ReceiptsWithARoundingLineArePaidInStepsOfFiveCents)
 {
-    expectGross({
+    // Whether the rounded value or the printed cents are the total is the scorer's to weigh (cash is
+    // rounded, cards are not); the rounded value is always one of the totals it weighs.
+    struct RoundedCase {
+        const char *name;
+        const char *text;
+        double printed;
+        double paid;
+    };
+
+    const RoundedCase cases[] = {
         // The total before rounding, with its adjustment.
-        GrossCase{"Adjustment", "Sub Total 106.10\nRounding -0.02\nTotal (RM) 112.47", 112.45},
+        {"Adjustment", "Sub Total 106.10\nRounding -0.02\nTotal (RM) 112.47", 112.47, 112.45},
         // The last digit misread; the adjustment gives no step, so the nearest step.
-        GrossCase{"MisreadTotal", "Rounding -0.02\nTotal (RM) 112.46", 112.45},
+        {"MisreadTotal", "Rounding -0.02\nTotal (RM) 112.46", 112.46, 112.45},
         // The adjustment itself was not read as an amount.
-        GrossCase{"UnreadAdjustment", "Total Sales 80.91\nRounding -001\nTotal 80.91", 80.9},
+        {"UnreadAdjustment", "Total Sales 80.91\nRounding -001\nTotal 80.91", 80.91, 80.9},
+    };
+    for (const RoundedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMap<double, QVariantMap> candidates = totalCandidatesOf(QString::fromUtf8(c.text));
+        ASSERT_TRUE(candidates.contains(c.printed));
+        EXPECT_EQ(candidates.value(c.printed).value(u"roundedPaid"_s).toInt(), 0);
+        ASSERT_TRUE(candidates.contains(c.paid));
+        EXPECT_EQ(candidates.value(c.paid).value(u"roundedPaid"_s).toInt(), 1);
+    }
+    expectGross({
         // A total that is a step stays.
         GrossCase{"AlreadyAStep", "Rounding 0.00\nTotal 55.10", 55.1},
-        // No rounding line: the cents stand as printed.
+        // No rounding line: the cents stand as printed, and no rounded value is weighed.
         GrossCase{"NoRoundingLine", "Total 112.46", 112.46},
     });
+    EXPECT_FALSE(totalCandidatesOf(u"Total 112.46"_s).contains(112.45));
+}
+
+TEST(FeatureScriptTest, TheCandidatesAreChosenByTheWeightsGiven)
+{
+    // A label the weights make worth nothing loses to the largest amount; the script's own weights let
+    // the label win.
+    const QString text = u"Coffee 12.00\nMember Disc 1.93\nTot. 10.07"_s;
+    EXPECT_DOUBLE_EQ(infoOf(text).value(u"gross"_s).toDouble(), 10.07);
+    JavascriptFeaturesAPI api;
+    const QVariantMap onlySize{
+        {u"candidateWeights"_s,
+         QVariantMap{{u"total"_s, QVariantMap{{u"largest"_s, 1}}}, {u"date"_s, QVariantMap{}}}}};
+    const std::optional<QVariantMap> result =
+        api.parseFeatures(documentOfText(text), library(false), onlySize);
+    ASSERT_TRUE(result);
+    EXPECT_DOUBLE_EQ(result->value(u"info"_s).toMap().value(u"gross"_s).toDouble(), 12.0);
+    // Every candidate is reported with the features it was scored on.
+    const QMap<double, QVariantMap> candidates = totalCandidatesOf(text);
+    ASSERT_TRUE(candidates.contains(10.07));
+    EXPECT_EQ(candidates.value(10.07).value(u"weakLabel"_s).toInt()
+                  + candidates.value(10.07).value(u"strongLabel"_s).toInt(),
+              1);
+    EXPECT_EQ(candidates.value(12.0).value(u"largest"_s).toInt(), 1);
 }
 
 TEST(FeatureScriptTest, ATotalInclusiveOfTaxIsFoundWithItsFirstLettersMisread)

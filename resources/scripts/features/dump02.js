@@ -223,7 +223,159 @@ var DK_CASH_WORDS = /\bcash\b|\bbar\b|tender|gegeben|\btunai\b/;
 var DK_PAYMENT_WORDS = /payment|paid/;
 var DK_GROSS_NEGATIVE = /tax summary|sub\s*-?\s*to|\bitems?\b|exclusive|excluding|zwischensumme|netto|\bnet\b|excl|exkl|ohne|\btax\b|\bgst\b|\bvat\b|mwst|\bust\b|steuer|change|wechselgeld|r[üu]ckgeld|\bbaki\b|\bcash\b|\bbar\b|tender|gegeben|\btunai\b|discount|rabatt|round(ing)?\s*adj|rundung|saving|\bqty\b|menge|quantity|unit|price|preis|\btip\b|trinkgeld|deposit|pfand|paid|bezahlt|visa|master|card|karte|ec-|girocard|credit/;
 
-function dkGross(lines, amounts, taxInfo) {
+// ---------------------------------------------------------------------------------------------------
+// Choosing among candidates: each date and total the rules above find gets features, and a linear score
+// with the weights below picks one. The weights are fitted to labelled receipts by
+// bench/extraction/train_candidate_weights.py, which rewrites the block between the markers; nothing else
+// orders candidates.
+
+// BEGIN CANDIDATE WEIGHTS
+var DK_CANDIDATE_WEIGHTS = {
+    total: { aboveCash: -2.093, amountsOnLine: -0.537, cashLabel: 0.833, cashLessChange: 2.559, changeLabel: -0.116, currencyOnLine: -0.102, derived: -0.137, labelAbove: 0.616, largePrint: -0.296, largerValues: -0.465, largest: 0.317, lostDigit: -1.065, negativeLabel: -2.279, negativeWord: 0.417, place: 0.115, repeats: 0.497, roundedPaid: 0.453, roundedStep: 1.934, shareOfLargest: 0.419, strongBelow: -0.168, strongLabel: 3.465, sumOfLinesAbove: 0.853, taxWithRate: -0.094, taxedTotal: 1.932, unsureReading: 0.733, weakLabel: 2.857 },
+    date: { dateLabel: 3.026, future: -2.0, largePrint: -0.095, named: -0.084, otherDateLabel: -4.004, place: 0.082, repaired: -1.028, timeLike: -3.028, timeOnLine: 1.631, twoReadings: -0.077, unsureReading: -0.095 }
+};
+// END CANDIDATE WEIGHTS
+
+function dkScore(weights, features) {
+    var score = 0;
+    Object.keys(features).forEach(function (name) {
+        score += (weights[name] || 0) * features[name];
+    });
+    return score;
+}
+
+// The median height of the words of each page, for telling large print from small.
+function dkLineHeights(lines) {
+    var byPage = {};
+    lines.forEach(function (line) {
+        line.words.forEach(function (word) {
+            if (word.box.h > 0)
+                (byPage[line.page] = byPage[line.page] || []).push(word.box.h);
+        });
+    });
+    var medians = {};
+    Object.keys(byPage).forEach(function (page) {
+        var heights = byPage[page].sort(function (a, b) { return a - b; });
+        medians[page] = heights[Math.floor(heights.length / 2)];
+    });
+    return medians;
+}
+
+// What the words of a line say of its print and its reading: its height against the page's median (0
+// where the line has no boxes), the mean confidence of its words (1 for a text layer) and its place from
+// the top of the document (0) to its end (1).
+function dkLineFeatures(line, lines, heights, features) {
+    var median = heights[line.page];
+    var height = 0;
+    var confidence = 0;
+    var read = 0;
+    line.words.forEach(function (word) {
+        height = Math.max(height, word.box.h);
+        if (word.cf !== undefined && word.cf !== null) {
+            confidence += Number(word.cf) > 1 ? Number(word.cf) / 100 : Number(word.cf);
+            ++read;
+        }
+    });
+    features.largePrint = median > 0 && height > 0 ? Math.max(-1, Math.min(2, height / median - 1)) : 0;
+    features.unsureReading = read > 0 ? 1 - confidence / read : 0;
+    features.place = lines.length > 1 ? line.index / (lines.length - 1) : 0;
+    return features;
+}
+
+// Whether the amount is the sum of the last amounts of the lines above it that name no total, tax or
+// payment (the items' prices), from the first such line on; two lines at least.
+function dkIsSumOfLinesAbove(a, context) {
+    if (!a.line)
+        return false;
+    var sum = 0;
+    var count = 0;
+    for (var index = 0; index < a.line.index; ++index) {
+        var line = context.lines[index];
+        if (!line.amounts || line.amounts.length === 0)
+            continue;
+        var label = context.labels[index];
+        if (DK_GROSS_WEAK.test(label) || DK_GROSS_NEGATIVE.test(label) || DK_TAX_WORDS.test(label))
+            continue;
+        sum += line.amounts[line.amounts.length - 1].value;
+        ++count;
+    }
+    return count >= 2 && Math.abs(sum - a.value) < 0.015;
+}
+
+function dkTotalFeatures(a, context) {
+    var labels = context.labels;
+    var label = a.derived ? "" : labels[a.line.index];
+    var strong = DK_GROSS_STRONG.test(label);
+    // A tax with its rate is the tax, also where the prices include it ("(Inclusive) GST 6% 33.57"),
+    // unless the line names a total as well.
+    var taxWithRate = !a.derived && DK_TAX_WORDS.test(label) && /\d\s?%/.test(a.line.text)
+        && !/total|amount|\bamt\b|jumlah|payable|\bdue\b|summe|betrag/.test(label);
+    var negativeWord = DK_GROSS_NEGATIVE.test(label);
+    var cents = Math.round(a.value * 100);
+    var features = {
+        strongLabel: strong ? 1 : 0,
+        weakLabel: !strong && DK_GROSS_WEAK.test(label) ? 1 : 0,
+        negativeLabel: negativeWord && (taxWithRate || !(strong && /incl|inkl|brutto|nett?\s*total|nett\s*am|after|round/.test(label)
+                                                           && !/excl|exclusive|excluding/.test(label))) ? 1 : 0,
+        negativeWord: negativeWord ? 1 : 0,
+        taxWithRate: taxWithRate ? 1 : 0,
+        changeLabel: DK_CHANGE_WORDS.test(label) ? 1 : 0,
+        cashLabel: DK_CASH_WORDS.test(label) || DK_PAYMENT_WORDS.test(label) ? 1 : 0,
+        largest: Math.abs(a.value - context.largest) < 0.005 ? 1 : 0,
+        shareOfLargest: context.largestCandidate > 0 ? a.value / context.largestCandidate : 0,
+        lostDigit: a.lostDigit ? 1 : 0,
+        derived: a.derived ? 1 : 0,
+        roundedPaid: a.roundedPaid ? 1 : 0,
+        // The total of a receipt stands more than once (total, rounded total, the cash handed over).
+        repeats: Math.min(2, (context.counts[cents] || 0) - (a.derived || a.lostDigit ? 0 : 1)),
+        cashLessChange: 0,
+        taxedTotal: context.taxedTotals.some(function (total) { return Math.abs(total - a.value) < 0.015; }) ? 1 : 0,
+        // No total is more than the cash handed over when change was given.
+        aboveCash: context.changeLike.some(function (change) { return change > 0; })
+            && context.cashLike.some(function (cash) { return a.value > cash + 0.005; }) ? 1 : 0,
+        labelAbove: !a.derived && label.length > 0 && !/[a-zäöü]{2}/.test(dkLabelOf(a.line)) ? 1 : 0,
+        amountsOnLine: a.line && a.line.amounts ? Math.min(3, a.line.amounts.length) : 0,
+        currencyOnLine: a.line && /\brm\b|\$|€|\beur\b|\busd\b|\bmyr\b/i.test(a.line.text) ? 1 : 0,
+        // A receipt with a rounding line is paid in steps of 0.05.
+        roundedStep: context.rounding && cents % 5 === 0 ? 1 : 0,
+        // A later total line is mostly the one after rounding or adjustments.
+        strongBelow: a.line && context.lastStrongLine > a.line.index ? 1 : 0,
+        largerValues: Math.min(3, context.values.filter(function (v) { return v > a.value + 0.005; }).length),
+        sumOfLinesAbove: dkIsSumOfLinesAbove(a, context) ? 1 : 0
+    };
+    context.cashLike.forEach(function (cash) {
+        context.changeLike.forEach(function (change) {
+            if (Math.abs(cash - change - a.value) < 0.005)
+                features.cashLessChange += 1;
+        });
+    });
+    if (a.line)
+        dkLineFeatures(a.line, context.lines, context.heights, features);
+    return features;
+}
+
+function dkDateFeatures(d, dates, lines, heights, todayNumber) {
+    var label = d.line.text.toLowerCase();
+    var year = Math.floor(d.day / 10000);
+    var sameDay = dates.filter(function (other) { return other !== d && other.day === d.day; }).length;
+    var features = {
+        dateLabel: /da[tl](e|um)|issued|ausgestellt|invoice\s*date|tarikh/.test(label) ? 1 : 0,
+        otherDateLabel: /f[äa]llig|\bdue\b|\bbis\b|until|valid|expir|g[üu]ltig|zahlbar|payable|geburt|birth|period|zeitraum|lieferdatum|delivery|leistungs|from|vom/.test(label) ? 1 : 0,
+        timeOnLine: /\d{1,2}:\d{2}/.test(d.line.text) ? 1 : 0,
+        repaired: d.merged || d.repaired ? 1 : 0,
+        timeLike: d.timeLike ? 1 : 0,
+        future: d.day > todayNumber + 1 ? 1 : 0,
+        named: d.kind === "named" ? 1 : 0,
+        iso: d.kind === "iso" ? 1 : 0,
+        twoReadings: d.kind === "numeric" && d.dmy !== null && d.mdy !== null && d.dmy !== d.mdy ? 1 : 0,
+        sameDayElsewhere: Math.min(2, sameDay),
+        beforeTheCentury: year < 2000 ? 1 : 0,
+        amountOnLine: d.line.amounts && d.line.amounts.length > 0 ? 1 : 0
+    };
+    return dkLineFeatures(d.line, lines, heights, features);
+}
+
+function dkGross(lines, amounts, taxInfo, weights, report) {
     if (amounts.length === 0)
         return null;
     // A line of amounts alone takes its label from the lines without amounts above it, the last two
@@ -306,43 +458,41 @@ function dkGross(lines, amounts, taxInfo) {
     Array.prototype.push.apply(candidates, dkTotalsMissingTheirLastDigit(lines, labels, madeTotals,
                                                                          roundingAdjustments.length > 0));
     Array.prototype.push.apply(candidates, dkTotalsMissingTheirPoint(lines, labels));
+    // Where cash is paid in steps of 0.05 (a receipt with a rounding line), each amount's rounded value
+    // may be what was paid: a candidate of its own.
+    candidates.slice().forEach(function (a) {
+        if (a.value <= 0)
+            return;
+        var paid = dkRoundedPaid(a, lines, labels);
+        if (paid !== a && !candidates.some(function (c) { return Math.abs(c.value - paid.value) < 0.005; }))
+            candidates.push({ value: paid.value, derived: true, roundedPaid: true, line: a.line, start: a.start,
+                              end: a.end });
+    });
+    var largestCandidate = 0;
+    candidates.forEach(function (a) { largestCandidate = Math.max(largestCandidate, a.value); });
+    var heights = dkLineHeights(lines);
+    var values = [];
+    candidates.forEach(function (a) {
+        if (values.indexOf(dkRound2(a.value)) < 0)
+            values.push(dkRound2(a.value));
+    });
+    var context = {
+        labels: labels, lines: lines, largest: largest, largestCandidate: largestCandidate, counts: counts,
+        cashLike: cashLike, changeLike: changeLike, taxedTotals: taxedTotals, heights: heights, values: values,
+        rounding: labels.some(function (label) { return /round|rundung/.test(label); }),
+        lastStrongLine: Math.max.apply(null, [-1].concat(candidates.filter(function (a) {
+            return !a.derived && DK_GROSS_STRONG.test(labels[a.line.index]);
+        }).map(function (a) { return a.line.index; }))),
+        amounts: amounts
+    };
     var best = null;
     candidates.forEach(function (a) {
         if (a.value <= 0)
             return;
-        var label = a.derived ? "" : labels[a.line.index];
-        var score = 0;
-        var strong = DK_GROSS_STRONG.test(label);
-        if (strong)
-            score += 6;
-        else if (DK_GROSS_WEAK.test(label))
-            score += 4;
-        // A tax with its rate is the tax, also where the prices include it ("(Inclusive) GST 6% 33.57"),
-        // unless the line names a total as well.
-        var taxWithRate = !a.derived && DK_TAX_WORDS.test(label) && /\d\s?%/.test(a.line.text)
-            && !/total|amount|\bamt\b|jumlah|payable|\bdue\b|summe|betrag/.test(label);
-        if (DK_GROSS_NEGATIVE.test(label)
-            && (taxWithRate || !(strong && /incl|inkl|brutto|nett?\s*total|nett\s*am|after|round/.test(label)
-                                 && !/excl|exclusive|excluding/.test(label))))
-            score -= 5;
-        if (Math.abs(a.value - largest) < 0.005)
-            score += 1;
-        if (a.lostDigit)
-            score -= 1;
-        // The total of a receipt stands more than once (total, rounded total, the cash handed over).
-        score += Math.min(2, (counts[Math.round(a.value * 100)] || 0) - (a.derived || a.lostDigit ? 0 : 1));
-        cashLike.forEach(function (cash) {
-            changeLike.forEach(function (change) {
-                if (Math.abs(cash - change - a.value) < 0.005)
-                    score += 3;
-            });
-        });
-        if (taxedTotals.some(function (total) { return Math.abs(total - a.value) < 0.015; }))
-            score += 2;
-        // No total is more than the cash handed over when change was given.
-        if (changeLike.some(function (change) { return change > 0; })
-            && cashLike.some(function (cash) { return a.value > cash + 0.005; }))
-            score -= 3;
+        var features = dkTotalFeatures(a, context);
+        var score = dkScore(weights.total, features);
+        if (report)
+            report.push({ value: dkRound2(a.value), features: features });
         if (best === null || score > best.score || (score === best.score && a.value > best.amount.value))
             best = { score: score, amount: a };
     });
@@ -354,17 +504,7 @@ function dkGross(lines, amounts, taxInfo) {
                                    dkRoundingAdjustments(lines, labels) !== null);
     if (repaired !== null)
         return repaired;
-    // Where cash totals are rounded (to 0.05), the rounded total is the one paid.
-    if (labels.some(function (label) { return /round|rundung/.test(label); })) {
-        var rounded = candidates.filter(function (a) {
-            var label = a.derived ? "" : labels[a.line.index];
-            return Math.abs(a.value - best.amount.value) < 0.045 && Math.abs(a.value * 20 - Math.round(a.value * 20)) < 0.001
-                && !DK_GROSS_NEGATIVE.test(label.replace(/round\S*/g, ""));
-        });
-        if (rounded.length > 0 && Math.abs(best.amount.value * 20 - Math.round(best.amount.value * 20)) > 0.001)
-            return rounded[0];
-    }
-    return dkRoundedPaid(best.amount, lines, labels);
+    return best.amount;
 }
 
 // Whether a line's label names a total: strongly, or weakly with nothing that names another amount.
@@ -861,25 +1001,16 @@ function dkSettleDates(dates, preferMDY) {
     return dates;
 }
 
-function dkBestDate(dates) {
+function dkBestDate(dates, lines, weights, report) {
     var best = null;
     var today = new Date();
     var todayNumber = today.getFullYear() * 10000 + (today.getMonth() + 1) * 100 + today.getDate();
+    var heights = dkLineHeights(lines);
     dates.forEach(function (d) {
-        var label = d.line.text.toLowerCase();
-        var score = 0;
-        if (/da[tl](e|um)|issued|ausgestellt|invoice\s*date|tarikh/.test(label))
-            score += 3;
-        if (/f[äa]llig|\bdue\b|\bbis\b|until|valid|expir|g[üu]ltig|zahlbar|payable|geburt|birth|period|zeitraum|lieferdatum|delivery|leistungs|from|vom/.test(label))
-            score -= 4;
-        if (/\d{1,2}:\d{2}/.test(d.line.text))
-            score += 1;
-        if (d.merged || d.repaired)
-            score -= 1;
-        if (d.timeLike)
-            score -= 3;
-        if (d.day > todayNumber + 1)
-            score -= 2;
+        var features = dkDateFeatures(d, dates, lines, heights, todayNumber);
+        var score = dkScore(weights.date, features);
+        if (report)
+            report.push({ value: d.day, features: features });
         if (best === null || score > best.score)
             best = { score: score, date: d };
     });
@@ -1059,8 +1190,13 @@ function swiftParseFeatures(json, config) {
             return line.words.some(function (w) { return w.cf !== undefined; });
         });
         var taxInfo = dkTaxes(analysis.lines, analysis.amounts, config.taxRates);
-        var gross = dkGross(analysis.lines, analysis.amounts, taxInfo);
-        var date = dkBestDate(analysis.dates);
+        // Weights handed in by the configuration are those of a training run; the application has none.
+        var weights = config.candidateWeights || DK_CANDIDATE_WEIGHTS;
+        var candidates = config.reportCandidates === true ? { total: [], date: [] } : null;
+        var gross = dkGross(analysis.lines, analysis.amounts, taxInfo, weights, candidates && candidates.total);
+        var date = dkBestDate(analysis.dates, analysis.lines, weights, candidates && candidates.date);
+        if (candidates !== null)
+            info.candidates = candidates;
         if (date !== null)
             info.date = date.day;
         if (gross !== null)

@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: AGPL-3.0-or-later
+"""Fits the weights with which the feature script chooses a receipt's date and total among its candidates,
+and scores them on receipts held out of the fit.
+
+    train_candidate_weights.py --score BUILD/bench/dk_extract_score --receipts FOLDER [--write]
+
+FOLDER holds img/NNN.jpg and key/NNN.json (the development receipts). The folds of folds.txt beside this
+script are fixed by receipt number: for each fold the weights are fitted on the other folds and the
+extraction is scored on that fold with them (dk_extract_score --weights), so that every figure is one of
+receipts the weights never saw. Then the weights are fitted on all receipts; --write puts them into the
+feature script between its "CANDIDATE WEIGHTS" markers. The fit is deterministic: the same candidates
+give the same weights.
+
+The model is a conditional logit: a candidate's score is the sum of its features times their weights, the
+probability of a candidate is its softmax among the document's candidates, and the fit maximises the
+probability of the candidates that equal the truth, with an L2 penalty, by plain gradient descent from
+the rules' former weights (PRIOR), which the penalty pulls back to. Set DK_EXTRACT_OCR_CACHE to a folder
+to keep the recognised words between runs.
+"""
+
+import argparse
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, "..", "..", "resources", "scripts", "features", "dump02.js")
+FOLDS = os.path.join(HERE, "folds.txt")
+
+STEPS = 600
+RATE = 1.0
+PENALTY = 0.01
+
+# Where the fit starts and what its penalty pulls back to: the weights the rules had before they were
+# fitted, so that a feature the receipts say little about keeps the meaning it was given (a total's label
+# outweighs the size of an amount on a text layer too, not only on the scanned receipts of the fit).
+PRIOR = {
+    "total": {"strongLabel": 6, "weakLabel": 4, "negativeLabel": -5, "largest": 1, "lostDigit": -1, "repeats": 1,
+              "cashLessChange": 3, "taxedTotal": 2, "aboveCash": -3},
+    "date": {"dateLabel": 3, "otherDateLabel": -4, "timeOnLine": 1, "repaired": -1, "timeLike": -3, "future": -2},
+}
+
+
+def read_folds():
+    folds = []
+    with open(FOLDS, encoding="utf-8") as lines:
+        for line in lines:
+            line = line.split("#", 1)[0].strip()
+            if line:
+                name, numbers = line.split(":", 1)
+                folds.append(numbers.split())
+    return folds
+
+
+def linked_folder(receipts, numbers, into):
+    """A folder of links to the named receipts, as dk_extract_score reads a folder."""
+    for part in ("img", "key"):
+        os.makedirs(os.path.join(into, part), exist_ok=True)
+    for number in numbers:
+        os.symlink(os.path.join(receipts, "img", number + ".jpg"), os.path.join(into, "img", number + ".jpg"))
+        os.symlink(os.path.join(receipts, "key", number + ".json"), os.path.join(into, "key", number + ".json"))
+    return into
+
+
+def run_score(score, folder, weights=None, candidates=None):
+    command = [score]
+    if weights is not None:
+        command += ["--weights", weights]
+    if candidates is not None:
+        command += ["--candidates", candidates]
+    command.append(folder)
+    output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+    figures = {}
+    for field, right, total in re.findall(r"^\s+(\w+)\s+(\d+) /\s+(\d+)", output, re.M):
+        figures[field] = (int(right), int(total))
+    return figures
+
+
+def examples(documents, kind, truth_key, same):
+    """(candidates' feature dicts, which are right) for each document with a right candidate."""
+    result = []
+    for document in documents:
+        truth = document[truth_key]
+        candidates = document["candidates"].get(kind, [])
+        right = [same(c["value"], truth) for c in candidates] if truth else []
+        if any(right):
+            result.append(([c["features"] for c in candidates], right))
+    return result
+
+
+def fit(training, names, prior, penalty):
+    start = [prior.get(n, 0.0) for n in names]
+    weights = list(start)
+    # Each candidate as its non-zero features: (index, value) pairs.
+    rows = [([[(i, f[n]) for i, n in enumerate(names) if f.get(n, 0)] for f in features], right)
+            for features, right in training]
+    for _ in range(STEPS):
+        gradient = [penalty * (w - p) for w, p in zip(weights, start)]
+        for features, right in rows:
+            scores = [sum(weights[i] * x for i, x in row) for row in features]
+            top = max(scores)
+            every = [math.exp(s - top) for s in scores]
+            all_sum = sum(every)
+            good_sum = sum(e for e, r in zip(every, right) if r)
+            for row, e, r in zip(features, every, right):
+                share = (e / all_sum - (e / good_sum if r else 0.0)) / len(rows)
+                for i, x in row:
+                    gradient[i] += share * x
+        weights = [w - RATE * g for w, g in zip(weights, gradient)]
+    return {n: round(w, 3) for n, w in zip(names, weights) if round(w, 3) != 0}
+
+
+def fit_both(documents, penalty):
+    def same_day(value, truth):
+        return str(value) == truth.replace("-", "")
+
+    def same_cents(value, truth):
+        return abs(float(value) - float(truth)) < 0.005
+
+    weights = {}
+    for kind, truth_key, same in (("total", "total", same_cents), ("date", "date", same_day)):
+        training = examples(documents, kind, truth_key, same)
+        names = sorted({n for features, _ in training for f in features for n in f})
+        weights[kind] = fit(training, names, PRIOR[kind], penalty)
+    return weights
+
+
+def script_block(weights):
+    def entries(values):
+        return ", ".join("%s: %s" % (name, json.dumps(value)) for name, value in sorted(values.items()))
+
+    return ("var DK_CANDIDATE_WEIGHTS = {\n    total: { %s },\n    date: { %s }\n};\n"
+            % (entries(weights["total"]), entries(weights["date"])))
+
+
+def write_weights(weights):
+    with open(SCRIPT, encoding="utf-8") as file:
+        text = file.read()
+    begin = "// BEGIN CANDIDATE WEIGHTS\n"
+    end = "// END CANDIDATE WEIGHTS\n"
+    start = text.index(begin) + len(begin)
+    text = text[:start] + script_block(weights) + text[text.index(end):]
+    with open(SCRIPT, "w", encoding="utf-8") as file:
+        file.write(text)
+
+
+def percent(right, total):
+    return "%d / %d  %.1f %%" % (right, total, 100.0 * right / total if total else 0)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--score", required=True, help="the dk_extract_score executable")
+    parser.add_argument("--receipts", required=True, help="folder with img/ and key/")
+    parser.add_argument("--write", action="store_true", help="write the weights into the feature script")
+    parser.add_argument("--penalty", type=float, default=PENALTY, help="the L2 penalty's strength")
+    arguments = parser.parse_args()
+    folds = read_folds()
+    with tempfile.TemporaryDirectory() as work:
+        every = [n for fold in folds for n in fold]
+        dump = os.path.join(work, "candidates.jsonl")
+        run_score(arguments.score, linked_folder(arguments.receipts, every, os.path.join(work, "all")),
+                  candidates=dump)
+        with open(dump, encoding="utf-8") as lines:
+            documents = {d["file"]: d for d in map(json.loads, lines)}
+        held_out = {"date": [0, 0], "gross": [0, 0]}
+        for index, fold in enumerate(folds):
+            others = [documents[n] for other in folds if other is not fold for n in other if n in documents]
+            weights_file = os.path.join(work, "weights-%d.json" % index)
+            with open(weights_file, "w", encoding="utf-8") as file:
+                json.dump(fit_both(others, arguments.penalty), file)
+            figures = run_score(arguments.score,
+                                linked_folder(arguments.receipts, fold, os.path.join(work, "fold-%d" % index)),
+                                weights=weights_file)
+            for field in held_out:
+                right, total = figures.get(field, (0, 0))
+                held_out[field][0] += right
+                held_out[field][1] += total
+            print("fold %d: date %s, total %s" % (index, percent(*figures.get("date", (0, 0))),
+                                                   percent(*figures.get("gross", (0, 0)))))
+        weights = fit_both(list(documents.values()), arguments.penalty)
+        final = os.path.join(work, "weights.json")
+        with open(final, "w", encoding="utf-8") as file:
+            json.dump(weights, file)
+        development = run_score(arguments.score, os.path.join(work, "all"), weights=final)
+        print("held out (mean over the folds): date %s, total %s"
+              % (percent(*held_out["date"]), percent(*held_out["gross"])))
+        print("development (fitted on all):   date %s, total %s"
+              % (percent(*development.get("date", (0, 0))), percent(*development.get("gross", (0, 0)))))
+        print(script_block(weights))
+        if arguments.write:
+            write_weights(weights)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
