@@ -14,13 +14,18 @@
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZqLibraryImport.h"
 #include "library/ZqLibrarySyncState.h"
+#include "model/CategorySchema.h"
+#include "model/ContactSchema.h"
 #include "model/LocalSchema.h"
+#include "model/RecordLookup.h"
+#include "model/TagSchema.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "window/ZRTreeItemModel.h"
 #include "window/ZRTreeRefresh.h"
 #include "window/ui/DestinationViewManager.h"
 #include "window/ui/ZRDockBadge.h"
 #include "window/ui/ZROutlineView.h"
+#include "window/ui/ZRScrollView.h"
 #include "window/ui/ZRTreeActions.h"
 #include "window/ui/ZRTreeController.h"
 #include "window/ui/ZRTreeItemPopover.h"
@@ -204,6 +209,8 @@ QWidget *ZRMainViewController::loadView()
     d->treeView = new ZROutlineView(sidebar);
     d->treeView->setObjectName(u"treeView"_s);
     d->treeView->setFrameShape(QFrame::NoFrame);
+    // A node popover points at its row: scrolling the tree closes it.
+    new ZRScrollView(d->treeView);
     sidebarLayout->addWidget(d->treeView, 1);
 
     auto *bar = new QWidget(sidebar);
@@ -272,6 +279,27 @@ void ZRMainViewController::viewDidLoad()
 
     // The tree is built from this controller's library, looked up at each build: it may go first.
     const QPointer<ZRMainViewController> guard(this);
+    // Documents dragged onto a node are handed to it with the library shown now; none while it closes.
+    d->treeController->model()->setDropTarget([guard]() -> std::optional<ZRTreeItemModel::DropTarget> {
+        const std::shared_ptr<ZRDorvaneLibrary> shown = guard ? guard->dorvaneLibrary() : nullptr;
+        const std::shared_ptr<ManagedObjectContext> moc = shown ? shown->moc() : nullptr;
+        if (!moc)
+            return std::nullopt;
+        return ZRTreeItemModel::DropTarget{moc.get(), shown->uid()};
+    });
+    // A contact, category or tag another machine renamed shows its new title without a rebuild.
+    d->treeController->observeTreeCellUpdates([guard](const QString &uid) -> std::optional<QString> {
+        const std::shared_ptr<ZRDorvaneLibrary> shown = guard ? guard->dorvaneLibrary() : nullptr;
+        ManagedObjectContext *moc = shown ? shown->safeMOC() : nullptr;
+        if (!moc)
+            return std::nullopt;
+        for (const char *entity :
+             {ContactSchema::entityName, CategorySchema::entityName, TagSchema::entityName}) {
+            if (ManagedObject *record = zqGetRecordObject(moc, QString::fromLatin1(entity), uid))
+                return BaseSchema(record).title();
+        }
+        return std::nullopt;
+    });
     ZRTreeRefresh::Providers providers;
     providers.library = [guard]() -> std::optional<ZRTreeLibrary> {
         const std::shared_ptr<ZRDorvaneLibrary> shown = guard ? guard->dorvaneLibrary() : nullptr;

@@ -1,12 +1,25 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "ListTestSupport.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZqView.h"
+#include "import/ZRDragMimeData.h"
 #include "library/ZRLibraryDocumentEvents.h"
 #include "list/ui/ZRDocumentListFactory.h"
+#include "model/CategorySchema.h"
+#include "model/SettingsSchema.h"
+#include "model/TagSchema.h"
+#include "window/ZRTreeItemModel.h"
 #include "window/ZRTreeRefresh.h"
 #include "window/ui/DestinationViewManager.h"
 #include "window/ui/ZRMainViewController.h"
+#include "window/ui/ZROutlineView.h"
+#include "window/ui/ZRPlaceholderViewController.h"
+#include "window/ui/ZRTreeController.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -47,6 +60,11 @@ protected:
         food = document(u"food"_s, 5).uid();
         save();
         library->handleDocumentsCount(); // an empty library would get the placeholder
+        // Dragged rows carry what the application's list hands out.
+        ZRDocumentListViewController::setDocumentsDragData(
+            [](const QList<DocumentSchema> &documents, const std::shared_ptr<ZRDorvaneLibrary> &from) {
+                return new ZRDragMimeData(from, documents);
+            });
         zrRegisterDocumentListDestinations(&settings);
         window.resize(900, 600);
         auto *host = new ZqView;
@@ -67,6 +85,7 @@ protected:
         for (const auto destination : {DestinationViewManager::Destination::documentList,
                                        DestinationViewManager::Destination::documentTable})
             DestinationViewManager::registerDestination(destination, {});
+        ZRDocumentListViewController::setDocumentsDragData({});
         ListFixture::TearDown();
     }
 
@@ -129,6 +148,159 @@ TEST_F(ZRMainViewControllerListTest, EachDocumentEventOfTheLibraryMovesTheListTh
         SCOPED_TRACE(c.name);
         EXPECT_EQ(reactionsTo(c.event), c.expected);
     }
+}
+
+TEST_F(ZRMainViewControllerListTest, AnEmptyListShowsTheEmptyStatePlaceholderBesideIt)
+{
+    main->handleSelectTreeNodeWithUID(u"filter/starred"_s);
+    settle();
+    list = dynamic_cast<ZRDocumentListViewController *>(main->manager()->documentListViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->arrayController()->rowCount(), 0);
+    auto *title = main->destinationView()->findChild<QLabel *>(u"textField"_s);
+    auto *subline = main->destinationView()->findChild<QLabel *>(u"sublineTextField"_s);
+    ASSERT_TRUE(title && subline);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->text(), zqLocalized(u"window.placeholder.title"_s));
+    EXPECT_EQ(subline->text(), zqLocalized(u"window.placeholder.subline"_s));
+    EXPECT_NE(qobject_cast<ZRPlaceholderViewController *>(
+                  ZqViewControllerBase::controllerOfView(title->parentWidget())),
+              nullptr);
+}
+
+// The rows of the documents dragged as the list hands them out, onto a node of the tree, with the
+// modifiers held; whether the tree took the drop.
+bool dragOntoNode(ZRDocumentListViewController &list,
+                  ZRMainViewController &main,
+                  const QList<DocumentSchema> &rows,
+                  const QString &uid,
+                  Qt::KeyboardModifiers modifiers)
+{
+    ZRDocumentArrayController *documents = list.arrayController();
+    QModelIndexList dragged;
+    for (const DocumentSchema &row : rows) {
+        const qsizetype at = documents->objects().indexOf(row.object());
+        if (at < 0)
+            return false;
+        dragged.append(documents->index(int(at), 0));
+    }
+    const std::unique_ptr<QMimeData> data(documents->mimeData(dragged));
+    if (!data) {
+        ADD_FAILURE() << "the list gave no drag data";
+        return false;
+    }
+    ZROutlineView *tree = main.treeController()->treeView();
+    tree->expandAll();
+    const QModelIndex node = main.treeController()->model()->indexForUid(uid);
+    if (!node.isValid())
+        return false;
+    tree->scrollTo(node);
+    const QPoint at = tree->visualRect(node).center();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, actions, data.get(), Qt::LeftButton, modifiers);
+    QApplication::sendEvent(tree->viewport(), &enter);
+    QDragMoveEvent move(at, actions, data.get(), Qt::LeftButton, modifiers);
+    QApplication::sendEvent(tree->viewport(), &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), actions, data.get(), Qt::LeftButton, modifiers);
+    QApplication::sendEvent(tree->viewport(), &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(ZRMainViewControllerListTest, DocumentsDraggedFromTheListOntoEachKindOfNodeTakeWhatTheNodeStandsFor)
+{
+    const QString acme = contact(u"Acme"_s);
+    CategorySchema travel(moc->insertObject(QString::fromLatin1(CategorySchema::entityName)));
+    travel.setTitle(u"Travel"_s);
+    TagSchema tax(moc->insertObject(QString::fromLatin1(TagSchema::entityName)));
+    tax.setTitle(u"Tax"_s);
+    SettingsSchema sections = *library->settingsShare();
+    sections.setSShowContact(true);
+    sections.setSShowCategory(true);
+    sections.setSShowTag(true);
+    save();
+    library->documentEvents()->announceRecordsChanged({});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return main->treeController()->model()->indexForUid(tax.uid()).isValid(); },
+                        5000));
+    const auto listOf = [&](const QString &node) {
+        main->handleSelectTreeNodeWithUID(node);
+        settle();
+        return dynamic_cast<ZRDocumentListViewController *>(main->manager()->documentListViewController());
+    };
+    list = listOf(u"all"_s);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->arrayController()->rowCount(), 3);
+    const DocumentSchema first(list->arrayController()->objects().at(0));
+    const DocumentSchema second(list->arrayController()->objects().at(1));
+
+    struct Case {
+        const char *name;
+        QString listed; // the node whose list the documents are dragged from
+        QString uid;
+        Qt::KeyboardModifiers modifiers;
+        std::function<bool(const DocumentSchema &)> took;
+    };
+
+    const std::vector<Case> cases = {
+        {"Starred",
+         u"all"_s,
+         u"filter/starred"_s,
+         Qt::NoModifier,
+         [](const DocumentSchema &d) { return d.star(); }},
+        {"StarredWithShift",
+         u"all"_s,
+         u"filter/starred"_s,
+         Qt::ShiftModifier,
+         [](const DocumentSchema &d) { return !d.star(); }},
+        {"Contact",
+         u"all"_s,
+         acme,
+         Qt::NoModifier,
+         [&](const DocumentSchema &d) { return d.contact() == acme; }},
+        {"NoContact",
+         u"all"_s,
+         u"contacts/unassigned"_s,
+         Qt::NoModifier,
+         [](const DocumentSchema &d) { return d.contact().isEmpty(); }},
+        {"Category",
+         u"all"_s,
+         travel.uid(),
+         Qt::NoModifier,
+         [&](const DocumentSchema &d) { return d.category() == travel.uid(); }},
+        {"Tag",
+         u"all"_s,
+         tax.uid(),
+         Qt::NoModifier,
+         [&](const DocumentSchema &d) { return d.zqTagsAsCommaSeparatedString() == u"Tax"_s; }},
+        {"TagWithShift",
+         u"all"_s,
+         tax.uid(),
+         Qt::ShiftModifier,
+         [](const DocumentSchema &d) { return d.zqTags().isEmpty(); }},
+        {"Trash",
+         u"all"_s,
+         u"trash"_s,
+         Qt::NoModifier,
+         [](const DocumentSchema &d) { return d.archived().value_or(false); }},
+        {"TrashWithShift",
+         u"trash"_s,
+         u"trash"_s,
+         Qt::ShiftModifier,
+         [](const DocumentSchema &d) { return !d.archived().value_or(false); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        list = listOf(c.listed);
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(dragOntoNode(*list, *main, {first, second}, c.uid, c.modifiers));
+        EXPECT_TRUE(c.took(first));
+        EXPECT_TRUE(c.took(second));
+    }
+    // A section heading takes nothing.
+    list = listOf(u"all"_s);
+    EXPECT_FALSE(dragOntoNode(*list, *main, {first}, u"contacts"_s, Qt::NoModifier));
 }
 
 } // namespace

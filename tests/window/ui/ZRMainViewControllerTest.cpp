@@ -7,11 +7,16 @@
 #include "foundation/ui/ZRActionRouter.h"
 #include "foundation/ui/ZRSplitView.h"
 #include "foundation/ui/ZqView.h"
+#include "library/ZRLibraryDocumentEvents.h"
+#include "model/ContactSchema.h"
+#include "model/SettingsSchema.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "window/ZRTreeItemModel.h"
 #include "window/ZRTreeRefresh.h"
 #include "window/ui/DestinationViewManager.h"
 #include "window/ui/ZROutlineView.h"
 #include "window/ui/ZRPlaceholderViewController.h"
+#include "window/ui/ZRScrollView.h"
 #include "window/ui/ZRTreeActions.h"
 #include "window/ui/ZRTreeController.h"
 #include "window/ui/ZRTreeItemPopover.h"
@@ -21,6 +26,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -275,4 +281,49 @@ TEST(ZRMainViewControllerTest, ABadgePassRepaintsTheRowsItNames)
     ASSERT_EQ(changed.count(), 1);
     const QModelIndex row = changed.first().at(0).toModelIndex();
     EXPECT_EQ(static_cast<ZRTreeObject *>(row.internalPointer())->uid(), u"trash"_s);
+}
+
+TEST(ZRMainViewControllerTest, ARecordRenamedElsewhereShowsItsNewTitleInTheTree)
+{
+    MainViewFixture f;
+    ManagedObjectContext *moc = f.library->moc().get();
+    ContactSchema contact(moc->insertObject(QString::fromLatin1(ContactSchema::entityName)));
+    contact.setTitle(u"Acme"_s);
+    f.library->settingsShare()->setSShowContact(true);
+    ASSERT_TRUE(moc->save());
+    f.library->documentEvents()->announceRecordsChanged({});
+    ZRTreeController *tree = f.controller->treeController();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->itemForUID(contact.uid()).isValid(); }, 5000));
+    drainWorkers();
+
+    // The sync renames the record and names it; no rebuild runs for an unsaved change.
+    contact.setTitle(u"Acme Supplies"_s);
+    ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateTreeCell, nullptr, {{u"uid"_s, contact.uid()}});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return tree->itemForUID(contact.uid()).data(Qt::DisplayRole).toString() == u"Acme Supplies"_s;
+        },
+        2000));
+}
+
+TEST(ZRMainViewControllerTest, ScrollingTheTreeClosesTheNodePopover)
+{
+    MainViewFixture f;
+    ZROutlineView *tree = f.controller->treeController()->treeView();
+    ASSERT_NE(tree->findChild<ZRScrollView *>(), nullptr);
+    int closes = 0;
+    QObject observer;
+    ZqNotificationCenter::defaultCenter().addObserver(&observer,
+                                                      zq_showTreeItemPopover,
+                                                      nullptr,
+                                                      [&closes](const ZqNotification &notification) {
+                                                          if (!notification.object)
+                                                              ++closes;
+                                                      });
+    f.window.resize(900, 120);
+    tree->expandAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->verticalScrollBar()->maximum() > 0; }, 2000));
+    tree->verticalScrollBar()->setValue(tree->verticalScrollBar()->maximum());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closes == 1; }, 2000));
+    ZqNotificationCenter::defaultCenter().removeObserver(&observer);
 }
