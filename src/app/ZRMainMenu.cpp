@@ -140,6 +140,11 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
 
     // The document list answers the sort entries while it is shown, and checks its field and direction.
     QMenu *view = menuBar->addMenu(zqLocalized(u"app.menu.view"_s));
+    // The source tree answers these while a library window shows it, and checks the form shown now; the
+    // item's data is the view mode it chooses.
+    routed(view, u"doUpdateViewMode:"_s, u"app.menu.viewAsList"_s, QKeySequence(u"Ctrl+1"_s))->setData(0);
+    routed(view, u"doUpdateViewMode:"_s, u"app.menu.viewAsTable"_s, QKeySequence(u"Ctrl+2"_s))->setData(1);
+    view->addSeparator();
     QMenu *sort = view->addMenu(zqLocalized(u"Sort By"_s));
     sort->menuAction()->setObjectName(u"sortMenu"_s);
     zrAddSortItems(sort);

@@ -20,6 +20,7 @@
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/ZRDocumentListFactory.h"
 #include "list/ui/ZRDocumentListViewController.h"
+#include "list/ui/ZRDocumentTableViewController.h"
 #include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
 #include "model/ModelPredicates.h"
@@ -374,6 +375,40 @@ TEST_F(LibraryWindowMenuTest, SortEntriesResortTheListAndCheckTheFieldAndDirecti
               (QStringList{u"bolts"_s, u"paper"_s, u"coffee"_s}));
     Q_EMIT sortMenu->aboutToShow();
     EXPECT_EQ(checkedEntries(sortMenu), (QStringList{u"doSortByDate:"_s, u"doSortDescending:"_s}));
+}
+
+TEST_F(LibraryWindowMenuTest, TheViewMenuSwitchesBetweenTheListAndTheTableAndChecksTheFormShown)
+{
+    QAction *asList = menuItem(u"doUpdateViewMode:"_s);
+    ASSERT_NE(asList, nullptr);
+    auto *viewMenu = qobject_cast<QMenu *>(asList->parent());
+    ASSERT_NE(viewMenu, nullptr);
+    QList<QAction *> forms;
+    for (QAction *entry : viewMenu->actions()) {
+        if (entry->objectName() == u"doUpdateViewMode:"_s)
+            forms.append(entry);
+    }
+    ASSERT_EQ(forms.size(), 2);
+    QAction *asTable = forms.at(1);
+    EXPECT_FALSE(asTable->shortcut().isEmpty());
+    EXPECT_NE(asList->shortcut(), asTable->shortcut());
+    const auto checked = [&] {
+        Q_EMIT viewMenu->aboutToShow();
+        return QList<bool>{asList->isChecked(), asTable->isChecked()};
+    };
+    EXPECT_EQ(qobject_cast<ZRDocumentTableViewController *>(list()), nullptr);
+    EXPECT_EQ(checked(), (QList<bool>{true, false}));
+    ASSERT_TRUE(asTable->isEnabled());
+
+    asTable->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<ZRDocumentTableViewController *>(list()); }, 5000));
+    EXPECT_EQ(checked(), (QList<bool>{false, true}));
+
+    asList->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return list() && !qobject_cast<ZRDocumentTableViewController *>(list()); },
+                        5000));
+    EXPECT_EQ(checked(), (QList<bool>{true, false}));
 }
 
 TEST_F(LibraryWindowMenuTest, CopyFollowsTheListsSelectionWhileTheListHasTheFocus)
