@@ -76,8 +76,6 @@ void ZRDestinationStandIn::performCleanup()
 QString ZRDestinationStandIn::text() const
 {
     switch (m_kind) {
-    case Kind::placeholder:
-        return zqLocalized(u"list.placeholder.noDocuments"_s);
     case Kind::dashboard: {
         // The selected rows, else every row: counted on the model the list draws, not copied out of it.
         qsizetype count = 0;

@@ -11,16 +11,16 @@
 
 class ZRDorvaneLibrary;
 
-// Stands in the pane beside the document list for the detail view, the empty-state placeholder and the
-// dashboard until those views register their own: it names what it stands for (the title of the document
-// whose uid it represents, the number of documents, or that the list is empty). The dashboard's stand-in
+// Stands in the pane beside the document list for the detail view and the dashboard until those views
+// register their own: it names what it stands for (the title of the document whose uid it represents, or
+// the number of documents). The dashboard's stand-in
 // follows the list's array controller. Main thread.
 class ZRDestinationStandIn : public ZqViewController
 {
     Q_OBJECT
 
 public:
-    enum class Kind { detail, placeholder, dashboard };
+    enum class Kind { detail, dashboard };
 
     // The library is held weakly; the detail stand-in reads its document there.
     ZRDestinationStandIn(Kind kind,

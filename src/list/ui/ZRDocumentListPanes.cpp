@@ -2,7 +2,9 @@
 #include "list/ui/ZRDocumentListPanes.h"
 
 #include "foundation/ui/ZqViewControllerBase.h"
+#include "library/ZRDorvaneLibrary.h"
 #include "list/ui/ZRDestinationStandIn.h"
+#include "window/ui/ZRPlaceholderViewController.h"
 
 #include <QHash>
 
@@ -17,15 +19,8 @@ QHash<int, ZRDocumentListPaneMaker> &registrations()
 
 ZRDestinationStandIn::Kind standInKind(ZRDocumentListPane pane)
 {
-    switch (pane) {
-    case ZRDocumentListPane::detail:
-        return ZRDestinationStandIn::Kind::detail;
-    case ZRDocumentListPane::placeholder:
-        return ZRDestinationStandIn::Kind::placeholder;
-    case ZRDocumentListPane::dashboard:
-        break;
-    }
-    return ZRDestinationStandIn::Kind::dashboard;
+    return pane == ZRDocumentListPane::detail ? ZRDestinationStandIn::Kind::detail
+                                              : ZRDestinationStandIn::Kind::dashboard;
 }
 
 } // namespace
@@ -43,6 +38,13 @@ std::unique_ptr<ZqViewControllerBase> zrMakeDocumentListPane(ZRDocumentListPane 
 {
     if (const ZRDocumentListPaneMaker maker = registrations().value(int(pane)))
         return maker(context);
+    // The empty list's placeholder is the window's own, with its texts and the link to the import help.
+    if (pane == ZRDocumentListPane::placeholder) {
+        std::unique_ptr<ZqViewControllerBase> placeholder(
+            ZqViewControllerBase::create<ZRPlaceholderViewController>());
+        placeholder->setOwnLibrary(context.library);
+        return placeholder;
+    }
     std::unique_ptr<ZRDestinationStandIn> standIn(
         ZqViewControllerBase::create<ZRDestinationStandIn>(standInKind(pane), context.library));
     if (pane == ZRDocumentListPane::dashboard)
