@@ -7,6 +7,7 @@
 #include "banking/ZRPaymentQRCode.h"
 #include "banking/ZRPaymentReason.h"
 #include "banking/ZRSepaTransfer.h"
+#include "detail/ui/ZRIBANTextField.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
@@ -92,7 +93,7 @@ QWidget *ZRInfoBank::loadView()
 {
     QVBoxLayout *content = nullptr;
     QWidget *panelView = makePanelView(u"info.bank"_s, &content);
-    m_ibanField = new ZRTextField(panelView);
+    m_ibanField = new ZRIBANTextField(panelView);
     m_ibanField->setObjectName(u"ibanField"_s);
     content->addWidget(m_ibanField);
     auto *row = new QHBoxLayout;

@@ -17,7 +17,7 @@ class QSettings;
 class QToolButton;
 class ZRPaymentError;
 class ZRPaymentOrder;
-class ZRTextField;
+class ZRIBANTextField;
 class ZqTextBinding;
 
 // The bank panel: the payee's IBAN, a pay button showing the chosen payment target and a menu of
@@ -62,7 +62,7 @@ public:
     using UrlOpener = std::function<bool(const QUrl &url)>;
     void setUrlOpener(UrlOpener opener);
 
-    ZRTextField *ibanField() const { return m_ibanField; }
+    ZRIBANTextField *ibanField() const { return m_ibanField; }
 
     QToolButton *payButton() const { return m_payButton; }
 
@@ -90,7 +90,7 @@ private:
     void showOnPayButton(const QAction *entry);
     std::optional<SettingsSchema> sharedSettings() const;
 
-    ZRTextField *m_ibanField = nullptr;
+    ZRIBANTextField *m_ibanField = nullptr;
     ZqTextBinding *m_ibanBinding = nullptr;
     QToolButton *m_payButton = nullptr;
     QToolButton *m_menuButton = nullptr;

@@ -60,6 +60,9 @@ void ZqTextBinding::commit()
     const QString typed = fieldText();
     if (typed == m_shownText || !m_accessors.write)
         return;
+    // A text the field's validator refuses stays in the field, unstored, for the user to mend.
+    if (m_lineEdit && !m_lineEdit->hasAcceptableInput())
+        return;
     if ((m_lineEdit && m_lineEdit->isReadOnly()) || (m_textEdit && m_textEdit->isReadOnly()))
         return setFieldText(m_shownText);
     QVariant value = typed;

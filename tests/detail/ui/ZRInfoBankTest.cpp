@@ -3,6 +3,7 @@
 
 #include "SidebarTestSupport.h"
 #include "banking/ZRBankingHandoff.h"
+#include "detail/ui/ZRIBANTextField.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqNotificationCenter.h"
@@ -10,11 +11,14 @@
 #include "foundation/ui/ZRBasicControls.h"
 #include "model/ContactSchema.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
 
@@ -285,4 +289,61 @@ TEST_F(ZRInfoBankTest, HandoffAndSelectedTextReason)
     // Without a text nothing is paid.
     ZqNotificationCenter::defaultCenter().post(zq_shouldPerformPayment);
     EXPECT_EQ(opened.size(), 2);
+}
+
+TEST_F(ZRInfoBankTest, AnInvalidIbanKeepsTheFieldInEditingAndNothingIsStored)
+{
+    ZRInfoBank *bank = bankPanel();
+    ZRIBANTextField *field = bank->ibanField();
+    auto *elsewhere = new QLineEdit(sidebar->view());
+    elsewhere->show();
+    QApplication::setActiveWindow(field->window());
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+    const auto typeAndLeave = [&](const QString &typed) {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        elsewhere->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+
+    struct Case {
+        const char *name;
+        QString typed;
+        bool accepted;
+        QString stored;
+    };
+
+    const std::vector<Case> cases = {
+        {"WrongCheckDigits", u"DE89 3704 0044 0532 0130 01"_s, false, payeeIban},
+        {"TooShort", u"DE8937040044"_s, false, payeeIban},
+        {"NoCountry", u"XX89370400440532013000"_s, false, payeeIban},
+        {"ValidWithBlanksAndLowerCase",
+         u"gb82 west 1234 5698 7654 32"_s,
+         true,
+         u"gb82 west 1234 5698 7654 32"_s},
+        {"EmptyClears", QString(), true, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!field->hasFocus()) {
+            field->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+        }
+        typeAndLeave(c.typed);
+        EXPECT_EQ(field->hasFocus(), !c.accepted);
+        EXPECT_EQ(field->text(), c.typed);
+        EXPECT_EQ(document().iban(), c.stored);
+        if (!c.accepted) {
+            // Escape gives up the edit: the stored IBAN shows again, and the field lets the focus go.
+            QTest::keyClick(field, Qt::Key_Escape);
+            EXPECT_EQ(field->text(), payeeIban);
+            elsewhere->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(elsewhere->hasFocus());
+        }
+    }
 }
