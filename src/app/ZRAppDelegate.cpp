@@ -23,6 +23,7 @@
 #include "foundation/ui/ZqLibraryOpenPanel.h"
 #include "foundation/ui/ZqUserNotifications.h"
 #include "library/LibraryPackage.h"
+#include "list/ZqDateTimeTransformer.h"
 #include "settings/ZqUserDefaults.h"
 
 #include <QApplication>
@@ -125,6 +126,8 @@ ZRAppDelegate::ZRAppDelegate(Services services, QObject *parent)
     zqInstallTemplateServices(std::move(libraryValues));
     ZRContentTextFinders::install();
     ZRValueTransformer::registerFoundationTransformers();
+    ZRValueTransformer::setValueTransformer(std::make_shared<ZqDateTimeTransformer>(),
+                                            ZqDateTimeTransformer::name);
 }
 
 ZRAppDelegate::~ZRAppDelegate()

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "detail/ui/ZRInfoID.h"
 
-#include "foundation/ZqIsDebug.h"
+#include "foundation/ZRValueTransformer.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqLogger.h"
+#include "list/ZqDateTimeTransformer.h"
 
 #include <QClipboard>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 QWidget *ZRInfoID::loadView()
 {
@@ -50,14 +53,18 @@ void ZRInfoID::refresh()
     const std::optional<DocumentSchema> shown = document();
     m_uid->setText(shown ? shown->uid() : QString());
     QStringList dates;
-    if (shown && zqIsDebug()) {
-        const QLocale locale;
-        if (shown->dateCreated().isValid())
-            dates << zqLocalized(QStringLiteral("Created")) + QStringLiteral(": ")
-                         + locale.toString(shown->dateCreated().toLocalTime(), QLocale::ShortFormat);
-        if (shown->dateUpdated().isValid())
-            dates << zqLocalized(QStringLiteral("Updated")) + QStringLiteral(": ")
-                         + locale.toString(shown->dateUpdated().toLocalTime(), QLocale::ShortFormat);
+    if (shown && m_showsDates) {
+        // The dates read with date and time, as every date of the sidebar that shows its time.
+        const std::shared_ptr<const ZRValueTransformer> format =
+            ZRValueTransformer::valueTransformerForName(ZqDateTimeTransformer::name);
+        if (!format)
+            zqLogWarning(u"#info No transformer named ZqDateTimeTransformer: the dates are left out"_s);
+        const auto line = [&](const QString &label, const QDateTime &date) {
+            if (format && date.isValid())
+                dates << zqLocalized(label) + u": "_s + format->transformedValue(date).toString();
+        };
+        line(u"Created"_s, shown->dateCreated());
+        line(u"Updated"_s, shown->dateUpdated());
     }
     m_dates->setText(dates.join(QLatin1Char('\n')));
     m_dates->setVisible(!dates.isEmpty());

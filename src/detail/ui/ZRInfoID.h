@@ -7,7 +7,7 @@ class QLabel;
 class QToolButton;
 
 // The identifier panel: the document's uid in a framed, selectable row with a button that copies it; with
-// the "Debug" default also when the document was created and last updated.
+// the "Debug" default (the panel list says so) also when the document was created and last updated.
 class ZRInfoID : public ZRInfoPanel
 {
     Q_OBJECT
@@ -21,6 +21,11 @@ public:
     // Puts the whole uid (the empty text without one) on the clipboard.
     void copyIdentifier();
 
+    // Whether the creation and update lines show; set before the panel is shown.
+    void setShowsDates(bool shows) { m_showsDates = shows; }
+
+    QLabel *datesLabel() const { return m_dates; }
+
 protected:
     QWidget *loadView() override;
     void refresh() override;
@@ -29,4 +34,5 @@ private:
     QLabel *m_uid = nullptr;
     QToolButton *m_copy = nullptr;
     QLabel *m_dates = nullptr;
+    bool m_showsDates = false;
 };

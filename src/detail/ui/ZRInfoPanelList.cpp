@@ -23,12 +23,13 @@ ZqListedView::Controllers zrInfoPanels(const DocumentSchema &document,
                                        bool debug)
 {
     ZqListedView::Controllers panels;
-    const auto append = [&]<typename Panel>(bool shown) {
+    const auto append = [&]<typename Panel>(bool shown) -> Panel * {
         if (!shown)
-            return;
+            return nullptr;
         Panel *panel = ZqViewControllerBase::create<Panel>();
         panel->setOwnLibrary(library);
         panels.emplace_back(panel);
+        return panel;
     };
     const auto shows = [&](bool (SettingsSchema::*setting)() const) {
         return settings && ((*settings).*setting)();
@@ -46,7 +47,8 @@ ZqListedView::Controllers zrInfoPanels(const DocumentSchema &document,
     append.operator()<ZRInfoNotes>(shows(&SettingsSchema::sShowNotes));
     append.operator()<InfoPayment>(!plain && shows(&SettingsSchema::sShowPayment));
     append.operator()<ZRInfoBank>(!plain && shows(&SettingsSchema::sShowBank));
-    append.operator()<ZRInfoID>(shows(&SettingsSchema::sShowID));
+    if (ZRInfoID *identifier = append.operator()<ZRInfoID>(shows(&SettingsSchema::sShowID)))
+        identifier->setShowsDates(debug);
     append.operator()<ZRInfoDebug>(debug);
     return panels;
 }
