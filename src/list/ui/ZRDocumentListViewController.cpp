@@ -517,28 +517,6 @@ void ZRDocumentListViewController::addActions()
     d->actions.add(u"doShowDashboard:"_s, [this](QObject *) { doShowDashboard(); });
 }
 
-QMenu *ZRDocumentListViewController::sortMenu()
-{
-    if (d->sortMenu)
-        return d->sortMenu;
-    d->sortMenu = new QMenu(zqLocalized(u"Sort By"_s));
-    connect(this, &QObject::destroyed, d->sortMenu, &QObject::deleteLater);
-    zrAddSortItems(d->sortMenu);
-    for (QAction *item : d->sortMenu->actions()) {
-        if (!item->isSeparator())
-            connect(item, &QAction::triggered, this, [this, item] {
-                performAction(item->objectName(), item);
-            });
-    }
-    connect(d->sortMenu, &QMenu::aboutToShow, this, [this] {
-        for (QAction *item : d->sortMenu->actions()) {
-            if (!item->objectName().isEmpty())
-                validateAction(item->objectName(), item);
-        }
-    });
-    return d->sortMenu;
-}
-
 // MARK: set-up and notifications
 
 void ZRDocumentListViewController::setupViewControllers()

@@ -199,8 +199,6 @@ public:
     void doSortByUpdated();
     void doSortAscending();
     void doSortDescending();
-    // The sort menu; its entries are checked for the current field and direction each time it opens.
-    QMenu *sortMenu();
 
     // The list's named actions ("copy:", "doMoveUp:", "doSortByDate:", ...); validating a sort item checks
     // it when it names the current field or direction.

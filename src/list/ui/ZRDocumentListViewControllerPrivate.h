@@ -49,7 +49,6 @@ public:
     QPointer<ZqView> destinationView;
     QPointer<ZRDocumentTableCellView> cellView;
     QPointer<QWidget> searchField;
-    QPointer<QMenu> sortMenu;
     QPointer<QMenu> contextMenu;
     // The uid of the document under the last context click: the merge target, by identity rather than
     // by a row that a later fetch may give to another document.

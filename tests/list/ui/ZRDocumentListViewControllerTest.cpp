@@ -7,6 +7,7 @@
 #include "library/ZRLibraryDocumentEvents.h"
 #include "list/ui/DocumentListDestinationManager.h"
 #include "list/ui/ZRLibraryViewState.h"
+#include "list/ui/ZRSortMenu.h"
 #include "support/OpenLibraryScope.h"
 
 #include <QAction>
@@ -122,12 +123,14 @@ TEST_F(ZRDocumentListViewControllerTest, SortSettingsPersistOnlyWhenChangedAndUn
               SortDescriptor::Comparison::localizedCaseInsensitive);
     EXPECT_EQ(titles(list->arrayController()->arrangedDocuments()),
               (QStringList{u"food"_s, u"ticket"_s, u"old"_s, u"bread"_s}));
-    QMenu *menu = list->sortMenu();
-    Q_EMIT menu->aboutToShow();
+    // The View menu's sort entries, as the window validates them along its action chain.
+    QMenu menu;
+    zrAddSortItems(&menu);
     QStringList checked;
-    for (QAction *item : menu->actions())
-        if (item->isChecked())
+    for (QAction *item : menu.actions()) {
+        if (!item->isSeparator() && list->validateAction(item->objectName(), item) && item->isChecked())
             checked << item->objectName();
+    }
     EXPECT_EQ(checked, (QStringList{u"doSortByProvider:"_s, u"doSortDescending:"_s}));
 
     settings.remove(u"sortByField"_s);
