@@ -8,6 +8,9 @@
 
 void sortStringsLocalizedCaseInsensitive(QStringList &strings)
 {
+    // Opening a collator costs more than most lists take to sort: a list of one is already in order.
+    if (strings.size() < 2)
+        return;
     // The descriptor makes the comparator open its collator; without one it compares code units.
     const SortComparator comparator(
         {SortDescriptor{QString(), true, SortDescriptor::Comparison::localizedCaseInsensitive}});
