@@ -137,12 +137,16 @@ int main(int argc, char **argv)
     });
     const double seconds = wall.nsecsElapsed() / 1e9;
     const double total = totalNs / 1e9;
-    std::printf("imported %d of %d documents on %d threads in %.2f s: %.1f documents per second (goal 100)\n",
-                session->importCount.load(),
-                documentCount,
-                threads,
-                seconds,
-                session->importCount / seconds);
+    const double perSecond = session->importCount / seconds;
+    std::printf(
+        "imported %d of %d documents on %d threads in %.2f s: %.1f documents per second, goal at least "
+        "200: %s\n",
+        session->importCount.load(),
+        documentCount,
+        threads,
+        seconds,
+        perSecond,
+        perSecond >= 200 ? "met" : "missed");
     std::printf("operation time %.2f s over all threads, per document %.1f ms:\n",
                 total,
                 1000 * total / documentCount);
@@ -158,6 +162,11 @@ int main(int argc, char **argv)
     share("final save, count and notifications", successNs);
     share("the rest (context, clean-up)",
           totalNs - contentNs - featuresNs - duplicateNs - recordNs - applyNs - finishNs - successNs);
+    // Both over all threads in the same run: the whole operation against its text and feature script.
+    const double ratio = featuresNs > 0 ? double(totalNs) / double(featuresNs) : 0;
+    std::printf("operation / text and feature script: %.2f, goal at most 1.5: %s\n",
+                ratio,
+                ratio > 0 && ratio <= 1.5 ? "met" : "missed");
     library->close();
     return 0;
 }

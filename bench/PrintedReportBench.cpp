@@ -93,18 +93,23 @@ int main(int argc, char **argv)
 
     timer.restart();
     document.render();
+    const double layoutSeconds = timer.elapsed() / 1000.0;
     std::printf("laid out %lld pages in %.1f s, peak %.0f MiB\n",
                 qlonglong(document.pages().size()),
-                timer.elapsed() / 1000.0,
+                layoutSeconds,
                 peakMiB());
 
     QTemporaryDir folder;
     const QString path = folder.filePath(u"report.pdf"_s);
     timer.restart();
     document.writePdf(path);
+    const double saveSeconds = timer.elapsed() / 1000.0;
     std::printf("saved as PDF in %.1f s (%.1f MB), peak %.0f MiB (goal under 500 MiB)\n",
-                timer.elapsed() / 1000.0,
+                saveSeconds,
                 QFileInfo(path).size() / 1e6,
                 peakMiB());
+    std::printf("laid out and saved in %.1f s, goal under 20 s: %s\n",
+                layoutSeconds + saveSeconds,
+                layoutSeconds + saveSeconds < 20 ? "met" : "missed");
     return 0;
 }

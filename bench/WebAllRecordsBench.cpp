@@ -83,10 +83,11 @@ int main(int argc, char *argv[])
         const double answeredMs = double(total.nsecsElapsed()) / 1e6;
         tick.stop();
         std::printf(
-            "run %d: /all answered in %.0f ms, %lld bytes; longest main-thread stall %.1f ms (goal %.0f "
-            "ms)\n",
+            "run %d: /all answered in %.0f ms (goal under 1000 ms: %s), %lld bytes; longest main-thread "
+            "stall %.1f ms (goal %.0f ms)\n",
             run + 1,
             answeredMs,
+            answeredMs < 1000 ? "met" : "missed",
             static_cast<long long>(task->data().size()),
             longestStallMs,
             stallGoalMs);
