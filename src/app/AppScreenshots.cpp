@@ -7,8 +7,10 @@
 #include "app/AppDemoScreenshots.h"
 #include "app/AppDetailScreenshots.h"
 #include "app/AppImportScreenshots.h"
+#include "app/AppListServices.h"
 #include "app/AppScreenshotsActions.h"
 #include "app/AppScreenshotsOpening.h"
+#include "app/AppTreeListScreenshots.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRLibraryController.h"
@@ -78,37 +80,6 @@ void fillLibrary(ZRDorvaneLibrary &library)
     ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateView);
 }
 
-// Opens the menu bar's menu at index and, when given, its submenu holding the item named submenuAction;
-// saves the window and the open menus together.
-bool shootOpenMenu(QWidget &window, int index, const QString &submenuAction, const QString &file)
-{
-    QMenuBar *bar = static_cast<QMainWindow &>(window).menuBar();
-    QAction *title = bar->actions().at(index);
-    QMenu *menu = title->menu();
-    menu->popup(bar->mapToGlobal(bar->actionGeometry(title).bottomLeft()));
-    zqSettleForScreenshot(300);
-    QRect area = window.frameGeometry().united(menu->geometry());
-    QMenu *submenu = nullptr;
-    if (QAction *entry = ZRAppDelegate::findMenuItem(menu->actions(), submenuAction)) {
-        for (QAction *item : menu->actions()) {
-            if (item->menu() && item->menu()->actions().contains(entry))
-                submenu = item->menu();
-        }
-        if (submenu) {
-            menu->setActiveAction(submenu->menuAction());
-            submenu->popup(menu->mapToGlobal(menu->actionGeometry(submenu->menuAction()).topRight()));
-            zqSettleForScreenshot(300);
-            area = area.united(submenu->geometry());
-        }
-    }
-    const bool saved = zqSaveScreenArea(area.adjusted(-8, -8, 8, 8), file);
-    if (submenu)
-        submenu->hide();
-    menu->hide();
-    zqSettleForScreenshot(100);
-    return saved;
-}
-
 // The Edit menu (with the list focused and a row selected) and the View menu's sort entries open, then
 // the list sorted by contact, Z to A, through those entries.
 bool shootMenus(ZRDorvaneWindow &window, const QString &output)
@@ -118,7 +89,7 @@ bool shootMenus(ZRDorvaneWindow &window, const QString &output)
         return false;
     list->setFocus();
     list->selectRow(0);
-    bool ok = shootOpenMenu(window, 1, {}, output + u"/library-window-edit-menu.png"_s);
+    bool ok = zrShootOpenMenu(window, 1, {}, output + u"/library-window-edit-menu.png"_s);
     QAction *byContact = ZRAppDelegate::findMenuItem(window.menuBar()->actions(), u"doSortByProvider:"_s);
     QAction *descending = ZRAppDelegate::findMenuItem(window.menuBar()->actions(), u"doSortDescending:"_s);
     if (!byContact || !descending)
@@ -126,7 +97,11 @@ bool shootMenus(ZRDorvaneWindow &window, const QString &output)
     byContact->trigger();
     descending->trigger();
     zqSettleForScreenshot(300);
-    ok = shootOpenMenu(window, 2, u"doSortByProvider:"_s, output + u"/library-window-sort-menu.png"_s) && ok;
+    ok = zrShootOpenMenu(window,
+                         zrMenuIndexHolding(window, u"doSortByProvider:"_s),
+                         u"doSortByProvider:"_s,
+                         output + u"/library-window-sort-menu.png"_s)
+         && ok;
     return zqSaveScreenshot(window, output + u"/library-window-sorted.png"_s) && ok;
 }
 
@@ -190,6 +165,7 @@ bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory,
     ok = zqSaveScreenshot(*window, output + u"/library-window.png"_s) && ok;
     ok = shootMenus(*window, output) && ok;
     ok = shootParts(*window, listDefaults, output) && ok;
+    ok = zrShootTreeAndList(*window, *document->library(), output) && ok;
     ok = zrShootImportWindows(*document, output) && ok;
     // A scanned receipt to show may be named in DK_SCANNED_RECEIPT.
     ok = zrShootDetailView(*window, *document->library(), qEnvironmentVariable("DK_SCANNED_RECEIPT"), output)
@@ -201,6 +177,48 @@ bool shootLibraryWindow(ZRDorvaneLibraryFactory &factory,
 }
 
 } // namespace
+
+int zrMenuIndexHolding(QWidget &window, const QString &action)
+{
+    const QList<QAction *> titles = static_cast<QMainWindow &>(window).menuBar()->actions();
+    for (int index = 0; index < titles.size(); ++index) {
+        QMenu *menu = titles.at(index)->menu();
+        if (menu && ZRAppDelegate::findMenuItem(menu->actions(), action))
+            return index;
+    }
+    return -1;
+}
+
+bool zrShootOpenMenu(QWidget &window, int index, const QString &submenuAction, const QString &file)
+{
+    if (index < 0)
+        return false;
+    QMenuBar *bar = static_cast<QMainWindow &>(window).menuBar();
+    QAction *title = bar->actions().at(index);
+    QMenu *menu = title->menu();
+    menu->popup(bar->mapToGlobal(bar->actionGeometry(title).bottomLeft()));
+    zqSettleForScreenshot(300);
+    QRect area = window.frameGeometry().united(menu->geometry());
+    QMenu *submenu = nullptr;
+    if (QAction *entry = ZRAppDelegate::findMenuItem(menu->actions(), submenuAction)) {
+        for (QAction *item : menu->actions()) {
+            if (item->menu() && item->menu()->actions().contains(entry))
+                submenu = item->menu();
+        }
+        if (submenu) {
+            menu->setActiveAction(submenu->menuAction());
+            submenu->popup(menu->mapToGlobal(menu->actionGeometry(submenu->menuAction()).topRight()));
+            zqSettleForScreenshot(300);
+            area = area.united(submenu->geometry());
+        }
+    }
+    const bool saved = zqSaveScreenArea(area.adjusted(-8, -8, 8, 8), file);
+    if (submenu)
+        submenu->hide();
+    menu->hide();
+    zqSettleForScreenshot(100);
+    return saved;
+}
 
 int main(int argc, char *argv[])
 {
@@ -214,6 +232,7 @@ int main(int argc, char *argv[])
     ZqUserDefaults defaults(settingsFolder.filePath(u"settings.ini"_s));
     QSettings listDefaults(settingsFolder.filePath(u"settings.ini"_s), QSettings::IniFormat);
     zrRegisterDocumentListDestinations(&listDefaults);
+    zrInstallListServices();
     zrRegisterDetailPane(&listDefaults);
     ZRInfoViewController::registerAsInfoSidebar();
     ZRAppDelegate::Services services;

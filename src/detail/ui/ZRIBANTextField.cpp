@@ -30,6 +30,20 @@ ZRIBANTextField::ZRIBANTextField(QWidget *parent)
     : ZRTextField(parent)
 {
     setValidator(new IBANValidator(this));
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (hasAcceptableInput())
+            markRefused(false);
+    });
+}
+
+void ZRIBANTextField::markRefused(bool refused)
+{
+    if (property("refused").toBool() == refused)
+        return;
+    setProperty("refused", refused);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, refused ? QColor(0xc0, 0x1c, 0x28) : QPalette().color(QPalette::Text));
+    setPalette(colours);
 }
 
 bool ZRIBANTextField::isValidObject(const QString &text)
@@ -54,6 +68,8 @@ void ZRIBANTextField::focusOutEvent(QFocusEvent *event)
     // A refused text keeps the field in editing. The window losing its activation, or a menu opening, is
     // no end of editing: the field keeps its text and gets the focus back with its window.
     const Qt::FocusReason reason = event->reason();
+    if (!hasAcceptableInput())
+        markRefused(true);
     if (hasAcceptableInput() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
         || !isEnabled() || isReadOnly() || !isVisible())
         return;
@@ -68,8 +84,11 @@ void ZRIBANTextField::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && !hasAcceptableInput()) {
         setText(m_textAtFocusIn);
+        markRefused(false);
         event->accept();
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !hasAcceptableInput())
+        markRefused(true);
     ZRTextField::keyPressEvent(event);
 }

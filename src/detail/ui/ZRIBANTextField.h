@@ -9,7 +9,8 @@
 
 // The entry of a payee's IBAN. It accepts an empty text or a valid IBAN (country format and check digits;
 // blanks and lower case are fine); any other text keeps the field in editing, so neither Return nor
-// leaving the field hands it on and nothing is stored. Escape puts back the text editing began with.
+// leaving the field hands it on and nothing is stored; the refused text shows in red until it is mended.
+// Escape puts back the text editing began with.
 // While editing, the placeholder stays the one the field had when editing began. Main thread.
 class ZRIBANTextField : public ZRTextField
 {
@@ -29,6 +30,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void markRefused(bool refused);
+
     std::optional<QString> m_oldPlaceholderString;
     QString m_textAtFocusIn;
 };

@@ -337,6 +337,7 @@ TEST_F(ZRInfoBankTest, AnInvalidIbanKeepsTheFieldInEditingAndNothingIsStored)
         EXPECT_EQ(field->hasFocus(), !c.accepted);
         EXPECT_EQ(field->text(), c.typed);
         EXPECT_EQ(document().iban(), c.stored);
+        EXPECT_EQ(field->property("refused").toBool(), !c.accepted); // shown in red
         if (!c.accepted) {
             // Escape gives up the edit: the stored IBAN shows again, and the field lets the focus go.
             QTest::keyClick(field, Qt::Key_Escape);
