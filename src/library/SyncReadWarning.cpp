@@ -9,7 +9,7 @@
 namespace
 {
 
-constexpr std::array<const char *, 1> caseNames{"transactionsSkipped"};
+constexpr std::array<const char *, 3> caseNames{"transactionsSkipped", "changeLinesDropped", "newerFormat"};
 
 } // namespace
 

@@ -13,7 +13,12 @@ public:
     enum class Case {
         // Transaction files of other machines that were missing or damaged for too long, or in a
         // rebuild, and that the reader went on without. count: how many.
-        transactionsSkipped
+        transactionsSkipped,
+        // Change lines of other machines' files that could not be read and were left out. count: how many.
+        changeLinesDropped,
+        // Files of other machines written in a newer format than this version reads: held back whole until
+        // this computer is updated. count: how many machines.
+        newerFormat
     };
 
     SyncReadWarning(Case errorCase, qint64 count);

@@ -5,7 +5,19 @@
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+
+namespace
+{
+
+QString settlesKey()
+{
+    return QStringLiteral("settles");
+}
+
+} // namespace
 
 QString userLogFilterRawValue(UserLogFilter filter)
 {
@@ -83,8 +95,31 @@ void UserLogStore::add(UserLogLevel level, const QString &message, const QVarian
     append(UserLogEntry{QUuid::createUuid(), QDateTime::currentDateTime(), level, message, userInfo});
 }
 
+QVariant zqUserLogSettlesUserInfo(const QString &subject)
+{
+    return QVariantMap{{settlesKey(), subject}};
+}
+
+void UserLogStore::settle(const QString &subject)
+{
+    // The subject as a whole name: "client.1" does not settle "client.12".
+    const QRegularExpression named(QRegularExpression::escape(subject) + QStringLiteral("(?![0-9A-Za-z])"));
+    bool remaining = false;
+    for (UserLogEntry &entry : m_entries) {
+        if (entry.level == UserLogLevel::warn && named.match(entry.message).hasMatch())
+            entry.level = UserLogLevel::info;
+        remaining = remaining || entry.level != UserLogLevel::info;
+    }
+    m_hasWarningsOrErrors = remaining;
+}
+
 void UserLogStore::append(const UserLogEntry &entry)
 {
+    if (entry.userInfo.typeId() == QMetaType::QVariantMap) {
+        const QString subject = entry.userInfo.toMap().value(settlesKey()).toString();
+        if (!subject.isEmpty())
+            settle(subject);
+    }
     m_entries.append(entry);
     // Set before the signal: its receivers (the log tab's badge) read the flag.
     if (entry.level != UserLogLevel::info)

@@ -22,6 +22,11 @@ struct UserLogEntry {
 
 enum class UserLogFilter { all, warnAndError, errorOnly };
 
+// The user info of a user-log line that settles the earlier warnings naming `subject` (a sync file's
+// "client.index"): once it is in the log they are kept as information and no longer count for the warning
+// mark.
+QVariant zqUserLogSettlesUserInfo(const QString &subject);
+
 // "all", "warnAndError", "errorOnly".
 QString userLogFilterRawValue(UserLogFilter filter);
 // The localised title of the filter's menu entry.
@@ -50,6 +55,8 @@ public:
     void warn(const QString &message, const QVariant &userInfo = {});
     void error(const QString &message, const QVariant &userInfo = {});
 
+    // An entry whose user info settles a subject (zqUserLogSettlesUserInfo) first settles the warnings
+    // that name it.
     void append(const UserLogEntry &entry);
     void clear();
 
@@ -61,6 +68,7 @@ Q_SIGNALS:
 
 private:
     void add(UserLogLevel level, const QString &message, const QVariant &userInfo);
+    void settle(const QString &subject);
 
     QList<UserLogEntry> m_entries;
     bool m_hasWarningsOrErrors = false;

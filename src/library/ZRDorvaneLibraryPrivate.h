@@ -75,6 +75,8 @@ public:
     template <typename Record> std::optional<Record> settingsRecord(const char *name) const;
     // Reads both settings records into their snapshots; main thread.
     void refreshSettingsSnapshots();
+    // Gives the workspace the currency the shared settings name, when they name one.
+    void refreshCurrency(const QString &currency);
     void presentAndClose(const QString &logLine);
 
     ZRDorvaneLibrary *q;

@@ -3,6 +3,7 @@
 #include "foundation/ZqLogger.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRDorvaneLibraryPrivate.h"
+#include "model/AppWorkspace.h"
 #include "model/CoreDataContext.h"
 #include "model/LocalSchema.h"
 #include "model/SettingsRecords.h"
@@ -43,16 +44,34 @@ void ZRDorvaneLibraryPrivate::refreshSettingsSnapshots()
         return;
     std::shared_ptr<const StoreRecord> shared;
     std::shared_ptr<const StoreRecord> local;
+    QString currency;
     try {
-        shared = std::make_shared<const StoreRecord>(SettingsSchema::zqSingleton(*moc).object()->record());
+        const SettingsSchema settings = SettingsSchema::zqSingleton(*moc);
+        currency = settings.sCurrency();
+        shared = std::make_shared<const StoreRecord>(settings.object()->record());
         local = std::make_shared<const StoreRecord>(LocalSchema::zqSingleton(*moc).object()->record());
     } catch (const std::exception &error) {
         zqLogWarning(q->logTag() + QStringLiteral("settings not read: ") + zqDescribe(error));
         return;
     }
-    const std::lock_guard lock(settingsLock);
-    sharedSnapshot = std::move(shared);
-    localSnapshot = std::move(local);
+    {
+        const std::lock_guard lock(settingsLock);
+        sharedSnapshot = std::move(shared);
+        localSnapshot = std::move(local);
+    }
+    refreshCurrency(currency);
+}
+
+void ZRDorvaneLibraryPrivate::refreshCurrency(const QString &currency)
+{
+    // The locale's currency stands in only while the settings name none (not delivered yet): settings
+    // that arrive later, or change here, give the library its currency without a restart.
+    const std::shared_ptr<AppWorkspace> workspace = zqWorkspace(*moc);
+    if (currency.isEmpty() || !workspace || workspace->defaultCurrency() == currency)
+        return;
+    zqLogInfo(q->logTag() + QStringLiteral("library currency now ") + currency);
+    workspace->setDefaultCurrency(currency);
+    q->invalidateUsedCurrenciesCache();
 }
 
 template <typename Record>

@@ -34,6 +34,9 @@ public:
     // missing record has the root make it, so no two contexts insert the fixed uid. Any thread; the record
     // belongs to the given context.
     static SettingsSchema zqSingleton(ManagedObjectContext &moc);
+    // True when the record holds values of the library's settings (read from the library folder, or set
+    // on this machine), false while it holds only the defaults it was made with.
+    bool zqHoldsLibrarySettings() const;
     // Key text to rate; none stored, or unreadable (warned), reads as no rates. The setter stores them all.
     TaxRates zqTaxRates() const;
     void setZqTaxRates(const TaxRates &rates);

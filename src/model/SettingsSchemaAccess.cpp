@@ -33,6 +33,17 @@ void storeInt16(ManagedObject *object, const QString &key, int value)
 
 } // namespace
 
+bool SettingsSchema::zqHoldsLibrarySettings() const
+{
+    // The sync history names a version for every key a change set; defaults written by a machine that
+    // had not read the settings count below every version (-1).
+    for (const auto &[key, version] : syncHistory())
+        if ((version.kind() == ZqJsonValue::Kind::integer || version.kind() == ZqJsonValue::Kind::number)
+            && version.toInt64().value_or(-1) >= 0)
+            return true;
+    return false;
+}
+
 TaxRates SettingsSchema::zqTaxRates() const
 {
     const QByteArray stored = sTaxRatesJson();

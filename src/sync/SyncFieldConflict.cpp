@@ -49,6 +49,7 @@ bool SyncFieldConflict::changeNewerAsHistory(const QString &key)
     if (local && *local > m_vtRemote) {
         if (!m_quiet)
             zqLogDebug(QStringLiteral("#sync #read ✅ Local value is newer for ") + path());
+        m_someKeyLost = true;
         return false;
     }
     if (local && *local == m_vtRemote) {
@@ -63,6 +64,7 @@ bool SyncFieldConflict::changeNewerAsHistory(const QString &key)
         if (localWriter(key) < m_remoteClientId) {
             if (!m_quiet)
                 zqLogDebug(QStringLiteral("✅ Local value wins for ") + path());
+            m_someKeyLost = true;
             return false;
         }
         if (!m_quiet)
@@ -70,6 +72,8 @@ bool SyncFieldConflict::changeNewerAsHistory(const QString &key)
     }
     if (!m_quiet)
         zqLogDebug(QStringLiteral("✅ Remote value is used for ") + path());
+    if (local && recordedWriter(key) == m_localClientId)
+        m_replaced.push_back({key, *local == m_vtRemote});
     m_history[key] = ZqJsonValue(static_cast<long long>(m_vtRemote));
     recordWriter(m_history, key, m_remoteClientId);
     m_affectedKeys.insert(key);
@@ -78,13 +82,18 @@ bool SyncFieldConflict::changeNewerAsHistory(const QString &key)
 
 QString SyncFieldConflict::localWriter(const QString &key) const
 {
+    return recordedWriter(key).value_or(m_localClientId);
+}
+
+std::optional<QString> SyncFieldConflict::recordedWriter(const QString &key) const
+{
     const auto writers = m_history.find(writersName());
     if (writers != m_history.end() && writers->second.isObject()) {
         const auto writer = writers->second.object().find(key);
         if (writer != writers->second.object().end() && writer->second.isString())
             return writer->second.toString();
     }
-    return m_localClientId;
+    return std::nullopt;
 }
 
 void SyncFieldConflict::recordWriter(ZqJsonValue::Object &history,

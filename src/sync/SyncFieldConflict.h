@@ -6,6 +6,9 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 // Whether the remote value of one key of a change replaces the local one. Each record keeps, per key, the
 // version at which the key last changed; the change carries the version its client wrote it at. The newer
 // version wins; equal versions go to the client whose id sorts first, so that every machine that sees the
@@ -30,6 +33,21 @@ public:
 
     qint64 vtRemote() const { return m_vtRemote; }
 
+    // A key whose value this machine wrote and the change replaces; tie: the versions were equal (both
+    // machines changed it from the same version: certainly at the same time).
+    struct Replaced {
+        QString key;
+        bool tie = false;
+    };
+
+    // The keys of this machine's own values the change replaced, in the order they were decided; a key
+    // whose value this machine had from another client is not among them.
+    const std::vector<Replaced> &replacedLocalValues() const { return m_replaced; }
+
+    // Whether some key of the change lost to a local value (the change reached the record, but not all
+    // of it holds).
+    bool someKeyLost() const { return m_someKeyLost; }
+
     // Records which client wrote the key's current value (in the history, under writersKey). Equal
     // versions are settled between the writers of the two values: with more than two machines, the
     // local value may have come from a third, and settling against this machine's own id would let the
@@ -40,6 +58,7 @@ public:
 private:
     // The writer of the local value: as recorded, else this machine (histories of older versions).
     QString localWriter(const QString &key) const;
+    std::optional<QString> recordedWriter(const QString &key) const;
 
     ZqJsonValue::Object &m_history;
     QSet<QString> &m_affectedKeys;
@@ -50,4 +69,6 @@ private:
     QString m_remoteClientId;
     QString m_localClientId;
     bool m_quiet;
+    std::vector<Replaced> m_replaced;
+    bool m_someKeyLost = false;
 };

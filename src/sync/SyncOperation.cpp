@@ -39,6 +39,9 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
         return;
     }
 
+    // A machine whose client folder another computer writes too reads that computer's files from now on.
+    zqMainSync([&] { m_manager.takeOwnClientIfShared(); });
+
     // What the pass may change of the manager's state; put back when its changes do not reach the store.
     const SyncStatus status = m_manager.status();
     const QHash<QString, SyncEntryHistory> histories = m_manager.historyCache().snapshot();
@@ -189,7 +192,9 @@ void SyncOperation::completeInitialSetup(ManagedObjectContext &main)
     if (workspace)
         workspace->setDefaultCurrency(currency.isEmpty() ? systemCurrency : currency);
     // Once per library: the flag travels with the shared settings to every machine, saved with the moves.
-    if (settings && !settings->sDidFixEmptyEntries()) {
+    // Only a machine that has read the library's settings knows whether the clean-up ran already: one
+    // that holds defaults alone (the settings not delivered yet) leaves it to a later start.
+    if (settings && settings->zqHoldsLibrarySettings() && !settings->sDidFixEmptyEntries()) {
         fixEmptyEntries(main);
         SettingsSchema(settings->object()).setSDidFixEmptyEntries(true);
         zqSaveAndHandleError(main);

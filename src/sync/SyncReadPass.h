@@ -30,4 +30,8 @@ struct SyncReadPass {
     std::set<std::pair<QString, qint64>> lateFiles;
     // Files the pass went on without, of all clients: what the user is told to act on.
     qint64 skippedTransactions = 0;
+    // Change lines left out because they could not be read, of all clients.
+    qint64 droppedLines = 0;
+    // The clients whose reading a file of a newer format held back.
+    std::set<QString> newerFormatClients;
 };

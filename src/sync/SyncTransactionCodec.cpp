@@ -147,6 +147,8 @@ SyncTransactionDescription decodeSyncTransaction(QByteArrayView data, bool skipV
                                     ZqJsonParser::Syntax::strict,
                                     &error);
             // One damaged line costs that change, not the file's others.
+            if (!value || !value->isObject())
+                ++description.droppedLines;
             if (!value)
                 zqLogWarning(
                     QStringLiteral("#sync #read Skipping change line %1 of a transaction: %2 at byte %3")

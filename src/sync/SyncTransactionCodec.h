@@ -46,6 +46,8 @@ constexpr qint64 syncTransactionFormatVersion = 1;
 struct SyncTransactionDescription {
     SyncTransactionHeader header;
     ZqJsonValue::Array lines; // the change objects in file order
+    // Lines of the file that are no JSON object: left out of `lines`, each with a developer-log line.
+    qsizetype droppedLines = 0;
 };
 
 // The build number of an information dictionary's "CFBundleVersion": digits only (an optional leading

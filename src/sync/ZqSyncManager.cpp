@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "sync/ZqSyncManager.h"
 
+#include "foundation/UrlExtensions.h"
 #include "foundation/ZqAppFolders.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqThrowException.h"
@@ -115,6 +116,8 @@ ZqSyncManager::ZqSyncManager(const std::optional<QUrl> &libraryUrl,
     config.localFilesFolderUrl =
         QUrl::fromLocalFile(base + QStringLiteral("assets/") + config.localClientId + u'/');
 
+    d->ownWritesPath = zqFolderPath(localStorage) + QStringLiteral("/own-writes.json");
+    d->loadOwnWrites();
     if (!loaded.status.localPreviousHash)
         loaded.status.localPreviousHash = d->storage->infoChecksum();
     d->status = std::move(loaded.status);
@@ -288,6 +291,8 @@ qsizetype ZqSyncManager::pendingRecordCount() const
 
 QString ZqSyncManager::localClientId() const
 {
+    // A copied per-machine folder makes the manager take a new client id while it runs.
+    std::lock_guard guard(d->statusLock);
     return d->config.localClientId;
 }
 

@@ -116,6 +116,11 @@ public:
     // Queues the records as this client's next transaction file (written on the write queue).
     void writeTransaction(const ZqJsonValue::Array &changes, qint64 timestamp);
 
+    // When another computer writes into this machine's client folder (its per-machine folder was copied
+    // there), takes a new client id for this machine and reads the old client's later files as another
+    // client's; true when it did. Main thread, between passes.
+    bool takeOwnClientIfShared();
+
     // Waits until every queued write has run (the main thread's event loop runs meanwhile). Never call it
     // from the write queue.
     void waitUntilWritten();

@@ -146,6 +146,24 @@ bool isTrue(const ZqJsonValue &value)
     return value.isNumber() && value.toInt64() == 1;
 }
 
+// The marks of the library's one-time steps (the clean-up of empty entries, the take-over of the older
+// settings file): once a machine has done the step it stays done on every machine.
+bool isOneTimeFlag(const QString &attribute)
+{
+    return attribute == QLatin1String("sDidFixEmptyEntries")
+           || attribute == QLatin1String("sDidMigrateFromPlist");
+}
+
+// A shared settings line that a machine wrote when it made the record from the model's defaults because
+// it had not read the library's settings yet (as earlier versions did): its values stand below every
+// value a machine set, whatever version it carries.
+bool isMadeFromDefaults(const ZqJsonValue::Object &change)
+{
+    const auto via = change.find(QStringLiteral("via"));
+    return via != change.end() && via->second.isString()
+           && via->second.toString() == QLatin1String("singleton");
+}
+
 // The amount of a number value, from its exact text.
 std::optional<Decimal> amountOf(const ZqJsonValue &value)
 {
@@ -187,6 +205,10 @@ void ZqSyncManagerPrivate::applyKey(ManagedObject *object,
     }
     if (recordKey == QLatin1String("bank"))
         return;
+    if (isOneTimeFlag(attribute)) {
+        applyOneTimeFlag(object, uid, attribute, value, rule);
+        return;
+    }
     if (!rule.changeNewerAsHistory(attribute))
         return;
     if (attribute == QLatin1String("documents") || attribute == QLatin1String("document"))
@@ -236,6 +258,24 @@ void ZqSyncManagerPrivate::applyKey(ManagedObject *object,
         return;
     }
     applyValue(object, uid, attribute, checked);
+}
+
+void ZqSyncManagerPrivate::applyOneTimeFlag(ManagedObject *object,
+                                            const QString &uid,
+                                            const QString &attribute,
+                                            const ZqJsonValue &value,
+                                            SyncFieldConflict &rule)
+{
+    // A step done stays done: a change that says "not done" (a machine that had not read the settings
+    // yet) is never applied, and one that says "done" is, whichever version wins the key.
+    const StoreValue current = object->value(attribute);
+    const bool doneHere = current.kind() == StoreValue::Kind::boolean   ? current.toBool()
+                          : current.kind() == StoreValue::Kind::integer ? current.toInt64() != 0
+                                                                        : false;
+    if (!isTrue(value) || doneHere)
+        return;
+    rule.changeNewerAsHistory(attribute);
+    applyValue(object, uid, attribute, StoreValue(true));
 }
 
 void ZqSyncManagerPrivate::applyValue(ManagedObject *object,
@@ -419,6 +459,9 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
 
         const QDateTime transactionDate =
             QDateTime::fromSecsSinceEpoch(transactionTimestamp, QTimeZone::utc());
+        // What the change may replace of this machine's own edits, to say so when it does.
+        using LocalValuesBefore = ZqSyncManagerPrivate::LocalValuesBefore;
+        const LocalValuesBefore before = fresh ? LocalValuesBefore() : LocalValuesBefore::of(*object, change);
         const SyncEntryHistory stored = d->historyCache.update(
             uid,
             schema.syncTime_(),
@@ -429,10 +472,13 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
                               + QStringLiteral(" at time ") + QString::number(vtRemote)
                               + QStringLiteral(" for history ")
                               + zqJSONString(ZqJsonValue(working.history), false));
+                // Defaults written as a change count below every version a machine sets.
+                const qint64 version =
+                    kindName == settingsEntity && isMadeFromDefaults(change) ? qint64(-1) : vtRemote;
                 SyncFieldConflict rule(working.history,
                                        affectedKeys,
                                        change,
-                                       vtRemote,
+                                       version,
                                        kindName,
                                        uid,
                                        remoteClientId,
@@ -447,7 +493,10 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
                                 taxValueCache,
                                 transactionTimestamp,
                                 remoteClientId);
-                working.version = std::max(working.version, vtRemote);
+                working.version = std::max(working.version, version);
+                if (!fresh)
+                    d->reportReplacedLocalValues(*object, rule, before, transactionDate, remoteClientId, moc);
+                d->changeReachedRecord = !rule.replacedLocalValues().empty() || rule.someKeyLost();
             });
 
         // Dates: the earliest and the latest transaction that reached the record.

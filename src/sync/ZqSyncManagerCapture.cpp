@@ -22,6 +22,7 @@ namespace
 {
 
 const QString documentEntity = QStringLiteral("DocumentSchema");
+const QString settingsEntity = QStringLiteral("SettingsSchema");
 
 // Record keys that never travel: bookkeeping of this machine, and values other records or the asset
 // files carry.
@@ -409,6 +410,14 @@ ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChang
             if (!local)
                 continue;
             d->noteLocalEdit(*uid);
+            // The shared settings made here because the store had none (the singleton's record) hold only
+            // the model's defaults:
+            // this machine has not read the library's settings yet (a sync tool may deliver them later).
+            // Written, they would stand above the settings every other machine has; only the keys this
+            // machine changes afterwards travel.
+            if (entityName == settingsEntity && changes.inserted.contains(object)
+                && textOf(object->value(QStringLiteral("via"))) == QLatin1String("singleton"))
+                continue;
             if (std::optional<ZqJsonValue::Object> record =
                     buildChangeRecord(object, entityName, *uid, values, nowDate))
                 collected.outgoingChanges.push_back(std::move(*record));

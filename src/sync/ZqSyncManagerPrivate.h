@@ -7,6 +7,7 @@
 #include "library/LibraryState.h"
 #include "library/ZqSyncPresenter.h"
 #include "library/ZqSyncPresenterDelegate.h"
+#include "platform/store/StoreValue.h"
 #include "sync/SyncConfig.h"
 #include "sync/SyncReadPass.h"
 #include "sync/SyncStatus.h"
@@ -29,6 +30,7 @@
 #include <vector>
 
 class DuplicateCache;
+struct SyncTransactionDescription;
 class ManagedObject;
 class ManagedObjectContext;
 class StoreValue;
@@ -58,6 +60,33 @@ public:
                     const QString &uid,
                     const QString &attribute,
                     const StoreValue &value);
+
+    // The values of a record's keys that a remote change names, before it is applied, and when this
+    // machine last changed the record.
+    struct LocalValuesBefore {
+        QHash<QString, StoreValue> values;
+        QDateTime changed;
+
+        static LocalValuesBefore of(const ManagedObject &object, const ZqJsonValue::Object &change);
+    };
+
+    // Tells the user log of each value of this machine that the applied change replaced while both
+    // machines changed it at the same time (equal versions, or the other's change made before this
+    // machine's).
+    void reportReplacedLocalValues(ManagedObject &object,
+                                   const SyncFieldConflict &rule,
+                                   const LocalValuesBefore &before,
+                                   const QDateTime &transactionDate,
+                                   const QString &remoteClientId,
+                                   ManagedObjectContext &moc);
+    // Set by applySingleChange when the change reached its record without being applied whole.
+    bool changeReachedRecord = false;
+    // A one-time step's mark: it only ever goes from not done to done.
+    void applyOneTimeFlag(ManagedObject *object,
+                          const QString &uid,
+                          const QString &attribute,
+                          const ZqJsonValue &value,
+                          SyncFieldConflict &rule);
     void applyJsonObjectKey(ManagedObject *object,
                             const QString &uid,
                             const QString &attribute,
@@ -106,6 +135,26 @@ public:
     void recoverJournal();
     bool interruptedWritesRemoved = false; // write queue only
 
+    // The last transaction file this machine wrote, as the per-machine folder remembers it (a copy of the
+    // folder on another computer remembers the same and no later one). Under statusLock.
+    struct OwnWrite {
+        qint64 index = 0;
+        QString checksum;
+    };
+
+    std::optional<OwnWrite> lastOwnWrite;
+    QString ownWritesPath;
+    // A write found the client's next file written by another computer.
+    std::atomic<bool> sharedClientFound = false;
+    void loadOwnWrites();
+    // On the write queue, before the file `index` is written; answers the record it replaced, which
+    // restoreOwnWrite() puts back when the file turns out to be taken.
+    std::optional<OwnWrite> noteOwnWrite(qint64 index, const QString &checksum);
+    void restoreOwnWrite(const std::optional<OwnWrite> &before);
+    void storeOwnWrite(const std::optional<OwnWrite> &record);
+    // Whether the client's file `index` can be one this machine wrote.
+    bool isOwnWrite(qint64 index) const;
+
     // The read pass's caches: used by one pass at a time on the sync queue, without a lock.
     QHash<QString, ManagedObject *> entityCache;
     std::optional<QSet<QString>> existingUidsCache;
@@ -126,6 +175,28 @@ public:
     // each. Read pass only.
     QHash<QPair<QString, qint64>, QDateTime> missingSince;
     QSet<QPair<QString, qint64>> warnedFiles;
+    // What the read pass tells the user beyond the applied changes (ZqSyncManagerReadNotices.cpp). Read
+    // pass only.
+    // A missing or damaged file that later files of its client wait for, until `until`: said once.
+    void noteHeldBack(const QString &clientId, qint64 index, const QDateTime &until);
+    // A file warned about as missing or damaged has arrived whole: its warnings are settled.
+    void noteArrived(const QString &clientId, qint64 index);
+    // A file of a newer format than this version reads: true when it is held back (said once per file).
+    bool holdsBackNewerFormat(const QString &clientId,
+                              qint64 index,
+                              const SyncTransactionDescription &transaction,
+                              SyncReadPass &pass);
+    // Change lines of the applied file that could not be read: said once per file.
+    void noteDroppedLines(const QString &clientId,
+                          qint64 index,
+                          const SyncTransactionDescription &transaction,
+                          SyncReadPass &pass);
+    // The pass's alerts for left-out lines and newer formats (the newer format once per client).
+    void presentReadNotices(const SyncReadPass &pass);
+    QSet<QPair<QString, qint64>> heldBackWarned;
+    QSet<QPair<QString, qint64>> newerFormatWarned;
+    QSet<QPair<QString, qint64>> droppedLinesWarned;
+    QSet<QString> newerFormatAnnounced;
 
     // What a file looked like on the disk: a passed-over file that did not decode is read again only
     // once this changes.

@@ -45,8 +45,10 @@ bool isClosing(LibraryState state)
 
 QString skippedText(qint64 skipped, const QString &clientId)
 {
-    return QStringLiteral("Sync: Skipped %1 missing or corrupt transaction(s) for %2. Consider using 'Repair "
-                          "Library' to fix inconsistencies.")
+    return QStringLiteral(
+               "Sync: Skipped %1 missing or corrupt transaction(s) for %2. If they do not come, use "
+               "Rebuild from the Library Folder (File menu), or Save a Copy (File menu) in repair "
+               "mode.")
         .arg(skipped)
         .arg(clientId);
 }
@@ -140,6 +142,7 @@ void ZqSyncManager::applyRemoteChanges(ManagedObjectContext &moc, SyncReadPass &
     // The user log alone is not enough: missing changes ask the user to act, once for the whole pass.
     if (pass.skippedTransactions > 0)
         zqPresentError(SyncReadWarning(SyncReadWarning::Case::transactionsSkipped, pass.skippedTransactions));
+    d->presentReadNotices(pass);
 
     if (round <= 1 && d->duplicates) {
         d->duplicates->duplicatesFillCache(moc);
@@ -188,6 +191,7 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
     qint64 consecutiveMisses = 0;
     bool chainKnown = true; // false after a file was passed over: the next link cannot be checked
     bool stopped = isClosing(d->currentLibraryState());
+    bool heldBack = false; // a file of a newer format ended the reading
 
     // The reader goes on without the `count` files from `from` on: remembered, so that every later pass
     // looks for them again.
@@ -212,6 +216,8 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
         const auto since = d->missingSince.constFind(file);
         if (since == d->missingSince.constEnd()) {
             d->missingSince.insert(file, now);
+            if (laterFileExists())
+                d->noteHeldBack(clientId, index, now.addSecs(missingFileGraceSeconds));
             return false;
         }
         if (since->secsTo(now) < missingFileGraceSeconds || !laterFileExists())
@@ -307,6 +313,11 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
             break;
         }
         d->missingSince.remove({clientId, index});
+        if (d->holdsBackNewerFormat(clientId, index, *transaction, pass)) {
+            heldBack = true;
+            break;
+        }
+        d->noteArrived(clientId, index);
 
         const SyncTransactionHeader &header = transaction->header;
         const QString where = clientId + u'.' + QString::number(index);
@@ -333,6 +344,7 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
             }
         }
         applyTransaction(clientId, index, *transaction, moc, pass);
+        d->noteDroppedLines(clientId, index, *transaction, pass);
 
         ++index;
         ++readCount;
@@ -354,7 +366,7 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
         pass.skippedTransactions += skippedCount;
         if (skippedCount > 0)
             zqLogUserWarn(skippedText(skippedCount, clientId), zqHelpLinkUserInfo(QStringLiteral("repair")));
-        else if (expectedFileCount > 0 && readCount < expectedFileCount)
+        else if (expectedFileCount > 0 && readCount < expectedFileCount && !heldBack)
             zqLogUserWarn(
                 QStringLiteral("Sync: %1 files have not been imported for %2. Maybe some files are still "
                                "downloading from your sync solution?")
@@ -431,11 +443,15 @@ void ZqSyncManager::applyTransaction(const QString &clientId,
                                                pass.taxValueCache,
                                                affectedKeys);
         keepDeferredTaxValueChanges(pass.pendingChanges, index);
-        if (applied) {
+        if (applied)
             ++pass.appliedChanges;
+        // A change that lost to this machine's values is the record's history too: the history shows
+        // both values of a conflict.
+        if (applied || d->changeReachedRecord) {
             std::lock_guard guard(d->statusLock);
             d->status.addEntryTransaction(uid, clientId, index);
         }
+        d->changeReachedRecord = false;
     }
 }
 
@@ -491,11 +507,15 @@ void ZqSyncManager::readPassedOverFiles(const QString &clientId,
             d->passedOverTried.insert(key, signature);
             continue;
         }
+        if (d->holdsBackNewerFormat(clientId, index, *transaction, pass))
+            continue;
         d->passedOverTried.remove(key);
+        d->noteArrived(clientId, index);
         zqLogInfo(QStringLiteral("#sync #read Passed-over file %1.%2 has come, applying it")
                       .arg(clientId)
                       .arg(index));
         applyTransaction(clientId, index, *transaction, moc, pass);
+        d->noteDroppedLines(clientId, index, *transaction, pass);
         pass.lateFiles.insert({clientId, index});
         ZqLoadingStatus::shared().incrementTransactions();
         {

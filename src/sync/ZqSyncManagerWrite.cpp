@@ -174,12 +174,27 @@ void ZqSyncManagerPrivate::writeQueued(const ZqJsonValue::Array &changes,
                 index == 0 ? std::optional<QString>(QStringLiteral("dk")) : std::nullopt;
             const QByteArray encoded = encodeSyncTransaction(lines, timestamp, previousHash, device, app);
             const QByteArray stored = key ? ZqSealedBox::seal(encoded, *key) : encoded;
+            // Noted before the file is written: a process killed in between leaves a file this machine
+            // still knows as its own.
+            const bool ownBefore = isOwnWrite(index);
+            const std::optional<OwnWrite> before = noteOwnWrite(index, ZqStorage::checksum(stored));
             if (!storage->zqWriteExclusive(*path, stored)) {
+                restoreOwnWrite(before);
                 // This client wrote the file in an earlier run whose status never reached the disk: the
                 // chain goes on after it.
                 const std::optional<QByteArray> existing = storage->readRaw(*path, true);
                 if (!existing)
                     throw ZqThrowException(QStringLiteral("Transaction file %1 is taken").arg(index));
+                if (!ownBefore) {
+                    // Another computer writes under this client id: the changes wait for the next pass,
+                    // which gives this machine a client of its own.
+                    zqLogWarning(QStringLiteral("#sync transaction %1 of this client was written by another "
+                                                "computer; the changes wait for a client id of this one")
+                                     .arg(index));
+                    sharedClientFound = true;
+                    keep();
+                    return;
+                }
                 zqLogInfo(
                     QStringLiteral("#sync transaction %1 exists already, continuing after it").arg(index));
                 std::lock_guard guard(statusLock);

@@ -104,6 +104,25 @@ TEST(UserLogStoreTest, WarningFlagIsSetWhenTheChangeIsAnnounced)
     EXPECT_EQ(flagsSeen, (QList<bool>{false, false, true, true, false, false, true, true}));
 }
 
+// A line that settles a subject (a sync file that has arrived) turns the warnings naming it, as a whole
+// name, into information: the warning mark goes when nothing else warns.
+TEST(UserLogStoreTest, ASettlingLineClearsTheWarningsOfItsSubject)
+{
+    UserLogStore store;
+    store.warn(QStringLiteral("Sync: CLIENT.1 is missing or damaged."));
+    store.warn(QStringLiteral("Sync: CLIENT.12 is missing or damaged."));
+    store.info(QStringLiteral("Sync: CLIENT.1 has arrived."),
+               zqUserLogSettlesUserInfo(QStringLiteral("CLIENT.1")));
+    EXPECT_TRUE(store.hasWarningsOrErrors());
+    const QList<UserLogEntry> warnings = store.filteredEntries(UserLogLevel::warn);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0].message, QStringLiteral("Sync: CLIENT.12 is missing or damaged."));
+    store.info(QStringLiteral("Sync: CLIENT.12 has arrived."),
+               zqUserLogSettlesUserInfo(QStringLiteral("CLIENT.12")));
+    EXPECT_FALSE(store.hasWarningsOrErrors());
+    EXPECT_EQ(store.entries().size(), 4);
+}
+
 TEST(UserLogStoreTest, HandlerKeepsExactlyTheThreeUserLevelsOnTheMainThread)
 {
     UserLogStore store;

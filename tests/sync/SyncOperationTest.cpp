@@ -8,6 +8,7 @@
 #include "model/SettingsSchema.h"
 #include "support/ZqLogRecorder.h"
 
+#include <QDirIterator>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,29 @@ struct SyncOperationTest : SyncLibraryFixture {
         return made;
     }
 
+    // The shared settings as a machine holds them once it has read the library's: a value set by a
+    // machine (here this one) stands in them.
+    void settingsOfTheLibrary()
+    {
+        zqEnsureSettingsRecords(*main);
+        SettingsSchema::zqSingleton(*main).setSCurrency(QStringLiteral("EUR"));
+        ASSERT_TRUE(main->save());
+        capture();
+    }
+
+    int transactionFileCount() const
+    {
+        int count = 0;
+        QDirIterator files(manager->config().localChangesFolderUrl.toLocalFile(),
+                           QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            files.next();
+            ++count;
+        }
+        return count;
+    }
+
     void firstPass()
     {
         SyncOperation first(*manager, 0);
@@ -37,7 +61,7 @@ struct SyncOperationTest : SyncLibraryFixture {
 TEST_F(SyncOperationTest, EmptyEntriesAreMovedToTheTrashOncePerLibrary)
 {
     openManager();
-    zqEnsureSettingsRecords(*main);
+    settingsOfTheLibrary();
     const DocumentSchema empty = document(0, false);
     const DocumentSchema edited = document(5, false); // edited since: the user's
     const DocumentSchema dated = document(0, true);
@@ -83,7 +107,7 @@ TEST_F(SyncOperationTest, EmptyEntriesAreMovedToTheTrashOncePerLibrary)
 TEST_F(SyncOperationTest, EmptyEntriesAllEditedSinceMoveNothingAndSayNothing)
 {
     openManager();
-    zqEnsureSettingsRecords(*main);
+    settingsOfTheLibrary();
     const DocumentSchema edited = document(3, false);
     ASSERT_TRUE(main->save());
     capture();
@@ -96,6 +120,30 @@ TEST_F(SyncOperationTest, EmptyEntriesAllEditedSinceMoveNothingAndSayNothing)
         zqGetRecord<SettingsSchema>(main.get(), QString::fromLatin1(SettingsSchema::singletonUid));
     ASSERT_TRUE(settings);
     EXPECT_TRUE(settings->sDidFixEmptyEntries());
+}
+
+// A machine that holds only the defaults it made (the library's settings not delivered yet) cannot know
+// whether the one-time clean-up ran: it neither runs it nor marks it done, and writes no settings.
+TEST_F(SyncOperationTest, SettingsNotReadYetRunNoCleanUpAndWriteNothing)
+{
+    openManager();
+    zqEnsureSettingsRecords(*main);
+    const DocumentSchema titled = document(1, false);
+    DocumentSchema(titled).setTitle(QStringLiteral("Lunch with Alex"));
+    ASSERT_TRUE(main->save());
+    capture();
+    const int files = transactionFileCount();
+
+    ZqLogRecorder log;
+    firstPass();
+    EXPECT_FALSE(titled.zqIsArchived());
+    EXPECT_TRUE(log.messages(ZqLogLevel_userWarn, QStringLiteral("Moved ")).isEmpty());
+    const SettingsSchema settings = SettingsSchema::zqSingleton(*main);
+    EXPECT_FALSE(settings.zqHoldsLibrarySettings());
+    EXPECT_FALSE(settings.sDidFixEmptyEntries());
+    capture();
+    EXPECT_EQ(transactionFileCount(), files);
+    EXPECT_EQ(log.messages(ZqLogLevel_user, QStringLiteral("Library initial setup complete")).size(), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqJSONString.h"
 #include "library/SyncReadWarning.h"
+#include "library/UserLogStore.h"
 #include "library/ZqLoadingStatus.h"
 #include "library/ZqPresentError.h"
 #include "model/DocumentSchema.h"
@@ -10,8 +11,10 @@
 #include "sync/SyncReadFixture.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -150,7 +153,14 @@ TEST_F(ZqSyncManagerReadTest, GapInANormalPassIsPassedOverOnlyAfterTheGracePerio
     EXPECT_EQ(manager->status().remoteClientIndex.at(remote.clientId), 1);
     ASSERT_EQ(cloud->requested.size(), 1);
     EXPECT_EQ(cloud->requested[0].toLocalFile(), remoteFilePath(1));
-    EXPECT_TRUE(log.messages(ZqLogLevel_userWarn).isEmpty());
+    // The user learns at once that the later changes wait, and until when.
+    const QString waiting =
+        QStringLiteral("Sync: ") + remote.clientId
+        + QStringLiteral(".1 is missing or damaged. The later changes of that computer wait "
+                         "for it until ")
+        + QLocale().toString(now.addSecs(60 * 60).toLocalTime(), QLocale::ShortFormat)
+        + QStringLiteral(", then they are applied without it.");
+    EXPECT_EQ(log.messages(ZqLogLevel_userWarn), QStringList{waiting});
 
     now = now.addSecs(30 * 60);
     readPass();
@@ -161,9 +171,148 @@ TEST_F(ZqSyncManagerReadTest, GapInANormalPassIsPassedOverOnlyAfterTheGracePerio
     EXPECT_EQ(title(tag), QStringLiteral("three"));
     EXPECT_EQ(manager->status().remoteClientIndex.at(remote.clientId), 3);
     const QStringList warnings = log.messages(ZqLogLevel_userWarn);
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].startsWith(
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_EQ(warnings[0], waiting);
+    EXPECT_TRUE(warnings[1].startsWith(
         QStringLiteral("Sync: Skipped 1 missing or corrupt transaction(s) for ") + remote.clientId));
+}
+
+// A file that arrives within the grace period, whole, settles what was said about it: the user log
+// says so, and its line settles the earlier warnings (the warning mark of the log goes).
+TEST_F(ZqSyncManagerReadTest, AHeldBackFileThatArrivesSettlesItsWarnings)
+{
+    open();
+    const QString tag = zqNewUID();
+    writeTitle(remote, tag, 1, QStringLiteral("one"));
+    writeTitle(remote, tag, 2, QStringLiteral("two"));
+    writeTitle(remote, tag, 3, QStringLiteral("three"));
+    const QByteArray kept = withhold(remote, 1, Withheld::damaged);
+    ZqLogRecorder log;
+    readPass();
+    EXPECT_EQ(title(tag), QStringLiteral("one"));
+    const QString name = remote.clientId + QStringLiteral(".1");
+    ASSERT_EQ(log.messages(ZqLogLevel_userWarn).size(), 2) << log.messages().join(u'\n').toStdString();
+
+    restore(remote, 1, kept);
+    now = now.addSecs(10 * 60);
+    readPass();
+    EXPECT_EQ(title(tag), QStringLiteral("three"));
+    const QString arrived = QStringLiteral("Sync: ") + name
+                            + QStringLiteral(" has arrived; the changes of that computer are applied.");
+    bool settles = false;
+    for (const auto &line : log.lines())
+        if (line.message == arrived)
+            settles = line.userInfo == zqUserLogSettlesUserInfo(name);
+    EXPECT_TRUE(settles);
+
+    // In the user log: both warnings named the file, and the arrival settles them.
+    UserLogStore store;
+    for (const auto &line : log.lines()) {
+        if (line.level == ZqLogLevel_userWarn)
+            store.warn(line.message, line.userInfo);
+        else if (line.level == ZqLogLevel_user)
+            store.info(line.message, line.userInfo);
+    }
+    EXPECT_FALSE(store.hasWarningsOrErrors());
+    EXPECT_EQ(store.filteredEntries(UserLogLevel::warn).size(), 0);
+}
+
+// A local edit that loses to another machine's change made before it (so without seeing it) is said in
+// the user log, with the machine and the time of the replaced edit; a change that loses to a local value
+// is kept in the record's history all the same, so that the history shows both values.
+TEST_F(ZqSyncManagerReadTest, ALocalEditReplacedByAnotherMachinesIsToldAndBothStayInTheHistory)
+{
+    open();
+    ManagedObject *tag = main->insertObject(QStringLiteral("TagSchema"));
+    tag->setValue(QStringLiteral("title"), QStringLiteral("Mine"));
+    main->processPendingChanges();
+    ASSERT_TRUE(main->save());
+    manager->waitUntilWritten();
+    const QString uid = tag->value(QStringLiteral("uid")).toText();
+    const QDateTime edited = tag->value(QStringLiteral("dateUpdated")).toDate();
+
+    // Written long before this machine's edit, at a higher version: it wins, unseen by its writer.
+    writeTitle(remote, uid, 5, QStringLiteral("Theirs"));
+    ZqLogRecorder log;
+    readPass();
+    EXPECT_EQ(title(uid), QStringLiteral("Theirs"));
+    EXPECT_EQ(log.messages(ZqLogLevel_userWarn),
+              QStringList{QStringLiteral("Title of Mine changed on ") + remote.clientId.left(8)
+                          + QStringLiteral(" replaced your change from ")
+                          + QLocale().toString(edited.toLocalTime(), QLocale::ShortFormat)});
+
+    // An older change of the title loses; its file still belongs to the record's history.
+    const qint64 lost = writeTitle(remote, uid, 2, QStringLiteral("Older"));
+    readPass();
+    EXPECT_EQ(title(uid), QStringLiteral("Theirs"));
+    const SyncStatus status = manager->status();
+    ASSERT_TRUE(status.entryTransactionHistory);
+    const std::vector<qint64> &files = status.entryTransactionHistory->at(uid).at(remote.clientId);
+    EXPECT_NE(std::find(files.begin(), files.end(), lost), files.end());
+}
+
+// A change line that is no JSON object in a file whose checksum holds reaches the user: a user-log line
+// naming the file, and one alert for the pass. A file of a newer format is held back whole, not applied
+// in part, with its client's later files, and the user is told once.
+TEST_F(ZqSyncManagerReadTest, DroppedLinesAndNewerFormatsReachTheUser)
+{
+    QCoreApplication::processEvents();
+    std::vector<ZqErrorPresentation> shown;
+    zqSetErrorPresenter([&](const ZqErrorPresentation &presentation) { shown.push_back(presentation); });
+    open();
+    const QString tag = zqNewUID();
+    // File 0: one good line and one that is no JSON, with its size and checksum made to hold.
+    QByteArray bytes =
+        encodeSyncTransaction({change(tag, 1, "tag", {{QStringLiteral("title"), QStringLiteral("kept")}})},
+                              1700000000,
+                              storage->infoChecksum());
+    const qsizetype headerEnd = bytes.indexOf('\n');
+    const QByteArray section = bytes.mid(headerEnd + 1) + "\n{\"_id\": broken";
+    ZqJsonValue header = *ZqJsonParser::parse(bytes.left(headerEnd));
+    header.objectRef()[QStringLiteral("s")] = ZqJsonValue(static_cast<long long>(section.size()));
+    header.objectRef()[QStringLiteral("c")] = ZqStorage::checksum(section);
+    bytes = zqJSONStringUtf8(header, true) + '\n' + section;
+    storage->zqWrite(*storage->transactionFilePath(remote.clientId, 0), bytes);
+    remote.index = 1;
+    remote.previousHash = ZqStorage::checksum(bytes);
+    // File 1: a newer format; file 2 after it.
+    const QByteArray plain =
+        encodeSyncTransaction({change(tag,
+                                      2,
+                                      "tag",
+                                      {{QStringLiteral("title"), QStringLiteral("newer")},
+                                       {QStringLiteral("notes"), QStringLiteral("part")}})},
+                              1700000001,
+                              remote.previousHash);
+    const qsizetype plainEnd = plain.indexOf('\n');
+    ZqJsonValue newer = *ZqJsonParser::parse(plain.left(plainEnd));
+    newer.objectRef()[QStringLiteral("v")] =
+        ZqJsonValue(static_cast<long long>(syncTransactionFormatVersion + 1));
+    const QByteArray newerBytes = zqJSONStringUtf8(newer, true) + plain.mid(plainEnd);
+    storage->zqWrite(*storage->transactionFilePath(remote.clientId, 1), newerBytes);
+    remote.index = 2;
+    remote.previousHash = ZqStorage::checksum(newerBytes);
+    writeTitle(remote, tag, 3, QStringLiteral("after"));
+
+    ZqLogRecorder log;
+    readPass();
+    readPass();
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    zqSetErrorPresenter({});
+    EXPECT_EQ(title(tag), QStringLiteral("kept"));
+    EXPECT_TRUE(stored(tag, QStringLiteral("notes")).isNull());
+    EXPECT_EQ(manager->status().remoteClientIndex.at(remote.clientId), 1);
+    const QStringList warnings = log.messages(ZqLogLevel_userWarn);
+    ASSERT_EQ(warnings.size(), 2) << warnings.join(u'\n').toStdString();
+    EXPECT_EQ(warnings[0],
+              QStringLiteral("Sync: 1 change(s) in ") + remote.clientId
+                  + QStringLiteral(".0 could not be read and were left out."));
+    EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("Sync: ") + remote.clientId
+                                       + QStringLiteral(".1 is written in a newer format (2)")));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].message, SyncReadWarning(SyncReadWarning::Case::changeLinesDropped, 1).message());
+    EXPECT_EQ(shown[1].message, SyncReadWarning(SyncReadWarning::Case::newerFormat, 1).message());
 }
 
 TEST_F(ZqSyncManagerReadTest, MissingLastFileIsWaitedForWhateverTheTime)
@@ -200,7 +349,8 @@ TEST_F(ZqSyncManagerReadTest, GapInAFreshBuildIsSkippedAndSummarised)
     ASSERT_EQ(warnings.size(), 1) << warnings.join(u'|').toStdString();
     EXPECT_EQ(warnings[0],
               QStringLiteral("Sync: Skipped 1 missing or corrupt transaction(s) for ") + remote.clientId
-                  + QStringLiteral(". Consider using 'Repair Library' to fix inconsistencies."));
+                  + QStringLiteral(". If they do not come, use Rebuild from the Library Folder (File menu), "
+                                   "or Save a Copy (File menu) in repair mode."));
     EXPECT_FALSE(manager->freshBuild());
     EXPECT_EQ(manager->status().initialSyncComplete, std::optional(true));
     EXPECT_TRUE(log.messages(ZqLogLevel_info, QStringLiteral("#sync #read 🔍")).isEmpty());
@@ -225,7 +375,11 @@ TEST_F(ZqSyncManagerReadTest, CorruptFileIsReadAgainEachPassButWarnedAboutOnce)
     EXPECT_EQ(manager->status().remoteClientIndex.at(remote.clientId), 1);
     const QString failed =
         QStringLiteral("Sync: Failed to process sync data for ") + remote.clientId + QStringLiteral(".1.");
-    ASSERT_EQ(log.messages(ZqLogLevel_userWarn), QStringList{failed});
+    const QStringList warnings = log.messages(ZqLogLevel_userWarn);
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_EQ(warnings[0], failed);
+    EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("Sync: ") + remote.clientId
+                                       + QStringLiteral(".1 is missing or damaged.")));
     for (const auto &line : log.lines()) {
         if (line.message == failed) {
             EXPECT_TRUE(line.userInfo.toUrl().toString().endsWith(QStringLiteral("/help?ref=app#repair")));
@@ -417,9 +571,18 @@ TEST_F(ZqSyncManagerReadTest, HostileFolderIsRefusedKeyByKey)
               2);
     EXPECT_EQ(log.messages(ZqLogLevel_warning, QStringLiteral("#sync #read Skipping change line 3")).size(),
               1);
-    EXPECT_EQ(log.messages(ZqLogLevel_userWarn),
-              QStringList{QStringLiteral("Sync: Failed to process sync data for ") + remote.clientId
-                          + QStringLiteral(".1.")});
+    // The dropped line reaches the user too, and the file too large to read holds back the later one.
+    const QStringList warnings = log.messages(ZqLogLevel_userWarn);
+    ASSERT_EQ(warnings.size(), 3) << warnings.join(u'\n').toStdString();
+    EXPECT_EQ(warnings[0],
+              QStringLiteral("Sync: 1 change(s) in ") + remote.clientId
+                  + QStringLiteral(".0 could not be read and were left out."));
+    EXPECT_EQ(warnings[1],
+              QStringLiteral("Sync: Failed to process sync data for ") + remote.clientId
+                  + QStringLiteral(".1."));
+    EXPECT_TRUE(warnings[2].startsWith(QStringLiteral("Sync: ") + remote.clientId
+                                       + QStringLiteral(".1 is missing or damaged. The later changes of that "
+                                                        "computer wait for it until ")));
     EXPECT_FALSE(manager->status().remoteClientIndex.count(QStringLiteral("notauid")));
     EXPECT_EQ(manager->status().remoteClientIndex.at(remote.clientId), 1);
     // Nothing was read from the stray folder.
@@ -527,8 +690,9 @@ TEST_F(ZqSyncManagerReadTest, FreshBuildCountsOnlyTheFilesItPassedOver)
     for (size_t c = 0; c < cases.size(); ++c) {
         SCOPED_TRACE(cases[c].name);
         EXPECT_EQ(skippedWarnings(log, writers[c]),
-                  QStringList{QStringLiteral("Sync: Skipped %1 missing or corrupt transaction(s) for %2. "
-                                             "Consider using 'Repair Library' to fix inconsistencies.")
+                  QStringList{QStringLiteral("Sync: Skipped %1 missing or corrupt transaction(s) for %2. If "
+                                             "they do not come, use Rebuild from the Library Folder (File "
+                                             "menu), or Save a Copy (File menu) in repair mode.")
                                   .arg(cases[c].skipped)
                                   .arg(writers[c].clientId)});
         EXPECT_EQ(manager->status().remoteClientIndex.at(writers[c].clientId), cases[c].files);
