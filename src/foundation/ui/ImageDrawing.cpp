@@ -38,11 +38,6 @@ QRectF zqProportionalRect(const QSizeF &imageSize, const QRectF &target, bool sc
                   QPointF(std::ceil(exact.right()), std::ceil(exact.bottom())));
 }
 
-void zqDrawProportional(QPainter &painter, const QImage &image, const QRectF &target, bool scale)
-{
-    painter.drawImage(zqProportionalRect(image.deviceIndependentSize(), target, scale), image);
-}
-
 void zqDrawTiled(QPainter &painter, const QImage &image, const QRectF &target, double capWidth)
 {
     const double o = float(capWidth);

@@ -15,7 +15,6 @@ QString zqColorKey(const QColor &color);
 // The rectangle an image of imageSize takes when drawn proportionally and centred into target; without
 // scale it is never larger than the image itself.
 QRectF zqProportionalRect(const QSizeF &imageSize, const QRectF &target, bool scale);
-void zqDrawProportional(QPainter &painter, const QImage &image, const QRectF &target, bool scale = false);
 // Left cap, repeated middle, right cap: for stretchable bars.
 void zqDrawTiled(QPainter &painter, const QImage &image, const QRectF &target, double capWidth = 12.0);
 QImage zqImageWithAlpha(const QImage &image, double opacity);

@@ -86,7 +86,7 @@ int main(int argc, char *argv[])
     flatRow->addStretch();
     layout->addWidget(flatBox);
 
-    auto *formBox = new QGroupBox(QStringLiteral("Document type, fields and pop-ups"), &window);
+    auto *formBox = new QGroupBox(QStringLiteral("Document type and fields"), &window);
     auto *form = new QFormLayout(formBox);
     auto *segments = new AppDocTypeSegmentedControl<DoctypeSegment>(DoctypeSegment::allCases(),
                                                                     DoctypeSegment::debit,
@@ -97,16 +97,6 @@ int main(int argc, char *argv[])
     auto *notes = new ZqLazyTextField(QStringLiteral("Notes"), {}, formBox);
     notes->setText(QStringLiteral("Taxi to the airport\nreceipt in the bag"));
     form->addRow(QStringLiteral("Notes"), notes);
-    auto *popup = new ZRPopUpButton(formBox);
-    popup->addItems({QStringLiteral("Office supplies"), QStringLiteral("---"), QStringLiteral("Travel")});
-    popup->menuNeedsUpdate();
-    form->addRow(QStringLiteral("Category"), popup);
-    auto *menuButton = new ZRMenuButton(formBox);
-    menuButton->setText(QStringLiteral("Actions ▾"));
-    auto *menu = new QMenu(menuButton);
-    menu->addAction(QStringLiteral("Open..."));
-    menuButton->setPopupMenu(menu);
-    form->addRow(QStringLiteral("Menu button"), menuButton);
     layout->addWidget(formBox);
 
     auto *split = new ZRSplitViewCollapsable(&window);
@@ -133,7 +123,7 @@ int main(int argc, char *argv[])
     auto *side = new ZqView(split);
     side->setValueForUndefinedKey(QStringLiteral("bgcolor"), QStringLiteral("#eef2f7"));
     side->setValueForUndefinedKey(QStringLiteral("corner"), 6);
-    auto *sideLabel = new ZRLabel(side);
+    auto *sideLabel = new QLabel(side);
     sideLabel->setText(QStringLiteral("Info sidebar\n(collapsible pane)"));
     sideLabel->setAlignment(Qt::AlignCenter);
     side->layout()->addWidget(sideLabel);

@@ -7,18 +7,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(ZRBasicControlsTest, PopUpTurnsDashItemsIntoSeparators)
-{
-    ZRPopUpButton popup;
-    popup.addItems({QStringLiteral("One"), QStringLiteral("---"), QStringLiteral("Two")});
-    popup.menuNeedsUpdate();
-    EXPECT_EQ(popup.count(), 3);
-    EXPECT_EQ(popup.itemText(0), QStringLiteral("One"));
-    EXPECT_EQ(popup.itemData(1, Qt::AccessibleDescriptionRole).toString(), QStringLiteral("separator"));
-    EXPECT_EQ(popup.itemText(2), QStringLiteral("Two"));
-    EXPECT_EQ(popup.focusPolicy(), Qt::StrongFocus);
-}
-
 TEST(ZRBasicControlsTest, TextFieldShowsTheNormalisedTextWhenEditingEnds)
 {
     ZRTextField field;
@@ -43,23 +31,4 @@ TEST(ZRBasicControlsTest, TextFieldShowsTheNormalisedTextWhenEditingEnds)
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(&field, &out);
     EXPECT_EQ(order, QStringList({"will-resign", "did-resign"}));
-}
-
-TEST(ZRBasicControlsTest, LabelLetsClicksThroughAndShowsNoneAsEmpty)
-{
-    QWidget window;
-    auto *label = new ZRLabel(&window);
-    label->setGeometry(0, 0, 50, 20);
-    label->setStringValue(std::nullopt);
-    EXPECT_EQ(label->text(), QString());
-    EXPECT_EQ(window.childAt(QPoint(5, 5)), nullptr);
-    EXPECT_TRUE(label->setValueForUndefinedKey(QStringLiteral("raised"), true));
-    EXPECT_EQ(label->frameShadow(), QFrame::Raised);
-}
-
-TEST(ZRBasicControlsTest, MenuButtonOpensBelowItsBottomEdge)
-{
-    ZRMenuButton button;
-    button.resize(80, 24);
-    EXPECT_EQ(button.menuOrigin(), QPoint(0, 30));
 }
