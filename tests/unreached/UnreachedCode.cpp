@@ -36,13 +36,15 @@ QString readText(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
-// Comments and string literals name nothing the compiler reaches.
+// Comments, string literals and forward declarations name nothing the program reaches.
 QString codeOnly(const QString &text)
 {
     static const QRegularExpression noise(uR"(//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*')"_s,
                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression forward(uR"(\b(?:class|struct)\s+\w+\s*;)"_s);
     QString code = text;
     code.replace(noise, u" "_s);
+    code.replace(forward, u" "_s);
     return code;
 }
 
@@ -109,12 +111,18 @@ int main(int argc, char *argv[])
     // For each word, the files it appears in and how often it appears in each.
     QHash<QString, QHash<QString, int>> uses;
     QHash<QString, QString> codeOf; // path from the src folder -> the file without comments and strings
+    QHash<QString, QSet<QString>> includes; // path from the src folder -> the project headers it includes
     QList<Declaration> declarations;
     static const QRegularExpression word(u"[A-Za-z_]\\w*"_s);
     const QStringList files = sourceFiles(root);
     for (const QString &path : files) {
         const QString relative = QDir(root).relativeFilePath(path);
-        const QString code = codeOnly(readText(path));
+        const QString text = readText(path);
+        static const QRegularExpression include(uR"re(^#include "([^"]+)")re"_s,
+                                                QRegularExpression::MultilineOption);
+        for (auto it = include.globalMatch(text); it.hasNext();)
+            includes[relative].insert(it.next().captured(1));
+        const QString code = codeOnly(text);
         codeOf.insert(relative, code);
         if (relative.endsWith(u".h"_s))
             declarations.append(declarationsIn(relative, code));
@@ -122,16 +130,34 @@ int main(int argc, char *argv[])
             ++uses[it.next().captured(0)][relative];
     }
 
-    // The header and the file that implements it do not count; a function called by another one of its
-    // own file does, past the one mention that defines it.
-    const auto reachedAlone = [&uses](const Declaration &declaration) {
-        const QString implementation = declaration.header.chopped(2) + u".cpp"_s;
+    // "Name::" at the start of a line (clang-format puts every definition there) and "~Name" define a
+    // class's members; any other mention, a call "Name::member()" inside a body among them, uses it.
+    const auto usesClass = [&codeOf](const QString &file, const QString &name) {
+        const QRegularExpression use(
+            u"(?<!::)(?<!~)\\b%1\\b(?!\\s*::)|^[ \\t]+[^\\n]*(?<!~)\\b%1\\s*::"_s.arg(name),
+            QRegularExpression::MultilineOption);
+        return use.match(codeOf.value(file)).hasMatch();
+    };
+    // The header, the files that implement it and its private half do not count, nor the files that only
+    // define the class's members; a function called by another one of its own file does, past the one
+    // mention that defines it.
+    const auto reachedAlone = [&uses, &usesClass, &includes](const Declaration &declaration) {
+        const QString stem = declaration.header.chopped(2);
+        const QString implementation = stem + u".cpp"_s;
+        const QString privateHalf = stem + u"Private.h"_s;
         const QHash<QString, int> &in = uses[declaration.name];
         for (auto it = in.cbegin(); it != in.cend(); ++it) {
-            if (it.key() == declaration.header)
+            // A file that includes the private half is part of the class's own implementation.
+            if (it.key() == declaration.header
+                || (declaration.isClass
+                    && (it.key() == privateHalf || includes.value(it.key()).contains(privateHalf))))
                 continue;
-            if (it.key() != implementation || (!declaration.isClass && it.value() > 1))
+            if (declaration.isClass) {
+                if (it.key() != implementation && usesClass(it.key(), declaration.name))
+                    return true;
+            } else if (it.key() != implementation || it.value() > 1) {
                 return true;
+            }
         }
         return false;
     };
@@ -143,24 +169,41 @@ int main(int argc, char *argv[])
             unique.append(declaration);
         }
     }
-    // A class that only its own files use is reached when something else its header declares is and its
-    // own file uses it beyond defining its members (a result type, an exception it throws, a helper it
-    // makes): "Name::" and "~Name" define, anything else uses.
+    // A function its header declares that files outside the header's own class use: a maker or a
+    // registration that hands that class out.
+    const auto usedOutsideItsClass = [&uses, &includes](const Declaration &declaration) {
+        const QString stem = declaration.header.chopped(2);
+        const QString privateHalf = stem + u"Private.h"_s;
+        const QHash<QString, int> &in = uses[declaration.name];
+        for (auto it = in.cbegin(); it != in.cend(); ++it) {
+            if (it.key() != declaration.header && it.key() != stem + u".cpp"_s && it.key() != privateHalf
+                && !includes.value(it.key()).contains(privateHalf))
+                return true;
+        }
+        return false;
+    };
+    // A class that only its own files use is reached when its own file uses it beyond defining its
+    // members ("Name::" at a line's start and "~Name" define) and: for the class the header is named
+    // after, a function of the header is used outside the class (it hands the class out); for a helper
+    // type (a result, an exception it throws), anything else the header declares is reached.
     QSet<QString> liveHeaders;
+    QSet<QString> headersHandingOut;
     for (const Declaration &declaration : std::as_const(unique)) {
         if (reachedAlone(declaration))
             liveHeaders.insert(declaration.header);
+        if (!declaration.isClass && usedOutsideItsClass(declaration))
+            headersHandingOut.insert(declaration.header);
     }
-    const auto usedByOwnFile = [&codeOf](const Declaration &declaration) {
-        const QString code = codeOf.value(declaration.header.chopped(2) + u".cpp"_s);
-        const QRegularExpression use(u"(?<!::)(?<!~)\\b%1\\b(?!\\s*::)"_s.arg(declaration.name));
-        return use.match(code).hasMatch();
+    const auto reachedThroughItsHeader = [&](const Declaration &declaration) {
+        if (!declaration.isClass || !usesClass(declaration.header.chopped(2) + u".cpp"_s, declaration.name))
+            return false;
+        const bool main = QFileInfo(declaration.header).completeBaseName() == declaration.name;
+        return main ? headersHandingOut.contains(declaration.header)
+                    : liveHeaders.contains(declaration.header);
     };
     QStringList reported;
     for (const Declaration &declaration : std::as_const(unique)) {
-        const bool reached = reachedAlone(declaration)
-                             || (declaration.isClass && liveHeaders.contains(declaration.header)
-                                 && usedByOwnFile(declaration));
+        const bool reached = reachedAlone(declaration) || reachedThroughItsHeader(declaration);
         const QString kind = declaration.isClass ? u"class"_s : u"function"_s;
         if (!reached && !allowed.contains(declaration.name))
             reported.append(u"unreached %1 %2 (src/%3)"_s.arg(kind, declaration.name, declaration.header));
