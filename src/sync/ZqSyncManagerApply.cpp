@@ -278,6 +278,19 @@ void ZqSyncManagerPrivate::applyOneTimeFlag(ManagedObject *object,
     applyValue(object, uid, attribute, StoreValue(true));
 }
 
+void ZqSyncManagerPrivate::adoptLibrarySettings(ManagedObject &object)
+{
+    // The marks of a record made here from defaults go once the library's settings reach it: the record is
+    // then the library's, the same on every machine.
+    const StoreValue via = object.value(QStringLiteral("via"));
+    if (via.kind() != StoreValue::Kind::text || via.toText() != QLatin1String("singleton"))
+        return;
+    for (const QString &key : {QStringLiteral("title"), QStringLiteral("via")}) {
+        if (const AttributeDescription *attribute = object.entity().attribute(key))
+            object.setPrimitiveValue(key, attribute->defaultValue);
+    }
+}
+
 void ZqSyncManagerPrivate::applyValue(ManagedObject *object,
                                       const QString &uid,
                                       const QString &attribute,
@@ -507,6 +520,8 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
         if (updated.kind() != StoreValue::Kind::date || updated.toDate() < transactionDate)
             object->setPrimitiveValue(QStringLiteral("dateUpdated"), transactionDate);
 
+        if (kindName == settingsEntity && !isMadeFromDefaults(change))
+            d->adoptLibrarySettings(*object);
         schema.setSyncHistory(stored.history);
         object->setPrimitiveValue(QStringLiteral("syncTime_"), stored.version);
         result = !affectedKeys.isEmpty();

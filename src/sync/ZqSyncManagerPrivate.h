@@ -81,6 +81,9 @@ public:
                                    ManagedObjectContext &moc);
     // Set by applySingleChange when the change reached its record without being applied whole.
     bool changeReachedRecord = false;
+    // The shared settings made here from defaults become the library's when a change from the folder
+    // reaches them: the marks of their making go.
+    void adoptLibrarySettings(ManagedObject &object);
     // A one-time step's mark: it only ever goes from not done to done.
     void applyOneTimeFlag(ManagedObject *object,
                           const QString &uid,

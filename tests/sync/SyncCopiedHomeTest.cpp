@@ -3,37 +3,14 @@
 // computer, a cloned virtual machine) start with the same client id. Each finds the other's files in its
 // client folder, the one that notices takes a client id of its own, and both read what the other wrote.
 
-#include "SyncMachine.h"
-#include "foundation/UrlExtensions.h"
-#include "sync/SyncStatusFile.h"
+#include "SyncLibraryMachine.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace
 {
-
-// Copies the per-machine folder of one place of the library to another's, as a copied home carries it;
-// the writer lock stays behind (a lock of a process of the other computer).
-void copyMachineFolder(const QString &workspaceId, const QString &fromLibrary, const QString &toLibrary)
-{
-    const QString from = zqFolderPath(localStorageUrl(workspaceId, QUrl::fromLocalFile(fromLibrary)));
-    const QString to = zqFolderPath(localStorageUrl(workspaceId, QUrl::fromLocalFile(toLibrary)));
-    ASSERT_TRUE(QDir().mkpath(to));
-    QDirIterator files(from, QDir::Files | QDir::Hidden);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        const QString name = QFileInfo(path).fileName();
-        if (QUrl::fromLocalFile(path) == localWriterLockUrl(QUrl::fromLocalFile(from)))
-            continue;
-        QFile::remove(QDir(to).filePath(name));
-        ASSERT_TRUE(QFile::copy(path, QDir(to).filePath(name))) << name.toStdString();
-    }
-}
 
 TEST(SyncCopiedHomeTest, TwoComputersWithOneCopiedHomeReadEachOthersChanges)
 {

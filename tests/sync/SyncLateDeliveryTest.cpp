@@ -89,4 +89,92 @@ TEST(SyncLateDeliveryTest, AMachineOpeningBeforeTheFilesArriveOverridesNoSetting
     }
 }
 
+// The whole road: a library's creator, a machine that opens the library before its files arrive, and one
+// whose home is a copy of the creator's (the same client id) and that reaches the creator's folder (a
+// shared folder). All three edit, the sync tool delivers the files late and in turns, and in the end every
+// column of every record is equal on the three machines and nothing is gone or in the trash that no user
+// put there.
+TEST(SyncLateDeliveryTest, ThreeMachinesOneEarlyOneWithACopiedHomeEndWithEqualRecords)
+{
+    QTemporaryDir root;
+    const QString creatorFolder = root.filePath(QStringLiteral("a/Books.dorvane-kestrum"));
+    const QString earlyFolder = root.filePath(QStringLiteral("c/Books.dorvane-kestrum"));
+    const QString copyFolder = root.filePath(QStringLiteral("d/Books.dorvane-kestrum"));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("a"))));
+    zqWriteNewLibrary(QUrl::fromLocalFile(creatorFolder), ZqNewLibraryChoices{QStringLiteral("EUR"), {}, {}});
+    const QString workspaceId =
+        ZqStorageSystem(QUrl::fromLocalFile(creatorFolder)).decodeInfoFile().workspaceId;
+
+    QStringList kept;
+    {
+        LibraryMachine creator(creatorFolder);
+        creator.open();
+        kept.append(addTitleOnlyDocument(creator, QStringLiteral("Lunch with Alex")));
+        creator.main()
+            .insertObject(QStringLiteral("TagSchema"))
+            ->setValue(QStringLiteral("title"), QStringLiteral("Travel"));
+        creator.save();
+    }
+    // The creator's home, copied to a second computer that reaches the same folder by a path of its own.
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("d"))));
+    ASSERT_TRUE(QFile::link(creatorFolder, copyFolder));
+    copyMachineFolder(workspaceId, creatorFolder, copyFolder);
+
+    LibraryMachine creator(creatorFolder);
+    LibraryMachine copy(copyFolder);
+    creator.open();
+    copy.open();
+    ASSERT_EQ(copy.manager().localClientId(), creator.manager().localClientId());
+    ASSERT_TRUE(QDir().mkpath(earlyFolder));
+    ASSERT_TRUE(QFile::copy(QDir(creatorFolder).filePath(QStringLiteral("info.json")),
+                            QDir(earlyFolder).filePath(QStringLiteral("info.json"))));
+    LibraryMachine early(earlyFolder);
+    early.open();
+
+    // Each edits before it has seen the others.
+    kept.append(addTitleOnlyDocument(creator, QStringLiteral("Taxi to the airport")));
+    kept.append(addTitleOnlyDocument(copy, QStringLiteral("Hotel Bristol")));
+    kept.append(addTitleOnlyDocument(early, QStringLiteral("Train ticket")));
+    ManagedObject *notes = zqGetRecordObject(&copy.main(), QStringLiteral("DocumentSchema"), kept[0]);
+    ASSERT_NE(notes, nullptr);
+    notes->setValue(QStringLiteral("notes"), QStringLiteral("with the receipt"));
+    copy.save();
+
+    LibraryMachine *const machines[] = {&creator, &copy, &early};
+    // Delivered in turns, one direction at a time, with passes in between, then everything.
+    for (int round = 0; round < 3; ++round) {
+        copy.sync();
+        deliverFiles(round % 2 == 0 ? creatorFolder : earlyFolder,
+                     round % 2 == 0 ? earlyFolder : creatorFolder);
+        early.sync();
+        creator.sync();
+    }
+    for (int round = 0; round < 2; ++round) {
+        deliverFiles(creatorFolder, earlyFolder);
+        deliverFiles(earlyFolder, creatorFolder);
+        for (LibraryMachine *machine : machines)
+            machine->sync();
+    }
+
+    EXPECT_NE(copy.manager().localClientId(), creator.manager().localClientId());
+    const std::map<QString, QString> first = everyColumnOfEveryRecord(creator.main());
+    for (const QString &uid : std::as_const(kept)) {
+        EXPECT_TRUE(first.contains(uid)) << uid.toStdString() << " #" << kept.indexOf(uid);
+        for (LibraryMachine *machine : machines)
+            EXPECT_FALSE(isTrashed(*machine, uid))
+                << uid.toStdString() << " #" << kept.indexOf(uid) << " on " << machine->folder.toStdString();
+    }
+    for (LibraryMachine *machine : {&copy, &early}) {
+        SCOPED_TRACE(machine->folder.toStdString());
+        const std::map<QString, QString> other = everyColumnOfEveryRecord(machine->main());
+        EXPECT_EQ(other.size(), first.size());
+        for (const auto &[uid, values] : first) {
+            const auto found = other.find(uid);
+            ASSERT_NE(found, other.end()) << uid.toStdString();
+            EXPECT_EQ(found->second.toStdString(), values.toStdString()) << uid.toStdString();
+        }
+        EXPECT_EQ(machine->library->currency(), QStringLiteral("EUR"));
+    }
+}
+
 } // namespace

@@ -3,9 +3,11 @@
 
 #include "SyncMachine.h"
 #include "create/migration/MigrateSettings.h"
+#include "foundation/UrlExtensions.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryServices.h"
 #include "model/SettingsSchema.h"
+#include "sync/SyncStatusFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -139,4 +141,24 @@ inline std::map<QString, QString> sharedSettingsOf(ManagedObjectContext &main)
             values[attribute.name] = settings.object()->value(attribute.name).description();
     }
     return values;
+}
+
+// Copies the per-machine folder of one place of the library to another's, as a copied home carries it;
+// the writer lock stays behind (a lock of a process of the other computer).
+inline void copyMachineFolder(const QString &workspaceId,
+                              const QString &fromLibrary,
+                              const QString &toLibrary)
+{
+    const QString from = zqFolderPath(localStorageUrl(workspaceId, QUrl::fromLocalFile(fromLibrary)));
+    const QString to = zqFolderPath(localStorageUrl(workspaceId, QUrl::fromLocalFile(toLibrary)));
+    ASSERT_TRUE(QDir().mkpath(to));
+    QDirIterator files(from, QDir::Files | QDir::Hidden);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString name = QFileInfo(path).fileName();
+        if (QUrl::fromLocalFile(path) == localWriterLockUrl(QUrl::fromLocalFile(from)))
+            continue;
+        QFile::remove(QDir(to).filePath(name));
+        ASSERT_TRUE(QFile::copy(path, QDir(to).filePath(name))) << name.toStdString();
+    }
 }
