@@ -6,6 +6,7 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "foundation/ZqThreadAssert.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRDorvaneLibraryPrivate.h"
 #include "library/ZqLibraryImport.h"
@@ -23,17 +24,20 @@
 
 const QString &ZRDorvaneLibrary::searchString() const
 {
+    zqAssertMainThread();
     return d->searchText.text();
 }
 
 void ZRDorvaneLibrary::setSearchString(const QString &text)
 {
+    zqAssertMainThread();
     if (d->searchText.setText(text))
         Q_EMIT searchStringChanged();
 }
 
 void ZRDorvaneLibrary::doAddSearchTerm(const QString &term)
 {
+    zqAssertMainThread();
     if (d->searchText.addTerm(term))
         Q_EMIT searchStringChanged();
 }

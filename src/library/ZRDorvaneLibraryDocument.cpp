@@ -4,6 +4,7 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "foundation/ZqThreadAssert.h"
 #include "foundation/ZqUid.h"
 #include "library/UserLogHandler.h"
 #include "library/UserLogStore.h"
@@ -218,16 +219,19 @@ ZRUndoManager *ZRDorvaneLibrary::windowWillReturnUndoManager() const
 
 ZRLibraryDocumentEvents *ZRDorvaneLibrary::documentEvents() const
 {
+    zqAssertMainThread();
     return d->documentEvents.get();
 }
 
 std::shared_ptr<ZRState> ZRDorvaneLibrary::viewState() const
 {
+    zqAssertMainThread();
     return d->viewState;
 }
 
 void ZRDorvaneLibrary::setViewState(std::shared_ptr<ZRState> state)
 {
+    zqAssertMainThread();
     d->viewState = std::move(state);
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqMainSync.h"
+#include "foundation/ZqThreadAssert.h"
 #include "library/SyncInfoFile.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRDorvaneLibraryPrivate.h"
@@ -95,6 +96,7 @@ qint64 zqFolderSize(const QUrl &folder)
 
 QString ZRDorvaneLibrary::currency() const
 {
+    zqAssertMainThread();
     if (!d->moc)
         return QStringLiteral("USD");
     const std::shared_ptr<AppWorkspace> workspace = zqWorkspace(*d->moc);
@@ -103,6 +105,7 @@ QString ZRDorvaneLibrary::currency() const
 
 QVariantList ZRDorvaneLibrary::usedCurrencies()
 {
+    zqAssertMainThread();
     if (d->usedCurrenciesCache)
         return *d->usedCurrenciesCache;
     if (!d->moc)
@@ -136,6 +139,7 @@ QVariantList ZRDorvaneLibrary::usedCurrencies()
 
 QVariantList ZRDorvaneLibrary::supportedCurrencies()
 {
+    zqAssertMainThread();
     QVariantList entries{currencyEntry(currency())};
     entries += usedCurrencies();
     entries.append(currencyEntry(QStringLiteral("---")));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqThreadAssert.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRDorvaneLibraryPrivate.h"
 #include "model/AppWorkspace.h"
@@ -88,11 +89,13 @@ std::optional<Record> ZRDorvaneLibraryPrivate::settingsRecord(const char *name) 
 
 std::optional<SettingsSchema> ZRDorvaneLibrary::settingsShare()
 {
+    zqAssertMainThread();
     return d->settingsRecord<SettingsSchema>("settingsShare");
 }
 
 std::optional<LocalSchema> ZRDorvaneLibrary::settingsLocal()
 {
+    zqAssertMainThread();
     return d->settingsRecord<LocalSchema>("settingsLocal");
 }
 
