@@ -198,9 +198,10 @@ std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file,
         if (!needsTextRecognition(document->text.value_or(QString())))
             return document;
     }
-    const PageRecognizer recognize = [error](const QImage &image, std::optional<QSizeF> pointSize) {
-        return recognisedPage(image, pointSize, error);
-    };
+    const PageRecognizer recognize =
+        [error](const QImage &image, std::optional<QSizeF> pointSize, const std::function<bool()> &) {
+            return recognisedPage(image, pointSize, error);
+        };
     const std::optional<SearchablePDF> searchable =
         makeSearchablePDF(data, isPdf ? SearchableSource::pdf : SearchableSource::image, recognize);
     if (!searchable) {

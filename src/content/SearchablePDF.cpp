@@ -87,8 +87,8 @@ bool hasWords(const std::optional<SmartFoundPage> &page)
 
 PageRecognizer defaultPageRecognizer()
 {
-    return [](const QImage &image, std::optional<QSizeF> pointSize) {
-        return zqVisionOCR::performSync(image, pointSize);
+    return [](const QImage &image, std::optional<QSizeF> pointSize, const std::function<bool()> &cancelled) {
+        return zqVisionOCR::performSync(image, pointSize, cancelled);
     };
 }
 
@@ -138,7 +138,7 @@ std::optional<SearchablePDF> makeSearchablePDF(const QByteArray &data,
             continue;
         const std::optional<QSizeF> pointSize =
             pictureRecognition ? std::nullopt : std::optional<QSizeF>(smartPointSize(*image));
-        const std::optional<SmartFoundPage> found = recognize(*image, pointSize);
+        const std::optional<SmartFoundPage> found = recognize(*image, pointSize, isCancelled);
         if (!found)
             continue;
         pages.append(*found);

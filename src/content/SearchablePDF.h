@@ -15,9 +15,11 @@
 // invisible text, and those words as the feature script reads them. The import and the extraction tool
 // both take this road, so that what the tool prints for a file is what the import finds in it.
 
-// Reads one page image; boxes in points of pointSize (the image's own when none). None on failure.
-using PageRecognizer =
-    std::function<std::optional<SmartFoundPage>(const QImage &image, std::optional<QSizeF> pointSize)>;
+// Reads one page image; boxes in points of pointSize (the image's own when none). Gives up when cancelled
+// becomes true. None on failure.
+using PageRecognizer = std::function<std::optional<SmartFoundPage>(const QImage &image,
+                                                                   std::optional<QSizeF> pointSize,
+                                                                   const std::function<bool()> &cancelled)>;
 
 struct SearchablePDF {
     // Recognition is the slow part: a long scan gets its first pages read, the rest stays as it is.

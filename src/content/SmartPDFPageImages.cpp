@@ -10,6 +10,7 @@
 #include <QColorSpace>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -95,8 +96,9 @@ std::optional<QImage> ocrPageImage(const SmartPDFPage &page)
     try {
         const QSizeF size = page.rotatedPageSize();
         const double pixels = size.width() * size.height() * (smartOCRDpi / 72.0) * (smartOCRDpi / 72.0);
-        if (pixels > double(PdfPage::maxRasterPixels))
-            dpi = int(std::floor(smartOCRDpi * std::sqrt(double(PdfPage::maxRasterPixels) / pixels)));
+        const double most = double(std::min(PdfPage::maxRasterPixels, smartOCRMaxPixels));
+        if (pixels > most)
+            dpi = int(std::floor(smartOCRDpi * std::sqrt(most / pixels)));
     } catch (const PdfError &error) {
         zqLogWarning(u"Failed to render page image: "_s + error.detail());
         return std::nullopt;

@@ -40,11 +40,15 @@ QImage imageFittingPaper(const QImage &image, double widthMillimetres, double he
 
 // The resolution text recognition reads pages and pictures at: finer print gains nothing from more.
 constexpr int smartOCRDpi = 300;
+// The most pixels text recognition reads a page at; a larger page is read at a lower resolution. A3 at
+// 300 dpi: no print of a receipt or an invoice gains from more, and a poster-sized page would take
+// minutes and half a gigabyte.
+constexpr qint64 smartOCRMaxPixels = 3508LL * 4961;
 
 // The page rendered at dpi without annotations; none when rendering fails (a warning).
 std::optional<QImage> smartPageImage(const SmartPDFPage &page, int dpi);
 // The image text recognition reads for a page: rendered at 300 dpi without annotations, at its own
-// aspect, with the resolution lowered where 300 dpi would pass the raster limit.
+// aspect, with the resolution lowered where 300 dpi would pass smartOCRMaxPixels.
 std::optional<QImage> ocrPageImage(const SmartPDFPage &page);
 // The image text recognition reads for a page record: its original image turned by the record's
 // rotation, or else its original page rendered with that rotation added for the time of the rendering;

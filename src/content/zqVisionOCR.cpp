@@ -3,6 +3,7 @@
 
 #include "content/RecognisedDateLines.h"
 #include "content/SmartImageExtensions.h"
+#include "content/SmartPDFPageImages.h"
 #include "content/ZqVisionOCRError.h"
 #include "foundation/ZqLogger.h"
 #include "platform/ocr/HorizontalRules.h"
@@ -12,6 +13,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -93,14 +95,18 @@ int medianWordHeight(const QList<OcrLine> &lines)
 // from goes to prepared. In the accurate mode the words with digits the engine doubts are then read
 // again on their own, from the same grey page. Where no line holds a date, the lines with a date of a
 // reading with a local threshold are put in, or failing that of one without the page's rules.
-QList<OcrLine> recognizeLines(const QImage &image, QSizeF size, const OcrSettings &settings, QImage *prepared)
+QList<OcrLine> recognizeLines(const QImage &image,
+                              QSizeF size,
+                              const OcrSettings &settings,
+                              const OcrStop &stop,
+                              QImage *prepared)
 {
     const auto dpiOf = [&](const QImage &pixels) {
         return int(std::lround(pixels.width() * 72.0 / size.width()));
     };
     const QImage grey = TesseractRecognizer::greyPage(image);
     *prepared = grey;
-    QList<OcrLine> lines = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), settings);
+    QList<OcrLine> lines = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), settings, stop);
     const int height = medianWordHeight(lines);
     // Twice or three times, as far as the print needs and the width allows.
     const int factor =
@@ -112,10 +118,10 @@ QList<OcrLine> recognizeLines(const QImage &image, QSizeF size, const OcrSetting
                                 grey.height() * factor,
                                 Qt::IgnoreAspectRatio,
                                 Qt::SmoothTransformation);
-        lines = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), settings);
+        lines = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), settings, stop);
     }
     if (settings.accurate)
-        TesseractRecognizer::readDoubtfulWordsAgain(*prepared, dpiOf(*prepared), settings, lines);
+        TesseractRecognizer::readDoubtfulWordsAgain(*prepared, dpiOf(*prepared), settings, lines, stop);
     // A receipt's date is often printed faint or lies in a shadow that the one threshold of the page
     // turns to paper or to ink: where no date was read, the page is read again told apart by the
     // brightness around each pixel, and the lines with a date of that reading take the place of the
@@ -129,13 +135,57 @@ QList<OcrLine> recognizeLines(const QImage &image, QSizeF size, const OcrSetting
         OcrSettings local = settings;
         local.localThreshold = true;
         const QImage page = withoutRules ? HorizontalRules::removed(*prepared) : *prepared;
-        QList<OcrLine> again = TesseractRecognizer::recognize(page, dpiOf(page), local);
+        QList<OcrLine> again = TesseractRecognizer::recognize(page, dpiOf(page), local, stop);
         // The digits of a date are often among the words the engine doubts.
         if (settings.accurate)
-            TesseractRecognizer::readDoubtfulWordsAgain(page, dpiOf(page), local, again);
+            TesseractRecognizer::readDoubtfulWordsAgain(page, dpiOf(page), local, again, stop);
         lines = RecognisedDateLines::withDateLinesOf(lines, RecognisedDateLines::datedLines(again));
     }
     return lines;
+}
+
+// Ink is what is this much darker than the paper; a page with fewer pixels of it than inkPixels is blank.
+constexpr int inkContrast = 48;
+constexpr qint64 inkPixels = 32;
+
+// Whether a grey page holds anything darker than its paper: a blank scan, or a page of one colour, has
+// nothing to read. The paper is the brightness that nine pixels in ten reach or pass.
+bool hasInk(const QImage &grey)
+{
+    std::array<qint64, 256> histogram{};
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            ++histogram[line[x]];
+    }
+    const qint64 total = qint64(grey.width()) * grey.height();
+    qint64 brighter = 0;
+    int paper = 255;
+    for (; paper > 0; --paper) {
+        brighter += histogram[size_t(paper)];
+        if (brighter * 10 >= total)
+            break;
+    }
+    qint64 ink = 0;
+    for (int level = 0; level < paper - inkContrast; ++level)
+        ink += histogram[size_t(level)];
+    return ink >= inkPixels;
+}
+
+// The image brought down to the most pixels a page is read at; its point size stays.
+QImage withinRecognisedPixels(const QImage &image)
+{
+    const qint64 pixels = qint64(image.width()) * image.height();
+    if (pixels <= smartOCRMaxPixels)
+        return image;
+    const double scale = std::sqrt(double(smartOCRMaxPixels) / double(pixels));
+    zqLogInfo(u"Tesseract OCR: %1 x %2 pixels read at %3 of their size"_s.arg(image.width())
+                  .arg(image.height())
+                  .arg(scale, 0, 'f', 2));
+    return image.scaled(std::max(1, int(image.width() * scale)),
+                        std::max(1, int(image.height() * scale)),
+                        Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -161,7 +211,11 @@ OcrSettings zqVisionOCR::currentSettings()
     return settings;
 }
 
-bool zqVisionOCR::perform(const QImage &image, const Completion &completion, std::optional<QSizeF> pointSize)
+bool zqVisionOCR::perform(const QImage &image,
+                          const Completion &completion,
+                          std::optional<QSizeF> pointSize,
+                          const std::function<bool()> &cancelled,
+                          std::chrono::milliseconds timeLimit)
 {
     zqLogInfo(u"Tesseract OCR: start"_s);
     if (image.isNull()) {
@@ -178,14 +232,25 @@ bool zqVisionOCR::perform(const QImage &image, const Completion &completion, std
                    std::make_exception_ptr(ZqVisionOCRError(ZqVisionOCRError::Case::invalidImageDimensions)));
         return false;
     }
+    const OcrStop stop{cancelled, std::chrono::steady_clock::now() + timeLimit};
+    const QImage grey = TesseractRecognizer::greyPage(withinRecognisedPixels(image));
+    if (!hasInk(grey)) {
+        zqLogInfo(u"Tesseract OCR: the page holds no ink and is not read"_s);
+        completion(pageOf({}, grey, size), nullptr);
+        return true;
+    }
     const OcrSettings settings = currentSettings();
     QImage prepared;
     QList<OcrLine> lines;
     try {
-        lines = recognizeLines(image, size, settings, &prepared);
+        lines = recognizeLines(grey, size, settings, stop, &prepared);
     } catch (const OcrError &error) {
-        zqLogWarning(u"Tesseract OCR error after perform "_s + error.message() + u" ("_s + error.detail()
-                     + u')');
+        // A page given up for its time is the user's to know: its text is missing from the document.
+        if (error.errorCase() == OcrError::Case::timedOut)
+            zqLogError(u"Tesseract OCR: "_s + error.message() + u" ("_s + error.detail() + u')');
+        else
+            zqLogWarning(u"Tesseract OCR error after perform "_s + error.message() + u" ("_s + error.detail()
+                         + u')');
         completion(std::nullopt, std::current_exception());
         return false;
     }
@@ -195,14 +260,17 @@ bool zqVisionOCR::perform(const QImage &image, const Completion &completion, std
     return true;
 }
 
-std::optional<SmartFoundPage> zqVisionOCR::performSync(const QImage &image, std::optional<QSizeF> pointSize)
+std::optional<SmartFoundPage> zqVisionOCR::performSync(const QImage &image,
+                                                       std::optional<QSizeF> pointSize,
+                                                       const std::function<bool()> &cancelled)
 {
     // The completion has always run when perform returns, so no wait is needed.
     std::optional<SmartFoundPage> result;
     perform(
         image,
         [&result](std::optional<SmartFoundPage> page, std::exception_ptr) { result = std::move(page); },
-        pointSize);
+        pointSize,
+        cancelled);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -23,14 +24,22 @@ public:
     // Receives the page, or the error (ZqVisionOCRError, OcrError) and no page.
     using Completion = std::function<void(std::optional<SmartFoundPage> page, std::exception_ptr error)>;
 
-    // Recognises image, whose size in points is pointSize (the image's own when not given). The
-    // completion has run exactly once when this returns; true when the recognition ran.
+    // The time one page is given, all its readings together. A real page takes seconds; a page that
+    // takes longer is noise, and its text is given up (OcrError timedOut).
+    static constexpr std::chrono::seconds pageTimeLimit{120};
+    // Recognises image, whose size in points is pointSize (the image's own when not given), at no more
+    // than smartOCRMaxPixels. A page without ink is not read (a page without words). The recognition gives up
+    // when cancelled becomes true or timeLimit passes. The completion has run exactly once when this returns;
+    // true when the recognition ran.
     static bool perform(const QImage &image,
                         const Completion &completion,
-                        std::optional<QSizeF> pointSize = std::nullopt);
-    // The page, or none on any failure.
+                        std::optional<QSizeF> pointSize = std::nullopt,
+                        const std::function<bool()> &cancelled = {},
+                        std::chrono::milliseconds timeLimit = pageTimeLimit);
+    // The page, or none on any failure (logged; a page given up for time with the user's log too).
     static std::optional<SmartFoundPage> performSync(const QImage &image,
-                                                     std::optional<QSizeF> pointSize = std::nullopt);
+                                                     std::optional<QSizeF> pointSize = std::nullopt,
+                                                     const std::function<bool()> &cancelled = {});
 
     // The languages the recognizer has trained data for, as BCP-47 tags ("de-DE", "en-US").
     static QStringList availableLanguages();

@@ -6,7 +6,7 @@
 namespace
 {
 
-constexpr std::array<const char *, 17> caseNames{
+constexpr std::array<const char *, 18> caseNames{
     "objectNotFound",
     "noPrivateMOC",
     "documentCreationFailed",
@@ -24,6 +24,7 @@ constexpr std::array<const char *, 17> caseNames{
     "contentNotOfType",
     "imageTooLarge",
     "xmlConversionFailed",
+    "contentTooLarge",
 };
 
 } // namespace

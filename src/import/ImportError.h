@@ -26,6 +26,7 @@ public:
         contentNotOfType,
         imageTooLarge,
         xmlConversionFailed,
+        contentTooLarge,
     };
 
     explicit ImportError(Case errorCase);

@@ -11,12 +11,21 @@
 #include "platform/pdf/PdfError.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <chrono>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace
 {
 
 const QString eInvoiceTag = u"e-invoice"_s;
+
+// What a PDF's streams (contents, forms, fonts) may unpack to, and how long the unpacking may take,
+// before its text is read: hundreds of times what any invoice or scan holds, and a small part of what a
+// compression bomb (a few kilobytes that inflate to gigabytes) would cost.
+constexpr qint64 maxUnpackedContent = qint64(256) << 20;
+constexpr std::chrono::seconds unpackTimeLimit{30};
 
 } // namespace
 
@@ -27,15 +36,25 @@ void ZRImportOperationRun::processPDFContent()
     if (!d.data)
         throw ImportError(ImportError::Case::dataMissing);
     bool carriesFiles = false;
+    std::optional<PdfDocument> probe;
     try {
-        const PdfDocument probe(*d.data);
-        carriesFiles = !probe.embeddedFiles().isEmpty();
+        probe.emplace(*d.data);
+        carriesFiles = !probe->embeddedFiles().isEmpty();
     } catch (const PdfError &error) {
         if (error.errorCase() != PdfError::Case::notPdf && error.errorCase() != PdfError::Case::empty)
             return;
         zqLogWarning(u"#import The file is no PDF: "_s + error.description());
         throw ImportError(ImportError::Case::contentNotOfType);
     }
+    // Refused before any page is read: its text, its thumbnail and every later look at it would unpack
+    // the same gigabytes again.
+    try {
+        probe->checkUnpackedContent(maxUnpackedContent, unpackTimeLimit);
+    } catch (const PdfError &error) {
+        zqLogError(u"#import The PDF's content is too large to read: "_s + error.detail());
+        throw ImportError(ImportError::Case::contentTooLarge);
+    }
+    probe.reset();
     // A hybrid e-invoice carries its invoice as an embedded file; a PDF without any cannot be one, and
     // is spared a script context of its own.
     if (!carriesFiles || !d.originalData || !d.doc)

@@ -5,6 +5,7 @@
 #include "content/SmartPDFDocument.h"
 #include "content/SmartPDFPage.h"
 #include "support/RenderedText.h"
+#include "support/ZqLogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,9 @@ struct CountingRecognizer {
 
     PageRecognizer recognizer()
     {
-        return [this](const QImage &image, std::optional<QSizeF> pointSize) -> std::optional<SmartFoundPage> {
+        return [this](const QImage &image,
+                      std::optional<QSizeF> pointSize,
+                      const std::function<bool()> &) -> std::optional<SmartFoundPage> {
             ++calls;
             if (refused.contains(calls))
                 return std::nullopt;
@@ -181,4 +184,16 @@ TEST(SearchablePDFTest, UnreadableOrCancelledGivesNothing)
         EXPECT_FALSE(
             makeSearchablePDF(c.data, c.source, recognizer.recognizer(), [&] { return c.cancelled; }));
     }
+}
+
+TEST(SearchablePDFTest, TheRecognitionOfAPageSeesTheCancel)
+{
+    const QImage image = renderedTextImage({u"Total 12,50 EUR"_s}, QSizeF(300, 100));
+    // Not cancelled when the page is begun; cancelled once the recognition runs.
+    int asked = 0;
+    const ZqLogRecorder recorder;
+    EXPECT_FALSE(makeSearchablePDF(pngOf(image), SearchableSource::image, defaultPageRecognizer(), [&asked] {
+        return ++asked > 1;
+    }));
+    EXPECT_EQ(recorder.messages(ZqLogLevel_warning, u"Tesseract OCR error after perform"_s).size(), 1);
 }

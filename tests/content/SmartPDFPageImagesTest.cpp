@@ -89,11 +89,12 @@ TEST(SmartPDFPageImagesTest, TheRecognitionImageIs300DpiAtThePageAspect)
         EXPECT_EQ(image->size(), c.pixels);
         EXPECT_EQ(smartDPI(*image), 300);
     }
-    // 300 dpi would give 121 million pixels: the resolution comes down to stay below the limit.
+    // 300 dpi would give 121 million pixels (A0 gives 139 million): the resolution comes down to stay
+    // below the pixels recognition reads at.
     const auto huge = ocrPageImage(*onePage(QRectF(0, 0, 2640, 2640))->smartPage(0));
     ASSERT_TRUE(huge);
-    EXPECT_LE(qint64(huge->width()) * huge->height(), PdfPage::maxRasterPixels);
-    EXPECT_GT(qint64(huge->width()) * huge->height(), PdfPage::maxRasterPixels * 9 / 10);
+    EXPECT_LE(qint64(huge->width()) * huge->height(), smartOCRMaxPixels);
+    EXPECT_GT(qint64(huge->width()) * huge->height(), smartOCRMaxPixels * 9 / 10);
 }
 
 TEST(SmartPDFPageImagesTest, PageImagesLeaveAnnotationsOut)

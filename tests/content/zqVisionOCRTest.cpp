@@ -4,6 +4,7 @@
 #include "content/SmartImageExtensions.h"
 #include "content/SmartPDFPageImages.h"
 #include "content/ZqVisionOCRError.h"
+#include "platform/ocr/OcrError.h"
 #include "platform/ocr/TesseractRecognizer.h"
 #include "support/RenderedText.h"
 #include "support/ZqLogRecorder.h"
@@ -285,4 +286,98 @@ TEST(zqVisionOCRTest, A600DpiScanIsReadAtTheRecognitionResolution)
     for (const SmartFoundItem &item : *page->items)
         words.append(item.text.value_or(QString()));
     EXPECT_EQ(words, (QStringList{u"Total"_s, u"12,50"_s, u"EUR"_s}));
+}
+
+TEST(zqVisionOCRTest, APageWithoutInkIsNotRead)
+{
+    // White paper, grey paper and a black page: nothing on them is darker than their paper.
+    for (const QColor &colour : {QColor(Qt::white), QColor(200, 200, 200), QColor(Qt::black)}) {
+        SCOPED_TRACE(colour.name().toStdString());
+        QImage page(2480, 3508, QImage::Format_RGB32);
+        page.fill(colour);
+        const ZqLogRecorder recorder;
+        const Outcome outcome = run(page);
+        EXPECT_TRUE(outcome.ran);
+        ASSERT_TRUE(outcome.page && outcome.page->items);
+        EXPECT_TRUE(outcome.page->items->isEmpty());
+        EXPECT_TRUE(recorder.messages().contains(u"Tesseract OCR: the page holds no ink and is not read"_s));
+    }
+}
+
+TEST(zqVisionOCRTest, APosterSizedPageIsReadAtTheMostPixelsRecognitionTakes)
+{
+    // A2 at 300 dpi, 35 million pixels, with one line near its top.
+    const QImage poster = renderedTextImage({u"Total 12,50 EUR"_s}, QSizeF(1191, 1684), 300, 28);
+    const ZqLogRecorder recorder;
+    const std::optional<SmartFoundPage> page = zqVisionOCR::performSync(poster);
+    ASSERT_TRUE(page && page->items && page->size);
+    EXPECT_NEAR(page->size->w.value_or(0), 1191, 1);
+    ASSERT_EQ(page->items->size(), 3);
+    EXPECT_EQ(page->items->at(1).text, u"12,50"_s);
+    // The box is in points of the page still.
+    EXPECT_NEAR(*page->items->at(0).box->x, 36, 3);
+    EXPECT_EQ(recorder.messages(ZqLogLevel_info, u"Tesseract OCR: 4962 x 7016 pixels read at"_s).size(), 1);
+}
+
+TEST(zqVisionOCRTest, APageOfNoiseIsGivenUpForItsTime)
+{
+    // Specks of ink all over a 300-dpi A4 page, one pixel in twenty, as a noise scan holds: the engine's
+    // layout analysis alone takes about a minute on it, and grows faster than the specks.
+    QImage noise(2480, 3508, QImage::Format_Grayscale8);
+    uint32_t state = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        uchar *line = noise.scanLine(y);
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = (state >> 16) % 20 == 0 ? 0 : 255;
+        }
+    }
+    const ZqLogRecorder recorder;
+    const Outcome outcome = run(noise);
+    EXPECT_FALSE(outcome.ran);
+    EXPECT_FALSE(outcome.page);
+    ASSERT_TRUE(outcome.error);
+    try {
+        std::rethrow_exception(outcome.error);
+    } catch (const OcrError &error) {
+        EXPECT_EQ(error.errorCase(), OcrError::Case::timedOut);
+        EXPECT_EQ(error.message(), u"the text could not be read in time"_s);
+    }
+    // The user's log says why the page has no text.
+    EXPECT_EQ(
+        recorder.messages(ZqLogLevel_error, u"Tesseract OCR: the text could not be read in time"_s).size(),
+        1);
+}
+
+TEST(zqVisionOCRTest, ARecognitionEndsAtItsDeadlineOrItsCancel)
+{
+    const QImage image = renderedTextImage({u"Total 12,50 EUR"_s}, QSizeF(300, 100));
+
+    struct Case {
+        const char *name;
+        std::function<bool()> cancelled;
+        std::chrono::milliseconds timeLimit;
+        OcrError::Case expected;
+    };
+
+    for (const Case &c : {Case{"Deadline", {}, std::chrono::milliseconds(0), OcrError::Case::timedOut},
+                          Case{"Cancel",
+                               [] { return true; },
+                               zqVisionOCR::pageTimeLimit,
+                               OcrError::Case::recognitionFailed}}) {
+        SCOPED_TRACE(c.name);
+        std::exception_ptr error;
+        EXPECT_FALSE(zqVisionOCR::perform(
+            image,
+            [&error](std::optional<SmartFoundPage>, std::exception_ptr e) { error = e; },
+            std::nullopt,
+            c.cancelled,
+            c.timeLimit));
+        ASSERT_TRUE(error);
+        try {
+            std::rethrow_exception(error);
+        } catch (const OcrError &e) {
+            EXPECT_EQ(e.errorCase(), c.expected);
+        }
+    }
 }

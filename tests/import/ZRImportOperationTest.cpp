@@ -16,6 +16,7 @@
 #include "support/ZqLogRecorder.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 #include <sys/xattr.h>
@@ -432,6 +433,14 @@ TEST_F(ZRImportOperationTest, BadItemsEndInTheErrorPathAndLeaveNothing)
          true,
          u"huge.png: The picture has too many pixels to be imported."_s},
         {"folder", u"folder"_s, {}, false, u"folder: Files of this type cannot be imported."_s},
+        {"PDF whose content inflates to 300 MB",
+         u"bomb.pdf"_s,
+         [] {
+             QFile bomb(QStringLiteral(DK_FIXTURES_DIR "/pdf/content-stream-inflating-twice-to-300-mib.pdf"));
+             return bomb.open(QIODevice::ReadOnly) ? bomb.readAll() : QByteArray();
+         }(),
+         true,
+         u"bomb.pdf: "_s + importErrorMessage(ImportError::Case::contentTooLarge)},
     };
     ASSERT_TRUE(QDir(fixture.sourcesPath()).mkdir(u"folder"_s));
     for (const Case &c : cases) {

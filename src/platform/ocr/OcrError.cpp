@@ -15,6 +15,21 @@ QString messageFor(OcrError::Case errorCase)
         return zqLocalized(u"ocr.error.languageUnavailable"_s);
     case OcrError::Case::recognitionFailed:
         return zqLocalized(u"ocr.error.recognitionFailed"_s);
+    case OcrError::Case::timedOut:
+        return zqLocalized(u"ocr.error.timedOut"_s);
+    }
+    return {};
+}
+
+QString caseNameOf(OcrError::Case errorCase)
+{
+    switch (errorCase) {
+    case OcrError::Case::languageUnavailable:
+        return u"languageUnavailable"_s;
+    case OcrError::Case::recognitionFailed:
+        return u"recognitionFailed"_s;
+    case OcrError::Case::timedOut:
+        return u"timedOut"_s;
     }
     return {};
 }
@@ -22,10 +37,7 @@ QString messageFor(OcrError::Case errorCase)
 } // namespace
 
 OcrError::OcrError(Case errorCase, const QString &detail)
-    : UserFacingError(errorCase == Case::languageUnavailable ? u"languageUnavailable"_s
-                                                             : u"recognitionFailed"_s,
-                      zqLocalized(u"ocr.error.title"_s),
-                      messageFor(errorCase))
+    : UserFacingError(caseNameOf(errorCase), zqLocalized(u"ocr.error.title"_s), messageFor(errorCase))
     , m_case(errorCase)
     , m_detail(detail)
 {

@@ -11,6 +11,7 @@ public:
     enum class Case {
         languageUnavailable, // no trained data for a language (or the engine would not start on it)
         recognitionFailed,   // the engine gave up on the image
+        timedOut,            // the image could not be read within the time a page is given
     };
 
     // detail is a short technical reason for logs (the language list, the engine's answer).

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <leptonica/allheaders.h>
 #include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
@@ -116,9 +117,41 @@ void chooseThresholding(tesseract::TessBaseAPI &engine, bool localThreshold, QSi
     engine.SetVariable("thresholding_method", local ? "2" : "0");
 }
 
-bool cancelRequested(void *flag, int)
+bool cancelRequested(void *stop, int)
 {
-    return static_cast<const std::atomic<bool> *>(flag)->load();
+    return static_cast<const OcrStop *>(stop)->isCancelled();
+}
+
+// Refuses to go on where the stop is reached: a cancel fails the recognition, a deadline times it out.
+void checkStop(tesseract::TessBaseAPI &engine, const OcrStop &stop)
+{
+    if (stop.isCancelled()) {
+        engine.Clear();
+        throw OcrError(OcrError::Case::recognitionFailed, u"cancelled"_s);
+    }
+    if (stop.isLate()) {
+        engine.Clear();
+        throw OcrError(OcrError::Case::timedOut, u"deadline"_s);
+    }
+}
+
+// The engine's layout analysis runs before any word is read and looks at neither the cancel nor the
+// deadline; its time grows much faster than the specks of ink the page holds. Receipts and invoices hold
+// up to about 13,000 per million pixels (letters, and the grain of a photo); on an A4 page at 300 dpi
+// 26,000 take the analysis 3 s, 40,000 a minute. A page with more than this is given up before the
+// analysis starts.
+constexpr int mostSpecksPerMegapixel = 30000;
+
+bool hasFarTooManySpecks(tesseract::TessBaseAPI &engine, QSize size)
+{
+    Pix *thresholded = engine.GetThresholdedImage();
+    if (!thresholded)
+        return false;
+    l_int32 specks = 0;
+    const bool counted = pixCountConnComp(thresholded, 8, &specks) == 0;
+    pixDestroy(&thresholded);
+    const double megapixels = std::max(1.0, double(size.width()) * size.height() / 1e6);
+    return counted && specks > mostSpecksPerMegapixel * megapixels;
 }
 
 // A text block of the page layout and the boxes of its lines.
@@ -302,11 +335,12 @@ QImage TesseractRecognizer::greyPage(const QImage &image)
 QList<OcrLine> TesseractRecognizer::recognize(const QImage &image,
                                               int dpi,
                                               const OcrSettings &settings,
-                                              const std::atomic<bool> *cancel)
+                                              const OcrStop &stop)
 {
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         throw OcrError(OcrError::Case::recognitionFailed, u"empty image"_s);
     tesseract::TessBaseAPI &engine = engineFor(settings);
+    checkStop(engine, stop);
 
     const QImage grey = greyPage(image);
     chooseThresholding(engine, settings.localThreshold, grey.size());
@@ -317,21 +351,26 @@ QList<OcrLine> TesseractRecognizer::recognize(const QImage &image,
         engine.SetSourceResolution(std::clamp(dpi, 70, 2400));
     };
     setImage(settings.accurate ? tesseract::PSM_AUTO : tesseract::PSM_SINGLE_BLOCK);
+    if (hasFarTooManySpecks(engine, grey.size())) {
+        engine.Clear();
+        throw OcrError(OcrError::Case::timedOut, u"the page is noise"_s);
+    }
     // Text in one column (a till receipt) is read as one block: the page layout analysis cuts its lines
     // at the wide gap between a label and its amount and loses amounts at the edge. The layout is looked
     // at first (a small part of the reading), and a page with columns side by side keeps it.
     if (settings.accurate && !hasColumnsSideBySide(engine))
         setImage(tesseract::PSM_SINGLE_BLOCK);
+    checkStop(engine, stop);
     tesseract::ETEXT_DESC monitor;
-    if (cancel) {
-        monitor.cancel = &cancelRequested;
-        monitor.cancel_this = const_cast<std::atomic<bool> *>(cancel);
-    }
+    monitor.cancel = &cancelRequested;
+    monitor.cancel_this = const_cast<OcrStop *>(&stop);
+    if (stop.deadline)
+        monitor.end_time = *stop.deadline;
     const int status = engine.Recognize(&monitor);
-    if (status != 0 || (cancel && cancel->load())) {
+    checkStop(engine, stop);
+    if (status != 0) {
         engine.Clear();
-        throw OcrError(OcrError::Case::recognitionFailed,
-                       cancel && cancel->load() ? u"cancelled"_s : u"recognize"_s);
+        throw OcrError(OcrError::Case::recognitionFailed, u"recognize"_s);
     }
 
     QList<OcrLine> lines = linesOfReading(engine);
@@ -343,7 +382,7 @@ void TesseractRecognizer::readDoubtfulWordsAgain(const QImage &image,
                                                  int dpi,
                                                  const OcrSettings &settings,
                                                  QList<OcrLine> &lines,
-                                                 const std::atomic<bool> *cancel)
+                                                 const OcrStop &stop)
 {
     if (image.isNull())
         return;
@@ -351,7 +390,7 @@ void TesseractRecognizer::readDoubtfulWordsAgain(const QImage &image,
     const QImage grey = greyPage(image);
     for (OcrLine &line : lines) {
         for (qsizetype i = 0; i < line.words.size(); ++i) {
-            if (cancel && cancel->load()) {
+            if (stop.isCancelled() || stop.isLate()) {
                 engine.Clear();
                 return;
             }

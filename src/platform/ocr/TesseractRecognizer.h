@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
 
 // One word the engine read: its text, its box in pixels of the recognised image (top-left origin, y down)
 // and the engine's confidence in it, 0 ... 1.
@@ -37,6 +39,18 @@ struct OcrSettings {
     bool localThreshold = false;
 };
 
+// When a recognition gives up: its operation was cancelled, or its deadline passed. The engine looks at
+// both while it reads words; a page whose layout alone would outrun any deadline (noise, a picture of
+// sand) is refused before the engine starts on it.
+struct OcrStop {
+    std::function<bool()> cancelled;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+
+    bool isCancelled() const { return cancelled && cancelled(); }
+
+    bool isLate() const { return deadline && std::chrono::steady_clock::now() >= *deadline; }
+};
+
 // Text recognition on Tesseract 5 (LSTM engine). Each thread keeps its own engine per language list and
 // correction setting, made on first use and kept until the thread ends, so parallel imports never share
 // one; the engine's OpenMP runtime is held to the calling thread, so they do not oversubscribe the cores.
@@ -46,22 +60,23 @@ class TesseractRecognizer
 public:
     // The lines of image, in reading order. dpi is the image's resolution (layout analysis and the
     // size of noise it drops depend on it). Throws OcrError: languageUnavailable when a language has no
-    // trained data, recognitionFailed when the engine fails or cancel became true.
+    // trained data, recognitionFailed when the engine fails or the stop's cancel became true, timedOut
+    // when its deadline passed or the page holds far more specks than any text.
     static QList<OcrLine> recognize(const QImage &image,
                                     int dpi,
                                     const OcrSettings &settings,
-                                    const std::atomic<bool> *cancel = nullptr);
+                                    const OcrStop &stop = {});
 
     // Reads each word of lines that holds digits and was read with little confidence again on its
     // own, cropped from image and at two other scales, and keeps the reading whose numbers are formed
     // best (see OcrReadingChoice); a word keeps its box. image and dpi are those lines were read from;
     // the grey page recognize() read (greyPage()) spares converting the image again.
-    // Quietly stops where cancel becomes true. Throws OcrError as recognize does.
+    // Quietly stops where the stop is reached. Throws OcrError as recognize does.
     static void readDoubtfulWordsAgain(const QImage &image,
                                        int dpi,
                                        const OcrSettings &settings,
                                        QList<OcrLine> &lines,
-                                       const std::atomic<bool> *cancel = nullptr);
+                                       const OcrStop &stop = {});
 
     // The image as the engine reads it: 8-bit grey, its transparent parts white paper. Both readings
     // take such a page as it is, so a caller that reads a page twice converts it once.

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,6 +73,14 @@ public:
     // The embedded files of the document's name tree, in tree order; entries that are no embedded file,
     // cannot be read or are larger than maxBytes are left out. Never throws.
     QList<PdfEmbeddedFile> embeddedFiles(qsizetype maxBytes = 64 << 20) const;
+
+    // Unpacks every stream that reading the document's text or drawing its pages unpacks (contents, forms,
+    // fonts; not pictures, which have their own bound of pixels, nor attached files) and throws
+    // PdfError::tooLarge when together they unpack to more than maxBytes or take longer than timeLimit: a
+    // small file whose streams inflate to gigabytes would otherwise hold the reader for minutes. Stops
+    // unpacking as soon as either bound is passed. A stream that cannot be unpacked counts as far as it
+    // goes.
+    void checkUnpackedContent(qint64 maxBytes, std::chrono::milliseconds timeLimit) const;
 
     bool isEncrypted() const;
     bool allowsCopying() const;

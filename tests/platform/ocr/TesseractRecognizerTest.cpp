@@ -247,9 +247,9 @@ TEST(TesseractRecognizerTest, AnImageWithoutPixelsIsRefused)
 
 TEST(TesseractRecognizerTest, ACancelledRecognitionFails)
 {
-    const std::atomic<bool> cancel = true;
     const QImage image = renderedTextImage({u"Total 12,50 EUR"_s}, QSizeF(300, 100));
-    EXPECT_THROW(TesseractRecognizer::recognize(image, 300, OcrSettings{}, &cancel), OcrError);
+    EXPECT_THROW(TesseractRecognizer::recognize(image, 300, OcrSettings{}, OcrStop{[] { return true; }, {}}),
+                 OcrError);
 }
 
 TEST(TesseractRecognizerTest, MapsLanguageTagsToTrainedDataNames)

@@ -374,3 +374,26 @@ TEST(PdfDocumentTest, PagesInsertedTogetherShareWhatTheyShareInTheirSource)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(written.page(i)->textLayer().text().trimmed(), QStringLiteral("Shared"));
 }
+
+TEST(PdfDocumentTest, StreamsThatUnpackBeyondTheBoundAreRefused)
+{
+    // 1 KB whose content stream inflates twice to 300 MB of blanks.
+    QFile bomb(fixture("content-stream-inflating-twice-to-300-mib.pdf"));
+    ASSERT_TRUE(bomb.open(QIODevice::ReadOnly));
+    const PdfDocument inflating(bomb.readAll());
+    try {
+        inflating.checkUnpackedContent(qint64(256) << 20, std::chrono::seconds(60));
+        ADD_FAILURE() << "not refused";
+    } catch (const PdfError &error) {
+        EXPECT_EQ(error.errorCase(), PdfError::Case::tooLarge);
+    }
+
+    // An ordinary document passes, and an attached file does not count: it is not unpacked to be read.
+    MinimalPdf::Page page;
+    page.content = MinimalPdf::text(100, 700, 12, "Total 12.50");
+    const PdfDocument ordinary(
+        MinimalPdf::build({page}, {}, {}, {{"invoice.xml", QByteArray(2 << 20, 'x')}}));
+    EXPECT_NO_THROW(ordinary.checkUnpackedContent(1 << 20, std::chrono::seconds(60)));
+    // Nor is any document given no time at all.
+    EXPECT_THROW(ordinary.checkUnpackedContent(1 << 20, std::chrono::seconds(0)), PdfError);
+}
