@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
+#include "app/AppDescriptorLimit.h"
 #include "app/AppHelpSources.h"
 #include "app/AppImportNotices.h"
 #include "app/AppListServices.h"
@@ -45,6 +46,7 @@
 int main(int argc, char *argv[])
 {
     NimLog::sharedObject().installTerminateHandler();
+    zrRaiseDescriptorLimit();
     zqPrepareWebApp();
     ZRSupportApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvane-kestrum"));

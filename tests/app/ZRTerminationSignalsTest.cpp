@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
 
@@ -67,8 +68,25 @@ TEST(ZRTerminationSignalsTest, SignalArrivesOnTheMainThreadAndTheHandlersGoWithT
     }
 }
 
+// The soft and hard limits of open files of a running process, from its /proc entry; none when unreadable.
+std::optional<std::pair<QString, QString>> openFileLimits(qint64 processId)
+{
+    QFile limits(u"/proc/%1/limits"_s.arg(processId));
+    if (!limits.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QString &line : QString::fromLatin1(limits.readAll()).split(u'\n')) {
+        if (!line.startsWith(u"Max open files"_s))
+            continue;
+        const QStringList columns = line.mid(14).simplified().split(u' ');
+        if (columns.size() >= 2)
+            return std::pair(columns.at(0), columns.at(1));
+    }
+    return std::nullopt;
+}
+
 // The application with a library open and a document just imported, ended as a desktop session ends it:
-// it saves, closes and writes its status before it exits with status 0.
+// it saves, closes and writes its status before it exits with status 0. Started with a small soft limit
+// of open files, it runs with the hard one.
 TEST(ZRTerminationSignalsTest, SigtermEndsTheApplicationAsQuitDoes)
 {
     QTemporaryDir root;
@@ -91,6 +109,12 @@ TEST(ZRTerminationSignalsTest, SigtermEndsTheApplicationAsQuitDoes)
     QProcess application;
     application.setProcessEnvironment(environment);
     application.setProcessChannelMode(QProcess::ForwardedChannels);
+    application.setChildProcessModifier([] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 256);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
     application.start(QStringLiteral(DK_APP_EXECUTABLE), {library, receipt});
     ASSERT_TRUE(application.waitForStarted());
 
@@ -100,6 +124,9 @@ TEST(ZRTerminationSignalsTest, SigtermEndsTheApplicationAsQuitDoes)
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return anyContains(filesBelow(transactions, u"*"_s), imported); }, 120000))
         << "the application did not import the document";
+    const std::optional<std::pair<QString, QString>> limits = openFileLimits(application.processId());
+    ASSERT_TRUE(limits);
+    EXPECT_EQ(limits->first, limits->second);
     ASSERT_EQ(::kill(application.processId(), SIGTERM), 0);
     ASSERT_TRUE(application.waitForFinished(120000));
     EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
