@@ -1,20 +1,13 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "web/HttpByteRanges.h"
 
+#include "web/HttpRequestHead.h"
+
 #include <algorithm>
 #include <optional>
 
 namespace
 {
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 
 // A byte position: 1 to 18 digits, so that no sum of two overflows.
 std::optional<int64_t> position(std::string_view digits)
@@ -30,20 +23,14 @@ std::optional<int64_t> position(std::string_view digits)
     return value;
 }
 
-bool isBytesUnit(std::string_view unit)
-{
-    return unit.size() == 5 && std::equal(unit.begin(), unit.end(), "bytes", [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
-           });
-}
-
 } // namespace
 
 HttpRangeRequest zqReadRangeHeader(std::string_view header, int64_t size)
 {
     HttpRangeRequest whole;
     const size_t equals = header.find('=');
-    if (equals == std::string_view::npos || !isBytesUnit(trimmed(header.substr(0, equals))) || size <= 0)
+    if (equals == std::string_view::npos || !zqHttpSameName(zqHttpTrimmed(header.substr(0, equals)), "bytes")
+        || size <= 0)
         return whole;
 
     std::vector<HttpByteRange> runs;
@@ -51,7 +38,7 @@ HttpRangeRequest zqReadRangeHeader(std::string_view header, int64_t size)
     std::string_view rest = header.substr(equals + 1);
     while (!rest.empty()) {
         const size_t comma = rest.find(',');
-        const std::string_view spec = trimmed(rest.substr(0, comma));
+        const std::string_view spec = zqHttpTrimmed(rest.substr(0, comma));
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
         // A list may hold empty elements; they ask for nothing.
         if (spec.empty())

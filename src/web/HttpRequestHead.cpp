@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "web/HttpRequestHead.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 
 namespace
 {
-
-bool sameLetters(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
 
 // The characters of a method or a header name (RFC 9110 "tchar").
 bool isTokenChar(char c)
@@ -36,43 +30,13 @@ bool isFieldValue(std::string_view text)
     });
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Decodes percent escapes once; a "%" without two hexadecimal digits stays as it is.
+// Decodes percent escapes once, as Qt reads them.
 std::string percentDecoded(std::string_view text, bool plusIsSpace)
 {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0
-            && hexValue(text[i + 2]) >= 0) {
-            decoded.push_back(char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
-            i += 2;
-        } else if (plusIsSpace && text[i] == '+') {
-            decoded.push_back(' ');
-        } else {
-            decoded.push_back(text[i]);
-        }
-    }
-    return decoded;
+    QByteArray bytes(text.data(), qsizetype(text.size()));
+    if (plusIsSpace)
+        bytes.replace('+', ' ');
+    return QByteArray::fromPercentEncoding(bytes).toStdString();
 }
 
 std::vector<std::pair<std::string, std::string>> queryPairs(std::string_view query)
@@ -94,17 +58,33 @@ std::vector<std::pair<std::string, std::string>> queryPairs(std::string_view que
 
 } // namespace
 
+std::string_view zqHttpTrimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool zqHttpSameName(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 int HttpRequestHead::headerCount(std::string_view name) const
 {
     return int(std::count_if(headers.begin(), headers.end(), [name](const auto &field) {
-        return sameLetters(field.first, name);
+        return zqHttpSameName(field.first, name);
     }));
 }
 
 std::optional<std::string> HttpRequestHead::header(std::string_view name) const
 {
     for (const auto &[fieldName, value] : headers) {
-        if (sameLetters(fieldName, name))
+        if (zqHttpSameName(fieldName, name))
             return value;
     }
     return std::nullopt;
@@ -201,7 +181,7 @@ HttpRequestHeadReader::State HttpRequestHeadReader::parse(std::string_view text)
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos || !isToken(line.substr(0, colon)))
             return State::malformed;
-        const std::string_view value = trimmed(line.substr(colon + 1));
+        const std::string_view value = zqHttpTrimmed(line.substr(colon + 1));
         if (!isFieldValue(value))
             return State::malformed;
         head.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));

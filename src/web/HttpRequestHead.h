@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+// Without the spaces and tabs HTTP allows around a field value or a list element.
+std::string_view zqHttpTrimmed(std::string_view text);
+// Whether two names are the same but for the case of their ASCII letters, as HTTP compares names.
+bool zqHttpSameName(std::string_view a, std::string_view b);
+
 // One HTTP/1.x request head as the local web server reads it: the request line and the header fields,
 // nothing of a body. Plain data; any thread.
 struct HttpRequestHead {

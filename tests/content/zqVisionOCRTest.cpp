@@ -177,18 +177,6 @@ TEST(zqVisionOCRTest, AnUnderlinedDateIsReadWithoutItsRule)
     EXPECT_TRUE(words.contains(u"27/03/2018"_s)) << words.join(u' ').toStdString();
 }
 
-TEST(zqVisionOCRTest, AnImageWithoutTextGivesAPageWithNoItems)
-{
-    QImage blank(400, 300, QImage::Format_RGB32);
-    blank.fill(Qt::white);
-    const ZqLogRecorder recorder;
-    const Outcome outcome = run(blank);
-    EXPECT_TRUE(outcome.ran);
-    ASSERT_TRUE(outcome.page && outcome.page->items);
-    EXPECT_TRUE(outcome.page->items->isEmpty());
-    EXPECT_TRUE(recorder.messages().contains(u"Tesseract OCR: found items.length = 0"_s));
-}
-
 TEST(zqVisionOCRTest, InvalidImagesAreRefusedWithTheirCodes)
 {
     struct Case {
@@ -288,19 +276,29 @@ TEST(zqVisionOCRTest, A600DpiScanIsReadAtTheRecognitionResolution)
     EXPECT_EQ(words, (QStringList{u"Total"_s, u"12,50"_s, u"EUR"_s}));
 }
 
-TEST(zqVisionOCRTest, APageWithoutInkIsNotRead)
+TEST(zqVisionOCRTest, APageWithoutInkGivesAPageWithNoItemsUnread)
 {
-    // White paper, grey paper and a black page: nothing on them is darker than their paper.
-    for (const QColor &colour : {QColor(Qt::white), QColor(200, 200, 200), QColor(Qt::black)}) {
-        SCOPED_TRACE(colour.name().toStdString());
-        QImage page(2480, 3508, QImage::Format_RGB32);
-        page.fill(colour);
+    // A small white image, and A4 pages of white paper, grey paper and black: nothing on them is darker
+    // than their paper.
+    struct Case {
+        QSize size;
+        QColor colour;
+    };
+
+    for (const Case &c : {Case{QSize(400, 300), Qt::white},
+                          Case{QSize(2480, 3508), Qt::white},
+                          Case{QSize(2480, 3508), QColor(200, 200, 200)},
+                          Case{QSize(2480, 3508), Qt::black}}) {
+        SCOPED_TRACE(c.colour.name().toStdString());
+        QImage page(c.size, QImage::Format_RGB32);
+        page.fill(c.colour);
         const ZqLogRecorder recorder;
         const Outcome outcome = run(page);
         EXPECT_TRUE(outcome.ran);
         ASSERT_TRUE(outcome.page && outcome.page->items);
         EXPECT_TRUE(outcome.page->items->isEmpty());
         EXPECT_TRUE(recorder.messages().contains(u"Tesseract OCR: the page holds no ink and is not read"_s));
+        EXPECT_TRUE(recorder.messages().contains(u"Tesseract OCR: found items.length = 0"_s));
     }
 }
 

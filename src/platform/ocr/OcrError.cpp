@@ -3,41 +3,26 @@
 
 #include "foundation/ZqLocalizedString.h"
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace
 {
 
-QString messageFor(OcrError::Case errorCase)
-{
-    switch (errorCase) {
-    case OcrError::Case::languageUnavailable:
-        return zqLocalized(u"ocr.error.languageUnavailable"_s);
-    case OcrError::Case::recognitionFailed:
-        return zqLocalized(u"ocr.error.recognitionFailed"_s);
-    case OcrError::Case::timedOut:
-        return zqLocalized(u"ocr.error.timedOut"_s);
-    }
-    return {};
-}
-
-QString caseNameOf(OcrError::Case errorCase)
-{
-    switch (errorCase) {
-    case OcrError::Case::languageUnavailable:
-        return u"languageUnavailable"_s;
-    case OcrError::Case::recognitionFailed:
-        return u"recognitionFailed"_s;
-    case OcrError::Case::timedOut:
-        return u"timedOut"_s;
-    }
-    return {};
-}
+// In the order of OcrError::Case; each message is "ocr.error." with the name.
+constexpr std::array<const char *, 3> caseNames{
+    "languageUnavailable",
+    "recognitionFailed",
+    "timedOut",
+};
 
 } // namespace
 
 OcrError::OcrError(Case errorCase, const QString &detail)
-    : UserFacingError(caseNameOf(errorCase), zqLocalized(u"ocr.error.title"_s), messageFor(errorCase))
+    : UserFacingError(zqCaseName(caseNames, errorCase),
+                      zqLocalized(u"ocr.error.title"_s),
+                      zqLocalized(u"ocr.error."_s + zqCaseName(caseNames, errorCase)))
     , m_case(errorCase)
     , m_detail(detail)
 {
