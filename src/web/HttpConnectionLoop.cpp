@@ -67,7 +67,6 @@ struct HttpConnectionLoopState {
     std::atomic<bool> stopping{false};
     // Connections handed to the answering threads and not yet closed by them.
     std::atomic<int> answering{0};
-    std::atomic<int> reading{0};
 
     std::mutex lock;
     std::condition_variable queued;
@@ -213,11 +212,9 @@ void HttpConnectionLoopState::readConnections(std::vector<int> listeners)
                 connections.push_back({socket, Clock::now(), {}, {}});
             }
         }
-        reading.store(int(connections.size()));
     }
     for (const ReadingConnection &connection : connections)
         ::close(connection.socket);
-    reading.store(0);
     for (const int listener : listeners)
         ::close(listener);
 }
@@ -290,9 +287,4 @@ bool HttpConnectionLoop::stop(std::chrono::milliseconds bound)
     m_state->wakeReader();
     std::unique_lock guard(m_state->lock);
     return m_state->threadEnded.wait_for(guard, bound, [this] { return m_state->threadsRunning == 0; });
-}
-
-int HttpConnectionLoop::openConnections() const
-{
-    return m_state->reading.load() + m_state->answering.load();
 }

@@ -44,9 +44,6 @@ public:
     // its own and touches nothing but the loop's shared state. Idempotent.
     bool stop(std::chrono::milliseconds bound);
 
-    // How many connections are open now (being read, waiting or being answered).
-    int openConnections() const;
-
 private:
     std::shared_ptr<HttpConnectionLoopState> m_state;
     bool m_started = false;
