@@ -16,6 +16,7 @@
 #include "model/SourceSchema.h"
 #include "model/TagSchema.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "rates/ZRExchangeRate.h"
 
 #include <QRegularExpression>
 
@@ -91,11 +92,12 @@ void importRecord(const RecordJob &job)
         return;
     ZqOperationQueue::mainQueue().addOperation([weak = job.library, savedUid] {
         const std::shared_ptr<ZRDorvaneLibrary> library = weak.lock();
-        if (!isUsable(library))
+        ZRExchangeRate *rates = ZRExchangeRate::shared();
+        if (!rates || !isUsable(library))
             return;
         if (std::optional<DocumentSchema> document =
                 zqGetRecord<DocumentSchema>(library->moc().get(), savedUid))
-            document->zqUpdateExchangeRateIfNeeded();
+            rates->asyncUpdateExchangeRateForDocument(*document);
     });
 }
 

@@ -16,6 +16,7 @@
 #include "model/RecordLookup.h"
 #include "model/TitleCache.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "rates/ZRExchangeRate.h"
 
 #include <QVariant>
 
@@ -320,18 +321,19 @@ void ZRImportOperationRun::handleSuccessfulImport()
     const std::weak_ptr<ZqOperation> weakSelf = q.weak_from_this();
     const bool select = d.selectAfterImport;
     const QString uid = *docUID;
-    if (select) {
-        ZqOperationQueue::mainQueue().addOperation([weakSelf, uid] {
-            auto self = std::static_pointer_cast<ZRImportOperation>(weakSelf.lock());
-            if (!self || self->d->libraryIsClosing())
-                return;
-            const std::shared_ptr<ManagedObjectContext> moc = self->d->strongLibrary()->moc();
-            if (!moc)
-                return;
-            if (std::optional<DocumentSchema> found = zqGetRecord<DocumentSchema>(moc.get(), uid))
-                found->zqUpdateExchangeRateIfNeeded();
-        });
-    }
+    // Every imported document in a foreign currency gets the rate of its day, fetched when the import
+    // found none cached; the record is saved, so it is handed over as it stands.
+    ZqOperationQueue::mainQueue().addOperation([weakSelf, uid] {
+        auto self = std::static_pointer_cast<ZRImportOperation>(weakSelf.lock());
+        ZRExchangeRate *rates = ZRExchangeRate::shared();
+        if (!self || !rates || self->d->libraryIsClosing())
+            return;
+        const std::shared_ptr<ManagedObjectContext> moc = self->d->strongLibrary()->moc();
+        if (!moc)
+            return;
+        if (std::optional<DocumentSchema> found = zqGetRecord<DocumentSchema>(moc.get(), uid))
+            rates->asyncUpdateExchangeRateForDocument(*found);
+    });
     const std::shared_ptr<ZRImportSession> session = d.importSession;
     ZqOperationQueue::mainQueue().addOperation([weakSelf, uid, select, session] {
         auto self = std::static_pointer_cast<ZRImportOperation>(weakSelf.lock());

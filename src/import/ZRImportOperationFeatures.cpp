@@ -13,6 +13,7 @@
 #include "model/SettingsSchema.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/SqliteStore.h"
+#include "rates/ZRExchangeRate.h"
 
 #include <QVariant>
 
@@ -87,5 +88,9 @@ void ZRImportOperationRun::applyFoundValues()
             return;
         if (std::optional<QString> contact = matchedContact(*d.doc, d.context.features->value(u"found"_s)))
             d.doc->zqSetContact(*contact, false, true);
+        // A found foreign currency gets its rate now when the day's table is cached; the update after the
+        // import fetches it otherwise.
+        if (ZRExchangeRate *rates = ZRExchangeRate::shared())
+            rates->updateExchangeRateFromCache(*d.doc);
     });
 }

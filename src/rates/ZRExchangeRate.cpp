@@ -13,8 +13,12 @@
 
 #include <QPointer>
 
+#include <atomic>
+
 namespace
 {
+
+std::atomic<ZRExchangeRate *> sharedInstance = nullptr;
 
 // What a rate is asked for: the document's currency into the library's, for the document's day.
 struct RateQuestion {
@@ -72,6 +76,7 @@ ZRExchangeRate::ZRExchangeRate(ExchangeRateServiceOptions options, QObject *pare
     : QObject(parent)
     , m_service(new ExchangeRateService(std::move(options), this))
 {
+    sharedInstance = this;
     DocumentSchema::setExchangeRateUpdater([guard = QPointer<ZRExchangeRate>(this)](DocumentSchema document) {
         if (guard)
             guard->asyncUpdateExchangeRateForDocument(document);
@@ -80,7 +85,14 @@ ZRExchangeRate::ZRExchangeRate(ExchangeRateServiceOptions options, QObject *pare
 
 ZRExchangeRate::~ZRExchangeRate()
 {
+    ZRExchangeRate *self = this;
+    sharedInstance.compare_exchange_strong(self, nullptr);
     DocumentSchema::setExchangeRateUpdater({});
+}
+
+ZRExchangeRate *ZRExchangeRate::shared()
+{
+    return sharedInstance;
 }
 
 bool ZRExchangeRate::updateExchangeRateFromCache(DocumentSchema &document)

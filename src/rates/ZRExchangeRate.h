@@ -12,7 +12,8 @@ class ExchangeRateService;
 // Keeps the exchange rate of foreign-currency documents current when the library has automatic rates on:
 // the rate of the document's day into the library currency, the instant it was taken for and the gross
 // converted with it. Owns the rate service and is the documents' rate updater while it lives. Main
-// thread object; the updates run on the queue of the document's context.
+// thread object; the updates run on the queue of the document's context, and shared() is callable from
+// any thread.
 class ZRExchangeRate : public QObject
 {
     Q_OBJECT
@@ -20,6 +21,10 @@ public:
     explicit ZRExchangeRate(ExchangeRateServiceOptions options, QObject *parent = nullptr);
     ~ZRExchangeRate() override;
     Q_DISABLE_COPY_MOVE(ZRExchangeRate)
+
+    // The instance the application made, for the import and the other callers that do not own it; null
+    // before it is made and after it is gone. The last one made while it lives.
+    static ZRExchangeRate *shared();
 
     ExchangeRateService &exchangeService() const { return *m_service; }
 
