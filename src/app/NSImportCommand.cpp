@@ -68,12 +68,13 @@ NSImportCommand::NSImportCommand(Services services)
 {
 }
 
-std::shared_ptr<ZRImportSession> NSImportCommand::makeScriptImportSession()
+std::shared_ptr<ZRImportSession> NSImportCommand::makeScriptImportSession(const ZRImport &importModule)
 {
     // A script holds no keys: whatever the user presses meanwhile does not change its import.
     auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
     session->via = u"applescript"_s;
     session->userNotify = true;
+    session->completionOperation = importModule.makeCompletionOperation(session);
     return session;
 }
 
@@ -151,7 +152,7 @@ void NSImportCommand::processPendingImports(ZRImport &importModule)
 
 void NSImportCommand::runImport(const QVariantMap &arguments, ZRImport &importModule)
 {
-    const std::shared_ptr<ZRImportSession> session = makeScriptImportSession();
+    const std::shared_ptr<ZRImportSession> session = makeScriptImportSession(importModule);
     ZqOperationQueue &queue = importModule.importQueue();
     const std::vector<std::shared_ptr<ZqOperation>> before = queue.operations();
     const QVariant value = arguments.value(valueKey);
@@ -185,4 +186,9 @@ void NSImportCommand::runImport(const QVariantMap &arguments, ZRImport &importMo
             barrier->addDependency(operation);
     }
     queue.addOperation(barrier);
+    // The queue holds the completion from here on; the session lets go of it, which holds the session.
+    if (std::shared_ptr<ZqOperation> completion = std::exchange(session->completionOperation, nullptr)) {
+        completion->addDependency(barrier);
+        queue.addOperation(completion);
+    }
 }

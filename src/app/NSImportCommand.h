@@ -42,8 +42,9 @@ public:
 
     qsizetype pendingCount() const { return m_pending.size(); }
 
-    // The session of one scripted import.
-    static std::shared_ptr<ZRImportSession> makeScriptImportSession();
+    // The session of one scripted import: it notifies, and ends with the module's completion (the
+    // notification, the alert naming what failed, the save).
+    static std::shared_ptr<ZRImportSession> makeScriptImportSession(const ZRImport &importModule);
 
 private:
     static std::optional<QString> argumentError(const QVariantMap &arguments);

@@ -7,6 +7,8 @@
 #include "foundation/ZqJSONSerialization.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
 #include "library/ZRCurrentLibrary.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "model/CategorySchema.h"
@@ -210,9 +212,11 @@ ZRScriptResult ZRExportCommand::perform(const QVariantMap &arguments, const QStr
     }
     const FetchRequest &request = std::get<FetchRequest>(built);
 
-    // The document JSON names the files by the server's URLs, so the server listens before it is built.
+    // The document JSON names the files by the server's URLs, so the server listens before it is built:
+    // the open library's server starts on this notification when none runs yet.
+    ZqNotificationCenter::defaultCenter().post(zq_startWebServer);
     const ZqAssetServerLink serverLink =
-        m_services.startServer ? m_services.startServer(library) : ZqAssetServerLink();
+        m_services.serverLink ? m_services.serverLink(library) : ZqAssetServerLink();
     try {
         const QList<ManagedObject *> records = moc->fetch(request);
         zqLogDebug(u"#script Result %1"_s.arg(records.size()));

@@ -33,8 +33,9 @@ public:
     struct Services {
         // The open library; the registered one when none is given.
         std::function<std::shared_ptr<ZRDorvaneLibrary>()> library;
-        // Starts the library's local web server when none runs, and answers the link to its files.
-        std::function<ZqAssetServerLink(const std::shared_ptr<ZRDorvaneLibrary> &)> startServer;
+        // The link to the files of the library's local web server while it listens, which the command
+        // asks for with zq_startWebServer first; none otherwise.
+        std::function<ZqAssetServerLink(const std::shared_ptr<ZRDorvaneLibrary> &)> serverLink;
     };
 
     explicit ZRExportCommand(Services services);

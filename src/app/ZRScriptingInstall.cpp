@@ -48,8 +48,8 @@ ZRScriptingService *zrInstallScripting(ZRAppDelegate &delegate,
 {
     const QPointer<ZRLocalWebServer> server(&webServer);
     ZRExportCommand::Services exportServices;
-    exportServices.startServer = [server](const std::shared_ptr<ZRDorvaneLibrary> &library) {
-        return server ? server->start(library) : ZqAssetServerLink();
+    exportServices.serverLink = [server](const std::shared_ptr<ZRDorvaneLibrary> &library) {
+        return server ? server->link(library) : ZqAssetServerLink();
     };
     const QPointer<ZRAppDelegate> guard(&delegate);
     NSImportCommand::Services importServices;

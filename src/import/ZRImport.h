@@ -14,6 +14,7 @@ class ZRDorvaneLibrary;
 class ZRImportPrivate;
 class ZRImportSession;
 class ZRUndoManager;
+class ZqOperation;
 class ZqOperationQueue;
 
 // The import module of one library: it owns the library's import queue, on which every import of the library
@@ -66,6 +67,11 @@ public:
     // The end of a batch: the desktop notification (an observed folder's batch, or one that asks for it),
     // the alert listing the failures (batches of the user), then the save.
     void handleImportCompletion(const std::shared_ptr<ZRImportSession> &session);
+    // An operation that, once it has run on the import queue, hands the session to
+    // handleImportCompletion() on the main thread while the module and its library live: the end of a
+    // batch whose starter queues it behind the batch's operations. Any thread.
+    std::shared_ptr<ZqOperation> makeCompletionOperation(
+        const std::shared_ptr<ZRImportSession> &session) const;
     void addImportWithData(const QByteArray &data,
                            const QString &typeIdentifier,
                            const std::shared_ptr<ZRImportSession> &session);

@@ -32,6 +32,17 @@ QString describe(const QList<QUrl> &urls)
     return text;
 }
 
+// The end of a batch on the main thread; nothing once the module or its library is gone.
+void postImportCompletion(const std::weak_ptr<ZRImportPrivate> &weak,
+                          const std::shared_ptr<ZRImportSession> &session)
+{
+    ZqOperationQueue::mainQueue().addOperation([weak, session] {
+        const std::shared_ptr<ZRImportPrivate> module = weak.lock();
+        if (module && module->library())
+            module->q->handleImportCompletion(session);
+    });
+}
+
 } // namespace
 
 const QString ZRImport::observedFolderReminderOffKey = u"ObservedFolderReminderOff"_s;
@@ -75,13 +86,7 @@ void ZRImport::addImport(const QList<QUrl> &urls, const std::shared_ptr<ZRImport
     }
     // The module is held weakly: a library that closed meanwhile gets no notification and no save.
     const std::weak_ptr<ZRImportPrivate> weak = d;
-    zqWhenImportsFinished(batch, [weak, session] {
-        ZqOperationQueue::mainQueue().addOperation([weak, session] {
-            const std::shared_ptr<ZRImportPrivate> module = weak.lock();
-            if (module && module->library())
-                module->q->handleImportCompletion(session);
-        });
-    });
+    zqWhenImportsFinished(batch, [weak, session] { postImportCompletion(weak, session); });
     for (const std::shared_ptr<ZqOperation> &operation : batch)
         d->queue.addOperation(operation);
 }
@@ -125,6 +130,13 @@ void ZRImport::handleImportCompletion(const std::shared_ptr<ZRImportSession> &se
     }
     zqShowImportFailures(*session);
     saveLibrary();
+}
+
+std::shared_ptr<ZqOperation> ZRImport::makeCompletionOperation(
+    const std::shared_ptr<ZRImportSession> &session) const
+{
+    return std::make_shared<ZqBlockOperation>(
+        [weak = std::weak_ptr<ZRImportPrivate>(d), session] { postImportCompletion(weak, session); });
 }
 
 void ZRImport::saveLibrary()

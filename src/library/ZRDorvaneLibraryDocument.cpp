@@ -94,7 +94,6 @@ ZRDorvaneLibrary::ZRDorvaneLibrary(ZRLibraryServices services)
 {
     zqLogInfo(QStringLiteral("#lib init %1.%2").arg(d->instanceCount).arg(d->uid));
     d->attachUserLogHandler();
-    // There is no web server yet to start on zq_startWebServer; its module registers here once it exists.
 }
 
 ZRDorvaneLibrary::~ZRDorvaneLibrary()

@@ -105,7 +105,12 @@ ZqAssetServerLink ZRLocalWebServer::start(const std::shared_ptr<ZRDorvaneLibrary
                     stop();
             });
     }
-    if (!d->server || !d->server->isListening())
+    return link(library);
+}
+
+ZqAssetServerLink ZRLocalWebServer::link(const std::shared_ptr<ZRDorvaneLibrary> &library) const
+{
+    if (!library || d->library.lock() != library || !d->server || !d->server->isListening())
         return {};
     LocalWebServer *server = d->server.get();
     // The link is used while the export builds its text, on this thread, before the server could stop.

@@ -24,6 +24,8 @@ public:
     // Starts the library's server when it has none yet, and answers the link that names its documents'
     // files while it listens (none after a failed start).
     ZqAssetServerLink start(const std::shared_ptr<ZRDorvaneLibrary> &library);
+    // The link to the files of the library's server while it listens; none otherwise. Starts nothing.
+    ZqAssetServerLink link(const std::shared_ptr<ZRDorvaneLibrary> &library) const;
     // Stops the server and forgets it; bounded, see LocalWebServer::stop().
     void stop();
 

@@ -10,10 +10,12 @@
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "import/ImportLibraryFixture.h"
+#include "import/ZRImportNotification.h"
 #include "import/ZRImportOperation.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
 #include "model/TagSchema.h"
+#include "support/MinimalPdf.h"
 #include "support/ZqLogRecorder.h"
 #include "web/LocalWebServer.h"
 #include "web/ZRLocalWebServer.h"
@@ -66,8 +68,9 @@ protected:
             return 0;
         });
         ZRExportCommand::Services exportServices;
-        exportServices.startServer = [this](const std::shared_ptr<ZRDorvaneLibrary> &library) {
-            return webServer.start(library);
+        // The server starts only as the application's does: on the command's zq_startWebServer.
+        exportServices.serverLink = [this](const std::shared_ptr<ZRDorvaneLibrary> &library) {
+            return webServer.link(library);
         };
         exportCommand = std::make_shared<ZRExportCommand>(exportServices);
         NSImportCommand::Services importServices;
@@ -419,6 +422,32 @@ TEST_F(ZRScriptingClientTest, ImportsReachTheImportModuleAsScriptedImports)
         },
         30000);
     EXPECT_TRUE(imported) << log.messages().join(u'\n').toStdString();
+}
+
+TEST_F(ZRScriptingClientTest, AScriptedImportEndsWithItsNoticeOrTheAlertOfWhatFailed)
+{
+    QStringList notices;
+    zqSetImportNoticeRoute([&notices](const ZRImportNotice &notice, std::function<void()> delivered) {
+        notices.append(notice.title);
+        delivered();
+    });
+    fixture.open();
+    MinimalPdf::Page page;
+    page.content = MinimalPdf::text(72, 700, 12, "Invoice 2026-03-01 Total 12.50 EUR");
+    const QString good = fixture.writeSource(u"good.pdf"_s, MinimalPdf::build({page}));
+    // Gone before the import reads it, as a file a script names may be.
+    const QString gone = QDir(fixture.sourcesPath()).filePath(u"gone.pdf"_s);
+
+    EXPECT_EQ(client({u"import"_s, u"--type"_s, u"path"_s, good}).exitCode, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 60000)) << "no notice";
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
+
+    EXPECT_EQ(client({u"import"_s, QUrl::fromLocalFile(gone).toString()}).exitCode, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 60000)) << "no alert";
+    EXPECT_EQ(alerts, QStringList{zqLocalizedFormat(u"import.failures.message"_s, {1})});
+    EXPECT_EQ(notices.size(), 1) << "nothing was imported the second time";
+    zqSetImportNoticeRoute({});
 }
 
 TEST_F(ZRScriptingClientTest, RefusesImportsThatDoNotFit)
