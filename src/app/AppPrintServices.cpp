@@ -24,7 +24,9 @@ void zrInstallPrintServices()
         {u"doPrintFormatted:", true, false},
         {u"doPrintFormattedDuplex:", true, true},
     };
-    QStringList actions{u"doReport:"_s, u"doShare:"_s};
+    // The report goes to the library window's command, which offers the whole library when the list has
+    // nothing to report.
+    QStringList actions{u"doShare:"_s};
     for (const PrintKind &kind : printKinds)
         actions.append(QString::fromUtf16(kind.action));
     ZRDocumentListViewController::setDocumentsCommand(
@@ -34,10 +36,6 @@ void zrInstallPrintServices()
            const std::shared_ptr<ZRDorvaneLibrary> &library,
            QWidget *anchor) {
             QWidget *window = anchor ? anchor->window() : nullptr;
-            if (action == u"doReport:"_s) {
-                zrShowReport(window, library, documents);
-                return;
-            }
             if (action == u"doShare:"_s) {
                 zrShowShareMenu(anchor, library, documents);
                 return;

@@ -7,6 +7,10 @@
 #include "library/ZRDorvaneLibrary.h"
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/ZRDocumentListViewController.h"
+#include "model/DocumentSchema.h"
+#include "model/ModelPredicates.h"
+#include "model/RecordLookup.h"
+#include "print/ui/ZRDocumentPrinting.h"
 #include "window/ZRTreeObject.h"
 #include "window/ui/DestinationViewManager.h"
 #include "window/ui/ZRDorvaneWindow.h"
@@ -30,33 +34,60 @@ ZRDocumentListViewController *shownList(ZROpenedLibrary &document)
     return dynamic_cast<ZRDocumentListViewController *>(manager->documentListViewController());
 }
 
-void showExport(ZROpenedLibrary &document)
+// The shown list's active documents in its order and the title of the node they are the whole list of;
+// every live document of the library when the window shows no list or an empty one.
+struct Offered {
+    QList<DocumentSchema> documents;
+    QString nodeTitle;
+};
+
+Offered offeredDocuments(ZROpenedLibrary &document)
 {
-    ZRDocumentListViewController *list = shownList(document);
+    if (ZRDocumentListViewController *list = shownList(document)) {
+        const ZRDocumentArrayController *documents = list->arrayController();
+        Offered offered{documents->activeRecords(), QString()};
+        if (!offered.documents.isEmpty()) {
+            if (documents->selectedDocuments().isEmpty()) {
+                ZRDorvaneWindowController *controller = document.windowController();
+                if (const ZRTreeObject *node =
+                        controller->mainViewController()->treeController()->selectedNode())
+                    offered.nodeTitle = node->title();
+            }
+            return offered;
+        }
+    }
+    ManagedObjectContext *moc = document.library()->safeMOC();
+    return {moc ? zrLibraryWideDocuments(*moc) : QList<DocumentSchema>(), QString()};
+}
+
+void showExportOrReport(ZROpenedLibrary &document, bool report)
+{
     ZRDorvaneWindow *window = document.window();
-    if (!list || !window)
+    if (!window || !document.library()->safeMOC())
         return;
     window->endEditing();
-    const ZRDocumentArrayController *documents = list->arrayController();
-    QString nodeTitle;
-    if (documents->selectedDocuments().isEmpty()) {
-        ZRDorvaneWindowController *controller = document.windowController();
-        if (const ZRTreeObject *node = controller->mainViewController()->treeController()->selectedNode())
-            nodeTitle = node->title();
-    }
-    zrShowExportDialog(window, document.library(), documents->activeRecords(), nodeTitle);
+    const Offered offered = offeredDocuments(document);
+    if (report)
+        zrShowReport(window, document.library(), offered.documents);
+    else
+        zrShowExportDialog(window, document.library(), offered.documents, offered.nodeTitle);
 }
 
 } // namespace
 
-void zrAddExportCommand(ZRActionTable &commands, ZROpenedLibrary &document)
+QList<DocumentSchema> zrLibraryWideDocuments(ManagedObjectContext &moc)
 {
-    commands.add(
-        u"doExport:"_s,
-        [&document](QObject *) { showExport(document); },
-        [&document](QAction *) {
-            const ZRDocumentListViewController *list = shownList(document);
-            return document.library()->validateUserInterfaceItem(u"doExport:"_s) && list
-                   && list->arrayController()->rowCount() > 0;
-        });
+    static const Predicate notBusy = Predicate::fromFormat(u"busy <> TRUE"_s);
+    return fetchDocumentsAndWait(moc, Predicate::andPredicate({zqPredicateActive(), notBusy}));
+}
+
+void zrAddExportAndReportCommands(ZRActionTable &commands, ZROpenedLibrary &document)
+{
+    for (const bool report : {false, true}) {
+        const QString action = report ? u"doReport:"_s : u"doExport:"_s;
+        commands.add(
+            action,
+            [&document, report](QObject *) { showExportOrReport(document, report); },
+            [&document, action](QAction *) { return document.library()->validateUserInterfaceItem(action); });
+    }
 }

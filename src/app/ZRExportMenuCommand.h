@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include <QList>
+
+class DocumentSchema;
+class ManagedObjectContext;
 class ZRActionTable;
 class ZROpenedLibrary;
 
-// "doExport:" as the library window's library target answers it: the export of the document list's
-// selection, or of the whole list of its node when nothing is selected. Enabled while the library is
-// ready and the window shows a list with documents. Main thread.
-void zrAddExportCommand(ZRActionTable &commands, ZROpenedLibrary &document);
+// "doExport:" and "doReport:" as the library window's library target answers them: the export dialog or
+// the report sheet of the document list's active documents (its selection, else its whole list) while
+// the window shows a list that has any, else of every live document of the library whose import has
+// ended. Enabled while the library is ready. Main thread.
+void zrAddExportAndReportCommands(ZRActionTable &commands, ZROpenedLibrary &document);
+
+// The documents the library as a whole exports and reports: neither deleted nor archived nor busy.
+QList<DocumentSchema> zrLibraryWideDocuments(ManagedObjectContext &moc);

@@ -126,5 +126,5 @@ void zrAddLibraryCommands(ZRActionTable &commands, ZROpenedLibrary &document)
     add(u"doImportFolder:"_s, [&document](QObject *) { showImportChooser(document, makeImportFolderPanel); });
     add(u"doScan:"_s, [&document](QObject *) { showScannerWindow(document); });
     add(u"doImportMenu:"_s, [&document](QObject *sender) { popUpImportMenu(document, sender); });
-    zrAddExportCommand(commands, document);
+    zrAddExportAndReportCommands(commands, document);
 }

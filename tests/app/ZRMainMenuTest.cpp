@@ -9,6 +9,7 @@
 #include "app/ZROpenedLibrary.h"
 #include "create/ZqNewLibrary.h"
 #include "export/ui/ZRExportDialog.h"
+#include "export/ui/ZRShowExportDialog.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqMainSync.h"
 #include "foundation/ZqNotificationCenter.h"
@@ -25,6 +26,7 @@
 #include "model/DocumentSchema.h"
 #include "model/ModelPredicates.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "print/ui/ZRReportDialog.h"
 #include "settings/ZqUserDefaults.h"
 #include "support/MinimalPdf.h"
 #include "window/ui/ZRDorvaneWindow.h"
@@ -496,6 +498,45 @@ TEST_F(LibraryWindowMenuTest, ExportOpensTheDialogForTheSelectionOrTheWholeListA
     EXPECT_TRUE(closed);
     document = nullptr;
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 5000));
+}
+
+TEST_F(LibraryWindowMenuTest, WithNoDocumentsShownExportAndReportOfferEveryLiveDocumentOfTheLibrary)
+{
+    addDocument(u"archived"_s, u"Old Stock"_s, 4);
+    addDocument(u"importing"_s, u"New Stock"_s, 5);
+    for (const DocumentSchema &found : liveDocuments()) {
+        DocumentSchema record = found;
+        if (record.title() == u"archived"_s)
+            record.setArchived(true);
+        if (record.title() == u"importing"_s)
+            record.setBusy(true);
+    }
+    ASSERT_TRUE(moc().save());
+    // No document is starred: the window shows none.
+    ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode,
+                                               nullptr,
+                                               {{u"object"_s, u"filter/starred"_s}});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !list() || list()->arrayController()->activeRecords().isEmpty(); },
+                        5000));
+
+    QAction *exportItem = menuItem(u"doExport:"_s);
+    openMenuOf(exportItem);
+    ASSERT_TRUE(exportItem->isEnabled());
+    exportItem->trigger();
+    QPointer<ZRExportDialog> dialog = window->findChild<ZRExportDialog *>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->findChild<QLabel *>(u"exportDocumentsLine"_s)->text(), zrExportDocumentsLine(3, {}));
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QAction *reportItem = menuItem(u"doReport:"_s);
+    openMenuOf(reportItem);
+    ASSERT_TRUE(reportItem->isEnabled());
+    reportItem->trigger();
+    QPointer<ZRReportDialog> report = window->findChild<ZRReportDialog *>();
+    ASSERT_TRUE(report);
+    report->reject();
 }
 
 TEST_F(LibraryWindowMenuTest, TheListsContextMenuExportsTheSelectionThroughTheWindow)
