@@ -39,6 +39,11 @@ class ZqDefaults : public QObject
         bool tempFolderCleanup READ tempFolderCleanup WRITE setTempFolderCleanup NOTIFY defaultsChanged)
 
 public:
+    // "Include test versions" and "Tell me when a new version is available": the update notice reads
+    // them too.
+    static constexpr const char *betaKey = "Beta";
+    static constexpr const char *automaticUpdatesKey = "SUAutomaticallyUpdate";
+
     // Works on the given defaults (the application's when none is given), which must outlive it.
     explicit ZqDefaults(ZqUserDefaults *defaults = nullptr, QObject *parent = nullptr);
 

@@ -2,6 +2,7 @@
 #include "support/ZRUpdateNotice.h"
 
 #include "foundation/ZqLogger.h"
+#include "settings/ZqDefaults.h"
 #include "settings/ZqUserDefaults.h"
 
 #include <QNetworkAccessManager>
@@ -36,8 +37,10 @@ bool ZRUpdateNotice::isNewer(const QString &offered, const QString &current)
 bool ZRUpdateNotice::checkIfDue()
 {
     ZqUserDefaults *defaults = m_services.defaults;
-    if (!defaults || !m_services.network || !defaults->boolValue(QString::fromLatin1(enabledKey)))
+    if (!defaults || !m_services.network
+        || !defaults->boolValue(QString::fromLatin1(ZqDefaults::automaticUpdatesKey), false))
         return false;
+    const bool testVersions = defaults->boolValue(QString::fromLatin1(ZqDefaults::betaKey), false);
     const QUrl address(defaults->stringValue(QString::fromLatin1(addressKey)).trimmed(), QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || address.host().isEmpty() || (scheme != u"https" && scheme != u"http"))
@@ -58,13 +61,16 @@ bool ZRUpdateNotice::checkIfDue()
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkReply *reply = m_services.network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, testVersions] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
             zqLogInfo(u"#update The version check failed: "_s + reply->errorString());
         } else {
-            const QString version =
-                QString::fromUtf8(reply->read(maximumAnswerBytes)).section(u'\n', 0, 0).trimmed();
+            const QString answer = QString::fromUtf8(reply->read(maximumAnswerBytes));
+            QString version = answer.section(u'\n', 0, 0).trimmed();
+            const QString testVersion = answer.section(u'\n', 1, 1).trimmed();
+            if (testVersions && isNewer(testVersion, version))
+                version = testVersion;
             if (isNewer(version, m_services.currentVersion) && m_services.notify)
                 m_services.notify(version);
         }

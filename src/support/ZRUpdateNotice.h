@@ -10,15 +10,16 @@
 class QNetworkAccessManager;
 class ZqUserDefaults;
 
-// Tells the user that a newer version exists, when the user asked for it: off by default, at most once a
-// day, a plain GET of the configured address that carries no identifier (no query, no user or machine id,
-// no version, no cookies). The answer's first line is the newest version; nothing is downloaded or run,
-// since the distribution installs updates. Main thread.
+// Tells the user that a newer version exists, when the user asked for it ("Tell me when a new version is
+// available", off by default): at most once a day, a plain GET of the configured address that carries no
+// identifier (no query, no user or machine id, no version, no cookies). The answer's first line is the
+// newest version, its second line, when there is one, the newest test version, which counts only while
+// "Include test versions" is on. Nothing is downloaded or run, since the distribution installs updates.
+// Main thread.
 class ZRUpdateNotice : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr const char *enabledKey = "UpdateNoticeEnabled";
     static constexpr const char *addressKey = "UpdateNoticeAddress";
     static constexpr const char *lastCheckKey = "UpdateNoticeLastCheck";
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "support/ZRUpdateNotice.h"
 
+#include "settings/ZqDefaults.h"
 #include "settings/ZqUserDefaults.h"
 
 #include <QHostAddress>
@@ -81,7 +82,7 @@ TEST(ZRUpdateNoticeTest, OptInChecksAtMostDailyWithoutIdentifiers)
 {
     NoticeFixture fixture;
     VersionServer server("3.2\n");
-    fixture.defaults.setValue(QString::fromLatin1(ZRUpdateNotice::enabledKey), true);
+    ZqDefaults(&fixture.defaults).setAutomaticUpdates(true);
     fixture.defaults.setValue(QString::fromLatin1(ZRUpdateNotice::addressKey),
                               server.address(u"/version?cid=abc&aid=def"_s));
     ZRUpdateNotice notice(fixture.services());
@@ -107,4 +108,38 @@ TEST(ZRUpdateNoticeTest, VersionsCompareByTheirNumbers)
     EXPECT_FALSE(ZRUpdateNotice::isNewer(u"3.1"_s, u"3.1"_s));
     EXPECT_FALSE(ZRUpdateNotice::isNewer(u"<html>"_s, u"3.1"_s));
     EXPECT_FALSE(ZRUpdateNotice::isNewer(u"3.0.9"_s, u"3.1"_s));
+}
+
+TEST(ZRUpdateNoticeTest, FollowsTheSettingsTellMeAndIncludeTestVersions)
+{
+    struct Case {
+        const char *name;
+        bool tellMe;
+        bool testVersions;
+        QStringList notices;
+    };
+
+    const Case cases[] = {
+        {"off", false, true, {}},
+        {"releases only", true, false, {u"3.2"_s}},
+        {"test versions too", true, true, {u"3.3"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NoticeFixture fixture;
+        VersionServer server("3.2\n3.3\n");
+        fixture.defaults.setValue(QString::fromLatin1(ZRUpdateNotice::addressKey), server.address(u"/v"_s));
+        // As the two switches of the general settings write them.
+        ZqDefaults settings(&fixture.defaults);
+        settings.setAutomaticUpdates(c.tellMe);
+        settings.setBeta(c.testVersions);
+        ZRUpdateNotice notice(fixture.services());
+        QSignalSpy finished(&notice, &ZRUpdateNotice::checkFinished);
+        EXPECT_EQ(notice.checkIfDue(), c.tellMe);
+        if (c.tellMe) {
+            ASSERT_TRUE(finished.wait(10000));
+        }
+        EXPECT_EQ(fixture.notices, c.notices);
+        EXPECT_EQ(server.requests.size(), c.tellMe ? 1 : 0);
+    }
 }
