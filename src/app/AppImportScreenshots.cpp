@@ -53,8 +53,15 @@ bool shootPane(ZROpenedLibrary &document, const QString &output)
         QDir().mkpath(folders.filePath(name));
         sources->addTrackedFolder(QUrl::fromLocalFile(folders.filePath(name)), u"settings"_s);
     }
+    // The scanner's folder, empty, moves what it imported to the trash; it is the one selected.
+    for (const SourceSchema &record : sources->trackedFolders()) {
+        if (record.title() == u"Scanner Output"_s)
+            sources->setDeleteAfterImport(record.uid(), true);
+    }
     ZRTrackedFoldersPane pane(document.library());
     pane.resize(560, 340);
+    if (QListWidgetItem *first = pane.list()->item(0))
+        first->setSelected(true);
     pane.show();
     waitUntil([] { return false; }, 300);
     const bool saved = zqSaveScreenshot(pane, output + u"/tracked-folders-pane.png"_s);

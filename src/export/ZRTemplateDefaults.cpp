@@ -80,6 +80,12 @@ QVariantList zqTemplateOrDefault(const QString &stored, QString (*defaultTemplat
     return zqDorvaneDataUnserialize(defaultTemplate()).value_or(QVariant()).toList();
 }
 
+QVariantList referenceTokenPalette()
+{
+    return {token<ZRTokenCounter>(u"Counter"_s, u"counter"_s),
+            token<ZRTokenDate>(u"Current Date"_s, u"today"_s)};
+}
+
 QVariantList templateTokenPalette()
 {
     const QVariantList tokens{token<ZRToken>(u"Reference"_s, u"name"_s),

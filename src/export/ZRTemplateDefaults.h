@@ -28,6 +28,10 @@ QString defaultTemplateReference();
 // list.
 QVariantList zqTemplateOrDefault(const QString &stored, QString (*defaultTemplate)());
 
+// The two tokens of the reference template's palette: the counter ("counter") and the current date
+// ("today").
+QVariantList referenceTokenPalette();
+
 // The 13 tokens users drag into templates, a " " text between each two (25 elements). The counter token
 // belongs to the reference template only and is not offered.
 QVariantList templateTokenPalette();

@@ -23,6 +23,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/Predicate.h"
 
+#include <QDir>
 #include <QHash>
 #include <QSet>
 #include <QTimer>
@@ -75,6 +76,8 @@ public:
     // Raised by every stop: imports waiting for their delay belong to the watching that queued them.
     int generation = 0;
     std::unique_ptr<ZRDirectoryObserver> observer;
+    // The removal of a record from the context drops its resolved folder, while the folders are started.
+    QMetaObject::Connection removals;
 };
 
 namespace
@@ -156,6 +159,35 @@ std::optional<QUrl> ZRSources::folderURL(const SourceSchema &record) const
     return zqSourceFolderURL(d->libraryUid(), record);
 }
 
+bool ZRSources::canDeleteAfterImport(const SourceSchema &record) const
+{
+    if (record.deleteAfterImport().value_or(false))
+        return true;
+    const std::optional<QUrl> folder = folderURL(record);
+    if (!folder || !zqIsExistingFolder(*folder))
+        return false;
+    const QDir listed(folder->toLocalFile());
+    if (!listed.isReadable())
+        return false;
+    // Without QDir::Hidden the names that begin with "." are left out, as the file manager leaves them.
+    return listed.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+}
+
+bool ZRSources::setDeleteAfterImport(const QString &recordUid, bool on)
+{
+    const std::shared_ptr<ManagedObjectContext> moc = d->moc();
+    std::optional<SourceSchema> record = moc ? zqGetRecord<SourceSchema>(moc.get(), recordUid) : std::nullopt;
+    if (!record || (on && !canDeleteAfterImport(*record)))
+        return false;
+    if (record->deleteAfterImport().value_or(false) == on)
+        return true;
+    record->setDeleteAfterImport(on);
+    zqLogUser((on ? u"Imported files go to the trash for "_s : u"Imported files stay in "_s)
+              + displayPath(folderURL(*record).value_or(QUrl())));
+    zqSaveAndHandleError(*moc);
+    return true;
+}
+
 void ZRSources::startAll()
 {
     if (d->started) {
@@ -172,6 +204,17 @@ void ZRSources::startAll()
         return;
     }
     d->started = true;
+    d->removals = connect(library->moc().get(),
+                          &ManagedObjectContext::objectsDidChange,
+                          this,
+                          [this](const ObjectsDidChangeEvent &event) {
+                              for (const ChangeSet &changes : event.changeSets) {
+                                  for (const DeletedObject &gone : changes.deleted) {
+                                      if (gone.entityName == QLatin1String(SourceSchema::entityName))
+                                          zqSourceUrlCacheInvalidate(d->libraryUid(), gone.uid);
+                                  }
+                              }
+                          });
     zqLogDebug(u"#source Start observing all tracked folders."_s);
     const QList<SourceSchema> records = trackedFolders();
     for (SourceSchema record : records) {
@@ -198,6 +241,7 @@ void ZRSources::stopObserving()
 {
     ++d->generation;
     d->started = false;
+    disconnect(d->removals);
     d->observer.reset();
     zqLogInfo(u"#source Stop observing all tracked folders."_s);
 }

@@ -62,6 +62,13 @@ public:
     // This machine's folder records that are not deleted, in the store's order.
     QList<SourceSchema> trackedFolders() const;
     std::optional<QUrl> folderURL(const SourceSchema &record) const;
+    // Whether moving each imported file of the folder to the trash may be offered: it is on already, or
+    // the folder holds nothing visible, so that no file the user keeps there is ever moved. Lists the
+    // folder on every call.
+    bool canDeleteAfterImport(const SourceSchema &record) const;
+    // Turns the moving to the trash of the folder's imported files on or off and saves; false, changing
+    // nothing, for a record that is gone or an offer that may not be made (see canDeleteAfterImport).
+    bool setDeleteAfterImport(const QString &recordUid, bool on);
     // Imports the folder's current contents; false, after the folder-not-found question, when it is gone.
     bool syncSource(const SourceSchema &record);
     // The unique normalised folder paths of this machine's records.

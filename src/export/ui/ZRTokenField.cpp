@@ -360,17 +360,20 @@ QString ZRTokenField::storedTemplate() const
     return elements.isEmpty() ? QString() : ZRToken::zqSerialize(elements);
 }
 
-void ZRTokenField::setStoredTemplate(const QString &stored)
+bool ZRTokenField::setStoredTemplate(const QString &stored)
 {
     QVariantList elements;
+    bool decoded = true;
     if (!stored.isEmpty()) {
         const QVariant value = ZqTemplateTokenTransformer().transformedValue(stored);
-        if (value.typeId() == QMetaType::QVariantList)
+        decoded = value.typeId() == QMetaType::QVariantList;
+        if (decoded)
             elements = value.toList();
         else
             zqLogWarning(u"#template a stored template could not be shown"_s);
     }
     setTemplateElements(elements);
+    return decoded;
 }
 
 QVariantList ZRTokenField::templateElements() const

@@ -26,10 +26,10 @@ public:
     explicit ZRTokenField(QWidget *parent = nullptr);
     ~ZRTokenField() override;
 
-    // The stored text form ("" for an empty template). A text that does not decode shows nothing and is
-    // logged. Setting it tells nobody.
+    // The stored text form ("" for an empty template). A text that does not decode shows nothing, is
+    // logged and answers false. Setting it tells nobody.
     QString storedTemplate() const;
-    void setStoredTemplate(const QString &stored);
+    bool setStoredTemplate(const QString &stored);
     // The template: texts and tokens, adjacent texts joined, no empty texts.
     QVariantList templateElements() const;
     void setTemplateElements(const QVariantList &elements);

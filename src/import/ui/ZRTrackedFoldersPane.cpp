@@ -8,6 +8,7 @@
 #include "library/ZRDorvaneLibrary.h"
 #include "model/SourceSchema.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -24,6 +25,20 @@ namespace
 
 constexpr int recordUidRole = Qt::UserRole + 1;
 constexpr int folderUrlRole = Qt::UserRole + 2;
+constexpr int deletesAfterImportRole = Qt::UserRole + 3;
+constexpr int canDeleteAfterImportRole = Qt::UserRole + 4;
+
+// The picture of a source's kind: none without a kind, 0 files, 1 mail, any other a folder.
+QIcon iconOfMode(const std::optional<qint64> &mode, const QStyle &style)
+{
+    if (!mode)
+        return QIcon();
+    if (*mode == 0)
+        return QIcon::fromTheme(u"folder-documents"_s, style.standardIcon(QStyle::SP_FileIcon));
+    if (*mode == 1)
+        return QIcon::fromTheme(u"folder-mail"_s, style.standardIcon(QStyle::SP_DirLinkIcon));
+    return style.standardIcon(QStyle::SP_DirIcon);
+}
 
 } // namespace
 
@@ -40,6 +55,9 @@ ZRTrackedFoldersPane::ZRTrackedFoldersPane(const std::shared_ptr<ZRDorvaneLibrar
     m_add = new QPushButton(zqLocalized(u"source.pane.add"_s), this);
     m_remove = new QPushButton(zqLocalized(u"source.pane.remove"_s), this);
     m_open = new QPushButton(zqLocalized(u"source.pane.open"_s), this);
+    m_deleteAfterImport = new QCheckBox(zqLocalized(u"source.pane.deleteAfterImport"_s), this);
+    m_deleteAfterImport->setObjectName(u"deleteAfterImport"_s);
+    m_deleteAfterImport->setToolTip(zqLocalized(u"source.pane.deleteAfterImportOffer"_s));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_add);
@@ -49,6 +67,7 @@ ZRTrackedFoldersPane::ZRTrackedFoldersPane(const std::shared_ptr<ZRDorvaneLibrar
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(explanation);
     layout->addWidget(m_list, 1);
+    layout->addWidget(m_deleteAfterImport);
     layout->addLayout(buttons);
 
     connect(m_add, &QPushButton::clicked, this, &ZRTrackedFoldersPane::addFolder);
@@ -56,6 +75,10 @@ ZRTrackedFoldersPane::ZRTrackedFoldersPane(const std::shared_ptr<ZRDorvaneLibrar
     connect(m_open, &QPushButton::clicked, this, &ZRTrackedFoldersPane::openSelectedFolder);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &ZRTrackedFoldersPane::openSelectedFolder);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &ZRTrackedFoldersPane::updateButtons);
+    connect(m_deleteAfterImport,
+            &QCheckBox::clicked,
+            this,
+            &ZRTrackedFoldersPane::setSelectedFolderDeletesAfterImport);
     if (ZRSources *observed = sources()) {
         connect(observed, &ZRSources::observersRebuilt, this, &ZRTrackedFoldersPane::reload);
         connect(observed, &ZRSources::willUpdateWatchedFolders, this, &ZRTrackedFoldersPane::reload);
@@ -89,13 +112,19 @@ void ZRTrackedFoldersPane::reload()
     m_list->clear();
     ZRSources *observed = sources();
     if (observed) {
-        const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
         for (const SourceSchema &record : observed->trackedFolders()) {
             const std::optional<QUrl> folder = observed->folderURL(record);
-            const QString subtitle = folder ? displayPath(folder->toLocalFile()) : QString();
-            auto *item = new QListWidgetItem(folderIcon, record.title() + u'\n' + subtitle, m_list);
+            const bool deletes = record.deleteAfterImport().value_or(false);
+            QString subtitle = folder ? displayPath(folder->toLocalFile()) : QString();
+            if (deletes)
+                subtitle += u" · "_s + zqLocalized(u"source.pane.deletesAfterImport"_s);
+            auto *item = new QListWidgetItem(iconOfMode(record.mode(), *style()),
+                                             record.title() + u'\n' + subtitle,
+                                             m_list);
             item->setData(recordUidRole, record.uid());
             item->setData(folderUrlRole, folder ? QVariant(*folder) : QVariant());
+            item->setData(deletesAfterImportRole, deletes);
+            item->setData(canDeleteAfterImportRole, observed->canDeleteAfterImport(record));
             item->setToolTip(folder ? folder->toLocalFile() : QString());
             item->setSelected(selected.contains(record.uid()));
         }
@@ -109,6 +138,20 @@ void ZRTrackedFoldersPane::updateButtons()
     const QList<QListWidgetItem *> selected = m_list->selectedItems();
     m_remove->setEnabled(!selected.isEmpty());
     m_open->setEnabled(selected.size() == 1 && selected.first()->data(folderUrlRole).isValid());
+    const QListWidgetItem *one = selected.size() == 1 ? selected.first() : nullptr;
+    m_deleteAfterImport->setChecked(one && one->data(deletesAfterImportRole).toBool());
+    m_deleteAfterImport->setEnabled(one && one->data(canDeleteAfterImportRole).toBool());
+}
+
+void ZRTrackedFoldersPane::setSelectedFolderDeletesAfterImport(bool on)
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    ZRSources *observed = sources();
+    if (selected.size() != 1 || !observed)
+        return;
+    if (!observed->setDeleteAfterImport(selected.first()->data(recordUidRole).toString(), on))
+        zqLogWarning(u"#source The trash choice of a folder could not be changed."_s);
+    reload();
 }
 
 void ZRTrackedFoldersPane::addFolder()

@@ -5,15 +5,18 @@
 
 #include <memory>
 
+class QCheckBox;
 class QListWidget;
 class QPushButton;
 class ZRDorvaneLibrary;
 class ZRSources;
 
-// The settings pane of the observed folders of one library on this machine: the list of folders (name,
-// and path with the home folder as "~"), adding one through a folder chooser, removing the selected ones
-// and opening a folder in the file manager (also by a double click). It drives the library's observed
-// folders and reloads when they change. Main thread; holds the library weakly.
+// The settings pane of the observed folders of one library on this machine: the list of folders (the
+// picture of their kind, name, and path with the home folder as "~"), adding one through a folder
+// chooser, removing the selected ones, opening a folder in the file manager (also by a double click) and
+// the choice to move the selected folder's imported files to the trash, offered while the folder holds
+// nothing else. It drives the library's observed folders and reloads when they change. Main thread;
+// holds the library weakly.
 class ZRTrackedFoldersPane : public QWidget
 {
     Q_OBJECT
@@ -32,8 +35,11 @@ public:
     void addFolder();
     void removeSelectedFolders();
     void openSelectedFolder();
+    void setSelectedFolderDeletesAfterImport(bool on);
 
     QListWidget *list() const { return m_list; }
+
+    QCheckBox *deleteAfterImportChoice() const { return m_deleteAfterImport; }
 
 private:
     ZRSources *sources() const;
@@ -44,4 +50,5 @@ private:
     QPushButton *m_add = nullptr;
     QPushButton *m_remove = nullptr;
     QPushButton *m_open = nullptr;
+    QCheckBox *m_deleteAfterImport = nullptr;
 };

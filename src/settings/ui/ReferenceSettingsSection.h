@@ -6,10 +6,14 @@
 
 class LibrarySettingsRecords;
 class SettingsTextField;
+class QLabel;
 class QPushButton;
+class ZRTokenField;
 
 // The reference numbers of a library's general settings: the running counter, edited as decimal text,
-// and the template the numbers are made from, with its reset to the counter alone. Main thread only.
+// and the template the numbers are made from, edited with tokens dragged from its palette (the counter
+// and the current date), with its reset to the counter alone. A stored template that cannot be read is
+// shown as such and left as it is until the user resets it. Main thread only.
 class ReferenceSettingsSection : public QWidget
 {
     Q_OBJECT
@@ -19,7 +23,12 @@ public:
 
     SettingsTextField *counterField() const { return m_counter; }
 
-    SettingsTextField *templateField() const { return m_template; }
+    ZRTokenField *templateField() const { return m_template; }
+
+    ZRTokenField *tokenPalette() const { return m_palette; }
+
+    // Shown while the stored template cannot be read.
+    QLabel *templateError() const { return m_templateError; }
 
     // Sets the template to the counter alone; asks nothing.
     void resetTemplate();
@@ -29,6 +38,10 @@ private:
 
     QPointer<LibrarySettingsRecords> m_records;
     SettingsTextField *m_counter;
-    SettingsTextField *m_template;
+    ZRTokenField *m_template;
+    ZRTokenField *m_palette;
+    QLabel *m_templateError;
     QPushButton *m_reset;
+    // The stored template does not decode: no edit may replace it, only the reset.
+    bool m_templateUnreadable = false;
 };

@@ -3,12 +3,18 @@
 
 #include "SettingsLibrary.h"
 #include "create/ui/TaxRateChipEditor.h"
+#include "export/ZRTemplateDefaults.h"
+#include "export/ZRToken.h"
+#include "export/ui/ZRTokenChip.h"
+#include "export/ui/ZRTokenField.h"
 #include "model/DocumentSchema.h"
 #include "settings/ui/ReferenceSettingsSection.h"
 #include "settings/ui/SettingsChoice.h"
 #include "settings/ui/SettingsTextField.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,7 +197,55 @@ TEST(ReferenceSettingsSectionTest, ResetLeavesTheCounterAlone)
     pane.referenceSection()->resetTemplate();
     EXPECT_NE(settings.shared().sTemplateReference(), u"something else"_s);
     EXPECT_FALSE(settings.shared().sTemplateReference().isEmpty());
-    EXPECT_EQ(pane.referenceSection()->templateField()->text(), settings.shared().sTemplateReference());
+    EXPECT_EQ(pane.referenceSection()->templateField()->storedTemplate(),
+              settings.shared().sTemplateReference());
+    EXPECT_TRUE(pane.referenceSection()->templateError()->isHidden());
+}
+
+TEST(ReferenceSettingsSectionTest, TheTemplateIsEditedAsTokensFromItsPalette)
+{
+    SettingsLibrary settings;
+    settings.shared().setSTemplateReference(defaultTemplateReference());
+    GeneralSettingsPane pane(&settings.records);
+    pane.show();
+    ReferenceSettingsSection *section = pane.referenceSection();
+    QStringList offered;
+    for (const ZRTokenChip *chip : section->tokenPalette()->chips())
+        offered.append(chip->token()->key());
+    EXPECT_EQ(offered, (QStringList{u"counter"_s, u"today"_s}));
+    ZRTokenField *field = section->templateField();
+    ASSERT_EQ(field->chips().size(), 1) << "the counter shows as a token, not as its stored text";
+    EXPECT_EQ(field->chips().first()->token()->key(), u"counter"_s);
+
+    // The user pastes text after the counter: the stored template holds both, still readable.
+    QApplication::clipboard()->setText(u"-INV"_s);
+    field->paste();
+    const QVariantList elements =
+        zqTemplateOrDefault(settings.shared().sTemplateReference(), defaultTemplateReference);
+    ASSERT_EQ(elements.size(), 2) << settings.shared().sTemplateReference().toStdString();
+    EXPECT_EQ(elements.first().value<ZRTokenPointer>()->key(), u"counter"_s);
+    EXPECT_EQ(elements.last().toString(), u"-INV"_s);
+}
+
+TEST(ReferenceSettingsSectionTest, AStoredTemplateThatCannotBeReadIsShownAsAnErrorAndKept)
+{
+    SettingsLibrary settings;
+    settings.shared().setSTemplateReference(u"not a template"_s);
+    GeneralSettingsPane pane(&settings.records);
+    pane.show();
+    ReferenceSettingsSection *section = pane.referenceSection();
+    EXPECT_FALSE(section->templateError()->isHidden());
+    EXPECT_FALSE(section->templateField()->isEnabled());
+    QApplication::clipboard()->setText(u"INV-"_s);
+    section->templateField()->paste();
+    settings.library->moc()->processPendingChanges();
+    EXPECT_EQ(settings.shared().sTemplateReference(), u"not a template"_s);
+
+    section->resetTemplate();
+    settings.library->moc()->processPendingChanges();
+    EXPECT_EQ(settings.shared().sTemplateReference(), defaultTemplateReference());
+    EXPECT_TRUE(section->templateError()->isHidden());
+    EXPECT_TRUE(section->templateField()->isEnabled());
 }
 
 } // namespace
