@@ -13,6 +13,7 @@
 #include "library/ui/ZRLibraryStartupOverlay.h"
 #include "model/SettingsSchema.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "settings/ZqDefaults.h"
 #include "window/ui/ZRDorvaneWindow.h"
 #include "window/ui/ZRDorvaneWindowController.h"
 #include "window/ui/ZRLibraryWindowsState.h"
@@ -35,6 +36,7 @@ public:
     ZROpenedLibrary::MenuMaker makeMenus;
     QPointer<ZRDorvaneWindow> window;
     QPointer<ZRDorvaneWindowController> controller;
+    QPointer<QWidget> webAppWindow;
     // The library's commands the window's menus send.
     ZRActionTable commands;
     QMetaObject::Connection windowActivation;
@@ -61,6 +63,17 @@ public:
 
 namespace
 {
+
+ZROpenedLibrary::WebAppWindowMaker &webAppWindowMaker()
+{
+    static ZROpenedLibrary::WebAppWindowMaker maker;
+    return maker;
+}
+
+bool opensInTheWebAppWindow()
+{
+    return webAppWindowMaker() && ZqDefaults().dorvaneReplaceClassic();
+}
 
 ZRLibraryDocument::State shellState(LibraryState state)
 {
@@ -100,6 +113,8 @@ ZROpenedLibrary::ZROpenedLibrary(std::shared_ptr<ZRDorvaneLibrary> library,
             showWindows();
         if (*state == LibraryState::closed && d->window)
             d->window->close();
+        if (*state == LibraryState::closed && d->webAppWindow)
+            d->webAppWindow->close();
         Q_EMIT stateChanged(shellState(*state));
     });
     // The window shows the loading overlay while the library starts.
@@ -114,6 +129,10 @@ ZROpenedLibrary::~ZROpenedLibrary()
     if (d->window) {
         d->window->setShouldClose({});
         d->window->deleteLater();
+    }
+    if (d->webAppWindow) {
+        d->webAppWindow->disconnect(this);
+        d->webAppWindow->deleteLater();
     }
 }
 
@@ -130,6 +149,16 @@ ZRDorvaneWindow *ZROpenedLibrary::window() const
 ZRDorvaneWindowController *ZROpenedLibrary::windowController() const
 {
     return d->controller;
+}
+
+QWidget *ZROpenedLibrary::webAppWindow() const
+{
+    return d->webAppWindow;
+}
+
+void ZROpenedLibrary::setWebAppWindowMaker(WebAppWindowMaker maker)
+{
+    webAppWindowMaker() = std::move(maker);
 }
 
 QUrl ZROpenedLibrary::fileURL() const
@@ -176,6 +205,10 @@ void ZROpenedLibrary::closeImmediately()
 
 void ZROpenedLibrary::showWindows()
 {
+    if (!d->window && (d->webAppWindow || opensInTheWebAppWindow())) {
+        showWebAppWindow();
+        return;
+    }
     if (!d->window) {
         QSettings *settings = d->windows->settings();
         d->window = new ZRDorvaneWindow(d->windows);
@@ -214,6 +247,27 @@ void ZROpenedLibrary::showWindows()
     d->window->show();
     d->window->raise();
     d->window->activateWindow();
+}
+
+void ZROpenedLibrary::showWebAppWindow()
+{
+    if (!d->webAppWindow) {
+        d->webAppWindow = webAppWindowMaker()(d->library);
+        if (!d->webAppWindow)
+            return;
+        d->webAppWindow->setAttribute(Qt::WA_DeleteOnClose);
+        d->webAppWindow->setWindowTitle(d->name());
+        // The window belongs to its library both ways: it closes as the library closes (by itself), and
+        // closing it closes the library.
+        connect(d->webAppWindow, &QObject::destroyed, this, [this] {
+            const LibraryState state = d->library->libraryState();
+            if (state == LibraryState::initializing || state == LibraryState::ready)
+                d->closeLibrary();
+        });
+    }
+    d->webAppWindow->show();
+    d->webAppWindow->raise();
+    d->webAppWindow->activateWindow();
 }
 
 void ZROpenedLibrary::handleData(const QByteArray &data)

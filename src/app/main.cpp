@@ -10,6 +10,7 @@
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRMainMenu.h"
 #include "app/ZRNoLibraryWindow.h"
+#include "app/ZROpenedLibrary.h"
 #include "app/ZRResourcesFolder.h"
 #include "app/ZRScriptingInstall.h"
 #include "app/ZRSingleInstance.h"
@@ -24,6 +25,8 @@
 #include "foundation/ui/ZqErrorAlert.h"
 #include "foundation/ui/ZqUserNotifications.h"
 #include "import/ui/ZRTrackedFoldersController.h"
+#include "library/LibraryState.h"
+#include "library/ZRDorvaneLibrary.h"
 #include "library/ZqPresentError.h"
 #include "list/ui/ZRDocumentListFactory.h"
 #include "rates/ZRExchangeRate.h"
@@ -32,6 +35,7 @@
 #include "settings/ui/ObservedFoldersPane.h"
 #include "support/ui/ZRSupportApplication.h"
 #include "web/ZRLocalWebServer.h"
+#include "web/ui/VueAppWindowController.h"
 #include "web/ui/WebAppSetup.h"
 #include "web/ui/ZRDashboardVue.h"
 #include "web/ui/ZRHistoryWebViewController.h"
@@ -109,6 +113,13 @@ int main(int argc, char *argv[])
     auto windows = std::make_shared<ZRLibraryWindowsState>(std::make_unique<QSettings>());
     auto factory = std::make_shared<ZRDorvaneLibraryFactory>(zrResourcesFolder(), windows);
     services.libraryFactory = factory;
+    // With "ReplaceClassic" on, a library opens in its web-app window instead of the library window.
+    ZROpenedLibrary::setWebAppWindowMaker([windows](const std::shared_ptr<ZRDorvaneLibrary> &library) {
+        auto *window = new VueAppWindowController(library, windows->settings());
+        if (library->libraryState() == LibraryState::ready)
+            window->showWebApp();
+        return static_cast<QWidget *>(window);
+    });
     services.notificationSender = &notifications;
     services.showSupportForm = zrShowSupportFormForURL;
     ZRAppDelegate delegate(std::move(services));

@@ -13,6 +13,7 @@
 #include "model/DocumentSchema.h"
 #include "model/ModelPredicates.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "settings/ZqDefaults.h"
 #include "support/MinimalPdf.h"
 #include "support/ZqLogRecorder.h"
 #include "window/ui/ZRDorvaneWindow.h"
@@ -407,5 +408,58 @@ TEST(ZROpenedLibraryTest, AWindowActivatedAfterTheDocumentWentReachesNothingOfIt
 
     library->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 2000));
+    drainWorkers();
+}
+
+TEST(ZROpenedLibraryTest, WithReplaceClassicTheLibraryOpensInItsWebAppWindowAndTheyCloseTogether)
+{
+    QTemporaryDir root;
+    ZRDorvaneLibraryFactory factory(shippedBundle(), testWindowsState(root));
+    ZqDefaults defaults;
+    defaults.setDorvaneReplaceClassic(true);
+    int made = 0;
+    ZROpenedLibrary::setWebAppWindowMaker([&made](const std::shared_ptr<ZRDorvaneLibrary> &) {
+        ++made;
+        return new QWidget(nullptr, Qt::Window);
+    });
+    const auto gone = [](const QPointer<QWidget> &window) {
+        return QTest::qWaitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return window.isNull();
+            },
+            5000);
+    };
+
+    // Closing the library closes its window.
+    std::shared_ptr<ZRLibraryDocument> first;
+    ZROpenedLibrary *document =
+        openWithWindow(factory, newPlainLibrary(root, u"Household.dorvane-kestrum"_s), first);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->window(), nullptr) << "no library window beside it";
+    QPointer<QWidget> window = document->webAppWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), u"Household"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::ready; }, 10000));
+    bool closed = false;
+    document->close([&closed](bool done) { closed = done; });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(gone(window));
+
+    // Closing the window closes its library.
+    std::shared_ptr<ZRLibraryDocument> second;
+    document = openWithWindow(factory, newPlainLibrary(root, u"Office.dorvane-kestrum"_s), second);
+    ASSERT_NE(document, nullptr);
+    window = document->webAppWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::ready; }, 10000));
+    window->close();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return document->state() == ZRLibraryDocument::State::closed; }, 10000));
+    EXPECT_EQ(made, 2);
+
+    defaults.setDorvaneReplaceClassic(false);
+    ZROpenedLibrary::setWebAppWindowMaker({});
     drainWorkers();
 }

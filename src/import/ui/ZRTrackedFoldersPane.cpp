@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -28,11 +29,15 @@ constexpr int folderUrlRole = Qt::UserRole + 2;
 constexpr int deletesAfterImportRole = Qt::UserRole + 3;
 constexpr int canDeleteAfterImportRole = Qt::UserRole + 4;
 
-// The picture of a source's kind: none without a kind, 0 files, 1 mail, any other a folder.
-QIcon iconOfMode(const std::optional<qint64> &mode, const QStyle &style)
+// The picture of a source's kind: none without a kind (an empty picture, so that its two lines keep the
+// row's height), 0 files, 1 mail, any other a folder.
+QIcon iconOfMode(const std::optional<qint64> &mode, const QStyle &style, const QSize &size)
 {
-    if (!mode)
-        return QIcon();
+    if (!mode) {
+        QPixmap empty(size);
+        empty.fill(Qt::transparent);
+        return QIcon(empty);
+    }
     if (*mode == 0)
         return QIcon::fromTheme(u"folder-documents"_s, style.standardIcon(QStyle::SP_FileIcon));
     if (*mode == 1)
@@ -118,7 +123,7 @@ void ZRTrackedFoldersPane::reload()
             QString subtitle = folder ? displayPath(folder->toLocalFile()) : QString();
             if (deletes)
                 subtitle += u" · "_s + zqLocalized(u"source.pane.deletesAfterImport"_s);
-            auto *item = new QListWidgetItem(iconOfMode(record.mode(), *style()),
+            auto *item = new QListWidgetItem(iconOfMode(record.mode(), *style(), m_list->iconSize()),
                                              record.title() + u'\n' + subtitle,
                                              m_list);
             item->setData(recordUidRole, record.uid());

@@ -45,6 +45,7 @@ ReferenceSettingsSection::ReferenceSettingsSection(LibrarySettingsRecords *recor
     m_palette->setObjectName(u"referenceTokenPalette"_s);
     m_palette->setReadOnly(true);
     m_palette->setTemplateElements(referenceTokenPalette());
+    m_palette->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     zqAddSettingsRow(form, u"s.template.palette"_s, u"setreference"_s, m_palette);
 
     auto *templateRow = new QWidget;

@@ -6,6 +6,7 @@
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqNotificationObserver.h"
 #include "foundation/ZqOperationQueue.h"
+#include "library/LibraryState.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "web/ui/VueBaseViewController.h"
 
@@ -29,6 +30,13 @@ VueAppWindowController::VueAppWindowController(const std::shared_ptr<ZRDorvaneLi
     m_pleaseWait = new QLabel(zqLocalized(u"webapp.pleaseWait"_s), this);
     m_pleaseWait->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(m_pleaseWait);
+    // The window belongs to its library: it goes as the library begins to close, before its context does.
+    connect(library.get(), &ZRDorvaneLibrary::libraryStateChanged, this, [this](int state) {
+        if (state == int(LibraryState::closing) || state == int(LibraryState::closed)) {
+            prepareClose();
+            close();
+        }
+    });
     const QPointer<VueAppWindowController> weakSelf(this);
     m_observers->addObserver(zq_didFinishStartupSync,
                              &ZqOperationQueue::mainQueue(),

@@ -15,7 +15,8 @@ class ZqNotificationObserver;
 
 // The web-app window of a library: a please-wait view until the library's start-up sync has finished,
 // then the web app itself (a VueViewController) for that library; each later start-up sync puts a fresh
-// web-app view in place of the last. prepareClose() ends all of it before the window goes. Main thread.
+// web-app view in place of the last. prepareClose() ends all of it before the window goes; the window
+// closes by itself as its library begins to close. Main thread.
 class VueAppWindowController : public QWidget
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 // its own. Not a test.
 #include "LibraryFixture.h"
 #include "export/ZRTemplateDefaults.h"
+#include "export/ZqDorvaneData.h"
 #include "foundation/ui/ScreenshotFiles.h"
 #include "library/UserLogStore.h"
 #include "settings/ZqDefaults.h"
@@ -31,6 +32,10 @@ void fillLibrary(ZRDorvaneLibrary &library)
     shared.setSSepaDebitorName(u"Cora Café GmbH"_s);
     shared.setSSepaDebitorIBAN(u"DE89 3704 0044 0532 0130 00"_s);
     shared.setSReferenceCounter(1042);
+    // "RE-", the counter, "/", the current date: a template of text and both palette tokens.
+    const QVariantList referenceTokens = referenceTokenPalette();
+    shared.setSTemplateReference(zqDorvaneDataSerialize(
+        QVariantList{u"RE-"_s, referenceTokens.value(0), u"/"_s, referenceTokens.value(1)}));
     shared.setSTemplateExport(defaultTemplateExport());
     shared.setSTemplatePDFTopLeft(defaultTemplatePDFTopLeft());
     shared.setSTemplatePDFBottomRight(defaultTemplatePDFBottomRight());

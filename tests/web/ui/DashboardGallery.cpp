@@ -12,6 +12,8 @@
 #include "model/DocumentSchema.h"
 #include "platform/appearance/ZqAppearance.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "web/ui/VueAppWindowController.h"
+#include "web/ui/VueBaseViewController.h"
 #include "web/ui/WebAppSetup.h"
 #include "web/ui/WebViewController.h"
 #include "web/ui/ZRDashboardVue.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QPalette>
 #include <QSettings>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -157,6 +160,21 @@ int main(int argc, char *argv[])
     zqSettleForScreenshot(800);
     saved = zqSaveScreenshot(window, QDir(output).filePath(u"dashboard-dark.png"_s)) && saved;
     dashboard.reset();
+
+    // The library in the web-app window, as it opens with "ReplaceClassic" on.
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    auto webApp = std::make_unique<VueAppWindowController>(library, &settings);
+    webApp->setWindowTitle(u"Household"_s);
+    webApp->resize(1100, 720);
+    webApp->show();
+    webApp->showWebApp();
+    saved = zqGalleryPageShows(*webApp->vueViewController()->webController()->page(),
+                               u"(document.querySelector('.overview-count') || {}).textContent || ''"_s,
+                               u"12 documents"_s)
+            && saved;
+    zqSettleForScreenshot(800);
+    saved = zqSaveScreenshot(*webApp, QDir(output).filePath(u"webapp-window.png"_s)) && saved;
+    webApp.reset();
     library->close();
     return saved ? 0 : 1;
 }

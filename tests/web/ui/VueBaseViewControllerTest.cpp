@@ -12,9 +12,11 @@
 #include "support/ZqLogRecorder.h"
 #include "web/WebViewBridge.h"
 #include "web/ZqChangedUids.h"
+#include "web/ui/VueAppWindowController.h"
 #include "web/ui/WebViewController.h"
 #include "web/ui/ZRDashboardVue.h"
 
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,4 +199,26 @@ TEST_F(VueBaseViewControllerTest, ShippedPageCountsTheLibrarysDocuments)
                             u"(document.querySelector('.overview-count') || {}).textContent || ''"_s,
                             u"2 documents"_s));
     EXPECT_EQ(evaluate(page(), u"document.documentElement.dataset.ready"_s).toString(), u"true"_s);
+}
+
+TEST_F(VueBaseViewControllerTest, TheWebAppWindowShowsTheWebAppAndClosesWithItsLibrary)
+{
+    library = libraryFolder.openReady();
+    QPointer<VueAppWindowController> window = new VueAppWindowController(library, &defaults);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    EXPECT_TRUE(window->isShowingPleaseWait());
+    // As the library's start-up sync ends.
+    ZqNotificationCenter::defaultCenter().post(zq_didFinishStartupSync, library->moc().get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->vueViewController() != nullptr; }, 5000));
+    EXPECT_FALSE(window->isShowingPleaseWait());
+
+    library->close();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.isNull();
+        },
+        5000))
+        << "the window outlived its library";
 }
