@@ -1,27 +1,20 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// The web app's side of the application's bridge, injected into every page of the web app before its own
-// scripts run:
+// The web app's side of the application's bridge, injected into the main frame of every page of the web
+// app before its own scripts run:
 //   zqAppPost(name, value)               sends a command; value is a text (by convention JSON) or absent
 //   appRest(method, path, query, body)   a REST request; resolves to {status, headers, body, text(), json()}
 //                                        and rejects, as a failed fetch does, when the application fails it
 // The application calls window.zqAppInterface(name, value) for its events; the page defines that function.
+// The channel to the application lives in a world of its own that page scripts cannot reach
+// (zqAppChannel.js); this side talks to it through events on the main frame's document, which a frame of
+// another origin cannot touch.
 (function () {
   'use strict';
   if (window.zqAppPost) {
     return;
   }
-  var host = null;
-  var waiting = [];
   var pending = {};
   var nextRequestId = 1;
-
-  function withHost(action) {
-    if (host) {
-      action(host);
-    } else {
-      waiting.push(action);
-    }
-  }
 
   function decodeBase64(text) {
     var binary = atob(text || '');
@@ -32,12 +25,23 @@
     return bytes;
   }
 
-  function answered(requestId, answer) {
-    var request = pending[requestId];
+  function send(message) {
+    document.dispatchEvent(new CustomEvent('zqapp-out', { detail: JSON.stringify(message) }));
+  }
+
+  document.addEventListener('zqapp-in', function (event) {
+    var message;
+    try {
+      message = JSON.parse(event.detail);
+    } catch (e) {
+      return;
+    }
+    var request = pending[message.requestId];
     if (!request) {
       return;
     }
-    delete pending[requestId];
+    delete pending[message.requestId];
+    var answer = message.answer || {};
     if (answer.error !== undefined) {
       request.reject(new TypeError(answer.error));
       return;
@@ -50,19 +54,7 @@
       text: function () { return new TextDecoder('utf-8').decode(bytes); },
       json: function () { return JSON.parse(new TextDecoder('utf-8').decode(bytes)); }
     });
-  }
-
-  function connect() {
-    if (host || typeof qt === 'undefined' || !qt.webChannelTransport) {
-      return false;
-    }
-    new QWebChannel(qt.webChannelTransport, function (channel) {
-      host = channel.objects.zqAppHost;
-      host.restAnswered.connect(answered);
-      waiting.splice(0).forEach(function (action) { action(host); });
-    });
-    return true;
-  }
+  });
 
   function queryText(query) {
     if (!query) {
@@ -76,7 +68,7 @@
 
   window.zqAppPost = function (name, value) {
     var body = value === undefined ? { name: name } : { name: name, value: value };
-    withHost(function (h) { h.postMessage(JSON.stringify(body)); });
+    send({ kind: 'post', body: JSON.stringify(body) });
   };
 
   window.appRest = function (method, path, query, body) {
@@ -85,12 +77,8 @@
       pending[requestId] = { resolve: resolve, reject: reject };
       var text = body === undefined || body === null ? null
         : (typeof body === 'string' ? body : JSON.stringify(body));
-      withHost(function (h) { h.rest(requestId, method || 'GET', path, queryText(query), text); });
+      send({ kind: 'rest', requestId: requestId, method: method || 'GET', path: path,
+             query: queryText(query), body: text });
     });
   };
-
-  // The channel's transport may arrive only once the document exists.
-  if (!connect()) {
-    document.addEventListener('DOMContentLoaded', connect);
-  }
 })();

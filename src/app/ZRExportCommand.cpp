@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -124,6 +125,37 @@ std::optional<QString> argumentError(const QVariantMap &arguments, const ModelDe
     return std::nullopt;
 }
 
+// The same links without the server's token: a file outlives the command and may be read by others, and
+// the token would let them fetch every document of the library while it stays open.
+ZqAssetServerLink withoutToken(const ZqAssetServerLink &link)
+{
+    if (!link)
+        return {};
+    return [link](const QString &uid, bool original) -> std::optional<QUrl> {
+        std::optional<QUrl> url = link(uid, original);
+        if (!url)
+            return url;
+        QUrlQuery query(*url);
+        query.removeAllQueryItems(u"token"_s);
+        url->setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
+        return url;
+    };
+}
+
+// Replaces the file atomically; it is readable by its owner only from the first byte on, whatever the
+// umask or the mode of a file it replaces.
+std::optional<QString> writePrivateExport(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
 Predicate documentPredicate(const QVariantMap &arguments)
 {
     QList<Predicate> conditions{Predicate::fromFormat(u"(deleted_ <> TRUE AND archived <> TRUE)"_s)};
@@ -220,20 +252,27 @@ ZRScriptResult ZRExportCommand::perform(const QVariantMap &arguments, const QStr
     try {
         const QList<ManagedObject *> records = moc->fetch(request);
         zqLogDebug(u"#script Result %1"_s.arg(records.size()));
+        const bool propertyList = arguments.value(formatKey).toString() == u"plist"_s;
         const std::optional<QByteArray> bytes =
-            serializeExport(exportPayload(request.entityName, records, serverLink),
-                            arguments.value(formatKey).toString() == u"plist"_s);
+            serializeExport(exportPayload(request.entityName, records, serverLink), propertyList);
         if (!bytes) {
             zqLogError(u"#script Export error: no serialised form"_s);
             return ZRScriptResult::failure(zqLocalized(u"scripting.serializeFailed"_s));
         }
         if (arguments.contains(fileKey)) {
             const QString path = arguments.value(fileKey).toString();
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-                zqLogError(u"#script Export error: the file could not be written: "_s + file.errorString());
-                return ZRScriptResult::failure(
-                    zqLocalizedFormat(u"scripting.writeFailed"_s, {path, file.errorString()}));
+            const std::optional<QByteArray> fileBytes =
+                serverLink
+                    ? serializeExport(exportPayload(request.entityName, records, withoutToken(serverLink)),
+                                      propertyList)
+                    : bytes;
+            if (!fileBytes) {
+                zqLogError(u"#script Export error: no serialised form"_s);
+                return ZRScriptResult::failure(zqLocalized(u"scripting.serializeFailed"_s));
+            }
+            if (const std::optional<QString> error = writePrivateExport(path, *fileBytes)) {
+                zqLogError(u"#script Export error: the file could not be written: "_s + *error);
+                return ZRScriptResult::failure(zqLocalizedFormat(u"scripting.writeFailed"_s, {path, *error}));
             }
         }
         return ZRScriptResult::success(QString::fromUtf8(*bytes));

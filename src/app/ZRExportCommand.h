@@ -25,7 +25,8 @@ class ZRDorvaneLibrary;
 // ContactSchema or TagSchema; DocumentSchema when absent); for documents only "paid", "confirmed" and
 // "mark" (true filters, false does not), "dateType" (a date attribute of the document, "date" when
 // absent), "from" and "to" (inclusive bounds, a date-time or an ISO date text: a day from its first to
-// its last moment); "format" ("json" or "plist"); "file" (an absolute path the text is also written to).
+// its last moment); "format" ("json" or "plist"); "file" (an absolute path the text is also written to,
+// readable by the owner only, its links without the server's token).
 // An argument of another type or value, or of another name, is refused with an error text. Main thread.
 class ZRExportCommand
 {

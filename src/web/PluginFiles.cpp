@@ -2,7 +2,6 @@
 #include "web/PluginFiles.h"
 
 #include "foundation/Nim.h"
-#include "foundation/ZqAppFolders.h"
 #include "foundation/ZqLogger.h"
 
 #include <QCoreApplication>
@@ -88,14 +87,9 @@ bool PluginFiles::mayImport(const QString &path)
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty())
         return false;
-    {
-        Grants &granted = grants();
-        const std::lock_guard lock(granted.lock);
-        if (granted.paths.contains(canonical))
-            return true;
-    }
-    const QString temporary = QFileInfo(zqAppTempFolder().toLocalFile()).canonicalFilePath();
-    return !temporary.isEmpty() && canonical.startsWith(temporary + u'/');
+    Grants &granted = grants();
+    const std::lock_guard lock(granted.lock);
+    return granted.paths.contains(canonical);
 }
 
 void PluginFiles::grantChosenFile(const QString &path)

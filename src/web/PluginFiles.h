@@ -8,10 +8,11 @@
 
 // Lends the web app three file operations: GET /file lets the user pick one file and answers its bytes
 // and name, GET /import answers the bytes of a file the page names, POST /export lets the user choose where
-// to save bytes the page sends. /import reads only a local file the user chose in this run or one below
-// the application's temporary folder, and none larger than maxImportBytes, so a page cannot read the
-// user's files behind their back. Every request is answered, a cancelled panel or a view without a window
-// with "Fail" (404). Routes on the REST queue; panels on the main thread.
+// to save bytes the page sends. /import reads only a local file the user chose in a panel of this run (never
+// the application's temporary folder, which holds plain copies of an encrypted library's files), and
+// none larger than maxImportBytes, so a page cannot read the user's files behind their back. Every request is
+// answered, a cancelled panel or a view without a window with "Fail" (404). Routes on the REST queue; panels
+// on the main thread.
 class PluginFiles : public ZqPlugin<VueWebContext>, public std::enable_shared_from_this<PluginFiles>
 {
 public:
@@ -25,7 +26,7 @@ public:
     void handleExportRequest(const std::shared_ptr<AppRESTOperation> &operation);
     void handleFileRequest(const std::shared_ptr<AppRESTOperation> &operation);
 
-    // Whether /import may read the file: chosen by the user in this run or below the temporary folder.
+    // Whether /import may read the file: chosen by the user in a panel of this run.
     static bool mayImport(const QString &path);
     // Remembers a file the user chose in a panel for the rest of the run.
     static void grantChosenFile(const QString &path);

@@ -37,6 +37,27 @@ void answerWithHistory(const std::shared_ptr<AppRESTOperation> &operation, const
     operation->sendAnswer(*body, u"application/json"_s, {}, 200);
 }
 
+// The texts the page shows as links to stored files: the values of the file keys, in the record now and
+// in each change.
+QSet<QString> assetReferences(const SyncHistoryInfo &info)
+{
+    QSet<QString> found;
+    const auto take = [&found](const ZqJsonValue *value) {
+        if (value && value->isString())
+            found.insert(value->toString());
+    };
+    for (const char *key : {"asset", "assetOriginal"}) {
+        const QString name = QString::fromLatin1(key);
+        if (info.current) {
+            if (const auto held = info.current->find(name); held != info.current->end())
+                take(&held->second.value);
+        }
+        for (const SyncHistoryTransaction &transaction : info.transactions)
+            take(transaction.change.value.find(name));
+    }
+    return found;
+}
+
 } // namespace
 
 PluginHistory::PluginHistory(VueWebContext *context)
@@ -81,9 +102,21 @@ void PluginHistory::handleHistoryRequest(const std::shared_ptr<AppRESTOperation>
                 operation->responseError(u"No library available"_s, failureStatus);
                 return;
             }
-            plugin->m_history->loadRawHistory(uid, library, [operation](const SyncHistoryInfo &info) {
-                answerWithHistory(operation, info);
-            });
+            plugin->m_history->loadRawHistory(uid,
+                                              library,
+                                              [weak, operation, uid](const SyncHistoryInfo &info) {
+                                                  if (const std::shared_ptr<PluginHistory> answering =
+                                                          weak.lock()) {
+                                                      answering->m_answeredUid = uid;
+                                                      answering->m_answeredAssets = assetReferences(info);
+                                                  }
+                                                  answerWithHistory(operation, info);
+                                              });
         },
         Qt::QueuedConnection);
+}
+
+bool PluginHistory::answeredAsset(const QString &uid, const QString &assetUrl) const
+{
+    return !uid.isEmpty() && uid == m_answeredUid && m_answeredAssets.contains(assetUrl);
 }

@@ -4,6 +4,9 @@
 #include "web/VueWebContext.h"
 #include "web/ZqPlugin.h"
 
+#include <QSet>
+#include <QString>
+
 #include <memory>
 
 class ZqDocumentHistory;
@@ -21,6 +24,12 @@ public:
     void setupPlugin() override;
     void handleHistoryRequest(const std::shared_ptr<AppRESTOperation> &operation);
 
+    // Whether the history last answered was that of the record and named the asset reference, as its
+    // file now or as one a change of it held: the page offers no other file of the record. Main thread.
+    bool answeredAsset(const QString &uid, const QString &assetUrl) const;
+
 private:
     std::unique_ptr<ZqDocumentHistory> m_history;
+    QString m_answeredUid;          // main thread
+    QSet<QString> m_answeredAssets; // main thread
 };

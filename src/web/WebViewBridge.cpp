@@ -4,7 +4,6 @@
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqJsonParser.h"
 #include "foundation/ZqLogger.h"
-#include "foundation/ZqShortDescription.h"
 #include "web/WebScriptEvaluator.h"
 #include "web/WebViewBridgePrivate.h"
 
@@ -48,17 +47,15 @@ void WebViewBridgePrivate::evaluateNext()
     scheduled.pop_front();
     if (!evaluator)
         return;
-    evaluator->evaluateJavaScript(script,
-                                  [script](const QVariant &result, const std::optional<QString> &error) {
-                                      if (error) {
-                                          zqLogWarning(u"Error executing JavaScript: "_s + *error);
-                                          zqLogWarning(u"JavaScript code:\n"_s + script + u')');
-                                          return;
-                                      }
-                                      zqLogInfo(u"JavaScript executed successfully with result="_s
-                                                + result.toString() + u'\n' + zqShortDescription(script)
-                                                + u')');
-                                  });
+    // The script carries the event's JSON, document values among them: logs name its size only.
+    const qsizetype length = script.size();
+    evaluator->evaluateJavaScript(script, [length](const QVariant &, const std::optional<QString> &error) {
+        if (error) {
+            zqLogWarning(u"#bridge Error executing JavaScript of %1 characters"_s.arg(length));
+            return;
+        }
+        zqLogDebug(u"#bridge JavaScript of %1 characters executed"_s.arg(length));
+    });
 }
 
 void WebViewBridgePrivate::flushBeforeReadyQueue()
@@ -90,8 +87,8 @@ void WebViewBridge::_on(const QString &name, CommandHandler handler)
 
 void WebViewBridge::_emit(const QString &name, const std::optional<QString> &value)
 {
-    zqLogDebug(u"#bridge #client emit "_s + name + u" => "_s
-               + (value ? zqShortDescription(*value) : u"nil"_s));
+    zqLogDebug(u"#bridge #client emit "_s + name
+               + (value ? u" with %1 characters"_s.arg(value->size()) : u" without value"_s));
     if (!isIdentifier(name)) {
         zqLogWarning(u"#bridge #client Refused an event whose name is no identifier"_s);
         return;
@@ -106,7 +103,7 @@ void WebViewBridge::_emit(const QString &name, const std::optional<QString> &val
         _js(script);
         return;
     }
-    zqLogInfo(u"#bridge #client before bridge ready: "_s + name);
+    zqLogDebug(u"#bridge #client before bridge ready: "_s + name);
     d->beforeReadyQueue.append(script);
 }
 
@@ -133,7 +130,7 @@ void WebViewBridge::receiveMessage(const QString &name, const ZqJsonValue &body,
     const bool wasReady = std::exchange(d->bridgeReady, true);
     const ZqJsonValue *command = body.find(u"name"_s);
     if (!command || !command->isString()) {
-        zqLogWarning(u"#bridge #server Did not receive correct data "_s + zqShortDescription(body));
+        zqLogWarning(u"#bridge #server Did not receive correct data: the message names no command"_s);
     } else if (const auto handler = d->commandHandlers.constFind(command->toString());
                handler == d->commandHandlers.cend()) {
         zqLogWarning(u"#bridge #server No server-side handler for command '"_s + command->toString() + u'\'');

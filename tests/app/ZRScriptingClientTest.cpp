@@ -30,6 +30,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 
@@ -312,6 +313,40 @@ TEST_F(ZRScriptingClientTest, WritesTheFileItAnswers)
         client({u"export"_s, u"--file"_s, scratch.filePath(u"no-such-folder/export.json"_s)});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_TRUE(failed.out.isEmpty());
+}
+
+TEST_F(ZRScriptingClientTest, TheWrittenFileIsPrivateAndItsLinksCarryNoToken)
+{
+    openFixtureLibrary();
+    addMarkedDocumentWithFile();
+    // A file there already, open to every reader: the export takes its place, not its mode.
+    const QString path = scratch.filePath(u"export.json"_s);
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    ASSERT_TRUE(QFile::setPermissions(path,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const ClientRun run = client({u"export"_s, u"--mark"_s, u"--file"_s, path});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_TRUE(webServer.server());
+
+    struct stat status {
+    };
+
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    const QString prefix = u"http://127.0.0.1:%1/asset/"_s.arg(webServer.server()->port());
+    EXPECT_TRUE(written.contains(prefix.toUtf8())) << written.toStdString();
+    EXPECT_FALSE(written.contains(webServer.server()->token()));
+    EXPECT_FALSE(written.contains("token"));
+    // The caller's own answer keeps links that work.
+    EXPECT_TRUE(run.out.contains(webServer.server()->token()));
 }
 
 TEST_F(ZRScriptingClientTest, DocumentsNameTheirFilesOnTheServerThatListens)

@@ -89,16 +89,16 @@ TEST_F(PluginFilesTest, ImportFailsForBadUrlsMissingAndOversizedFiles)
     EXPECT_EQ(request(u"GET"_s, u"/import"_s)->failure(), u"de.quellard.error 404 Fail"_s);
 }
 
-TEST_F(PluginFilesTest, ImportReadsTheApplicationsTemporaryFiles)
+TEST_F(PluginFilesTest, ImportRefusesTheApplicationsTemporaryFiles)
 {
+    // The temporary folder holds plain copies of an encrypted library's files: no page reads them.
     const std::optional<QUrl> temporary = zqNewEmptyTempFolder();
     ASSERT_TRUE(temporary);
-    const QUrl file = QUrl::fromLocalFile(temporary->toLocalFile() + u"/export.csv"_s);
-    zqWritePrivateFile(file, "a;b\n");
-    const std::shared_ptr<FakeRESTTask> task =
-        request(u"GET"_s, u"/import"_s, query(u"url"_s, file.toString()));
-    EXPECT_EQ(task->status(), 200);
-    EXPECT_EQ(task->data(), "a;b\n");
+    const QUrl file = QUrl::fromLocalFile(temporary->toLocalFile() + u"/plain-copy.pdf"_s);
+    zqWritePrivateFile(file, "%PDF-1.4 decrypted");
+    EXPECT_FALSE(PluginFiles::mayImport(file.toLocalFile()));
+    EXPECT_EQ(request(u"GET"_s, u"/import"_s, query(u"url"_s, file.toString()))->failure(),
+              u"de.quellard.error 404 Fail"_s);
 }
 
 TEST_F(PluginFilesTest, ExportWritesWhereTheUserChoseAndAlwaysAnswers)

@@ -10,6 +10,12 @@ namespace
 
 using Decision = WebNavigationPolicy::Decision;
 
+#ifdef NDEBUG
+constexpr bool debugBuild = false;
+#else
+constexpr bool debugBuild = true;
+#endif
+
 struct PolicyCase {
     const char *name;
     const char *url;
@@ -36,7 +42,18 @@ INSTANTIATE_TEST_SUITE_P(
     WebNavigationPolicyTest,
     testing::Values(
         PolicyCase{"OwnScheme", "app-http://localhost:8080/index.html", true, false, Decision::allow},
-        PolicyCase{"OwnSchemeOtherHost", "app-http://elsewhere/index.html", true, false, Decision::allow},
+        PolicyCase{"OwnSchemeDefaultPort", "app-http://localhost/index.html", true, false, Decision::allow},
+        PolicyCase{"OwnSchemeOtherHost", "app-http://elsewhere/index.html", true, false, Decision::refuse},
+        PolicyCase{"OwnSchemeOtherPort",
+                   "app-http://localhost:9000/index.html",
+                   true,
+                   false,
+                   Decision::refuse},
+        PolicyCase{"FrameOfOwnSchemeOtherHost",
+                   "app-http://elsewhere:8080/x.html",
+                   false,
+                   false,
+                   Decision::refuse},
         PolicyCase{"Blank", "about:blank", true, false, Decision::allow},
         PolicyCase{"HttpsOpensOutside", "https://example.com/help", true, false, Decision::openOutside},
         PolicyCase{"HttpOpensOutside", "http://example.com/", true, false, Decision::openOutside},
@@ -46,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    false,
                    Decision::refuse},
-        PolicyCase{"LocalhostWithDebug", "http://localhost:8080/index.html", true, true, Decision::allow},
+        PolicyCase{"LocalhostOtherPortWithDebug", "http://localhost:9000/", true, true, Decision::refuse},
+        PolicyCase{"LocalhostNoPortWithDebug", "http://localhost/index.html", true, true, Decision::refuse},
         PolicyCase{"FileRefused", "file:///etc/passwd", true, false, Decision::refuse},
         PolicyCase{"FileRefusedWithDebug", "file:///etc/passwd", true, true, Decision::refuse},
         PolicyCase{"DataRefused", "data:text/html,<h1>x</h1>", true, false, Decision::refuse},
@@ -62,7 +80,14 @@ TEST(WebNavigationPolicyOriginTest, OnlyTheWebAppsOwnPagesAreOwnOrigins)
 {
     EXPECT_TRUE(WebNavigationPolicy::isOwnOrigin(QUrl(u"app-http://localhost:8080/index.html"_s), false));
     EXPECT_FALSE(WebNavigationPolicy::isOwnOrigin(QUrl(u"http://localhost:8080/index.html"_s), false));
-    EXPECT_TRUE(WebNavigationPolicy::isOwnOrigin(QUrl(u"http://localhost:8080/index.html"_s), true));
+    // The development server counts only in a debug build, and only on its own port.
+    EXPECT_EQ(WebNavigationPolicy::isOwnOrigin(QUrl(u"http://localhost:8080/index.html"_s), true),
+              debugBuild);
+    EXPECT_EQ(WebNavigationPolicy::decide(QUrl(u"http://localhost:8080/index.html"_s), true, true),
+              debugBuild ? Decision::allow : Decision::refuse);
+    EXPECT_FALSE(WebNavigationPolicy::isOwnOrigin(QUrl(u"http://localhost:3000/index.html"_s), true));
+    EXPECT_FALSE(WebNavigationPolicy::isOwnOrigin(QUrl(u"http://127.0.0.1:8080/index.html"_s), true));
+    EXPECT_FALSE(WebNavigationPolicy::isOwnOrigin(QUrl(u"app-http://localhost:8081/index.html"_s), false));
     EXPECT_FALSE(WebNavigationPolicy::isOwnOrigin(QUrl(u"https://localhost/"_s), true));
     EXPECT_FALSE(WebNavigationPolicy::isOwnOrigin(QUrl(u"data:text/html,x"_s), true));
 }

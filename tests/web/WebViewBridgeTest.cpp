@@ -154,8 +154,8 @@ TEST(WebViewBridgeTest, FaultyFirstMessagesStillMakeTheBridgeReadyAndFlush)
     for (const Case &c :
          {Case{"NoName",
                ZqJsonValue::Object{{u"value"_s, u"1"_s}},
-               "#bridge #server Did not receive correct data "},
-          Case{"NotAnObject", ZqJsonValue(u"ready"_s), "#bridge #server Did not receive correct data "},
+               "#bridge #server Did not receive correct data"},
+          Case{"NotAnObject", ZqJsonValue(u"ready"_s), "#bridge #server Did not receive correct data"},
           Case{"NoHandler",
                ZqJsonValue::Object{{u"name"_s, u"nobody"_s}},
                "#bridge #server No server-side handler for command 'nobody'"},
@@ -222,17 +222,24 @@ TEST(WebViewBridgeTest, LineSeparatorsInAValueAreEscaped)
               QStringList{u"window.zqAppInterface('updateHistory', {\"id\":\"a\\u2028b\\u2029\"})"_s});
 }
 
-TEST(WebViewBridgeTest, FailingScriptIsLoggedWithItsText)
+// An event's script carries document values: neither a failing nor a working one puts them in the log,
+// and an event is no info line.
+TEST(WebViewBridgeTest, ScriptsAreLoggedWithoutTheirValues)
 {
     ZqLogRecorder log;
     BridgeFixture f;
+    f.bridge._emit(u"updateHistory"_s, u"{\"title\":\"Invoice Jane Roe\"}"_s);
     f.evaluator.pageDefinesInterface = false;
     f.command(u"ready"_s);
-    f.bridge._emit(u"updateEnv"_s);
     f.evaluated();
-    EXPECT_EQ(log.messages(ZqLogLevel_warning, u"Error executing JavaScript: "_s).size(), 1);
-    EXPECT_EQ(log.messages(ZqLogLevel_warning, u"JavaScript code:\n"_s),
-              QStringList{u"JavaScript code:\nwindow.zqAppInterface('updateEnv', null))"_s});
+    f.evaluator.pageDefinesInterface = true;
+    f.bridge._emit(u"updateHistory"_s, u"{\"title\":\"Invoice Jane Roe\"}"_s);
+    f.evaluated();
+    EXPECT_EQ(log.messages(ZqLogLevel_warning, u"#bridge Error executing JavaScript"_s).size(), 1);
+    for (const QString &line : log.messages())
+        EXPECT_FALSE(line.contains(u"Jane Roe"_s)) << line.toStdString();
+    EXPECT_TRUE(log.messages(ZqLogLevel_info).isEmpty())
+        << log.messages(ZqLogLevel_info).join(u'\n').toStdString();
 }
 
 TEST(WebViewBridgeTest, EmitAfterTheEvaluatorIsGoneDoesNothing)

@@ -11,6 +11,7 @@
 #include "detail/ui/ZRPDFController.h"
 #include "detail/ui/ZRPDFDetailViewController.h"
 #include "detail/ui/ZRPDFView.h"
+#include "detail/ui/ZRPlainText.h"
 #include "foundation/NimNumberExtensions.h"
 #include "foundation/ZRDecimalTransformer.h"
 #include "foundation/ZRShortDateTransformer.h"
@@ -227,7 +228,8 @@ void ZRFoundOverlaysPrivate::addButton(int page, const QRectF &box, const Overla
     button->setProperty(ZRPDFController::foundOverlayProperty, true);
     button->setDelegate(delegate);
     button->setRepresentedObject(look.element);
-    button->setToolTip(look.toolTip);
+    // The tip quotes text read from the PDF, which may look like markup.
+    button->setToolTip(zrPlainToolTip(look.toolTip));
     button->setPageBox(page, box);
     if (look.framed) {
         button->setColors(zrWithAlpha(look.color, 0.75), zrWithAlpha(look.color, 0.25));

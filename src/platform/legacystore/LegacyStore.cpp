@@ -3,6 +3,7 @@
 
 #include "foundation/ZqLogger.h"
 #include "platform/legacystore/LegacyStoreError.h"
+#include "platform/store/SqlIdentifier.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,11 +60,6 @@ QVariant columnValue(sqlite3_stmt *statement, int column)
     }
 }
 
-QString quoted(const QString &identifier)
-{
-    return u'"' + QString(identifier).replace(u'"', u"\"\""_s) + u'"';
-}
-
 } // namespace
 
 class LegacyStorePrivate
@@ -86,7 +82,7 @@ public:
     QStringList tableColumns(const QString &table) const
     {
         QStringList columns;
-        Statement statement = prepare(u"PRAGMA table_info("_s + quoted(table) + u')');
+        Statement statement = prepare(u"PRAGMA table_info("_s + quotedIdentifier(table) + u')');
         while (statement && sqlite3_step(statement.get()) == SQLITE_ROW)
             columns.append(columnValue(statement.get(), 1).toString());
         return columns;
@@ -159,8 +155,9 @@ public:
         } else if (!candidates.isEmpty()) {
             qint64 best = -1;
             for (const QString &candidate : candidates) {
-                Statement statement = prepare(u"SELECT COUNT("_s + quoted(candidate) + u") FROM "_s
-                                              + quoted(table) + u" WHERE "_s + entityFilter(entity));
+                Statement statement =
+                    prepare(u"SELECT COUNT("_s + quotedIdentifier(candidate) + u") FROM "_s
+                            + quotedIdentifier(table) + u" WHERE "_s + entityFilter(entity));
                 const qint64 filled = statement && sqlite3_step(statement.get()) == SQLITE_ROW
                                           ? sqlite3_column_int64(statement.get(), 0)
                                           : 0;
@@ -284,7 +281,7 @@ std::vector<qint64> LegacyStore::objects(const QString &entity) const
     const EntityRow *row = d->entity(entity);
     if (!row || !hasEntity(entity))
         return {};
-    return d->keys(d->prepare(u"SELECT Z_PK FROM "_s + quoted(d->tableOf(*row)) + u" WHERE "_s
+    return d->keys(d->prepare(u"SELECT Z_PK FROM "_s + quotedIdentifier(d->tableOf(*row)) + u" WHERE "_s
                               + d->entityFilter(*row) + u" ORDER BY Z_PK"_s));
 }
 
@@ -310,8 +307,8 @@ std::optional<LegacyObject> LegacyStore::object(const QString &entity, qint64 pk
         d->objectLayouts.insert(entity, made);
         layout = made;
     }
-    Statement statement =
-        d->prepare(u"SELECT * FROM "_s + quoted(table) + u" WHERE Z_PK = ? AND "_s + d->entityFilter(*row));
+    Statement statement = d->prepare(u"SELECT * FROM "_s + quotedIdentifier(table) + u" WHERE Z_PK = ? AND "_s
+                                     + d->entityFilter(*row));
     if (!statement)
         return std::nullopt;
     sqlite3_bind_int64(statement.get(), 1, pk);
@@ -340,9 +337,9 @@ std::vector<qint64> LegacyStore::toManyByInverse(const QString &targetEntity,
         const QString table = d->tableOf(*row);
         if (const std::optional<QString> column = d->columnFor(*row, table, inverse.toUpper())) {
             Statement statement =
-                d->prepare(u"SELECT "_s + quoted(*column) + u", Z_PK FROM "_s + quoted(table) + u" WHERE "_s
-                           + d->entityFilter(*row) + u" AND "_s + quoted(*column)
-                           + u" IS NOT NULL ORDER BY Z_PK DESC"_s);
+                d->prepare(u"SELECT "_s + quotedIdentifier(*column) + u", Z_PK FROM "_s
+                           + quotedIdentifier(table) + u" WHERE "_s + d->entityFilter(*row) + u" AND "_s
+                           + quotedIdentifier(*column) + u" IS NOT NULL ORDER BY Z_PK DESC"_s);
             while (statement && sqlite3_step(statement.get()) == SQLITE_ROW)
                 relation.insert(sqlite3_column_int64(statement.get(), 0),
                                 sqlite3_column_int64(statement.get(), 1));
@@ -375,9 +372,9 @@ std::vector<qint64> LegacyStore::toManyByJoin(const QString &entity,
         for (const QString &table : tables) {
             if (!d->hasTable(table))
                 continue;
-            Statement statement =
-                d->prepare(u"SELECT "_s + quoted(sourceColumn) + u", "_s + quoted(targetColumn) + u" FROM "_s
-                           + quoted(table) + u" ORDER BY 2 DESC"_s);
+            Statement statement = d->prepare(u"SELECT "_s + quotedIdentifier(sourceColumn) + u", "_s
+                                             + quotedIdentifier(targetColumn) + u" FROM "_s
+                                             + quotedIdentifier(table) + u" ORDER BY 2 DESC"_s);
             while (statement && sqlite3_step(statement.get()) == SQLITE_ROW)
                 relation.insert(sqlite3_column_int64(statement.get(), 0),
                                 sqlite3_column_int64(statement.get(), 1));

@@ -270,7 +270,7 @@ private:
         const PredicateOperator op = predicate.op();
         const PredicateOptions options = predicate.options();
         const bool folding = options.caseInsensitive || options.diacriticInsensitive;
-        const QString column = u'"' + key + u'"';
+        const QString column = quotedIdentifier(key);
         const QString flags =
             QString::number((options.caseInsensitive ? 1 : 0) + (options.diacriticInsensitive ? 2 : 0));
         const QString operand = folding ? u"dk_fold("_s + column + u", "_s + flags + u')' : column;

@@ -200,11 +200,6 @@ QString SqliteDatabase::lastError() const
     return QString::fromUtf8(sqlite3_errmsg(m_db));
 }
 
-QString quotedIdentifier(const QString &name)
-{
-    return u'"' + name + u'"';
-}
-
 SqliteStatement &SqliteStatementCache::statement(const QString &sql)
 {
     auto found = m_statements.find(sql);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "platform/store/SqlIdentifier.h"
 #include "platform/store/StoreValue.h"
 
 #include <QString>
@@ -96,6 +97,3 @@ private:
 
 // Throws StoreError(databaseFailure) with the connection's message when `code` is not SQLITE_OK.
 void checkSqlite(sqlite3 *db, int code, const QString &what);
-
-// The name as a quoted SQL identifier; the names are plain identifiers (checked when the model is read).
-QString quotedIdentifier(const QString &name);

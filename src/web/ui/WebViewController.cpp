@@ -60,7 +60,8 @@ void applySettings(QWebEngineSettings &settings)
     settings.setDefaultTextEncoding(u"utf-8"_s);
 }
 
-QWebEngineScript documentScript(const QString &name, const QString &resource)
+// A script of ours for the main frame only, in the page's own world or in the channel's.
+QWebEngineScript documentScript(const QString &name, const QString &resource, quint32 world)
 {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
@@ -69,7 +70,7 @@ QWebEngineScript documentScript(const QString &name, const QString &resource)
     script.setName(name);
     script.setSourceCode(QString::fromUtf8(file.readAll()));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setWorldId(world);
     script.setRunsOnSubFrames(false);
     return script;
 }
@@ -92,7 +93,8 @@ WebViewController::WebViewController(Options options, QWidget *parent)
     zqLogDebug(u"#web setupWebView"_s);
     d->options = std::move(options);
     d->debug = d->options.debug.value_or(zqIsDebug());
-    const bool developmentServer = d->debug && d->options.developmentServer.has_value();
+    const bool developmentServer =
+        WebNavigationPolicy::allowsDevelopmentServer(d->debug) && d->options.developmentServer.has_value();
     const auto isOwnOrigin = [developmentServer](const QUrl &origin) {
         return WebNavigationPolicy::isOwnOrigin(origin, developmentServer);
     };
@@ -126,9 +128,17 @@ WebViewController::WebViewController(Options options, QWidget *parent)
     d->host = new WebAppChannelHost(d->page.get(), d->bridge, d->rest.get(), isOwnOrigin, this);
     auto *channel = new QWebChannel(d->page.get());
     channel->registerObject(u"zqAppHost"_s, d->host);
-    d->page->setWebChannel(channel, QWebEngineScript::MainWorld);
-    d->page->scripts().insert(documentScript(u"qwebchannel"_s, u":/qtwebchannel/qwebchannel.js"_s));
-    d->page->scripts().insert(documentScript(u"zqAppBridge"_s, u":/dk/WebContent/zqAppBridge.js"_s));
+    // The channel lives in a world of its own, reached by our script in the main frame alone: a message
+    // comes from the main frame's page, whatever frames it holds, and the host judges that page.
+    d->page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+    d->page->scripts().insert(documentScript(u"qwebchannel"_s,
+                                             u":/qtwebchannel/qwebchannel.js"_s,
+                                             QWebEngineScript::ApplicationWorld));
+    d->page->scripts().insert(documentScript(u"zqAppChannel"_s,
+                                             u":/dk/WebContent/zqAppChannel.js"_s,
+                                             QWebEngineScript::ApplicationWorld));
+    d->page->scripts().insert(
+        documentScript(u"zqAppBridge"_s, u":/dk/WebContent/zqAppBridge.js"_s, QWebEngineScript::MainWorld));
 
     connect(d->page.get(),
             &QWebEnginePage::loadingChanged,
@@ -191,7 +201,9 @@ ZqPluginManager &WebViewController::plugins() const
 void WebViewController::loadStartPage()
 {
     const std::optional<QUrl> start =
-        d->debug && d->options.developmentServer ? d->options.developmentServer : d->options.startUrl;
+        WebNavigationPolicy::allowsDevelopmentServer(d->debug) && d->options.developmentServer
+            ? d->options.developmentServer
+            : d->options.startUrl;
     if (!start) {
         loadFallback();
         return;

@@ -9,6 +9,7 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ui/ZqOpenURL.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "model/RecordLookup.h"
 #include "web/BridgeCommandRecords.h"
 #include "web/BridgeEventRecords.h"
 #include "web/BridgeValueCoding.h"
@@ -26,9 +27,26 @@ using namespace Qt::StringLiterals;
 class ZRHistoryWebViewControllerPrivate
 {
 public:
+    // Whether the asset reference is a file of the shown document.
+    bool isShownDocumentsAsset(ZRDorvaneLibrary &library, const QString &assetUrl) const;
+
     std::optional<QString> currentDocument;
     ZRHistoryWebViewController::LinkOpener openLink;
+    std::weak_ptr<PluginHistory> history;
 };
+
+bool ZRHistoryWebViewControllerPrivate::isShownDocumentsAsset(ZRDorvaneLibrary &library,
+                                                              const QString &assetUrl) const
+{
+    if (!currentDocument || currentDocument->isEmpty() || assetUrl.isEmpty())
+        return false;
+    if (const std::shared_ptr<PluginHistory> plugin = history.lock();
+        plugin && plugin->answeredAsset(*currentDocument, assetUrl))
+        return true;
+    const std::optional<DocumentSchema> document =
+        zqGetRecordIncludingDeleted<DocumentSchema>(library.moc().get(), *currentDocument);
+    return document && (document->asset() == assetUrl || document->assetOriginal() == assetUrl);
+}
 
 ZRHistoryWebViewController::ZRHistoryWebViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
                                                        QSettings *defaults,
@@ -78,8 +96,11 @@ void ZRHistoryWebViewController::setupWebView()
 {
     VueBaseViewController::setupWebView();
     zqLogDebug(u"#history #web setupWebView"_s);
-    if (ZqPluginManager *manager = plugins())
-        manager->setupPlugin(std::make_shared<PluginHistory>(webContext()));
+    if (ZqPluginManager *manager = plugins()) {
+        const auto history = std::make_shared<PluginHistory>(webContext());
+        d->history = history;
+        manager->setupPlugin(history);
+    }
     WebViewBridge *bridge = this->bridge();
     if (!bridge)
         return;
@@ -159,6 +180,10 @@ void ZRHistoryWebViewController::openAsset(const QString &assetUrl)
     const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
     if (!library) {
         zqLogWarning(u"#history #web on_openAsset No document available for opening asset"_s);
+        return;
+    }
+    if (!d->isShownDocumentsAsset(*library, assetUrl)) {
+        zqLogWarning(u"#history #web on_openAsset Refused a file that is not the shown document's"_s);
         return;
     }
     const std::optional<QUrl> file = library->zqAssetLocalFileUrl(assetUrl);

@@ -40,7 +40,9 @@ public:
     // The page's "openUrl": a web or mail address opens; a file only when it is a regular document that
     // cannot run and the user agrees; anything else is refused with an alert.
     void openHistoryURL(const QString &text);
-    // The page's "openAsset": a private temporary copy of the stored file, opened outside.
+    // The page's "openAsset": a private temporary copy of the stored file, opened outside; only a file of
+    // the shown document (its file or original now, or one its shown history names), so that a page
+    // cannot open another document's file.
     void openAsset(const QString &assetUrl);
     void setLinkOpener(LinkOpener opener);
 

@@ -6,9 +6,11 @@
 #include "detail/ZRFoundElement.h"
 #include "detail/ZRFoundValueColors.h"
 #include "detail/ui/ZRPDFButton.h"
+#include "detail/ui/ZRPlainText.h"
 #include "platform/pdf/PdfPage.h"
 
 #include <QMenu>
+#include <QTextDocumentFragment>
 
 using namespace Qt::StringLiterals;
 
@@ -122,6 +124,11 @@ TEST_F(ZRFoundOverlaysTest, TheGrossIsFramedAndOtherAmountsAreNot)
     EXPECT_EQ(*amount->retainedBorderColor(), zrWithAlpha(dorvaneAmountColor(), 0.75));
     EXPECT_EQ(amount->retainedBackgroundColor(), zrWithAlpha(dorvaneAmountColor(), 0.25));
     EXPECT_FALSE(amount->toolTip().isEmpty());
+    // Every tip is the plain form of its text: a found value that looks like markup shows as it stands.
+    for (ZRPDFButton *button : pdf->foundOverlays().buttons()) {
+        const QString tip = button->toolTip();
+        EXPECT_EQ(zrPlainToolTip(QTextDocumentFragment::fromHtml(tip).toPlainText()), tip);
+    }
 
     record.setGross(Decimal::fromString(u"99.00"_s).value());
     ASSERT_TRUE(moc->save());

@@ -267,3 +267,38 @@ TEST(WebViewControllerTest, FileInputIsAnsweredThroughTheInjectedChooser)
     // A single-file input takes only the first of what the chooser gave.
     EXPECT_TRUE(waitForText(f.page(), u"window.fixture.chosen.join(',')"_s, u"index.html"_s));
 }
+
+// A frame of another origin inside an own page (here a sandboxed one, whose origin is unique) reaches
+// nothing: neither the channel nor the page's bridge; what the main frame's page says is heard.
+TEST(WebViewControllerTest, AFrameOfAnotherOriginReachesNothing)
+{
+    ControllerFixture f;
+    int hostile = 0;
+    std::vector<std::optional<QString>> reports;
+    f.controller->bridge()->_on(u"hostile"_s, [&](const std::optional<QString> &) { ++hostile; });
+    f.controller->bridge()->_on(u"frameReport"_s,
+                                [&](const std::optional<QString> &value) { reports.push_back(value); });
+    ASSERT_TRUE(f.load());
+    ASSERT_TRUE(f.waitReady());
+    // The frame tries every road, then tells the page what it found; the page passes that on.
+    evaluate(f.page(),
+             u"window.addEventListener('message', function (event) {"
+             "  window.zqAppPost('frameReport', String(event.data));"
+             "});"
+             "var frame = document.createElement('iframe');"
+             "frame.setAttribute('sandbox', 'allow-scripts');"
+             "frame.srcdoc = '<script>'"
+             "  + 'var found = [typeof qt, typeof window.zqAppPost];'"
+             "  + 'try { parent.zqAppPost(\"hostile\"); found.push(\"parent\"); } catch (e) { "
+             "found.push(\"none\"); }'"
+             "  + 'try { parent.document.dispatchEvent(new CustomEvent(\"zqapp-out\", {detail: '"
+             "  + 'JSON.stringify({kind: \"post\", body: JSON.stringify({name: \"hostile\"})})})); "
+             "found.push(\"document\"); }'"
+             "  + ' catch (e) { found.push(\"none\"); }'"
+             "  + 'parent.postMessage(found.join(\",\"), \"*\");'"
+             "  + '</script>';"
+             "document.body.appendChild(frame); true"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }, 15000));
+    EXPECT_EQ(reports.front(), std::optional<QString>(u"undefined,undefined,none,none"_s));
+    EXPECT_EQ(hostile, 0);
+}

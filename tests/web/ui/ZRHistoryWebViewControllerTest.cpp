@@ -3,10 +3,12 @@
 
 #include "WebPageWaits.h"
 #include "foundation/ZqAlerts.h"
+#include "foundation/ZqAppFolders.h"
 #include "foundation/ZqLocalizedString.h"
 #include "library/ZqStorage.h"
 #include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
+#include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "settings/AppSharedUserDefaultsController.h"
 #include "sync/SyncTransactionCodec.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -221,7 +224,8 @@ TEST_F(ZRHistoryWebViewControllerTest, AStoredLauncherOpensAsAPrivateBinaryCopy)
     const QString asset =
         document.zqSetAssetData("[Desktop Entry]\nExec=true\n", u"start"_s, u"application/x-desktop"_s);
     ASSERT_FALSE(asset.isEmpty());
-    make().openAsset(asset);
+    make().setCurrentDocument(document.uid());
+    view->openAsset(asset);
     ASSERT_EQ(opened.size(), 1);
     const QFileInfo copy(opened.first().toLocalFile());
     EXPECT_EQ(copy.suffix(), u"bin"_s);
@@ -230,4 +234,61 @@ TEST_F(ZRHistoryWebViewControllerTest, AStoredLauncherOpensAsAPrivateBinaryCopy)
                                             | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(copy.permissions() & (others | QFileDevice::ExeOwner), QFileDevice::Permissions());
     EXPECT_EQ(QFileInfo(copy.absolutePath()).permissions() & others, QFileDevice::Permissions());
+}
+
+// The page may name only files of the document it shows: another document's file, or a made-up
+// reference, opens nothing, whatever the page asks.
+TEST_F(ZRHistoryWebViewControllerTest, OpensOnlyTheShownDocumentsFiles)
+{
+    ManagedObjectContext *moc = library->moc().get();
+    DocumentSchema other(moc->insertObject(QString::fromLatin1(DocumentSchema::entityName)));
+    const QString otherAsset =
+        other.zqSetAssetData("%PDF-1.4\nother\n", u"other.pdf"_s, u"application/pdf"_s);
+    ASSERT_TRUE(moc->save());
+    const std::optional<DocumentSchema> shown = zqGetRecord<DocumentSchema>(moc, uid);
+    ASSERT_TRUE(shown);
+    make().setCurrentDocument(uid);
+    view->openAsset(otherAsset);
+    EXPECT_TRUE(opened.isEmpty());
+    view->setCurrentDocument(std::nullopt);
+    view->openAsset(shown->asset());
+    EXPECT_TRUE(opened.isEmpty());
+    view->setCurrentDocument(uid);
+    view->openAsset(shown->asset());
+    EXPECT_EQ(opened.size(), 1);
+}
+
+// A page of the web app's own origin that turns hostile: it asks /import for a plain copy in the
+// application's temporary folder and "openAsset" for another document's file. Both are refused; what it
+// is allowed (a web link) still works, so the refusals are no accident of a page that does not run.
+TEST_F(ZRHistoryWebViewControllerTest, AHostilePageOfTheOwnOriginIsRefused)
+{
+    const std::optional<QUrl> temporary = zqNewEmptyTempFolder();
+    ASSERT_TRUE(temporary);
+    const QUrl plainCopy = QUrl::fromLocalFile(temporary->toLocalFile() + u"/decrypted.pdf"_s);
+    zqWritePrivateFile(plainCopy, "%PDF-1.4 plain copy");
+    ManagedObjectContext *moc = library->moc().get();
+    DocumentSchema other(moc->insertObject(QString::fromLatin1(DocumentSchema::entityName)));
+    const QString otherAsset =
+        other.zqSetAssetData("%PDF-1.4\nother\n", u"other.pdf"_s, u"application/pdf"_s);
+    ASSERT_TRUE(moc->save());
+
+    make().showHistoryOf(uid);
+    QWebEnginePage &page = showPage();
+    view->showHistoryOf(uid);
+    ASSERT_TRUE(waitForText(page, u"String(document.getElementById('app').dataset.changes)"_s, u"2"_s));
+    evaluate(
+        page,
+        u"window.hostile = 'waiting';"
+        "appRest('GET', '/import', {url: '%1'})"
+        "  .then(function (answer) { window.hostile = 'status ' + answer.status + ' ' + answer.text(); })"
+        "  .catch(function () { window.hostile = 'refused'; });"
+        "zqAppPost('openAsset', JSON.stringify({url: '%2'}));"
+        "zqAppPost('openUrl', JSON.stringify({url: 'https://example.org/allowed'}));"
+        "true"_s.arg(plainCopy.toString(), otherAsset));
+    ASSERT_TRUE(waitForText(page, u"String(window.hostile !== 'waiting')"_s, u"true"_s));
+    const QString imported = evaluate(page, u"String(window.hostile)"_s).toString();
+    EXPECT_FALSE(imported.contains(u"plain copy"_s)) << imported.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://example.org/allowed"_s)});
 }
