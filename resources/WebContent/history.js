@@ -124,6 +124,12 @@
     var count = transactions.length === 1 ? '1 change' : transactions.length + ' changes';
     page.appendChild(element('p', 'history-count',
       history.current ? count : count + ' \u00b7 the document was deleted'));
+    if (history.passedOver) {
+      // Some recorded changes could not be read: what is shown is not the whole history.
+      page.appendChild(element('p', 'history-incomplete', history.passedOver === 1
+        ? 'Incomplete: 1 recorded change could not be read.'
+        : 'Incomplete: ' + history.passedOver + ' recorded changes could not be read.'));
+    }
     if (history.isRevisionSafety) {
       page.appendChild(element('p', 'history-note', 'Revision-safe mode: changes are kept.'));
     }

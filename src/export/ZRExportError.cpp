@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-constexpr std::array<const char *, 11> caseNames = {
+constexpr std::array<const char *, 13> caseNames = {
     "csvWrite",
     "xlsWrite",
     "jsonWrite",
@@ -22,6 +22,8 @@ constexpr std::array<const char *, 11> caseNames = {
     "folderCreation",
     "targetFolderMissing",
     "cancelled",
+    "documentUnreadable",
+    "unexpectedFailure",
 };
 
 } // namespace

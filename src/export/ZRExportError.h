@@ -22,6 +22,8 @@ public:
         folderCreation,
         targetFolderMissing,
         cancelled,
+        documentUnreadable,
+        unexpectedFailure,
     };
 
     // detail: the path or the system's reason, for the log line only.

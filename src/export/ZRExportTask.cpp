@@ -3,13 +3,14 @@
 
 #include "export/ZRExport.h"
 #include "export/ZRExportLibrary.h"
-#include "export/ZRExportRun.h"
 #include "export/ZqShowInFileManager.h"
+#include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <atomic>
 
@@ -71,15 +72,34 @@ bool ZRExportTask::start(const QList<DocumentSchema> &documents, const QString &
     ManagedObjectContext *child = m_child.get();
     const QPointer<ZRExportTask> task(this);
     const bool reveal = request->options.showDestination;
-    child->perform([state, child, task, ids, reveal, request = std::move(*request)]() mutable {
-        // The documents of the worker's own context stand in for the main thread's records.
-        request.documents.clear();
-        for (const ObjectID &id : std::as_const(ids)) {
-            if (ManagedObject *object = child->existingObject(id))
-                request.documents.append(DocumentSchema(object));
-            else
-                zqLogWarning(u"#export a document could not be read for the export"_s);
-        }
+    Runner runner =
+        m_runner
+            ? m_runner
+            : [](ZRExportRequest request, ZRExportRun::Progress progress, const std::atomic<bool> *cancel) {
+                  return ZRExportRun(std::move(request), std::move(progress), cancel).run();
+              };
+    child->perform([state,
+                    child,
+                    task,
+                    ids,
+                    reveal,
+                    runner = std::move(runner),
+                    request = std::move(*request)]() mutable {
+        ZRExportReport report;
+        // Whatever happens below, the run ends once and its report reaches the main thread: the progress
+        // window waits for it, and the next export may start only once running is cleared.
+        const auto finish = qScopeGuard([&state, &report, task, reveal] {
+            state->running = false;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [task, report, reveal] {
+                    if (reveal && !report.writtenItems.isEmpty())
+                        zqShowInFileManager(zqItemsToReveal(report.writtenItems));
+                    if (task)
+                        Q_EMIT task->finished(report);
+                },
+                Qt::QueuedConnection);
+        });
         qint64 lastPercent = -1;
         const auto progress = [task, &lastPercent](qsizetype done, qsizetype total) {
             // At most a hundred updates reach the main thread, however many documents there are.
@@ -95,22 +115,31 @@ bool ZRExportTask::start(const QList<DocumentSchema> &documents, const QString &
                 },
                 Qt::QueuedConnection);
         };
-        ZRExportReport report;
         try {
-            report = ZRExportRun(std::move(request), progress, &state->cancel).run();
+            // The documents of the worker's own context stand in for the main thread's records; one it
+            // cannot read is left out, and the summary says so.
+            request.documents.clear();
+            qsizetype unreadable = 0;
+            for (const ObjectID &id : std::as_const(ids)) {
+                if (ManagedObject *object = child->existingObject(id))
+                    request.documents.append(DocumentSchema(object));
+                else
+                    ++unreadable;
+            }
+            if (unreadable > 0)
+                zqLogWarning(u"#export %1 document(s) could not be read for the export"_s.arg(unreadable));
+            report = runner(std::move(request), progress, &state->cancel);
+            for (qsizetype index = 0; index < unreadable; ++index)
+                report.addFailure(ZRExportError(ZRExportError::Case::documentUnreadable, {}));
         } catch (const ZRExportError &error) {
             report.addFailure(error);
+        } catch (const std::exception &error) {
+            zqLogError(u"#export The export stopped: "_s + zqDescribe(error));
+            report.addFailure(ZRExportError(ZRExportError::Case::unexpectedFailure, zqDescribe(error)));
+        } catch (...) {
+            zqLogError(u"#export The export stopped on an error of unknown kind"_s);
+            report.addFailure(ZRExportError(ZRExportError::Case::unexpectedFailure, {}));
         }
-        state->running = false;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [task, report, reveal] {
-                if (reveal && !report.writtenItems.isEmpty())
-                    zqShowInFileManager(zqItemsToReveal(report.writtenItems));
-                if (task)
-                    Q_EMIT task->finished(report);
-            },
-            Qt::QueuedConnection);
     });
     return true;
 }

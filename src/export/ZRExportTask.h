@@ -2,11 +2,14 @@
 #pragma once
 
 #include "export/ZRExportReport.h"
+#include "export/ZRExportRun.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class DocumentSchema;
@@ -23,6 +26,11 @@ class ZRExportTask : public QObject
     Q_OBJECT
 
 public:
+    // What the worker runs for a request: ZRExportRun unless given (tests).
+    using Runner = std::function<ZRExportReport(ZRExportRequest request,
+                                                ZRExportRun::Progress progress,
+                                                const std::atomic<bool> *cancel)>;
+
     ZRExportTask(ZRExport &exporter, QObject *parent);
     ~ZRExportTask() override;
 
@@ -31,14 +39,18 @@ public:
     void cancel();
     bool isRunning() const;
 
+    void setRunner(Runner runner) { m_runner = std::move(runner); }
+
 Q_SIGNALS:
     void progressChanged(qint64 done, qint64 total);
-    // Also for a run that could not start in the worker (a refused destination): its error is the
-    // report's only failure.
+    // Exactly once per started run, whatever the worker throws: also for a run that could not start in
+    // the worker (a refused destination), whose error is the report's only failure, and for one that
+    // failed unexpectedly, whose report says so. A document the worker cannot read is a failure too.
     void finished(const ZRExportReport &report);
 
 private:
     ZRExport &m_exporter;
+    Runner m_runner;
     std::shared_ptr<ZRExportTaskState> m_state;
     // Declared last so that it goes first: the worker's queue ends before the state it reads.
     std::unique_ptr<ManagedObjectContext> m_child;

@@ -11,6 +11,7 @@
 #include "print/ZRPrintTempFolder.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -27,29 +28,38 @@ QByteArray readFile(const QString &path)
 
 } // namespace
 
-QList<QByteArray> ZRReportOutput::attachments(const QList<DocumentSchema> &documents,
-                                              bool formatted,
-                                              const ZRExport *exporter,
-                                              const ZRPrintTempFolder &folder)
+QByteArray ZRReportOutput::formattedAttachment(const QList<DocumentSchema> &documents,
+                                               const ZRExport *exporter,
+                                               const ZRPrintTempFolder &folder)
 {
-    QList<QByteArray> items;
-    if (formatted) {
-        const QString path = folder.newPdfPath();
-        try {
-            if (exporter && exporter->pdfForPositions(documents, false, true, true, path))
-                items.append(readFile(path));
-        } catch (const std::exception &error) {
-            zqLogWarning(u"#print the formatted documents are left out of the report: "_s
-                         + zqDescribe(error));
-        }
-        QFile::remove(path);
-        return items;
-    }
+    const QString path = folder.newPdfPath();
+    const auto removeFile = qScopeGuard([&path] { QFile::remove(path); });
+    if (!exporter || !exporter->pdfForPositions(documents, false, true, true, path))
+        throw ZRPrintError(ZRPrintError::Case::unreadable);
+    return readFile(path);
+}
+
+ZRReportOutput::Attachments ZRReportOutput::storedAttachments(const QList<DocumentSchema> &documents,
+                                                              const std::atomic<bool> *cancel,
+                                                              const Progress &progress)
+{
+    Attachments attachments;
+    qsizetype done = 0;
     for (const DocumentSchema &document : documents) {
-        if (std::optional<QByteArray> data = document.zqAssetData(); data && !data->isEmpty())
-            items.append(*data);
+        if (cancel && cancel->load())
+            break;
+        if (!document.asset().isEmpty()) {
+            if (std::optional<QByteArray> data = document.zqAssetData(); data && !data->isEmpty())
+                attachments.items.append(*data);
+            else
+                ++attachments.missing;
+        }
+        if (progress)
+            progress(++done, documents.size());
     }
-    return items;
+    if (attachments.missing > 0)
+        zqLogWarning(u"#print %1 attached document(s) could not be read"_s.arg(attachments.missing));
+    return attachments;
 }
 
 void ZRReportOutput::write(const QPPrintDocument &document,

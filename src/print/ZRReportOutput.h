@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
 class DocumentSchema;
 class QPPrintDocument;
 class ZRExport;
@@ -14,13 +17,26 @@ class ZRPrintTempFolder;
 class ZRReportOutput
 {
 public:
-    // The PDFs appended behind the table: the documents formatted by the export (page numbers, placeholder
-    // pages), or their stored PDFs, leaving out documents without one. A formatted rendering that fails
-    // appends nothing. Main thread, where the documents live.
-    static QList<QByteArray> attachments(const QList<DocumentSchema> &documents,
-                                         bool formatted,
-                                         const ZRExport *exporter,
-                                         const ZRPrintTempFolder &folder);
+    // The stored PDFs appended behind the table, and how many of the asked ones could not be read.
+    struct Attachments {
+        QList<QByteArray> items;
+        qsizetype missing = 0;
+    };
+
+    using Progress = std::function<void(qsizetype done, qsizetype total)>;
+
+    // The documents formatted by the export (page numbers, placeholder pages) as one PDF. Main thread,
+    // where the documents live. Throws ZRPrintError or the export's error when it cannot be made: the
+    // user asked for it, so it is never quietly left out.
+    static QByteArray formattedAttachment(const QList<DocumentSchema> &documents,
+                                          const ZRExport *exporter,
+                                          const ZRPrintTempFolder &folder);
+    // The documents' stored PDFs in their order: a document without a file adds nothing, one whose file
+    // cannot be read is counted as missing. Stops early once cancel is set. On the queue of the documents'
+    // context, a worker's own child context for a report of the whole library.
+    static Attachments storedAttachments(const QList<DocumentSchema> &documents,
+                                         const std::atomic<bool> *cancel,
+                                         const Progress &progress = {});
 
     // Writes the rendered document to path, the attachments joined behind it (the report alone goes
     // straight to path). Any thread; throws ZRPrintError or ZRExportError, leaving no file at path.

@@ -151,6 +151,7 @@ ShareViewController::Result ShareViewController::sendToDorvane(const QList<Item>
         QFile source(slot.filePath);
         if (!source.copy(QDir(filesFolder).filePath(name))) {
             zqLogError(u"ShareExtension: copy failed for slot %1: %2"_s.arg(slot.key, source.errorString()));
+            result.notCopied.append(QFileInfo(slot.filePath).fileName());
             continue;
         }
         zqLogInfo(u"ShareExtension: stored "_s + name);

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -41,6 +42,9 @@ public:
     struct Result {
         Status status = Status::noPackageFolder;
         QString packagePath; // empty without a package folder
+        // The files that could not be copied into the package and so were not sent: the user must hear of
+        // them, whatever the status.
+        QStringList notCopied;
     };
 
     // Hands the package folder to the application; false when it could not be started.

@@ -47,6 +47,8 @@ ZqJsonValue SyncHistoryInfo::toJson() const
         object.emplace(QStringLiteral("isRevisionSafety"), ZqJsonValue(*isRevisionSafety));
     if (references)
         object.emplace(QStringLiteral("references"), mapJson(*references, anyJson));
+    if (passedOver)
+        object.emplace(QStringLiteral("passedOver"), ZqJsonValue(static_cast<long long>(*passedOver)));
     object.emplace(QStringLiteral("transactions"),
                    listJson(transactions,
                             [](const SyncHistoryTransaction &transaction) { return transaction.toJson(); }));
@@ -65,6 +67,7 @@ SyncHistoryInfo SyncHistoryInfo::fromJson(const ZqJsonValue &json, const QString
     if (const ZqJsonValue *member = reader.optional(QStringLiteral("references")))
         info.references =
             mapValue<ZqAnyCodable>(*member, reader.path(QStringLiteral("references")), anyValue);
+    info.passedOver = reader.optionalInt64(QStringLiteral("passedOver"));
     info.transactions =
         listValue<SyncHistoryTransaction>(reader.required(QStringLiteral("transactions")),
                                           reader.path(QStringLiteral("transactions")),

@@ -33,6 +33,9 @@ struct SyncHistoryInfo {
     std::optional<bool> isRevisionSafety;
     std::optional<std::map<QString, ZqAnyCodable>> references;
     std::vector<SyncHistoryTransaction> transactions;
+    // How many transactions of the record could not be read (under "passedOver", absent when none): the
+    // page then says the history is incomplete.
+    std::optional<qint64> passedOver;
 
     ZqJsonValue toJson() const;
     static SyncHistoryInfo fromJson(const ZqJsonValue &json, const QString &path = QString());

@@ -118,6 +118,7 @@ DocumentHistoryLines readChangesWith(SyncTransactionCache &cache,
                 if (!storage.transactionFilePath(clientId, index)) {
                     zqLogWarning(u"#history Passed over transaction %1: it names no file"_s.arg(
                         transactionName(clientId, index)));
+                    ++result.passedOver;
                     continue;
                 }
                 try {
@@ -126,6 +127,7 @@ DocumentHistoryLines readChangesWith(SyncTransactionCache &cache,
                     if (!file) {
                         zqLogWarning(u"#history Could not read transaction "_s
                                      + transactionName(clientId, index));
+                        ++result.passedOver;
                         continue;
                     }
                     transaction = decodeSyncTransaction(file->data);
@@ -136,8 +138,15 @@ DocumentHistoryLines readChangesWith(SyncTransactionCache &cache,
                     zqLogWarning(
                         u"#history Error reading transaction %1: %2"_s.arg(transactionName(clientId, index),
                                                                            zqDescribe(error)));
+                    ++result.passedOver;
                     continue;
                 }
+            }
+            // A file listed for the record without a change line is damaged (its lines were dropped
+            // whole): the history misses it.
+            if (transaction->lines.empty()) {
+                ++result.passedOver;
+                continue;
             }
             for (const ZqJsonValue &line : transaction->lines) {
                 const ZqJsonValue::Object &change = line.object();
@@ -206,6 +215,8 @@ SyncHistoryInfo ZqDocumentHistory::resolve(const DocumentHistoryLines &lines, Ma
 {
     SyncHistoryInfo info;
     info._id = lines.uid;
+    if (lines.passedOver > 0)
+        info.passedOver = lines.passedOver;
     if (!lines.available || !moc) {
         zqLogWarning(u"#history No sync manager or storage available"_s);
         return info;

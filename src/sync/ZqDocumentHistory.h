@@ -51,13 +51,15 @@ struct DocumentHistoryLines {
     bool available = false; // the library had its sync manager, storage and main-queue context
     std::vector<Change> changes;
     std::vector<Reference> references; // in the order the lines name them, repeats included
+    qint64 passedOver = 0;             // transactions of the record that could not be read
 };
 
 // Gathers the change history of one record for the history page: the transactions that the per-machine
 // sync status says touched it, their change lines of it, the devices that wrote them, the contacts,
 // categories and tags any line of those files names, the record as it is now and the library's currency
 // and revision-safety mode. Never writes to the library, and never fails: each problem is logged and
-// leaves its part out. Decoded transaction files are kept between requests up to a bound in bytes.
+// leaves its part out, and the transactions passed over are counted, so that the page says the history
+// is incomplete. Decoded transaction files are kept between requests up to a bound in bytes.
 // Reading the files runs on any thread; everything that reads records runs on the main thread.
 class ZqDocumentHistory
 {

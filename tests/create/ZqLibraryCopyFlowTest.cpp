@@ -10,11 +10,14 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace
 {
@@ -272,4 +275,24 @@ TEST_F(CopyJobTest, ACopyOfAClosedLibraryIsNotMade)
     EXPECT_TRUE(prompts.calls.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(destination.toLocalFile()));
     library.reset();
+}
+
+// The copy's questions sit on the library window, which may close while one is up (the library opened
+// from the desktop, a full re-sync): the question goes with it, answers no, and nothing is left behind.
+TEST(LibraryCopyPromptsTest, AQuestionWhoseWindowGoesAnswersNo)
+{
+    const LibraryCopyPrompts prompts = LibraryCopyPrompts::alerts();
+    for (const bool retryQuestion : {true, false}) {
+        SCOPED_TRACE(retryQuestion ? "retry in repair mode" : "skipped items");
+        auto *window = new QWidget;
+        window->show();
+        const QPointer<QWidget> guard(window);
+        QTimer::singleShot(0, qApp, [guard] { delete guard.data(); });
+        if (retryQuestion)
+            EXPECT_FALSE(prompts.askToRetryInRepairMode(window, std::runtime_error("disk full")));
+        else
+            prompts.showSkipped(window, 3);
+        EXPECT_FALSE(guard);
+        EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
+    }
 }

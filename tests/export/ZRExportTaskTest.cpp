@@ -2,10 +2,14 @@
 #include "export/ZRExportTask.h"
 
 #include "ExportTestSupport.h"
+#include "foundation/ZqFileError.h"
+#include "foundation/ZqLocalizedString.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +62,65 @@ TEST_F(ZRExportTaskTest, RefusedDestinationArrivesAsTheReportsFailure)
     ASSERT_EQ(report.failures.size(), 1);
     EXPECT_EQ(report.failures[0].errorCase, ZRExportError::Case::destinationRefused);
     EXPECT_FALSE(QFile::exists(path(u"Export.csv"_s)));
+}
+
+// Whatever the worker throws, the run ends once with a report that says it failed, and the next run
+// may start.
+TEST_F(ZRExportTaskTest, AnyErrorOfTheWorkerEndsTheRunOnceWithAFailure)
+{
+    local().setLExportCSV(true);
+    const QList<DocumentSchema> documents{receipt("10", nullptr)};
+    save();
+
+    struct Case {
+        const char *name;
+        std::function<void()> fail;
+    };
+
+    const std::vector<Case> cases{
+        {"StandardError", [] { throw std::runtime_error("disk on fire"); }},
+        {"OtherUserFacingError",
+         [] { throw ZqFileError(ZqFileError::Case::writeFailed, u"x"_s, u"full"_s); }},
+        {"NoStandardError", [] { throw 42; }},
+    };
+    ZRExportTask task(exporter, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        task.setRunner([fail = c.fail](ZRExportRequest, ZRExportRun::Progress, const std::atomic<bool> *) {
+            fail();
+            return ZRExportReport();
+        });
+        QSignalSpy finished(&task, &ZRExportTask::finished);
+        ASSERT_TRUE(task.start(documents, path(u"Export.csv"_s), false));
+        const ZRExportReport report = finishedReport(finished);
+        ASSERT_EQ(report.failures.size(), 1);
+        EXPECT_EQ(report.failures[0].errorCase, ZRExportError::Case::unexpectedFailure);
+        EXPECT_FALSE(report.succeeded());
+        EXPECT_FALSE(task.isRunning());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(finished.size(), 1);
+    }
+    task.setRunner({});
+    QSignalSpy finished(&task, &ZRExportTask::finished);
+    ASSERT_TRUE(task.start(documents, path(u"Export.csv"_s), false));
+    EXPECT_TRUE(finishedReport(finished).succeeded());
+}
+
+// A document the worker cannot read (deleted behind the export) is left out, and the summary says so.
+TEST_F(ZRExportTaskTest, ADocumentTheWorkerCannotReadIsNamedInTheSummary)
+{
+    local().setLExportCSV(true);
+    const QList<DocumentSchema> documents{receipt("10", nullptr), receipt("20", nullptr)};
+    save();
+    main->deleteObject(documents[1].object());
+    ZRExportTask task(exporter, nullptr);
+    QSignalSpy finished(&task, &ZRExportTask::finished);
+    ASSERT_TRUE(task.start(documents, path(u"Export.csv"_s), false));
+    const ZRExportReport report = finishedReport(finished);
+    ASSERT_EQ(report.failures.size(), 1);
+    EXPECT_EQ(report.failures[0].errorCase, ZRExportError::Case::documentUnreadable);
+    EXPECT_TRUE(report.summary().contains(zqLocalized(u"export.error.documentUnreadable"_s)));
+    EXPECT_EQ(readAll(path(u"Export.csv"_s)).count('\n'), 2);
 }
 
 } // namespace

@@ -170,8 +170,10 @@ TEST_F(ZRReportBuilderTest, LandscapeReportWithAttachmentsAppended)
     attachPdf(onePage, 1);
     const QList<DocumentSchema> documents{twoPages, receipt("7.00", nullptr), onePage};
     ZRPrintTempFolder folder;
-    const QList<QByteArray> attachments = ZRReportOutput::attachments(documents, false, &exporter, folder);
+    const ZRReportOutput::Attachments stored = ZRReportOutput::storedAttachments(documents, nullptr);
+    const QList<QByteArray> &attachments = stored.items;
     EXPECT_EQ(attachments.size(), 2);
+    EXPECT_EQ(stored.missing, 0);
     PdfDocument pdf(written(build(documents, {.showLandscape = true}), attachments));
     ASSERT_EQ(pdf.pageCount(), 1 + 2 + 1);
     const QRectF box = pdf.page(0)->mediaBox();

@@ -152,6 +152,8 @@ TEST(ShareViewControllerTest, FailedFileIsLeftOutAndNoteIsNeverLogged)
     ASSERT_EQ(result.status, ShareViewController::Status::opened);
     EXPECT_EQ(storedFiles(result.packagePath).size(), 1);
     EXPECT_EQ(manifest(result.packagePath).count("\"filename\""), 1);
+    // The file left out is named, so that the user hears of it.
+    EXPECT_EQ(result.notCopied, QStringList{u"gone.pdf"_s});
     for (const ZqLogRecorder::Line &line : log.lines())
         EXPECT_FALSE(line.message.contains(u"4711"_s)) << line.message.toStdString();
 }

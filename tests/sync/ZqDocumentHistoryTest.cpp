@@ -153,6 +153,12 @@ TEST_F(ZqDocumentHistoryTest, FixtureGivesTheExpectedHistory)
     EXPECT_EQ(log.messages(ZqLogLevel_warning, u"#history Error reading transaction "_s + clientB + u".2: "_s)
                   .size(),
               1);
+
+    // The missing and the damaged file are counted, so that the page can say the history is incomplete;
+    // a second request, from the cache, counts them again.
+    EXPECT_EQ(json.value(u"passedOver"_s).toInt64(), 2);
+    EXPECT_EQ(history(documentUid).passedOver, std::optional<qint64>(2));
+    EXPECT_EQ(history(deletedUid).passedOver, std::nullopt);
 }
 
 TEST_F(ZqDocumentHistoryTest, DeletedDocumentKeepsItsHistoryWithoutCurrent)

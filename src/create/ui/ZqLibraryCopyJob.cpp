@@ -59,29 +59,36 @@ LibraryCopySummary runCopy(ZRDorvaneLibrary &library,
 
 LibraryCopyPrompts LibraryCopyPrompts::alerts()
 {
+    // The boxes live on the heap and are tested after their loop: the window they sit on may close while
+    // they are up (the library opened from the desktop, a full re-sync), and takes them with it.
     LibraryCopyPrompts prompts;
     prompts.askToRetryInRepairMode = [](QWidget *parent, const std::exception &error) {
-        QMessageBox box(QMessageBox::Warning,
-                        zqLocalized(QStringLiteral("save.copy.title")),
-                        zqLocalized(QStringLiteral("library.copy.error.title")),
-                        QMessageBox::Cancel,
-                        parent);
-        box.setInformativeText(zqLocalized(QStringLiteral("library.copy.error.message")));
-        box.setDetailedText(zqErrorDescription(error));
+        const QPointer<QMessageBox> box =
+            new QMessageBox(QMessageBox::Warning,
+                            zqLocalized(QStringLiteral("save.copy.title")),
+                            zqLocalized(QStringLiteral("library.copy.error.title")),
+                            QMessageBox::Cancel,
+                            parent);
+        box->setInformativeText(zqLocalized(QStringLiteral("library.copy.error.message")));
+        box->setDetailedText(zqErrorDescription(error));
         QPushButton *retry =
-            box.addButton(zqLocalized(QStringLiteral("library.copy.retry")), QMessageBox::AcceptRole);
-        box.setDefaultButton(retry);
-        box.exec();
-        return box.clickedButton() == retry;
+            box->addButton(zqLocalized(QStringLiteral("library.copy.retry")), QMessageBox::AcceptRole);
+        box->setDefaultButton(retry);
+        box->exec();
+        const bool chosen = box && box->clickedButton() == retry;
+        delete box.data();
+        return chosen;
     };
     prompts.showSkipped = [](QWidget *parent, qint64 skipped) {
-        QMessageBox box(QMessageBox::Warning,
-                        zqLocalized(QStringLiteral("save.copy.title")),
-                        zqLocalized(QStringLiteral("library.copy.skipped.title")),
-                        QMessageBox::Ok,
-                        parent);
-        box.setInformativeText(zqLocalizedFormat(QStringLiteral("library.copy.skipped.message"), {skipped}));
-        box.exec();
+        const QPointer<QMessageBox> box =
+            new QMessageBox(QMessageBox::Warning,
+                            zqLocalized(QStringLiteral("save.copy.title")),
+                            zqLocalized(QStringLiteral("library.copy.skipped.title")),
+                            QMessageBox::Ok,
+                            parent);
+        box->setInformativeText(zqLocalizedFormat(QStringLiteral("library.copy.skipped.message"), {skipped}));
+        box->exec();
+        delete box.data();
     };
     prompts.showFailure = [](const std::exception &error) { zqPresentError(error); };
     return prompts;
@@ -231,8 +238,12 @@ void ZqLibraryCopyJob::finish(const LibraryCopySummary &summary, std::exception_
 
 void ZqLibraryCopyJob::offerRepairOrReport(const std::exception &error)
 {
+    const QPointer<ZqLibraryCopyJob> self(this);
     const bool retry = !m_request.stripHistory && !m_request.repairMode && m_prompts.askToRetryInRepairMode
                        && m_prompts.askToRetryInRepairMode(m_parent, error);
+    // The question waited for the user: its window, and this job with it, may have gone meanwhile.
+    if (!self)
+        return;
     if (!retry) {
         if (m_prompts.showFailure)
             m_prompts.showFailure(error);

@@ -345,18 +345,37 @@ void ZRInfoBank::paymentWithSEPA(const std::optional<QString> &reason)
                                             document()->defaultCurrencyCode(),
                                             QDateTime::currentDateTime());
     const QString proposed = zqLocalized(u"sepa"_s) + u".xml"_s;
-    const QString path =
-        m_saveFileChooser
-            ? m_saveFileChooser(proposed)
-            : QFileDialog::getSaveFileName(view(),
-                                           zqLocalized(u"SEPA"_s),
-                                           QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                               + u'/' + proposed,
-                                           u"XML (*.xml)"_s);
-    if (path.isEmpty())
+    const QString masked = zrMaskedIban(payment.creditorIban);
+    const auto save = [xml, masked](const QString &path) {
+        ZRSepaTransfer::write(xml, path.endsWith(u".xml"_s, Qt::CaseInsensitive) ? path : path + u".xml"_s);
+        zqLogInfo(u"#banking SEPA transfer saved for "_s + masked);
+    };
+    if (m_saveFileChooser) {
+        if (const QString path = m_saveFileChooser(proposed); !path.isEmpty())
+            save(path);
         return;
-    ZRSepaTransfer::write(xml, path.endsWith(u".xml"_s, Qt::CaseInsensitive) ? path : path + u".xml"_s);
-    zqLogInfo(u"#banking SEPA transfer saved for "_s + zrMaskedIban(payment.creditorIban));
+    }
+    // A sheet answered later: the document, its window and its library may go while it is up, and the
+    // panel goes with the view then.
+    auto *panel =
+        new QFileDialog(view(),
+                        zqLocalized(u"SEPA"_s),
+                        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/' + proposed,
+                        u"XML (*.xml)"_s);
+    panel->setObjectName(u"sepaSavePanel"_s);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    connect(panel, &QFileDialog::fileSelected, this, [this, save](const QString &path) {
+        if (path.isEmpty())
+            return;
+        try {
+            save(path);
+        } catch (const ZRPaymentError &error) {
+            zqLogWarning(u"#banking The SEPA transfer was not saved: "_s + error.caseName());
+            showError(error);
+        }
+    });
+    panel->open();
 }
 
 void ZRInfoBank::paymentWithQRCode()

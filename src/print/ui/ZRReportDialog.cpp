@@ -6,12 +6,15 @@
 #include "export/ZRExportLibrary.h"
 #include "export/ui/ZRColumnsConfigView.h"
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "model/CoreDataContext.h"
 #include "model/DocumentSchema.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "print/QPPrintDocument.h"
 #include "print/ZRPrintDocumentSectionDefault.h"
+#include "print/ZRPrintError.h"
 #include "print/ZRPrintTempFolder.h"
 #include "print/ZRReportBuilder.h"
 #include "print/ZRReportOutput.h"
@@ -21,13 +24,14 @@
 #include "print/ui/ZRPrinterPaper.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -51,6 +55,11 @@ public:
     // One layout or write at a time; a newer layout cancels the one before.
     QThreadPool pool;
     std::shared_ptr<std::atomic<bool>> cancel;
+    // The write's own flag: the dialog going stops the reading of the attachments.
+    std::shared_ptr<std::atomic<bool>> writeCancel = std::make_shared<std::atomic<bool>>(false);
+    // The attachments are read through a child of the library's context on the write's worker; made on
+    // the first write and released with the dialog, after the pool has ended.
+    std::shared_ptr<ManagedObjectContext> reader;
     int generation = 0;
     std::shared_ptr<QPPrintDocument> rendered;
     QList<std::function<void()>> pending;
@@ -138,7 +147,9 @@ ZRReportDialog::~ZRReportDialog()
 {
     if (d->cancel)
         d->cancel->store(true);
-    // The jobs never wait for the main thread, so this wait ends.
+    d->writeCancel->store(true);
+    // Both jobs stop at their next page or attachment and never wait for the main thread, so this wait
+    // is bounded by one page's layout or one file's read.
     d->pool.waitForDone();
 }
 
@@ -277,13 +288,17 @@ void ZRReportDialog::doPrintReport()
 
 void ZRReportDialog::doSaveDocument()
 {
-    const QString path = QFileDialog::getSaveFileName(this,
-                                                      zqLocalized(u"report.save"_s),
-                                                      suggestedFileName(),
-                                                      u"PDF (*.pdf)"_s);
-    if (path.isEmpty())
-        return;
-    saveReportTo(path.endsWith(u".pdf"_s, Qt::CaseInsensitive) ? path : path + u".pdf"_s);
+    // A sheet answered later: the library window, and this sheet with it, may close while it is up.
+    auto *panel = new QFileDialog(this, zqLocalized(u"report.save"_s), suggestedFileName(), u"PDF (*.pdf)"_s);
+    panel->setObjectName(u"reportSavePanel"_s);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    connect(panel, &QFileDialog::fileSelected, this, [this](const QString &path) {
+        if (path.isEmpty())
+            return;
+        saveReportTo(path.endsWith(u".pdf"_s, Qt::CaseInsensitive) ? path : path + u".pdf"_s);
+    });
+    panel->open();
 }
 
 void ZRReportDialog::saveReportTo(const QString &path)
@@ -294,55 +309,127 @@ void ZRReportDialog::saveReportTo(const QString &path)
 void ZRReportDialog::writeReport(const QString &path, bool print)
 {
     std::shared_ptr<ZRPrintTempFolder> folder;
-    QList<QByteArray> attachments;
+    QList<QByteArray> formatted;
+    QList<ObjectID> stored;
+    const std::shared_ptr<ZRExportLibrary> library = d->library.lock();
     try {
         folder = std::make_shared<ZRPrintTempFolder>();
-        if (d->options.attach) {
-            const std::shared_ptr<ZRExportLibrary> library = d->library.lock();
+        if (d->options.attach && d->options.attachFormatted) {
             const ZRExport exporter(library);
-            attachments =
-                ZRReportOutput::attachments(d->documents, d->options.attachFormatted, &exporter, *folder);
+            formatted.append(ZRReportOutput::formattedAttachment(d->documents, &exporter, *folder));
+        } else if (d->options.attach) {
+            for (const DocumentSchema &document : std::as_const(d->documents))
+                stored.append(document.object()->objectID());
         }
     } catch (const std::exception &error) {
         zrShowPrintFailure(this, error);
+        return;
+    }
+    ManagedObjectContext *context = library ? library->context() : nullptr;
+    if (!stored.isEmpty() && !d->reader && context)
+        d->reader = context->makePrivateChild();
+    if (!stored.isEmpty() && !d->reader) {
+        zrShowPrintFailure(this, ZRPrintError(ZRPrintError::Case::unreadable));
         return;
     }
     const QString target = print ? folder->newPdfPath() : path;
     if (!print && QFileInfo::exists(target) && !QFile::moveToTrash(target))
         zqLogWarning(u"#print the file in the way of the report could not be moved to the trash"_s);
     const bool fitToPaper = !(d->options.attach && d->options.attachFormatted);
-    d->pool.start([this, document = d->rendered, target, attachments, folder, print, fitToPaper] {
+    const QPointer<ZRReportDialog> guard(this);
+    d->pool.start([guard,
+                   document = d->rendered,
+                   reader = d->reader,
+                   stored,
+                   cancel = d->writeCancel,
+                   target,
+                   formatted,
+                   folder,
+                   print,
+                   fitToPaper] {
         QString failure;
+        qsizetype missing = 0;
         try {
+            QList<QByteArray> attachments = formatted;
+            if (!stored.isEmpty()) {
+                // The files are read and decrypted here, never on the main thread: a report of the whole
+                // library may attach thousands.
+                reader->performAndWait([&] {
+                    QList<DocumentSchema> documents;
+                    for (const ObjectID &id : stored) {
+                        if (ManagedObject *object = reader->existingObject(id))
+                            documents.append(DocumentSchema(object));
+                        else
+                            ++missing;
+                    }
+                    const ZRReportOutput::Attachments read = ZRReportOutput::storedAttachments(
+                        documents,
+                        cancel.get(),
+                        [guard](qsizetype done, qsizetype total) {
+                            QMetaObject::invokeMethod(
+                                QCoreApplication::instance(),
+                                [guard, done, total] {
+                                    if (guard)
+                                        guard->d->status->setText(
+                                            zqLocalizedFormat(u"report.readingAttachments"_s,
+                                                              {qlonglong(done), qlonglong(total)}));
+                                },
+                                Qt::QueuedConnection);
+                        });
+                    attachments = read.items;
+                    missing += read.missing;
+                });
+            }
+            if (cancel->load())
+                return;
             ZRReportOutput::write(*document, target, attachments, *folder);
         } catch (const std::exception &error) {
             failure = zqDescribe(error);
         }
         QMetaObject::invokeMethod(
-            this,
-            [this, target, folder, failure, print, fitToPaper] {
-                if (!failure.isEmpty()) {
-                    zqLogError(u"#print the report could not be written: "_s + failure);
-                    QMessageBox::warning(this, zqLocalized(u"error.print.title"_s), failure);
-                    Q_EMIT reportSaved(target, failure);
-                    return;
-                }
-                if (!print) {
-                    Q_EMIT reportSaved(target, QString());
-                    done(2);
-                    return;
-                }
-                QWidget *window = parentWidget() ? parentWidget() : this;
-                ZRDocumentPrintSource source;
-                source.path = target;
-                source.jobTitle = zqLocalized(u"print.reportJobTitle"_s);
-                source.fitToPaper = fitToPaper;
-                auto *job = new ZRPrintJob(source, folder, window);
-                Q_EMIT printPanelOpened(job);
-                job->start();
-                if (!d->options.attach)
-                    done(1);
+            QCoreApplication::instance(),
+            [guard, target, folder, failure, missing, print, fitToPaper] {
+                if (guard)
+                    guard->writeFinished(target, folder, failure, missing, print, fitToPaper);
             },
             Qt::QueuedConnection);
     });
+}
+
+void ZRReportDialog::writeFinished(const QString &target,
+                                   const std::shared_ptr<ZRPrintTempFolder> &folder,
+                                   const QString &failure,
+                                   qsizetype missing,
+                                   bool print,
+                                   bool fitToPaper)
+{
+    d->status->clear();
+    if (!failure.isEmpty()) {
+        zqLogError(u"#print the report could not be written: "_s + failure);
+        Q_EMIT reportSaved(target, failure);
+        zqShowAlert(zqLocalized(u"error.print.title"_s), failure);
+        return;
+    }
+    // The report was written, but not with everything the user asked for: say so.
+    const QString incomplete =
+        missing > 0 ? zqLocalizedFormat(u"report.attachmentsMissing"_s, {qlonglong(missing)}) : QString();
+    if (!print) {
+        Q_EMIT reportSaved(target, QString());
+        done(2);
+        if (!incomplete.isEmpty())
+            zqShowAlert(incomplete);
+        return;
+    }
+    QWidget *window = parentWidget() ? parentWidget() : this;
+    ZRDocumentPrintSource source;
+    source.path = target;
+    source.jobTitle = zqLocalized(u"print.reportJobTitle"_s);
+    source.fitToPaper = fitToPaper;
+    auto *job = new ZRPrintJob(source, folder, window);
+    Q_EMIT printPanelOpened(job);
+    job->start();
+    if (!d->options.attach)
+        done(1);
+    if (!incomplete.isEmpty())
+        zqShowAlert(incomplete);
 }

@@ -12,6 +12,7 @@ class DocumentSchema;
 class QPPrintDocument;
 class QPPrintPreviewView;
 class ZRExportLibrary;
+class ZRPrintTempFolder;
 class ZRReportDialogPrivate;
 
 // The printed report of a set of documents as a sheet of the library window: the title, the options and
@@ -60,6 +61,14 @@ private:
     void renderFinished(int generation, std::shared_ptr<QPPrintDocument> document);
     void whenRendered(std::function<void()> action);
     void writeReport(const QString &path, bool print);
+    // The write's end on the main thread: the failure shown, else the sheet closed or the print panel
+    // opened; attachments that could not be read are named in an alert.
+    void writeFinished(const QString &target,
+                       const std::shared_ptr<ZRPrintTempFolder> &folder,
+                       const QString &failure,
+                       qsizetype missing,
+                       bool print,
+                       bool fitToPaper);
 
     std::unique_ptr<ZRReportDialogPrivate> d;
 };

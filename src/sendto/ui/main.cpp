@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -71,6 +72,13 @@ int main(int argc, char *argv[])
     ShareViewController controller(
         [&app](const QString &package) { return !app.isEmpty() && QProcess::startDetached(app, {package}); });
     const ShareViewController::Result result = controller.sendToDorvane({item}, note);
+    // A file left out is no success, even when the rest reached the application.
+    if (!result.notCopied.isEmpty())
+        QMessageBox::warning(nullptr,
+                             zqLocalized(u"Dorvane Kestrum"_s),
+                             zqLocalizedFormat(u"sendto.notCopied %@"_s, {result.notCopied.join(u"\n"_s)}));
     logger->shutdown();
-    return result.status == ShareViewController::Status::opened ? 0 : 2;
+    if (result.status != ShareViewController::Status::opened)
+        return 2;
+    return result.notCopied.isEmpty() ? 0 : 3;
 }

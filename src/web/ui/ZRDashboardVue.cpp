@@ -2,6 +2,7 @@
 #include "web/ui/ZRDashboardVue.h"
 
 #include "export/ui/ZRShowExportDialog.h"
+#include "foundation/ZqAlerts.h"
 #include "foundation/ZqAppFolders.h"
 #include "foundation/ZqDebouncer.h"
 #include "foundation/ZqLocalizedString.h"
@@ -67,13 +68,6 @@ QStringList uidsOf(const QList<DocumentSchema> &documents)
     return uids;
 }
 
-std::optional<QString> askWithDialog(QWidget *parent, const QString &name, const QString &title)
-{
-    const QString path =
-        QFileDialog::getSaveFileName(parent, title, name, zqLocalized(u"dashboard.pdfFilter"_s));
-    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
-}
-
 } // namespace
 
 class ZRDashboardVuePrivate
@@ -83,6 +77,9 @@ public:
     ZqDebouncer debounceSelections{0.1};
     ZRDashboardVue::SaveLocation saveLocation;
     QPointer<QPushButton> taxButton;
+    // Lives as long as the dashboard's own part: the page calls back even while it is destroyed, after
+    // this part has gone, when a QPointer to the dashboard is still set.
+    std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
 };
 
 ZRDashboardVue::ZRDashboardVue(const std::shared_ptr<ZRDorvaneLibrary> &library,
@@ -95,6 +92,7 @@ ZRDashboardVue::ZRDashboardVue(const std::shared_ptr<ZRDorvaneLibrary> &library,
 
 ZRDashboardVue::~ZRDashboardVue()
 {
+    d->alive.reset();
     runTeardownOnce();
 }
 
@@ -300,38 +298,67 @@ void ZRDashboardVue::doSaveDashboardAsPDF()
     WebViewController *web = webController();
     if (!web)
         return;
-    const QPointer<ZRDashboardVue> weakSelf(this);
-    web->page()->runJavaScript(u"window.scrollTo(0, 0);"_s, [weakSelf](const QVariant &) {
-        WebViewController *web = weakSelf ? weakSelf->webController() : nullptr;
+    // The page answers both calls also while it is destroyed: the dashboard is reached only while its
+    // own part lives.
+    const auto dashboard = [self = QPointer<ZRDashboardVue>(this), alive = std::weak_ptr(d->alive)] {
+        return alive.lock() ? self.data() : nullptr;
+    };
+    web->page()->runJavaScript(u"window.scrollTo(0, 0);"_s, [dashboard](const QVariant &) {
+        ZRDashboardVue *self = dashboard();
+        WebViewController *web = self ? self->webController() : nullptr;
         if (!web)
             return;
         web->page()->printToPdf(
-            [weakSelf](const QByteArray &pdf) {
-                if (!weakSelf)
+            [dashboard](const QByteArray &pdf) {
+                ZRDashboardVue *self = dashboard();
+                if (!self)
                     return;
                 if (pdf.isEmpty()) {
                     zqLogError(u"#web The dashboard's PDF could not be made, falling back to printing"_s);
-                    weakSelf->doPrintDashboard();
+                    self->doPrintDashboard();
                     return;
                 }
-                const QString name = u"Dashboard.pdf"_s;
-                const QString title = zqLocalized(u"dashboard.saveAsPdfTitle"_s);
-                const std::optional<QString> path =
-                    weakSelf->d->saveLocation
-                        ? weakSelf->d->saveLocation(name, title)
-                        : askWithDialog(weakSelf->view() ? weakSelf->view()->window() : nullptr, name, title);
-                if (!path)
-                    return;
-                QSaveFile file(*path);
-                if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
-                    zqLogWarning(u"Failed to save PDF: "_s + file.errorString());
-                    Q_EMIT weakSelf->dashboardPdfSaved({});
-                    return;
-                }
-                Q_EMIT weakSelf->dashboardPdfSaved(*path);
+                self->askWhereToSave(pdf);
             },
             dashboardPageLayout());
     });
+}
+
+void ZRDashboardVue::askWhereToSave(const QByteArray &pdf)
+{
+    const QString name = u"Dashboard.pdf"_s;
+    const QString title = zqLocalized(u"dashboard.saveAsPdfTitle"_s);
+    if (d->saveLocation) {
+        if (const std::optional<QString> path = d->saveLocation(name, title))
+            writePdf(*path, pdf);
+        return;
+    }
+    // A sheet of the view's window, answered later: the window, and the library behind it, may close
+    // while it is up, and then the dialog goes with the window and nothing is written.
+    QWidget *window = isViewLoaded() ? view()->window() : nullptr;
+    auto *dialog = new QFileDialog(window, title, name, zqLocalized(u"dashboard.pdfFilter"_s));
+    dialog->setObjectName(u"dashboardSavePdf"_s);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this, pdf](const QString &path) {
+        if (!path.isEmpty())
+            writePdf(path, pdf);
+    });
+    dialog->open();
+}
+
+void ZRDashboardVue::writePdf(const QString &path, const QByteArray &pdf)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
+        const QString reason = file.errorString();
+        zqLogWarning(u"#web The dashboard's PDF could not be saved: "_s + reason);
+        Q_EMIT dashboardPdfSaved({});
+        // Last: the alert waits for the user, and this view may be gone when it returns.
+        zqShowAlert(zqLocalized(u"dashboard.saveAsPdfFailed"_s), reason);
+        return;
+    }
+    Q_EMIT dashboardPdfSaved(path);
 }
 
 void ZRDashboardVue::doPrintDashboard()
@@ -341,21 +368,30 @@ void ZRDashboardVue::doPrintDashboard()
         return;
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setPageLayout(dashboardPageLayout());
-    QPrintDialog dialog(printer.get(), web->window());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QWebEngineView *view = web->webView();
-    // The printer must live until the view has finished with it.
-    connect(
-        view,
-        &QWebEngineView::printFinished,
-        view,
-        [printer](bool ok) {
-            if (!ok)
-                zqLogWarning(u"#web The dashboard could not be printed"_s);
-        },
-        Qt::SingleShotConnection);
-    view->print(printer.get());
+    // Opened as a sheet and answered later, for the same reason as the save panel.
+    auto *dialog = new QPrintDialog(printer.get(), web->window());
+    dialog->setObjectName(u"dashboardPrint"_s);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, printer] {
+        WebViewController *web = webController();
+        if (!web)
+            return;
+        QWebEngineView *view = web->webView();
+        // The printer must live until the view has finished with it.
+        connect(
+            view,
+            &QWebEngineView::printFinished,
+            view,
+            [printer](bool ok) {
+                if (!ok) {
+                    zqLogWarning(u"#web The dashboard could not be printed"_s);
+                    zqShowErrorAlert(zqLocalized(u"dashboard.printFailed"_s));
+                }
+            },
+            Qt::SingleShotConnection);
+        view->print(printer.get());
+    });
+    dialog->open();
 }
 
 std::optional<QString> ZRDashboardVue::writeTaxHandOff() const

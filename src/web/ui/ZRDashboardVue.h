@@ -68,7 +68,7 @@ public:
     QPushButton *taxButton() const;
 
 Q_SIGNALS:
-    // A PDF of the page was written (or failed: empty path).
+    // A PDF of the page was written (or failed, which the user is told: empty path).
     void dashboardPdfSaved(const QString &path);
 
 protected:
@@ -78,6 +78,10 @@ protected:
     void cleanupViewVisible() override;
 
 private:
+    // The save panel (or the given location) for the page's PDF, then the write.
+    void askWhereToSave(const QByteArray &pdf);
+    void writePdf(const QString &path, const QByteArray &pdf);
+
     void requestSelectionEvent();
     QList<DocumentSchema> documentsToHandOn() const;
 

@@ -13,8 +13,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -157,6 +159,29 @@ TEST_F(ZRInfoBankTest, SepaFileIsWrittenForAPayableDocument)
     EXPECT_TRUE(xml.contains(u"<InstdAmt Ccy=\"EUR\">107.50</InstdAmt>"_s));
     EXPECT_TRUE(xml.contains(u"<Nm>Bakery</Nm>"_s));
     EXPECT_TRUE(xml.contains(u"<IBAN>GB82WEST12345698765432</IBAN>"_s));
+}
+
+// The real save panel is a sheet answered later: accepted it writes the file, and the sidebar (with its
+// library) may go while it is up.
+TEST_F(ZRInfoBankTest, SepaSavePanelIsASheetThatGoesWithTheSidebar)
+{
+    ZRInfoBank *bank = bankPanel();
+    bank->setSaveFileChooser({});
+    bank->chooseTarget(u"sepa"_s);
+    QPointer<QFileDialog> panel = sidebar->view()->window()->findChild<QFileDialog *>(u"sepaSavePanel"_s);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isModal());
+    panel->selectFile(folder.path() + u"/transfer"_s);
+    static_cast<QDialog *>(panel.data())->accept();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(savedFile().contains(u"<Nm>Bakery</Nm>"_s));
+
+    bank->doPayment();
+    panel = sidebar->view()->window()->findChild<QFileDialog *>(u"sepaSavePanel"_s);
+    ASSERT_TRUE(panel);
+    sidebar.reset();
+    EXPECT_FALSE(panel);
 }
 
 TEST_F(ZRInfoBankTest, UnpayableDocumentsGetAnAlertThatSaysWhyAndNoFile)

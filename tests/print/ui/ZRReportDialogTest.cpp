@@ -2,11 +2,15 @@
 #include "print/ui/ZRReportDialog.h"
 
 #include "export/ExportTestSupport.h"
+#include "foundation/ZqAlerts.h"
+#include "foundation/ZqLocalizedString.h"
 #include "platform/pdf/PdfDocument.h"
 #include "print/QPPrintDocument.h"
 #include "print/ui/ZRPrintJob.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QSignalSpy>
 
@@ -26,6 +30,20 @@ protected:
         for (int i = 0; i < count; ++i)
             made.append(receipt("11.90", "1.90"));
         return made;
+    }
+
+    // Saves the report of the documents with their files attached; the save's failure text, empty on
+    // success.
+    QString saveAttached(const QList<DocumentSchema> &documents, const QString &file)
+    {
+        ZRReportDialog dialog(library, documents, nullptr);
+        ZRReportOptions options = dialog.options();
+        options.attach = true;
+        dialog.setOptions(options);
+        QSignalSpy saved(&dialog, &ZRReportDialog::reportSaved);
+        dialog.saveReportTo(file);
+        EXPECT_TRUE(saved.wait(30000));
+        return saved.isEmpty() ? u"not saved"_s : saved.first().at(1).toString();
     }
 
     static void waitForLayout(ZRReportDialog &dialog)
@@ -69,15 +87,8 @@ TEST_F(ZRReportDialogTest, SavesThePdfWithItsAttachments)
     QList<DocumentSchema> withFiles = documents(2);
     attachPdf(withFiles[0], 2);
     attachPdf(withFiles[1], 1);
-    ZRReportDialog dialog(library, withFiles, nullptr);
-    ZRReportOptions options = dialog.options();
-    options.attach = true;
-    dialog.setOptions(options);
-    QSignalSpy saved(&dialog, &ZRReportDialog::reportSaved);
     const QString file = path(u"Library Report.pdf"_s);
-    dialog.saveReportTo(file);
-    ASSERT_TRUE(saved.wait(30000));
-    EXPECT_EQ(saved.first().at(1).toString(), QString());
+    EXPECT_EQ(saveAttached(withFiles, file), QString());
     EXPECT_EQ(PdfDocument(file).pageCount(), 1 + 2 + 1);
 }
 
@@ -99,6 +110,52 @@ TEST_F(ZRReportDialogTest, PrintAskedBeforeTheLayoutWaitsForItAndCleansUpWhenCan
     job->dialog()->reject();
     EXPECT_EQ(finished.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// An attachment the user asked for whose file cannot be read is not dropped in silence: the report is
+// written with the others, and an alert names how many are missing.
+TEST_F(ZRReportDialogTest, AnUnreadableAttachmentIsNamedInAnAlert)
+{
+    QStringList alerts;
+    zqSetAlertHandler([&](const ZqAlert &alert) {
+        alerts << alert.message;
+        return 0;
+    });
+    QList<DocumentSchema> withFiles = documents(2);
+    attachPdf(withFiles[0], 2);
+    withFiles[1].setAsset(u"asset:///missing.pdf?d=0000"_s);
+    const QString file = path(u"Library Report.pdf"_s);
+    EXPECT_EQ(saveAttached(withFiles, file), QString());
+    EXPECT_EQ(PdfDocument(file).pageCount(), 1 + 2);
+    EXPECT_EQ(alerts, QStringList{zqLocalizedFormat(u"report.attachmentsMissing"_s, {1})});
+    zqSetAlertHandler({});
+}
+
+// The save panel is a sheet answered later; the sheet's window may go while it is up.
+TEST_F(ZRReportDialogTest, SavePanelIsASheetThatGoesWithItsWindow)
+{
+    auto *dialog = new ZRReportDialog(library, documents(2), nullptr);
+    dialog->show();
+    QSignalSpy saved(dialog, &ZRReportDialog::reportSaved);
+    dialog->doSaveDocument();
+    QPointer<QFileDialog> panel = dialog->findChild<QFileDialog *>(u"reportSavePanel"_s);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isModal());
+    const QString file = path(u"Chosen"_s);
+    panel->selectFile(file);
+    static_cast<QDialog *>(panel.data())->accept();
+    ASSERT_TRUE(saved.wait(30000));
+    EXPECT_EQ(saved.first().at(0).toString(), file + u".pdf"_s);
+    EXPECT_TRUE(QFileInfo::exists(file + u".pdf"_s));
+
+    auto *again = new ZRReportDialog(library, documents(1), nullptr);
+    again->show();
+    again->doSaveDocument();
+    panel = again->findChild<QFileDialog *>(u"reportSavePanel"_s);
+    ASSERT_TRUE(panel);
+    delete again;
+    EXPECT_FALSE(panel);
+    delete dialog;
 }
 
 TEST_F(ZRReportDialogTest, SuggestedNameFollowsTheLibrary)

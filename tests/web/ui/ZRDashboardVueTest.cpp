@@ -2,6 +2,8 @@
 #include "web/ui/ZRDashboardVue.h"
 
 #include "WebPageWaits.h"
+#include "foundation/ZqAlerts.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "library/LibraryFixture.h"
@@ -17,8 +19,10 @@
 #include "window/ZRState.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -252,6 +256,69 @@ TEST_F(ZRDashboardVueTest, SaveAsPdfWritesAPdfWhereTheUserChose)
     QFile pdf(target);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
+// The real save panel: a sheet answered later, so that the window and its library may go while it is
+// up; a write that fails is shown, not only logged.
+TEST_F(ZRDashboardVueTest, SaveAsPdfAsksWithASheetAndShowsAFailedWrite)
+{
+    QStringList alerts;
+    zqSetAlertHandler([&](const ZqAlert &alert) {
+        alerts << alert.message;
+        return 0;
+    });
+    ZRDashboardVue &vue = make();
+    vue.view()->resize(1000, 700);
+    vue.view()->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vue.bridge() && vue.bridge()->bridgeReady(); }, 20000));
+    const auto panel = [&] {
+        // The panel closed before is deleted first: the one found is the new one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QPointer<QFileDialog> dialog;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return (dialog = vue.view()->findChild<QFileDialog *>(u"dashboardSavePdf"_s)); },
+            30000));
+        return dialog;
+    };
+    QSignalSpy saved(&vue, &ZRDashboardVue::dashboardPdfSaved);
+    const QString target = settingsFolder.filePath(u"Dashboard.pdf"_s);
+    vue.doSaveDashboardAsPDF();
+    QPointer<QFileDialog> dialog = panel();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isModal());
+    dialog->selectFile(target);
+    // The file is written as the panel closes.
+    static_cast<QDialog *>(dialog.data())->accept();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().first().toString(), target);
+    EXPECT_TRUE(QFileInfo(target).size() > 0);
+    EXPECT_TRUE(alerts.isEmpty());
+
+    // A place that cannot be written: the user is told, not only the log.
+    vue.setSaveLocation([&](const QString &, const QString &) -> std::optional<QString> {
+        return settingsFolder.filePath(u"no-such-folder/Dashboard.pdf"_s);
+    });
+    vue.doSaveDashboardAsPDF();
+    ASSERT_TRUE(saved.wait(30000));
+    EXPECT_TRUE(saved.last().first().toString().isEmpty());
+    EXPECT_EQ(alerts, QStringList{zqLocalized(u"dashboard.saveAsPdfFailed"_s)});
+    vue.setSaveLocation({});
+
+    // The library closes behind an open panel and print dialog: both go with the window, nothing runs.
+    vue.doSaveDashboardAsPDF();
+    dialog = panel();
+    ASSERT_TRUE(dialog);
+    vue.doPrintDashboard();
+    QPointer<QDialog> print = vue.view()->findChild<QDialog *>(u"dashboardPrint"_s);
+    ASSERT_TRUE(print);
+    // And a save still waiting for the page, which answers while it is destroyed.
+    vue.doSaveDashboardAsPDF();
+    dashboard.reset();
+    library->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog);
+    EXPECT_FALSE(print);
+    zqSetAlertHandler({});
 }
 
 TEST_F(ZRDashboardVueTest, TaxHandOffGoesIntoAPrivateFolderAndItsButtonIsHidden)
