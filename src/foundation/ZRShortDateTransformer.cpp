@@ -68,10 +68,37 @@ std::optional<QDateTime> dateFromNumbers(const QString &text, const QDateTime &n
     return thisYear;
 }
 
-bool libraryPrefersMDY()
+// Where the first run of the pattern letter starts, outside quoted literals; -1 without one.
+struct PatternRun {
+    qsizetype start = -1;
+    qsizetype length = 0;
+};
+
+PatternRun firstRun(const QString &pattern, QChar letter)
 {
-    const ZRTransformerLibraryValues values = ZRTransformerLibraryValues::installed();
-    return values.dateFormatMDY && values.dateFormatMDY();
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern.at(i) == u'\'') {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted || pattern.at(i) != letter)
+            continue;
+        qsizetype end = i;
+        while (end < pattern.size() && pattern.at(end) == letter)
+            ++end;
+        return {i, end - i};
+    }
+    return {};
+}
+
+QString localeShortPattern(const QString &localeId)
+{
+    return ZqDateFormatter(ZqDateFormatter::Style::shortStyle,
+                           ZqDateFormatter::Style::none,
+                           localeId,
+                           QTimeZone::systemTimeZone())
+        .pattern();
 }
 
 } // namespace
@@ -93,15 +120,50 @@ ZRShortDateTransformer::ZRShortDateTransformer() = default;
 
 ZRShortDateTransformer::~ZRShortDateTransformer() = default;
 
-std::unique_ptr<ZqDateFormatter> ZRShortDateTransformer::setupFormatter() const
+QString ZRShortDateTransformer::shortDatePattern(const QString &localeId, bool monthFirst)
 {
-    return std::make_unique<ZqDateFormatter>(ZqDateFormatter::Style::shortStyle,
-                                             ZqDateFormatter::Style::none,
+    const QString pattern = localeShortPattern(localeId);
+    const PatternRun day = firstRun(pattern, u'd');
+    const PatternRun month = firstRun(pattern, u'M');
+    const PatternRun year = firstRun(pattern, u'y');
+    if (day.start < 0 || month.start < 0
+        || (year.start >= 0 && year.start < std::min(day.start, month.start)))
+        return pattern;
+    if ((month.start < day.start) == monthFirst)
+        return pattern;
+    // Swap the two fields, keeping each one's width and the separators between them.
+    const PatternRun &first = day.start < month.start ? day : month;
+    const PatternRun &second = day.start < month.start ? month : day;
+    return pattern.left(first.start) + pattern.mid(second.start, second.length)
+           + pattern.mid(first.start + first.length, second.start - first.start - first.length)
+           + pattern.mid(first.start, first.length) + pattern.mid(second.start + second.length);
+}
+
+bool ZRShortDateTransformer::localeWritesMonthFirst(const QString &localeId)
+{
+    const QString pattern = localeShortPattern(localeId);
+    const PatternRun day = firstRun(pattern, u'd');
+    const PatternRun month = firstRun(pattern, u'M');
+    return month.start >= 0 && day.start >= 0 && month.start < day.start;
+}
+
+bool ZRShortDateTransformer::monthFirst()
+{
+    const ZRTransformerLibraryValues values = ZRTransformerLibraryValues::installed();
+    if (values.dateFormatMDY)
+        return values.dateFormatMDY();
+    static const bool localeOrder = localeWritesMonthFirst(zqUserLocaleId());
+    return localeOrder;
+}
+
+std::unique_ptr<ZqDateFormatter> ZRShortDateTransformer::setupFormatter(bool monthFirst) const
+{
+    return std::make_unique<ZqDateFormatter>(shortDatePattern(zqUserLocaleId(), monthFirst),
                                              zqUserLocaleId(),
                                              QTimeZone::systemTimeZone());
 }
 
-std::unique_ptr<ZqDateFormatter> ZRLongDateTransformer::setupFormatter() const
+std::unique_ptr<ZqDateFormatter> ZRLongDateTransformer::setupFormatter(bool) const
 {
     return std::make_unique<ZqDateFormatter>(ZqDateFormatter::Style::full,
                                              ZqDateFormatter::Style::longStyle,
@@ -109,10 +171,12 @@ std::unique_ptr<ZqDateFormatter> ZRLongDateTransformer::setupFormatter() const
                                              QTimeZone::systemTimeZone());
 }
 
-const ZqDateFormatter &ZRShortDateTransformer::formatter() const
+const ZqDateFormatter &ZRShortDateTransformer::formatter(bool monthFirst) const
 {
-    std::call_once(m_formatterOnce, [this] { m_formatter = setupFormatter(); });
-    return *m_formatter;
+    const int index = monthFirst ? 1 : 0;
+    std::call_once(m_formatterOnce[index],
+                   [this, monthFirst, index] { m_formatter[index] = setupFormatter(monthFirst); });
+    return *m_formatter[index];
 }
 
 QVariant ZRShortDateTransformer::transformedValue(const QVariant &value) const
@@ -120,7 +184,7 @@ QVariant ZRShortDateTransformer::transformedValue(const QVariant &value) const
     const QDateTime date = dateOf(value);
     if (!date.isValid())
         return QString();
-    return formatter().format(date);
+    return formatter(monthFirst()).format(date);
 }
 
 std::optional<QDateTime> ZRShortDateTransformer::dateFromText(const QString &text,
@@ -142,7 +206,6 @@ std::optional<QVariant> ZRShortDateTransformer::reverseTransformedValue(const QV
 {
     if (!value.isValid() || value.isNull())
         return QVariant();
-    const auto date =
-        dateFromText(zrTransformerText(value), QDateTime::currentDateTime(), libraryPrefersMDY());
+    const auto date = dateFromText(zrTransformerText(value), QDateTime::currentDateTime(), monthFirst());
     return date ? QVariant(*date) : QVariant();
 }

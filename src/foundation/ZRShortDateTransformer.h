@@ -22,8 +22,10 @@ public:
     QVariant transformedValue(const QVariant &value) const override;
 };
 
-// The short date of the user's locale; reads back what users type: "heute", "3.4.", "3", "3/4/25",
-// "2024-03-05", and, through the installed date finder, dates inside longer texts.
+// The short date of the user's locale, with day and month in the current library's order (the locale's
+// own order without a library); reads back what users type: "heute", "3.4.", "3", "3/4/25",
+// "2024-03-05", and, through the installed date finder, dates inside longer texts. A date shown and typed
+// back reads as the same day, because showing and reading follow one order.
 class ZRShortDateTransformer : public ZRValueTransformer
 {
 public:
@@ -44,20 +46,28 @@ public:
     // read, goes to the installed date finder.
     static std::optional<QDateTime> dateFromText(const QString &text, const QDateTime &now, bool modeUSA);
 
+    // The locale's short date pattern with day and month in the order asked for ("M/d/yy" of en_US
+    // becomes "d/M/yy" day first); a pattern that starts with the year, or has no day or month, stays.
+    static QString shortDatePattern(const QString &localeId, bool monthFirst);
+    // Whether the locale's short date writes the month before the day.
+    static bool localeWritesMonthFirst(const QString &localeId);
+    // The order dates are shown and read in: the current library's setting, else the user's locale.
+    static bool monthFirst();
+
 protected:
-    // The formatter of this class, made at the first forward call.
-    virtual std::unique_ptr<ZqDateFormatter> setupFormatter() const;
+    // The formatter of this class for one order of day and month, made at its first forward call.
+    virtual std::unique_ptr<ZqDateFormatter> setupFormatter(bool monthFirst) const;
 
 private:
-    const ZqDateFormatter &formatter() const;
+    const ZqDateFormatter &formatter(bool monthFirst) const;
 
-    mutable std::once_flag m_formatterOnce;
-    mutable std::unique_ptr<ZqDateFormatter> m_formatter;
+    mutable std::once_flag m_formatterOnce[2];
+    mutable std::unique_ptr<ZqDateFormatter> m_formatter[2];
 };
 
 // The full date with the long time.
 class ZRLongDateTransformer : public ZRShortDateTransformer
 {
 protected:
-    std::unique_ptr<ZqDateFormatter> setupFormatter() const override;
+    std::unique_ptr<ZqDateFormatter> setupFormatter(bool monthFirst) const override;
 };

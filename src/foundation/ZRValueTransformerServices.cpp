@@ -24,6 +24,12 @@ ZRTransformerLibraryValues &installedValues()
     return values;
 }
 
+const void *&installedOwner()
+{
+    static const void *owner = nullptr;
+    return owner;
+}
+
 } // namespace
 
 std::shared_ptr<const ZRTextFinders> ZRTextFinders::installed()
@@ -44,8 +50,18 @@ ZRTransformerLibraryValues ZRTransformerLibraryValues::installed()
     return installedValues();
 }
 
-void ZRTransformerLibraryValues::install(ZRTransformerLibraryValues values)
+void ZRTransformerLibraryValues::install(ZRTransformerLibraryValues values, const void *owner)
 {
     std::lock_guard guard(servicesLock());
     installedValues() = std::move(values);
+    installedOwner() = owner;
+}
+
+void ZRTransformerLibraryValues::uninstall(const void *owner)
+{
+    std::lock_guard guard(servicesLock());
+    if (owner && installedOwner() == owner) {
+        installedValues() = {};
+        installedOwner() = nullptr;
+    }
 }

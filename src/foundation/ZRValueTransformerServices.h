@@ -36,12 +36,16 @@ public:
     static void install(std::shared_ptr<const ZRTextFinders> finders);
 };
 
-// The current library's values that the transformers read at each call; the library layer installs them.
-// Unset functions read as "no currency" and "day before month".
+// The current library's values that the transformers read at each call, from any thread; the library
+// layer installs them when a library is ready. Unset functions read as "no currency" and "the order of
+// day and month of the user's locale".
 struct ZRTransformerLibraryValues {
     std::function<std::optional<QString>()> currency;
     std::function<bool()> dateFormatMDY;
 
     static ZRTransformerLibraryValues installed();
-    static void install(ZRTransformerLibraryValues values);
+    // owner names who installed them, so that a library that closes removes only its own values.
+    static void install(ZRTransformerLibraryValues values, const void *owner = nullptr);
+    // Removes the installed values when owner installed them.
+    static void uninstall(const void *owner);
 };

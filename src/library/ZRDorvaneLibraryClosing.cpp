@@ -2,6 +2,7 @@
 // Closing a library: everything the opening made is stopped and released in an order that lets nothing
 // still running reach a context whose store is gone.
 #include "foundation/UserFacingError.h"
+#include "foundation/ZRValueTransformerServices.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
@@ -246,6 +247,7 @@ void ZRDorvaneLibrary::close()
 
     setLibraryState(LibraryState::closed);
     zqClearCurrentLibrary(this);
+    ZRTransformerLibraryValues::uninstall(this);
     zqLogInfo(logTag() + QStringLiteral("did close"));
 
     const std::optional<QUrl> reopen = std::exchange(d->reopenLibraryAt, std::nullopt);

@@ -146,4 +146,9 @@ public:
     mutable std::mutex settingsLock; // guards the two snapshots
     std::shared_ptr<const StoreRecord> sharedSnapshot;
     std::shared_ptr<const StoreRecord> localSnapshot;
+    // The shared setting "month before day", refreshed with the snapshots, for the date fields of every
+    // thread; shared with the installed transformer values, which may outlive the library.
+    std::shared_ptr<std::atomic<bool>> monthFirst = std::make_shared<std::atomic<bool>>(false);
+    // Makes the date fields show and read dates in this library's order.
+    void installTransformerValues();
 };

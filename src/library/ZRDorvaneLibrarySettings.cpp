@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/UserFacingError.h"
+#include "foundation/ZRValueTransformerServices.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqThreadAssert.h"
 #include "library/ZRDorvaneLibrary.h"
@@ -49,6 +50,7 @@ void ZRDorvaneLibraryPrivate::refreshSettingsSnapshots()
     try {
         const SettingsSchema settings = SettingsSchema::zqSingleton(*moc);
         currency = settings.sCurrency();
+        monthFirst->store(settings.sFeatureDateFormatMDY());
         shared = std::make_shared<const StoreRecord>(settings.object()->record());
         local = std::make_shared<const StoreRecord>(LocalSchema::zqSingleton(*moc).object()->record());
     } catch (const std::exception &error) {
@@ -73,6 +75,13 @@ void ZRDorvaneLibraryPrivate::refreshCurrency(const QString &currency)
     zqLogInfo(q->logTag() + QStringLiteral("library currency now ") + currency);
     workspace->setDefaultCurrency(currency);
     q->invalidateUsedCurrenciesCache();
+}
+
+void ZRDorvaneLibraryPrivate::installTransformerValues()
+{
+    ZRTransformerLibraryValues values;
+    values.dateFormatMDY = [order = monthFirst] { return order->load(); };
+    ZRTransformerLibraryValues::install(std::move(values), q);
 }
 
 template <typename Record>

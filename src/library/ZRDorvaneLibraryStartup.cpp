@@ -235,6 +235,7 @@ void ZRDorvaneLibrary::didFinishStartupSync()
     }
     d->refreshExportFileNameTemplate();
     d->refreshSettingsSnapshots();
+    d->installTransformerValues();
     handleDocumentsCount();
     zqLogInfo(QStringLiteral("#startup Document count: ") + QString::number(count()));
     setLibraryState(LibraryState::ready);

@@ -141,11 +141,46 @@ TEST_F(ZRShortDateTransformerTest, ReverseReadsLibraryOrder)
     ZRTransformerLibraryValues::install({{}, [] { return true; }});
     EXPECT_EQ(ZRShortDateTransformer().reverseTransformedValue(u"3/4/2025"_s),
               QVariant(QDate(2025, 3, 4).startOfDay()));
-    ZRTransformerLibraryValues::install({});
+    ZRTransformerLibraryValues::install({{}, [] { return false; }});
     EXPECT_EQ(ZRShortDateTransformer().reverseTransformedValue(u"3/4/2025"_s),
               QVariant(QDate(2025, 4, 3).startOfDay()));
     EXPECT_EQ(ZRShortDateTransformer().reverseTransformedValue(QVariant()), QVariant());
     EXPECT_EQ(ZRShortDateTransformer().reverseTransformedValue(u"nie"_s), QVariant());
+}
+
+struct PatternCase {
+    const char *locale;
+    bool monthFirst;
+    const char *pattern;
+};
+
+TEST_F(ZRShortDateTransformerTest, PatternTakesTheLibraryOrder)
+{
+    for (const PatternCase &c : {PatternCase{"en_US", true, "M/d/yy"},
+                                 PatternCase{"en_US", false, "d/M/yy"},
+                                 PatternCase{"de_DE", false, "dd.MM.yy"},
+                                 PatternCase{"de_DE", true, "MM.dd.yy"},
+                                 PatternCase{"ja_JP", false, "y/MM/dd"}}) {
+        SCOPED_TRACE(std::string(c.locale) + (c.monthFirst ? " month first" : " day first"));
+        EXPECT_EQ(ZRShortDateTransformer::shortDatePattern(QString::fromLatin1(c.locale), c.monthFirst),
+                  QString::fromLatin1(c.pattern));
+    }
+    EXPECT_TRUE(ZRShortDateTransformer::localeWritesMonthFirst(u"en_US"_s));
+    EXPECT_FALSE(ZRShortDateTransformer::localeWritesMonthFirst(u"de_DE"_s));
+}
+
+// What a field shows is read back as the same day, whichever order the library has: 2 December 2017
+// typed as shown must not become 12 February.
+TEST_F(ZRShortDateTransformerTest, ShownDateReadsBackAsTheSameDay)
+{
+    const QDateTime day = QDate(2017, 12, 2).startOfDay();
+    for (const bool monthFirst : {false, true}) {
+        SCOPED_TRACE(monthFirst ? "month first" : "day first");
+        ZRTransformerLibraryValues::install({{}, [monthFirst] { return monthFirst; }});
+        const ZRShortDateTransformer transformer;
+        const QString shown = transformer.transformedValue(day).toString();
+        EXPECT_EQ(transformer.reverseTransformedValue(shown), QVariant(day)) << shown.toStdString();
+    }
 }
 
 TEST_F(ZRShortDateTransformerTest, ShowsLocaleDates)
