@@ -148,9 +148,9 @@ QDomElement ZRExportDATEV::legderElementFromDoc(QDomDocument &owner,
     return ledger;
 }
 
-void ZRExportDATEV::exportDATEVForPositions(const QList<DocumentSchema> &documents,
-                                            const QString &destination,
-                                            QStringList *failedCopies)
+qsizetype ZRExportDATEV::exportDATEVForPositions(const QList<DocumentSchema> &documents,
+                                                 const QString &destination,
+                                                 QStringList *failedCopies)
 {
     const TemporaryFolder temporary;
     const QString folder = QDir(temporary.path()).filePath(zqNewUID());
@@ -173,9 +173,11 @@ void ZRExportDATEV::exportDATEVForPositions(const QList<DocumentSchema> &documen
     const QString generatorInfo =
         u"%1 %2 (%3)"_s.arg(zqBundleName(), zqBundleShortVersion(), zqBundleVersion());
     QSet<QString> identifiers;
+    qsizetype leftOut = 0;
     for (const DocumentSchema &document : documents) {
         if (!hasBookingData(document)) {
             zqLogInfo(u"Skip export of %1"_s.arg(document.uid()));
+            ++leftOut;
             continue;
         }
         const QString identifier = newIdentifier(identifiers);
@@ -228,4 +230,5 @@ void ZRExportDATEV::exportDATEVForPositions(const QList<DocumentSchema> &documen
         zqLogError(u"Sorry, something went wrong creating the ZIP file: "_s + error.description());
         throw ZRExportError(ZRExportError::Case::datevWrite, error.description());
     }
+    return leftOut;
 }

@@ -20,9 +20,11 @@ class ZRExportDATEV
 {
 public:
     // failedCopies receives the names of documents whose PDF could not be copied; they stay listed.
-    static void exportDATEVForPositions(const QList<DocumentSchema> &documents,
-                                        const QString &destination,
-                                        QStringList *failedCopies = nullptr);
+    // Returns how many documents were left out for want of booking data (a date, an amount other than
+    // zero and a file).
+    static qsizetype exportDATEVForPositions(const QList<DocumentSchema> &documents,
+                                             const QString &destination,
+                                             QStringList *failedCopies = nullptr);
 
     // The booking line of the document in the ledger file.
     static QDomElement legderElementFromDoc(QDomDocument &owner,

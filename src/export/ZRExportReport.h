@@ -20,6 +20,10 @@ struct ZRExportReport {
     QStringList writtenItems;
     QList<Failure> failures;
     bool cancelled = false;
+    // Documents whose amount the table's columns in the library's currency leave empty.
+    qsizetype unconvertedAmounts = 0;
+    // Documents the DATEV package left out for want of booking data.
+    qsizetype datevLeftOut = 0;
 
     void addFailure(const ZRExportError &error)
     {
@@ -30,6 +34,9 @@ struct ZRExportReport {
 
     // One line per failure, the names of files that could not be copied listed in theirs.
     QString summary() const;
+    // The lines that say what was written with gaps: amounts left empty, documents left out. Empty when
+    // nothing is missing.
+    QStringList notices() const;
 };
 
 Q_DECLARE_METATYPE(ZRExportReport)

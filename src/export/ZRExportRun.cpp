@@ -48,6 +48,8 @@ ZRExportReport ZRExportRun::run()
     for (bool chosen :
          {options.datev, options.xls, options.csv, options.json, options.pdf, options.originals})
         d->total += chosen ? count : 0;
+    if (options.xls || options.csv)
+        d->report.unconvertedAmounts = d->request.table.unconvertedAmounts(d->request.documents);
     try {
         if (options.datev)
             d->writeDatev();
@@ -157,7 +159,8 @@ void ZRExportRunPrivate::writeDatev()
     const QString target = freePath(exportFolder, base + u" DATEV.zip"_s);
     attempt(target, [&] {
         checkCancel();
-        ZRExportDATEV::exportDATEVForPositions(request.documents, target, &failedCopies);
+        report.datevLeftOut =
+            ZRExportDATEV::exportDATEVForPositions(request.documents, target, &failedCopies);
     });
 }
 

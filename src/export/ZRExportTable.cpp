@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -63,4 +65,21 @@ QVariantList ZRExportTable::rowValues(const DocumentSchema &document) const
         row.append(*found);
     }
     return row;
+}
+
+qsizetype ZRExportTable::unconvertedAmounts(const QList<DocumentSchema> &documents) const
+{
+    return hasRows ? unconvertedAmounts(documents, rowIds) : 0;
+}
+
+qsizetype ZRExportTable::unconvertedAmounts(const QList<DocumentSchema> &documents, const QStringList &ids)
+{
+    const bool showsConverted = std::any_of(ids.cbegin(), ids.cend(), [](const QString &id) {
+        return id == "amount"_L1 || id == "netNorm"_L1 || id == "taxNorm"_L1;
+    });
+    if (!showsConverted)
+        return 0;
+    return std::count_if(documents.cbegin(), documents.cend(), [](const DocumentSchema &document) {
+        return document.zqReadIsReceipt() && document.zqGross() && !document.amountNormalized();
+    });
 }

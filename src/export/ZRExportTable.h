@@ -31,6 +31,12 @@ struct ZRExportTable {
     // The document's cells for the visible columns: texts, Decimal amounts, invalid QVariant for a column
     // whose value the document lacks. Dates arrive as short-date text.
     QVariantList rowValues(const DocumentSchema &document) const;
+
+    // How many of the documents have an amount of their own that the visible columns in the library's
+    // currency leave empty, because no exchange rate converts it yet; 0 when no such column is shown.
+    qsizetype unconvertedAmounts(const QList<DocumentSchema> &documents) const;
+    // The same count for any list of visible column ids (the report's columns).
+    static qsizetype unconvertedAmounts(const QList<DocumentSchema> &documents, const QStringList &ids);
 };
 
 // Whether the column entry is hidden (its "hidden" is the Boolean true).

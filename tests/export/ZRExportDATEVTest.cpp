@@ -94,7 +94,8 @@ TEST_F(ZRExportDATEVTest, PackageListsDocumentsWithBookingData)
     const DocumentSchema withoutPdf = receipt("5", nullptr);
 
     const QString archive = path(u"Q1 DATEV.zip"_s);
-    ZRExportDATEV::exportDATEVForPositions({expense, income, zero, withoutPdf}, archive);
+    // The zero amount and the document without a file are left out, and the caller is told how many.
+    EXPECT_EQ(ZRExportDATEV::exportDATEVForPositions({expense, income, zero, withoutPdf}, archive), 2);
     const QStringList names = ZipArchive::entryNames(archive);
     ASSERT_EQ(names.size(), 5) << names.join(u' ').toStdString();
     EXPECT_TRUE(names.contains(u"document.xml"_s));

@@ -176,6 +176,34 @@ TEST_F(ZRExportRunTest, FailedCopiesAreReportedInOneSummary)
     EXPECT_TRUE(report.summary().contains(u"dorvane-export.png"_s));
 }
 
+// A table of amounts in the library's currency with a foreign document that has no exchange rate yet
+// exports that row empty: the summary says so instead of reporting plain success, and it counts the
+// documents the DATEV package leaves out.
+TEST_F(ZRExportRunTest, SummaryNamesUnconvertedAmountsAndDocumentsLeftOutOfDatev)
+{
+    local().setLExportCSV(true);
+    local().setLExportDATEV(true);
+    second.setCurrencyCode(u"USD"_s);
+    DocumentSchema undated = receipt("30", nullptr);
+    undated.setDate(QDateTime());
+    attachPdf(undated, 1);
+    const ZRExportReport report =
+        exporter.exportPositions({first, second, undated}, path(u"Export.csv"_s), false);
+    EXPECT_TRUE(report.succeeded()) << report.summary().toStdString();
+    EXPECT_EQ(report.unconvertedAmounts, 1);
+    EXPECT_EQ(report.datevLeftOut, 1);
+    const QStringList notices = report.notices();
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices[0].contains(u"1"_s) && notices[0].contains(u"“Currency”"_s))
+        << notices[0].toStdString();
+    EXPECT_TRUE(notices[1].contains(u"DATEV"_s)) << notices[1].toStdString();
+
+    second.setCurrencyCode(u"EUR"_s);
+    undated.setDate(QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
+    EXPECT_EQ(exporter.exportPositions({first, second, undated}, path(u"Again.csv"_s), false).notices(),
+              QStringList());
+}
+
 TEST_F(ZRExportRunTest, CombinedPdfPadsOddDocumentsWithDuplex)
 {
     local().setLExportPDF(true);

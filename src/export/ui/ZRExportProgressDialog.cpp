@@ -107,6 +107,7 @@ void ZRExportProgressDialog::showReport(const ZRExportReport &report)
                                        {QFileInfo(report.writtenItems.constFirst()).fileName()}));
     else if (!report.writtenItems.isEmpty())
         lines.append(zqLocalizedFormat(u"export.summary.written"_s, {qint64(report.writtenItems.size())}));
+    lines.append(report.notices());
     if (!report.failures.isEmpty())
         lines.append(report.summary());
     d->title->setText(title);

@@ -4,6 +4,7 @@
 #include "export/ColumnsConfigViewModel.h"
 #include "export/ZRExport.h"
 #include "export/ZRExportLibrary.h"
+#include "export/ZRExportTable.h"
 #include "export/ui/ZRColumnsConfigView.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqAlerts.h"
@@ -52,6 +53,8 @@ public:
     QLineEdit *title = nullptr;
     QList<std::pair<QCheckBox *, bool ZRReportOptions::*>> boxes;
     QLabel *status = nullptr;
+    // What the status line says once the layout is done: amounts the columns leave empty, or nothing.
+    QString notice;
     // One layout or write at a time; a newer layout cancels the one before.
     QThreadPool pool;
     std::shared_ptr<std::atomic<bool>> cancel;
@@ -121,6 +124,8 @@ ZRReportDialog::ZRReportDialog(std::weak_ptr<ZRExportLibrary> library,
     d->preview->setObjectName(u"reportPreview"_s);
     right->addWidget(d->preview, 1);
     d->status = new QLabel(this);
+    d->status->setObjectName(u"reportStatus"_s);
+    d->status->setWordWrap(true);
     right->addWidget(d->status);
 
     auto *buttons = new QDialogButtonBox(this);
@@ -230,6 +235,13 @@ void ZRReportDialog::rebuildReport()
                                                   d->options,
                                                   taxRates,
                                                   zrPrinterDefaultPaper());
+    QStringList visibleIds;
+    for (const ColumnConfig &column : d->columns->columns())
+        if (!column.hidden)
+            visibleIds.append(column.id);
+    const qsizetype unconverted = ZRExportTable::unconvertedAmounts(d->documents, visibleIds);
+    d->notice = unconverted > 0 ? zqLocalizedFormat(u"export.summary.unconverted"_s, {qint64(unconverted)})
+                                : QString();
     auto document = std::make_shared<QPPrintDocument>();
     document->setFont(section->baseFont);
     document->setSections({section});
@@ -257,7 +269,7 @@ void ZRReportDialog::renderFinished(int generation, std::shared_ptr<QPPrintDocum
         return;
     d->rendered = std::move(document);
     d->preview->setDocument(d->rendered);
-    d->status->clear();
+    d->status->setText(d->notice);
     Q_EMIT reportRendered();
     const QList<std::function<void()>> pending = std::exchange(d->pending, {});
     for (const std::function<void()> &action : pending)

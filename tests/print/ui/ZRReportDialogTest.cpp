@@ -10,6 +10,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QSignalSpy>
@@ -80,6 +81,25 @@ TEST_F(ZRReportDialogTest, LoadsTheStoredOptionsAndStoresEveryChange)
     const QPPrintPage &page = dialog.printDocument()->pages().first();
     EXPECT_GT(page.size.width(), page.size.height());
     EXPECT_EQ(page.rows.size(), 4);
+}
+
+// The default columns show amounts in the library's currency only: a document in another currency with
+// no exchange rate yet leaves its row empty, and the dialog says how many and where the own amount is.
+TEST_F(ZRReportDialogTest, SaysHowManyAmountsWereNotConverted)
+{
+    QList<DocumentSchema> shown = documents(3);
+    shown[1].setCurrencyCode(u"USD"_s);
+    shown[2].setCurrencyCode(u"CHF"_s);
+    ZRReportDialog dialog(library, shown, nullptr);
+    waitForLayout(dialog);
+    const auto *status = dialog.findChild<QLabel *>(u"reportStatus"_s);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().contains(u": 2."_s)) << status->text().toStdString();
+    EXPECT_TRUE(status->text().contains(u"“Currency”"_s)) << status->text().toStdString();
+
+    ZRReportDialog converted(library, documents(1), nullptr);
+    waitForLayout(converted);
+    EXPECT_EQ(converted.findChild<QLabel *>(u"reportStatus"_s)->text(), QString());
 }
 
 TEST_F(ZRReportDialogTest, SavesThePdfWithItsAttachments)
