@@ -319,6 +319,27 @@ TEST(FeatureScriptTest, AServiceChargeIsPartOfTheTotalTheReceiptsPartsMake)
     });
 }
 
+// A sign read from the noise of a scan does not outweigh the currency the receipt names.
+TEST(FeatureScriptTest, AStraySignYieldsToTheCurrencyTheReceiptNames)
+{
+    struct CurrencyCase {
+        const char *name;
+        const char *text;
+        const char *currency;
+    };
+
+    for (const CurrencyCase &c : {
+             CurrencyCase{"StrayYenBeforeTheCode", "¥ KEDAI MAJU SDN BHD\nTOTAL RM 7.00", "MYR"},
+             CurrencyCase{"StrayYenBesideTwoCodes", "¥ ¥ SHOP\nRM 3.50\nTOTAL RM 7.00", "MYR"},
+             CurrencyCase{"SignsAloneDecide", "Coffee £3.00\nTotal £7.00", "GBP"},
+             CurrencyCase{"SignBackingTheCode", "Total $ 9.00 USD", "USD"},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(infoOf(QString::fromUtf8(c.text)).value(u"currency"_s).toString(),
+                  QString::fromLatin1(c.currency));
+    }
+}
+
 TEST(FeatureScriptTest, TotalsWithACurrencySignOrCode)
 {
     expectGross({

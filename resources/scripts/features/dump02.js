@@ -1020,32 +1020,57 @@ function dkBestDate(dates, lines, weights, report) {
 // ---------------------------------------------------------------------------------------------------
 // Currency, IBAN, identifiers, VAT ids
 
+// The receipt's currency. A sign is a weak hint: one stray "¥" or "$" is easily read from the noise of a
+// scan, and "$" is many currencies. So the codes and names the receipt writes decide wherever there are
+// any (a sign only adds weight to a code the words name too); signs decide alone only where no word
+// points anywhere, and then a tie goes to the library's currency.
 function dkCurrency(lines, fallback) {
-    var counts = {};
-    var order = [];
     var dollar = DK_DOLLAR_CURRENCIES.indexOf(fallback) >= 0 ? fallback : "USD";
-    function add(code) {
-        if (counts[code] === undefined) {
-            counts[code] = 0;
-            order.push(code);
-        }
-        counts[code] += 1;
+    function tally() {
+        var counts = {};
+        var order = [];
+        return {
+            add: function (code) {
+                if (counts[code] === undefined) {
+                    counts[code] = 0;
+                    order.push(code);
+                }
+                counts[code] += 1;
+            },
+            count: function (code) { return counts[code] || 0; },
+            order: order
+        };
     }
+    var signs = tally();
+    var words = tally();
     lines.forEach(function (line) {
         var text = line.text;
-        var symbols = text.match(/[€$£¥]/g) || [];
-        symbols.forEach(function (symbol) {
-            add(symbol === "€" ? "EUR" : symbol === "£" ? "GBP" : symbol === "¥" ? "JPY" : dollar);
+        (text.match(/[€$£¥]/g) || []).forEach(function (symbol) {
+            signs.add(symbol === "€" ? "EUR" : symbol === "£" ? "GBP" : symbol === "¥" ? "JPY" : dollar);
         });
-        var words = text.toUpperCase().match(/(^|[^A-Z])(EURO?|USD|GBP|CHF|JPY|MYR|RM|SGD|AUD|CAD|NZD|SEK|NOK|DKK|PLN|CZK|HUF|CNY|INR|HKD)(?![A-Z])/g) || [];
-        words.forEach(function (word) {
-            add(DK_CURRENCY_WORDS[word.replace(/[^A-Z]/g, "")]);
+        var found = text.toUpperCase().match(/(^|[^A-Z])(EURO?|USD|GBP|CHF|JPY|MYR|RM|SGD|AUD|CAD|NZD|SEK|NOK|DKK|PLN|CZK|HUF|CNY|INR|HKD)(?![A-Z])/g) || [];
+        found.forEach(function (word) {
+            words.add(DK_CURRENCY_WORDS[word.replace(/[^A-Z]/g, "")]);
         });
     });
     var best = null;
-    order.forEach(function (code) {
-        if (best === null || counts[code] > counts[best])
+    var bestScore = 0;
+    if (words.order.length > 0) {
+        words.order.forEach(function (code) {
+            var score = words.count(code) + signs.count(code);
+            if (best === null || score > bestScore) {
+                best = code;
+                bestScore = score;
+            }
+        });
+        return best;
+    }
+    signs.order.forEach(function (code) {
+        var score = signs.count(code);
+        if (best === null || score > bestScore || (score === bestScore && code === fallback)) {
             best = code;
+            bestScore = score;
+        }
     });
     return best;
 }
