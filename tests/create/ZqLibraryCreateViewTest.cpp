@@ -102,6 +102,28 @@ TEST(ZqLibraryCreateViewTest, RowsPerMode)
         EXPECT_TRUE(view.isRowShown(QString::fromLatin1(row))) << row;
 }
 
+// A region without built-in rates starts the library with none: the dialog says so and where to add
+// them, and says nothing once a rate is there.
+TEST(ZqLibraryCreateViewTest, SaysWhenNoTaxRatesAreSet)
+{
+    StateCreate state;
+    state.setMode(StateCreateMode::create);
+    state.setTaxRates({});
+    ZqLibraryCreateView view(&state);
+    const auto *notice = view.findChild<QLabel *>(QStringLiteral("noTaxRatesNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(view.isRowShown(QStringLiteral("new.noTaxRates")));
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("Library Settings"))) << notice->text().toStdString();
+
+    view.taxRateInput()->setText(QStringLiteral("6"));
+    ASSERT_TRUE(view.addTypedTaxRate());
+    EXPECT_FALSE(view.isRowShown(QStringLiteral("new.noTaxRates")));
+
+    state.setMode(StateCreateMode::migrate);
+    state.setTaxRates({});
+    EXPECT_FALSE(view.isRowShown(QStringLiteral("new.noTaxRates")));
+}
+
 TEST(ZqLibraryCreateViewTest, TaxRateChips)
 {
     StateCreate state;

@@ -89,6 +89,12 @@ ZqLibraryCreateView::ZqLibraryCreateView(StateCreate *state, QWidget *parent)
             m_state->setTaxRates(rates);
     });
     addRow(QStringLiteral("s.taxRatesLabel"), QStringLiteral("settaxrates"), m_taxChips);
+    // A region without built-in rates leaves the list empty; without a word the tax panel of every
+    // document would later show no rows, with nothing to say why.
+    m_noTaxRates = new QLabel(zqLocalized(QStringLiteral("new.noTaxRates")));
+    m_noTaxRates->setObjectName(QStringLiteral("noTaxRatesNotice"));
+    m_noTaxRates->setWordWrap(true);
+    addPlainRow(m_noTaxRates, QStringLiteral("new.noTaxRates"), 0);
 
     m_fakeCount = new QSpinBox;
     m_fakeCount->setRange(0, 1000000);
@@ -218,6 +224,7 @@ void ZqLibraryCreateView::syncFromState()
     };
     show(QStringLiteral("s.currencyLabel"), newLibrary);
     show(QStringLiteral("s.taxRatesLabel"), newLibrary);
+    show(QStringLiteral("new.noTaxRates"), newLibrary && m_state->taxRates().empty());
     show(QStringLiteral("s.fakeCountLabel"), mode == StateCreateMode::fake);
     show(QStringLiteral("s.stripHistory"), copy);
     show(QStringLiteral("s.stripOriginal"), copy && m_state->stripHistory());

@@ -11,6 +11,7 @@ class PasswordStrengthMeter;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 class StateCreate;
@@ -69,6 +70,7 @@ private:
     QComboBox *m_storage = nullptr;
     QComboBox *m_currency = nullptr;
     TaxRateChipEditor *m_taxChips = nullptr;
+    QLabel *m_noTaxRates = nullptr;
     QSpinBox *m_fakeCount = nullptr;
     QCheckBox *m_stripHistory = nullptr;
     QCheckBox *m_stripOriginal = nullptr;
