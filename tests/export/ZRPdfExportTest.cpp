@@ -6,8 +6,11 @@
 #include "export/ZRTemplateDefaults.h"
 #include "export/ZRTemplateServices.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfOverlay.h"
 #include "platform/pdf/PdfPage.h"
 #include "platform/pdf/PdfTextLayer.h"
+#include "support/MinimalPdf.h"
+#include "support/PdfTextOf.h"
 
 #include <QPageSize>
 
@@ -105,6 +108,30 @@ TEST_F(ZRPdfExportTest, PlaceholderPageShowsTheCornersWhereTheyBelong)
     EXPECT_LT(title.bounds.y() + title.bounds.height(), 38.525 + 0.5);
     EXPECT_NEAR(title.bounds.left(), 56.7, 1.5);
     EXPECT_FALSE(lineWith(layer, u"119"_s).text.isEmpty()) << layer.text().toStdString();
+}
+
+// A scan stored with its recognised words as an invisible layer keeps that layer on the formatted page,
+// and the page gets its corner lines too.
+TEST_F(ZRPdfExportTest, AScansTextLayerAndTheCornerLinesBothReachTheFormattedPage)
+{
+    std::unique_ptr<PdfDocument> scan =
+        std::make_unique<PdfDocument>(MinimalPdf::build({MinimalPdf::Page{}}));
+    PdfOverlay words;
+    words.invisibleText(u"KEDAI MAJU SDN BHD"_s, QRectF(72, 700, 200, 14));
+    words.invisibleText(u"TOTAL RM 7.00"_s, QRectF(72, 600, 120, 12));
+    scan->page(0)->setOverlay(words);
+    DocumentSchema document = receipt("7", nullptr);
+    document.setName(u"RE-77"_s);
+    document.zqSetAssetData(scan->dataRepresentation(), u"Scan"_s, u"application/pdf"_s);
+    ASSERT_TRUE(pdfTextOf(*document.zqAssetData()).contains(u"TOTAL RM 7.00"_s));
+
+    std::unique_ptr<PdfDocument> pdf = exported({document}, false, true, false, defaults());
+    ASSERT_EQ(pdf->pageCount(), 1);
+    const PdfTextLayer layer = pdf->page(0)->textLayer();
+    EXPECT_TRUE(layer.text().contains(u"KEDAI MAJU SDN BHD"_s)) << layer.text().toStdString();
+    EXPECT_TRUE(layer.text().contains(u"TOTAL RM 7.00"_s)) << layer.text().toStdString();
+    EXPECT_FALSE(lineWith(layer, u"RE-77"_s).text.isEmpty()) << layer.text().toStdString();
+    EXPECT_FALSE(lineWith(layer, u"2024-03-05"_s).text.isEmpty()) << layer.text().toStdString();
 }
 
 TEST_F(ZRPdfExportTest, WithoutNumbersNoTextAndNoPlaceholderNoPage)

@@ -41,28 +41,135 @@ void clipToRect(fz_context *ctx, fz_device *dev, fz_rect rect)
     }
 }
 
-void drawSource(fz_context *ctx, fz_device *dev, fz_page *page, fz_rect content)
+// The matrix that fits the page, at most at its own size and centred, into content (device space).
+fz_matrix fitIntoContent(fz_rect bounds, fz_rect content)
 {
-    const fz_rect bounds = fz_bound_page(ctx, page);
     const float width = bounds.x1 - bounds.x0;
     const float height = bounds.y1 - bounds.y0;
-    if (!(width > 0 && height > 0))
-        return;
     const float cw = content.x1 - content.x0;
     const float ch = content.y1 - content.y0;
     const float scale = std::min({1.0f, cw / width, ch / height});
     fz_matrix ctm = fz_translate(-bounds.x0, -bounds.y0);
     ctm = fz_concat(ctm, fz_scale(scale, scale));
-    ctm = fz_concat(
+    return fz_concat(
         ctm,
         fz_translate(content.x0 + (cw - width * scale) / 2, content.y0 + (ch - height * scale) / 2));
-    const fz_rect placed = fz_transform_rect(fz_make_rect(0, 0, width, height),
-                                             fz_concat(fz_scale(scale, scale),
-                                                       fz_translate(content.x0 + (cw - width * scale) / 2,
-                                                                    content.y0 + (ch - height * scale) / 2)));
-    clipToRect(ctx, dev, placed);
-    fz_run_page(ctx, page, dev, ctm, nullptr);
-    fz_pop_clip(ctx, dev);
+}
+
+// The source page's content streams, joined.
+fz_buffer *loadPageContents(fz_context *ctx, pdf_obj *pageObject)
+{
+    pdf_obj *contents = pdf_dict_get(ctx, pageObject, PDF_NAME(Contents));
+    if (!pdf_is_array(ctx, contents))
+        return pdf_is_stream(ctx, contents) ? pdf_load_stream(ctx, contents) : fz_new_buffer(ctx, 1);
+    fz_buffer *joined = fz_new_buffer(ctx, 1024);
+    fz_try(ctx)
+    {
+        for (int i = 0; i < pdf_array_len(ctx, contents); ++i) {
+            pdf_obj *part = pdf_array_get(ctx, contents, i);
+            if (!pdf_is_stream(ctx, part))
+                continue;
+            fz_buffer *bytes = pdf_load_stream(ctx, part);
+            fz_append_buffer(ctx, joined, bytes);
+            fz_drop_buffer(ctx, bytes);
+            fz_append_byte(ctx, joined, '\n');
+        }
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_buffer(ctx, joined);
+        fz_rethrow(ctx);
+    }
+    return joined;
+}
+
+// The source page as a form XObject of out, and the matrix that places it into content on a page of
+// height pageHeight (PDF space). Its own content streams and resources are copied as they are, so the
+// page keeps everything it draws, an invisible text layer and its fonts included; redrawing it through a
+// device would drop the invisible text. Throws (MuPDF) on an unreadable page.
+pdf_obj *sourceAsXObject(fz_context *ctx,
+                         pdf_document *out,
+                         pdf_graft_map *map,
+                         pdf_page *page,
+                         fz_rect content,
+                         float pageHeight,
+                         fz_matrix *placement)
+{
+    fz_rect mediabox;
+    fz_matrix pageCtm;
+    pdf_page_transform(ctx, page, &mediabox, &pageCtm);
+    const fz_rect bounds = fz_transform_rect(mediabox, pageCtm);
+    if (!(bounds.x1 > bounds.x0 && bounds.y1 > bounds.y0))
+        return nullptr;
+    *placement = fz_concat(fz_concat(pageCtm, fitIntoContent(bounds, content)),
+                           fz_make_matrix(1, 0, 0, -1, 0, pageHeight));
+    pdf_obj *resources = nullptr;
+    fz_buffer *contents = nullptr;
+    pdf_obj *xobject = nullptr;
+    fz_var(resources);
+    fz_var(contents);
+    fz_try(ctx)
+    {
+        pdf_obj *own = pdf_dict_get_inheritable(ctx, page->obj, PDF_NAME(Resources));
+        resources = own ? pdf_graft_mapped_object(ctx, map, own) : pdf_new_dict(ctx, out, 1);
+        contents = loadPageContents(ctx, page->obj);
+        xobject = pdf_new_xobject(ctx, out, mediabox, fz_identity, resources, contents);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, resources);
+        fz_drop_buffer(ctx, contents);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+    return xobject;
+}
+
+// The page's annotations and form fields, drawn through the device where the XObject shows the page.
+void drawSourceAnnotations(fz_context *ctx, fz_device *dev, fz_page *page, fz_rect content)
+{
+    const fz_rect bounds = fz_bound_page(ctx, page);
+    if (!(bounds.x1 > bounds.x0 && bounds.y1 > bounds.y0))
+        return;
+    const fz_matrix ctm = fitIntoContent(bounds, content);
+    fz_run_page_annots(ctx, page, dev, ctm, nullptr);
+    fz_run_page_widgets(ctx, page, dev, ctm, nullptr);
+}
+
+// Puts "q <placement> cm /DkSourcePage Do Q" before what the device wrote, and the XObject into the
+// page's resources.
+fz_buffer *withSourceFirst(fz_context *ctx,
+                           pdf_obj *resources,
+                           fz_buffer *written,
+                           pdf_obj *xobject,
+                           fz_matrix m)
+{
+    pdf_obj *xobjects = pdf_dict_get(ctx, resources, PDF_NAME(XObject));
+    if (!xobjects)
+        xobjects = pdf_dict_put_dict(ctx, resources, PDF_NAME(XObject), 1);
+    pdf_dict_puts(ctx, xobjects, "DkSourcePage", xobject);
+    fz_buffer *joined = fz_new_buffer(ctx, fz_buffer_storage(ctx, written, nullptr) + 128);
+    fz_try(ctx)
+    {
+        fz_append_printf(ctx,
+                         joined,
+                         "q %g %g %g %g %g %g cm /DkSourcePage Do Q\n",
+                         m.a,
+                         m.b,
+                         m.c,
+                         m.d,
+                         m.e,
+                         m.f);
+        fz_append_buffer(ctx, joined, written);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_buffer(ctx, joined);
+        fz_rethrow(ctx);
+    }
+    return joined;
 }
 
 void strokeFrame(fz_context *ctx, fz_device *dev, fz_rect frame)
@@ -161,13 +268,20 @@ bool composePage(fz_context *ctx,
     fz_device *dev = nullptr;
     pdf_obj *resources = nullptr;
     fz_buffer *contents = nullptr;
+    fz_buffer *joined = nullptr;
     pdf_obj *pageObject = nullptr;
+    pdf_obj *xobject = nullptr;
+    pdf_graft_map *map = nullptr;
     fz_var(page);
     fz_var(dev);
     fz_var(resources);
     fz_var(contents);
+    fz_var(joined);
     fz_var(pageObject);
+    fz_var(xobject);
+    fz_var(map);
     bool ok = true;
+    fz_matrix placement = fz_identity;
     fz_try(ctx)
     {
         dev = pdf_page_write(ctx, out, mediabox, &resources, &contents);
@@ -175,7 +289,15 @@ bool composePage(fz_context *ctx,
             fz_try(ctx)
             {
                 page = fz_load_page(ctx, &source->super, index);
-                drawSource(ctx, dev, page, content);
+                map = pdf_new_graft_map(ctx, out);
+                xobject = sourceAsXObject(ctx,
+                                          out,
+                                          map,
+                                          pdf_page_from_fz_page(ctx, page),
+                                          content,
+                                          mediabox.y1 - mediabox.y0,
+                                          &placement);
+                drawSourceAnnotations(ctx, dev, page, content);
             }
             fz_catch(ctx)
             {
@@ -188,14 +310,22 @@ bool composePage(fz_context *ctx,
         for (const TextLine &line : texts)
             drawText(ctx, dev, font, line.utf8.constData(), line.box, line.right, line.size);
         fz_close_device(ctx, dev);
-        pageObject = pdf_add_page(ctx, out, mediabox, 0, resources, contents);
+        fz_buffer *pageContents = contents;
+        if (xobject) {
+            joined = withSourceFirst(ctx, resources, contents, xobject, placement);
+            pageContents = joined;
+        }
+        pageObject = pdf_add_page(ctx, out, mediabox, 0, resources, pageContents);
         pdf_insert_page(ctx, out, -1, pageObject);
     }
     fz_always(ctx)
     {
         pdf_drop_obj(ctx, pageObject);
+        pdf_drop_obj(ctx, xobject);
+        pdf_drop_graft_map(ctx, map);
         fz_drop_device(ctx, dev);
         fz_drop_page(ctx, page);
+        fz_drop_buffer(ctx, joined);
         fz_drop_buffer(ctx, contents);
         pdf_drop_obj(ctx, resources);
     }
