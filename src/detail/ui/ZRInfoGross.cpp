@@ -181,6 +181,9 @@ void ZRInfoGross::refresh()
     for (ZqTextBinding *binding : {m_grossBinding, m_amountBinding})
         binding->setEditable(editable);
     m_grossTextField->setEnabled(editable);
+    // The net follows from gross and tax and is never typed; it looks as the gross beside it does, so
+    // that a locked document shows no field that seems to take input.
+    m_netTextField->setEnabled(editable);
     m_amountTextField->setEnabled(editable);
     m_currencyButton->setEnabled(editable);
     // No currency code counts as foreign too: its amount needs a rate as much as any other.

@@ -112,6 +112,35 @@ TEST_F(ZRInfoGrossTest, RateByHandNeedsPositiveAmountsAndAnUnlockedDocument)
     }
 }
 
+// A confirmed document under revision safety takes no typing anywhere in the amount panel; the derived
+// net looks as locked as the gross beside it, rather than as a field whose typing would be dropped.
+TEST_F(ZRInfoGrossTest, LockedDocumentShowsNoFieldThatSeemsToTakeInput)
+{
+    makeSidebar();
+    setAmounts("107", "107");
+    lockDocument();
+    ZRInfoGross *gross = grossPanel();
+    auto *net = gross->view()->findChild<ZRTextField *>(u"netField"_s);
+    ASSERT_NE(net, nullptr);
+    for (const char *name : {"grossField", "netField"}) {
+        SCOPED_TRACE(name);
+        auto *field = gross->view()->findChild<ZRTextField *>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(field->isEnabled());
+        const QString before = field->text();
+        QTest::keyClicks(field, u"9"_s);
+        EXPECT_EQ(field->text(), before);
+    }
+    settings().setSRevisionSafetyMode(0);
+    ASSERT_TRUE(moc->save());
+    makeSidebar();
+    gross = grossPanel();
+    net = gross->view()->findChild<ZRTextField *>(u"netField"_s);
+    ASSERT_NE(net, nullptr);
+    EXPECT_TRUE(net->isEnabled());
+    EXPECT_TRUE(net->isReadOnly());
+}
+
 TEST_F(ZRInfoGrossTest, GrossFieldLightsUpForTheGrossAmountOnly)
 {
     makeSidebar();
