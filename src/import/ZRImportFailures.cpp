@@ -12,13 +12,33 @@
 
 void zqShowImportFailures(ZRImportSession &session)
 {
-    if (session.errorMessages.isEmpty() || session.sourceID)
+    if (session.sourceID)
+        return;
+    const int duplicates = session.duplicateCount.exchange(0);
+    if (session.errorMessages.isEmpty() && session.notices.isEmpty() && duplicates == 0)
         return;
     const QStringList failures = std::exchange(session.errorMessages, {});
+    // What was imported with a caveat, then how many were left out as duplicates.
+    QStringList others = std::exchange(session.notices, {});
+    if (duplicates == 1)
+        others.append(zqLocalized(QStringLiteral("import.duplicates.one")));
+    else if (duplicates > 1)
+        others.append(zqLocalizedFormat(QStringLiteral("import.duplicates.many"), {qint64(duplicates)}));
     ZqAlert alert;
+    if (failures.isEmpty()) {
+        alert.style = ZqAlert::Style::message;
+        alert.message = others.takeFirst();
+        if (!others.isEmpty())
+            alert.information = others.join(QLatin1Char('\n'));
+        zqRunAlert(alert);
+        return;
+    }
     alert.style = ZqAlert::Style::error;
     alert.message = zqLocalizedFormat(QStringLiteral("import.failures.message"), {failures.size()});
-    alert.information = failures.mid(0, zqShownImportFailures).join(QLatin1Char('\n'));
+    QString information = failures.mid(0, zqShownImportFailures).join(QLatin1Char('\n'));
+    if (!others.isEmpty())
+        information += QStringLiteral("\n\n") + others.join(QLatin1Char('\n'));
+    alert.information = information;
     zqRunAlert(alert);
 }
 

@@ -17,9 +17,10 @@ class ZRImportSession;
 // The lines of an alert at most: more would not fit on the screen; the count still says how many.
 constexpr int zqShownImportFailures = 10;
 
-// Shows the session's failed items in one alert and empties them, so that a later batch of the same
-// session does not show them again. Nothing for a session without failures, and nothing for a batch
-// of an observed folder (sourceID set), whose failures only reach the log. Main thread.
+// Shows the session's failed items and the number of duplicates it skipped in one alert and empties
+// both, so that a later batch of the same session does not show them again. Nothing for a session
+// without either, and nothing for a batch of an observed folder (sourceID set), whose failures only reach
+// the log. Main thread.
 void zqShowImportFailures(ZRImportSession &session);
 
 // Arranges for zqShowImportFailures() to run on the main queue once every one of the operations has

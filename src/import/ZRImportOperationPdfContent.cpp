@@ -2,11 +2,14 @@
 // The content steps of PDFs and invoice XML: a PDF is stored as it came, an e-invoice among them also
 // gives its values; an invoice XML becomes the PDF its script renders.
 #include "content/JavascriptEInvoiceAPI.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqOperationQueue.h"
 #include "import/EInvoiceSellerContact.h"
 #include "import/ImportError.h"
 #include "import/ZRImportOperation.h"
 #include "import/ZRImportOperationPrivate.h"
+#include "import/ZRImportSession.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -41,6 +44,20 @@ void ZRImportOperationRun::processPDFContent()
         probe.emplace(*d.data);
         carriesFiles = !probe->embeddedFiles().isEmpty();
     } catch (const PdfError &error) {
+        if (error.errorCase() == PdfError::Case::passwordRequired) {
+            // Kept as it came, but without its text or values: the batch's end alert says why it is blank.
+            zqLogInfo(u"#import The PDF is protected by a password; stored as it is"_s);
+            const QString name = d.url && !d.url->fileName().isEmpty() ? d.url->fileName() : u"PDF"_s;
+            if (d.importSession) {
+                ZqOperationQueue::mainQueue().addOperation(
+                    [weakSession = std::weak_ptr<ZRImportSession>(d.importSession),
+                     line = zqLocalizedFormat(u"import.protectedPdf"_s, {name})] {
+                        if (auto session = weakSession.lock())
+                            session->notices.append(line);
+                    });
+            }
+            return;
+        }
         if (error.errorCase() != PdfError::Case::notPdf && error.errorCase() != PdfError::Case::empty)
             return;
         zqLogWarning(u"#import The file is no PDF: "_s + error.description());

@@ -199,6 +199,10 @@ bool ZRImportOperationRun::handleDuplicateIfNeeded()
         checkCancellation();
         return !importAnyway;
     }
+    // Skipped without a question: the batch's end alert names how many, so the user knows why a file
+    // dropped in did not appear.
+    if (d.importSession)
+        ++d.importSession->duplicateCount;
     return true;
 }
 

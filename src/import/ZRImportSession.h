@@ -36,8 +36,12 @@ public:
     // The identifier of the observed-folder record that started the batch.
     std::optional<QString> sourceID;
     std::atomic<int> importCount = 0;
+    // Items the batch left out because the library holds their content already.
+    std::atomic<int> duplicateCount = 0;
     // Appended to on the main thread.
     QStringList errorMessages;
+    // Items imported with a caveat the user must hear of (a PDF locked by a password); main thread.
+    QStringList notices;
     std::optional<QString> notes;
     std::shared_ptr<ZqOperation> completionOperation;
     // Every source file of the batch goes to the trash after its own successful import.

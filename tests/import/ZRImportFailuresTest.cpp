@@ -93,6 +93,44 @@ TEST_F(ZRImportFailuresTest, ABatchShowsAllItsFailuresInOneAlertAtItsEnd)
     EXPECT_EQ(alerts[1].message, u"1 entries failed to import."_s);
 }
 
+// Items the library already holds are skipped: the batch's end alert names how many, beside the
+// failures or alone.
+TEST_F(ZRImportFailuresTest, TheEndAlertNamesTheDuplicatesSkippedAndWhatCameWithACaveat)
+{
+    ZRImportOperationMaker maker;
+    maker.forUrl = [](const QUrl &url, const std::shared_ptr<ZRImportSession> &session) {
+        return std::make_shared<RecordingImportOperation>([url, session] {
+            if (url.fileName() == u"item0.png"_s)
+                session->errorMessages.append(url.fileName() + u": The file is empty."_s);
+            else if (url.fileName() == u"item1.png"_s)
+                session->notices.append(u"“item1.png” is protected by a password."_s);
+            else
+                ++session->duplicateCount;
+        });
+    };
+    ZRImport module(*library, maker);
+    auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
+    runBatch(module, 4, session);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }));
+    ASSERT_EQ(alerts.size(), 1U);
+    EXPECT_EQ(alerts[0].style, ZqAlert::Style::error);
+    EXPECT_EQ(alerts[0].message, u"1 entries failed to import."_s);
+    EXPECT_EQ(alerts[0].information,
+              u"item0.png: The file is empty.\n\n“item1.png” is protected by a password.\n"
+              u"2 files were already in the library."_s);
+
+    ZRImportOperationMaker duplicates;
+    duplicates.forUrl = [](const QUrl &, const std::shared_ptr<ZRImportSession> &session) {
+        return std::make_shared<RecordingImportOperation>([session] { ++session->duplicateCount; });
+    };
+    ZRImport skipping(*library, duplicates);
+    runBatch(skipping, 1, session);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }));
+    EXPECT_EQ(alerts[1].style, ZqAlert::Style::message);
+    EXPECT_EQ(alerts[1].message, u"1 file was already in the library."_s);
+    EXPECT_EQ(session->duplicateCount, 0) << "shown once";
+}
+
 TEST_F(ZRImportFailuresTest, NothingIsShownWithoutFailuresOrForAnObservedFolder)
 {
     ZRImportOperationMaker succeeding;

@@ -254,3 +254,17 @@ TEST_F(ZRImportOperationPdfContentTest, TheSellerIsFoundOrMadeAsTheContact)
     });
     EXPECT_EQ(contacts().size(), 3);
 }
+
+// A PDF locked by a user password is imported as it came, and the batch hears why it shows no text.
+TEST_F(ZRImportOperationPdfContentTest, APasswordProtectedPdfIsStoredAndTheBatchIsToldItIsProtected)
+{
+    QFile locked(QStringLiteral(DK_FIXTURES_DIR "/pdf/encrypted-user-password.pdf"));
+    ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
+    auto session = ImportLibraryFixture::manualSession();
+    fixture.run(fixture.operationFor(fixture.writeSource(u"statement.pdf"_s, locked.readAll()), session));
+    EXPECT_EQ(fixture.documents().size(), 1);
+    EXPECT_TRUE(session->errorMessages.isEmpty()) << session->errorMessages.join(u"; "_s).toStdString();
+    ASSERT_EQ(session->notices.size(), 1);
+    EXPECT_TRUE(session->notices.first().contains(u"“statement.pdf” is protected by a password"_s))
+        << session->notices.first().toStdString();
+}

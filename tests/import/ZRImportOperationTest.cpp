@@ -198,13 +198,14 @@ TEST_F(ZRImportOperationTest, DuplicatesFollowTheSession)
         bool answer;
         int documents;
         int questions;
+        int skipped; // counted for the batch's end alert
     };
 
     const Case cases[] = {
-        {"watched folder: skipped silently", true, true, false, 1, 0},
-        {"selecting session: skipped without a question", true, false, false, 1, 0},
-        {"asked, declined", false, false, false, 1, 1},
-        {"asked, accepted", false, false, true, 2, 1},
+        {"watched folder: skipped silently", true, true, false, 1, 0, 1},
+        {"selecting session: skipped without a question", true, false, false, 1, 0, 1},
+        {"asked, declined", false, false, false, 1, 1, 0},
+        {"asked, accepted", false, false, true, 2, 1, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,6 +218,7 @@ TEST_F(ZRImportOperationTest, DuplicatesFollowTheSession)
         fixture.run(fixture.operationFor(copy, session));
         EXPECT_EQ(fixture.documents().size(), c.documents);
         EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(session->duplicateCount, c.skipped);
         EXPECT_TRUE(session->selectAfterImport == c.selectAfterImport) << "the session is not changed";
         if (!c.fromFolder && c.documents == 1) {
             std::optional<DocumentSchema> existing = zqGetRecord<DocumentSchema>(&fixture.moc(), existingUid);
