@@ -279,9 +279,7 @@ TEST_F(ZRScriptingClientTest, RefusesWhatDoesNotFitWithAnErrorAndNonZeroExit)
     };
 
     for (const Case &c :
-         {Case{"UnknownEntity", {u"--entity"_s, u"Invoices"_s}},
-          Case{"EntityOutsideTheFour", {u"--entity"_s, u"SettingsSchema"_s}},
-          Case{"DateTypeNoDate", {u"--date-type"_s, u"title"_s, u"--from"_s, u"2026-01-01"_s}},
+         {Case{"DateTypeNoDate", {u"--date-type"_s, u"title"_s, u"--from"_s, u"2026-01-01"_s}},
           Case{"DateTypeUnknown", {u"--date-type"_s, u"birthday"_s}},
           Case{"NoDate", {u"--from"_s, u"2026-13-45"_s}},
           Case{"DateText", {u"--to"_s, u"yesterday"_s}},
@@ -297,6 +295,34 @@ TEST_F(ZRScriptingClientTest, RefusesWhatDoesNotFitWithAnErrorAndNonZeroExit)
     EXPECT_EQ(client({u"frobnicate"_s}).exitCode, 2);
 }
 
+// An entity the command line does not know is refused in the names a shell user types, never in the
+// application's internal ones.
+TEST_F(ZRScriptingClientTest, AnUnknownEntityIsRefusedInTheShellsTerms)
+{
+    openFixtureLibrary();
+    for (const char *entity : {"Invoices", "SettingsSchema"}) {
+        SCOPED_TRACE(entity);
+        const ClientRun run = client({u"export"_s, u"--entity"_s, QString::fromLatin1(entity)});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.contains("documents, categories, contacts or tags")) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("Schema,")) << run.err.toStdString();
+    }
+}
+
+// Without the application on the bus the client says so in words and exits 3, not with a D-Bus error.
+TEST_F(ZRScriptingClientTest, WithoutTheApplicationTheClientSaysItIsNotRunning)
+{
+    const QString name = QString::fromLatin1(ZRSingleInstance::serviceName);
+    ASSERT_TRUE(QDBusConnection::sessionBus().interface()->unregisterService(name));
+    const ClientRun run = client({u"export"_s});
+    QDBusConnection::sessionBus().interface()->registerService(name);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.startsWith("Dorvane Kestrum is not running.")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("org.freedesktop")) << run.err.toStdString();
+}
+
 TEST_F(ZRScriptingClientTest, WritesTheFileItAnswers)
 {
     openFixtureLibrary();
@@ -306,7 +332,8 @@ TEST_F(ZRScriptingClientTest, WritesTheFileItAnswers)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
-    EXPECT_EQ(run.out.trimmed(), written.trimmed());
+    // The file holds the export; the terminal is not flooded with it too.
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.left(200).toStdString();
     EXPECT_EQ(titles(written), (std::set<QString>{u"first of March"_s, u"mid March"_s}));
 
     const ClientRun failed =

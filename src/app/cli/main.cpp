@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -34,8 +35,10 @@ int fail(ExitStatus status, const QString &message)
     return status;
 }
 
-// The short names a shell user types, for the entities the application exports.
-QString entityName(const QString &given)
+// The short names a shell user types, for the entities the application exports (their own names pass as
+// they are); none for another name, which the command line refuses itself rather than pass on to an
+// answer in the application's internal terms.
+std::optional<QString> entityName(const QString &given)
 {
     static const QHash<QString, QString> names = {
         {u"documents"_s, u"DocumentSchema"_s},
@@ -43,7 +46,20 @@ QString entityName(const QString &given)
         {u"contacts"_s, u"ContactSchema"_s},
         {u"tags"_s, u"TagSchema"_s},
     };
-    return names.value(given, given);
+    if (const auto found = names.constFind(given); found != names.cend())
+        return *found;
+    // Scripts written against the application's own names keep working.
+    if (std::find(names.cbegin(), names.cend(), given) != names.cend())
+        return given;
+    return std::nullopt;
+}
+
+// The D-Bus errors that mean nobody owns the application's name: it is not running (or runs for
+// another user's session).
+bool meansNotRunning(const QString &errorName)
+{
+    return errorName == u"org.freedesktop.DBus.Error.ServiceUnknown"_s
+           || errorName == u"org.freedesktop.DBus.Error.NameHasNoOwner"_s;
 }
 
 QString absolute(const QString &path)
@@ -65,15 +81,25 @@ std::optional<QVariantMap> exportArguments(QCommandLineParser &parser, const QSt
     const QCommandLineOption from(u"from"_s, u"Lower bound, inclusive: YYYY-MM-DD or ISO 8601."_s, u"date"_s);
     const QCommandLineOption to(u"to"_s, u"Upper bound, inclusive: YYYY-MM-DD or ISO 8601."_s, u"date"_s);
     const QCommandLineOption format(u"format"_s, u"json (default) or plist."_s, u"format"_s);
-    const QCommandLineOption file(u"file"_s, u"Also write the export to this file."_s, u"path"_s);
+    const QCommandLineOption file(u"file"_s,
+                                  u"Write the export to this file instead of standard output."_s,
+                                  u"path"_s);
     parser.addOptions({entity, paid, confirmed, mark, dateType, from, to, format, file});
     if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
         fail(usage, parser.errorText().isEmpty() ? u"export takes options only"_s : parser.errorText());
         return std::nullopt;
     }
     QVariantMap map;
-    if (parser.isSet(entity))
-        map.insert(QString(), entityName(parser.value(entity)));
+    if (parser.isSet(entity)) {
+        const std::optional<QString> name = entityName(parser.value(entity));
+        if (!name) {
+            fail(usage,
+                 u"--entity must be documents, categories, contacts or tags, not \"%1\""_s.arg(
+                     parser.value(entity)));
+            return std::nullopt;
+        }
+        map.insert(QString(), *name);
+    }
     for (const auto &[option, key] :
          {std::pair{&paid, u"paid"_s}, {&confirmed, u"confirmed"_s}, {&mark, u"mark"_s}}) {
         if (parser.isSet(*option))
@@ -164,8 +190,14 @@ int main(int argc, char *argv[])
     if (reply.type() == QDBusMessage::ErrorMessage) {
         if (reply.errorName() == QString::fromLatin1(ZRScriptingService::failedError))
             return fail(refused, reply.errorMessage());
+        if (meansNotRunning(reply.errorName()))
+            return fail(notRunning,
+                        u"Dorvane Kestrum is not running. Start it, open a library and try again."_s);
         return fail(notRunning, u"Dorvane Kestrum does not answer: "_s + reply.errorMessage());
     }
+    // The file holds the export already; printing it too would flood the terminal.
+    if (map->contains(u"file"_s))
+        return succeeded;
     const QByteArray text = reply.arguments().value(0).toString().toUtf8();
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     if (!text.endsWith('\n'))
