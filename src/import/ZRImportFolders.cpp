@@ -40,17 +40,23 @@ QStringList protectedSystemFolders()
     return folders;
 }
 
-bool isProtectedSystemFolder(const QUrl &url)
+std::optional<QString> protectedFolderHolding(const QUrl &url)
 {
     const QString path = zqGetNormalizedPath(url.toLocalFile()).value_or(url.toLocalFile());
     if (path.isEmpty())
-        return false;
+        return std::nullopt;
     const QStringList folders = protectedSystemFolders();
-    return std::any_of(folders.begin(), folders.end(), [&path](const QString &folder) {
+    const auto found = std::find_if(folders.begin(), folders.end(), [&path](const QString &folder) {
         if (folder == QLatin1String("/"))
             return path == folder;
         return path == folder || path.startsWith(folder + QLatin1Char('/'));
     });
+    return found == folders.end() ? std::nullopt : std::optional(*found);
+}
+
+bool isProtectedSystemFolder(const QUrl &url)
+{
+    return protectedFolderHolding(url).has_value();
 }
 
 bool isLibraryFolder(const QUrl &url)

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <optional>
+
 // Tests on folders that the import of folders and the observed folders use. False for anything that
 // cannot be read (a missing item, a URL that is not a local file). Any thread.
 
@@ -12,6 +14,8 @@
 bool isLibraryFolder(const QUrl &url);
 // A folder of the system, or the configuration, data or cache folder of the user (links resolved).
 bool isProtectedSystemFolder(const QUrl &url);
+// The protected folder that is or holds the URL's folder; none when it lies in no protected folder.
+std::optional<QString> protectedFolderHolding(const QUrl &url);
 // A visible folder that may be observed: not a library, not protected.
 bool isTrackableFolder(const QUrl &url);
 

@@ -24,6 +24,7 @@
 #include "platform/store/Predicate.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QTimer>
@@ -367,6 +368,25 @@ void ZRSources::handleObservedChanges(const QStringList &paths)
     });
 }
 
+namespace
+{
+
+// Why the folder cannot be observed, in the user's words; none when it can.
+std::optional<QString> refusalReason(const QUrl &folder)
+{
+    if (!folder.isLocalFile() || !QFileInfo(folder.toLocalFile()).isDir())
+        return zqLocalized(u"source.refused.missing"_s);
+    if (isLibraryFolder(folder) || zqIsPackage(folder) || isLibraryPackage(folder))
+        return zqLocalized(u"source.refused.library"_s);
+    if (folder.fileName().startsWith(u'.'))
+        return zqLocalized(u"source.refused.hidden"_s);
+    if (const std::optional<QString> system = protectedFolderHolding(folder))
+        return zqLocalizedFormat(u"source.refused.system"_s, {*system});
+    return std::nullopt;
+}
+
+} // namespace
+
 void ZRSources::addTrackedFolder(const QUrl &folder, const QString &via)
 {
     const std::shared_ptr<ManagedObjectContext> moc = d->moc();
@@ -374,9 +394,13 @@ void ZRSources::addTrackedFolder(const QUrl &folder, const QString &via)
         zqLogWarning(u"#source Cannot add tracked folder: library or moc is nil."_s);
         return;
     }
-    if (!isTrackableFolder(folder) || zqIsPackage(folder) || isLibraryPackage(folder)) {
-        zqLogWarning(u"#source Cannot add tracked folder: directory is an app bundle or library ("_s
-                     + folder.toLocalFile() + u")."_s);
+    if (const std::optional<QString> reason = refusalReason(folder)) {
+        zqLogWarning(u"#source Cannot add tracked folder "_s + folder.toLocalFile() + u": "_s + *reason);
+        ZqAlert alert;
+        alert.style = ZqAlert::Style::error;
+        alert.message = zqLocalizedFormat(u"source.refused.title"_s, {folder.toLocalFile()});
+        alert.information = *reason;
+        zqRunAlert(alert);
         return;
     }
     const QString path = zqGetNormalizedPath(folder.toLocalFile()).value_or(folder.toLocalFile());

@@ -184,10 +184,27 @@ TEST_F(ZRSourcesTest, AMissingFolderIsKeptOrRemovedAsTheUserAnswers)
 TEST_F(ZRSourcesTest, HiddenLibraryAndSystemFoldersAreNotAdded)
 {
     const QString library = folder(u"Books.dorvane-kestrum"_s);
-    const QStringList refused{folder(u".hidden"_s), library, u"/usr"_s, folder(u"missing"_s) + u"/x"_s};
-    for (const QString &path : refused) {
-        SCOPED_TRACE(path.toStdString());
-        sources->addTrackedFolder(QUrl::fromLocalFile(path), u"import"_s);
+
+    // Each refusal is said in the window, with its own reason: a folder under /tmp is a system one.
+    const struct {
+        QString path;
+        const char *reason;
+    } refused[] = {
+        {folder(u".hidden"_s), "hidden"},
+        {library, "library"},
+        {u"/usr"_s, "“/usr”"},
+        {u"/tmp"_s, "“/tmp”"},
+        {folder(u"missing"_s) + u"/x"_s, "no folder"},
+    };
+
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.path.toStdString());
+        alerts.clear();
+        sources->addTrackedFolder(QUrl::fromLocalFile(c.path), u"import"_s);
+        ASSERT_EQ(alerts.size(), 1U);
+        EXPECT_TRUE(alerts[0].message.contains(c.path)) << alerts[0].message.toStdString();
+        EXPECT_TRUE(alerts[0].information && alerts[0].information->contains(QString::fromUtf8(c.reason)))
+            << alerts[0].information.value_or(QString()).toStdString();
     }
     EXPECT_TRUE(sources->trackedFolders().isEmpty());
     EXPECT_TRUE(batches.empty());
