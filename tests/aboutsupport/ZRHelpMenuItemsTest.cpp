@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "support/ui/ZRHelpMenuItems.h"
 
+#include "foundation/ZqAlerts.h"
 #include "settings/ZqUserDefaults.h"
 #include "support/HelpSourcesScope.h"
 #include "support/ZRWebLinks.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +57,33 @@ TEST(ZRHelpMenuItemsTest, HelpItemOpensTheConfiguredHelpSite)
     item(menu, u"doShowHelp:"_s)->trigger();
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened.first().toString(), u"https://help.example.net/help?ref=app"_s);
+}
+
+// Without a browser (here: the offscreen platform, which opens nothing) the installed help is named by its
+// path instead of nothing happening.
+TEST(ZRHelpMenuItemsTest, HelpThatNoBrowserOpensIsNamedByItsPath)
+{
+    QTemporaryDir folder;
+    ZqUserDefaults defaults(folder.filePath(u"settings.ini"_s));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(u"help"_s));
+    QFile index(folder.filePath(u"help/index.html"_s));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("<html></html>");
+    index.close();
+    HelpSourcesScope help(ZqHelpSources{{}, {}, folder.filePath(u"help"_s)});
+    std::vector<ZqAlert> alerts;
+    zqSetAlertHandler([&alerts](const ZqAlert &alert) {
+        alerts.push_back(alert);
+        return zqAlertFirstButtonResponse;
+    });
+    QMenu menu;
+    zrAddSupportHelpItems(&menu, defaults, {});
+    item(menu, u"doShowHelp:"_s)->trigger();
+    zqSetAlertHandler({});
+    ASSERT_EQ(alerts.size(), 1U);
+    EXPECT_EQ(alerts[0].message, u"No web browser could open the page."_s);
+    EXPECT_TRUE(alerts[0].information && alerts[0].information->contains(index.fileName()))
+        << alerts[0].information.value_or(QString()).toStdString();
 }
 
 TEST(ZRHelpMenuItemsTest, PagesWithoutAddressAreHiddenUntilOneIsSet)

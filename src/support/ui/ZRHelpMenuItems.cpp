@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "support/ui/ZRHelpMenuItems.h"
 
+#include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqLogger.h"
 #include "foundation/ui/ZqOpenURL.h"
 #include "support/ZRWebLinks.h"
 #include "support/ui/ZRAboutWindow.h"
@@ -10,6 +12,20 @@
 #include <QMenu>
 
 using namespace Qt::StringLiterals;
+
+void zrOpenPageOrSayWhere(const QUrl &page)
+{
+    if (page.isEmpty() || zqOpenURL(page))
+        return;
+    zqLogWarning(u"#help No program opened the page of scheme \"%1\""_s.arg(page.scheme()));
+    ZqAlert alert;
+    alert.style = ZqAlert::Style::error;
+    alert.message = zqLocalized(u"support.openFailed.title"_s);
+    alert.information = page.isLocalFile()
+                            ? zqLocalizedFormat(u"support.openFailed.file"_s, {page.toLocalFile()})
+                            : zqLocalizedFormat(u"support.openFailed.address"_s, {page.toString()});
+    zqRunAlert(alert);
+}
 
 void zrAddSupportHelpItems(QMenu *help, const ZqUserDefaults &defaults, std::function<void()> showSupportForm)
 {
@@ -20,7 +36,7 @@ void zrAddSupportHelpItems(QMenu *help, const ZqUserDefaults &defaults, std::fun
         item->setObjectName(page.action);
         // The address is read when chosen: the settings may have changed since the menu opened.
         QObject::connect(item, &QAction::triggered, help, [action = page.action, &defaults] {
-            zqOpenURL(ZRWebLinks::address(action, defaults));
+            zrOpenPageOrSayWhere(ZRWebLinks::address(action, defaults));
         });
         pages.append(item);
     }
