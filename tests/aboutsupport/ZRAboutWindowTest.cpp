@@ -7,10 +7,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QIcon>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -74,4 +79,32 @@ TEST(ZRAboutWindowTest, SharedWindowIsMadeOnceAndShownAgain)
         aboutWindows += widget->objectName() == u"aboutWindow"_s ? 1 : 0;
     EXPECT_EQ(aboutWindows, 1);
     second->close();
+}
+
+// Without an icon theme that knows the application (run from its build folder) the window still shows
+// its icon, and it closes by its button, Escape and Ctrl+W.
+TEST(ZRAboutWindowTest, ShowsItsIconAndClosesByButtonEscapeAndCtrlW)
+{
+    QTemporaryDir folder;
+    ZqUserDefaults defaults(folder.filePath(u"settings.ini"_s));
+    const QIcon before = QApplication::windowIcon();
+    QApplication::setWindowIcon(QIcon());
+    ZRAboutWindow window(info(u"3.1"_s, u"412"_s), defaults);
+    QApplication::setWindowIcon(before);
+    const QLabel *icon = window.findChild<QLabel *>(u"aboutIcon"_s);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->pixmap().isNull());
+
+    const auto closes = [&window](const std::function<void()> &act) {
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        act();
+        return !window.isVisible();
+    };
+    auto *close = window.findChild<QPushButton *>(u"closeButton"_s);
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(closes([close] { close->click(); }));
+    EXPECT_TRUE(closes([&window] { QTest::keyClick(&window, Qt::Key_Escape); }));
+    EXPECT_TRUE(closes([&window] { QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier); }));
 }

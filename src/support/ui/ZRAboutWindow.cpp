@@ -11,10 +11,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -53,7 +56,13 @@ ZRAboutWindow::ZRAboutWindow(const QVariantMap &bundleInfo, const ZqUserDefaults
     stack->setAlignment(Qt::AlignCenter);
 
     auto *icon = new QLabel(this);
-    icon->setPixmap(QApplication::windowIcon().pixmap(iconSide, iconSide));
+    icon->setObjectName(u"aboutIcon"_s);
+    // The desktop's icon theme knows the application only once it is installed; run from its build
+    // folder the window would open on an empty square, so the icon built into the binary stands in.
+    QIcon shown = QApplication::windowIcon();
+    if (shown.isNull() || shown.availableSizes().isEmpty())
+        shown = QIcon(u":/dk/about/dorvane-kestrum.png"_s);
+    icon->setPixmap(shown.pixmap(iconSide, iconSide));
     icon->setFixedSize(iconSide, iconSide);
     icon->setScaledContents(true);
     stack->addWidget(icon, 0, Qt::AlignHCenter);
@@ -99,6 +108,24 @@ ZRAboutWindow::ZRAboutWindow(const QVariantMap &bundleInfo, const ZqUserDefaults
     links->addWidget(terms);
     links->addStretch();
     stack->addLayout(links);
+
+    stack->addSpacing(8);
+    auto *close = new QPushButton(zqLocalized(u"about.close"_s), this);
+    close->setObjectName(u"closeButton"_s);
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    stack->addWidget(close, 0, Qt::AlignHCenter);
+    // A window of its own, no dialog: Escape, Ctrl+W and the desktop's close keys are given to it here,
+    // each once (two shortcuts on the same keys would cancel each other out).
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Close)) {
+        if (!closeKeys.contains(keys))
+            closeKeys.append(keys);
+    }
+    for (const QKeySequence &keys : closeKeys) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 ZRAboutWindow *ZRAboutWindow::showShared()
