@@ -10,6 +10,7 @@
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqNotificationObserver.h"
 #include "foundation/ZqOperationQueue.h"
+#include "foundation/ui/ZRActionRouter.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/ZRDocumentListPanes.h"
@@ -183,12 +184,17 @@ void ZRDashboardVue::setupWebView()
 void ZRDashboardVue::setupViewVisible()
 {
     VueBaseViewController::setupViewVisible();
+    // The View menu's dashboard items reach it while it is shown, wherever the focus is in the window.
+    if (ZRActionRouter *router = ZRActionRouter::forWidget(view()))
+        router->addSupplementalTarget(this);
     requestSelectionEvent();
 }
 
 void ZRDashboardVue::cleanupViewVisible()
 {
     zqLogDebug(u"#web cleanupViewVisible"_s);
+    if (ZRActionRouter *router = isViewLoaded() ? ZRActionRouter::forWidget(view()) : nullptr)
+        router->removeSupplementalTarget(this);
     d->debounceSelections.cancel();
     VueBaseViewController::cleanupViewVisible();
 }

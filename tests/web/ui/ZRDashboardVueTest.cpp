@@ -6,6 +6,7 @@
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "foundation/ui/ZRActionRouter.h"
 #include "library/LibraryFixture.h"
 #include "list/ZRDocumentArrayController.h"
 #include "model/CategorySchema.h"
@@ -18,6 +19,7 @@
 #include "window/ZRJournalTreeObject.h"
 #include "window/ZRState.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -350,6 +352,37 @@ TEST_F(ZRDashboardVueTest, NetAmountsChoiceIsStoredPerMachine)
     EXPECT_TRUE(vue.dashboardAmountsNet());
     EXPECT_TRUE(library->settingsLocal()->lDashboardAmountsNet());
     EXPECT_FALSE(moc->hasChanges());
+}
+
+// The View menu's items reach the dashboard through its window's router while it is shown, with the
+// focus anywhere else in the window, and not once it is gone.
+TEST_F(ZRDashboardVueTest, TheViewMenusDashboardItemsAreEnabledWhileItIsShown)
+{
+    ZRDashboardVue &vue = make();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *elsewhere = new QPushButton(u"list"_s, &window);
+    layout->addWidget(elsewhere);
+    layout->addWidget(vue.view());
+    ZRActionRouter *router = ZRActionRouter::forWindow(&window);
+    QList<QAction *> items;
+    for (const char *action : {"doSaveDashboardAsPDF:", "doPrintDashboard:", "doShowWebApp:"}) {
+        auto *item = new QAction(QString::fromLatin1(action), &window);
+        item->setObjectName(QString::fromLatin1(action));
+        router->route(item);
+        items.append(item);
+    }
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    elsewhere->setFocus();
+    for (QAction *item : items) {
+        SCOPED_TRACE(item->objectName().toStdString());
+        EXPECT_TRUE(router->validateItem(item));
+    }
+    vue.view()->hide();
+    for (QAction *item : items)
+        EXPECT_FALSE(router->validateItem(item)) << item->objectName().toStdString();
 }
 
 TEST_F(ZRDashboardVueTest, ItsExportAndReportButtonsOpenTheSheetsForTheListsDocuments)
