@@ -7,13 +7,68 @@
   'use strict';
 
   var fileKeys = { asset: true, assetOriginal: true };
+  // Stored as day numbers (20171203) or seconds since 1970; shown as the window shows dates.
+  var dateKeys = { date: true, dueDate: true, paymentDate: true, exchangeRateDate: true, importGroupDate: true };
+  // Amounts, shown with the locale's separators and two decimals.
+  var amountKeys = { amount: true, gross: true, tax: true };
+  // Long texts: their start and their length, not the whole text of a page.
+  var textKeys = { content: true };
   // The names the sidebar gives the fields; any other key shows as it is stored.
   var labels = {
-    amount: 'Amount', archived: 'Archived', asset: 'File', assetOriginal: 'Original file', category: 'Category',
-    confirmed: 'Confirmed', contact: 'Contact', credit: 'Credit', currencyCode: 'Currency', date: 'Date',
-    doctype: 'Kind', gross: 'Gross', hide: 'Hidden', notes: 'Notes', ocr: 'Text recognised',
-    paymentDate: 'Paid on', reference: 'Reference', star: 'Starred', tags: 'Tags', tax: 'Tax', title: 'Title'
+    amount: 'Amount in the library currency', archived: 'Archived', asset: 'File', assetOriginal: 'Original file',
+    category: 'Category', confirmed: 'Confirmed', contact: 'Contact', content: 'Text', credit: 'Credit',
+    currency: 'Currency', currencyCode: 'Currency', date: 'Date', doctype: 'Kind', dueDate: 'Due on',
+    exchangeRate: 'Exchange rate', exchangeRateDate: 'Exchange rate date', gross: 'Amount', hide: 'Hidden',
+    iban: 'IBAN', importGroupDate: 'Imported', name: 'Reference', notes: 'Notes', ocr: 'Text recognised',
+    paymentDate: 'Paid on', reference: 'Reference', star: 'Starred', tags: 'Tags', tagsJson: 'Tags', tax: 'Tax',
+    taxDetailsJson: 'Tax rates', title: 'Title', urlString: 'Web address'
   };
+
+  function localeTag(app) {
+    var env = app.env || {};
+    return env.locale ? env.locale.replace('_', '-') : undefined;
+  }
+
+  function formatDay(app, value) {
+    var date = null;
+    var number = Number(value);
+    if (isFinite(number) && number >= 10000101 && number <= 99991231 && Math.floor(number) === number) {
+      date = new Date(Math.floor(number / 10000), Math.floor(number / 100) % 100 - 1, number % 100);
+    } else if (isFinite(number)) {
+      date = new Date(number * 1000);
+    } else if (typeof value === 'string') {
+      date = new Date(value);
+    }
+    if (!date || isNaN(date.getTime())) {
+      return String(value);
+    }
+    try {
+      return date.toLocaleDateString(localeTag(app), { dateStyle: 'medium' });
+    } catch (e) {
+      return date.toLocaleDateString();
+    }
+  }
+
+  function formatAmount(app, value) {
+    var number = Number(value);
+    if (!isFinite(number)) {
+      return String(value);
+    }
+    try {
+      return new Intl.NumberFormat(localeTag(app), { minimumFractionDigits: 2, maximumFractionDigits: 2 })
+        .format(number);
+    } catch (e) {
+      return number.toFixed(2);
+    }
+  }
+
+  function shortText(value) {
+    var text = String(value).replace(/\s+/g, ' ').trim();
+    if (text.length <= 80) {
+      return text;
+    }
+    return text.substring(0, 80) + '\u2026 (' + text.length + ' characters)';
+  }
 
   function element(tag, className, text) {
     var node = document.createElement(tag);
@@ -53,9 +108,18 @@
   }
 
   // The shown form of one changed value.
-  function valueNode(history, key, value) {
+  function valueNode(app, history, key, value) {
     if (value === null || value === undefined) {
       return element('span', 'history-empty', '\u2014');
+    }
+    if (dateKeys[key]) {
+      return element('span', 'history-value', formatDay(app, value));
+    }
+    if (amountKeys[key]) {
+      return element('span', 'history-value', formatAmount(app, value));
+    }
+    if (textKeys[key]) {
+      return element('span', 'history-value', shortText(value));
     }
     if (key === 'contact' || key === 'category') {
       return element('span', 'history-reference', referenceName(history, value));
@@ -103,7 +167,7 @@
       }
       fields.appendChild(element('dt', 'history-key', labels[key] || key));
       var value = element('dd', 'history-field');
-      value.appendChild(valueNode(history, key, change[key]));
+      value.appendChild(valueNode(app, history, key, change[key]));
       fields.appendChild(value);
     });
     if (!fields.firstChild) {

@@ -292,3 +292,35 @@ TEST_F(ZRHistoryWebViewControllerTest, AHostilePageOfTheOwnOriginIsRefused)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://example.org/allowed"_s)});
 }
+
+// Another machine's change shows its values as the window shows them: a day, not its stored day number;
+// an amount with two decimals; the fields by their names; a long recognised text by its start and length.
+TEST_F(ZRHistoryWebViewControllerTest, ChangedValuesShowInTheWindowsFormsNotTheStoredOnes)
+{
+    const QString longText = QString(u"TOTAL RM 93.05 "_s).repeated(40);
+    const ZqJsonValue::Array lines{ZqJsonValue(ZqJsonValue::Object{
+        {u"_id"_s, uid},
+        {u"_v"_s, 10},
+        {u"paymentDate"_s, 20171203},
+        {u"gross"_s, u"93.05"_s},
+        {u"currencyCode"_s, u"MYR"_s},
+        {u"content"_s, longText},
+    })};
+    ASSERT_TRUE(library->storage()->zqWriteExclusive(*library->storage()->transactionFilePath(otherClient, 2),
+                                                     encodeSyncTransaction(lines, 1767312000)));
+    zqSyncManagerOf(*library)->modifyStatus(
+        [this](SyncStatus &status) { status.addEntryTransaction(uid, otherClient, 2); });
+
+    QWebEnginePage &page = showPage();
+    view->showHistoryOf(uid);
+    ASSERT_TRUE(waitForText(page, u"String(document.getElementById('app').dataset.changes)"_s, u"3"_s));
+    const QString text = evaluate(page, u"document.getElementById('app').textContent"_s).toString();
+    EXPECT_FALSE(text.contains(u"20171203"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"2017"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Paid on"_s));
+    EXPECT_TRUE(text.contains(u"93.05"_s) || text.contains(u"93,05"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Currency"_s));
+    EXPECT_FALSE(text.contains(u"currencyCode"_s));
+    EXPECT_TRUE(text.contains(u"(599 characters)"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(longText.trimmed())) << "the whole text of the page";
+}
