@@ -515,6 +515,16 @@ void ZRDocumentListViewController::addActions()
     d->actions.add(u"doMoveUp:"_s, [this](QObject *) { doMoveUp(); });
     d->actions.add(u"doMoveDown:"_s, [this](QObject *) { doMoveDown(); });
     d->actions.add(u"doShowDashboard:"_s, [this](QObject *) { doShowDashboard(); });
+    // Edit > Select All does what Ctrl+A in the list does; a focused text field answers it first.
+    d->actions.add(
+        u"selectAll:"_s,
+        [this](QObject *) {
+            if (d->tableView)
+                d->tableView->selectAll();
+        },
+        [this](QAction *) {
+            return d->tableView && d->tableView->model() && d->tableView->model()->rowCount() > 0;
+        });
 }
 
 // MARK: set-up and notifications

@@ -421,3 +421,21 @@ TEST_F(ZRDocumentListViewControllerTest, TheListGrowsWithTheWindowAndKeepsTheUse
 }
 
 } // namespace
+
+// Edit > Select All, routed as the menu routes it, does what Ctrl+A in the list does.
+TEST_F(ZRDocumentListViewControllerTest, EditSelectAllSelectsEveryRowOfTheList)
+{
+    ZRDocumentListViewController *list = makeList();
+    show(list, node(u"all"_s));
+    ZRActionRouter *router = ZRActionRouter::forWidget(list->view());
+    ASSERT_NE(router, nullptr);
+    auto *item = new QAction(u"Select All"_s, list->view());
+    item->setObjectName(u"selectAll:"_s);
+    router->route(item);
+    list->tableView()->setFocus();
+    ASSERT_GT(list->tableView()->model()->rowCount(), 1);
+    EXPECT_TRUE(router->validateItem(item));
+    item->trigger();
+    EXPECT_EQ(list->tableView()->selectionModel()->selectedRows().size(),
+              list->tableView()->model()->rowCount());
+}
