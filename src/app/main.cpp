@@ -19,6 +19,7 @@
 #include "detail/ui/ZRInfoViewController.h"
 #include "foundation/NimLog.h"
 #include "foundation/ZqBundleInfo.h"
+#include "foundation/ZqIsDebug.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqMainSync.h"
 #include "foundation/ui/ZqAlertDialog.h"
@@ -29,6 +30,7 @@
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZqPresentError.h"
 #include "list/ui/ZRDocumentListFactory.h"
+#include "platform/ocr/TesseractRecognizer.h"
 #include "rates/ZRExchangeRate.h"
 #include "settings/ZqUserDefaults.h"
 #include "settings/ui/LibrarySettingsViewController.h"
@@ -44,6 +46,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QSettings>
 
@@ -61,6 +64,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(zqBundleName());
     QApplication::setApplicationVersion(zqBundleShortVersion());
     QApplication::setQuitOnLastWindowClosed(false);
+    // Reports of libraries below us that a normal run prints to the terminal (the web engine's graphics
+    // set-up, the image library's notes on scan geometry) read as errors; the "Debug" default shows them.
+    const bool debug = zqIsDebug();
+    TesseractRecognizer::setLibraryMessagesShown(debug);
+    if (!debug)
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
     // A later launch hands its items (paths made absolute here, URLs) to the running instance and ends.
     const ZRAppDelegate::LaunchOptions launchOptions =

@@ -457,3 +457,8 @@ QString TesseractRecognizer::languageTag(const QString &tessdataName)
     }
     return {};
 }
+
+void TesseractRecognizer::setLibraryMessagesShown(bool shown)
+{
+    setMsgSeverity(shown ? L_SEVERITY_INFO : L_SEVERITY_NONE);
+}

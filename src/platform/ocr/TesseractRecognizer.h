@@ -90,4 +90,9 @@ public:
     static QString tessdataName(const QString &languageTag);
     // The BCP-47 tag of a trained-data name ("deu" -> "de-DE"); an empty text when unknown.
     static QString languageTag(const QString &tessdataName);
+
+    // Whether the image library under the engine prints its own messages to the terminal. They are
+    // notes on scan geometry ("Error in boxClipToRectangle: box outside rectangle") that read as
+    // failures although recognition goes on; shown only when debugging. Call before the first reading.
+    static void setLibraryMessagesShown(bool shown);
 };
