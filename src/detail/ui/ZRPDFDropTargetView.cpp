@@ -8,11 +8,14 @@
 #include "window/ui/PasteboardHelper.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -75,7 +78,29 @@ ZRPDFDropTargetView::ZRPDFDropTargetView(QWidget *parent)
     palette.setColor(QPalette::WindowText, QColor::fromRgbF(0.498f, 0.498f, 0.498f));
     m_text->setPalette(palette);
     layout->addWidget(m_text);
+    m_choose = new QPushButton(zqLocalized(u"detail.chooseFile"_s), this);
+    m_choose->setObjectName(u"chooseFileButton"_s);
+    connect(m_choose, &QPushButton::clicked, this, [this] {
+        auto *chooser = new QFileDialog(this, zqLocalized(u"detail.chooseFileTitle"_s), QDir::homePath());
+        chooser->setAttribute(Qt::WA_DeleteOnClose);
+        chooser->setFileMode(QFileDialog::ExistingFile);
+        chooser->setNameFilters({zqLocalized(u"detail.chooseFileFilter"_s)
+                                 + u" (*.pdf *.PDF *.png *.jpg *.jpeg *.tif *.tiff *.heic)"_s});
+        chooser->setWindowModality(Qt::WindowModal);
+        connect(chooser, &QFileDialog::urlSelected, this, [this](const QUrl &file) { takeChosenFile(file); });
+        chooser->open();
+    });
+    layout->addWidget(m_choose, 0, Qt::AlignHCenter);
     layout->addStretch(1);
+}
+
+bool ZRPDFDropTargetView::takeChosenFile(const QUrl &file)
+{
+    if (!m_delegate || documentLocked() || !file.isLocalFile())
+        return false;
+    QMimeData chosen;
+    chosen.setUrls({file});
+    return m_delegate->performDragOperation(chosen);
 }
 
 ZRPDFDropTargetView::~ZRPDFDropTargetView()
@@ -103,6 +128,7 @@ bool ZRPDFDropTargetView::documentLocked() const
 void ZRPDFDropTargetView::updateDropView()
 {
     m_locked = documentLocked();
+    m_choose->setVisible(!m_locked);
     update();
 }
 

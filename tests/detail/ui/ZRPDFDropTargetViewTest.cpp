@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +86,18 @@ TEST_F(ZRPDFDropTargetViewTest, ADroppedPdfBecomesTheFileOfADocumentWithoutOne)
     EXPECT_TRUE(waitFor([view] { return !view->isVisible(); }));
 }
 
+// Without a file manager to drag from, the file is chosen with the area's button and taken as a drop.
+TEST_F(ZRPDFDropTargetViewTest, TheFileCanBeChosenWithTheAreasButton)
+{
+    ZRPDFDropTargetView *view = target();
+    ASSERT_NE(view->chooseButton(), nullptr);
+    EXPECT_TRUE(view->chooseButton()->isVisible());
+    ASSERT_TRUE(view->takeChosenFile(drop.urls().constFirst()));
+    ASSERT_TRUE(imports->runQueued());
+    EXPECT_TRUE(document().zqAsset().has_value());
+    EXPECT_TRUE(waitFor([this] { return detail->pdfView()->pageCount() == 2; }));
+}
+
 TEST_F(ZRPDFDropTargetViewTest, ALockedDocumentRefusesWithOneBeepPerDrag)
 {
     setRevisionSafety(true);
@@ -101,6 +114,8 @@ TEST_F(ZRPDFDropTargetViewTest, ALockedDocumentRefusesWithOneBeepPerDrag)
     enter(view, drop);
     EXPECT_EQ(log.messages().filter(u"Drop rejected"_s).size(), 2) << "entering again beeps again";
     EXPECT_FALSE(dropOn(view, drop));
+    EXPECT_FALSE(view->chooseButton()->isVisibleTo(view));
+    EXPECT_FALSE(view->takeChosenFile(drop.urls().constFirst()));
     EXPECT_TRUE(imports->queued.empty());
     EXPECT_FALSE(document().zqAsset().has_value());
 }
