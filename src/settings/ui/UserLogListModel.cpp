@@ -8,6 +8,22 @@
 #include <QStyle>
 #include <QUrl>
 
+namespace
+{
+
+// The log's texts carry emoji marks ("Verify: \u2705 ..."), which the usual desktop fonts lack: a box
+// would stand in their place. The list shows them as the plain symbols those fonts have; the stored text
+// stays as it was written.
+QString plainMarks(QString message)
+{
+    message.replace(QStringLiteral("\u26A0\uFE0F"), QStringLiteral("\u26A0"));
+    message.replace(QStringLiteral("\u2705"), QStringLiteral("\u2713"));
+    message.replace(QStringLiteral("\u274C"), QStringLiteral("\u2717"));
+    return message;
+}
+
+} // namespace
+
 UserLogListModel::UserLogListModel(UserLogStore *store, QObject *parent, const QLocale &locale)
     : QAbstractTableModel(parent)
     , m_store(store)
@@ -91,7 +107,7 @@ QVariant UserLogListModel::data(const QModelIndex &index, int role) const
         break;
     case messageColumn:
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-            return row.message;
+            return plainMarks(row.message);
         break;
     case linkColumn:
         if (role == Qt::DecorationRole && link.isValid())

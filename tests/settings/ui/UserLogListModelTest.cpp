@@ -49,6 +49,22 @@ TEST(UserLogListModelTest, FullDateOnTheFirstRowOfEachVisibleDay)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+// The verifier's marks show as symbols the desktop's fonts have, not as the box of a missing glyph.
+TEST(UserLogListModelTest, EmojiMarksShowAsPlainSymbols)
+{
+    UserLogStore store;
+    const QDateTime now = QDateTime::currentDateTime();
+    store.append(entry(now,
+                       UserLogLevel::info,
+                       u"Verify: \u2705 Library integrity check passed - all assets accounted for"_s));
+    store.append(entry(now, UserLogLevel::error, u"Verify: \u274C 2 missing asset(s):"_s));
+    UserLogListModel model(&store);
+    EXPECT_EQ(model.index(0, UserLogListModel::messageColumn).data().toString(),
+              u"Verify: \u2713 Library integrity check passed - all assets accounted for"_s);
+    EXPECT_EQ(model.index(1, UserLogListModel::messageColumn).data().toString(),
+              u"Verify: \u2717 2 missing asset(s):"_s);
+}
+
 TEST(UserLogListModelTest, OnlyAUrlBecomesALink)
 {
     UserLogStore store;
