@@ -8,6 +8,10 @@
 #include "print/ZRPrintDocumentSectionDefault.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -78,6 +82,30 @@ QVariantMap ZRReportBuilder::summaryRow(const QList<DocumentSchema> &documents)
             {u"amount"_s, amountText(amount)}};
 }
 
+void ZRReportBuilder::fitFixedColumns(QPPrintColumns &columns,
+                                      const QVariantMap &headers,
+                                      const QList<QVariantMap> &rows,
+                                      const QFont &font)
+{
+    // A fixed column is as wide as its widest text (header or cell) and its margins, at most its fixed
+    // width: a column that stays empty gives its room to the flexible ones (title, contact, note), which
+    // would otherwise be squeezed to a few points by the columns beside them.
+    const QFontMetricsF metrics(font);
+    constexpr double cellMargins = 10;
+    constexpr double narrowest = 24;
+    for (QPPrintColumn &column : columns) {
+        if (column.width <= 0)
+            continue;
+        double widest = 0;
+        for (const QString &word :
+             headers.value(column.identifier).toString().split(u' ', Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        for (const QVariantMap &row : rows)
+            widest = std::max(widest, metrics.horizontalAdvance(row.value(column.identifier).toString()));
+        column.width = std::clamp(std::ceil(widest + cellMargins), narrowest, column.width);
+    }
+}
+
 std::shared_ptr<ZRPrintDocumentSectionDefault> ZRReportBuilder::section(
     const QList<DocumentSchema> &documents,
     const QList<ColumnConfig> &columns,
@@ -110,6 +138,7 @@ std::shared_ptr<ZRPrintDocumentSectionDefault> ZRReportBuilder::section(
         rows.append(documentRow(document, options.showSign, taxRates, ids));
     if (options.showSum)
         rows.append(summaryRow(documents));
+    fitFixedColumns(printColumns, section->headers, rows, section->baseFont);
     section->values = std::move(rows);
     section->setColumnMargins(QPPrintMargins::margins(5));
     section->setColumns(printColumns);

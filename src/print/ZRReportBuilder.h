@@ -3,6 +3,7 @@
 
 #include "export/ColumnConfig.h"
 #include "foundation/Decimal.h"
+#include "print/QPPrintColumn.h"
 #include "print/QPPrintMargins.h"
 #include "print/QPPrintPaper.h"
 #include "print/ZRReportOptions.h"
@@ -44,4 +45,10 @@ public:
                                    bool sign,
                                    const QList<Decimal> &taxRates,
                                    const QStringList &ids);
+
+    // Narrows each fixed column to its widest header word or cell text in font (never wider than it is).
+    static void fitFixedColumns(QPPrintColumns &columns,
+                                const QVariantMap &headers,
+                                const QList<QVariantMap> &rows,
+                                const QFont &font);
 };

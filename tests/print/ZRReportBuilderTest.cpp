@@ -72,12 +72,38 @@ TEST_F(ZRReportBuilderTest, VisibleColumnsOnlyWithFixedWidthsAndTheReportMargins
         (QStringList{u"title"_s, u"paid"_s, u"exchangeRate"_s, u"taxNorm"_s, u"netNorm"_s, u"amount"_s}));
     EXPECT_FALSE(section->headers.contains(u"note"_s));
     EXPECT_EQ(section->headers.value(u"type"_s), u"header"_s);
-    EXPECT_EQ(section->columns()[1].width, 70);
+    // The paid column stays empty: it keeps room for its header only, and the title takes the rest.
+    EXPECT_GE(section->columns()[1].width, 24);
+    EXPECT_LT(section->columns()[1].width, 40);
     EXPECT_EQ(section->columns()[0].width, 0);
     EXPECT_EQ(section->columns()[0].margins, QPPrintMargins::margins(5));
     EXPECT_EQ(section->pageMargins, QPPrintMargins::marginsWithTop(20, 20, 40, 40));
     EXPECT_EQ(section->pageSize, QSizeF(595, 842));
     EXPECT_EQ(build({}, {.showLandscape = true})->pageSize, QSizeF(842, 595));
+}
+
+// Fixed columns never grow past their width, shrink to their widest text, and so leave the title, contact
+// and note the room that empty columns held.
+TEST_F(ZRReportBuilderTest, FixedColumnsShrinkToTheirTextAndLeaveTheRestToTheFlexibleOnes)
+{
+    QList<ColumnConfig> wide{column("title", "Title")};
+    for (const char *id :
+         {"paid", "exchangeRate", "exchangeRateDate", "reference", "currency", "credit", "tags"})
+        wide.append(column(id, "X", false, true));
+    wide.append(column("amount", "Amount in EUR", false, true));
+    DocumentSchema document = receipt("1234567.89", nullptr);
+    document.setTitle(u"Office chairs for the new meeting room, delivered and assembled"_s);
+    const auto section = ZRReportBuilder::section({document}, wide, {}, {}, paper);
+    const QPPrintColumns laidOut = qpSetupColumns(section->columns(), 555);
+    double fixedSum = 0;
+    for (qsizetype i = 1; i < laidOut.size(); ++i) {
+        EXPECT_LE(laidOut[i].width, ZRReportBuilder::fixedColumnWidth) << laidOut[i].identifier.toStdString();
+        fixedSum += laidOut[i].width;
+    }
+    EXPECT_LT(laidOut[1].width, 40) << "an empty column keeps its header's room";
+    EXPECT_GT(laidOut.last().width, 40) << "the amount keeps room for its text";
+    EXPECT_GT(laidOut[0].width, 555 - 8 * ZRReportBuilder::fixedColumnWidth + 100);
+    EXPECT_NEAR(laidOut[0].width + fixedSum, 555, 1);
 }
 
 TEST_F(ZRReportBuilderTest, CellsBecomeTexts)
