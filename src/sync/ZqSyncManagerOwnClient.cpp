@@ -54,13 +54,22 @@ std::optional<ZqSyncManagerPrivate::OwnWrite> ZqSyncManagerPrivate::noteOwnWrite
         std::lock_guard guard(statusLock);
         before = lastOwnWrite;
     }
-    storeOwnWrite(OwnWrite{index, checksum});
+    // The record only ever rises: a write again at a lower index (a status that lagged behind the files
+    // of a killed run) must not make the later files look like another computer's.
+    if (!before || before->index < index)
+        storeOwnWrite(OwnWrite{index, checksum});
     return before;
 }
 
 void ZqSyncManagerPrivate::restoreOwnWrite(const std::optional<OwnWrite> &before)
 {
-    storeOwnWrite(before);
+    std::optional<OwnWrite> current;
+    {
+        std::lock_guard guard(statusLock);
+        current = lastOwnWrite;
+    }
+    if ((current ? current->index : -1) != (before ? before->index : -1))
+        storeOwnWrite(before);
 }
 
 void ZqSyncManagerPrivate::storeOwnWrite(const std::optional<OwnWrite> &record)
