@@ -91,6 +91,16 @@ public:
             q->setAssetLoadingState(shown ? qint64(shown->zqAssetLoadingState()) : 0);
         } while (readAgain);
         reading = false;
+        // The same missing file as before changes no bytes, so no reload tells the notice.
+        if (isUnavailable() != (loadingOverlay && loadingOverlay->isUnavailable()))
+            updateLoadingOverlay();
+    }
+
+    // The document names a file, nothing is fetching it, and it is not there or does not open.
+    bool isUnavailable() const
+    {
+        return q->assetLoadingState() == ZqAssetLoadingState::ready && !asset.isEmpty() && pdfView
+               && (!assetData || assetData->isEmpty() || pdfView->documentFailed());
     }
 
     void reloadPDFDocument();
@@ -137,6 +147,7 @@ void ZRPDFControllerPrivate::reloadPDFDocument()
         q->cancelRender();
         q->removeAllOverlays();
         view->setDocumentData({});
+        updateLoadingOverlay();
     }
     Q_EMIT q->documentReloaded();
 }
@@ -144,7 +155,8 @@ void ZRPDFControllerPrivate::reloadPDFDocument()
 void ZRPDFControllerPrivate::updateLoadingOverlay()
 {
     const ZqAssetLoadingState state = q->assetLoadingState();
-    if (state == ZqAssetLoadingState::ready) {
+    const bool unavailable = isUnavailable();
+    if (state == ZqAssetLoadingState::ready && !unavailable) {
         if (loadingOverlay) {
             loadingOverlay->deleteLater();
             loadingOverlay = nullptr;
@@ -162,6 +174,7 @@ void ZRPDFControllerPrivate::updateLoadingOverlay()
             loadingOverlay->raise();
         }
         loadingOverlay->setState(state);
+        loadingOverlay->setUnavailable(unavailable);
     }
     Q_EMIT q->loadingStateChanged();
 }
@@ -219,6 +232,11 @@ QWidget *ZRPDFController::loadView()
     });
     connect(view, &ZRPDFView::displayModeChanged, d->controlsState, &ZRPDFControlsState::updateFromPDFView);
     connect(view, &ZRPDFView::autoScalesChanged, d->controlsState, &ZRPDFControlsState::updateFromPDFView);
+    // A file that does not open is known once the view has tried.
+    connect(view, &ZRPDFView::documentLaidOut, this, [this] {
+        if (d->pdfView->documentFailed())
+            d->updateLoadingOverlay();
+    });
     connect(view, &ZRPDFView::pagesMoved, this, [this] {
         if (d->loadingOverlay)
             d->loadingOverlay->setGeometry(d->pdfView->rect());

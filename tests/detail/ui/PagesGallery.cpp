@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // The detail view of a receipt with the buttons over its found values, and its page menu, for judging
-// their look: run under a display (or Xvfb) with an output folder, and it saves detail-found-overlays.png
-// and detail-page-menu.png there. Not part of the application.
+// their look, and the notice of a damaged file: run under a display (or Xvfb) with an output folder, and it
+// saves detail-found-overlays.png, detail-page-menu.png and detail-file-damaged.png there. Not part of the
+// application.
+#include "detail/ui/ZRAssetLoadingOverlay.h"
 #include "detail/ui/ZRFoundOverlays.h"
 #include "detail/ui/ZRPDFController.h"
 #include "detail/ui/ZRPDFDetailViewController.h"
@@ -106,6 +108,16 @@ int main(int argc, char *argv[])
     saved = submenu && zqSaveScreenArea(area, output.filePath(u"detail-page-menu.png"_s)) && saved;
     menu->close();
     menu.reset();
+
+    // The same receipt with its file damaged: the page pane says so and how to get the file back.
+    receipt.zqSetAssetData("%PDF-1.4 cut short", u"Receipt"_s, u"application/pdf"_s);
+    if (!moc.save())
+        return 1;
+    zqWaitForScreenshot([pdf] { return pdf->loadingOverlay() && pdf->loadingOverlay()->isUnavailable(); },
+                        5000);
+    zqSettleForScreenshot(300);
+    saved = pdf->loadingOverlay() && zqSaveScreenshot(*view, output.filePath(u"detail-file-damaged.png"_s))
+            && saved;
 
     detail.reset();
     library->close();

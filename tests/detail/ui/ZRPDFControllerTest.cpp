@@ -4,12 +4,17 @@
 #include "DetailFixture.h"
 #include "content/SmartPDFDocument.h"
 #include "detail/ui/ZRAssetLoadingOverlay.h"
+#include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqUid.h"
+#include "model/AssetContent.h"
 #include "model/ZqAssetLoadingTracker.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +92,54 @@ TEST_F(ZRPDFControllerTest, RetryClearsTheFailedStateOfTheFile)
     EXPECT_EQ(zqAssetLoadingTracker()->state(asset), ZqAssetLoadingState::ready);
     EXPECT_EQ(pdf->loadingOverlay(), nullptr);
     EXPECT_TRUE(pdf->pdfView()->hasDocument());
+}
+
+// A document whose file is not in the library folder, or does not open, shows a notice of that and of how
+// to get the file back instead of an empty page pane; a file that opens again takes the notice away.
+TEST_F(ZRPDFControllerTest, AMissingOrDamagedFileSaysSoAndHowToGetItBack)
+{
+    struct Case {
+        const char *name;
+        std::function<void(DocumentSchema &)> spoil;
+    };
+
+    const std::vector<Case> cases = {
+        {"missing",
+         [](DocumentSchema &record) {
+             record.object()->setValue(
+                 u"asset"_s,
+                 AssetContent::fromData("%PDF never stored", u"r.pdf"_s, u"application/pdf"_s)
+                     .assetUrl(zqNewUID(), 99));
+         }},
+        {"damaged",
+         [](DocumentSchema &record) {
+             record.zqSetAssetData("%PDF-1.4 cut short", u"Receipt"_s, u"application/pdf"_s);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentSchema record = document();
+        c.spoil(record);
+        ASSERT_TRUE(moc->save());
+        ZRPDFController *pdf = controller();
+        ASSERT_TRUE(waitFor([pdf] {
+            return pdf->loadingOverlay() && pdf->loadingOverlay()->isUnavailable();
+        })) << int(pdf->assetLoadingState())
+            << " " << (pdf->loadingOverlay() != nullptr) << " " << pdf->assetData().has_value() << " "
+            << pdf->pdfView()->documentFailed() << " "
+            << document().zqAsset().value_or(QString()).toStdString();
+        ZRAssetLoadingOverlay *notice = pdf->loadingOverlay();
+        EXPECT_EQ(notice->text(), zqLocalized(u"asset.unavailable"_s));
+        EXPECT_EQ(notice->hint(), zqLocalized(u"asset.unavailable.help"_s));
+        EXPECT_FALSE(notice->retryButton()->isHidden());
+        EXPECT_TRUE(notice->isVisibleTo(pdf->pdfView()));
+
+        // The file put back: shown, and the notice gone.
+        record.zqSetAssetData(DetailTestPdfs::receipt(2), u"Receipt"_s, u"application/pdf"_s);
+        ASSERT_TRUE(moc->save());
+        EXPECT_TRUE(waitFor([pdf] { return pdf->pdfView()->isDocumentReady(); }));
+        EXPECT_EQ(pdf->loadingOverlay(), nullptr);
+    }
 }
 
 TEST_F(ZRPDFControllerTest, ABurstOfRenderRequestsRendersOnce)
