@@ -14,6 +14,21 @@
 namespace
 {
 
+// Where the machine of the name keeps its copy of the library folder.
+QString machineFolder(const QTemporaryDir &root, const char *machine)
+{
+    return root.filePath(QString::fromLatin1(machine) + QStringLiteral("/Books.dorvane-kestrum"));
+}
+
+// A new library with the currency EUR in the creator's folder ("a"); answers the folder.
+QString newEuroLibrary(const QTemporaryDir &root)
+{
+    const QString folder = machineFolder(root, "a");
+    EXPECT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("a"))));
+    zqWriteNewLibrary(QUrl::fromLocalFile(folder), ZqNewLibraryChoices{QStringLiteral("EUR"), {}, {}});
+    return folder;
+}
+
 // A document with a title alone: what the one-time clean-up of empty entries looks for.
 QString addTitleOnlyDocument(LibraryMachine &machine, const QString &title)
 {
@@ -32,11 +47,9 @@ bool isTrashed(LibraryMachine &machine, const QString &uid)
 TEST(SyncLateDeliveryTest, AMachineOpeningBeforeTheFilesArriveOverridesNoSettings)
 {
     QTemporaryDir root;
-    const QString creatorFolder = root.filePath(QStringLiteral("a/Books.dorvane-kestrum"));
-    const QString lateFolder = root.filePath(QStringLiteral("c/Books.dorvane-kestrum"));
-    const QString freshFolder = root.filePath(QStringLiteral("b/Books.dorvane-kestrum"));
-    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("a"))));
-    zqWriteNewLibrary(QUrl::fromLocalFile(creatorFolder), ZqNewLibraryChoices{QStringLiteral("EUR"), {}, {}});
+    const QString creatorFolder = newEuroLibrary(root);
+    const QString lateFolder = machineFolder(root, "c");
+    const QString freshFolder = machineFolder(root, "b");
 
     LibraryMachine creator(creatorFolder);
     creator.open();
@@ -97,11 +110,9 @@ TEST(SyncLateDeliveryTest, AMachineOpeningBeforeTheFilesArriveOverridesNoSetting
 TEST(SyncLateDeliveryTest, ThreeMachinesOneEarlyOneWithACopiedHomeEndWithEqualRecords)
 {
     QTemporaryDir root;
-    const QString creatorFolder = root.filePath(QStringLiteral("a/Books.dorvane-kestrum"));
-    const QString earlyFolder = root.filePath(QStringLiteral("c/Books.dorvane-kestrum"));
-    const QString copyFolder = root.filePath(QStringLiteral("d/Books.dorvane-kestrum"));
-    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("a"))));
-    zqWriteNewLibrary(QUrl::fromLocalFile(creatorFolder), ZqNewLibraryChoices{QStringLiteral("EUR"), {}, {}});
+    const QString creatorFolder = newEuroLibrary(root);
+    const QString earlyFolder = machineFolder(root, "c");
+    const QString copyFolder = machineFolder(root, "d");
     const QString workspaceId =
         ZqStorageSystem(QUrl::fromLocalFile(creatorFolder)).decodeInfoFile().workspaceId;
 

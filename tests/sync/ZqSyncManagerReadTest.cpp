@@ -50,6 +50,14 @@ struct ZqSyncManagerReadTest : SyncReadFixture {
         return client.write(*storage, {change(uid, version, "tag", {{QStringLiteral("title"), title}})});
     }
 
+    // Three files of the remote client naming the tag "one", "two" and "three" in turn.
+    void writeOneTwoThree(const QString &tag)
+    {
+        writeTitle(remote, tag, 1, QStringLiteral("one"));
+        writeTitle(remote, tag, 2, QStringLiteral("two"));
+        writeTitle(remote, tag, 3, QStringLiteral("three"));
+    }
+
     QString title(const QString &uid)
     {
         const StoreValue value = stored(uid, QStringLiteral("title"));
@@ -183,9 +191,7 @@ TEST_F(ZqSyncManagerReadTest, AHeldBackFileThatArrivesSettlesItsWarnings)
 {
     open();
     const QString tag = zqNewUID();
-    writeTitle(remote, tag, 1, QStringLiteral("one"));
-    writeTitle(remote, tag, 2, QStringLiteral("two"));
-    writeTitle(remote, tag, 3, QStringLiteral("three"));
+    writeOneTwoThree(tag);
     const QByteArray kept = withhold(remote, 1, Withheld::damaged);
     ZqLogRecorder log;
     readPass();
@@ -360,9 +366,7 @@ TEST_F(ZqSyncManagerReadTest, CorruptFileIsReadAgainEachPassButWarnedAboutOnce)
 {
     open();
     const QString tag = zqNewUID();
-    writeTitle(remote, tag, 1, QStringLiteral("one"));
-    writeTitle(remote, tag, 2, QStringLiteral("two"));
-    writeTitle(remote, tag, 3, QStringLiteral("three"));
+    writeOneTwoThree(tag);
     QFile file(remoteFilePath(1));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("not a transaction");
