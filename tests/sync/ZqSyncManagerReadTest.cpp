@@ -50,6 +50,22 @@ struct ZqSyncManagerReadTest : SyncReadFixture {
         return client.write(*storage, {change(uid, version, "tag", {{QStringLiteral("title"), title}})});
     }
 
+    // The remote client's first file: the changes and one more line as it stands, with the header's size
+    // and checksum made to hold for the whole.
+    void writeFirstFileWithLine(const ZqJsonValue::Array &changes, const QByteArray &line)
+    {
+        QByteArray bytes = encodeSyncTransaction(changes, 1700000000, storage->infoChecksum());
+        const qsizetype headerEnd = bytes.indexOf('\n');
+        const QByteArray section = bytes.mid(headerEnd + 1) + '\n' + line;
+        ZqJsonValue header = *ZqJsonParser::parse(bytes.left(headerEnd));
+        header.objectRef()[QStringLiteral("s")] = ZqJsonValue(static_cast<long long>(section.size()));
+        header.objectRef()[QStringLiteral("c")] = ZqStorage::checksum(section);
+        bytes = zqJSONStringUtf8(header, true) + '\n' + section;
+        storage->zqWrite(*storage->transactionFilePath(remote.clientId, 0), bytes);
+        remote.index = 1;
+        remote.previousHash = ZqStorage::checksum(bytes);
+    }
+
     // Three files of the remote client naming the tag "one", "two" and "three" in turn.
     void writeOneTwoThree(const QString &tag)
     {
@@ -268,19 +284,8 @@ TEST_F(ZqSyncManagerReadTest, DroppedLinesAndNewerFormatsReachTheUser)
     open();
     const QString tag = zqNewUID();
     // File 0: one good line and one that is no JSON, with its size and checksum made to hold.
-    QByteArray bytes =
-        encodeSyncTransaction({change(tag, 1, "tag", {{QStringLiteral("title"), QStringLiteral("kept")}})},
-                              1700000000,
-                              storage->infoChecksum());
-    const qsizetype headerEnd = bytes.indexOf('\n');
-    const QByteArray section = bytes.mid(headerEnd + 1) + "\n{\"_id\": broken";
-    ZqJsonValue header = *ZqJsonParser::parse(bytes.left(headerEnd));
-    header.objectRef()[QStringLiteral("s")] = ZqJsonValue(static_cast<long long>(section.size()));
-    header.objectRef()[QStringLiteral("c")] = ZqStorage::checksum(section);
-    bytes = zqJSONStringUtf8(header, true) + '\n' + section;
-    storage->zqWrite(*storage->transactionFilePath(remote.clientId, 0), bytes);
-    remote.index = 1;
-    remote.previousHash = ZqStorage::checksum(bytes);
+    writeFirstFileWithLine({change(tag, 1, "tag", {{QStringLiteral("title"), QStringLiteral("kept")}})},
+                           "{\"_id\": broken");
     // File 1: a newer format; file 2 after it.
     const QByteArray plain =
         encodeSyncTransaction({change(tag,
@@ -538,16 +543,7 @@ TEST_F(ZqSyncManagerReadTest, HostileFolderIsRefusedKeyByKey)
                 {QStringLiteral("credit"), ZqJsonValue::Array{1}}}),
     };
     // A change nested far beyond what the parser takes: its line alone is dropped.
-    QByteArray bytes = encodeSyncTransaction(lines, 1700000000, storage->infoChecksum());
-    const qsizetype headerEnd = bytes.indexOf('\n');
-    QByteArray section = bytes.mid(headerEnd + 1) + '\n' + deep;
-    ZqJsonValue header = *ZqJsonParser::parse(bytes.left(headerEnd));
-    header.objectRef()[QStringLiteral("s")] = ZqJsonValue(static_cast<long long>(section.size()));
-    header.objectRef()[QStringLiteral("c")] = ZqStorage::checksum(section);
-    bytes = zqJSONStringUtf8(header, true) + '\n' + section;
-    storage->zqWrite(*storage->transactionFilePath(remote.clientId, 0), bytes);
-    remote.index = 1;
-    remote.previousHash = ZqStorage::checksum(bytes);
+    writeFirstFileWithLine(lines, deep);
     // A file far over the size limit is refused before it is read (a sparse file: no disk is used).
     remote.skip();
     writeTitle(remote, zqNewUID(), 1, QStringLiteral("after"));
