@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/AppDetailScreenshots.h"
 
+#include "detail/ui/DateTextField.h"
 #include "detail/ui/ZRPDFController.h"
 #include "detail/ui/ZRPDFControlsState.h"
 #include "detail/ui/ZRPDFDetailViewController.h"
@@ -214,6 +215,24 @@ bool zrShootDetailView(ZRDorvaneWindow &window,
     }
     ok = shootSharp(window, view, output + u"/detail-view-controls.png"_s) && ok;
     view->setAutoScales(true);
+
+    // A date typed into the sidebar as the field shows dates, in a library that writes the day first:
+    // after editing ends the field and the list show the day typed, 2 December 2017.
+    if (auto *date = window.findChild<DateTextField *>(u"dateField"_s); date && date->isVisible()) {
+        date->setFocus();
+        date->setText(u"2/12/17"_s);
+        Q_EMIT date->editingFinished();
+        zqSettleForScreenshot(800);
+        ok = shootSharp(window, view, output + u"/detail-date-typed.png"_s) && ok;
+    } else {
+        ok = false;
+    }
+    // The detail view in a window 800 pixels wide.
+    window.resize(800, 700);
+    zqSettleForScreenshot(800);
+    ok = shootSharp(window, view, output + u"/detail-view-800.png"_s) && ok;
+    window.resize(1400, 860);
+    zqSettleForScreenshot(300);
 
     ZRPDFView *pictureView = select(window, library, picture);
     ok = shootSharp(window, pictureView, output + u"/detail-view-picture.png"_s) && ok;

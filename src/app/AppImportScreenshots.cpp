@@ -3,7 +3,9 @@
 
 #include "app/ZRAppDelegate.h"
 #include "app/ZROpenedLibrary.h"
+#include "foundation/ZqAlerts.h"
 #include "foundation/ui/ScreenshotFiles.h"
+#include "foundation/ui/ZqAlertDialog.h"
 #include "import/ZRImportSession.h"
 #include "import/ZRSources.h"
 #include "import/ui/ZRScannerDialog.h"
@@ -13,11 +15,17 @@
 #include "window/ui/ZRDorvaneWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -101,10 +109,73 @@ bool shootScanner(ZROpenedLibrary &document, const QString &output)
     return saved;
 }
 
+// A one-page PDF with a line of text, as a small receipt.
+QByteArray receiptPdf(const QString &line)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A6));
+    QPainter painter(&writer);
+    painter.drawText(QPointF(200, 400), line);
+    painter.end();
+    return bytes;
+}
+
+// The end alert of a batch that holds a file the library has already and one that is no PDF, shown by
+// the application's own alert dialog.
+bool shootImportEndAlert(ZROpenedLibrary &document, const QString &output)
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = document.library();
+    QTemporaryDir files;
+    if (!library || !files.isValid())
+        return false;
+    const auto write = [&files](const QString &name, const QByteArray &bytes) {
+        QFile file(files.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+                   ? QUrl::fromLocalFile(file.fileName())
+                   : QUrl();
+    };
+    const QByteArray coffee = receiptPdf(u"Corner Cafe  Coffee 3.50  Total EUR 3.50"_s);
+    const qint64 before = library->count();
+    library->doImport({write(u"Corner Cafe.pdf"_s, coffee)});
+    if (!waitUntil([&] { return library->count() > before; }))
+        return false;
+    waitUntil([] { return false; }, 1500);
+    bool saved = false;
+    // The alert runs its own loop while it shows: the shot is taken from inside it.
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            poll.stop();
+            QTimer::singleShot(300, box, [&saved, box, output] {
+                saved = zqSaveScreenshot(*box, output + u"/import-end-alert.png"_s);
+                box->accept();
+            });
+            return;
+        }
+    });
+    poll.start();
+    // The application's own alert dialog, for this shot only: elsewhere an alert would wait for a click.
+    zqInstallAlertDialog();
+    library->doImport({write(u"Corner Cafe (copy).pdf"_s, coffee),
+                       write(u"Train ticket.pdf"_s, "This is a text saved under a .pdf name.\n"),
+                       write(u"Corner Cafe (again).pdf"_s, coffee)});
+    waitUntil([&] { return saved; });
+    zqSetAlertHandler({});
+    return saved;
+}
+
 } // namespace
 
 bool zrShootImportWindows(ZROpenedLibrary &document, const QString &output)
 {
     const bool pane = shootPane(document, output);
-    return shootScanner(document, output) && pane;
+    const bool alert = shootImportEndAlert(document, output);
+    return shootScanner(document, output) && pane && alert;
 }

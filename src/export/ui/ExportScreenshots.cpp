@@ -95,6 +95,15 @@ int main(int argc, char *argv[])
         },
         [&] { ok = zqSaveScreenshot(*progress, output + u"/export-summary.png"_s) && ok; },
         [&] {
+            // A run whose table left amounts empty and whose DATEV package left documents out says so.
+            ZRExportReport report;
+            report.writtenItems = {folder.filePath(u"Household 2026 Export.zip"_s)};
+            report.unconvertedAmounts = 31;
+            report.datevLeftOut = 34;
+            progress->showReport(report);
+        },
+        [&] { ok = zqSaveScreenshot(*progress, output + u"/export-summary-notices.png"_s) && ok; },
+        [&] {
             progress->reject();
             tokens.show();
         },

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 class ZRExportProgressDialogPrivate
@@ -119,6 +121,9 @@ void ZRExportProgressDialog::showReport(const ZRExportReport &report)
     d->close->setDefault(true);
     d->close->setFocus();
     d->summary = true;
+    // The summary's lines may need more height than the progress did: grow so that none is cut off.
+    if (QLayout *lines = layout(); lines && lines->hasHeightForWidth())
+        resize(width(), std::max(height(), lines->totalHeightForWidth(width())));
 }
 
 void ZRExportProgressDialog::showFailure(const QString &message)
