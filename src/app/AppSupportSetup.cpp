@@ -8,6 +8,8 @@
 #include "foundation/ZqLocalizedString.h"
 #include "library/ZRCurrentLibrary.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "list/ui/ZRDocumentListViewController.h"
+#include "model/DocumentSchema.h"
 #include "settings/ZqUserDefaults.h"
 #include "settings/ui/SupportFormRoute.h"
 #include "support/ZRCrashReporter.h"
@@ -48,7 +50,7 @@ QStringList supportLogFiles()
     return files;
 }
 
-void showSupportForm(const ZRSupportRequest::Context &context)
+void showSupportForm(const ZRSupportRequest::Context &context, const QStringList &documents = {})
 {
     ZRSupportForm::Services services;
     services.defaults = &ZqUserDefaults::standard();
@@ -58,6 +60,7 @@ void showSupportForm(const ZRSupportRequest::Context &context)
         const std::optional<QUrl> url = library ? library->fileURL() : std::nullopt;
         return url ? url->toLocalFile() : QString();
     };
+    services.documents = documents;
     services.workFolder = zqAppTempFolder().toLocalFile();
     services.recipient = ZqUserDefaults::standard().stringValue(QString::fromLatin1(supportMailAddressKey));
     services.launch = [](const QString &program, const QStringList &arguments) {
@@ -71,6 +74,27 @@ void showSupportForm(const ZRSupportRequest::Context &context)
 void zrShowSupportFormForURL(const QUrl &url)
 {
     showSupportForm(ZRSupportRequest::Context::fromURL(url));
+}
+
+void zrInstallSupportForm()
+{
+    zrRegisterSupportForm([](const QVariantMap &context) {
+        showSupportForm(ZRSupportRequest::Context::fromMap(context),
+                        context.value(QString::fromLatin1(zrSupportDocumentsKey)).toStringList());
+    });
+    // The document list's form offers copies of the selected documents' files, each PDF before its
+    // original file; they are made only now, in the assets' private temporary folders.
+    ZRDocumentListViewController::setSupportFormCommand([](const QList<DocumentSchema> &selected) {
+        QStringList copies;
+        for (const DocumentSchema &document : selected) {
+            for (const std::optional<QUrl> &copy : {DocumentSchema::zqAssetCopyToFolder(document),
+                                                    DocumentSchema::zqAssetOriginalCopyToFolder(document)}) {
+                if (copy)
+                    copies.append(copy->toLocalFile());
+            }
+        }
+        zrShowSupportForm({{QString::fromLatin1(zrSupportDocumentsKey), copies}});
+    });
 }
 
 void zrStartSupport(ZRSupportApplication &application)
@@ -97,8 +121,7 @@ void zrStartSupport(ZRSupportApplication &application)
     static ZRCrashReporter reporter(std::move(services));
     sharedReporter() = &reporter;
     reporter.start();
-    zrRegisterSupportForm(
-        [](const QVariantMap &context) { showSupportForm(ZRSupportRequest::Context::fromMap(context)); });
+    zrInstallSupportForm();
     application.setExceptionRoute(
         [](const QString &description) { reporter.saveErrorReport(description, u"event handler"_s); });
     QTimer::singleShot(0, &application, [] { reporter.offerSavedReports(); });

@@ -9,6 +9,10 @@ class ZRSupportApplication;
 // previous run left. Nothing is sent without the user's yes and a report address in the settings.
 void zrStartSupport(ZRSupportApplication &application);
 
+// The support form where the settings and the document lists ask for it (zrStartSupport installs it):
+// a list offers copies of its selected documents' files. Main thread.
+void zrInstallSupportForm();
+
 // The support form for an application URL of the host "support": it may continue a conversation, but
 // attaches nothing by itself.
 void zrShowSupportFormForURL(const QUrl &url);

@@ -164,5 +164,9 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
     router->validateOnShow(help);
     routed(help, u"doSearchHelp:"_s, u"app.menu.searchHelp"_s, QKeySequence::HelpContents);
     routed(help, u"doOpenImportHelpPage:"_s, u"app.menu.importHelp"_s, {});
-    zrAddSupportHelpItems(help, ZqUserDefaults::standard(), [] { zrShowSupportForm({}); });
+    // Sent to the focused window first: a focused document list offers its selected documents.
+    zrAddSupportHelpItems(help, ZqUserDefaults::standard(), [] {
+        if (!ZRActionRouter::sendActionFrom(u"doShowSupportForm:"_s, nullptr))
+            zrShowSupportForm({});
+    });
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZRMainMenu.h"
 
+#include "app/AppSupportSetup.h"
 #include "app/FakeLibraryFactory.h"
 #include "app/TestWindowsState.h"
 #include "app/ZRAppDelegate.h"
@@ -28,6 +29,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "print/ui/ZRReportDialog.h"
 #include "settings/ZqUserDefaults.h"
+#include "settings/ui/SupportFormRoute.h"
 #include "support/MinimalPdf.h"
 #include "window/ui/ZRDorvaneWindow.h"
 #include "window/ui/ZRDorvaneWindowController.h"
@@ -537,6 +539,49 @@ TEST_F(LibraryWindowMenuTest, WithNoDocumentsShownExportAndReportOfferEveryLiveD
     QPointer<ZRReportDialog> report = window->findChild<ZRReportDialog *>();
     ASSERT_TRUE(report);
     report->reject();
+}
+
+TEST_F(LibraryWindowMenuTest, ReportAProblemFromTheListOffersCopiesOfTheSelectedDocuments)
+{
+    const QString asset = document->library()->zqAssetStoreInLibrary("%PDF-1.4\n",
+                                                                     u"paper.pdf"_s,
+                                                                     u"application/pdf"_s,
+                                                                     std::nullopt);
+    for (DocumentSchema found : liveDocuments()) {
+        if (found.title() == u"paper"_s)
+            found.setAsset(asset);
+    }
+    ASSERT_TRUE(moc().save());
+    zrInstallSupportForm();
+    QList<QVariantMap> forms;
+    zrRegisterSupportForm([&forms](const QVariantMap &context) { forms.append(context); });
+    ZRDocumentListViewController *shown = list();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->arrayController()->rowCount() == 3; }, 5000));
+    shown->tableView()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->tableView()->hasFocus(); }, 2000));
+    const QList<DocumentSchema> arranged = shown->arrayController()->arrangedDocuments();
+    for (int row = 0; row < arranged.size(); ++row) {
+        if (arranged.at(row).title() == u"paper"_s)
+            shown->tableView()->selectRow(row);
+    }
+
+    menuItem(u"doShowSupportForm:"_s)->trigger();
+    ASSERT_EQ(forms.size(), 1);
+    const QStringList offered =
+        forms.first().value(QString::fromLatin1(zrSupportDocumentsKey)).toStringList();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_TRUE(offered.first().endsWith(u".pdf"_s)) << offered.first().toStdString();
+    QFile copy(offered.first());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "%PDF-1.4\n");
+
+    // Without a selection the form offers no documents.
+    shown->arrayController()->selectionModel()->clearSelection();
+    menuItem(u"doShowSupportForm:"_s)->trigger();
+    ASSERT_EQ(forms.size(), 2);
+    EXPECT_TRUE(forms.last().value(QString::fromLatin1(zrSupportDocumentsKey)).toStringList().isEmpty());
+    zrRegisterSupportForm({});
+    ZRDocumentListViewController::setSupportFormCommand({});
 }
 
 TEST_F(LibraryWindowMenuTest, TheListsContextMenuExportsTheSelectionThroughTheWindow)

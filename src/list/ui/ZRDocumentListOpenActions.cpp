@@ -33,9 +33,22 @@ void ZRDocumentListViewController::setDocumentsCommand(const QStringList &action
     zrDocumentListServices().documentsCommand = std::move(command);
 }
 
+void ZRDocumentListViewController::setSupportFormCommand(SupportFormCommand command)
+{
+    zrDocumentListServices().supportFormCommand = std::move(command);
+}
+
 void ZRDocumentListViewController::addDocumentsCommands()
 {
     const ZRDocumentListServices &services = zrDocumentListServices();
+    // Asked for when it runs: the support form is installed once the application's support has started.
+    d->actions.add(
+        u"doShowSupportForm:"_s,
+        [this](QObject *) {
+            if (const SupportFormCommand &command = zrDocumentListServices().supportFormCommand)
+                command(selectedDocs());
+        },
+        [](QAction *) { return bool(zrDocumentListServices().supportFormCommand); });
     if (!services.documentsCommand)
         return;
     for (const QString &action : services.documentsCommandActions) {

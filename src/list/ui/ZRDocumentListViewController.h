@@ -92,6 +92,11 @@ public:
                                                 QWidget *anchor)>;
     static void setDocumentsCommand(const QStringList &actions, DocumentsCommand command);
 
+    // "doShowSupportForm:" of the lists: the support form, offering the selected documents (in selection
+    // order; none without a selection) for attaching. Enabled once installed.
+    using SupportFormCommand = std::function<void(const QList<DocumentSchema> &selected)>;
+    static void setSupportFormCommand(SupportFormCommand command);
+
     // False in the table variant, which keeps its own sort order.
     virtual bool appliesSortDescriptors() const { return true; }
 

@@ -31,6 +31,7 @@ struct ZRDocumentListServices {
     ZRDocumentListViewController::UrlOpener urlOpener;
     QStringList documentsCommandActions;
     ZRDocumentListViewController::DocumentsCommand documentsCommand;
+    ZRDocumentListViewController::SupportFormCommand supportFormCommand;
 };
 
 ZRDocumentListServices &zrDocumentListServices();

@@ -10,6 +10,9 @@
 // registered the settings' support buttons are disabled. Process-wide; main thread.
 using ZRSupportFormHandler = std::function<void(const QVariantMap &context)>;
 
+// The context's list of files the form offers to attach ("Attach Selected Documents").
+constexpr const char *zrSupportDocumentsKey = "documents";
+
 // An empty handler removes the registration.
 void zrRegisterSupportForm(ZRSupportFormHandler handler);
 bool zrHasSupportForm();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // Saves screenshots of the about window (version 3.1, build 412, with the maker's links set) and of the
-// support form with a log file and the preferences attached. Run under a display (or Xvfb) with the output
-// folder as the argument. Not part of the application.
+// support form with a log file, the preferences and a selected document attached. Run under a display (or
+// Xvfb) with the output folder as the argument. Not part of the application.
 #include "foundation/ui/ScreenshotFiles.h"
 #include "settings/ZqUserDefaults.h"
 #include "support/ZRWebLinks.h"
@@ -33,12 +33,19 @@ int main(int argc, char *argv[])
     QFile logFile(log);
     if (logFile.open(QIODevice::WriteOnly))
         logFile.write("I|* started\n");
+    // The copy of the document selected in the list when the form was asked for.
+    const QString document = folder.filePath(u"Invoice 2026-014.pdf"_s);
+    QFile documentFile(document);
+    if (documentFile.open(QIODevice::WriteOnly))
+        documentFile.write("%PDF-1.4\n");
     ZRSupportForm::Services services;
     services.defaults = &defaults;
     services.logFiles = [log] { return QStringList{log}; };
+    services.documents = {document};
     services.workFolder = folder.path();
     ZRSupportForm form(std::move(services), ZRSupportRequest::Context::fromMap({{u"attachLogs"_s, true}}));
     form.attachPreferences();
+    form.attachDocuments();
     form.findChild<QPlainTextEdit *>(u"body"_s)->setPlainText(
         u"The DATEV export stops after the first 200 documents of December."_s);
 
