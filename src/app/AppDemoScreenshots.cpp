@@ -6,6 +6,7 @@
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZROpenedLibrary.h"
 #include "create/FakeLibraryData.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ScreenshotFiles.h"
@@ -64,7 +65,7 @@ bool zrShootDemoLibrary(ZRDorvaneLibraryFactory &factory, const QString &folder,
         },
         120000);
     // Newest first, as a bookkeeper works through the year (the sort order is the last one chosen).
-    if (QAction *byDate = ZRAppDelegate::findMenuItem(window->menuBar()->actions(), u"doSortByDate:"_s))
+    if (QAction *byDate = ZRAppDelegate::findMenuItem(window->menuBar()->actions(), ZqAction::doSortByDate))
         byDate->trigger();
     ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode, nullptr, {{u"object"_s, u"all"_s}});
     zqSettleForScreenshot(2500);

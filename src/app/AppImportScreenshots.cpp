@@ -3,6 +3,7 @@
 
 #include "app/ZRAppDelegate.h"
 #include "app/ZROpenedLibrary.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ui/ScreenshotFiles.h"
 #include "foundation/ui/ZqAlertDialog.h"
@@ -94,7 +95,7 @@ bool shootScanner(ZROpenedLibrary &document, const QString &output)
         return false;
     dll.close();
     qputenv("SANE_CONFIG_DIR", configuration.path().toLocal8Bit());
-    QAction *scan = ZRAppDelegate::findMenuItem(window->menuBar()->actions(), u"doScan:"_s);
+    QAction *scan = ZRAppDelegate::findMenuItem(window->menuBar()->actions(), ZqAction::doScan);
     if (!scan)
         return false;
     scan->trigger();

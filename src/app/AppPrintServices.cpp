@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/AppPrintServices.h"
 
+#include "foundation/ZqActionNames.h"
 #include "list/ui/ZRDocumentListViewController.h"
 #include "print/ui/ZRDocumentPrinting.h"
 
@@ -11,24 +12,24 @@ using namespace Qt::StringLiterals;
 void zrInstallPrintServices()
 {
     struct PrintKind {
-        const char16_t *action;
+        QLatin1StringView action;
         bool formatted;
         bool duplex;
     };
 
     static constexpr PrintKind printKinds[] = {
-        {u"doPrint:", false, false},
-        {u"doPrintDocuments:", false, false},
-        {u"doPrintDuplex:", false, true},
-        {u"doPrintDocumentsDuplex:", false, true},
-        {u"doPrintFormatted:", true, false},
-        {u"doPrintFormattedDuplex:", true, true},
+        {ZqAction::doPrint, false, false},
+        {ZqAction::doPrintDocuments, false, false},
+        {"doPrintDuplex:"_L1, false, true},
+        {"doPrintDocumentsDuplex:"_L1, false, true},
+        {ZqAction::doPrintFormatted, true, false},
+        {"doPrintFormattedDuplex:"_L1, true, true},
     };
     // The report goes to the library window's command, which offers the whole library when the list has
     // nothing to report.
-    QStringList actions{u"doShare:"_s};
+    QStringList actions{ZqAction::doShare};
     for (const PrintKind &kind : printKinds)
-        actions.append(QString::fromUtf16(kind.action));
+        actions.append(kind.action);
     ZRDocumentListViewController::setDocumentsCommand(
         actions,
         [](const QString &action,
@@ -36,12 +37,12 @@ void zrInstallPrintServices()
            const std::shared_ptr<ZRDorvaneLibrary> &library,
            QWidget *anchor) {
             QWidget *window = anchor ? anchor->window() : nullptr;
-            if (action == u"doShare:"_s) {
+            if (action == ZqAction::doShare) {
                 zrShowShareMenu(anchor, library, documents);
                 return;
             }
             for (const PrintKind &kind : printKinds) {
-                if (action == QString::fromUtf16(kind.action))
+                if (action == kind.action)
                     zrPrintDocuments(window, library, documents, kind.formatted, kind.duplex);
             }
         });

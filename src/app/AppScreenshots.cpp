@@ -22,6 +22,7 @@
 #include "detail/ui/ZRDetailPane.h"
 #include "detail/ui/ZRInfoViewController.h"
 #include "foundation/Decimal.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ScreenshotFiles.h"
@@ -90,16 +91,17 @@ bool shootMenus(ZRDorvaneWindow &window, const QString &output)
     list->setFocus();
     list->selectRow(0);
     bool ok = zrShootOpenMenu(window, 1, {}, output + u"/library-window-edit-menu.png"_s);
-    QAction *byContact = ZRAppDelegate::findMenuItem(window.menuBar()->actions(), u"doSortByProvider:"_s);
-    QAction *descending = ZRAppDelegate::findMenuItem(window.menuBar()->actions(), u"doSortDescending:"_s);
+    QAction *byContact = ZRAppDelegate::findMenuItem(window.menuBar()->actions(), ZqAction::doSortByProvider);
+    QAction *descending =
+        ZRAppDelegate::findMenuItem(window.menuBar()->actions(), ZqAction::doSortDescending);
     if (!byContact || !descending)
         return false;
     byContact->trigger();
     descending->trigger();
     zqSettleForScreenshot(300);
     ok = zrShootOpenMenu(window,
-                         zrMenuIndexHolding(window, u"doSortByProvider:"_s),
-                         u"doSortByProvider:"_s,
+                         zrMenuIndexHolding(window, ZqAction::doSortByProvider),
+                         ZqAction::doSortByProvider,
                          output + u"/library-window-sort-menu.png"_s)
          && ok;
     return zqSaveScreenshot(window, output + u"/library-window-sorted.png"_s) && ok;

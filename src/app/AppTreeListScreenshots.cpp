@@ -2,6 +2,7 @@
 #include "app/AppTreeListScreenshots.h"
 
 #include "detail/ui/ZRIBANTextField.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ScreenshotFiles.h"
@@ -69,11 +70,11 @@ bool shootTagDrop(ZRDorvaneWindow &window, const QString &tagUid, const QString 
 // "As Table" from the View menu, then the menu open on its check mark over the table; the list again.
 bool shootTableFromViewMenu(ZRDorvaneWindow &window, const QString &file)
 {
-    const int index = zrMenuIndexHolding(window, u"doUpdateViewMode:"_s);
+    const int index = zrMenuIndexHolding(window, ZqAction::doUpdateViewMode);
     QMenu *view = index < 0 ? nullptr : window.menuBar()->actions().at(index)->menu();
     QList<QAction *> forms;
     for (QAction *entry : view ? view->actions() : QList<QAction *>()) {
-        if (entry->objectName() == u"doUpdateViewMode:"_s)
+        if (entry->objectName() == ZqAction::doUpdateViewMode)
             forms.append(entry);
     }
     if (forms.size() != 2)

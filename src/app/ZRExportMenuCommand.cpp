@@ -3,6 +3,7 @@
 
 #include "app/ZROpenedLibrary.h"
 #include "export/ui/ZRShowExportDialog.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ui/ZRActionTable.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "list/ZRDocumentArrayController.h"
@@ -84,7 +85,7 @@ QList<DocumentSchema> zrLibraryWideDocuments(ManagedObjectContext &moc)
 void zrAddExportAndReportCommands(ZRActionTable &commands, ZROpenedLibrary &document)
 {
     for (const bool report : {false, true}) {
-        const QString action = report ? u"doReport:"_s : u"doExport:"_s;
+        const QString action = report ? ZqAction::doReport : ZqAction::doExport;
         commands.add(
             action,
             [&document, report](QObject *) { showExportOrReport(document, report); },

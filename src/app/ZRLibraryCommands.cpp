@@ -4,6 +4,7 @@
 #include "app/ZRExportMenuCommand.h"
 #include "app/ZRImportPanel.h"
 #include "app/ZROpenedLibrary.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZRActionTable.h"
 #include "import/ui/ZRScannerDialog.h"
@@ -115,16 +116,17 @@ void zrAddLibraryCommands(ZRActionTable &commands, ZROpenedLibrary &document)
     const auto addCommand = [&document, &add](const QString &action, void (ZRDorvaneLibrary::*command)()) {
         add(action, [&document, command](QObject *) { (document.library().get()->*command)(); });
     };
-    addCommand(u"doSync:"_s, &ZRDorvaneLibrary::doSync);
-    addCommand(u"doSyncFull:"_s, &ZRDorvaneLibrary::doSyncFull);
-    addCommand(u"doNewEntry:"_s, &ZRDorvaneLibrary::doNewEntry);
-    addCommand(u"doSearchHelp:"_s, &ZRDorvaneLibrary::doSearchHelp);
-    addCommand(u"doOpenImportHelpPage:"_s, &ZRDorvaneLibrary::doOpenImportHelpPage);
-    add(u"doImport:"_s, [&document](QObject *) {
+    addCommand(ZqAction::doSync, &ZRDorvaneLibrary::doSync);
+    addCommand(ZqAction::doSyncFull, &ZRDorvaneLibrary::doSyncFull);
+    addCommand(ZqAction::doNewEntry, &ZRDorvaneLibrary::doNewEntry);
+    addCommand(ZqAction::doSearchHelp, &ZRDorvaneLibrary::doSearchHelp);
+    addCommand(ZqAction::doOpenImportHelpPage, &ZRDorvaneLibrary::doOpenImportHelpPage);
+    add(ZqAction::doImport, [&document](QObject *) {
         showImportChooser(document, [](QWidget *window) { return new ZRImportPanel(window); });
     });
-    add(u"doImportFolder:"_s, [&document](QObject *) { showImportChooser(document, makeImportFolderPanel); });
-    add(u"doScan:"_s, [&document](QObject *) { showScannerWindow(document); });
-    add(u"doImportMenu:"_s, [&document](QObject *sender) { popUpImportMenu(document, sender); });
+    add(ZqAction::doImportFolder,
+        [&document](QObject *) { showImportChooser(document, makeImportFolderPanel); });
+    add(ZqAction::doScan, [&document](QObject *) { showScannerWindow(document); });
+    add(ZqAction::doImportMenu, [&document](QObject *sender) { popUpImportMenu(document, sender); });
     zrAddExportAndReportCommands(commands, document);
 }

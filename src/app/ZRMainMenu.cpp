@@ -5,6 +5,7 @@
 #include "app/ZRLibraryController.h"
 #include "content/zqVisionOCR.h"
 #include "create/ui/SaveCopyMenuActions.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZRActionRouter.h"
 #include "list/ui/ZRSortMenu.h"
@@ -87,24 +88,24 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
     // The library's commands go to the library of the window (disabled while it is not ready); the
     // report, printing and sharing go to the document list shown.
     file->addSeparator();
-    routed(file, u"doNewEntry:"_s, u"app.menu.newEntry"_s, QKeySequence(u"Ctrl+Shift+N"_s));
-    routed(file, u"doImport:"_s, u"app.menu.import"_s, QKeySequence(u"Ctrl+I"_s));
-    routed(file, u"doImportFolder:"_s, u"app.menu.importFolder"_s, QKeySequence(u"Ctrl+Shift+I"_s));
-    routed(file, u"doScan:"_s, u"app.menu.scan"_s, {});
-    routed(file, u"doExport:"_s, u"app.menu.export"_s, QKeySequence(u"Ctrl+E"_s));
-    routed(file, u"doReport:"_s, u"app.menu.report"_s, {});
-    routed(file, u"doShare:"_s, u"app.menu.share"_s, {});
-    routed(file, u"doPrint:"_s, u"app.menu.print"_s, QKeySequence::Print);
+    routed(file, ZqAction::doNewEntry, u"app.menu.newEntry"_s, QKeySequence(u"Ctrl+Shift+N"_s));
+    routed(file, ZqAction::doImport, u"app.menu.import"_s, QKeySequence(u"Ctrl+I"_s));
+    routed(file, ZqAction::doImportFolder, u"app.menu.importFolder"_s, QKeySequence(u"Ctrl+Shift+I"_s));
+    routed(file, ZqAction::doScan, u"app.menu.scan"_s, {});
+    routed(file, ZqAction::doExport, u"app.menu.export"_s, QKeySequence(u"Ctrl+E"_s));
+    routed(file, ZqAction::doReport, u"app.menu.report"_s, {});
+    routed(file, ZqAction::doShare, u"app.menu.share"_s, {});
+    routed(file, ZqAction::doPrint, u"app.menu.print"_s, QKeySequence::Print);
     file->addSeparator();
     zqAddSaveCopyActions(file, [delegate = QPointer(delegate)](const QUrl &url) {
         if (delegate)
             delegate->openLibrary(url);
     });
     file->addSeparator();
-    routed(file, u"doSync:"_s, u"app.menu.syncNow"_s, {});
-    routed(file, u"doSyncFull:"_s, u"app.menu.syncFull"_s, {});
+    routed(file, ZqAction::doSync, u"app.menu.syncNow"_s, {});
+    routed(file, ZqAction::doSyncFull, u"app.menu.syncFull"_s, {});
     file->addSeparator();
-    QAction *close = addAction(file, u"performClose:"_s, u"app.menu.closeWindow"_s, QKeySequence::Close);
+    QAction *close = addAction(file, ZqAction::performClose, u"app.menu.closeWindow"_s, QKeySequence::Close);
     QObject::connect(close, &QAction::triggered, menuBar, [menuBar] {
         if (QWidget *window = menuBar->window())
             window->close();
@@ -115,17 +116,17 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
 
     QMenu *edit = menuBar->addMenu(zqLocalized(u"app.menu.edit"_s));
     router->validateOnShow(edit);
-    routed(edit, u"undo:"_s, u"app.menu.undo"_s, QKeySequence::Undo);
-    routed(edit, u"redo:"_s, u"app.menu.redo"_s, QKeySequence::Redo);
+    routed(edit, ZqAction::undo, u"app.menu.undo"_s, QKeySequence::Undo);
+    routed(edit, ZqAction::redo, u"app.menu.redo"_s, QKeySequence::Redo);
     edit->addSeparator();
-    routed(edit, u"cut:"_s, u"app.menu.cut"_s, QKeySequence::Cut);
-    routed(edit, u"copy:"_s, u"app.menu.copy"_s, QKeySequence::Copy);
-    routed(edit, u"paste:"_s, u"app.menu.paste"_s, QKeySequence::Paste);
-    routed(edit, u"selectAll:"_s, u"app.menu.selectAll"_s, QKeySequence::SelectAll);
+    routed(edit, ZqAction::cut, u"app.menu.cut"_s, QKeySequence::Cut);
+    routed(edit, ZqAction::copy, u"app.menu.copy"_s, QKeySequence::Copy);
+    routed(edit, ZqAction::paste, u"app.menu.paste"_s, QKeySequence::Paste);
+    routed(edit, ZqAction::selectAll, u"app.menu.selectAll"_s, QKeySequence::SelectAll);
     edit->addSeparator();
-    routed(edit, u"doShowSearch:"_s, u"app.menu.find"_s, QKeySequence::Find);
+    routed(edit, ZqAction::doShowSearch, u"app.menu.find"_s, QKeySequence::Find);
     routed(edit,
-           u"doShowSearchUsingClipboard:"_s,
+           ZqAction::doShowSearchUsingClipboard,
            u"app.menu.findClipboard"_s,
            QKeySequence(u"Ctrl+Shift+F"_s));
     edit->addSeparator();
@@ -142,8 +143,9 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
     QMenu *view = menuBar->addMenu(zqLocalized(u"app.menu.view"_s));
     // The source tree answers these while a library window shows it, and checks the form shown now; the
     // item's data is the view mode it chooses.
-    routed(view, u"doUpdateViewMode:"_s, u"app.menu.viewAsList"_s, QKeySequence(u"Ctrl+1"_s))->setData(0);
-    routed(view, u"doUpdateViewMode:"_s, u"app.menu.viewAsTable"_s, QKeySequence(u"Ctrl+2"_s))->setData(1);
+    routed(view, ZqAction::doUpdateViewMode, u"app.menu.viewAsList"_s, QKeySequence(u"Ctrl+1"_s))->setData(0);
+    routed(view, ZqAction::doUpdateViewMode, u"app.menu.viewAsTable"_s, QKeySequence(u"Ctrl+2"_s))
+        ->setData(1);
     view->addSeparator();
     QMenu *sort = view->addMenu(zqLocalized(u"Sort By"_s));
     sort->menuAction()->setObjectName(u"sortMenu"_s);
@@ -155,15 +157,15 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
     router->validateOnShow(sort);
     // The dashboard answers these while it is shown.
     view->addSeparator();
-    routed(view, u"doSaveDashboardAsPDF:"_s, u"app.menu.saveDashboardAsPdf"_s, {});
-    routed(view, u"doPrintDashboard:"_s, u"app.menu.printDashboard"_s, {});
-    routed(view, u"doShowWebApp:"_s, u"app.menu.showWebApp"_s, {});
+    routed(view, ZqAction::doSaveDashboardAsPDF, u"app.menu.saveDashboardAsPdf"_s, {});
+    routed(view, ZqAction::doPrintDashboard, u"app.menu.printDashboard"_s, {});
+    routed(view, ZqAction::doShowWebApp, u"app.menu.showWebApp"_s, {});
     router->validateOnShow(view);
 
     QMenu *help = menuBar->addMenu(zqLocalized(u"app.menu.help"_s));
     router->validateOnShow(help);
-    routed(help, u"doSearchHelp:"_s, u"app.menu.searchHelp"_s, QKeySequence::HelpContents);
-    routed(help, u"doOpenImportHelpPage:"_s, u"app.menu.importHelp"_s, {});
+    routed(help, ZqAction::doSearchHelp, u"app.menu.searchHelp"_s, QKeySequence::HelpContents);
+    routed(help, ZqAction::doOpenImportHelpPage, u"app.menu.importHelp"_s, {});
     // Sent to the focused window first: a focused document list offers its selected documents.
     zrAddSupportHelpItems(help, ZqUserDefaults::standard(), [] {
         if (!ZRActionRouter::sendActionFrom(u"doShowSupportForm:"_s, nullptr))

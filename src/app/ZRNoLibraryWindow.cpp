@@ -4,6 +4,7 @@
 #include "app/ZRAppDelegate.h"
 #include "app/ZRLibraryController.h"
 #include "app/ZRMainMenu.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqLocalizedString.h"
 
@@ -72,7 +73,7 @@ ZRNoLibraryWindow::ZRNoLibraryWindow(ZRAppDelegate *delegate, QWidget *parent)
     setWindowTitle(zqBundleName());
     ZRMainMenu::populate(menuBar(), delegate);
     // This window stands for the application while no library is open: Close Window would leave none.
-    if (QAction *close = ZRAppDelegate::findMenuItem(menuBar()->actions(), u"performClose:"_s))
+    if (QAction *close = ZRAppDelegate::findMenuItem(menuBar()->actions(), ZqAction::performClose))
         close->setEnabled(false);
 
     auto *title = new QLabel(zqBundleName());

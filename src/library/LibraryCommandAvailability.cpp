@@ -1,23 +1,25 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "library/LibraryCommandAvailability.h"
 
+#include "foundation/ZqActionNames.h"
+
 using namespace Qt::StringLiterals;
 
 const QStringList &LibraryCommandAvailability::readyOnlyActions()
 {
     static const QStringList actions{
-        u"doSaveCopyToFolder:"_s,
-        u"doSaveCopyTo:"_s,
-        u"doSync:"_s,
-        u"doSyncFull:"_s,
-        u"doImport:"_s,
-        u"doImportFolder:"_s,
-        u"doScan:"_s,
-        u"doImportMenu:"_s,
+        ZqAction::doSaveCopyToFolder,
+        ZqAction::doSaveCopyTo,
+        ZqAction::doSync,
+        ZqAction::doSyncFull,
+        ZqAction::doImport,
+        ZqAction::doImportFolder,
+        ZqAction::doScan,
+        ZqAction::doImportMenu,
         u"doImportFromGrandTotal:"_s,
-        u"doExport:"_s,
-        u"doReport:"_s,
-        u"doNewEntry:"_s,
+        ZqAction::doExport,
+        ZqAction::doReport,
+        ZqAction::doNewEntry,
         u"doTrashDeletePermanentlyAll:"_s,
         u"doAddSearchTerm:"_s,
     };

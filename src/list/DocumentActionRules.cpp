@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "list/DocumentActionRules.h"
 
+#include "foundation/ZqActionNames.h"
+
 #include <QUrl>
 
 #include <algorithm>
@@ -50,13 +52,13 @@ std::optional<QUrl> zrDocumentSourceUrl(const DocumentSchema &document)
 
 bool zrIsDocumentActionHidden(const QString &action, const DocumentActionState &state)
 {
-    if (action == u"doConfirmAndPaid:")
+    if (action == ZqAction::doConfirmAndPaid)
         return !state.showPayment.value_or(false);
-    if (action == u"doMergeDocuments:")
+    if (action == ZqAction::doMergeDocuments)
         return revisionSafetyOn(state);
-    if (action == u"doTrash:")
+    if (action == ZqAction::doTrash)
         return std::all_of(state.selection.cbegin(), state.selection.cend(), isArchived);
-    if (action == u"doTrashRestore:" || action == u"doTrashDeletePermanently:")
+    if (action == ZqAction::doTrashRestore || action == ZqAction::doTrashDeletePermanently)
         return !any(state, isArchived);
     return false;
 }
@@ -67,49 +69,49 @@ std::optional<bool> zrIsDocumentActionEnabled(const QString &action, const Docum
     const auto unpaidEntry = [](const DocumentSchema &document) {
         return !document.paymentDate().isValid() && document.zqReadIsReceipt();
     };
-    if (action == u"copy:" || action == u"doDuplicateEntry:" || action == u"doFlag:")
+    if (action == ZqAction::copy || action == ZqAction::doDuplicateEntry || action == ZqAction::doFlag)
         return !state.selection.isEmpty();
-    if (action == u"doMenuOpenFiles:")
+    if (action == ZqAction::doMenuOpenFiles)
         return any(state, [](const DocumentSchema &document) { return !document.asset().isEmpty(); });
-    if (action == u"doMenuOpenOriginalFiles:") {
+    if (action == ZqAction::doMenuOpenOriginalFiles) {
         return state.originalFileExists && any(state, [&state](const DocumentSchema &document) {
                    return !document.assetOriginal().isEmpty()
                           && state.originalFileExists(document.assetOriginal());
                });
     }
-    if (action == u"doMenuOpenOriginalSourceFiles:")
+    if (action == ZqAction::doMenuOpenOriginalSourceFiles)
         return any(state,
                    [](const DocumentSchema &document) { return zrDocumentSourceUrl(document).has_value(); });
-    if (action == u"doMenuShowOriginalSourceFiles:") {
+    if (action == ZqAction::doMenuShowOriginalSourceFiles) {
         return any(state, [](const DocumentSchema &document) {
             const std::optional<QUrl> url = zrDocumentSourceUrl(document);
             return url && url->isLocalFile();
         });
     }
-    if (action == u"doConfirm:")
+    if (action == ZqAction::doConfirm)
         return any(state, [](const DocumentSchema &document) { return !document.confirmed(); });
-    if (action == u"doConfirmAndPaid:") {
+    if (action == ZqAction::doConfirmAndPaid) {
         return state.showPayment.value_or(false) && any(state, [](const DocumentSchema &document) {
                    return !document.confirmed() && document.zqReadIsReceipt();
                });
     }
-    if (action == u"doUnconfirm:") {
+    if (action == ZqAction::doUnconfirm) {
         return any(state, [&state](const DocumentSchema &document) {
             return document.confirmed() && !state.isLocked(document);
         });
     }
-    if (action == u"doMenuPaid:" || action == u"doMenuPaidToday:")
+    if (action == ZqAction::doMenuPaid || action == ZqAction::doMenuPaidToday)
         return any(state, unpaidEntry);
-    if (action == u"doMenuCredit:" || action == u"doMenuDebit:" || action == u"doMenuDocument:"
-        || action == u"doTrash:")
+    if (action == ZqAction::doMenuCredit || action == ZqAction::doMenuDebit
+        || action == ZqAction::doMenuDocument || action == ZqAction::doTrash)
         return any(state, unlocked);
-    if (action == u"doMergeDocuments:")
+    if (action == ZqAction::doMergeDocuments)
         return zrCanMergeDocuments(state);
     // Offered for the documents in the trash only, in every menu: a main-menu item has no visibility rule
     // to keep it from a selection without them.
-    if (action == u"doTrashRestore:" || action == u"doTrashDeletePermanently:")
+    if (action == ZqAction::doTrashRestore || action == ZqAction::doTrashDeletePermanently)
         return any(state, isArchived);
-    if (action == u"doNewEntry:")
+    if (action == ZqAction::doNewEntry)
         return state.canAdd;
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "support/ZRWebLinks.h"
 
+#include "foundation/ZqActionNames.h"
 #include "model/ZqHelpLink.h"
 #include "settings/ZqUserDefaults.h"
 
@@ -22,7 +23,7 @@ QUrl fromSetting(const ZqUserDefaults &defaults, const char *key, const QString 
 QList<Page> helpMenuPages()
 {
     return {
-        {u"doShowHelp:"_s, u"support.menu.help"_s},
+        {ZqAction::doShowHelp, u"support.menu.help"_s},
         {u"doShowNewsletter:"_s, u"support.menu.newsletter"_s},
         {u"doShowVideos:"_s, u"support.menu.videos"_s},
         {u"doShowTwitter:"_s, u"support.menu.socialProfile"_s},
@@ -36,7 +37,7 @@ QList<Page> helpMenuPages()
 QUrl address(const QString &action, const ZqUserDefaults &defaults)
 {
     // The revision help is the help page itself; both lead to the site, or to the installed help.
-    if (action == u"doShowHelp:" || action == u"doShowRevisionHelp:")
+    if (action == ZqAction::doShowHelp || action == u"doShowRevisionHelp:")
         return zqHelpLink(QString());
     if (action == u"doShowNewsletter:")
         return fromSetting(defaults, newsletterKey, u"ref=app"_s);

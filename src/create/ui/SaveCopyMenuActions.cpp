@@ -2,6 +2,7 @@
 #include "create/ui/SaveCopyMenuActions.h"
 
 #include "create/ui/ZqLibraryCopyFlow.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqLocalizedString.h"
 #include "library/ZRCurrentLibrary.h"
 #include "library/ZRDorvaneLibrary.h"
@@ -12,9 +13,9 @@
 
 void zqAddSaveCopyActions(QMenu *menu, ZqLibraryCopyJob::OpenLibrary openLibrary)
 {
-    const auto add = [menu, openLibrary](const char *name, const char *textKey, bool isFolder) {
+    const auto add = [menu, openLibrary](QLatin1StringView name, const char *textKey, bool isFolder) {
         QAction *action = menu->addAction(zqLocalized(QString::fromLatin1(textKey)));
-        action->setObjectName(QString::fromLatin1(name));
+        action->setObjectName(name);
         QObject::connect(action, &QAction::triggered, menu, [openLibrary, isFolder] {
             zqSaveCopyAs(currentLibrary(), isFolder, QApplication::activeWindow(), openLibrary);
         });
@@ -23,6 +24,6 @@ void zqAddSaveCopyActions(QMenu *menu, ZqLibraryCopyJob::OpenLibrary openLibrary
             action->setEnabled(library && library->libraryState() == LibraryState::ready);
         });
     };
-    add("doSaveCopyTo:", "app.menu.saveCopy", false);
-    add("doSaveCopyToFolder:", "app.menu.saveCopyToFolder", true);
+    add(ZqAction::doSaveCopyTo, "app.menu.saveCopy", false);
+    add(ZqAction::doSaveCopyToFolder, "app.menu.saveCopyToFolder", true);
 }

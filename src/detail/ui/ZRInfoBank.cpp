@@ -8,6 +8,7 @@
 #include "banking/ZRPaymentReason.h"
 #include "banking/ZRSepaTransfer.h"
 #include "detail/ui/ZRIBANTextField.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
@@ -438,7 +439,7 @@ void ZRInfoBank::showError(const ZRPaymentError &error)
     }
     const int answer = zqRunAlert(alert);
     if (!alert.buttons.isEmpty() && answer == zqAlertFirstButtonResponse && isViewLoaded())
-        ZRActionRouter::sendActionFrom(u"doShowLibrarySettings:"_s, view());
+        ZRActionRouter::sendActionFrom(ZqAction::doShowLibrarySettings, view());
 }
 
 void ZRInfoBank::showBankingHelp()

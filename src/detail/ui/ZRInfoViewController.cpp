@@ -6,6 +6,7 @@
 #include "detail/ui/ZRInfoSidebarSlot.h"
 #include "detail/ui/ZRInfoViewControllerPrivate.h"
 #include "detail/ui/ZqListedView.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqIsDebug.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
@@ -70,7 +71,8 @@ ZRInfoViewController::ZRInfoViewController(const std::shared_ptr<ZRDorvaneLibrar
     const QPointer<ZRInfoViewController> self(this);
     d->footer->onConfirm = [self](bool paid) {
         if (self)
-            ZRActionRouter::sendActionFrom(paid ? u"doConfirmAndPaid:"_s : u"doConfirm:"_s, self->view());
+            ZRActionRouter::sendActionFrom(paid ? ZqAction::doConfirmAndPaid : ZqAction::doConfirm,
+                                           self->view());
     };
     d->footer->onUnlock = [self] {
         if (self)

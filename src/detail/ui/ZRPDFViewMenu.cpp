@@ -6,6 +6,7 @@
 #include "detail/ui/ZRPDFView.h"
 #include "detail/ui/ZRPDFViewPrivate.h"
 #include "detail/ui/ZRPageOperations.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
@@ -28,7 +29,7 @@ namespace
 const QList<std::pair<QString, ZRPDFDisplayMode>> &modeActions()
 {
     static const QList<std::pair<QString, ZRPDFDisplayMode>> actions{
-        {u"setPDFDisplayModeSingle:"_s, ZRPDFDisplayMode::singlePage},
+        {ZqAction::setPDFDisplayModeSingle, ZRPDFDisplayMode::singlePage},
         {u"setPDFDisplayModeSingleContinuous:"_s, ZRPDFDisplayMode::singlePageContinuous},
         {u"setPDFDisplayModeTwoUp:"_s, ZRPDFDisplayMode::twoUp},
         {u"setPDFDisplayModeTwoUpContinuous:"_s, ZRPDFDisplayMode::twoUpContinuous},
@@ -96,7 +97,7 @@ const QStringList &viewActions()
                                      u"togglePDFControlsHUD:"_s,
                                      u"zoomIn:"_s,
                                      u"zoomOut:"_s,
-                                     u"copy:"_s,
+                                     ZqAction::copy,
                                      u"doCreatePayment:"_s};
     return actions;
 }
@@ -134,7 +135,7 @@ void ZRPDFView::performAction(const QString &action, QObject *sender)
         zoomIn();
     else if (action == u"zoomOut:"_s)
         zoomOut();
-    else if (action == u"copy:"_s && hasSelection())
+    else if (action == ZqAction::copy && hasSelection())
         QGuiApplication::clipboard()->setText(d->selection->read.text);
     if (!d->viewController)
         return;
@@ -187,7 +188,7 @@ bool ZRPDFView::validateAction(const QString &action, QAction *item)
         check(controlsHUDEnabled());
         return true;
     }
-    if (action == u"copy:"_s)
+    if (action == ZqAction::copy)
         return hasSelection();
     if (action == u"doSetAmount:"_s)
         return d->viewController && d->viewController->isPointerInsideOfButton() >= 1;
@@ -275,14 +276,14 @@ std::unique_ptr<QMenu> ZRPDFView::menuForPosition(QPoint viewportPoint)
     menu->addSeparator();
 
     // What the view itself offers.
-    add(localized("Copy"), u"copy:"_s);
+    add(localized("Copy"), ZqAction::copy);
     menu->addSeparator();
     add(localized("Zoom In"), u"zoomIn:"_s);
     add(localized("Zoom Out"), u"zoomOut:"_s);
     add(localized("Actual Size"), u"setPDFActualSize:"_s);
     add(localized("Automatically Resize"), u"togglePDFAutoScales:"_s);
     menu->addSeparator();
-    add(localized("Single Page"), u"setPDFDisplayModeSingle:"_s);
+    add(localized("Single Page"), ZqAction::setPDFDisplayModeSingle);
     add(localized("Single Page Continuous"), u"setPDFDisplayModeSingleContinuous:"_s);
     add(localized("Two Pages"), u"setPDFDisplayModeTwoUp:"_s);
     add(localized("Two Pages Continuous"), u"setPDFDisplayModeTwoUpContinuous:"_s);

@@ -3,6 +3,7 @@
 #include "detail/ui/ZRPDFView.h"
 #include "detail/ui/ZRPageOperations.h"
 #include "detail/ui/ZqContextMenuItem.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqLocalizedString.h"
 
 #include <QIcon>
@@ -36,14 +37,14 @@ std::unique_ptr<QMenu> zrMakePageMenu(ZRPDFView &view, bool withImages)
         menu->addAction(item);
     };
     menu->addSeparator();
-    add("Move page up", u"doPDFPageMoveUp:"_s, "go-up", index > 0);
-    add("Move page down", u"doPDFPageMoveDown:"_s, "go-down", index < count - 1);
+    add("Move page up", ZqAction::doPDFPageMoveUp, "go-up", index > 0);
+    add("Move page down", ZqAction::doPDFPageMoveDown, "go-down", index < count - 1);
     menu->addSeparator();
-    add("Rotate page to the left", u"doPDFPageRotateLeft:"_s, "object-rotate-left", true);
-    add("Rotate page to the right", u"doPDFPageRotateRight:"_s, "object-rotate-right", true);
-    add("Remove page", u"doPDFPageRemove:"_s, "edit-delete", count > 1);
+    add("Rotate page to the left", ZqAction::doPDFPageRotateLeft, "object-rotate-left", true);
+    add("Rotate page to the right", ZqAction::doPDFPageRotateRight, "object-rotate-right", true);
+    add("Remove page", ZqAction::doPDFPageRemove, "edit-delete", count > 1);
     menu->addSeparator();
-    add("Append PDF document...", u"doPDFAppend:"_s, "list-add", true);
-    add("Remove PDF document", u"doPDFRemove:"_s, "list-remove", true);
+    add("Append PDF document...", ZqAction::doPDFAppend, "list-add", true);
+    add("Remove PDF document", ZqAction::doPDFRemove, "list-remove", true);
     return menu;
 }

@@ -9,6 +9,7 @@
 #include "detail/ui/ZRPDFWriteBack.h"
 #include "detail/ui/ZqContextMenuItem.h"
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
@@ -27,13 +28,13 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-const QString rotateLeft = u"doPDFPageRotateLeft:"_s;
-const QString rotateRight = u"doPDFPageRotateRight:"_s;
-const QString removePage = u"doPDFPageRemove:"_s;
-const QString moveUp = u"doPDFPageMoveUp:"_s;
-const QString moveDown = u"doPDFPageMoveDown:"_s;
-const QString append = u"doPDFAppend:"_s;
-const QString removeDocument = u"doPDFRemove:"_s;
+const QString rotateLeft = ZqAction::doPDFPageRotateLeft;
+const QString rotateRight = ZqAction::doPDFPageRotateRight;
+const QString removePage = ZqAction::doPDFPageRemove;
+const QString moveUp = ZqAction::doPDFPageMoveUp;
+const QString moveDown = ZqAction::doPDFPageMoveDown;
+const QString append = ZqAction::doPDFAppend;
+const QString removeDocument = ZqAction::doPDFRemove;
 
 // The name of the stored file says what changed.
 const QHash<QString, QString> &writeBackReasons()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ui/ZRTextEditingTarget.h"
 
+#include "foundation/ZqActionNames.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -12,11 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-const QString cutAction = u"cut:"_s;
-const QString copyAction = u"copy:"_s;
-const QString pasteAction = u"paste:"_s;
-const QString selectAllAction = u"selectAll:"_s;
 
 bool clipboardHasText()
 {
@@ -53,13 +50,13 @@ TextState stateOf(QWidget *widget)
 
 template <typename Editor> void perform(Editor *editor, const QString &action)
 {
-    if (action == cutAction)
+    if (action == ZqAction::cut)
         editor->cut();
-    else if (action == copyAction)
+    else if (action == ZqAction::copy)
         editor->copy();
-    else if (action == pasteAction)
+    else if (action == ZqAction::paste)
         editor->paste();
-    else if (action == selectAllAction)
+    else if (action == ZqAction::selectAll)
         editor->selectAll();
 }
 
@@ -83,7 +80,8 @@ ZRTextEditingTarget *ZRTextEditingTarget::forWidget(QWidget *widget)
 
 bool ZRTextEditingTarget::respondsToAction(const QString &action) const
 {
-    return action == cutAction || action == copyAction || action == pasteAction || action == selectAllAction;
+    return action == ZqAction::cut || action == ZqAction::copy || action == ZqAction::paste
+           || action == ZqAction::selectAll;
 }
 
 void ZRTextEditingTarget::performAction(const QString &action, QObject *)
@@ -101,13 +99,13 @@ bool ZRTextEditingTarget::validateAction(const QString &action, QAction *)
     if (!m_widget)
         return false;
     const TextState state = stateOf(m_widget);
-    if (action == cutAction)
+    if (action == ZqAction::cut)
         return state.hasSelection && state.editable && state.copyable;
-    if (action == copyAction)
+    if (action == ZqAction::copy)
         return state.hasSelection && state.copyable;
-    if (action == pasteAction)
+    if (action == ZqAction::paste)
         return state.editable && clipboardHasText();
-    if (action == selectAllAction)
+    if (action == ZqAction::selectAll)
         return state.hasText;
     return false;
 }

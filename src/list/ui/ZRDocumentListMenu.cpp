@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // The members of the document list that make its context menu, judge its items and merge documents.
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
@@ -26,30 +27,30 @@ namespace
 {
 
 struct DocumentAction {
-    const char *name;
+    QLatin1StringView name;
     void (ZRDocumentListViewController::*perform)();
 };
 
 const DocumentAction documentActions[] = {
-    {"doNewEntry:", &ZRDocumentListViewController::doNewEntry},
-    {"doDuplicateEntry:", &ZRDocumentListViewController::doDuplicateEntry},
-    {"doConfirm:", &ZRDocumentListViewController::doConfirm},
-    {"doConfirmAndPaid:", &ZRDocumentListViewController::doConfirmAndPaid},
-    {"doUnconfirm:", &ZRDocumentListViewController::doUnconfirm},
-    {"doFlag:", &ZRDocumentListViewController::doFlag},
-    {"doMenuCredit:", &ZRDocumentListViewController::doMenuCredit},
-    {"doMenuDebit:", &ZRDocumentListViewController::doMenuDebit},
-    {"doMenuDocument:", &ZRDocumentListViewController::doMenuDocument},
-    {"doMenuPaid:", &ZRDocumentListViewController::doMenuPaid},
-    {"doMenuPaidToday:", &ZRDocumentListViewController::doMenuPaidToday},
-    {"doTrash:", &ZRDocumentListViewController::doTrash},
-    {"doTrashRestore:", &ZRDocumentListViewController::doTrashRestore},
-    {"doTrashDeletePermanently:", &ZRDocumentListViewController::doTrashDeletePermanently},
-    {"doMenuOpenFiles:", &ZRDocumentListViewController::doMenuOpenFiles},
-    {"doMenuOpenOriginalFiles:", &ZRDocumentListViewController::doMenuOpenOriginalFiles},
-    {"doMenuOpenOriginalSourceFiles:", &ZRDocumentListViewController::doMenuOpenOriginalSourceFiles},
-    {"doMenuShowOriginalSourceFiles:", &ZRDocumentListViewController::doMenuShowOriginalSourceFiles},
-    {"doMergeDocuments:", &ZRDocumentListViewController::doMergeDocuments},
+    {ZqAction::doNewEntry, &ZRDocumentListViewController::doNewEntry},
+    {ZqAction::doDuplicateEntry, &ZRDocumentListViewController::doDuplicateEntry},
+    {ZqAction::doConfirm, &ZRDocumentListViewController::doConfirm},
+    {ZqAction::doConfirmAndPaid, &ZRDocumentListViewController::doConfirmAndPaid},
+    {ZqAction::doUnconfirm, &ZRDocumentListViewController::doUnconfirm},
+    {ZqAction::doFlag, &ZRDocumentListViewController::doFlag},
+    {ZqAction::doMenuCredit, &ZRDocumentListViewController::doMenuCredit},
+    {ZqAction::doMenuDebit, &ZRDocumentListViewController::doMenuDebit},
+    {ZqAction::doMenuDocument, &ZRDocumentListViewController::doMenuDocument},
+    {ZqAction::doMenuPaid, &ZRDocumentListViewController::doMenuPaid},
+    {ZqAction::doMenuPaidToday, &ZRDocumentListViewController::doMenuPaidToday},
+    {ZqAction::doTrash, &ZRDocumentListViewController::doTrash},
+    {ZqAction::doTrashRestore, &ZRDocumentListViewController::doTrashRestore},
+    {ZqAction::doTrashDeletePermanently, &ZRDocumentListViewController::doTrashDeletePermanently},
+    {ZqAction::doMenuOpenFiles, &ZRDocumentListViewController::doMenuOpenFiles},
+    {ZqAction::doMenuOpenOriginalFiles, &ZRDocumentListViewController::doMenuOpenOriginalFiles},
+    {ZqAction::doMenuOpenOriginalSourceFiles, &ZRDocumentListViewController::doMenuOpenOriginalSourceFiles},
+    {ZqAction::doMenuShowOriginalSourceFiles, &ZRDocumentListViewController::doMenuShowOriginalSourceFiles},
+    {ZqAction::doMergeDocuments, &ZRDocumentListViewController::doMergeDocuments},
 };
 
 bool storedFileExists(const QString &assetReference)
@@ -74,7 +75,7 @@ void forEachItem(QMenu *menu, const std::function<void(QAction *)> &visit)
 void ZRDocumentListViewController::addDocumentActions()
 {
     for (const DocumentAction &entry : documentActions) {
-        const QString name = QString::fromLatin1(entry.name);
+        const QString name = entry.name;
         d->actions.add(
             name,
             [this, perform = entry.perform](QObject *) { (this->*perform)(); },
@@ -83,9 +84,11 @@ void ZRDocumentListViewController::addDocumentActions()
             });
     }
     d->actions.add(
-        u"copy:"_s,
+        ZqAction::copy,
         [this](QObject *) { copy(); },
-        [this](QAction *) { return zrIsDocumentActionEnabled(u"copy:"_s, actionState()).value_or(false); });
+        [this](QAction *) {
+            return zrIsDocumentActionEnabled(ZqAction::copy, actionState()).value_or(false);
+        });
 }
 
 DocumentActionState ZRDocumentListViewController::actionState() const

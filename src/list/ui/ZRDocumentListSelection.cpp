@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // The members of the document list that move or use its selection.
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ZRTableView.h"
@@ -161,9 +162,9 @@ void ZRDocumentListViewController::setSearchField(QWidget *field)
 
 bool ZRDocumentListViewController::doCommandBySelector(const QString &command)
 {
-    if (command == u"moveUp:")
+    if (command == ZqAction::moveUp)
         doMoveUp();
-    else if (command == u"moveDown:")
+    else if (command == ZqAction::moveDown)
         doMoveDown();
     else
         return false;
@@ -176,7 +177,7 @@ bool ZRDocumentListViewController::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         // The arrow keys move through the list while the field keeps the focus and its caret.
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            doCommandBySelector(key == Qt::Key_Up ? u"moveUp:"_s : u"moveDown:"_s);
+            doCommandBySelector(key == Qt::Key_Up ? ZqAction::moveUp : ZqAction::moveDown);
             return true;
         }
     }

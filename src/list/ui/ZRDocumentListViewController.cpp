@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "list/ui/ZRDocumentListViewController.h"
 
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationNames.h"
@@ -469,19 +470,19 @@ namespace
 {
 
 struct SortEntry {
-    const char *action;
+    QLatin1StringView action;
     const char *field;
     void (ZRDocumentListViewController::*perform)();
 };
 
 const SortEntry sortFields[] = {
-    {"doSortByDate:", "date", &ZRDocumentListViewController::doSortByDate},
-    {"doSortByPaymentDate:", "paymentDate", &ZRDocumentListViewController::doSortByPaymentDate},
-    {"doSortByGross:", "gross", &ZRDocumentListViewController::doSortByGross},
-    {"doSortByCurrency:", "currencyCode", &ZRDocumentListViewController::doSortByCurrency},
-    {"doSortByProvider:", "zqContact.title", &ZRDocumentListViewController::doSortByProvider},
-    {"doSortByCategory:", "zqCategory.title", &ZRDocumentListViewController::doSortByCategory},
-    {"doSortByUpdated:", "dateUpdated", &ZRDocumentListViewController::doSortByUpdated},
+    {ZqAction::doSortByDate, "date", &ZRDocumentListViewController::doSortByDate},
+    {ZqAction::doSortByPaymentDate, "paymentDate", &ZRDocumentListViewController::doSortByPaymentDate},
+    {ZqAction::doSortByGross, "gross", &ZRDocumentListViewController::doSortByGross},
+    {ZqAction::doSortByCurrency, "currencyCode", &ZRDocumentListViewController::doSortByCurrency},
+    {ZqAction::doSortByProvider, "zqContact.title", &ZRDocumentListViewController::doSortByProvider},
+    {ZqAction::doSortByCategory, "zqCategory.title", &ZRDocumentListViewController::doSortByCategory},
+    {ZqAction::doSortByUpdated, "dateUpdated", &ZRDocumentListViewController::doSortByUpdated},
 };
 
 } // namespace
@@ -500,24 +501,24 @@ void ZRDocumentListViewController::addActions()
     for (const SortEntry &entry : sortFields) {
         const QString field = QString::fromLatin1(entry.field);
         d->actions.add(
-            QString::fromLatin1(entry.action),
+            entry.action,
             [this, perform = entry.perform](QObject *) { (this->*perform)(); },
             [this, field, checks](QAction *item) { return checks(d->sortByField == field)(item); });
     }
     d->actions.add(
-        u"doSortAscending:"_s,
+        ZqAction::doSortAscending,
         [this](QObject *) { doSortAscending(); },
         [this, checks](QAction *item) { return checks(d->sortAscending)(item); });
     d->actions.add(
-        u"doSortDescending:"_s,
+        ZqAction::doSortDescending,
         [this](QObject *) { doSortDescending(); },
         [this, checks](QAction *item) { return checks(!d->sortAscending)(item); });
-    d->actions.add(u"doMoveUp:"_s, [this](QObject *) { doMoveUp(); });
-    d->actions.add(u"doMoveDown:"_s, [this](QObject *) { doMoveDown(); });
+    d->actions.add(ZqAction::doMoveUp, [this](QObject *) { doMoveUp(); });
+    d->actions.add(ZqAction::doMoveDown, [this](QObject *) { doMoveDown(); });
     d->actions.add(u"doShowDashboard:"_s, [this](QObject *) { doShowDashboard(); });
     // Edit > Select All does what Ctrl+A in the list does; a focused text field answers it first.
     d->actions.add(
-        u"selectAll:"_s,
+        ZqAction::selectAll,
         [this](QObject *) {
             if (d->tableView)
                 d->tableView->selectAll();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "list/ui/ZRSortMenu.h"
 
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqLocalizedString.h"
 
 #include <QAction>
@@ -12,29 +13,29 @@ namespace
 {
 
 struct SortItem {
-    const char16_t *action;
+    QLatin1StringView action;
     const char16_t *titleKey;
 };
 
 constexpr SortItem fieldItems[] = {
-    {u"doSortByDate:", u"Date"},
-    {u"doSortByPaymentDate:", u"Payment Date"},
-    {u"doSortByGross:", u"Amount"},
-    {u"doSortByCurrency:", u"Currency"},
-    {u"doSortByProvider:", u"Contact"},
-    {u"doSortByCategory:", u"Category"},
-    {u"doSortByUpdated:", u"Last Modified"},
+    {ZqAction::doSortByDate, u"Date"},
+    {ZqAction::doSortByPaymentDate, u"Payment Date"},
+    {ZqAction::doSortByGross, u"Amount"},
+    {ZqAction::doSortByCurrency, u"Currency"},
+    {ZqAction::doSortByProvider, u"Contact"},
+    {ZqAction::doSortByCategory, u"Category"},
+    {ZqAction::doSortByUpdated, u"Last Modified"},
 };
 
 constexpr SortItem directionItems[] = {
-    {u"doSortAscending:", u"Ascending"},
-    {u"doSortDescending:", u"Descending"},
+    {ZqAction::doSortAscending, u"Ascending"},
+    {ZqAction::doSortDescending, u"Descending"},
 };
 
 void addItem(QMenu *menu, const SortItem &entry)
 {
     QAction *item = menu->addAction(zqLocalized(QString::fromUtf16(entry.titleKey)));
-    item->setObjectName(QString::fromUtf16(entry.action));
+    item->setObjectName(entry.action);
     item->setCheckable(true);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "support/ui/ZRHelpMenuItems.h"
 
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
@@ -54,7 +55,7 @@ void zrAddSupportHelpItems(QMenu *help, const ZqUserDefaults &defaults, std::fun
         QObject::connect(support, &QAction::triggered, help, std::move(showSupportForm));
     }
     QAction *about = help->addAction(zqLocalized(u"support.menu.about"_s));
-    about->setObjectName(u"doShowAboutWindow:"_s);
+    about->setObjectName(ZqAction::doShowAboutWindow);
     about->setMenuRole(QAction::AboutRole);
     QObject::connect(about, &QAction::triggered, help, [] { ZRAboutWindow::showShared(); });
 }

@@ -2,6 +2,7 @@
 #include "web/ui/ZRDashboardVue.h"
 
 #include "export/ui/ZRShowExportDialog.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqAppFolders.h"
 #include "foundation/ZqDebouncer.h"
@@ -429,21 +430,22 @@ std::optional<QString> ZRDashboardVue::writeTaxHandOff() const
 
 bool ZRDashboardVue::respondsToAction(const QString &action) const
 {
-    return action == u"doExport:"_s || action == u"doReport:"_s || action == u"doSaveDashboardAsPDF:"_s
-           || action == u"doPrintDashboard:"_s || action == u"doShowWebApp:"_s;
+    return action == ZqAction::doExport || action == ZqAction::doReport
+           || action == ZqAction::doSaveDashboardAsPDF || action == ZqAction::doPrintDashboard
+           || action == ZqAction::doShowWebApp;
 }
 
 void ZRDashboardVue::performAction(const QString &action, QObject *)
 {
-    if (action == u"doExport:"_s) {
+    if (action == ZqAction::doExport) {
         doExport();
-    } else if (action == u"doReport:"_s) {
+    } else if (action == ZqAction::doReport) {
         doReport();
-    } else if (action == u"doSaveDashboardAsPDF:"_s) {
+    } else if (action == ZqAction::doSaveDashboardAsPDF) {
         doSaveDashboardAsPDF();
-    } else if (action == u"doPrintDashboard:"_s) {
+    } else if (action == ZqAction::doPrintDashboard) {
         doPrintDashboard();
-    } else if (action == u"doShowWebApp:"_s) {
+    } else if (action == ZqAction::doShowWebApp) {
         const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
         if (!library)
             return;

@@ -2,6 +2,7 @@
 #include "window/ui/ZRDorvaneWindow.h"
 
 #include "foundation/ZRUndoManager.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
@@ -146,8 +147,8 @@ void ZRDorvaneWindow::registerDraggedTypes()
 
 bool ZRDorvaneWindow::respondsToAction(const QString &action) const
 {
-    return action == u"doUpdateWindowTitle:"_s || action == u"toggleToolbarShown:"_s || action == u"undo:"_s
-           || action == u"redo:"_s;
+    return action == u"doUpdateWindowTitle:"_s || action == u"toggleToolbarShown:"_s
+           || action == ZqAction::undo || action == ZqAction::redo;
 }
 
 void ZRDorvaneWindow::performAction(const QString &action, QObject *sender)
@@ -159,9 +160,9 @@ void ZRDorvaneWindow::performAction(const QString &action, QObject *sender)
     ZRUndoManager *undo = undoManager();
     if (!undo)
         return;
-    if (action == u"undo:"_s)
+    if (action == ZqAction::undo)
         undo->undo();
-    else if (action == u"redo:"_s)
+    else if (action == ZqAction::redo)
         undo->redo();
 }
 
@@ -172,11 +173,11 @@ bool ZRDorvaneWindow::validateAction(const QString &action, QAction *item)
             item->setVisible(false);
         return false;
     }
-    if (action == u"undo:"_s || action == u"redo:"_s) {
+    if (action == ZqAction::undo || action == ZqAction::redo) {
         ZRUndoManager *undo = undoManager();
         if (!undo)
             return false;
-        return action == u"undo:"_s ? undo->canUndo() : undo->canRedo();
+        return action == ZqAction::undo ? undo->canUndo() : undo->canRedo();
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "window/ui/ZRDorvaneWindowController.h"
 
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
@@ -129,8 +130,8 @@ void ZRDorvaneWindowController::addToolbarCommands(ZRDorvaneWindow *window)
         item->setObjectName(action);
         router->route(item);
     };
-    addCommand(u"doNewEntry:"_s, u"window.toolbar.newEntry"_s, u"document-new"_s, QStyle::SP_FileIcon);
-    addCommand(u"doImportMenu:"_s,
+    addCommand(ZqAction::doNewEntry, u"window.toolbar.newEntry"_s, u"document-new"_s, QStyle::SP_FileIcon);
+    addCommand(ZqAction::doImportMenu,
                u"window.toolbar.import"_s,
                u"document-import"_s,
                QStyle::SP_DialogOpenButton);
@@ -143,9 +144,9 @@ void ZRDorvaneWindowController::addToolbarCommands(ZRDorvaneWindow *window)
         item->setObjectName(action);
         router->route(item);
     };
-    addItem(u"doImport:"_s, u"window.import.files"_s);
+    addItem(ZqAction::doImport, u"window.import.files"_s);
     d->importMenu->addSeparator();
-    addItem(u"doOpenImportHelpPage:"_s, u"app.menu.importHelp"_s);
+    addItem(ZqAction::doOpenImportHelpPage, u"app.menu.importHelp"_s);
 }
 
 ZRDorvaneWindowController::~ZRDorvaneWindowController()
@@ -331,15 +332,15 @@ void ZRDorvaneWindowController::doShowSearchUsingClipboard()
 
 bool ZRDorvaneWindowController::respondsToAction(const QString &action) const
 {
-    return action == u"doShowSearch:"_s || action == u"doShowSearchUsingClipboard:"_s
-           || action == u"doMoveUp:"_s || action == u"doMoveDown:"_s;
+    return action == ZqAction::doShowSearch || action == ZqAction::doShowSearchUsingClipboard
+           || action == ZqAction::doMoveUp || action == ZqAction::doMoveDown;
 }
 
 void ZRDorvaneWindowController::performAction(const QString &action, QObject *)
 {
-    if (action == u"doShowSearch:"_s)
+    if (action == ZqAction::doShowSearch)
         doShowSearch();
-    else if (action == u"doShowSearchUsingClipboard:"_s)
+    else if (action == ZqAction::doShowSearchUsingClipboard)
         doShowSearchUsingClipboard();
     // doMoveUp: and doMoveDown: end here when no list takes them.
 }
@@ -349,7 +350,8 @@ bool ZRDorvaneWindowController::eventFilter(QObject *watched, QEvent *event)
     if (watched == d->searchField && event->type() == QEvent::KeyPress && d->window) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            d->window->router()->sendAction(key == Qt::Key_Up ? u"doMoveUp:"_s : u"doMoveDown:"_s, this);
+            d->window->router()->sendAction(key == Qt::Key_Up ? ZqAction::doMoveUp : ZqAction::doMoveDown,
+                                            this);
             return true;
         }
     }

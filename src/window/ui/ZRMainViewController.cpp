@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "window/ui/ZRMainViewController.h"
 
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
@@ -92,7 +93,7 @@ ZRMainViewController::ZRMainViewController(QSettings *settings, QObject *parent)
 {
     d->settings = settings;
     d->actions.add(
-        u"doStopImport:"_s,
+        ZqAction::doStopImport,
         [this](QObject *) { doStopImport(); },
         [this](QAction *) { return !d->cancelled; });
     d->actions.add(u"doUpdatePlaceholder"_s, [this](QObject *) { doUpdatePlaceholder(); });
@@ -241,7 +242,7 @@ QWidget *ZRMainViewController::loadView()
     // The archive toggle's action belongs to the tree's view settings: it goes along the window's chain.
     connect(d->archivedButton, &QToolButton::clicked, this, [this] {
         if (ZRActionRouter *router = ZRActionRouter::forWidget(d->archivedButton))
-            router->sendAction(u"doToggleArchiveVisibility:"_s, d->archivedButton);
+            router->sendAction(ZqAction::doToggleArchiveVisibility, d->archivedButton);
     });
     barLayout->addWidget(d->progressIndicator, 1);
     barLayout->addWidget(d->progressStop);

@@ -2,6 +2,7 @@
 #include "window/ui/ZRTreeActions.h"
 
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
@@ -93,25 +94,25 @@ ZRTreeActions::ZRTreeActions(ZRTreeActionsProvider &provider, QSettings *default
             [this, method](QObject *sender) { (this->*method)(sender); },
             [this, action](QAction *item) { return validateTreeMenuItem(action, item); });
     };
-    add(u"doToggleArchive:"_s, &ZRTreeActions::doToggleArchive);
-    add(u"doDeleteFromContextMenu:"_s, &ZRTreeActions::doDeleteFromContextMenu);
-    add(u"doAddSender:"_s, &ZRTreeActions::doAddSender);
-    add(u"doAddCategory:"_s, &ZRTreeActions::doAddCategory);
-    add(u"doAddTag:"_s, &ZRTreeActions::doAddTag);
-    add(u"doArchiveContacts:"_s, &ZRTreeActions::doArchiveContacts);
-    add(u"doArchiveCategories:"_s, &ZRTreeActions::doArchiveCategories);
-    add(u"doArchiveTags:"_s, &ZRTreeActions::doArchiveTags);
-    add(u"doRenameFromMenu:"_s, &ZRTreeActions::doRenameFromMenu);
-    add(u"doEmptyTrash:"_s, &ZRTreeActions::doEmptyTrash);
-    add(u"doResetRecentList:"_s, &ZRTreeActions::doResetRecentList);
+    add(ZqAction::doToggleArchive, &ZRTreeActions::doToggleArchive);
+    add(ZqAction::doDeleteFromContextMenu, &ZRTreeActions::doDeleteFromContextMenu);
+    add(ZqAction::doAddSender, &ZRTreeActions::doAddSender);
+    add(ZqAction::doAddCategory, &ZRTreeActions::doAddCategory);
+    add(ZqAction::doAddTag, &ZRTreeActions::doAddTag);
+    add(ZqAction::doArchiveContacts, &ZRTreeActions::doArchiveContacts);
+    add(ZqAction::doArchiveCategories, &ZRTreeActions::doArchiveCategories);
+    add(ZqAction::doArchiveTags, &ZRTreeActions::doArchiveTags);
+    add(ZqAction::doRenameFromMenu, &ZRTreeActions::doRenameFromMenu);
+    add(ZqAction::doEmptyTrash, &ZRTreeActions::doEmptyTrash);
+    add(ZqAction::doResetRecentList, &ZRTreeActions::doResetRecentList);
     add(u"doResetRecentList24h:"_s, &ZRTreeActions::doResetRecentList24h);
-    add(u"paste:"_s, &ZRTreeActions::paste);
-    add(u"doShowByDocumentDate:"_s, &ZRTreeActions::doShowByDocumentDate);
-    add(u"doShowByPaymentDate:"_s, &ZRTreeActions::doShowByPaymentDate);
-    add(u"doJournalView:"_s, &ZRTreeActions::doJournalView);
-    add(u"doUpdateViewMode:"_s, &ZRTreeActions::doUpdateViewMode);
-    add(u"doToggleArchiveVisibility:"_s, &ZRTreeActions::doToggleArchiveVisibility);
-    add(u"doShowLibrarySettings:"_s, &ZRTreeActions::doShowLibrarySettings);
+    add(ZqAction::paste, &ZRTreeActions::paste);
+    add(ZqAction::doShowByDocumentDate, &ZRTreeActions::doShowByDocumentDate);
+    add(ZqAction::doShowByPaymentDate, &ZRTreeActions::doShowByPaymentDate);
+    add(ZqAction::doJournalView, &ZRTreeActions::doJournalView);
+    add(ZqAction::doUpdateViewMode, &ZRTreeActions::doUpdateViewMode);
+    add(ZqAction::doToggleArchiveVisibility, &ZRTreeActions::doToggleArchiveVisibility);
+    add(ZqAction::doShowLibrarySettings, &ZRTreeActions::doShowLibrarySettings);
     const QPointer<ZRTreeActions> guard(this);
     ZqNotificationCenter::defaultCenter().addObserver(this,
                                                       zq_setTreeNodeTitle,
@@ -263,30 +264,31 @@ bool ZRTreeActions::validateTreeMenuItem(const QString &action, QAction *item)
     bool enabled = true;
     std::optional<bool> checked;
     const int tag = item ? item->data().toInt() : 0;
-    if (action == u"doAddSender:"_s || action == u"doAddCategory:"_s || action == u"doAddTag:"_s) {
+    if (action == ZqAction::doAddSender || action == ZqAction::doAddCategory
+        || action == ZqAction::doAddTag) {
         enabled = false;
         read([&](const SettingsSchema &record) {
-            enabled = action == u"doAddSender:"_s     ? record.sShowContact()
-                      : action == u"doAddCategory:"_s ? record.sShowCategory()
-                                                      : record.sShowTag();
+            enabled = action == ZqAction::doAddSender     ? record.sShowContact()
+                      : action == ZqAction::doAddCategory ? record.sShowCategory()
+                                                          : record.sShowTag();
         });
-    } else if (action == u"doJournalView:"_s) {
+    } else if (action == ZqAction::doJournalView) {
         int stored = 0;
         read([&](const SettingsSchema &record) { stored = record.sJournalViewPerYear(); });
         checked = tag == stored;
-    } else if (action == u"doUpdateViewMode:"_s) {
+    } else if (action == ZqAction::doUpdateViewMode) {
         checked = d->defaults && tag == d->defaults->value(viewModeKey, 0).toInt();
-    } else if (action == u"paste:"_s) {
+    } else if (action == ZqAction::paste) {
         enabled = ZRTreeLibraryAccess::containsSupportedType(QApplication::clipboard()->mimeData());
-    } else if (action == u"doResetRecentList:"_s || action == u"doResetRecentList24h:"_s) {
+    } else if (action == ZqAction::doResetRecentList || action == u"doResetRecentList24h:"_s) {
         float start = 0;
         read([&](const SettingsSchema &record) { start = record.sImportDateRecent(); });
         const bool listStarted = settings && start != 0;
-        checked = action == u"doResetRecentList:"_s ? listStarted : !listStarted;
-    } else if (action == u"doShowByDocumentDate:"_s || action == u"doShowByPaymentDate:"_s) {
+        checked = action == ZqAction::doResetRecentList ? listStarted : !listStarted;
+    } else if (action == ZqAction::doShowByDocumentDate || action == ZqAction::doShowByPaymentDate) {
         bool payment = false;
         read([&](const SettingsSchema &record) { payment = record.sPaymentDateSignificant(); });
-        checked = action == u"doShowByPaymentDate:"_s ? payment : !payment;
+        checked = action == ZqAction::doShowByPaymentDate ? payment : !payment;
     }
     if (!item)
         return enabled;
