@@ -372,8 +372,8 @@ TEST_F(ZRScriptingClientTest, TheWrittenFileIsPrivateAndItsLinksCarryNoToken)
     EXPECT_TRUE(written.contains(prefix.toUtf8())) << written.toStdString();
     EXPECT_FALSE(written.contains(webServer.server()->token()));
     EXPECT_FALSE(written.contains("token"));
-    // The caller's own answer keeps links that work.
-    EXPECT_TRUE(run.out.contains(webServer.server()->token()));
+    // Nor does the terminal get the links with their token: with a file, nothing is printed.
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.left(200).toStdString();
 }
 
 TEST_F(ZRScriptingClientTest, DocumentsNameTheirFilesOnTheServerThatListens)
