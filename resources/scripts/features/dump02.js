@@ -375,7 +375,7 @@ function dkDateFeatures(d, dates, lines, heights, todayNumber) {
     return dkLineFeatures(d.line, lines, heights, features);
 }
 
-function dkGross(lines, amounts, taxInfo, weights, report) {
+function dkGross(lines, heights, amounts, taxInfo, weights, report) {
     if (amounts.length === 0)
         return null;
     // A line of amounts alone takes its label from the lines without amounts above it, the last two
@@ -441,7 +441,9 @@ function dkGross(lines, amounts, taxInfo, weights, report) {
     });
     // The nets of a tax summary, or a subtotal without tax, with the tax (and the rounding where the
     // receipt has one) make the total, also where no printed amount is that sum.
-    var roundingAdjustments = dkRoundingAdjustments(lines, labels) || [];
+    // Null where the receipt has no rounding line.
+    var adjustments = dkRoundingAdjustments(lines, labels);
+    var roundingAdjustments = adjustments || [];
     var taxedTotals = dkTaxedTotals(lines, amounts, labels, taxInfo, roundingAdjustments);
     taxedTotals.forEach(function (total) {
         if (!amounts.some(function (a) { return Math.abs(a.value - total) < 0.005; })
@@ -463,14 +465,13 @@ function dkGross(lines, amounts, taxInfo, weights, report) {
     candidates.slice().forEach(function (a) {
         if (a.value <= 0)
             return;
-        var paid = dkRoundedPaid(a, lines, labels);
+        var paid = dkRoundedPaid(a, adjustments);
         if (paid !== a && !candidates.some(function (c) { return Math.abs(c.value - paid.value) < 0.005; }))
             candidates.push({ value: paid.value, derived: true, roundedPaid: true, line: a.line, start: a.start,
                               end: a.end });
     });
     var largestCandidate = 0;
     candidates.forEach(function (a) { largestCandidate = Math.max(largestCandidate, a.value); });
-    var heights = dkLineHeights(lines);
     var values = [];
     candidates.forEach(function (a) {
         if (values.indexOf(dkRound2(a.value)) < 0)
@@ -482,8 +483,7 @@ function dkGross(lines, amounts, taxInfo, weights, report) {
         rounding: labels.some(function (label) { return /round|rundung/.test(label); }),
         lastStrongLine: Math.max.apply(null, [-1].concat(candidates.filter(function (a) {
             return !a.derived && DK_GROSS_STRONG.test(labels[a.line.index]);
-        }).map(function (a) { return a.line.index; }))),
-        amounts: amounts
+        }).map(function (a) { return a.line.index; })))
     };
     var best = null;
     candidates.forEach(function (a) {
@@ -500,8 +500,7 @@ function dkGross(lines, amounts, taxInfo, weights, report) {
         return null;
     // The cash handed over is the total where no change was given back, or none that could be read.
     var exactCash = changeLike.every(function (change) { return Math.abs(change) < 0.005; }) ? cashLike : [];
-    var repaired = dkRepairedTotal(best.amount, counts, taxedTotals, exactCash,
-                                   dkRoundingAdjustments(lines, labels) !== null);
+    var repaired = dkRepairedTotal(best.amount, counts, taxedTotals, exactCash, adjustments !== null);
     if (repaired !== null)
         return repaired;
     return best.amount;
@@ -676,12 +675,11 @@ function dkRoundingAdjustments(lines, labels) {
 // A receipt with a rounding line (an adjustment of a few cents) is paid in steps of 0.05: a total that is
 // not such a step is the one before rounding (or misread in its last digit), and the paid one is the
 // total with the adjustment where that gives a step, else the nearest step (also when the adjustment
-// itself was not read).
-function dkRoundedPaid(amount, lines, labels) {
+// itself was not read). adjustments: those of dkRoundingAdjustments, null without a rounding line.
+function dkRoundedPaid(amount, adjustments) {
     var steps = amount.value * 20;
     if (Math.abs(steps - Math.round(steps)) < 0.001)
         return amount;
-    var adjustments = dkRoundingAdjustments(lines, labels);
     if (adjustments === null)
         return amount;
     var adjusted = adjustments.length > 0 ? dkRound2(amount.value + adjustments[0]) : amount.value;
@@ -1001,11 +999,10 @@ function dkSettleDates(dates, preferMDY) {
     return dates;
 }
 
-function dkBestDate(dates, lines, weights, report) {
+function dkBestDate(dates, lines, heights, weights, report) {
     var best = null;
     var today = new Date();
     var todayNumber = today.getFullYear() * 10000 + (today.getMonth() + 1) * 100 + today.getDate();
-    var heights = dkLineHeights(lines);
     dates.forEach(function (d) {
         var features = dkDateFeatures(d, dates, lines, heights, todayNumber);
         var score = dkScore(weights.date, features);
@@ -1218,8 +1215,10 @@ function swiftParseFeatures(json, config) {
         // Weights handed in by the configuration are those of a training run; the application has none.
         var weights = config.candidateWeights || DK_CANDIDATE_WEIGHTS;
         var candidates = config.reportCandidates === true ? { total: [], date: [] } : null;
-        var gross = dkGross(analysis.lines, analysis.amounts, taxInfo, weights, candidates && candidates.total);
-        var date = dkBestDate(analysis.dates, analysis.lines, weights, candidates && candidates.date);
+        var heights = dkLineHeights(analysis.lines);
+        var gross = dkGross(analysis.lines, heights, analysis.amounts, taxInfo, weights,
+                            candidates && candidates.total);
+        var date = dkBestDate(analysis.dates, analysis.lines, heights, weights, candidates && candidates.date);
         if (candidates !== null)
             info.candidates = candidates;
         if (date !== null)
