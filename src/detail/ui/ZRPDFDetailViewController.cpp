@@ -3,7 +3,6 @@
 
 #include "detail/ZRFoundElement.h"
 #include "detail/ZRFoundValueColors.h"
-#include "detail/ui/ZRDroppedDocumentFile.h"
 #include "detail/ui/ZRInfoSidebarSlot.h"
 #include "detail/ui/ZRPDFController.h"
 #include "detail/ui/ZRPDFDropTargetView.h"
@@ -18,6 +17,7 @@
 #include "model/RecordLookup.h"
 #include "model/SettingsRecords.h"
 #include "platform/store/ManagedObject.h"
+#include "window/ui/PasteboardHelper.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -181,7 +181,8 @@ bool ZRPDFDetailViewController::performDragOperation(const QMimeData &data)
     const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
     if (!library)
         return false;
-    return zrTakeDroppedFile(data, library, shown->uid(), this);
+    // The import reads the drop as it reads any other: the file it takes becomes this document's file.
+    return PasteboardHelper::read(data, library, shown->uid());
 }
 
 ZRPDFDropTargetView *ZRPDFDetailViewController::dropImage() const

@@ -72,7 +72,8 @@ public:
     // A debounced render of the found values.
     void triggerRender();
 
-    // The dropped data as the document's new file; refused (false) without a document or for a locked one.
+    // Imports the dropped data into the shown document (its new file); refused (false) without a document
+    // or for a locked one.
     bool performDragOperation(const QMimeData &data);
     // The drop area over the pages, shown while the document has no file.
     ZRPDFDropTargetView *dropImage() const;

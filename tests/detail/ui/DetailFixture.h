@@ -6,6 +6,8 @@
 #include "detail/ui/ZRPDFController.h"
 #include "detail/ui/ZRPDFDetailViewController.h"
 #include "detail/ui/ZRPDFView.h"
+#include "import/ZRImport.h"
+#include "import/ZRImportOperationFactory.h"
 #include "library/LibraryFixture.h"
 #include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
@@ -31,15 +33,22 @@ class DetailFixture : public testing::Test
 {
 protected:
     // With queuedImports set before SetUp(), the library's import module is a QueuedOperationsImport
-    // (imports); otherwise the library fixture's recording one.
+    // (imports); with applicationImports the import module the application gives every library;
+    // otherwise the library fixture's recording one.
     std::shared_ptr<ZRDorvaneLibrary> openLibrary()
     {
-        if (!queuedImports)
+        if (!queuedImports && !applicationImports)
             return folder.openReady();
-        imports = std::make_shared<QueuedOperationsImport>();
-        std::shared_ptr<ZqLibraryImport> import = imports;
         ZRLibraryServices services = folder.services();
-        services.makeImport = [import](ZRDorvaneLibrary &) { return import; };
+        if (applicationImports) {
+            services.makeImport = [](ZRDorvaneLibrary &opened) -> std::shared_ptr<ZqLibraryImport> {
+                return std::make_shared<ZRImport>(opened, zqImportOperationMaker(opened));
+            };
+        } else {
+            imports = std::make_shared<QueuedOperationsImport>();
+            std::shared_ptr<ZqLibraryImport> import = imports;
+            services.makeImport = [import](ZRDorvaneLibrary &) { return import; };
+        }
         auto made = std::make_shared<ZRDorvaneLibrary>(services);
         made->setFileURL(folder.folderUrl());
         made->read(folder.folderUrl(), QStringLiteral("de.quellard.dorvane.library"));
@@ -118,5 +127,6 @@ protected:
     QSettings defaults{settingsFolder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
     std::unique_ptr<ZRPDFDetailViewController> detail;
     bool queuedImports = false;
+    bool applicationImports = false;
     std::shared_ptr<QueuedOperationsImport> imports;
 };

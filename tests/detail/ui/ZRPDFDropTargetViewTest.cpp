@@ -20,7 +20,7 @@ class ZRPDFDropTargetViewTest : public DetailFixture
 protected:
     void SetUp() override
     {
-        queuedImports = true;
+        applicationImports = true;
         DetailFixture::SetUp();
         DocumentSchema record = document();
         record.setZqAsset(std::nullopt);
@@ -68,7 +68,9 @@ protected:
 
 } // namespace
 
-TEST_F(ZRPDFDropTargetViewTest, ADroppedPdfBecomesTheFileOfADocumentWithoutOne)
+// The drop goes through the library's import, as a drop on the window does, into this document: the file
+// and its text become the document's, while what the user set (title, amount) stays.
+TEST_F(ZRPDFDropTargetViewTest, ADroppedPdfIsImportedAsTheFileOfADocumentWithoutOne)
 {
     ZRPDFDropTargetView *view = target();
     EXPECT_TRUE(view->isVisible());
@@ -79,9 +81,11 @@ TEST_F(ZRPDFDropTargetViewTest, ADroppedPdfBecomesTheFileOfADocumentWithoutOne)
     EXPECT_EQ(enter(view, text), Qt::IgnoreAction);
     EXPECT_FALSE(dropOn(view, text));
     ASSERT_TRUE(dropOn(view, drop));
-    ASSERT_TRUE(imports->runQueued());
-    EXPECT_TRUE(document().zqAsset().has_value());
-    EXPECT_FALSE(moc->hasChanges());
+    ASSERT_TRUE(waitFor([this] { return document().zqAsset().has_value(); }, 20000));
+    EXPECT_TRUE(waitFor([this] { return document().content().contains(u"Corner Bakery"_s); }));
+    EXPECT_EQ(document().title(), u"Receipt"_s);
+    EXPECT_EQ(document().gross(), Decimal::fromString(u"107.00"));
+    EXPECT_EQ(fetchDocumentsAndWait(*moc).size(), 1) << "no new document";
     EXPECT_TRUE(waitFor([this] { return detail->pdfView()->pageCount() == 2; }));
     EXPECT_TRUE(waitFor([view] { return !view->isVisible(); }));
 }
@@ -93,8 +97,7 @@ TEST_F(ZRPDFDropTargetViewTest, TheFileCanBeChosenWithTheAreasButton)
     ASSERT_NE(view->chooseButton(), nullptr);
     EXPECT_TRUE(view->chooseButton()->isVisible());
     ASSERT_TRUE(view->takeChosenFile(drop.urls().constFirst()));
-    ASSERT_TRUE(imports->runQueued());
-    EXPECT_TRUE(document().zqAsset().has_value());
+    ASSERT_TRUE(waitFor([this] { return document().zqAsset().has_value(); }, 20000));
     EXPECT_TRUE(waitFor([this] { return detail->pdfView()->pageCount() == 2; }));
 }
 
@@ -116,6 +119,5 @@ TEST_F(ZRPDFDropTargetViewTest, ALockedDocumentRefusesWithOneBeepPerDrag)
     EXPECT_FALSE(dropOn(view, drop));
     EXPECT_FALSE(view->chooseButton()->isVisibleTo(view));
     EXPECT_FALSE(view->takeChosenFile(drop.urls().constFirst()));
-    EXPECT_TRUE(imports->queued.empty());
     EXPECT_FALSE(document().zqAsset().has_value());
 }
