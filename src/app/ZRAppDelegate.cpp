@@ -14,6 +14,7 @@
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqAppFolders.h"
 #include "foundation/ZqBundleInfo.h"
+#include "foundation/ZqIsDebug.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
@@ -214,7 +215,11 @@ void ZRAppDelegate::applicationDidFinishLaunching()
 void ZRAppDelegate::continueAppLaunch()
 {
     if (d->mainMenu) {
-        for (const QString &action : {u"doCrash:"_s, u"doError:"_s, u"doWriteAppStoreReview:"_s}) {
+        // The test items stay for whoever turned the "Debug" default on.
+        const QStringList hidden =
+            zqIsDebug() ? QStringList{u"doWriteAppStoreReview:"_s}
+                        : QStringList{u"doCrash:"_s, u"doError:"_s, u"doWriteAppStoreReview:"_s};
+        for (const QString &action : hidden) {
             if (QAction *item = findMenuItem(d->mainMenu->actions(), action))
                 item->setVisible(false);
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZRMainMenu.h"
 
+#include "app/AppDiagnosticsItems.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRLibraryController.h"
 #include "content/zqVisionOCR.h"
@@ -171,4 +172,5 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
         if (!ZRActionRouter::sendActionFrom(u"doShowSupportForm:"_s, nullptr))
             zrShowSupportForm({});
     });
+    zrAddDiagnosticsItems(help);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ZRMainMenu.h"
 
+#include "app/AppDiagnosticsItems.h"
 #include "app/AppSupportSetup.h"
 #include "app/FakeLibraryFactory.h"
 #include "app/TestWindowsState.h"
@@ -11,6 +12,7 @@
 #include "create/ZqNewLibrary.h"
 #include "export/ui/ZRExportDialog.h"
 #include "export/ui/ZRShowExportDialog.h"
+#include "foundation/NimLog.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqMainSync.h"
 #include "foundation/ZqNotificationCenter.h"
@@ -31,6 +33,7 @@
 #include "settings/ZqUserDefaults.h"
 #include "settings/ui/SupportFormRoute.h"
 #include "support/MinimalPdf.h"
+#include "support/ZqLogRecorder.h"
 #include "window/ui/ZRDorvaneWindow.h"
 #include "window/ui/ZRDorvaneWindowController.h"
 
@@ -44,6 +47,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +58,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -152,6 +157,52 @@ TEST_F(ZRMainMenuTest, EachMenuHoldsItsItemsWithTheirShortcuts)
         openMenuOf(entry);
         EXPECT_FALSE(entry->isEnabled()) << action.toStdString();
     }
+}
+
+// Help > Show Log File hands the current log file to the file manager; the test items, hidden without
+// the "Debug" default, log a test error with a new id each time and end the process with a trap.
+TEST_F(ZRMainMenuTest, TheHelpMenuShowsTheLogFileAndItsHiddenTestItemsLogAnErrorOrCrash)
+{
+    auto delegate = makeDelegate();
+    QMainWindow window;
+    ZRMainMenu::populate(window.menuBar(), delegate.get());
+    QAction *logFile = item(window.menuBar(), u"doOpenLogFile:"_s);
+    ASSERT_NE(logFile, nullptr);
+    EXPECT_EQ(qobject_cast<QMenu *>(logFile->parent())->title(), zqLocalized(u"app.menu.help"_s));
+    EXPECT_TRUE(logFile->isVisible());
+    zqLogInfo(u"#test a line, so that the log file exists"_s);
+    NimLog::sharedObject().flush();
+    QStringList revealed;
+    zrSetLogFileRevealer([&revealed](const QStringList &paths) {
+        revealed += paths;
+        return true;
+    });
+    logFile->trigger();
+    zrSetLogFileRevealer({});
+    EXPECT_EQ(revealed, QStringList{NimLog::sharedObject().currentFilePath()});
+
+    QAction *error = item(window.menuBar(), u"doError:"_s);
+    QAction *crash = item(window.menuBar(), u"doCrash:"_s);
+    ASSERT_NE(error, nullptr);
+    ASSERT_NE(crash, nullptr);
+    EXPECT_FALSE(error->isVisible());
+    EXPECT_FALSE(crash->isVisible());
+    ZqLogRecorder log;
+    error->trigger();
+    error->trigger();
+    QStringList errors;
+    for (const ZqLogRecorder::Line &line : log.lines()) {
+        if (line.level == ZqLogLevel_error)
+            errors.append(line.message);
+    }
+    ASSERT_EQ(errors.size(), 2);
+    const QRegularExpression testError(
+        u"^This is a test error: [0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"_s);
+    EXPECT_TRUE(testError.match(errors.at(0)).hasMatch()) << errors.at(0).toStdString();
+    EXPECT_NE(errors.at(0), errors.at(1));
+
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(crash->trigger(), testing::KilledBySignal(SIGILL), "");
 }
 
 TEST_F(ZRMainMenuTest, EditItemsFollowTheFocusedTextField)
