@@ -6,6 +6,7 @@
 #include "detail/ui/ZRPDFControlsState.h"
 #include "detail/ui/ZRPDFDetailViewController.h"
 #include "detail/ui/ZRPDFView.h"
+#include "detail/ui/ZRSidebarToggle.h"
 #include "foundation/Decimal.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
@@ -203,6 +204,17 @@ bool zrShootDetailView(ZRDorvaneWindow &window,
     for (const auto &[mode, name] : modes) {
         view->setDisplayMode(mode);
         ok = shootSharp(window, view, output + u"/detail-view-"_s + name + u".png"_s) && ok;
+    }
+    // The info sidebar collapsed through the toggle over the pages, which shows checked; then back.
+    if (ZRPDFDetailViewController *controller = view->viewController();
+        controller && controller->sidebarToggle()) {
+        controller->sidebarToggle()->click();
+        zqSettleForScreenshot(300);
+        ok = shootSharp(window, view, output + u"/detail-sidebar-collapsed.png"_s) && ok;
+        controller->sidebarToggle()->click();
+        zqSettleForScreenshot(300);
+    } else {
+        ok = false;
     }
     view->setDisplayMode(ZRPDFDisplayMode::singlePageContinuous);
     view->setActualSize();

@@ -7,9 +7,11 @@
 #include "detail/ui/ZRPDFController.h"
 #include "detail/ui/ZRPDFDropTargetView.h"
 #include "detail/ui/ZRPDFView.h"
+#include "detail/ui/ZRSidebarToggle.h"
 #include "detail/ui/ZRValueHighlights.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "foundation/ui/ZRSplitViewCollapsable.h"
 #include "foundation/ui/ZqModifierKeys.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "model/CoreDataContext.h"
@@ -22,9 +24,16 @@
 #include <QApplication>
 #include <QPalette>
 #include <QScrollBar>
-#include <QSplitter>
 
 using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The narrowest the info sidebar is laid out, and where a restore without a remembered divider puts it.
+constexpr int sidebarMinimumWidth = 240;
+
+} // namespace
 
 ZRPDFDetailViewController::ZRPDFDetailViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
                                                      QSettings *defaults,
@@ -62,6 +71,16 @@ ZqViewController *ZRPDFDetailViewController::infoController()
     return m_infoController.get();
 }
 
+ZRSplitViewCollapsable *ZRPDFDetailViewController::splitView() const
+{
+    return m_splitter;
+}
+
+ZRSidebarToggle *ZRPDFDetailViewController::sidebarToggle() const
+{
+    return m_sidebarToggle;
+}
+
 std::shared_ptr<ZRDorvaneLibrary> ZRPDFDetailViewController::dorvaneLibrary() const
 {
     return m_library.lock();
@@ -78,21 +97,30 @@ std::optional<DocumentSchema> ZRPDFDetailViewController::document() const
 
 QWidget *ZRPDFDetailViewController::loadView()
 {
-    auto *splitter = new QSplitter(Qt::Horizontal);
+    auto *splitter = new ZRSplitViewCollapsable;
     m_splitter = splitter;
-    splitter->setChildrenCollapsible(false);
+    splitter->setObjectName(u"detailSplit"_s);
     splitter->addWidget(m_pdfController->view());
     if (m_infoController)
         splitter->addWidget(m_infoController->view());
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 0);
+    // The pages never collapse; the sidebar keeps its width while the window is resized.
+    splitter->setCollapsible(0, false);
+    splitter->setFixRight(true);
+    splitter->setMinRight(sidebarMinimumWidth);
     splitter->setSizes({600, 260});
     ZRPDFView *view = m_pdfController->pdfView();
     m_dropImage = new ZRPDFDropTargetView(view);
     m_dropImage->hide();
+    if (m_infoController) {
+        m_sidebarToggle = new ZRSidebarToggle(view);
+        splitter->setToggleButton(m_sidebarToggle);
+        connect(m_sidebarToggle, &QToolButton::clicked, splitter, &ZRSplitViewCollapsable::doToggleCollapse);
+    }
     connect(view, &ZRPDFView::pagesMoved, m_dropImage, [this] {
         if (ZRPDFView *shown = pdfView())
             m_dropImage->setGeometry(shown->rect());
+        if (m_sidebarToggle)
+            m_sidebarToggle->place();
     });
     connect(m_pdfController.get(), &ZRPDFController::documentReloaded, this, [this] { updateDropImage(); });
     return splitter;
@@ -201,6 +229,8 @@ void ZRPDFDetailViewController::updateDropImage()
     if (missing) {
         m_dropImage->setGeometry(pdfView()->rect());
         m_dropImage->raise();
+        if (m_sidebarToggle)
+            m_sidebarToggle->raise();
     }
 }
 

@@ -14,12 +14,13 @@
 
 class DocumentSchema;
 class QMimeData;
-class QSplitter;
 class ZRDorvaneLibrary;
 class ZRFoundElement;
 class ZRPDFController;
 class ZRPDFDropTargetView;
 class ZRPDFView;
+class ZRSidebarToggle;
+class ZRSplitViewCollapsable;
 
 // The pane beside the document list for the one selected document: its pages (the PDF controller) and
 // the info sidebar, both handed the document's uid, which is this controller's represented object. It
@@ -40,6 +41,10 @@ public:
     ZRPDFController *pdfController();
     ZRPDFView *pdfView();
     ZqViewController *infoController();
+    // The split between the pages and the info sidebar, whose sidebar collapses through the toggle over
+    // the pages' top-right corner; both live with the view.
+    ZRSplitViewCollapsable *splitView() const;
+    ZRSidebarToggle *sidebarToggle() const;
 
     // The represented document, fetched afresh on the library's main context; none without one.
     std::optional<DocumentSchema> document() const;
@@ -95,7 +100,8 @@ private:
     QPointer<QSettings> m_defaults;
     std::unique_ptr<ZRPDFController> m_pdfController;
     std::unique_ptr<ZqViewController> m_infoController;
-    QPointer<QSplitter> m_splitter;
+    QPointer<ZRSplitViewCollapsable> m_splitter;
+    QPointer<ZRSidebarToggle> m_sidebarToggle;
     QPointer<ZRPDFDropTargetView> m_dropImage;
     bool m_pointerInsideOfPDFView = false;
     int m_pointerInsideOfButton = 0;

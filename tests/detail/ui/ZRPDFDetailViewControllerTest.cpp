@@ -6,9 +6,11 @@
 #include "detail/ZRFoundValueColors.h"
 #include "detail/ui/ZRDetailPane.h"
 #include "detail/ui/ZRInfoSidebarSlot.h"
+#include "detail/ui/ZRSidebarToggle.h"
 #include "detail/ui/ZRValueHighlights.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "foundation/ui/ZRSplitViewCollapsable.h"
 #include "list/ui/ZRDocumentListPanes.h"
 
 #include <QMimeData>
@@ -144,4 +146,61 @@ TEST_F(ZRPDFDetailViewControllerTest, TheRegisteredPaneAndSidebarAreMadeAndHande
             zrMakeDocumentListPane(ZRDocumentListPane::detail, ZRDocumentListPaneContext{library, nullptr})
                 .get()),
         nullptr);
+}
+
+TEST_F(ZRPDFDetailViewControllerTest, TheToggleOverThePagesCollapsesTheSidebarAndPutsItBackWhereItStood)
+{
+    ZRPDFView *pages = shownView();
+    ZRPDFDetailViewController *controller = detail.get();
+    ZRSplitViewCollapsable *split = controller->splitView();
+    ZRSidebarToggle *toggle = controller->sidebarToggle();
+    ASSERT_TRUE(split && toggle);
+    QWidget *sidebar = controller->infoController()->view();
+    const auto sidebarWidth = [split] { return split->sizes().at(1); };
+    ASSERT_TRUE(waitFor([&] { return sidebarWidth() > 0; }));
+    // The toggle sits in the top-right corner of the pages, above them.
+    const QRect viewport = pages->viewport()->geometry();
+    EXPECT_EQ(toggle->parentWidget(), pages);
+    EXPECT_TRUE(toggle->isVisible());
+    EXPECT_TRUE(viewport.contains(toggle->geometry()));
+    EXPECT_GT(toggle->geometry().left(), viewport.center().x());
+    EXPECT_LT(toggle->geometry().top(), viewport.center().y());
+    EXPECT_FALSE(toggle->isChecked());
+
+    split->dragDivider(520);
+    const int widthBefore = sidebarWidth();
+    ASSERT_EQ(split->dividerPosition(), 520);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(split->isCollapsed());
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(sidebarWidth(), 0);
+    EXPECT_EQ(split->lastDividerPosition(), 520);
+
+    // Another document and a wider pane keep the sidebar collapsed, the pages filling the pane.
+    DocumentSchema other(moc->insertObject(QString::fromLatin1(DocumentSchema::entityName)));
+    other.setTitle(u"Ticket"_s);
+    ASSERT_TRUE(moc->save());
+    controller->setRepresentedObject(other.uid());
+    controller->view()->resize(1000, 600);
+    QTest::qWait(50);
+    EXPECT_TRUE(split->isCollapsed());
+    EXPECT_EQ(sidebarWidth(), 0);
+    EXPECT_EQ(split->sizes().at(0), 1000 - 1);
+    EXPECT_TRUE(pages->viewport()->geometry().contains(toggle->geometry()));
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_FALSE(split->isCollapsed());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(split->dividerPosition(), 520);
+    EXPECT_EQ(sidebarWidth(), 1000 - 1 - 520);
+    EXPECT_GT(sidebarWidth(), widthBefore);
+    EXPECT_TRUE(sidebar->isVisible());
+
+    // Dragging the divider to the far right collapses the sidebar as the toggle does, and back shows it.
+    split->dragDivider(1000);
+    EXPECT_TRUE(split->isCollapsed());
+    EXPECT_TRUE(toggle->isChecked());
+    split->dragDivider(700);
+    EXPECT_FALSE(split->isCollapsed());
+    EXPECT_FALSE(toggle->isChecked());
 }
