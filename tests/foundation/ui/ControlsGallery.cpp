@@ -3,7 +3,6 @@
 // an output path, and it saves a screenshot of itself there. Not part of the application.
 #include "foundation/ui/AppDocTypeSegmentedControl.h"
 #include "foundation/ui/DoctypeSegment.h"
-#include "foundation/ui/FlatButton.h"
 #include "foundation/ui/ScreenshotFiles.h"
 #include "foundation/ui/ZRBasicControls.h"
 #include "foundation/ui/ZRLocalize.h"
@@ -19,49 +18,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace
-{
-
-QImage starIcon()
-{
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::black);
-    painter.setPen(Qt::NoPen);
-    const QPointF points[] =
-        {{8, 1}, {10, 6}, {15, 6}, {11, 9.5}, {12.5, 15}, {8, 11.5}, {3.5, 15}, {5, 9.5}, {1, 6}, {6, 6}};
-    painter.drawPolygon(points, 10);
-    return image;
-}
-
-FlatButton *flatButton(const QString &title, bool on, QWidget *parent)
-{
-    auto *button = new FlatButton(parent);
-    button->setTitle(title);
-    button->setImage(starIcon());
-    button->setFixedSize(120, 32);
-    button->setBorderColor(QColor(0xb0, 0xb6, 0xc0));
-    button->setActiveBorderColor(QColor(0x2f, 0x6f, 0xd6));
-    button->setButtonColor(Qt::white);
-    button->setActiveButtonColor(QColor(0xe6, 0xef, 0xfc));
-    button->setIconColor(QColor(0x70, 0x78, 0x84));
-    button->setActiveIconColor(QColor(0x2f, 0x6f, 0xd6));
-    button->setTextColor(QColor(0x40, 0x46, 0x50));
-    button->setActiveTextColor(QColor(0x1d, 0x4f, 0xa8));
-    button->setMomentary(false);
-    button->updateState(on);
-    return button;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -71,20 +31,6 @@ int main(int argc, char *argv[])
     QWidget window;
     window.setWindowTitle(QStringLiteral("Dorvane Kestrum controls"));
     auto *layout = new QVBoxLayout(&window);
-
-    auto *flatBox = new QGroupBox(QStringLiteral("Flat buttons"), &window);
-    auto *flatRow = new QHBoxLayout(flatBox);
-    flatRow->addWidget(flatButton(QStringLiteral("Off"), false, flatBox));
-    flatRow->addWidget(flatButton(QStringLiteral("On"), true, flatBox));
-    FlatButton *glowing = flatButton(QStringLiteral("Glow"), true, flatBox);
-    glowing->setGlowRadius(6);
-    glowing->setGlowOpacity(0.6f);
-    flatRow->addWidget(glowing);
-    FlatButton *disabled = flatButton(QStringLiteral("Disabled"), false, flatBox);
-    disabled->setEnabled(false);
-    flatRow->addWidget(disabled);
-    flatRow->addStretch();
-    layout->addWidget(flatBox);
 
     auto *formBox = new QGroupBox(QStringLiteral("Document type and fields"), &window);
     auto *form = new QFormLayout(formBox);
@@ -136,7 +82,7 @@ int main(int argc, char *argv[])
     layout->addWidget(toggle);
 
     zqLocalize(&window);
-    window.resize(620, 520);
+    window.resize(620, 400);
     window.show();
     split->setDividerPosition(400);
 
