@@ -66,6 +66,14 @@ void showSupportForm(const ZRSupportRequest::Context &context, const QStringList
     services.launch = [](const QString &program, const QStringList &arguments) {
         return QProcess::startDetached(program, arguments);
     };
+    services.metadata = [] {
+        ZRSupportRequest::Metadata metadata;
+        if (ZRCrashReporter *reporter = sharedReporter())
+            metadata = reporter->supportMetadata();
+        if (ZqUserDefaults::standard().boolValue(u"Beta"_s))
+            metadata.append({u"App Beta"_s, u"YES"_s});
+        return metadata;
+    };
     ZRSupportForm::showShared(std::move(services), context);
 }
 
@@ -97,19 +105,21 @@ void zrInstallSupportForm()
     });
 }
 
-void zrStartSupport(ZRSupportApplication &application)
+ZRCrashReporter &zrStartCrashReporter(QObject &owner, QNetworkAccessManager *network)
 {
-    auto *network = new QNetworkAccessManager(&application);
     ZRCrashReporter::Services services;
     services.folder = ZRCrashReporter::defaultFolder();
     const QUrl endpoint(ZqUserDefaults::standard().stringValue(QString::fromLatin1(crashReportAddressKey)),
                         QUrl::StrictMode);
     if (endpoint.isValid() && endpoint.scheme() == u"https")
         services.endpoint = endpoint;
-    services.askConsent = [](const QString &summary) {
-        return zqShowConfirmAlert(
-            zqLocalized(summary == u"crash" ? u"support.crashConsent"_s : u"support.errorConsent"_s),
-            zqLocalized(u"support.consentInfo"_s));
+    services.defaults = &ZqUserDefaults::standard();
+    services.releaseID = zqApplicationIdentifier() + u'@' + zqBundleShortVersion() + u'+' + zqBundleVersion();
+    services.beta = zqBundleShortVersion().contains(u'b');
+    services.showSupportFormAfterCrash = [] {
+        zrShowSupportForm({{u"body"_s, zqLocalized(u"support.feedbackError"_s)},
+                           {u"subjectTypes"_s, QStringList{u"problem"_s}},
+                           {u"attachLogs"_s, true}});
     };
     services.upload = [network](const QUrl &address, const QByteArray &report) {
         QNetworkRequest request(address);
@@ -122,9 +132,17 @@ void zrStartSupport(ZRSupportApplication &application)
     sharedReporter() = &reporter;
     reporter.start();
     zrInstallSupportForm();
-    application.setExceptionRoute(
-        [](const QString &description) { reporter.saveErrorReport(description, u"event handler"_s); });
-    QTimer::singleShot(0, &application, [] { reporter.offerSavedReports(); });
+    QTimer::singleShot(0, &owner, [] { reporter.offerSavedReports(); });
+    return reporter;
+}
+
+void zrStartSupport(ZRSupportApplication &application)
+{
+    auto *network = new QNetworkAccessManager(&application);
+    ZRCrashReporter &reporter = zrStartCrashReporter(application, network);
+    application.setExceptionRoute([&reporter](const QString &description) {
+        reporter.saveErrorReport(description, u"event handler"_s);
+    });
 
     auto *updates =
         new ZRUpdateNotice({&ZqUserDefaults::standard(),

@@ -2,9 +2,13 @@
 #include "support/ZRCrashReporter.h"
 
 #include "foundation/NimLog.h"
+#include "foundation/ZqAlerts.h"
+#include "foundation/ZqBundleInfo.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogHub.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqUid.h"
+#include "settings/ZqUserDefaults.h"
 #include "support/ZRCrashLogHandler.h"
 
 #include <QDateTime>
@@ -12,17 +16,23 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
+#include <QSet>
+#include <QSysInfo>
+#include <QThread>
 
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +40,10 @@ namespace
 {
 
 const QString markerName = u"crash-marker.txt"_s;
+// Reports shown once in the report alert wait here for the support form, not to be offered again.
+const QString offeredFolderName = u"offered"_s;
+const QString userIDKey = u"AppUserID"_s;
+const QString firstLaunchKey = u"AppFirstLaunch"_s;
 constexpr int keptReports = 20;
 constexpr std::array fatalSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
@@ -145,6 +159,46 @@ public:
     void flush() override {}
 };
 
+QString systemMachine()
+{
+    struct utsname name {
+    };
+
+    if (::uname(&name) != 0) {
+        zqLogError(u"System Info Error: "_s + QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    return QString::fromUtf8(name.machine);
+}
+
+qint64 physicalMemoryBytes()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) {
+        zqLogWarning(u"System Info Error: the physical memory is not known"_s);
+        return -1;
+    }
+    return qint64(pages) * qint64(pageSize);
+}
+
+QStringList reportsIn(const QDir &folder)
+{
+    QStringList reports;
+    for (const QString &name :
+         folder.entryList({u"crash-*.txt"_s, u"error-*.txt"_s}, QDir::Files, QDir::Name))
+        reports.append(folder.filePath(name));
+    return reports;
+}
+
+// By time, whatever their kind.
+void sortByTime(QStringList &reports)
+{
+    std::sort(reports.begin(), reports.end(), [](const QString &a, const QString &b) {
+        return a.section(u'/', -1).section(u'-', 1) < b.section(u'/', -1).section(u'-', 1);
+    });
+}
+
 } // namespace
 
 class ZRCrashReporterPrivate
@@ -154,6 +208,9 @@ public:
     bool didCrashLastTime = false;
     std::shared_ptr<RecentLines> recentLines;
     std::shared_ptr<ZRCrashLogHandler> errorEvents;
+    QString userID;
+    std::mutex seenLock;
+    QSet<QString> seenProblems; // messages reported in this run
 
     QString saveReport(const QString &kind, const QByteArray &content) const
     {
@@ -169,11 +226,56 @@ public:
         return file.fileName();
     }
 
-    void saveErrorReport(const ZRCrashLogHandler::Event &event) const
+    void saveErrorReport(const ZRCrashLogHandler::Event &event)
     {
+        bool seen = false;
+        {
+            std::lock_guard guard(seenLock);
+            seen = seenProblems.contains(event.message);
+            seenProblems.insert(event.message);
+        }
+        if (seen) {
+            zqLogInfo(u"#crash Do not send, already seen"_s);
+            return;
+        }
         saveReport(u"error"_s,
                    (event.message + u'\n' + event.location + u"\n\n"_s).toUtf8()
                        + ZRCrashReporter::recentLogLines());
+    }
+
+    QDir offeredFolder() const { return QDir(QDir(services.folder).filePath(offeredFolderName)); }
+
+    // What the alert names: the crash of the previous run, else the newest error report's message.
+    QString alertMessage(const QStringList &pending) const
+    {
+        if (didCrashLastTime)
+            return zqLocalizedFormat(u"support.crashedLastRun %@"_s, {zqBundleName()});
+        QFile newest(pending.constLast());
+        const QString message =
+            newest.open(QIODevice::ReadOnly) ? QString::fromUtf8(newest.readLine()).trimmed() : QString();
+        return message.isEmpty() ? zqLocalized(u"support.errorOccurred"_s) : message;
+    }
+
+    void markOffered(const QStringList &reports) const
+    {
+        const QDir offered = offeredFolder();
+        QDir().mkpath(offered.path());
+        for (const QString &report : reports) {
+            if (!QFile::rename(report, offered.filePath(QFileInfo(report).fileName())))
+                zqLogWarning(u"#crash A report could not be set aside: "_s + QFileInfo(report).fileName());
+        }
+    }
+
+    void logStartLines(const QString &id) const
+    {
+        zqLogInfo(zqBundleName() + u" app started"_s);
+        zqLogInfo(u"  Release:   "_s + services.releaseID);
+        zqLogInfo(u"  ID:        "_s + id);
+        zqLogInfo(u"  Machine:   "_s + systemMachine());
+        zqLogInfo(u"  OS:        "_s + QSysInfo::prettyProductName() + u", kernel "_s
+                  + QSysInfo::kernelVersion());
+        zqLogInfo(u"  Memory:    "_s + QLocale::c().formattedDataSize(physicalMemoryBytes()));
+        zqLogInfo(u"  CPUs:      "_s + QString::number(QThread::idealThreadCount()));
     }
 
     void dropOldReports(const QStringList &reports) const
@@ -212,12 +314,40 @@ QString ZRCrashReporter::defaultFolder()
     return QFileInfo(NimLog::defaultFolder()).path() + u"/crash-reports"_s;
 }
 
+QString ZRCrashReporter::environmentID()
+{
+    return u"linux"_s;
+}
+
+QString ZRCrashReporter::userID()
+{
+    if (!d->userID.isEmpty())
+        return d->userID;
+    ZqUserDefaults *defaults = d->services.defaults;
+    d->userID = defaults ? defaults->stringValue(userIDKey) : QString();
+    if (d->userID.isEmpty()) {
+        d->userID = zqNewUID().left(12);
+        if (defaults) {
+            defaults->setValue(userIDKey, d->userID);
+            defaults->synchronize();
+        }
+    }
+    return d->userID;
+}
+
 void ZRCrashReporter::start()
 {
+    if (ZqUserDefaults *defaults = d->services.defaults;
+        defaults && defaults->stringValue(firstLaunchKey).isEmpty()) {
+        defaults->setValue(firstLaunchKey, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        defaults->synchronize();
+    }
+    d->logStartLines(userID());
+
     const QString marker = QDir(d->services.folder).filePath(markerName);
     if (QFile previous(marker); previous.open(QIODevice::ReadOnly)) {
         d->didCrashLastTime = true;
-        zqLogInfo(u"#crash Did crash last time"_s);
+        zqLogInfo(u"Did crash last time"_s);
         if (!d->saveReport(u"crash"_s, previous.readAll()).isEmpty())
             previous.remove();
     }
@@ -257,30 +387,44 @@ bool ZRCrashReporter::didCrashLastTime() const
 
 QStringList ZRCrashReporter::savedReports() const
 {
-    const QDir folder(d->services.folder);
-    QStringList reports;
-    for (const QString &name :
-         folder.entryList({u"crash-*.txt"_s, u"error-*.txt"_s}, QDir::Files, QDir::Name))
-        reports.append(folder.filePath(name));
-    // By time, whatever their kind.
-    std::sort(reports.begin(), reports.end(), [](const QString &a, const QString &b) {
-        return a.section(u'/', -1).section(u'-', 1) < b.section(u'/', -1).section(u'-', 1);
-    });
+    QStringList reports = reportsIn(QDir(d->services.folder)) + reportsIn(d->offeredFolder());
+    sortByTime(reports);
     return reports;
 }
 
 int ZRCrashReporter::offerSavedReports()
 {
-    const QStringList reports = savedReports();
-    if (reports.isEmpty() || d->services.endpoint.isEmpty() || !d->services.upload || !d->services.askConsent)
+    QStringList pending = reportsIn(QDir(d->services.folder));
+    if (pending.isEmpty())
         return 0;
-    const QString summary = d->didCrashLastTime ? u"crash"_s : u"error"_s;
-    if (!d->services.askConsent(summary)) {
-        zqLogInfo(u"#crash %1 report(s) kept without consent"_s.arg(reports.size()));
+    sortByTime(pending);
+    const bool canSend = !d->services.endpoint.isEmpty() && d->services.upload && !d->services.beta;
+    const bool offersForm = bool(d->services.showSupportFormAfterCrash);
+    if (!canSend && !offersForm)
+        return 0;
+
+    ZqAlert alert;
+    alert.style = ZqAlert::Style::error;
+    alert.message = zqLocalized(u"support.titleError"_s);
+    alert.information = zqLocalized(u"support.infoError"_s) + d->alertMessage(pending).left(255);
+    if (offersForm)
+        alert.buttons.append(zqLocalized(u"support.buttonOkWithComment"_s));
+    if (canSend)
+        alert.buttons.append(zqLocalized(u"support.buttonOk"_s));
+    alert.buttons.append(zqLocalized(u"Cancel"_s));
+    const int answer = zqRunAlert(alert) - zqAlertFirstButtonResponse;
+    const bool withComment = offersForm && answer == 0;
+    const bool send = canSend && answer == (offersForm ? 1 : 0);
+
+    if (!send) {
+        d->markOffered(pending);
+        zqLogInfo(u"#crash %1 report(s) kept for the support form"_s.arg(pending.size()));
+        if (withComment)
+            d->services.showSupportFormAfterCrash();
         return 0;
     }
     int sent = 0;
-    for (const QString &path : reports) {
+    for (const QString &path : std::as_const(pending)) {
         QFile report(path);
         if (!report.open(QIODevice::ReadOnly))
             continue;
@@ -288,12 +432,27 @@ int ZRCrashReporter::offerSavedReports()
         report.remove();
         ++sent;
     }
+    zqLogInfo(u"#crash %1 report(s) sent"_s.arg(sent));
     return sent;
 }
 
 void ZRCrashReporter::saveErrorReport(const QString &message, const QString &location)
 {
     d->saveErrorReport({message, location});
+}
+
+QList<std::pair<QString, QString>> ZRCrashReporter::supportMetadata()
+{
+    QList<std::pair<QString, QString>> metadata;
+    metadata.append({u"App User UID"_s, userID()});
+    const qint64 memory = physicalMemoryBytes();
+    metadata.append({u"Hardware Memory"_s, u"%1 GB"_s.arg(memory < 0 ? -1 : memory / (qint64(1) << 30))});
+    if (d->services.defaults) {
+        const QString firstLaunch = d->services.defaults->stringValue(firstLaunchKey);
+        if (!firstLaunch.isEmpty())
+            metadata.append({u"App First Launch"_s, firstLaunch});
+    }
+    return metadata;
 }
 
 QByteArray ZRCrashReporter::recentLogLines()

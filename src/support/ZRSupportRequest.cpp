@@ -66,6 +66,7 @@ Context Context::fromMap(const QVariantMap &map)
         context.threadId = thread;
     context.attachLogs = map.contains(u"attachLogs"_s);
     context.attachPreferences = map.contains(u"attachPrefs"_s);
+    context.problemReport = map.value(u"subjectTypes"_s).toStringList().contains(u"problem"_s);
     return context;
 }
 
@@ -117,13 +118,16 @@ void writeBundle(const QString &destination,
                  const QString &subject,
                  const QString &threadId,
                  const QString &body,
-                 const QList<Attachment> &attachments)
+                 const QList<Attachment> &attachments,
+                 const Metadata &metadata)
 {
     QTemporaryDir staging = stagingFolder(QFileInfo(destination).absolutePath());
     const QDir folder(staging.path());
     QString message = u"Subject: "_s + subject + u'\n';
     if (!threadId.isEmpty())
         message += u"Thread: "_s + threadId + u'\n';
+    for (const auto &[key, value] : metadata)
+        message += key + u": "_s + value + u'\n';
     writeInto(folder.filePath(u"message.txt"_s), (message + u'\n' + body + u'\n').toUtf8());
     for (const Attachment &attachment : attachments) {
         // Names come from our own code, but a log file's name is the file's: keep it to one level.

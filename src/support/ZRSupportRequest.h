@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <utility>
 
 class ZqUserDefaults;
 
@@ -23,6 +24,7 @@ struct Context {
     QString threadId;
     bool attachLogs = false;
     bool attachPreferences = false;
+    bool problemReport = false; // "subjectTypes" holds "problem": the subject starts as a problem report
 
     static Context fromMap(const QVariantMap &map);
     // A form opened from a link: another program, or a web page, chose the link, so it may name a
@@ -48,13 +50,17 @@ Attachment preferences(const ZqUserDefaults &defaults);
 // database, no settings); written in the work folder. Throws ZipError or ZqFileError.
 Attachment libraryArchive(const QString &libraryFolder, const QString &workFolder);
 
-// The bundle for the mail client: "message.txt" (subject, thread, text) and every attachment, in one ZIP
-// written to the destination. Throws ZipError or ZqFileError.
+// What a request tells about the installation, as "key: value" lines of its message.
+using Metadata = QList<std::pair<QString, QString>>;
+
+// The bundle for the mail client: "message.txt" (subject, thread, metadata, text) and every attachment,
+// in one ZIP written to the destination. Throws ZipError or ZqFileError.
 void writeBundle(const QString &destination,
                  const QString &subject,
                  const QString &threadId,
                  const QString &body,
-                 const QList<Attachment> &attachments);
+                 const QList<Attachment> &attachments,
+                 const Metadata &metadata = {});
 
 // The xdg-email command line that opens a new mail with the bundle attached.
 QStringList mailArguments(const QString &recipient,

@@ -86,11 +86,12 @@ TEST(ZRSupportRequestTest, BundleHoldsMessageAndAttachments)
                                   u"Support Request"_s,
                                   u"t1"_s,
                                   u"The export stops."_s,
-                                  {{u"Preferences.json"_s, "{}", {}}, {u"../escape.txt"_s, "x", {}}});
+                                  {{u"Preferences.json"_s, "{}", {}}, {u"../escape.txt"_s, "x", {}}},
+                                  {{u"App User UID"_s, u"a1b2c3"_s}, {u"Hardware Memory"_s, u"16 GB"_s}});
     QStringList entries = ZipArchive::entryNames(bundle);
     entries.sort();
     EXPECT_EQ(entries, (QStringList{u"Preferences.json"_s, u"escape.txt"_s, u"message.txt"_s}));
     const QByteArray message = ZipArchive::entryData(bundle, u"message.txt"_s).value_or(QByteArray());
-    EXPECT_TRUE(message.contains("Thread: t1"));
+    EXPECT_TRUE(message.contains("Thread: t1\nApp User UID: a1b2c3\nHardware Memory: 16 GB\n"));
     EXPECT_TRUE(message.contains("The export stops."));
 }

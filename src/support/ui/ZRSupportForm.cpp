@@ -36,6 +36,8 @@ ZRSupportForm::ZRSupportForm(Services services, const ZRSupportRequest::Context 
     m_subject = new QComboBox(this);
     m_subject->addItems(
         {zqLocalized(u"support.form.subjectRequest"_s), zqLocalized(u"support.form.subjectProblem"_s)});
+    if (m_context.problemReport)
+        m_subject->setCurrentIndex(1);
     fields->addRow(zqLocalized(u"support.form.subject"_s), m_subject);
     if (!m_context.threadId.isEmpty())
         fields->addRow(zqLocalized(u"support.form.thread"_s), new QLabel(m_context.threadId, this));
@@ -166,7 +168,9 @@ bool ZRSupportForm::send()
                                       subject,
                                       m_context.threadId,
                                       m_body->toPlainText(),
-                                      m_attachments);
+                                      m_attachments,
+                                      m_services.metadata ? m_services.metadata()
+                                                          : ZRSupportRequest::Metadata());
     } catch (const std::exception &error) {
         zqLogWarning(u"#support The request bundle was not written: "_s + zqDescribe(error));
         zqShowErrorAlert(zqDescribe(error));

@@ -28,6 +28,7 @@ public:
         QString workFolder;                     // where the bundle is written
         QString recipient;                      // the support address; the user fills it in when empty
         std::function<bool(const QString &program, const QStringList &arguments)> launch;
+        std::function<ZRSupportRequest::Metadata()> metadata; // read when the request is written
     };
 
     ZRSupportForm(Services services, const ZRSupportRequest::Context &context, QWidget *parent = nullptr);
