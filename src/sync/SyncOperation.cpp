@@ -16,6 +16,7 @@
 #include "model/ZqHelpLink.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "sync/SyncReadPass.h"
+#include "sync/SyncSameNameMerge.h"
 #include "sync/ZqSyncHistoryCache.h"
 #include "sync/ZqSyncManager.h"
 
@@ -123,6 +124,9 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
             main.processPendingChanges();
             saved = main.save(&error);
         }
+        // Records of one name that another machine made too are joined once what it wrote is here.
+        if (saved && (read.appliedChanges > 0 || m_operationNumber <= 0))
+            joinSameNameRecords(main);
     });
     if (closed) {
         zqLogInfo(tag + QStringLiteral(": Library is closing after applyRemoteChanges, abort"));
@@ -142,6 +146,25 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
                 completeInitialSetup(main);
         });
     }
+}
+
+void SyncOperation::joinSameNameRecords(ManagedObjectContext &main)
+{
+    // In a context of its own, without the user's undo: the join is this machine's change, saved and
+    // written like an edit, but not one the user made.
+    const std::unique_ptr<ManagedObjectContext> join = zqMakePrivateContext(main);
+    const SameNameMergeCounts counts = zqMergeSameNameRecords(*join);
+    if (counts.joined == 0 && counts.moved == 0)
+        return;
+    QString error;
+    bool saved = false;
+    join->performAndWait([&] { saved = join->save(&error); });
+    if (saved) {
+        main.processPendingChanges();
+        saved = main.save(&error);
+    }
+    if (!saved)
+        zqLogWarning(QStringLiteral("#sync The records of one name could not be joined: ") + error);
 }
 
 void SyncOperation::fixEmptyEntries(ManagedObjectContext &main)

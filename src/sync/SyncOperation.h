@@ -43,6 +43,10 @@ private:
     // The first pass's end: the workspace takes the library's currency (the locale's without one), then
     // the library is told that its start-up sync is done.
     void completeInitialSetup(ManagedObjectContext &main);
+    // After a read that applied changes (and after the first read): joins the categories, contacts and
+    // tags of one name in a private child of `main` and saves it through `main`, which writes the join as
+    // this machine's transaction. A failed save is logged; the next pass tries again.
+    void joinSameNameRecords(ManagedObjectContext &main);
     // Moves the empty entries that early versions left (no file, amount or date, never edited since) to
     // the trash; the caller saves them with its own change, in one local save that reaches the other
     // machines. Logs what moved when anything did.

@@ -440,6 +440,7 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
     bool result = false;
     moc.performAndWait([&] {
         ManagedObject *object = cachedEntity(uid, moc);
+        bool made = false; // the change makes the record here
         QString kindName;
         if (type) {
             kindName = ZQStringMapper::mapKind().internal(*type).value_or(*type);
@@ -459,6 +460,7 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
                 } else {
                     object = moc.insertObject(kindName);
                     object->setPrimitiveValue(QStringLiteral("uid"), uid);
+                    made = true;
                 }
                 cacheEntity(uid, object);
             }
@@ -512,9 +514,10 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
                 d->changeReachedRecord = !rule.replacedLocalValues().empty() || rule.someKeyLost();
             });
 
-        // Dates: the earliest and the latest transaction that reached the record.
+        // Dates: the earliest and the latest transaction that reached the record (a record made here has
+        // this machine's time of making until then, which a clock behind the writer's puts earlier).
         const StoreValue created = object->value(QStringLiteral("dateCreated"));
-        if (created.kind() != StoreValue::Kind::date || created.toDate() > transactionDate)
+        if (made || created.kind() != StoreValue::Kind::date || created.toDate() > transactionDate)
             object->setPrimitiveValue(QStringLiteral("dateCreated"), transactionDate);
         const StoreValue updated = object->value(QStringLiteral("dateUpdated"));
         if (updated.kind() != StoreValue::Kind::date || updated.toDate() < transactionDate)

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QTimeZone>
 
 #include <array>
 #include <vector>
@@ -280,6 +281,23 @@ std::optional<ZqJsonValue> convertValueForSync(const StoreValue &value,
     return std::nullopt;
 }
 
+// Records of one name that two machines made at once are joined into the older one, which every machine
+// must tell alike (SyncSameNameMerge.h): a reader gives a record the time of the earliest transaction
+// that carried it, so the maker's record takes the time of its first transaction, and a later change
+// that went out earlier (a clock behind) lowers it on the machine that made the change too.
+void keepCreationTimeAgreed(ManagedObject &object, bool inserted, qint64 timestamp)
+{
+    static const QSet<QString> joinedByName = {QStringLiteral("CategorySchema"),
+                                               QStringLiteral("ContactSchema"),
+                                               QStringLiteral("TagSchema")};
+    if (!joinedByName.contains(object.entity().name()))
+        return;
+    const QDateTime transactionDate = QDateTime::fromSecsSinceEpoch(timestamp, QTimeZone::utc());
+    const StoreValue created = object.value(QStringLiteral("dateCreated"));
+    if (inserted || created.kind() != StoreValue::Kind::date || created.toDate() > transactionDate)
+        object.setPrimitiveValue(QStringLiteral("dateCreated"), transactionDate);
+}
+
 void postRefreshNotifications(const ChangeCollectionContext &context)
 {
     // The center's sender is an identity only, so the uids travel in the user info under "uids" / "uid".
@@ -419,8 +437,10 @@ ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChang
                 && textOf(object->value(QStringLiteral("via"))) == QLatin1String("singleton"))
                 continue;
             if (std::optional<ZqJsonValue::Object> record =
-                    buildChangeRecord(object, entityName, *uid, values, nowDate))
+                    buildChangeRecord(object, entityName, *uid, values, nowDate)) {
                 collected.outgoingChanges.push_back(std::move(*record));
+                keepCreationTimeAgreed(*object, changes.inserted.contains(object), collected.timestamp);
+            }
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include "SyncLibraryMachine.h"
 #include "create/ZqNewLibrary.h"
+#include "model/CoreDataContext.h"
 #include "model/DocumentSchema.h"
 
 #include <QTemporaryDir>
@@ -142,16 +143,26 @@ TEST(SyncLateDeliveryTest, ThreeMachinesOneEarlyOneWithACopiedHomeEndWithEqualRe
     LibraryMachine early(earlyFolder);
     early.open();
 
-    // Each edits before it has seen the others.
+    // Each edits before it has seen the others, and files its document under a new category of a name
+    // the others make too.
     kept.append(addTitleOnlyDocument(creator, QStringLiteral("Taxi to the airport")));
     kept.append(addTitleOnlyDocument(copy, QStringLiteral("Hotel Bristol")));
     kept.append(addTitleOnlyDocument(early, QStringLiteral("Train ticket")));
+    LibraryMachine *const machines[] = {&creator, &copy, &early};
+    for (int made = 0; made < 3; ++made) {
+        LibraryMachine &machine = *machines[made];
+        ManagedObject *category = machine.main().insertObject(QStringLiteral("CategorySchema"));
+        category->setValue(QStringLiteral("title"),
+                           made == 1 ? QStringLiteral("travel") : QStringLiteral("Travel"));
+        zqGetRecordObject(&machine.main(), QStringLiteral("DocumentSchema"), kept[made + 1])
+            ->setValue(QStringLiteral("category"), category->value(QStringLiteral("uid")));
+        machine.save();
+    }
     ManagedObject *notes = zqGetRecordObject(&copy.main(), QStringLiteral("DocumentSchema"), kept[0]);
     ASSERT_NE(notes, nullptr);
     notes->setValue(QStringLiteral("notes"), QStringLiteral("with the receipt"));
     copy.save();
 
-    LibraryMachine *const machines[] = {&creator, &copy, &early};
     // Delivered in turns, one direction at a time, with passes in between, then everything.
     for (int round = 0; round < 3; ++round) {
         copy.sync();
@@ -169,6 +180,16 @@ TEST(SyncLateDeliveryTest, ThreeMachinesOneEarlyOneWithACopiedHomeEndWithEqualRe
 
     EXPECT_NE(copy.manager().localClientId(), creator.manager().localClientId());
     const std::map<QString, QString> first = everyColumnOfEveryRecord(creator.main());
+    // One "Travel" category is left of the three, with the three documents.
+    const QList<ManagedObject *> travel = zqFetch(creator.main(),
+                                                  QStringLiteral("CategorySchema"),
+                                                  Predicate::fromFormat(QStringLiteral("deleted_ <> TRUE")));
+    ASSERT_EQ(travel.size(), 1);
+    const QString category = travel.front()->value(QStringLiteral("uid")).toText();
+    for (const QString &uid : kept.mid(1)) {
+        for (LibraryMachine *machine : machines)
+            EXPECT_EQ(zqGetRecord<DocumentSchema>(&machine->main(), uid)->category(), category);
+    }
     for (const QString &uid : std::as_const(kept)) {
         EXPECT_TRUE(first.contains(uid)) << uid.toStdString() << " #" << kept.indexOf(uid);
         for (LibraryMachine *machine : machines)
@@ -177,13 +198,7 @@ TEST(SyncLateDeliveryTest, ThreeMachinesOneEarlyOneWithACopiedHomeEndWithEqualRe
     }
     for (LibraryMachine *machine : {&copy, &early}) {
         SCOPED_TRACE(machine->folder.toStdString());
-        const std::map<QString, QString> other = everyColumnOfEveryRecord(machine->main());
-        EXPECT_EQ(other.size(), first.size());
-        for (const auto &[uid, values] : first) {
-            const auto found = other.find(uid);
-            ASSERT_NE(found, other.end()) << uid.toStdString();
-            EXPECT_EQ(found->second.toStdString(), values.toStdString()) << uid.toStdString();
-        }
+        expectEveryColumnEqual(first, machine->main());
         EXPECT_EQ(machine->library->currency(), QStringLiteral("EUR"));
     }
 }

@@ -130,6 +130,19 @@ inline std::map<QString, QString> everyColumnOfEveryRecord(ManagedObjectContext 
     return records;
 }
 
+// Every column of every record of `machine` equals `expected` (everyColumnOfEveryRecord of another
+// machine), record by record.
+inline void expectEveryColumnEqual(const std::map<QString, QString> &expected, ManagedObjectContext &machine)
+{
+    const std::map<QString, QString> records = everyColumnOfEveryRecord(machine);
+    EXPECT_EQ(records.size(), expected.size());
+    for (const auto &[uid, values] : expected) {
+        const auto found = records.find(uid);
+        ASSERT_NE(found, records.end()) << uid.toStdString();
+        EXPECT_EQ(found->second.toStdString(), values.toStdString()) << uid.toStdString();
+    }
+}
+
 // The shared settings as the machine holds them, key by key.
 inline std::map<QString, QString> sharedSettingsOf(ManagedObjectContext &main)
 {
