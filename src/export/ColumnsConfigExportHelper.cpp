@@ -4,13 +4,43 @@
 #include "export/ColumnsConfigViewModel.h"
 #include "foundation/ZqLocalizedString.h"
 #include "model/DocumentSchema.h"
+#include "model/TaxRate.h"
 
 #include <QTimeZone>
 
+#include <array>
+#include <utility>
+
 using namespace Qt::StringLiterals;
+
+using Column = ColumnsConfigExportHelper::Column;
 
 namespace
 {
+
+// Every column but the per-rate ones, by id.
+constexpr std::array<std::pair<const char16_t *, Column>, 20> namedColumns{{
+    {u"type", Column::type},
+    {u"id", Column::id},
+    {u"reference", Column::reference},
+    {u"title", Column::title},
+    {u"date", Column::date},
+    {u"note", Column::note},
+    {u"provider", Column::provider},
+    {u"category", Column::category},
+    {u"tags", Column::tags},
+    {u"tax", Column::tax},
+    {u"gross", Column::gross},
+    {u"currency", Column::currency},
+    {u"taxNorm", Column::taxNorm},
+    {u"netNorm", Column::netNorm},
+    {u"exchangeRate", Column::exchangeRate},
+    {u"exchangeRateDate", Column::exchangeRateDate},
+    {u"amount", Column::amount},
+    {u"paid", Column::paid},
+    {u"filename", Column::filename},
+    {u"credit", Column::credit},
+}};
 
 QVariant amountValue(const std::optional<Decimal> &amount)
 {
@@ -22,70 +52,122 @@ QVariant textValue(const std::optional<QString> &text)
     return QVariant(text.value_or(QString()));
 }
 
-// The platform's standard description of a date: UTC, "2024-03-01 00:00:00 +0000".
-QString standardDateDescription(const QDateTime &date)
+} // namespace
+
+QString ColumnsConfigExportHelper::standardDateDescription(const QDateTime &date)
 {
     return date.toTimeZone(QTimeZone::utc()).toString(u"yyyy-MM-dd HH:mm:ss"_s) + u" +0000"_s;
 }
 
-QString documentKind(const DocumentSchema &document)
+QString ColumnsConfigExportHelper::documentKind(const DocumentSchema &document)
 {
     if (!document.zqReadIsReceipt())
         return zqLocalized(u"export.doctype.document"_s);
     return zqLocalized(document.zqIsCredit() ? u"export.doctype.credit"_s : u"export.doctype.debit"_s);
 }
 
-} // namespace
+ColumnsConfigExportHelper::ColumnRef ColumnsConfigExportHelper::columnOf(const QString &id,
+                                                                         const QList<Decimal> &taxRates)
+{
+    for (const auto &[name, column] : namedColumns) {
+        if (id == QStringView(name))
+            return {column, QString()};
+    }
+    for (const Decimal &rate : taxRates) {
+        if (id == zqTaxColumnId(rate))
+            return {Column::taxRate, zqTaxRateKey(rate.toDouble())};
+    }
+    return {};
+}
+
+QVariant ColumnsConfigExportHelper::valueOf(const DocumentSchema &document,
+                                            const ColumnRef &column,
+                                            bool sign,
+                                            RowFacts &facts)
+{
+    const auto receipt = [&document] { return document.zqReadIsReceipt(); };
+    const auto foreign = [&] { return receipt() && !document.zqIsDefaultCurrency(); };
+    switch (column.column) {
+    case Column::type:
+        return u"row"_s;
+    case Column::id:
+        return document.uid();
+    case Column::reference:
+        return document.name();
+    case Column::title:
+        return document.title();
+    case Column::date:
+        return document.dateString();
+    case Column::note:
+        return document.notes();
+    case Column::provider:
+        return textValue(document.zqContactTitle());
+    case Column::category:
+        return textValue(document.zqCategoryTitle());
+    case Column::tags:
+        return document.zqTagsAsCommaSeparatedString();
+    // A plain document has no amounts, whatever its records still hold.
+    case Column::tax:
+        return receipt() ? amountValue(sign ? document.signedTax() : document.zqReadTax()) : QString();
+    case Column::gross:
+        return receipt() ? amountValue(sign ? document.signedGross() : document.zqGross()) : QString();
+    case Column::currency:
+        return receipt() ? document.zqReadCurrencyCode() : QString();
+    case Column::taxNorm:
+        return amountValue(sign ? document.signedTaxNormalized() : document.taxNormalized());
+    case Column::netNorm:
+        return amountValue(sign ? document.signedNetNormalized() : document.zqNetNormalized());
+    case Column::exchangeRate: {
+        if (!foreign())
+            return QString();
+        const std::optional<Decimal> rate = document.exchangeRate();
+        return rate ? rate->toString() : QString();
+    }
+    case Column::exchangeRateDate: {
+        if (!foreign())
+            return QString();
+        const QDateTime rateDate = document.exchangeRateDate();
+        return rateDate.isValid() ? standardDateDescription(rateDate) : QString();
+    }
+    case Column::amount:
+        return amountValue(sign ? document.signedAmountNormalized() : document.amountNormalized());
+    case Column::paid: {
+        const QDateTime paid = document.zqPaymentDate();
+        return paid.isValid() ? QVariant(paid) : QVariant(QString());
+    }
+    case Column::filename:
+        return document.promisedFileName();
+    case Column::credit:
+        if (QString kind = documentKind(document); !kind.isEmpty())
+            return kind;
+        return QVariant();
+    case Column::taxRate: {
+        if (!receipt())
+            return QString();
+        if (!facts.taxDetails)
+            facts.taxDetails = document.zqTaxDetailsObject();
+        const std::optional<Decimal> amount = document.taxForRateKey(*facts.taxDetails, column.rateKey, sign);
+        return amount ? QVariant::fromValue(*amount) : QVariant();
+    }
+    case Column::unknown:
+        break;
+    }
+    return QVariant();
+}
 
 QVariantMap ColumnsConfigExportHelper::valuesFor(const DocumentSchema &document,
                                                  bool sign,
                                                  const QList<Decimal> &taxRates)
 {
-    const bool receipt = document.zqReadIsReceipt();
     QVariantMap values;
-    values.insert(u"type"_s, u"row"_s);
-    values.insert(u"id"_s, document.uid());
-    values.insert(u"reference"_s, document.name());
-    values.insert(u"title"_s, document.title());
-    values.insert(u"date"_s, document.dateString());
-    values.insert(u"note"_s, document.notes());
-    values.insert(u"provider"_s, textValue(document.zqContactTitle()));
-    values.insert(u"category"_s, textValue(document.zqCategoryTitle()));
-    values.insert(u"tags"_s, document.zqTagsAsCommaSeparatedString());
-    // A plain document has no amounts, whatever its records still hold.
-    values.insert(u"tax"_s,
-                  receipt ? amountValue(sign ? document.signedTax() : document.zqReadTax()) : QString());
-    values.insert(u"gross"_s,
-                  receipt ? amountValue(sign ? document.signedGross() : document.zqGross()) : QString());
-    values.insert(u"currency"_s, receipt ? document.zqReadCurrencyCode() : QString());
-    values.insert(u"taxNorm"_s,
-                  amountValue(sign ? document.signedTaxNormalized() : document.taxNormalized()));
-    values.insert(u"netNorm"_s,
-                  amountValue(sign ? document.signedNetNormalized() : document.zqNetNormalized()));
-
-    const bool foreign = receipt && !document.zqIsDefaultCurrency();
-    const std::optional<Decimal> rate = document.exchangeRate();
-    values.insert(u"exchangeRate"_s, foreign && rate ? rate->toString() : QString());
-    const QDateTime rateDate = document.exchangeRateDate();
-    values.insert(u"exchangeRateDate"_s,
-                  foreign && rateDate.isValid() ? standardDateDescription(rateDate) : QString());
-
-    values.insert(u"amount"_s,
-                  amountValue(sign ? document.signedAmountNormalized() : document.amountNormalized()));
-    const QDateTime paid = document.zqPaymentDate();
-    values.insert(u"paid"_s, paid.isValid() ? QVariant(paid) : QVariant(QString()));
-    values.insert(u"filename"_s, document.promisedFileName());
-    if (const QString kind = documentKind(document); !kind.isEmpty())
-        values.insert(u"credit"_s, kind);
-
-    for (const Decimal &taxRate : taxRates) {
-        const QString key = zqTaxColumnId(taxRate);
-        if (!receipt) {
-            values.insert(key, QString());
-            continue;
-        }
-        if (const std::optional<Decimal> amount = document.taxForRate(taxRate.toDouble(), sign))
-            values.insert(key, QVariant::fromValue(*amount));
-    }
+    RowFacts facts;
+    const auto insert = [&](const QString &key, const ColumnRef &column) {
+        if (QVariant value = valueOf(document, column, sign, facts); value.isValid())
+            values.insert(key, std::move(value));
+    };
+    for (const auto &[name, column] : namedColumns)
+        insert(QString::fromUtf16(name), {column, QString()});
+    for (const Decimal &taxRate : taxRates)
+        insert(zqTaxColumnId(taxRate), {Column::taxRate, zqTaxRateKey(taxRate.toDouble())});
     return values;
 }

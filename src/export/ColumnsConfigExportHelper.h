@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/Decimal.h"
+#include "model/TaxDetail.h"
 
 #include <QList>
 #include <QVariantMap>
@@ -15,6 +16,59 @@ class DocumentSchema;
 class ColumnsConfigExportHelper
 {
 public:
-    // sign: expenses negative, income positive. taxRates: the library's rate list, one key per rate.
+    // The columns a value is read for; `unknown` for an id no column has.
+    enum class Column {
+        type,
+        id,
+        reference,
+        title,
+        date,
+        note,
+        provider,
+        category,
+        tags,
+        tax,
+        gross,
+        currency,
+        taxNorm,
+        netNorm,
+        exchangeRate,
+        exchangeRateDate,
+        amount,
+        paid,
+        filename,
+        credit,
+        taxRate,
+        unknown,
+    };
+
+    // A column id resolved once, so that rows read their cells without looking ids up.
+    struct ColumnRef {
+        Column column = Column::unknown;
+        QString rateKey; // for taxRate: the key of the rate's tax line (zqTaxRateKey())
+    };
+
+    // What several columns of one row read, read once for the row.
+    struct RowFacts {
+        std::optional<ZqTaxDetails> taxDetails;
+    };
+
+    // The column of an id; a rate's id ("tax19") names one of the library's rates.
+    static ColumnRef columnOf(const QString &id, const QList<Decimal> &taxRates);
+
+    // The value of one column, as valuesFor() gives it under the column's id; an invalid QVariant where
+    // valuesFor() leaves the id out. sign: expenses negative, income positive. `facts` start empty for
+    // each document.
+    static QVariant valueOf(const DocumentSchema &document,
+                            const ColumnRef &column,
+                            bool sign,
+                            RowFacts &facts);
+
+    // taxRates: the library's rate list, one key per rate.
     static QVariantMap valuesFor(const DocumentSchema &document, bool sign, const QList<Decimal> &taxRates);
+
+    // The platform's standard description of a date: UTC, "2024-03-01 00:00:00 +0000".
+    static QString standardDateDescription(const QDateTime &date);
+    // The text of the "credit" column: document, income or expense; empty when the texts have none.
+    static QString documentKind(const DocumentSchema &document);
 };

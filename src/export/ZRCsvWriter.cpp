@@ -3,6 +3,7 @@
 
 #include "export/ZRExportCellText.h"
 #include "export/ZRExportError.h"
+#include "export/ZRExportRows.h"
 #include "export/ZRExportTable.h"
 #include "foundation/ZqLogger.h"
 #include "model/DocumentSchema.h"
@@ -14,15 +15,46 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-void appendQuoted(QString &line, const QString &cell)
+// The bytes written at once: rows gather in memory up to this size, so that the file sees few writes.
+constexpr qsizetype flushSize = 1 << 20;
+
+// The cell between quotes, as UTF-8, with each quote doubled. ASCII goes byte by byte; the rest of a
+// cell from its first other character is encoded as a whole (a quote is one byte in UTF-8 too).
+void appendQuoted(QByteArray &bytes, QStringView cell)
 {
-    line += u'"';
-    for (const QChar c : cell) {
-        if (c == u'"')
-            line += u'"';
-        line += c;
+    bytes += '"';
+    const char16_t *chars = cell.utf16();
+    const qsizetype size = cell.size();
+    qsizetype i = 0;
+    for (; i < size && chars[i] < 0x80; ++i) {
+        if (chars[i] == u'"')
+            bytes += '"';
+        bytes += char(chars[i]);
     }
-    line += u'"';
+    if (i < size) {
+        for (const char c : cell.mid(i).toUtf8()) {
+            if (c == '"')
+                bytes += '"';
+            bytes += c;
+        }
+    }
+    bytes += '"';
+}
+
+void appendRow(QByteArray &bytes,
+               const QVariantList &values,
+               const ZRDecimalTransformer::NumberSymbols &numbers)
+{
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            bytes += ';';
+        const QVariant &value = values[i];
+        const QString cell = zqExportCellText(value, numbers);
+        // Amounts are numbers: their minus sign must stay as it is.
+        appendQuoted(bytes,
+                     value.metaType() == QMetaType::fromType<Decimal>() ? cell : zqFormulaGuarded(cell));
+    }
+    bytes += '\n';
 }
 
 void writeOrThrow(QSaveFile &file, const QByteArray &bytes)
@@ -35,30 +67,21 @@ void writeOrThrow(QSaveFile &file, const QByteArray &bytes)
 
 QByteArray ZRCsvWriter::line(const QStringList &cells)
 {
-    QString text;
+    QByteArray bytes;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)
-            text += u';';
-        appendQuoted(text, zqFormulaGuarded(cells[i]));
+            bytes += ';';
+        appendQuoted(bytes, zqFormulaGuarded(cells[i]));
     }
-    text += u'\n';
-    return text.toUtf8();
+    bytes += '\n';
+    return bytes;
 }
 
 QByteArray ZRCsvWriter::rowLine(const QVariantList &values)
 {
-    QString text;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            text += u';';
-        const QVariant &value = values[i];
-        const QString cell = zqExportCellText(value);
-        // Amounts are numbers: their minus sign must stay as it is.
-        appendQuoted(text,
-                     value.metaType() == QMetaType::fromType<Decimal>() ? cell : zqFormulaGuarded(cell));
-    }
-    text += u'\n';
-    return text.toUtf8();
+    QByteArray bytes;
+    appendRow(bytes, values, ZRDecimalTransformer::NumberSymbols::of(QLocale()));
+    return bytes;
 }
 
 void ZRCsvWriter::write(const QList<DocumentSchema> &documents,
@@ -73,16 +96,28 @@ void ZRCsvWriter::write(const QList<DocumentSchema> &documents,
         throw ZRExportError(ZRExportError::Case::csvWrite, path + u": "_s + file.errorString());
     }
     try {
-        writeOrThrow(file, QByteArray("\xEF\xBB\xBF", 3) + line(table.titles));
+        QByteArray bytes = QByteArray("\xEF\xBB\xBF", 3) + line(table.titles);
+        bytes.reserve(flushSize + flushSize / 4);
+        ZRExportRows rows(table);
+        const ZRDecimalTransformer::NumberSymbols numbers =
+            ZRDecimalTransformer::NumberSymbols::of(QLocale());
+        QVariantList row;
         qsizetype done = 0;
         for (const DocumentSchema &document : documents) {
             if (cancel && cancel->load())
                 throw ZRExportError(ZRExportError::Case::cancelled, path);
-            if (table.hasRows)
-                writeOrThrow(file, rowLine(table.rowValues(document)));
+            if (table.hasRows) {
+                rows.read(document, row);
+                appendRow(bytes, row, numbers);
+            }
+            if (bytes.size() >= flushSize) {
+                writeOrThrow(file, bytes);
+                bytes.resize(0);
+            }
             if (progress)
                 progress(++done);
         }
+        writeOrThrow(file, bytes);
         if (!file.commit())
             throw ZRExportError(ZRExportError::Case::csvWrite, path + u": "_s + file.errorString());
     } catch (const ZRExportError &error) {

@@ -2,7 +2,6 @@
 #include "export/ZRExportCellText.h"
 
 #include "foundation/Decimal.h"
-#include "foundation/ZRDecimalTransformer.h"
 #include "foundation/ZRShortDateTransformer.h"
 
 #include <QDateTime>
@@ -12,6 +11,11 @@ using namespace Qt::StringLiterals;
 
 QString zqExportCellText(const QVariant &value)
 {
+    return zqExportCellText(value, ZRDecimalTransformer::NumberSymbols::of(QLocale()));
+}
+
+QString zqExportCellText(const QVariant &value, const ZRDecimalTransformer::NumberSymbols &numbers)
+{
     if (!value.isValid() || value.isNull())
         return {};
     const QMetaType type = value.metaType();
@@ -19,10 +23,9 @@ QString zqExportCellText(const QVariant &value)
         static const ZRShortDateTransformer shortDate;
         return shortDate.transformedValue(value).toString();
     }
-    if (type == QMetaType::fromType<Decimal>()) {
-        static const ZRDecimalTransformer amounts;
-        return amounts.transformedValue(value).toString();
-    }
+    // Amounts as ZRDecimalTransformer shows them: grouping, two fraction digits.
+    if (type == QMetaType::fromType<Decimal>())
+        return ZRDecimalTransformer::formatNumber(value.value<Decimal>(), 2, true, numbers);
     if (type == QMetaType::fromType<QString>())
         return value.toString();
     if (type == QMetaType::fromType<QByteArray>()) {

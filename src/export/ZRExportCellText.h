@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "foundation/ZRDecimalTransformer.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -8,6 +10,8 @@
 // (Decimal) with grouping and two fraction digits, a Boolean as "1" or "0", other values as their text;
 // an empty text for no value. Any thread.
 QString zqExportCellText(const QVariant &value);
+// The same with the locale's number symbols read once, for the many cells of one file.
+QString zqExportCellText(const QVariant &value, const ZRDecimalTransformer::NumberSymbols &numbers);
 
 // A text that a spreadsheet would run as a formula (it begins with "=", "+", "-", "@", a tab or a carriage
 // return) gets a leading apostrophe, which spreadsheets show as text. Amounts are numbers and never

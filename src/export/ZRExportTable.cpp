@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "export/ZRExportTable.h"
 
-#include "export/ColumnsConfigExportHelper.h"
-#include "foundation/ZRShortDateTransformer.h"
+#include "export/ZRExportRows.h"
 #include "model/DocumentSchema.h"
-
-#include <QDateTime>
 
 #include <algorithm>
 
@@ -46,24 +43,8 @@ QStringList ZRExportTable::visibleIds(const ZqJsonValue::Array &columns)
 
 QVariantList ZRExportTable::rowValues(const DocumentSchema &document) const
 {
-    static const ZRShortDateTransformer shortDate;
-    QVariantMap values = ColumnsConfigExportHelper::valuesFor(document, sign, taxRates);
     QVariantList row;
-    row.reserve(rowIds.size());
-    for (const QString &id : rowIds) {
-        const auto found = values.constFind(id);
-        if (found == values.cend()) {
-            row.append(QVariant());
-            continue;
-        }
-        if (found->metaType() == QMetaType::fromType<QDateTime>()) {
-            // A date that gives no text counts as no value.
-            const QString text = shortDate.transformedValue(*found).toString();
-            row.append(text.isEmpty() ? QVariant() : QVariant(text));
-            continue;
-        }
-        row.append(*found);
-    }
+    ZRExportRows(*this).read(document, row);
     return row;
 }
 

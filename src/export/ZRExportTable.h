@@ -29,7 +29,8 @@ struct ZRExportTable {
     static QStringList visibleIds(const ZqJsonValue::Array &columns);
 
     // The document's cells for the visible columns: texts, Decimal amounts, invalid QVariant for a column
-    // whose value the document lacks. Dates arrive as short-date text.
+    // whose value the document lacks. Dates arrive as short-date text. For one document; the writers of
+    // many read them through ZRExportRows.
     QVariantList rowValues(const DocumentSchema &document) const;
 
     // How many of the documents have an amount of their own that the visible columns in the library's

@@ -3,6 +3,7 @@
 
 #include "export/ZRExportError.h"
 #include "export/ZRExportFiles.h"
+#include "export/ZRExportRows.h"
 #include "export/ZRExportTable.h"
 #include "export/ZRXlsSheetNames.h"
 #include "foundation/ZqLocalizedString.h"
@@ -110,9 +111,10 @@ void writeCell(XlsxWorkbook &workbook, std::uint32_t row, std::uint16_t column, 
 class SheetWriter
 {
 public:
-    SheetWriter(XlsxWorkbook &workbook, const ZRExportTable &table)
+    SheetWriter(XlsxWorkbook &workbook, const ZRExportTable &table, ZRExportRows &rows)
         : m_workbook(workbook)
         , m_table(table)
+        , m_rows(rows)
     {
     }
 
@@ -128,9 +130,9 @@ public:
     {
         if (!m_table.hasRows)
             return;
-        const QVariantList values = m_table.rowValues(document);
-        for (qsizetype c = 0; c < values.size(); ++c)
-            writeCell(m_workbook, m_row, std::uint16_t(c), values[c]);
+        m_rows.read(document, m_values);
+        for (qsizetype c = 0; c < m_values.size(); ++c)
+            writeCell(m_workbook, m_row, std::uint16_t(c), m_values[c]);
         m_currencies.insert(document.zqReadCurrencyCode());
         ++m_row;
     }
@@ -163,6 +165,8 @@ public:
 private:
     XlsxWorkbook &m_workbook;
     const ZRExportTable &m_table;
+    ZRExportRows &m_rows;
+    QVariantList m_values;
     std::uint32_t m_row = 0;
     QSet<QString> m_currencies;
 };
@@ -180,6 +184,7 @@ void ZRXlsWriter::write(const QList<DocumentSchema> &documents,
     try {
         XlsxWorkbook workbook(partial);
         ZRXlsSheetNames names;
+        ZRExportRows rows(table);
         qsizetype done = 0;
         for (const SheetGroup &group : groupsOf(documents, grouping)) {
             const QString name = grouping == XLSGrouping::none
@@ -187,7 +192,7 @@ void ZRXlsWriter::write(const QList<DocumentSchema> &documents,
                                      : names.take(group.title, zqLocalized(u"Untitled"_s));
             if (!workbook.addSheet(name))
                 throw ZRExportError(ZRExportError::Case::xlsWrite, u"sheet refused: "_s + name);
-            SheetWriter sheet(workbook, table);
+            SheetWriter sheet(workbook, table, rows);
             sheet.writeHeader();
             for (const DocumentSchema &document : group.documents) {
                 if (cancel && cancel->load())

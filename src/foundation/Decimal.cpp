@@ -567,7 +567,19 @@ QString Decimal::toString() const
 
 double Decimal::toDouble() const
 {
-    // Through the text, so that the result is the double nearest to the exact value.
+    // A mantissa a double holds exactly, scaled by a power of ten it holds exactly, is one correctly
+    // rounded multiplication or division away from the double nearest to the exact value.
+    static constexpr std::array<double, 23> powersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr u128 exactMantissas = u128(1) << 53;
+    if (m_mantissa != 0 && m_mantissa <= exactMantissas && m_exponent >= -22 && m_exponent <= 22) {
+        const double mantissa = static_cast<double>(static_cast<std::uint64_t>(m_mantissa));
+        const double magnitude = m_exponent >= 0 ? mantissa * powersOfTen[std::size_t(m_exponent)]
+                                                 : mantissa / powersOfTen[std::size_t(-m_exponent)];
+        return m_negative ? -magnitude : magnitude;
+    }
+    // Otherwise through the text, so that the result is the double nearest to the exact value.
     return toString().toDouble();
 }
 

@@ -9,6 +9,8 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -75,37 +77,58 @@ std::optional<QString> libraryCurrency()
 
 } // namespace
 
+ZRDecimalTransformer::NumberSymbols ZRDecimalTransformer::NumberSymbols::of(const QLocale &locale)
+{
+    return {locale.groupSeparator(), locale.decimalPoint(), locale.zeroDigit(), locale.negativeSign()};
+}
+
 QString ZRDecimalTransformer::formatNumber(const Decimal &number,
                                            int fractionDigits,
                                            bool grouping,
                                            const QLocale &locale)
 {
+    return formatNumber(number, fractionDigits, grouping, NumberSymbols::of(locale));
+}
+
+QString ZRDecimalTransformer::formatNumber(const Decimal &number,
+                                           int fractionDigits,
+                                           bool grouping,
+                                           const NumberSymbols &symbols)
+{
     const Decimal rounded = number.rounded(fractionDigits, Decimal::Rounding::bankers);
     const QString plain = rounded.abs().toString();
     const qsizetype point = plain.indexOf(u'.');
-    QString integer = point < 0 ? plain : plain.left(point);
-    const QString fraction =
-        (point < 0 ? QString() : plain.mid(point + 1)).leftJustified(fractionDigits, u'0');
+    const QStringView integer = point < 0 ? QStringView(plain) : QStringView(plain).left(point);
+    const QStringView fraction = point < 0 ? QStringView() : QStringView(plain).mid(point + 1);
 
-    if (grouping) {
-        const QString separator = locale.groupSeparator();
-        for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
-            integer.insert(at, separator);
+    QString text;
+    text.reserve(symbols.negativeSign.size() + integer.size() * (1 + symbols.groupSeparator.size())
+                 + symbols.decimalPoint.size() + std::max<qsizetype>(fraction.size(), fractionDigits));
+    if (rounded.isNegative())
+        text += symbols.negativeSign;
+    const qsizetype sign = text.size();
+    for (qsizetype i = 0; i < integer.size(); ++i) {
+        // A separator before every third digit from the right.
+        if (grouping && i > 0 && (integer.size() - i) % 3 == 0)
+            text += symbols.groupSeparator;
+        text += integer[i];
     }
-    QString text = integer;
-    if (fractionDigits > 0)
-        text += locale.decimalPoint() + fraction;
+    if (fractionDigits > 0) {
+        text += symbols.decimalPoint;
+        text += fraction;
+        for (qsizetype i = fraction.size(); i < fractionDigits; ++i)
+            text += u'0';
+    }
 
     // Locales with their own digits (Arabic, Persian, ...) write them in place of 0-9.
-    const QString zero = locale.zeroDigit();
+    const QString &zero = symbols.zeroDigit;
     if (zero.size() == 1 && zero[0] != u'0') {
-        for (QChar &c : text) {
+        for (qsizetype i = sign; i < text.size(); ++i) {
+            const QChar c = text.at(i);
             if (c >= u'0' && c <= u'9')
-                c = QChar(zero[0].unicode() + (c.unicode() - u'0'));
+                text[i] = QChar(zero[0].unicode() + (c.unicode() - u'0'));
         }
     }
-    if (rounded.isNegative())
-        text.prepend(locale.negativeSign());
     return text;
 }
 

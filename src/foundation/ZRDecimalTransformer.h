@@ -35,6 +35,22 @@ public:
                                 int fractionDigits,
                                 bool grouping,
                                 const QLocale &locale);
+
+    // What formatNumber() takes from a locale, read once for the many numbers of one run (a system
+    // locale answers each question anew).
+    struct NumberSymbols {
+        QString groupSeparator;
+        QString decimalPoint;
+        QString zeroDigit;
+        QString negativeSign;
+
+        static NumberSymbols of(const QLocale &locale);
+    };
+
+    static QString formatNumber(const Decimal &number,
+                                int fractionDigits,
+                                bool grouping,
+                                const NumberSymbols &symbols);
 };
 
 // Exchange rates: five fraction digits ("1.08250").

@@ -314,6 +314,11 @@ public:
     void setTax(const std::optional<Decimal> &tax, double forRate);
     // The unrounded amount of the rate's line; none without one. Signed: negative unless income.
     std::optional<Decimal> taxForRate(double rate, bool isSigned) const;
+    // The same from lines already read (zqTaxDetailsObject()) and the rate's key (zqTaxRateKey()), for a
+    // reader of many rates of many documents.
+    std::optional<Decimal> taxForRateKey(const ZqTaxDetails &details,
+                                         const QString &key,
+                                         bool isSigned) const;
 
     std::optional<Decimal> taxForRate(double rate) const { return taxForRate(rate, false); }
 

@@ -127,8 +127,14 @@ std::optional<Decimal> DocumentSchema::taxForRate(double rate, bool isSigned) co
 {
     // The key the line was written under: a rate's plain text ("12.34567") would miss the line that
     // setting the same rate stored as "12.3457".
-    const ZqTaxDetails details = zqTaxDetailsObject();
-    const auto line = details.find(zqTaxRateKey(rate));
+    return taxForRateKey(zqTaxDetailsObject(), zqTaxRateKey(rate), isSigned);
+}
+
+std::optional<Decimal> DocumentSchema::taxForRateKey(const ZqTaxDetails &details,
+                                                     const QString &key,
+                                                     bool isSigned) const
+{
+    const auto line = details.find(key);
     if (line == details.end())
         return std::nullopt;
     return isSigned ? signedValue(line->second) : std::optional<Decimal>(line->second);

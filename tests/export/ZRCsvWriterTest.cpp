@@ -2,8 +2,11 @@
 #include "export/ZRCsvWriter.h"
 
 #include "ExportTestSupport.h"
+#include "export/ZRExportCellText.h"
 #include "export/ZRExportError.h"
 #include "foundation/ZqJsonParser.h"
+
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,64 @@ TEST_F(ZRCsvWriterTest, MissingFolderThrowsAndLeavesNothing)
         EXPECT_EQ(error.errorCase(), ZRExportError::Case::csvWrite);
     }
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// The file's rows are read once per export, dates through the texts kept for their day, and must hold
+// what each document's own row holds, in the text any cell would have on its own.
+TEST_F(ZRCsvWriterTest, RowsOfAFileAreEachDocumentsOwnRow)
+{
+    setTaxRates({7, 19});
+    ZqJsonValue::Array columns;
+    for (const char *id :
+         {"type",   "id",   "reference", "title",    "date",    "note",    "provider",     "category",
+          "tags",   "tax",  "gross",     "currency", "taxNorm", "netNorm", "exchangeRate", "exchangeRateDate",
+          "amount", "paid", "filename",  "credit",   "tax7",    "tax19",   "unknown"}) {
+        ZqJsonValue::Object column;
+        column.emplace(u"id"_s, ZqJsonValue(QString::fromLatin1(id)));
+        column.emplace(u"title"_s, ZqJsonValue(QString::fromLatin1(id)));
+        columns.push_back(ZqJsonValue(std::move(column)));
+    }
+    local().setZqExportColumns(ZqJsonValue(std::move(columns)));
+    local().setLExportSign(true);
+
+    DocumentSchema first = receipt("119", "19", u"Caf\u00e9 \"Zur Post\""_s, u"Travel"_s);
+    first.setNotes(u"\u00fcber;\n\"quoted\" \U0001F600 =x"_s);
+    first.setPaymentDate(QDateTime(QDate(2024, 4, 2), QTime(0, 0)));
+    DocumentSchema second = receipt("-3.5", nullptr);
+    second.setCurrencyCode(u"USD"_s);
+    second.setExchangeRate(Decimal::fromString(u"1.0825"));
+    second.setExchangeRateDate(QDateTime(QDate(2024, 3, 1), QTime(0, 0), QTimeZone::utc()));
+    second.setDate(QDateTime(QDate(2023, 12, 31), QTime(0, 0)));
+    second.setCredit(true);
+    DocumentSchema third = receipt("10", "1.9");
+    third.setZqIsDocument(true);
+    third.setNotes(u"-1"_s);
+    third.setPaymentDate(QDateTime(QDate(2024, 4, 2), QTime(0, 0)));
+    DocumentSchema fourth = receipt("0", nullptr);
+    fourth.setDate(QDateTime());
+    fourth.setNotes(QString(QChar(0xD800)) + u"\"lone"_s);
+    const QList<DocumentSchema> documents{first, second, third, fourth, first, second};
+
+    const std::optional<ZRExportTable> table = exporter.exportTable();
+    ASSERT_TRUE(table);
+    QByteArray expected = "\xEF\xBB\xBF" + ZRCsvWriter::line(table->titles);
+    for (const DocumentSchema &document : documents) {
+        // Each row on its own, the whole line turned into UTF-8 at once.
+        QString line;
+        const QVariantList values = table->rowValues(document);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QString text = zqExportCellText(values[i]);
+            const QString cell =
+                values[i].metaType() == QMetaType::fromType<Decimal>() ? text : zqFormulaGuarded(text);
+            line += (i > 0 ? u";\""_s : u"\""_s) + QString(cell).replace(u"\""_s, u"\"\""_s) + u'"';
+        }
+        expected += (line + u'\n').toUtf8();
+    }
+    const QByteArray written = exported(documents);
+    EXPECT_EQ(written, expected);
+    EXPECT_TRUE(written.contains("\"4/2/24\";")) << written.toStdString();
+    EXPECT_TRUE(written.contains("\"12/31/23\";")) << written.toStdString();
+    EXPECT_TRUE(written.contains("\"2024-03-01 00:00:00 +0000\"")) << written.toStdString();
 }
 
 TEST_F(ZRCsvWriterTest, BooleansAndOtherValuesAsText)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -441,4 +442,34 @@ TEST(DecimalTest, ConvertsIntegersAndDoubles)
     EXPECT_FALSE(Decimal::fromDouble(std::numeric_limits<double>::infinity()).has_value());
     EXPECT_FALSE(Decimal::fromDouble(1e300).has_value());
     EXPECT_EQ(dec("0.1").toDouble(), 0.1);
+}
+
+// Short mantissas take a shorter road to the double than long ones: both give the double nearest to the
+// exact value, the one the number's text reads as.
+TEST(DecimalTest, ToDoubleIsTheNearestDoubleOnEveryRoad)
+{
+    for (const char *text : {"0",
+                             "1",
+                             "-1",
+                             "0.1",
+                             "100.19",
+                             "-1234567.89",
+                             "0.3",
+                             "2.675",
+                             "1e22",
+                             "1e23",
+                             "123e-22",
+                             "123e-23",
+                             "9007199254740992",
+                             "9007199254740993",
+                             "-9007199254740993.5",
+                             "0.000000000000000000001",
+                             "12345678901234567890123456789.123",
+                             "4.35",
+                             "1.0000000000000002"}) {
+        SCOPED_TRACE(text);
+        const Decimal number = dec(text);
+        EXPECT_EQ(number.toDouble(), number.toString().toDouble());
+        EXPECT_EQ(number.toDouble(), std::strtod(text, nullptr));
+    }
 }

@@ -134,6 +134,10 @@ TEST_F(ZRDecimalTransformerTest, FormatsWithGroupingAndTwoDigits)
                            Row{decimalValue("2.345"), u"2.34"_s}, // half to even, as number formatters do
                            Row{decimalValue("2.355"), u"2.36"_s},
                            Row{decimalValue("-0.001"), u"0.00"_s},
+                           Row{decimalValue("123"), u"123.00"_s},
+                           Row{decimalValue("123456.7"), u"123,456.70"_s},
+                           Row{decimalValue("999999.995"), u"1,000,000.00"_s},
+                           Row{decimalValue("1234.125"), u"1,234.12"_s},
                            Row{QVariant(42), u"42.00"_s},
                            Row{QVariant(0.1), u"0.10"_s},
                            Row{QVariant(), QString()}}) {
@@ -152,6 +156,19 @@ TEST_F(ZRDecimalTransformerTest, FollowsLocaleSeparators)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(ZRAmountTransformer().transformedValue(decimalValue("-1234.5")), QVariant(u"-1.234,50"_s));
     EXPECT_EQ(ZRExchangeTransformer().transformedValue(decimalValue("1.0825")), QVariant(u"1,08250"_s));
+}
+
+TEST_F(ZRDecimalTransformerTest, LocaleDigitsReplaceTheLatinOnesButNotTheSign)
+{
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    const QString expected = arabic.negativeSign() + arabic.toString(1234) + arabic.decimalPoint()
+                             + arabic.toString(5) + arabic.toString(0);
+    EXPECT_EQ(ZRDecimalTransformer::formatNumber(decimal("-1234.5"), 2, true, arabic), expected);
+    EXPECT_EQ(ZRDecimalTransformer::formatNumber(decimal("-1234.5"),
+                                                 2,
+                                                 true,
+                                                 ZRDecimalTransformer::NumberSymbols::of(arabic)),
+              expected);
 }
 
 TEST_F(ZRDecimalTransformerTest, ExchangeRateHasFiveDigits)
