@@ -11,14 +11,18 @@
 #include "foundation/ZqNotificationNames.h"
 #include "library/ZRCurrentLibrary.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "library/ZqOffMainThread.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
 #include "model/TagSchema.h"
+#include "model/ZqCoreDataError.h"
+#include "model/ZqCoreDataManager.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
@@ -174,6 +178,90 @@ Predicate documentPredicate(const QVariantMap &arguments)
     return Predicate::andPredicate(conditions);
 }
 
+// What the worker is handed: the request and the links made on the main thread, and the library's
+// database access, through which it holds the library.
+struct ZRExportJob {
+    FetchRequest request;
+    ZqAssetServerLink serverLink;
+    bool propertyList = false;
+    std::optional<QString> file;
+    std::function<void()> recordsFetched;
+    std::shared_ptr<ZqCoreDataManager> core;
+};
+
+// The answer, and the library's access to release on the main thread.
+struct ZRExportOutcome {
+    ZRScriptResult result;
+    std::shared_ptr<ZqCoreDataManager> core;
+};
+
+// Reads the records in a private context of the library's database access: the closing refuses a new
+// one and waits for one that runs, which stops at its next record once the library closes. Serialising
+// and writing the file come after, outside the context. Worker thread; throws nothing.
+ZRScriptResult exportRecords(const ZRExportJob &job)
+{
+    ZqCoreDataManager &core = *job.core;
+    const auto stopWhenClosing = [&core] {
+        if (core.closed())
+            throw ZqCoreDataError(ZqCoreDataError::Case::managerClosed);
+    };
+    ZqJsonValue::Object payload;
+    std::optional<ZqJsonValue::Object> filePayload;
+    try {
+        core.performDirectAndWait([&](ManagedObjectContext &context) {
+            const QList<ManagedObject *> records = context.fetch(job.request);
+            zqLogDebug(u"#script Result %1"_s.arg(records.size()));
+            if (job.recordsFetched)
+                job.recordsFetched();
+            payload = ZRExportCommand::exportPayload(job.request.entityName,
+                                                     records,
+                                                     job.serverLink,
+                                                     stopWhenClosing);
+            if (job.file && job.serverLink)
+                filePayload = ZRExportCommand::exportPayload(job.request.entityName,
+                                                             records,
+                                                             withoutToken(job.serverLink),
+                                                             stopWhenClosing);
+        });
+    } catch (const ZqCoreDataError &) {
+        zqLogWarning(u"#script Export stopped: the library closed"_s);
+        return ZRScriptResult::failure(zqLocalized(u"scripting.libraryClosed"_s));
+    } catch (...) {
+        const QString reason = zqDescribe(std::current_exception());
+        zqLogError(u"#script Export error: "_s + reason);
+        return ZRScriptResult::failure(reason);
+    }
+
+    const std::optional<QByteArray> bytes = ZRExportCommand::serializeExport(payload, job.propertyList);
+    const std::optional<QByteArray> fileBytes =
+        filePayload ? ZRExportCommand::serializeExport(*filePayload, job.propertyList) : bytes;
+    if (!bytes || !fileBytes) {
+        zqLogError(u"#script Export error: no serialised form"_s);
+        return ZRScriptResult::failure(zqLocalized(u"scripting.serializeFailed"_s));
+    }
+    if (job.file) {
+        if (const std::optional<QString> error = writePrivateExport(*job.file, *fileBytes)) {
+            zqLogError(u"#script Export error: the file could not be written: "_s + *error);
+            return ZRScriptResult::failure(
+                zqLocalizedFormat(u"scripting.writeFailed"_s, {*job.file, *error}));
+        }
+    }
+    return ZRScriptResult::success(QString::fromUtf8(*bytes));
+}
+
+ZRExportOutcome runExportJob(ZRExportJob job)
+{
+    ZRExportOutcome outcome;
+    outcome.core = job.core;
+    try {
+        outcome.result = exportRecords(job);
+    } catch (...) {
+        // Only an allocation can fail here; the caller is answered all the same.
+        outcome.result = ZRScriptResult::failure(zqDescribe(std::current_exception()));
+    }
+    return outcome;
+}
+
 } // namespace
 
 ZRExportCommand::ZRExportCommand(Services services)
@@ -202,12 +290,15 @@ std::variant<FetchRequest, QString> ZRExportCommand::buildFetchRequest(const QVa
 
 ZqJsonValue::Object ZRExportCommand::exportPayload(const QString &entityName,
                                                    const QList<ManagedObject *> &records,
-                                                   const ZqAssetServerLink &serverLink)
+                                                   const ZqAssetServerLink &serverLink,
+                                                   const std::function<void()> &beforeEach)
 {
     ZqJsonValue::Array items;
     items.reserve(size_t(records.size()));
     const bool documents = entityName == documentEntity;
     for (ManagedObject *record : records) {
+        if (beforeEach)
+            beforeEach();
         if (documents)
             items.emplace_back(zqDocumentJSONObject(DocumentSchema(record), serverLink));
         else
@@ -224,60 +315,46 @@ std::optional<QByteArray> ZRExportCommand::serializeExport(const ZqJsonValue::Ob
     return zqJSONTextUtf8(payload, ZqJsonFormat::pretty);
 }
 
-ZRScriptResult ZRExportCommand::perform(const QVariantMap &arguments, const QString &sender) const
+void ZRExportCommand::start(const QVariantMap &arguments, const QString &sender, Done done) const
 {
     zqLogDebug(u"#script Export Command called from "_s + sender);
     zqLogInfo(u"#script Export Script: "_s + zqDescribeScriptArguments(arguments));
 
     const std::shared_ptr<ZRDorvaneLibrary> library = m_services.library();
     const std::shared_ptr<ManagedObjectContext> moc = library ? library->moc() : nullptr;
-    if (!moc) {
+    if (!moc || !library->core()) {
         const QString message = zqLocalized(u"applescript.nolib"_s);
         zqShowErrorAlert(message);
-        return ZRScriptResult::failure(message);
+        done(ZRScriptResult::failure(message));
+        return;
     }
 
     std::variant<FetchRequest, QString> built = buildFetchRequest(arguments, moc->model());
     if (const QString *error = std::get_if<QString>(&built)) {
         zqLogWarning(u"#script Export refused: "_s + *error);
-        return ZRScriptResult::failure(*error);
+        done(ZRScriptResult::failure(*error));
+        return;
     }
-    const FetchRequest &request = std::get<FetchRequest>(built);
 
     // The document JSON names the files by the server's URLs, so the server listens before it is built:
     // the open library's server starts on this notification when none runs yet.
     ZqNotificationCenter::defaultCenter().post(zq_startWebServer);
-    const ZqAssetServerLink serverLink =
-        m_services.serverLink ? m_services.serverLink(library) : ZqAssetServerLink();
-    try {
-        const QList<ManagedObject *> records = moc->fetch(request);
-        zqLogDebug(u"#script Result %1"_s.arg(records.size()));
-        const bool propertyList = arguments.value(formatKey).toString() == u"plist"_s;
-        const std::optional<QByteArray> bytes =
-            serializeExport(exportPayload(request.entityName, records, serverLink), propertyList);
-        if (!bytes) {
-            zqLogError(u"#script Export error: no serialised form"_s);
-            return ZRScriptResult::failure(zqLocalized(u"scripting.serializeFailed"_s));
-        }
-        if (arguments.contains(fileKey)) {
-            const QString path = arguments.value(fileKey).toString();
-            const std::optional<QByteArray> fileBytes =
-                serverLink
-                    ? serializeExport(exportPayload(request.entityName, records, withoutToken(serverLink)),
-                                      propertyList)
-                    : bytes;
-            if (!fileBytes) {
-                zqLogError(u"#script Export error: no serialised form"_s);
-                return ZRScriptResult::failure(zqLocalized(u"scripting.serializeFailed"_s));
-            }
-            if (const std::optional<QString> error = writePrivateExport(path, *fileBytes)) {
-                zqLogError(u"#script Export error: the file could not be written: "_s + *error);
-                return ZRScriptResult::failure(zqLocalizedFormat(u"scripting.writeFailed"_s, {path, *error}));
-            }
-        }
-        return ZRScriptResult::success(QString::fromUtf8(*bytes));
-    } catch (const std::exception &error) {
-        zqLogError(u"#script Export error: "_s + zqDescribe(error));
-        return ZRScriptResult::failure(zqDescribe(error));
-    }
+    ZRExportJob job;
+    job.request = std::get<FetchRequest>(std::move(built));
+    job.serverLink = m_services.serverLink ? m_services.serverLink(library) : ZqAssetServerLink();
+    job.propertyList = arguments.value(formatKey).toString() == u"plist"_s;
+    if (arguments.contains(fileKey))
+        job.file = arguments.value(fileKey).toString();
+    job.recordsFetched = m_services.recordsFetched;
+    // The worker reaches the library only through its database access, which the closing refuses and
+    // waits for. It holds the library until it has ended, and hands it back to the main thread, where
+    // the library's last reference must go.
+    job.core = std::shared_ptr<ZqCoreDataManager>(library, library->core());
+    zqRunOffMainThread<ZRExportOutcome>(
+        QCoreApplication::instance(),
+        [job = std::move(job)]() mutable { return runExportJob(std::move(job)); },
+        [done = std::move(done)](ZRExportOutcome outcome) {
+            outcome.core.reset();
+            done(outcome.result);
+        });
 }

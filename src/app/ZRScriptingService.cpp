@@ -44,7 +44,23 @@ bool ZRScriptingService::registerOn(QDBusConnection bus)
 
 QString ZRScriptingService::Export(const QVariantMap &arguments)
 {
-    return answer(m_export->perform(arguments, sender()));
+    if (!calledFromDBus()) {
+        zqLogWarning(u"#script Export not called from the bus: there is no caller to answer"_s);
+        return {};
+    }
+    // The reply is sent once the export has ended; the message and the connection are values that stay
+    // valid without the service.
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    QDBusConnection bus = connection();
+    m_export->start(arguments, sender(), [call, bus](const ZRScriptResult &result) mutable {
+        const QDBusMessage reply = result.failed
+                                       ? call.createErrorReply(QString::fromLatin1(failedError), result.text)
+                                       : call.createReply(result.text);
+        if (!bus.send(reply))
+            zqLogWarning(u"#script The export's answer could not be sent on the bus"_s);
+    });
+    return {};
 }
 
 QString ZRScriptingService::Import(const QVariantMap &arguments)

@@ -17,8 +17,9 @@ struct ZRScriptResult;
 // The scripting commands on the session bus, for the command-line client and the user's own scripts:
 // de.quellard.dorvane.Scripting at /de/quellard/dorvane/Scripting of the running instance. A command that
 // succeeds answers its text; one that fails answers the D-Bus error de.quellard.dorvane.Scripting.Failed
-// with the reason. Log lines name the command, the arguments' types and sizes, and the caller's process
-// and user id as the bus reports them, never a value. Main thread.
+// with the reason. The export answers later, once its worker has ended (a delayed reply), so the bus and
+// the windows are served meanwhile. Log lines name the command, the arguments' types and sizes, and the
+// caller's process and user id as the bus reports them, never a value. Main thread.
 class ZRScriptingService : public QObject, protected QDBusContext
 {
     Q_OBJECT

@@ -262,14 +262,25 @@ std::optional<QUrl> LocalWebServer::welcomeUrl() const
 
 std::optional<QUrl> LocalWebServer::assetUrl(const QString &uid, bool original) const
 {
-    std::optional<QUrl> url = welcomeUrl();
-    if (!url || !zqIsPlausibleUid(uid.toStdString()))
+    const std::optional<QUrl> welcome = welcomeUrl();
+    if (!welcome)
         return std::nullopt;
-    url->setPath(u"/asset/"_s + uid);
+    return assetUrlAt(*welcome, d->token, uid, original);
+}
+
+std::optional<QUrl> LocalWebServer::assetUrlAt(const QUrl &welcome,
+                                               const QByteArray &token,
+                                               const QString &uid,
+                                               bool original)
+{
+    if (!zqIsPlausibleUid(uid.toStdString()))
+        return std::nullopt;
+    QUrl url = welcome;
+    url.setPath(u"/asset/"_s + uid);
     QUrlQuery query;
     if (original)
         query.addQueryItem(u"original"_s, u"true"_s);
-    query.addQueryItem(u"token"_s, QString::fromLatin1(d->token));
-    url->setQuery(query);
+    query.addQueryItem(u"token"_s, QString::fromLatin1(token));
+    url.setQuery(query);
     return url;
 }

@@ -61,6 +61,11 @@ public:
 
     // The address of a document's file while the server listens; none otherwise.
     std::optional<QUrl> assetUrl(const QString &uid, bool original) const;
+    // The same address on the server of the welcome page and token given; none for an implausible uid.
+    static std::optional<QUrl> assetUrlAt(const QUrl &welcome,
+                                          const QByteArray &token,
+                                          const QString &uid,
+                                          bool original);
     // The welcome page's address while the server listens; none otherwise.
     std::optional<QUrl> welcomeUrl() const;
 

@@ -112,9 +112,13 @@ ZqAssetServerLink ZRLocalWebServer::link(const std::shared_ptr<ZRDorvaneLibrary>
 {
     if (!library || d->library.lock() != library || !d->server || !d->server->isListening())
         return {};
-    LocalWebServer *server = d->server.get();
-    // The link is used while the export builds its text, on this thread, before the server could stop.
-    return [server](const QString &uid, bool original) { return server->assetUrl(uid, original); };
+    const std::optional<QUrl> welcome = d->server->welcomeUrl();
+    if (!welcome)
+        return {};
+    // Values, not the server: the export builds its text on a worker, while the server may stop.
+    return [welcome = *welcome, token = d->server->token()](const QString &uid, bool original) {
+        return LocalWebServer::assetUrlAt(welcome, token, uid, original);
+    };
 }
 
 void ZRLocalWebServer::stop()

@@ -24,7 +24,8 @@ public:
     // Starts the library's server when it has none yet, and answers the link that names its documents'
     // files while it listens (none after a failed start).
     ZqAssetServerLink start(const std::shared_ptr<ZRDorvaneLibrary> &library);
-    // The link to the files of the library's server while it listens; none otherwise. Starts nothing.
+    // The link to the files of the library's server while it listens; none otherwise. Starts nothing. It
+    // holds the server's address and token, not the server: any thread may use it, also once it stops.
     ZqAssetServerLink link(const std::shared_ptr<ZRDorvaneLibrary> &library) const;
     // Stops the server and forgets it; bounded, see LocalWebServer::stop().
     void stop();

@@ -9,12 +9,14 @@
 #include "app/ZRSingleInstance.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqMainSync.h"
 #include "import/ImportLibraryFixture.h"
 #include "import/ZRImportNotification.h"
 #include "import/ZRImportOperation.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
 #include "model/TagSchema.h"
+#include "model/ZqCoreDataManager.h"
 #include "support/MinimalPdf.h"
 #include "support/ZqLogRecorder.h"
 #include "web/LocalWebServer.h"
@@ -28,10 +30,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -72,6 +76,16 @@ protected:
         // The server starts only as the application's does: on the command's zq_startWebServer.
         exportServices.serverLink = [this](const std::shared_ptr<ZRDorvaneLibrary> &library) {
             return webServer.link(library);
+        };
+        // A test that closes the library while the export runs holds the worker here until the closing
+        // has begun to refuse the library's database.
+        exportServices.recordsFetched = [this] {
+            ZqCoreDataManager *core = holdUntilClosed.load();
+            if (!core)
+                return;
+            exportHeld = true;
+            while (!core->closed())
+                QThread::yieldCurrentThread();
         };
         exportCommand = std::make_shared<ZRExportCommand>(exportServices);
         NSImportCommand::Services importServices;
@@ -148,6 +162,15 @@ protected:
         return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
     }
 
+    // The command's answer, run as the bus runs it: on its worker, answered on this thread.
+    static ZRScriptResult exportNow(const ZRExportCommand &command, const QVariantMap &arguments)
+    {
+        std::optional<ZRScriptResult> answer;
+        command.start(arguments, u"test"_s, [&answer](const ZRScriptResult &result) { answer = result; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 60000));
+        return answer.value_or(ZRScriptResult::failure(u"no answer"_s));
+    }
+
     static std::set<QString> titles(const QByteArray &json)
     {
         std::set<QString> found;
@@ -161,6 +184,8 @@ protected:
     std::shared_ptr<NSImportCommand> importCommand;
     ZRLocalWebServer webServer;
     QStringList alerts;
+    std::atomic<ZqCoreDataManager *> holdUntilClosed = nullptr;
+    std::atomic<bool> exportHeld = false;
     int defaultLibraryRequests = 0;
     ImportLibraryFixture fixture;
     QTemporaryDir scratch;
@@ -203,10 +228,10 @@ TEST_F(ZRScriptingClientTest, ExportsTheDocumentsEveryFilterSelects)
 TEST_F(ZRScriptingClientTest, FalseFiltersSelectLikeAbsentOnes)
 {
     openFixtureLibrary();
-    const QString all = exportCommand->perform({}, u"test"_s).text;
+    const QString all = exportNow(*exportCommand, {}).text;
     for (const QString &flag : {u"paid"_s, u"confirmed"_s, u"mark"_s}) {
         SCOPED_TRACE(flag.toStdString());
-        const ZRScriptResult result = exportCommand->perform({{flag, false}}, u"test"_s);
+        const ZRScriptResult result = exportNow(*exportCommand, {{flag, false}});
         EXPECT_FALSE(result.failed);
         EXPECT_EQ(titles(result.text.toUtf8()), titles(all.toUtf8()));
     }
@@ -395,7 +420,7 @@ TEST_F(ZRScriptingClientTest, WithoutAListeningServerTheFilesHaveNoAddress)
     openFixtureLibrary();
     addMarkedDocumentWithFile();
     // An address of a port nobody answers on (0 before a start, -1 after a failed one) is never written.
-    const ZRScriptResult result = ZRExportCommand({}).perform({{u"mark"_s, true}}, u"test"_s);
+    const ZRScriptResult result = exportNow(ZRExportCommand({}), {{u"mark"_s, true}});
     EXPECT_FALSE(result.failed);
     EXPECT_TRUE(result.text.contains(u"with file"_s));
     EXPECT_FALSE(result.text.contains(u"/asset/"_s)) << result.text.toStdString();
@@ -408,6 +433,40 @@ TEST_F(ZRScriptingClientTest, WithoutALibraryTheExportAlertsAndFails)
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(run.err.contains(alerts.constFirst().toUtf8())) << run.err.toStdString();
     EXPECT_FALSE(webServer.server());
+}
+
+// The library closes while the export reads its records: the caller gets an error answer over the bus,
+// once, and nothing waits for ever.
+TEST_F(ZRScriptingClientTest, ALibraryClosedDuringTheExportEndsItWithAnError)
+{
+    openFixtureLibrary();
+    holdUntilClosed = fixture.library->core();
+    QProcess process;
+    process.start(QStringLiteral(DK_CLI_EXECUTABLE), {u"export"_s});
+    ASSERT_TRUE(process.waitForStarted(60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exportHeld.load(); }, 60000));
+    fixture.library->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    const QString closed = zqLocalized(u"scripting.libraryClosed"_s);
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(closed));
+}
+
+TEST_F(ZRScriptingClientTest, AnExportOfALibraryThatClosesAnswersOnce)
+{
+    openFixtureLibrary();
+    holdUntilClosed = fixture.library->core();
+    QStringList answers;
+    exportCommand->start({}, u"test"_s, [&answers](const ZRScriptResult &result) {
+        answers.append(result.failed ? result.text : u"success"_s);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exportHeld.load(); }, 60000));
+    fixture.library->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 60000));
+    zqDrainWorkerPoolServingMainThread();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, QStringList{zqLocalized(u"scripting.libraryClosed"_s)});
 }
 
 TEST_F(ZRScriptingClientTest, LogsNoArgumentValue)
