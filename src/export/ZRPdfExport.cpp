@@ -149,13 +149,16 @@ void ZRPdfExport::pdfForPositions(const QList<DocumentSchema> &documents,
                                   bool createPlaceholder,
                                   const QString &path,
                                   const ZRPdfCornerTemplates &corners,
-                                  QSizeF pageSize)
+                                  QSizeF pageSize,
+                                  const std::atomic<bool> *cancel)
 {
     const QRectF content = numbers ? contentRect(pageSize) : QRectF(QPointF(0, 0), pageSize);
     QString reason;
     try {
         PdfComposer composer;
         for (const DocumentSchema &document : documents) {
+            if (cancel && cancel->load())
+                throw ZRExportError(ZRExportError::Case::cancelled, {});
             std::optional<QByteArray> data = document.zqAssetData();
             if (!data && createPlaceholder)
                 data = placeholderData();

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <atomic>
+
 class DocumentSchema;
 
 // The four corner templates of formatted PDF pages, decoded once per export; an empty template draws
@@ -27,14 +29,17 @@ public:
     // Redraws each document's pages onto pages of pageSize, in order. numbers: framed pages with the
     // corner lines; otherwise each source page fills the page (fitted, never enlarged). duplex: a blank
     // page (no frame, no corners) after a document with an odd page count. createPlaceholder: a document
-    // without PDF gets the placeholder page. Documents without usable PDF otherwise add no page.
+    // without PDF gets the placeholder page. Documents without usable PDF otherwise add no page. Once
+    // cancel is set it stops before the next document, writes nothing and throws ZRExportError
+    // (cancelled).
     static void pdfForPositions(const QList<DocumentSchema> &documents,
                                 bool duplex,
                                 bool numbers,
                                 bool createPlaceholder,
                                 const QString &path,
                                 const ZRPdfCornerTemplates &corners,
-                                QSizeF pageSize);
+                                QSizeF pageSize,
+                                const std::atomic<bool> *cancel = nullptr);
 
     // The paper of the user's locale: Letter where it is the custom, A4 elsewhere; in points.
     static QSizeF localePageSize();

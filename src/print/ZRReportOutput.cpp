@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "print/ZRReportOutput.h"
 
-#include "export/ZRExport.h"
 #include "export/ZRPdfExport.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
@@ -29,13 +28,20 @@ QByteArray readFile(const QString &path)
 } // namespace
 
 QByteArray ZRReportOutput::formattedAttachment(const QList<DocumentSchema> &documents,
-                                               const ZRExport *exporter,
-                                               const ZRPrintTempFolder &folder)
+                                               const ZRPdfCornerTemplates &corners,
+                                               const ZRPrintTempFolder &folder,
+                                               const std::atomic<bool> *cancel)
 {
     const QString path = folder.newPdfPath();
     const auto removeFile = qScopeGuard([&path] { QFile::remove(path); });
-    if (!exporter || !exporter->pdfForPositions(documents, false, true, true, path))
-        throw ZRPrintError(ZRPrintError::Case::unreadable);
+    ZRPdfExport::pdfForPositions(documents,
+                                 false,
+                                 true,
+                                 true,
+                                 path,
+                                 corners,
+                                 ZRPdfExport::localePageSize(),
+                                 cancel);
     return readFile(path);
 }
 

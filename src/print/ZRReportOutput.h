@@ -10,7 +10,7 @@
 
 class DocumentSchema;
 class QPPrintDocument;
-class ZRExport;
+struct ZRPdfCornerTemplates;
 class ZRPrintTempFolder;
 
 // The printed report written out: the laid-out pages, and behind them, when asked, the documents' PDFs.
@@ -25,12 +25,15 @@ public:
 
     using Progress = std::function<void(qsizetype done, qsizetype total)>;
 
-    // The documents formatted by the export (page numbers, placeholder pages) as one PDF. Main thread,
-    // where the documents live. Throws ZRPrintError or the export's error when it cannot be made: the
-    // user asked for it, so it is never quietly left out.
+    // The documents formatted as the export formats them (page numbers with the library's corner lines,
+    // placeholder pages) as one PDF. On the queue of the documents' context: the write's worker reads
+    // them through its own child context. Throws ZRPrintError or the export's error when it cannot be
+    // made, the user asked for it, so it is never quietly left out; ZRExportError (cancelled) once cancel
+    // is set.
     static QByteArray formattedAttachment(const QList<DocumentSchema> &documents,
-                                          const ZRExport *exporter,
-                                          const ZRPrintTempFolder &folder);
+                                          const ZRPdfCornerTemplates &corners,
+                                          const ZRPrintTempFolder &folder,
+                                          const std::atomic<bool> *cancel);
     // The documents' stored PDFs in their order: a document without a file adds nothing, one whose file
     // cannot be read is counted as missing. Stops early once cancel is set. On the queue of the documents'
     // context, a worker's own child context for a report of the whole library.

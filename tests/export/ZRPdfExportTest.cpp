@@ -198,3 +198,19 @@ TEST_F(ZRPdfExportTest, LocalePaperSize)
 }
 
 } // namespace
+
+// A cancelled run stops before its next document and leaves no file behind.
+TEST_F(ZRPdfExportTest, ACancelledRunWritesNothing)
+{
+    DocumentSchema document = receipt("1", nullptr);
+    attachPdf(document, 2);
+    const QString file = path(u"cancelled.pdf"_s);
+    const std::atomic<bool> cancel = true;
+    try {
+        ZRPdfExport::pdfForPositions({document}, false, true, true, file, defaults(), a4, &cancel);
+        ADD_FAILURE() << "no error";
+    } catch (const ZRExportError &error) {
+        EXPECT_EQ(error.errorCase(), ZRExportError::Case::cancelled);
+    }
+    EXPECT_FALSE(QFile::exists(file));
+}

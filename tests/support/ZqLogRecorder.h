@@ -3,6 +3,7 @@
 
 #include "foundation/ZqLogHub.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqMainSync.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,9 +21,10 @@ public:
     struct Line {
         ZqLogLevel level;
         QString message;
-        std::string file;     // as the caller's source location names it
-        std::string function; // likewise
-        QVariant userInfo;    // e.g. the help link of a line for the user log
+        std::string file;        // as the caller's source location names it
+        std::string function;    // likewise
+        QVariant userInfo;       // e.g. the help link of a line for the user log
+        bool mainThread = false; // logged on the application's main thread
     };
 
     ZqLogRecorder()
@@ -84,7 +86,8 @@ private:
                  const QVariant &userInfo) override
         {
             std::lock_guard guard(lock);
-            lines.push_back({level, message, file ? file : "", function ? function : "", userInfo});
+            lines.push_back(
+                {level, message, file ? file : "", function ? function : "", userInfo, zqIsMainThread()});
         }
 
         void flush() override {}

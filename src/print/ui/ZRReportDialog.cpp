@@ -5,6 +5,7 @@
 #include "export/ZRExport.h"
 #include "export/ZRExportLibrary.h"
 #include "export/ZRExportTable.h"
+#include "export/ZRPdfExport.h"
 #include "export/ui/ZRColumnsConfigView.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqAlerts.h"
@@ -153,9 +154,14 @@ ZRReportDialog::~ZRReportDialog()
     if (d->cancel)
         d->cancel->store(true);
     d->writeCancel->store(true);
-    // Both jobs stop at their next page or attachment and never wait for the main thread, so this wait
-    // is bounded by one page's layout or one file's read.
-    d->pool.waitForDone();
+    // Both jobs stop at their next page or attachment. The write's block on the reader may wait for this
+    // thread, where a child context reads its parent's pending changes; waiting for the reader's queue
+    // serves those reads (and nothing else), so the wait is bounded by one page's layout or one file's
+    // read and formatting.
+    while (!d->pool.waitForDone(10)) {
+        if (d->reader)
+            d->reader->performAndWait([] {});
+    }
 }
 
 const ZRReportOptions &ZRReportDialog::options() const
@@ -321,58 +327,63 @@ void ZRReportDialog::saveReportTo(const QString &path)
 void ZRReportDialog::writeReport(const QString &path, bool print)
 {
     std::shared_ptr<ZRPrintTempFolder> folder;
-    QList<QByteArray> formatted;
-    QList<ObjectID> stored;
-    const std::shared_ptr<ZRExportLibrary> library = d->library.lock();
     try {
         folder = std::make_shared<ZRPrintTempFolder>();
-        if (d->options.attach && d->options.attachFormatted) {
-            const ZRExport exporter(library);
-            formatted.append(ZRReportOutput::formattedAttachment(d->documents, &exporter, *folder));
-        } else if (d->options.attach) {
-            for (const DocumentSchema &document : std::as_const(d->documents))
-                stored.append(document.object()->objectID());
-        }
     } catch (const std::exception &error) {
         zrShowPrintFailure(this, error);
         return;
     }
+    const std::shared_ptr<ZRExportLibrary> library = d->library.lock();
+    QList<ObjectID> attached;
+    if (d->options.attach) {
+        for (const DocumentSchema &document : std::as_const(d->documents))
+            attached.append(document.object()->objectID());
+    }
+    const bool formatted = d->options.attach && d->options.attachFormatted;
+    // The corner lines come from the library's settings record, which lives on this thread.
+    const ZRPdfCornerTemplates corners = formatted ? ZRExport(library).pdfCorners() : ZRPdfCornerTemplates();
     ManagedObjectContext *context = library ? library->context() : nullptr;
-    if (!stored.isEmpty() && !d->reader && context)
+    if (!attached.isEmpty() && !d->reader && context)
         d->reader = context->makePrivateChild();
-    if (!stored.isEmpty() && !d->reader) {
+    if (!attached.isEmpty() && !d->reader) {
         zrShowPrintFailure(this, ZRPrintError(ZRPrintError::Case::unreadable));
         return;
     }
     const QString target = print ? folder->newPdfPath() : path;
     if (!print && QFileInfo::exists(target) && !QFile::moveToTrash(target))
         zqLogWarning(u"#print the file in the way of the report could not be moved to the trash"_s);
-    const bool fitToPaper = !(d->options.attach && d->options.attachFormatted);
+    const bool fitToPaper = !formatted;
     const QPointer<ZRReportDialog> guard(this);
     d->pool.start([guard,
                    document = d->rendered,
                    reader = d->reader,
-                   stored,
+                   attached,
+                   formatted,
+                   corners,
                    cancel = d->writeCancel,
                    target,
-                   formatted,
                    folder,
                    print,
                    fitToPaper] {
         QString failure;
         qsizetype missing = 0;
         try {
-            QList<QByteArray> attachments = formatted;
-            if (!stored.isEmpty()) {
-                // The files are read and decrypted here, never on the main thread: a report of the whole
-                // library may attach thousands.
+            QList<QByteArray> attachments;
+            if (!attached.isEmpty()) {
+                // The files are read, decrypted and formatted here, never on the main thread: a report of
+                // the whole library may attach thousands.
                 reader->performAndWait([&] {
                     QList<DocumentSchema> documents;
-                    for (const ObjectID &id : stored) {
+                    for (const ObjectID &id : attached) {
                         if (ManagedObject *object = reader->existingObject(id))
                             documents.append(DocumentSchema(object));
                         else
                             ++missing;
+                    }
+                    if (formatted) {
+                        attachments.append(
+                            ZRReportOutput::formattedAttachment(documents, corners, *folder, cancel.get()));
+                        return;
                     }
                     const ZRReportOutput::Attachments read = ZRReportOutput::storedAttachments(
                         documents,
@@ -396,6 +407,8 @@ void ZRReportDialog::writeReport(const QString &path, bool print)
                 return;
             ZRReportOutput::write(*document, target, attachments, *folder);
         } catch (const std::exception &error) {
+            if (cancel->load())
+                return;
             failure = zqDescribe(error);
         }
         QMetaObject::invokeMethod(

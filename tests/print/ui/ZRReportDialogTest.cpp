@@ -7,6 +7,7 @@
 #include "platform/pdf/PdfDocument.h"
 #include "print/QPPrintDocument.h"
 #include "print/ui/ZRPrintJob.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -35,11 +36,12 @@ protected:
 
     // Saves the report of the documents with their files attached; the save's failure text, empty on
     // success.
-    QString saveAttached(const QList<DocumentSchema> &documents, const QString &file)
+    QString saveAttached(const QList<DocumentSchema> &documents, const QString &file, bool formatted = false)
     {
         ZRReportDialog dialog(library, documents, nullptr);
         ZRReportOptions options = dialog.options();
         options.attach = true;
+        options.attachFormatted = formatted;
         dialog.setOptions(options);
         QSignalSpy saved(&dialog, &ZRReportDialog::reportSaved);
         dialog.saveReportTo(file);
@@ -110,6 +112,54 @@ TEST_F(ZRReportDialogTest, SavesThePdfWithItsAttachments)
     const QString file = path(u"Library Report.pdf"_s);
     EXPECT_EQ(saveAttached(withFiles, file), QString());
     EXPECT_EQ(PdfDocument(file).pageCount(), 1 + 2 + 1);
+}
+
+// Formatted attachments are made as the export formats them (a placeholder page for a document without
+// file), on the write's worker: the main thread keeps serving the windows.
+TEST_F(ZRReportDialogTest, FormattedAttachmentsAreMadeOnTheWorker)
+{
+    QList<DocumentSchema> shown = documents(3);
+    attachPdf(shown[0], 2);
+    shown[1].zqSetAssetData("no PDF at all", u"Scan"_s, u"application/pdf"_s);
+    ZqLogRecorder log;
+    const QString file = path(u"Formatted Report.pdf"_s);
+    EXPECT_EQ(saveAttached(shown, file, true), QString());
+    EXPECT_EQ(PdfDocument(file).pageCount(), 1 + 2 + 1);
+    const std::vector<ZqLogRecorder::Line> leftOut = log.matching(u"a document's PDF is left out"_s);
+    ASSERT_EQ(leftOut.size(), 1u);
+    EXPECT_FALSE(leftOut.front().mainThread);
+}
+
+// The dialog goes while its attachments are being read or formatted on the worker, whose reads of the
+// library's pending changes need this thread: the worker stops at its next document, the dialog's end
+// waits for nothing else, and nothing is written or shown.
+TEST_F(ZRReportDialogTest, AttachmentsStopWhenTheDialogGoes)
+{
+    QStringList alerts;
+    zqSetAlertHandler([&](const ZqAlert &alert) {
+        alerts << alert.message;
+        return 0;
+    });
+    QList<DocumentSchema> shown = documents(40);
+    for (DocumentSchema &document : shown)
+        attachPdf(document, 1);
+    for (const bool formatted : {false, true}) {
+        SCOPED_TRACE(formatted ? "formatted" : "stored");
+        const QString file = path(formatted ? u"Formatted.pdf"_s : u"Stored.pdf"_s);
+        {
+            ZRReportDialog dialog(library, shown, nullptr);
+            ZRReportOptions options = dialog.options();
+            options.attach = true;
+            options.attachFormatted = formatted;
+            dialog.setOptions(options);
+            waitForLayout(dialog);
+            dialog.saveReportTo(file);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
+    zqSetAlertHandler({});
 }
 
 TEST_F(ZRReportDialogTest, PrintAskedBeforeTheLayoutWaitsForItAndCleansUpWhenCancelled)
