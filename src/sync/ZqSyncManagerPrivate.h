@@ -118,6 +118,9 @@ public:
     std::unique_ptr<ZqOperationQueue> writeQueue;
     mutable std::mutex unwrittenLock; // guards unwritten and the capture journal's fields
     ZqJsonValue::Array unwritten;     // records whose write failed, oldest first
+    // When the oldest of them was captured: the file that takes them carries that time, which readers
+    // give the records they make from it (their time of making, which every machine must tell alike).
+    std::optional<qint64> unwrittenSince;
 
     // Captured records that no transaction file holds yet, numbered in capture order. Those that a save of
     // the store has made lasting are also kept in the per-machine journal file, so that a process killed

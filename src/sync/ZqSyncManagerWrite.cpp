@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <exception>
 
 namespace
@@ -130,15 +131,19 @@ void ZqSyncManagerPrivate::writeQueued(const ZqJsonValue::Array &changes,
                                        qint64 captureNumber)
 {
     ZqJsonValue::Array lines;
+    qint64 fileTime = timestamp;
     {
         std::lock_guard guard(unwrittenLock);
         lines = std::move(unwritten);
         unwritten.clear();
+        fileTime = std::min(timestamp, unwrittenSince.value_or(timestamp));
+        unwrittenSince.reset();
     }
     lines.insert(lines.end(), changes.begin(), changes.end());
-    const auto keep = [this, &lines] {
+    const auto keep = [this, &lines, fileTime] {
         std::lock_guard guard(unwrittenLock);
         unwritten = std::move(lines);
+        unwrittenSince = fileTime;
     };
 
     if (!storage) {
@@ -172,7 +177,7 @@ void ZqSyncManagerPrivate::writeQueued(const ZqJsonValue::Array &changes,
                 index == 0 ? std::optional<QString>(zqCurrentDeviceId()) : std::nullopt;
             const std::optional<QString> app =
                 index == 0 ? std::optional<QString>(QStringLiteral("dk")) : std::nullopt;
-            const QByteArray encoded = encodeSyncTransaction(lines, timestamp, previousHash, device, app);
+            const QByteArray encoded = encodeSyncTransaction(lines, fileTime, previousHash, device, app);
             const QByteArray stored = key ? ZqSealedBox::seal(encoded, *key) : encoded;
             // Noted before the file is written: a process killed in between leaves a file this machine
             // still knows as its own.

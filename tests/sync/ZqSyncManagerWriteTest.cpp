@@ -126,6 +126,32 @@ TEST_F(ZqSyncManagerWriteTest, ReadOnlyClientFolderLosesNothingAndLeavesNoGap)
     EXPECT_EQ(manager->pendingRecordCount(), 0);
 }
 
+// A record a failed write kept goes out with the time it was captured at, not that of the write that
+// finally takes it: readers date the records they make by the file.
+TEST_F(ZqSyncManagerWriteTest, ChangesKeptFromAFailedWriteCarryTheTimeTheyWereCapturedAt)
+{
+    ZqLogRecorder log;
+    const auto [clientFolder, writable] = writeOneFileAndLockTheFolder();
+    const auto line = [](const char *uid) {
+        return ZqJsonValue::Array{ZqJsonValue::Object{{QStringLiteral("_id"), QString::fromLatin1(uid)},
+                                                      {QStringLiteral("_v"), ZqJsonValue(1LL)},
+                                                      {QStringLiteral("_type"), QStringLiteral("category")},
+                                                      {QStringLiteral("title"), QStringLiteral("Fuel")}}};
+    };
+    manager->writeTransaction(line("A"), 1000);
+    manager->waitUntilWritten();
+    EXPECT_FALSE(QFile::exists(transactionPath(1)));
+    ASSERT_TRUE(QFile::setPermissions(clientFolder, writable));
+    manager->writeTransaction(line("B"), 2000);
+    manager->waitUntilWritten();
+    const SyncTransactionDescription written = transaction(1);
+    EXPECT_EQ(written.lines.size(), 2u);
+    EXPECT_EQ(written.header.t, 1000);
+    manager->writeTransaction(line("C"), 3000);
+    manager->waitUntilWritten();
+    EXPECT_EQ(transaction(2).header.t, 3000);
+}
+
 TEST_F(ZqSyncManagerWriteTest, FilesOfAnEarlierRunWhoseStatusWasLostAreContinued)
 {
     openManager();
