@@ -95,11 +95,16 @@ bool shootScanner(ZROpenedLibrary &document, const QString &output)
         return false;
     dll.close();
     qputenv("SANE_CONFIG_DIR", configuration.path().toLocal8Bit());
-    QAction *scan = ZRAppDelegate::findMenuItem(window->menuBar()->actions(), ZqAction::doScan);
+    QAction *scan =
+        ZRAppDelegate::findMenuItem(window->menuBar()->actions(), ZqAction::doImportFromScannerWithFileMode);
     if (!scan)
         return false;
     scan->trigger();
-    auto *dialog = window->findChild<ZRScannerDialog *>();
+    ZRScannerDialog *dialog = nullptr;
+    for (QWidget *shown : QApplication::topLevelWidgets()) {
+        if (auto *scanner = qobject_cast<ZRScannerDialog *>(shown); scanner && scanner->isVisible())
+            dialog = scanner;
+    }
     if (!dialog || !waitUntil([dialog] { return dialog->deviceList()->count() > 0; }))
         return false;
     dialog->resize(640, 380);

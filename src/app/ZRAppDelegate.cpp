@@ -23,8 +23,10 @@
 #include "foundation/ui/ZRInstallHelpers.h"
 #include "foundation/ui/ZqLibraryOpenPanel.h"
 #include "foundation/ui/ZqUserNotifications.h"
+#include "import/ui/ZRScannerDialog.h"
 #include "library/LibraryPackage.h"
 #include "list/ZqDateTimeTransformer.h"
+#include "platform/scan/SaneScanner.h"
 #include "settings/ZqUserDefaults.h"
 
 #include <QApplication>
@@ -134,6 +136,7 @@ ZRAppDelegate::ZRAppDelegate(Services services, QObject *parent)
 ZRAppDelegate::~ZRAppDelegate()
 {
     zqSetLibraryOpener({});
+    delete d->scannerWindow;
 }
 
 void ZRAppDelegate::setLaunchOptions(const LaunchOptions &options)
@@ -477,6 +480,41 @@ void ZRAppDelegate::handleScanData(const QByteArray &data)
     }
     zqLogInfo(u"#scan No library is open; kept the scan at "_s + path);
     zqShowAlert(zqLocalized(u"app.scan.kept"_s), path);
+}
+
+void ZRAppDelegate::importFromScanner()
+{
+    openScannerWindow(false);
+}
+
+void ZRAppDelegate::importFromScannerWithFileMode()
+{
+    openScannerWindow(true);
+}
+
+ZRScannerDialog *ZRAppDelegate::scannerWindow() const
+{
+    return d->scannerWindow;
+}
+
+void ZRAppDelegate::openScannerWindow(bool fileMode)
+{
+    const QString key = u"ScannerShowFileType"_s;
+    if (d->defaults->boolValue(key) != fileMode && d->scannerWindow) {
+        d->scannerWindow->close();
+        delete d->scannerWindow;
+    }
+    d->defaults->setValue(key, fileMode);
+    d->defaults->synchronize();
+    if (!d->scannerWindow) {
+        std::shared_ptr<SaneScanner> scanner =
+            d->services.makeScanner ? d->services.makeScanner() : std::make_shared<SaneScanner>();
+        d->scannerWindow = new ZRScannerDialog(std::move(scanner));
+        // A window of its own: its pages go to whichever library is open when they arrive.
+        d->scannerWindow->setShowsFileType(fileMode);
+        connect(d->scannerWindow, &ZRScannerDialog::scanDelivered, this, &ZRAppDelegate::handleScanData);
+    }
+    showWindow(d->scannerWindow);
 }
 
 void ZRAppDelegate::handleNotificationResponse(const QVariantMap &userInfo)

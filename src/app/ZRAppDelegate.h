@@ -23,6 +23,8 @@ class ZRImport;
 class ZRImportSession;
 class ZRLibraryController;
 class ZRLibraryFactory;
+class ZRScannerDialog;
+class SaneScanner;
 class ZqDBusNotificationSender;
 class ZqUserDefaults;
 
@@ -45,6 +47,8 @@ public:
         ZqDBusNotificationSender *notificationSender = nullptr;
         // Where a finished scan is kept when no library is open; a folder in Documents when empty.
         QString scanFolder;
+        // The scanners the scanner window lists; the system's SANE scanners when none.
+        std::function<std::shared_ptr<SaneScanner>()> makeScanner;
         // The import module of the open library; the registered library's when none.
         std::function<ZRImport *()> importModule;
         // Shows the support-request form that an application URL with the host "support" asks for.
@@ -111,6 +115,12 @@ public:
 
     // A finished scan: into the open library, or kept in the scan folder with a message saying where.
     void handleScanData(const QByteArray &data);
+    // "doImportFromScanner:" and "doImportFromScannerWithFileMode:": the one scanner window, whose scans
+    // come to handleScanData, brought to the front; "ScannerShowFileType" keeps the mode (false, true),
+    // and a window opened in the other mode is closed and made anew.
+    void importFromScanner();
+    void importFromScannerWithFileMode();
+    ZRScannerDialog *scannerWindow() const;
     // The user chose a notification; userInfo is what the notification carried ("uid": a document).
     void handleNotificationResponse(const QVariantMap &userInfo);
     void revealDocument(const QVariant &uid);
@@ -156,6 +166,7 @@ public:
 
 private:
     ZRImport *importModule() const;
+    void openScannerWindow(bool fileMode);
     // A library is opening, or open but not yet ready.
     bool libraryIsOnItsWay();
     // Shows the no-library window once no library is open or on its way, and the application still runs.

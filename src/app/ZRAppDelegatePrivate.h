@@ -43,5 +43,6 @@ public:
     ZRPendingImports pendingImports;
     QList<QUrl> pendingImportUrls;
     QPointer<ZRLibraryDocument> watchedLibrary; // the library whose readiness hands them over
+    QPointer<ZRScannerDialog> scannerWindow;    // made on first use; top-level, deleted on quit
     bool terminated = false;
 };

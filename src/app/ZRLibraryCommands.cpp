@@ -7,9 +7,7 @@
 #include "foundation/ZqActionNames.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZRActionTable.h"
-#include "import/ui/ZRScannerDialog.h"
 #include "library/ZRDorvaneLibrary.h"
-#include "platform/scan/SaneScanner.h"
 #include "window/ui/ZRDorvaneWindow.h"
 #include "window/ui/ZRDorvaneWindowController.h"
 
@@ -54,27 +52,6 @@ QFileDialog *makeImportFolderPanel(QWidget *window)
     panel->setLabelText(QFileDialog::Accept, zqLocalized(u"window.toolbar.import"_s));
     panel->setWindowModality(Qt::WindowModal);
     return panel;
-}
-
-// The window's one scanner window, made on first use; its pages go to the window's library as long as it
-// is open.
-void showScannerWindow(ZROpenedLibrary &document)
-{
-    ZRDorvaneWindow *window = document.window();
-    if (!window)
-        return;
-    auto *scanner = window->findChild<ZRScannerDialog *>();
-    if (!scanner) {
-        scanner = new ZRScannerDialog(std::make_shared<SaneScanner>(), window);
-        const std::weak_ptr<ZRDorvaneLibrary> weak = document.library();
-        QObject::connect(scanner, &ZRScannerDialog::scanDelivered, scanner, [weak](const QByteArray &png) {
-            if (const std::shared_ptr<ZRDorvaneLibrary> library = weak.lock())
-                library->handleData(png);
-        });
-    }
-    scanner->show();
-    scanner->raise();
-    scanner->activateWindow();
 }
 
 // The widget that shows the sender: itself, or for an item the first shown widget that carries it (a
@@ -126,7 +103,6 @@ void zrAddLibraryCommands(ZRActionTable &commands, ZROpenedLibrary &document)
     });
     add(ZqAction::doImportFolder,
         [&document](QObject *) { showImportChooser(document, makeImportFolderPanel); });
-    add(ZqAction::doScan, [&document](QObject *) { showScannerWindow(document); });
     add(ZqAction::doImportMenu, [&document](QObject *sender) { popUpImportMenu(document, sender); });
     zrAddExportAndReportCommands(commands, document);
 }

@@ -92,7 +92,15 @@ void ZRMainMenu::populate(QMenuBar *menuBar, ZRAppDelegate *delegate)
     routed(file, ZqAction::doNewEntry, u"app.menu.newEntry"_s, QKeySequence(u"Ctrl+Shift+N"_s));
     routed(file, ZqAction::doImport, u"app.menu.import"_s, QKeySequence(u"Ctrl+I"_s));
     routed(file, ZqAction::doImportFolder, u"app.menu.importFolder"_s, QKeySequence(u"Ctrl+Shift+I"_s));
-    routed(file, ZqAction::doScan, u"app.menu.scan"_s, {});
+    // The scanner window is the application's: without a library its pages are kept in a folder.
+    QObject::connect(addAction(file, ZqAction::doImportFromScanner, u"app.menu.scan"_s, {}),
+                     &QAction::triggered,
+                     delegate,
+                     &ZRAppDelegate::importFromScanner);
+    QObject::connect(addAction(file, ZqAction::doImportFromScannerWithFileMode, u"app.menu.scanToFile"_s, {}),
+                     &QAction::triggered,
+                     delegate,
+                     &ZRAppDelegate::importFromScannerWithFileMode);
     routed(file, ZqAction::doExport, u"app.menu.export"_s, QKeySequence(u"Ctrl+E"_s));
     routed(file, ZqAction::doReport, u"app.menu.report"_s, {});
     routed(file, ZqAction::doShare, u"app.menu.share"_s, {});

@@ -14,7 +14,6 @@ const QStringList &LibraryCommandAvailability::readyOnlyActions()
         ZqAction::doSyncFull,
         ZqAction::doImport,
         ZqAction::doImportFolder,
-        ZqAction::doScan,
         ZqAction::doImportMenu,
         u"doImportFromGrandTotal:"_s,
         ZqAction::doExport,

@@ -3,21 +3,32 @@
 
 #include "app/FakeLibraryFactory.h"
 #include "app/ZRLibraryController.h"
+#include "app/ZRMainMenu.h"
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqActionNames.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqUid.h"
+#include "import/ui/ZRScannerDialog.h"
+#include "platform/scan/SaneScanner.h"
 #include "settings/ZqUserDefaults.h"
 #include "support/ZqLogRecorder.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QNetworkDiskCache>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -26,6 +37,31 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
+
+// One flatbed whose page is a grey square at 300 dpi.
+class DeskScanner : public SaneScanner
+{
+public:
+    QList<ScanDevice> devices() override
+    {
+        return {{u"desk:0"_s, u"Desk"_s, u"Flat"_s, u"flatbed scanner"_s}};
+    }
+
+    ScanCapabilities capabilities(const QString &) override { return {{u"Flatbed"_s}, {u"Gray"_s}, {300}}; }
+
+    QImage scan(const QString &,
+                const ScanSettings &,
+                const std::function<void(double)> &progress,
+                const std::atomic<bool> &) override
+    {
+        progress(1.0);
+        QImage page(300, 300, QImage::Format_Grayscale8);
+        page.fill(128);
+        page.setDotsPerMeterX(11811); // 300 dpi
+        page.setDotsPerMeterY(11811);
+        return page;
+    }
+};
 
 class ZRAppDelegateTest : public testing::Test
 {
@@ -49,6 +85,7 @@ protected:
             return m_chosen;
         };
         services.scanFolder = m_folder.filePath(u"scans"_s);
+        services.makeScanner = [] { return std::make_shared<DeskScanner>(); };
         auto delegate = std::make_unique<ZRAppDelegate>(std::move(services));
         delegate->setNoLibraryWindow(&m_noLibraryWindow);
         return delegate;
@@ -387,6 +424,54 @@ TEST_F(ZRAppDelegateTest, ScanGoesToTheOpenLibrary)
     delegate->handleScanData("%PDF-1.4");
     EXPECT_EQ(library->received, QList<QByteArray>{"%PDF-1.4"});
     EXPECT_FALSE(QDir(m_folder.filePath(u"scans"_s)).exists());
+}
+
+// File > Scan and Scan to a File open the application's one scanner window, whose pages go to the open
+// library; switching the mode makes the window anew. In file mode a page passes through a file of the
+// chosen type in the chosen folder, which is removed once read.
+TEST_F(ZRAppDelegateTest, TheScanMenuItemsOpenTheScannerWindowInTheirModeAndItsPagesReachTheLibrary)
+{
+    auto delegate = makeDelegate();
+    delegate->openLibrary(QUrl::fromLocalFile(u"/libraries/a"_s));
+    const auto library = m_factory->succeed();
+    QMainWindow window;
+    ZRMainMenu::populate(window.menuBar(), delegate.get());
+    QAction *scan = ZRAppDelegate::findMenuItem(window.menuBar()->actions(), ZqAction::doImportFromScanner);
+    QAction *toFile =
+        ZRAppDelegate::findMenuItem(window.menuBar()->actions(), ZqAction::doImportFromScannerWithFileMode);
+    ASSERT_NE(scan, nullptr);
+    ASSERT_NE(toFile, nullptr);
+
+    scan->trigger();
+    QPointer<ZRScannerDialog> memory = delegate->scannerWindow();
+    ASSERT_TRUE(memory);
+    EXPECT_TRUE(memory->isVisible());
+    EXPECT_FALSE(memory->showsFileType());
+    EXPECT_FALSE(memory->fileTypeBox()->isVisibleTo(memory));
+    EXPECT_FALSE(m_defaults.boolValue(u"ScannerShowFileType"_s, true));
+    scan->trigger();
+    EXPECT_EQ(delegate->scannerWindow(), memory) << "one window, kept";
+
+    toFile->trigger();
+    EXPECT_FALSE(memory) << "the window of the other mode is closed and dropped";
+    ZRScannerDialog *files = delegate->scannerWindow();
+    ASSERT_NE(files, nullptr);
+    EXPECT_TRUE(files->showsFileType());
+    EXPECT_TRUE(files->fileTypeBox()->isVisibleTo(files));
+    EXPECT_TRUE(m_defaults.boolValue(u"ScannerShowFileType"_s));
+    ASSERT_TRUE(QTest::qWaitFor([files] { return files->deviceList()->count() == 1; }));
+    const int jpeg = files->fileTypeBox()->findText(u"JPEG"_s);
+    ASSERT_GE(jpeg, 0);
+    files->fileTypeBox()->setCurrentIndex(jpeg);
+    QTemporaryDir scanFiles;
+    files->setScanFolder(scanFiles.path());
+    files->startScan();
+    ASSERT_TRUE(QTest::qWaitFor([&library] { return !library->received.isEmpty(); }));
+    const QImage received = QImage::fromData(library->received.first(), "PNG");
+    ASSERT_FALSE(received.isNull()) << "handed over as PNG";
+    EXPECT_EQ(received.size(), QSize(300, 300));
+    EXPECT_EQ(received.dotsPerMeterX(), 11811);
+    EXPECT_TRUE(QDir(scanFiles.path()).isEmpty()) << "the scan file is removed once read";
 }
 
 TEST_F(ZRAppDelegateTest, FindMenuItemSearchesItemsBeforeTheirSubmenus)

@@ -22,7 +22,7 @@ TEST(LibraryCommandAvailabilityTest, ReadyOnlyCommandsWaitForAReadyLibraryOthers
         EXPECT_TRUE(LibraryCommandAvailability::isEnabled(u"doShowLog:"_s, state, true));
         EXPECT_FALSE(LibraryCommandAvailability::isEnabled(u"doShowLog:"_s, state, false));
     }
-    EXPECT_EQ(LibraryCommandAvailability::readyOnlyActions().size(), 14);
+    EXPECT_EQ(LibraryCommandAvailability::readyOnlyActions().size(), 13);
 }
 
 } // namespace

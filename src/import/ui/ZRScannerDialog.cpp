@@ -12,14 +12,21 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QImageWriter>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -38,6 +45,39 @@ struct ScanJob {
     std::atomic<bool> cancel{false};
 };
 
+// Where a page goes in file mode; an empty format: it stays in memory.
+struct ScanFile {
+    QString folder;
+    QByteArray format;
+};
+
+// The page written as a file of the chosen type, read back and removed, as the scanner's file transfer
+// does; the PNG of what was read, or empty (logged) when no file or no picture came of it. Any thread.
+QByteArray pngThroughFile(const QImage &page, const ScanFile &target)
+{
+    const QString stem =
+        QDir(target.folder)
+            .filePath(u"Scan "_s + QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH.mm.ss"_s));
+    const QString extension = QString::fromLatin1(target.format);
+    QString path = stem + u'.' + extension;
+    for (int counter = 2; QFileInfo::exists(path); ++counter)
+        path = stem + u' ' + QString::number(counter) + u'.' + extension;
+    if (!QDir().mkpath(target.folder) || !page.save(path, target.format.constData())) {
+        zqLogWarning(u"#scan The scan file could not be written: "_s + path);
+        return {};
+    }
+    QFile file(path);
+    const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    QFile::remove(path);
+    zqLogInfo(u"didScanToURL "_s + path + u" fileData.length "_s + QString::number(data.size()));
+    if (data.isEmpty()) {
+        zqLogWarning(u"Did not receive any data from scanner"_s);
+        return {};
+    }
+    return ZRScannerDialog::pngData(QImage::fromData(data, target.format.constData()));
+}
+
 } // namespace
 
 class ZRScannerDialogPrivate
@@ -49,6 +89,11 @@ public:
     QComboBox *source = nullptr;
     QComboBox *mode = nullptr;
     QComboBox *resolution = nullptr;
+    QComboBox *fileType = nullptr;
+    QPushButton *folder = nullptr;
+    QString scanFolder;
+    bool showsFileType = false;
+    QFormLayout *form = nullptr;
     QProgressBar *progress = nullptr;
     QLabel *status = nullptr;
     QPushButton *scan = nullptr;
@@ -62,13 +107,27 @@ ZRScannerDialog::ZRScannerDialog(std::shared_ptr<SaneScanner> scanner, QWidget *
 {
     d->scanner = std::move(scanner);
     setWindowTitle(zqLocalized(u"scanner.window.title"_s));
-    // A sheet of its library window: its pages go to that library.
-    setWindowModality(Qt::WindowModal);
     d->devices = new QListWidget(this);
     d->devices->setMinimumWidth(260);
     d->source = new QComboBox(this);
     d->mode = new QComboBox(this);
     d->resolution = new QComboBox(this);
+    d->fileType = new QComboBox(this);
+    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+    for (const auto &[label, format] : {std::pair{"PNG", "png"}, {"JPEG", "jpg"}, {"TIFF", "tiff"}}) {
+        if (writable.contains(format))
+            d->fileType->addItem(QString::fromLatin1(label), QByteArray(format));
+    }
+    d->folder = new QPushButton(this);
+    connect(d->folder, &QPushButton::clicked, this, [this] {
+        auto *chooser = new QFileDialog(this, zqLocalized(u"scanner.chooseFolder"_s), d->scanFolder);
+        chooser->setFileMode(QFileDialog::Directory);
+        chooser->setOption(QFileDialog::ShowDirsOnly);
+        chooser->setAttribute(Qt::WA_DeleteOnClose);
+        connect(chooser, &QFileDialog::fileSelected, this, &ZRScannerDialog::setScanFolder);
+        chooser->open();
+    });
+    setScanFolder(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     d->progress = new QProgressBar(this);
     d->progress->setRange(0, 100);
     d->progress->setValue(0);
@@ -80,9 +139,13 @@ ZRScannerDialog::ZRScannerDialog(std::shared_ptr<SaneScanner> scanner, QWidget *
     d->close = new QPushButton(zqLocalized(u"scanner.close"_s), this);
 
     auto *form = new QFormLayout;
+    d->form = form;
     form->addRow(zqLocalized(u"scanner.source"_s), d->source);
     form->addRow(zqLocalized(u"scanner.mode"_s), d->mode);
     form->addRow(zqLocalized(u"scanner.resolution"_s), d->resolution);
+    form->addRow(zqLocalized(u"scanner.fileType"_s), d->fileType);
+    form->addRow(zqLocalized(u"scanner.folder"_s), d->folder);
+    setShowsFileType(false);
     auto *settings = new QVBoxLayout;
     settings->addLayout(form);
     settings->addStretch();
@@ -139,6 +202,34 @@ QComboBox *ZRScannerDialog::modeBox() const
 QComboBox *ZRScannerDialog::resolutionBox() const
 {
     return d->resolution;
+}
+
+QComboBox *ZRScannerDialog::fileTypeBox() const
+{
+    return d->fileType;
+}
+
+void ZRScannerDialog::setShowsFileType(bool shows)
+{
+    d->showsFileType = shows;
+    d->form->setRowVisible(d->fileType, shows);
+    d->form->setRowVisible(d->folder, shows);
+}
+
+bool ZRScannerDialog::showsFileType() const
+{
+    return d->showsFileType;
+}
+
+void ZRScannerDialog::setScanFolder(const QString &folder)
+{
+    d->scanFolder = folder;
+    d->folder->setText(QDir::toNativeSeparators(folder));
+}
+
+QString ZRScannerDialog::scanFolder() const
+{
+    return d->scanFolder;
 }
 
 void ZRScannerDialog::refreshDevices()
@@ -228,9 +319,12 @@ void ZRScannerDialog::startScan()
     d->job = std::make_shared<ScanJob>();
     d->progress->setValue(0);
     d->status->setText(zqLocalized(u"scanner.scanning"_s));
+    ScanFile target;
+    if (d->showsFileType)
+        target = {d->scanFolder, d->fileType->currentData().toByteArray()};
     setBusy(true);
     QPointer<ZRScannerDialog> window(this);
-    zqWorkerPool()->start([window, scanner = d->scanner, job = d->job, device, settings] {
+    zqWorkerPool()->start([window, scanner = d->scanner, job = d->job, device, settings, target] {
         QImage page;
         QString failure;
         bool cancelled = false;
@@ -256,7 +350,9 @@ void ZRScannerDialog::startScan()
             zqLogWarning(u"#scan failed: "_s + zqDescribe(error));
             failure = zqDescribe(error);
         }
-        const QByteArray png = failure.isEmpty() ? ZRScannerDialog::pngData(page) : QByteArray();
+        QByteArray png;
+        if (failure.isEmpty())
+            png = target.format.isEmpty() ? ZRScannerDialog::pngData(page) : pngThroughFile(page, target);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [window, job, png, failure, cancelled] {
@@ -308,6 +404,8 @@ void ZRScannerDialog::setBusy(bool busy)
     d->source->setEnabled(!busy && d->source->count() > 0);
     d->mode->setEnabled(!busy && d->mode->count() > 0);
     d->resolution->setEnabled(!busy && d->resolution->count() > 0);
+    d->fileType->setEnabled(!busy && d->fileType->count() > 0);
+    d->folder->setEnabled(!busy);
 }
 
 void ZRScannerDialog::reject()

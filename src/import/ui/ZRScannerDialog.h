@@ -18,6 +18,8 @@ class ZRScannerDialogPrivate;
 // and the resolution of the selected one, and a scan that runs on a worker thread with its progress and a
 // Cancel. Every page scanned is handed over as PNG data that carries its resolution (scanDelivered); the
 // window stays open for the next page and keeps whoever listens across closing and showing again.
+// In file mode the window also offers the file type and the folder of the scan file: each page is written
+// there as a file of that type, read back and removed, and handed over as PNG like any other page.
 // Closing while a scan runs asks first. Main thread.
 class ZRScannerDialog : public QDialog
 {
@@ -39,11 +41,19 @@ public:
     // The page as PNG with its resolution (pHYs); empty for a null image.
     static QByteArray pngData(const QImage &page);
 
+    // File mode: the file type and folder choices shown, and the pages passed through a file.
+    void setShowsFileType(bool shows);
+    bool showsFileType() const;
+    // The folder the scan files are written in; the user's downloads folder at first.
+    void setScanFolder(const QString &folder);
+    QString scanFolder() const;
+
     // For tests and screenshots.
     QListWidget *deviceList() const;
     QComboBox *sourceBox() const;
     QComboBox *modeBox() const;
     QComboBox *resolutionBox() const;
+    QComboBox *fileTypeBox() const;
 
 Q_SIGNALS:
     void devicesListed();
