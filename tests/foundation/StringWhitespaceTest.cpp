@@ -31,4 +31,22 @@ TEST(StringWhitespaceTest, CollapsesAndRemoves)
     }
 }
 
+TEST(StringWhitespaceTest, ALineBreakBecomesOneSpaceAndTheRestStands)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"Taxi\nAirport"_s, u"Taxi Airport"_s},
+        {u"Taxi \r\n\t Airport"_s, u"Taxi Airport"_s},
+        {u"Taxi\r\rAirport"_s, u"Taxi Airport"_s},
+        {u"a\u2028b\u2029c\u0085d\ve\ff"_s, u"a b c d e f"_s},
+        {u"\nTaxi  fare\n"_s, u"Taxi  fare"_s},
+        {u"  two  spaces\ttab "_s, u"  two  spaces\ttab "_s},
+        {u"\n\r\n"_s, u""_s},
+        {u""_s, u""_s},
+    };
+    for (const auto &[text, line] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(zqSingleLine(text), line);
+    }
+}
+
 } // namespace

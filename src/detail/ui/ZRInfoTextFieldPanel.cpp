@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "detail/ui/ZRInfoTextFieldPanel.h"
 
+#include "foundation/StringWhitespace.h"
 #include "foundation/ui/ZRBasicControls.h"
 #include "foundation/ui/ZqTextBinding.h"
 
@@ -19,9 +20,11 @@ QWidget *ZRInfoTextFieldPanel::loadView()
     m_textField = new ZRTextField(panelView);
     m_textField->setObjectName(QString::fromLatin1(m_field.objectName));
     content->addWidget(m_textField);
+    // The field is one line: a stored text with line breaks shows them as spaces, and is stored so only
+    // once the user changes it.
     const auto read = [this]() -> QVariant {
         const std::optional<DocumentSchema> shown = document();
-        return shown ? QVariant(m_field.read(*shown)) : QVariant();
+        return shown ? QVariant(zqSingleLine(m_field.read(*shown))) : QVariant();
     };
     const auto write = [this](const QVariant &value) {
         editDocument(QString::fromLatin1(m_field.actionName),

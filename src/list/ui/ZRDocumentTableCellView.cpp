@@ -7,6 +7,7 @@
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ZqViewControllerBase.h"
 #include "list/ui/ZRDocumentRowAmount.h"
+#include "list/ui/ZRDocumentRowLayout.h"
 #include "list/ui/ZRListMarkImages.h"
 #include "list/ui/ZRListNode.h"
 #include "list/ui/ZRListSortKeys.h"
@@ -24,6 +25,26 @@
 #include <QToolTip>
 
 using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The first line's font, the amount's and the second line's, from the list's font.
+struct RowFonts {
+    QFont regular;
+    QFont bold;
+    QFont small;
+
+    static RowFonts of(const QFont &font)
+    {
+        RowFonts fonts{font, font, font};
+        fonts.bold.setBold(true);
+        fonts.small.setPointSizeF(font.pointSizeF() * 0.85);
+        return fonts;
+    }
+};
+
+} // namespace
 
 std::optional<DocumentSchema> zrDocumentAt(const QModelIndex &index)
 {
@@ -163,67 +184,64 @@ void ZRDocumentTableCellView::paint(QPainter *painter,
     drawMark(marks.unconfirmedVisible, marks.unconfirmedImage, marks.unconfirmedY);
     drawMark(marks.unpaidVisible, marks.unpaidImage, marks.unpaidY);
 
-    QFont small = option.font;
-    small.setPointSizeF(option.font.pointSizeF() * 0.85);
-    const QRect contactLine = contactLineRect(row);
+    const ZRDocumentRowLayout layout = layoutFor(option, *document, marks);
+    const RowFonts fonts = RowFonts::of(option.font);
     if (marks.dueDaysVisible) {
-        painter->setFont(small);
+        painter->setFont(fonts.small);
         painter->setPen(secondary);
+        const QRect contactLine = contactLineRect(row);
         const QRect dueRect(row.left(), contactLine.top(), contactX, lineHeight);
         painter->drawText(dueRect, Qt::AlignCenter, zqLocalizedFormat(u"%d"_s, {marks.dueDays}));
     }
-
-    // First line: the date in a column of its own, the title, the amount at the right.
-    const QRect firstLine = titleLineRect(row);
-    const ZRDocumentRowAmount amounts = ZRDocumentRowAmount::of(*document);
-    QFont bold = option.font;
-    bold.setBold(true);
-    painter->setFont(bold);
+    const auto draw = [painter](const QRect &rect, const QString &text, int alignment) {
+        if (!text.isEmpty())
+            painter->drawText(rect, alignment | int(Qt::AlignVCenter) | int(Qt::TextSingleLine), text);
+    };
     painter->setPen(text);
-    const int amountWidth =
-        amounts.amount.isEmpty() ? 0 : painter->fontMetrics().horizontalAdvance(amounts.amount) + 8;
-    painter->drawText(firstLine, Qt::AlignRight | Qt::AlignVCenter, amounts.amount);
-    painter->setFont(option.font);
-    const int titleLeft = titleX(row, painter->fontMetrics());
-    const QDate day = document->date().date();
-    if (day.isValid())
-        painter->drawText(QRect(firstLine.left(), firstLine.top(), titleLeft - firstLine.left(), lineHeight),
-                          Qt::AlignLeft | Qt::AlignVCenter,
-                          QLocale().toString(day, QLocale::ShortFormat));
-    const QRect titleRect(titleLeft,
-                          firstLine.top(),
-                          std::max(0, firstLine.right() + 1 - amountWidth - titleLeft),
-                          lineHeight);
-    painter->drawText(
-        titleRect,
-        Qt::AlignLeft | Qt::AlignVCenter,
-        painter->fontMetrics().elidedText(document->title(), Qt::ElideRight, titleRect.width()));
-
-    // Second line: the contact; a converted foreign-currency row shows its original amount in the room
-    // kept free.
-    painter->setFont(small);
+    painter->setFont(fonts.bold);
+    draw(layout.amount, layout.amountText, int(Qt::AlignRight));
+    painter->setFont(fonts.regular);
+    draw(layout.title, layout.titleText, int(Qt::AlignLeft));
+    painter->setFont(layout.dateOnContactLine ? fonts.small : fonts.regular);
+    if (layout.dateOnContactLine)
+        painter->setPen(secondary);
+    draw(layout.date, layout.dateText, int(Qt::AlignLeft));
+    painter->setFont(fonts.small);
     painter->setPen(secondary);
-    // The original amount (or the note that no rate is known yet) keeps its whole width; the contact gives
-    // way to it.
-    const int originalWidth =
-        amounts.original.isEmpty() ? 0 : painter->fontMetrics().horizontalAdvance(amounts.original) + 8;
-    const QRect contactRect(contactLine.left(),
-                            contactLine.top(),
-                            std::max(0, std::min(marks.contactWidth, contactLine.width() - originalWidth)),
-                            lineHeight);
-    cacheContactTitlesOnScreen(*document);
-    const QString contact = document->zqContactTitle().value_or(QString());
-    painter->drawText(contactRect,
-                      Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(contact, Qt::ElideRight, contactRect.width()));
-    if (!amounts.original.isEmpty()) {
-        const QRect original(contactLine.right() + 1 - originalWidth,
-                             contactRect.top(),
-                             originalWidth,
-                             lineHeight);
-        painter->drawText(original, Qt::AlignRight | Qt::AlignVCenter, amounts.original);
-    }
+    draw(layout.contact, layout.contactText, int(Qt::AlignLeft));
+    draw(layout.original, layout.originalText, int(Qt::AlignRight));
     painter->restore();
+}
+
+ZRDocumentRowLayout ZRDocumentTableCellView::layoutFor(const QStyleOptionViewItem &option,
+                                                       const DocumentSchema &document,
+                                                       const ZRDocumentRowMarks &marks) const
+{
+    const ZRDocumentRowAmount amounts = ZRDocumentRowAmount::of(document);
+    cacheContactTitlesOnScreen(document);
+    const QDate day = document.date().date();
+    const RowFonts fonts = RowFonts::of(option.font);
+    return ZRDocumentRowLayout::of(
+        option.rect,
+        {day.isValid() ? QLocale().toString(day, QLocale::ShortFormat) : QString(),
+         document.title(),
+         amounts.amount,
+         document.zqContactTitle().value_or(QString()),
+         amounts.original,
+         marks.contactWidth},
+        {QFontMetrics(fonts.regular), QFontMetrics(fonts.bold), QFontMetrics(fonts.small)});
+}
+
+std::optional<ZRDocumentRowLayout> ZRDocumentTableCellView::layoutAt(const QModelIndex &index) const
+{
+    const std::optional<DocumentSchema> document = zrDocumentAt(index);
+    if (!m_view || !document || document->uid().isNull())
+        return std::nullopt;
+    QStyleOptionViewItem option;
+    option.initFrom(m_view->viewport());
+    option.font = m_view->font();
+    option.rect = m_view->visualRect(index);
+    return layoutFor(option, *document, marksFor(*document, option.rect.width()));
 }
 
 QSize ZRDocumentTableCellView::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

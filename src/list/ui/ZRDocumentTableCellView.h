@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/ui/ZqViewControllerBase.h"
+#include "list/ui/ZRDocumentRowLayout.h"
 #include "list/ui/ZRDocumentRowMarks.h"
 
 #include <QAbstractItemView>
@@ -17,9 +18,10 @@
 class DocumentSchema;
 
 // Draws the rows of the document list: the date and title with the amount on the first line, the contact
-// below, and at the left the star, unconfirmed or duplicate, and unpaid marks with the days a bill waits.
-// One delegate serves every row. It listens for zq_shouldUpdateTableCell and repaints only the visible rows
-// whose documents the announcement names (all of them when it names none). Main thread.
+// below (a narrow list moves the date down before it; see ZRDocumentRowLayout), and at the left the star,
+// unconfirmed or duplicate, and unpaid marks with the days a bill waits. One delegate serves every row. It
+// listens for zq_shouldUpdateTableCell and repaints only the visible rows whose documents the announcement
+// names (all of them when it names none). Main thread.
 class ZRDocumentTableCellView : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -73,6 +75,10 @@ public:
     // pair (10) on the contact line.
     static QRect markRect(const QRect &row, int y);
 
+    // Where the row of `index` puts its texts, in the view as it stands; none for a row without a
+    // document.
+    std::optional<ZRDocumentRowLayout> layoutAt(const QModelIndex &index) const;
+
     void paint(QPainter *painter,
                const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -84,6 +90,9 @@ public:
 
 private:
     std::optional<bool> showPayment() const;
+    ZRDocumentRowLayout layoutFor(const QStyleOptionViewItem &option,
+                                  const DocumentSchema &document,
+                                  const ZRDocumentRowMarks &marks) const;
     // Before the first row on screen looks its contact up, the contacts of every row on screen are read
     // into the title cache at once.
     void cacheContactTitlesOnScreen(const DocumentSchema &document) const;

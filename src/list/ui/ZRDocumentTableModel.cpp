@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "list/ui/ZRDocumentTableModel.h"
 
+#include "foundation/StringWhitespace.h"
 #include "foundation/ZRDecimalTransformer.h"
 #include "foundation/ZqLocalizedString.h"
 #include "list/ZRDocumentArrayController.h"
@@ -185,7 +186,8 @@ QVariant ZRDocumentTableModel::data(const QModelIndex &index, int role) const
     case categoryColumn:
         return document->zqCategoryTitle().value_or(QString());
     case titleColumn:
-        return document->title();
+        // A cell shows one line: a title typed or imported with line breaks reads with spaces there.
+        return zqSingleLine(document->title());
     case amountColumn:
         return document->amountString();
     case taxColumn:

@@ -158,6 +158,25 @@ TEST_F(ZRDocumentTableViewControllerTest, AContactAddedAfterStartUpSortsByItsTit
     }
 }
 
+TEST_F(ZRDocumentTableViewControllerTest, ATitleWithLineBreaksShowsOnOneLineInItsCell)
+{
+    DocumentSchema taxi = document(u"Taxi\nAirport\r\nHotel"_s, 12);
+    save();
+    auto *table = makeList<ZRDocumentTableViewController>();
+    show(table, node(u"all"_s));
+    const QAbstractItemModel *model = table->tableModel();
+    int titleColumn = -1;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (model->headerData(column, Qt::Horizontal).toString() == u"Title"_s)
+            titleColumn = column;
+    }
+    ASSERT_GE(titleColumn, 0);
+    const int row = int(titles(table->arrayController()->arrangedDocuments()).indexOf(taxi.title()));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(model->index(row, titleColumn).data().toString(), u"Taxi Airport Hotel"_s);
+    EXPECT_EQ(taxi.title(), u"Taxi\nAirport\r\nHotel"_s); // what is stored stays
+}
+
 TEST_F(ZRDocumentTableViewControllerTest, TheTablesSelectionIsTheListsSelection)
 {
     auto *table = makeList<ZRDocumentTableViewController>();

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "detail/DetailTestPdfs.h"
+#include "detail/ui/ZRDetailPane.h"
+#include "detail/ui/ZRInfoViewController.h"
+#include "detail/ui/ZqListedView.h"
+#include "foundation/ZqNotificationCenter.h"
+#include "foundation/ZqNotificationNames.h"
+#include "library/LibraryFixture.h"
+#include "library/ZRLibraryDocumentEvents.h"
+#include "list/ui/ZRDocumentListFactory.h"
+#include "list/ui/ZRDocumentTableCellView.h"
+#include "model/ContactSchema.h"
+#include "model/DocumentSchema.h"
+#include "model/RecordLookup.h"
+#include "model/SettingsSchema.h"
+#include "model/TaxRate.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "support/OpenLibraryScope.h"
+#include "window/ui/ZRDorvaneWindow.h"
+#include "window/ui/ZRDorvaneWindowController.h"
+#include "window/ui/ZRLibraryWindowsState.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+class LibraryWindowDetailTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        zrRegisterDocumentListDestinations(&settings);
+        zrRegisterDetailPane(&settings);
+        ZRInfoViewController::registerAsInfoSidebar();
+        library = folder.openReady();
+        ASSERT_TRUE(library);
+        moc = library->moc().get();
+        open = std::make_unique<OpenLibraryScope>(library);
+        SettingsSchema shared = SettingsSchema::zqSingleton(*moc);
+        shared.setZqTaxRates(TaxRates{{zqTaxRateKey(7), TaxRate(7)}, {zqTaxRateKey(19), TaxRate(19)}});
+        shared.setSShowTitle(true);
+        shared.setSShowTax(true);
+        shared.setSShowContact(true);
+        shared.setSShowCategory(true);
+        shared.setSShowTag(true);
+        shared.setSShowNotes(true);
+        shared.setSShowPayment(true);
+        ContactSchema contact(moc->insertObject(QString::fromLatin1(ContactSchema::entityName)));
+        contact.setTitle(u"Bolt Hardware"_s);
+        for (int day = 1; day <= 5; ++day) {
+            DocumentSchema record(moc->insertObject(QString::fromLatin1(DocumentSchema::entityName)));
+            record.setTitle(u"Stationery and office supplies %1"_s.arg(day));
+            record.setDate(QDateTime(QDate(2026, 11, 10 + day), QTime(12, 0)));
+            record.setGross(Decimal::fromString(u"1047.00").value());
+            record.setCurrencyCode(u"EUR"_s);
+            if (day % 2 == 1)
+                record.setContact(contact.uid());
+            record.zqSetAssetData(DetailTestPdfs::receipt(1), u"Receipt"_s, u"application/pdf"_s);
+            uids << record.uid();
+        }
+        ASSERT_TRUE(moc->save());
+        library->handleDocumentsCount();
+        controller->setDorvaneLibrary(library);
+        controller->prepareWindow();
+        controller->finishLoading();
+        window.resize(800, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    void TearDown() override
+    {
+        controller->prepareClose();
+        open.reset();
+        library->close();
+    }
+
+    void select(const QString &uid)
+    {
+        ZqNotificationCenter::defaultCenter().post(zq_shouldSelectTreeNode,
+                                                   nullptr,
+                                                   {{u"object"_s, u"all"_s}});
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return window.findChild<QTableView *>(u"documentList"_s); }, 5000));
+        QTest::qWait(1000);
+        library->documentEvents()->requestSelection(ZRDocumentEvent{{uid}, std::nullopt});
+        QTest::qWait(500);
+    }
+
+    LibraryFixture folder;
+    QTemporaryDir settingsFolder;
+    std::shared_ptr<ZRLibraryWindowsState> windows = std::make_shared<ZRLibraryWindowsState>(
+        std::make_unique<QSettings>(settingsFolder.filePath(u"defaults.ini"_s), QSettings::IniFormat));
+    QSettings &settings = *windows->settings();
+    std::shared_ptr<ZRDorvaneLibrary> library;
+    ManagedObjectContext *moc = nullptr;
+    std::unique_ptr<OpenLibraryScope> open;
+    ZRDorvaneWindow window{windows};
+    ZRDorvaneWindowController *controller = new ZRDorvaneWindowController(&window, &settings);
+    QStringList uids;
+};
+
+// The texts of a row that it draws, each with the place it draws it.
+QList<std::pair<QString, QRect>> drawnTexts(const ZRDocumentRowLayout &layout)
+{
+    QList<std::pair<QString, QRect>> texts;
+    for (const auto &[text, rect] : {std::pair{layout.dateText, layout.date},
+                                     std::pair{layout.titleText, layout.title},
+                                     std::pair{layout.amountText, layout.amount},
+                                     std::pair{layout.contactText, layout.contact},
+                                     std::pair{layout.originalText, layout.original}}) {
+        if (!text.isEmpty())
+            texts.append({text, rect});
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST_F(LibraryWindowDetailTest, AtEightHundredPixelsTheListsTextsStandApartAndLongTitlesAreElided)
+{
+    select(uids[2]);
+    auto *list = window.findChild<QTableView *>(u"documentList"_s);
+    ASSERT_TRUE(list);
+    auto *cells = qobject_cast<ZRDocumentTableCellView *>(list->itemDelegate());
+    ASSERT_TRUE(cells);
+    ASSERT_EQ(window.width(), 800);
+    const QImage drawn = list->viewport()->grab().toImage();
+    const QColor background = drawn.pixelColor(drawn.width() - 2, drawn.height() - 2);
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        const QModelIndex index = list->model()->index(row, 0);
+        const std::optional<ZRDocumentRowLayout> layout = cells->layoutAt(index);
+        ASSERT_TRUE(layout);
+        const QRect rowRect = list->visualRect(index);
+        const QList<std::pair<QString, QRect>> texts = drawnTexts(*layout);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            EXPECT_TRUE(rowRect.contains(texts[i].second)) << texts[i].first.toStdString();
+            for (qsizetype j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(texts[i].second.intersects(texts[j].second))
+                    << texts[i].first.toStdString() << " over " << texts[j].first.toStdString();
+        }
+        // The title shows its start and says that it goes on; the date and the amount show whole.
+        const QString title = layout->titleText;
+        EXPECT_TRUE(title.size() > 5 && title.endsWith(u'…') && u"Stationery"_s.startsWith(title.chopped(1)))
+            << title.toStdString();
+        EXPECT_EQ(layout->dateText, QLocale().toString(QDate(2026, 11, 15 - row), QLocale::ShortFormat));
+        EXPECT_EQ(layout->amountText, u"EUR\u00a01,047.00"_s);
+        if (row % 2 == 0) {
+            EXPECT_TRUE(layout->contactText.startsWith(u"Bolt"_s)) << layout->contactText.toStdString();
+        }
+        // And the title is drawn where the layout puts it (looked at on rows drawn on the plain ground).
+        if (list->selectionModel()->isRowSelected(row))
+            continue;
+        bool inked = false;
+        for (int y = layout->title.top(); y <= layout->title.bottom() && !inked; ++y)
+            for (int x = layout->title.left(); x <= layout->title.right() && !inked; ++x)
+                inked = drawn.pixelColor(x, y) != background;
+        EXPECT_TRUE(inked);
+    }
+}
+
+TEST_F(LibraryWindowDetailTest, ATitleWithLineBreaksShowsOnOneLineInTheListAndInTheTitleField)
+{
+    DocumentSchema taxi = *zqGetRecord<DocumentSchema>(moc, uids[4]);
+    taxi.setTitle(u"Taxi\nAirport"_s);
+    ASSERT_TRUE(moc->save());
+    window.resize(1400, 800);
+    select(taxi.uid());
+    auto *list = window.findChild<QTableView *>(u"documentList"_s);
+    ASSERT_TRUE(list);
+    auto *cells = qobject_cast<ZRDocumentTableCellView *>(list->itemDelegate());
+    ASSERT_TRUE(cells);
+    const std::optional<ZRDocumentRowLayout> row = cells->layoutAt(list->model()->index(0, 0));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->titleText, u"Taxi Airport"_s);
+
+    auto *field = window.findChild<QLineEdit *>(u"titleField"_s);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), u"Taxi Airport"_s);
+    // Passing through the field leaves the stored title alone; a title typed there is stored.
+    field->setFocus();
+    Q_EMIT field->editingFinished();
+    EXPECT_EQ(zqGetRecord<DocumentSchema>(moc, taxi.uid())->title(), u"Taxi\nAirport"_s);
+    field->selectAll();
+    QTest::keyClicks(field, u"Taxi to the airport"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(zqGetRecord<DocumentSchema>(moc, taxi.uid())->title(), u"Taxi to the airport"_s);
+}

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "list/ui/ZRDocumentRowLayout.h"
+
+#include "list/ui/ZRDocumentTableCellView.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+ZRDocumentRowLayout::Fonts fontsOf(const QFont &font)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    QFont small = font;
+    small.setPointSizeF(font.pointSizeF() * 0.85);
+    return {QFontMetrics(font), QFontMetrics(bold), QFontMetrics(small)};
+}
+
+// What a row draws, each text with its place.
+QList<std::pair<QString, QRect>> drawn(const ZRDocumentRowLayout &layout)
+{
+    QList<std::pair<QString, QRect>> texts;
+    for (const auto &[text, rect] : {std::pair{layout.dateText, layout.date},
+                                     std::pair{layout.titleText, layout.title},
+                                     std::pair{layout.amountText, layout.amount},
+                                     std::pair{layout.contactText, layout.contact},
+                                     std::pair{layout.originalText, layout.original}}) {
+        if (!text.isEmpty())
+            texts.append({text, rect});
+    }
+    return texts;
+}
+
+TEST(ZRDocumentRowLayoutTest, NoTwoTextsMeetAtAnyWidthAndANarrowRowMovesTheDateDown)
+{
+    const ZRDocumentRowLayout::Fonts fonts = fontsOf(QApplication::font());
+    const ZRDocumentRowLayout::Texts foreign{u"28 Dec 2026"_s,
+                                             u"Stationery and office supplies for the second floor"_s,
+                                             u"EUR\u00a01,047.00"_s,
+                                             u"Bolt Hardware Wholesale"_s,
+                                             u"no exchange rate yet"_s,
+                                             0};
+
+    struct Case {
+        int width;
+        bool dateDown;
+    };
+
+    for (const Case c :
+         {Case{520, false}, Case{360, false}, Case{260, true}, Case{190, true}, Case{120, true}}) {
+        SCOPED_TRACE(c.width);
+        const QRect row(0, 48, c.width, ZRDocumentTableCellView::rowHeight);
+        ZRDocumentRowLayout::Texts texts = foreign;
+        texts.contactWidth = c.width - 140;
+        const ZRDocumentRowLayout layout = ZRDocumentRowLayout::of(row, texts, fonts);
+        EXPECT_EQ(layout.dateOnContactLine, c.dateDown);
+        const QList<std::pair<QString, QRect>> shown = drawn(layout);
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(row.contains(shown[i].second)) << shown[i].first.toStdString();
+            for (qsizetype j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+                    << shown[i].first.toStdString() << " meets " << shown[j].first.toStdString();
+        }
+        // From the width of a list beside the detail in a window 800 pixels wide, the amount and the date
+        // show whole, and the long title shows its start and an ellipsis.
+        if (c.width < 190)
+            continue;
+        EXPECT_EQ(layout.amountText, foreign.amount);
+        EXPECT_EQ(layout.dateText, foreign.date);
+        EXPECT_TRUE(layout.titleText.endsWith(u'…') && foreign.title.startsWith(layout.titleText.chopped(1)))
+            << layout.titleText.toStdString();
+    }
+}
+
+TEST(ZRDocumentRowLayoutTest, ATitleWithLineBreaksShowsOnOneLine)
+{
+    const ZRDocumentRowLayout layout = ZRDocumentRowLayout::of(
+        QRect(0, 0, 600, ZRDocumentTableCellView::rowHeight),
+        {u"2 Dec 2026"_s, u"Taxi\nAirport \r\n Hotel"_s, u"EUR\u00a012.00"_s, {}, {}, 460},
+        fontsOf(QApplication::font()));
+    EXPECT_EQ(layout.titleText, u"Taxi Airport Hotel"_s);
+}
+
+} // namespace
