@@ -34,7 +34,9 @@ void zqShowImportFailures(ZRImportSession &session)
         return;
     }
     alert.style = ZqAlert::Style::error;
-    alert.message = zqLocalizedFormat(QStringLiteral("import.failures.message"), {failures.size()});
+    alert.message = failures.size() == 1
+                        ? zqLocalized(QStringLiteral("import.failures.one"))
+                        : zqLocalizedFormat(QStringLiteral("import.failures.message"), {failures.size()});
     QString information = failures.mid(0, zqShownImportFailures).join(QLatin1Char('\n'));
     if (!others.isEmpty())
         information += QStringLiteral("\n\n") + others.join(QLatin1Char('\n'));

@@ -566,7 +566,7 @@ TEST_F(ZRScriptingClientTest, AScriptedImportEndsWithItsNoticeOrTheAlertOfWhatFa
 
     EXPECT_EQ(client({u"import"_s, QUrl::fromLocalFile(gone).toString()}).exitCode, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 60000)) << "no alert";
-    EXPECT_EQ(alerts, QStringList{zqLocalizedFormat(u"import.failures.message"_s, {1})});
+    EXPECT_EQ(alerts, QStringList{zqLocalized(u"import.failures.one"_s)});
     EXPECT_EQ(notices.size(), 1) << "nothing was imported the second time";
     zqSetImportNoticeRoute({});
 }

@@ -90,7 +90,7 @@ TEST_F(ZRImportFailuresTest, ABatchShowsAllItsFailuresInOneAlertAtItsEnd)
     // The next batch of the same session shows only its own.
     runBatch(module, 1, session);
     ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }));
-    EXPECT_EQ(alerts[1].message, u"1 entries failed to import."_s);
+    EXPECT_EQ(alerts[1].message, u"1 entry failed to import."_s);
 }
 
 // Items the library already holds are skipped: the batch's end alert names how many, beside the
@@ -114,7 +114,7 @@ TEST_F(ZRImportFailuresTest, TheEndAlertNamesTheDuplicatesSkippedAndWhatCameWith
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }));
     ASSERT_EQ(alerts.size(), 1U);
     EXPECT_EQ(alerts[0].style, ZqAlert::Style::error);
-    EXPECT_EQ(alerts[0].message, u"1 entries failed to import."_s);
+    EXPECT_EQ(alerts[0].message, u"1 entry failed to import."_s);
     EXPECT_EQ(alerts[0].information,
               u"item0.png: The file is empty.\n\n“item1.png” is protected by a password.\n"
               u"2 files were already in the library."_s);
