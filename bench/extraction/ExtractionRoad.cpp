@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "ExtractionRoad.h"
 
+#include "content/CandidateReadings.h"
 #include "content/ContentLetters.h"
 #include "content/JavascriptEInvoiceAPI.h"
 #include "content/SearchablePDF.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
 
 #include <cmath>
 #include <thread>
@@ -131,44 +133,80 @@ QString textOfFoundDocument(const SmartFoundDocument &document)
     return text;
 }
 
+namespace
+{
+
+// With DK_EXTRACT_OCR_CACHE naming a folder, the file there that keeps a reading of pixels with the
+// recognizer settings (and what else tells the reading apart), so that scoring runs after the first skip
+// the recognition; empty without the folder.
+QString cacheFileOf(const QImage &pixels, const OcrSettings &settings, const QString &more)
+{
+    const QString cacheFolder = qEnvironmentVariable("DK_EXTRACT_OCR_CACHE");
+    if (cacheFolder.isEmpty())
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArrayView(reinterpret_cast<const char *>(pixels.constBits()), pixels.sizeInBytes()));
+    hash.addData(u"%1 %2 %3 %4x%5"_s.arg(settings.languages)
+                     .arg(settings.accurate)
+                     .arg(settings.languageCorrection)
+                     .arg(pixels.width())
+                     .arg(pixels.height())
+                     .toUtf8());
+    hash.addData(more.toUtf8());
+    return QDir(cacheFolder).filePath(QString::fromLatin1(hash.result().toHex()) + u".json"_s);
+}
+
+// A line read again, through the cache: the text and confidence of the reading of crop at scale.
+OcrReading cachedLineReading(const QImage &grey,
+                             int dpi,
+                             const OcrSettings &settings,
+                             const QRect &crop,
+                             double scale)
+{
+    const QString cacheFile =
+        cacheFileOf(grey.copy(crop),
+                    settings,
+                    u" line %1 %2 %3"_s.arg(dpi).arg(scale, 0, 'g', 10).arg(settings.localThreshold));
+    if (QFile cached(cacheFile); !cacheFile.isEmpty() && cached.open(QIODevice::ReadOnly)) {
+        const QJsonObject kept = QJsonDocument::fromJson(cached.readAll()).object();
+        if (kept.contains(u"text"_s))
+            return OcrReading{kept.value(u"text"_s).toString(), kept.value(u"cf"_s).toDouble()};
+    }
+    const OcrReading reading = TesseractRecognizer::readLine(grey, dpi, settings, crop, scale);
+    if (QFile store(cacheFile); !cacheFile.isEmpty() && store.open(QIODevice::WriteOnly))
+        store.write(QJsonDocument(QJsonObject{{u"text"_s, reading.text}, {u"cf"_s, reading.confidence}})
+                        .toJson(QJsonDocument::Compact));
+    return reading;
+}
+
+} // namespace
+
 std::optional<SmartFoundPage> recognisedPage(const QImage &image,
                                              std::optional<QSizeF> pointSize,
-                                             QString *error)
+                                             QString *error,
+                                             const QVariantMap &training)
 {
-    // With DK_EXTRACT_OCR_CACHE naming a folder, the words of an image are kept there under the hash of
-    // its pixels and the recognizer settings, so that scoring runs after the first skip the recognition.
-    const QString cacheFolder = qEnvironmentVariable("DK_EXTRACT_OCR_CACHE");
-    QString cacheFile;
-    if (!cacheFolder.isEmpty()) {
-        const OcrSettings settings = zqVisionOCR::currentSettings();
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
-        hash.addData(u"%1 %2 %3 %4x%5"_s.arg(settings.languages)
-                         .arg(settings.accurate)
-                         .arg(settings.languageCorrection)
-                         .arg(image.width())
-                         .arg(image.height())
-                         .toUtf8());
-        cacheFile = QDir(cacheFolder).filePath(QString::fromLatin1(hash.result().toHex()) + u".json"_s);
-    }
-    if (QFile cached(cacheFile); !cacheFile.isEmpty() && cached.open(QIODevice::ReadOnly)) {
-        if (std::optional<SmartFoundPage> page = SmartFoundPage::from(cached.readAll()))
-            return page;
-    }
-    std::optional<SmartFoundPage> page = zqVisionOCR::performSync(image, pointSize);
+    const QString cacheFile = cacheFileOf(image, zqVisionOCR::currentSettings(), {});
+    std::optional<SmartFoundPage> page;
+    if (QFile cached(cacheFile); !cacheFile.isEmpty() && cached.open(QIODevice::ReadOnly))
+        page = SmartFoundPage::from(cached.readAll());
     if (!page) {
-        *error = u"the text recognition failed"_s;
-        return std::nullopt;
+        page = zqVisionOCR::performSync(image, pointSize);
+        if (!page) {
+            *error = u"the text recognition failed"_s;
+            return std::nullopt;
+        }
+        if (QFile store(cacheFile); !cacheFile.isEmpty() && store.open(QIODevice::WriteOnly))
+            store.write(page->toData(false).value_or(QByteArray()));
     }
-    if (QFile store(cacheFile); !cacheFile.isEmpty() && store.open(QIODevice::WriteOnly))
-        store.write(page->toData(false).value_or(QByteArray()));
-    return page;
+    return CandidateReadings::added(image, std::move(*page), training, &cachedLineReading);
 }
 
 std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file,
                                                       bool *recognised,
                                                       QString *error,
-                                                      std::optional<QVariantMap> *eInvoice)
+                                                      std::optional<QVariantMap> *eInvoice,
+                                                      const QVariantMap &training)
 {
     *recognised = false;
     QFile bytes(file);
@@ -198,10 +236,11 @@ std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file,
         if (!needsTextRecognition(document->text.value_or(QString())))
             return document;
     }
-    const PageRecognizer recognize =
-        [error](const QImage &image, std::optional<QSizeF> pointSize, const std::function<bool()> &) {
-            return recognisedPage(image, pointSize, error);
-        };
+    const PageRecognizer recognize = [error, &training](const QImage &image,
+                                                        std::optional<QSizeF> pointSize,
+                                                        const std::function<bool()> &) {
+        return recognisedPage(image, pointSize, error, training);
+    };
     const std::optional<SearchablePDF> searchable =
         makeSearchablePDF(data, isPdf ? SearchableSource::pdf : SearchableSource::image, recognize);
     if (!searchable) {
@@ -229,7 +268,7 @@ ExtractionOutcome extractFile(const QString &file,
     std::optional<SmartFoundDocument> document;
     std::optional<QVariantMap> invoice;
     try {
-        document = foundDocumentOfFile(file, &outcome.recognised, &outcome.error, &invoice);
+        document = foundDocumentOfFile(file, &outcome.recognised, &outcome.error, &invoice, training);
     } catch (const std::exception &error) {
         // One document that fails must not cost the rest of the batch.
         outcome.error = zqDescribe(error);

@@ -30,20 +30,25 @@ struct ExtractionOutcome {
     QJsonObject toJson() const;
 };
 
-// The recognised words of an image, boxes in points (pointSize, or the image's own); none when the
-// recognition fails.
+// The recognised words of an image, boxes in points (pointSize, or the image's own), with the lines of
+// its likely date and total read again as the import reads them (CandidateReadings, its script given
+// training); none when the recognition fails.
 std::optional<SmartFoundPage> recognisedPage(const QImage &image,
                                              std::optional<QSizeF> pointSize,
-                                             QString *error);
+                                             QString *error,
+                                             const QVariantMap &training = {});
 
 // The document's found content: its text layer, or recognised words where a page has no text; an XML
-// file's is that of the PDF its e-invoice renders. eInvoice, when given, receives the e-invoice's values.
+// file's is that of the PDF its e-invoice renders. eInvoice, when given, receives the e-invoice's values;
+// training goes to recognisedPage().
 std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file,
                                                       bool *recognised,
                                                       QString *error,
-                                                      std::optional<QVariantMap> *eInvoice = nullptr);
+                                                      std::optional<QVariantMap> *eInvoice = nullptr,
+                                                      const QVariantMap &training = {});
 
-// training: added to the feature script's configuration (JavascriptFeaturesAPI::parseFeatures).
+// training: added to the feature script's configuration (JavascriptFeaturesAPI::parseFeatures), for the
+// choice of the lines read again too.
 ExtractionOutcome extractFile(const QString &file,
                               JavascriptFeaturesAPI &api,
                               const std::optional<JavascriptFeaturesLibrary> &library,

@@ -19,7 +19,8 @@ class SmartPDFPage;
 //
 // The script's entry points, both called synchronously:
 //   swiftParseFeatures(json, {taxRates: [number], currency: text, preferMDY: bool, maxPages: int|null,
-//                             debug: bool, reportCandidates: bool, candidateWeights: {total, date}})
+//                             debug: bool, reportCandidates: bool, reportRegions: bool,
+//                             candidateWeights: {total, date}})
 //   swiftParseFound(json, {preferMDY: bool, debug: bool})
 // `json` is the SmartFoundDocument in its compact JSON form. Both answer {success: bool, info: {...}};
 // only a Boolean true counts as success. Keys of "info" read by the application: "text", "ocr", "title",
@@ -35,7 +36,9 @@ public:
 
     // The script's whole result, or none (logged). The training tools of the extraction add to the
     // configuration (training): "reportCandidates" answers every date and total candidate with its
-    // features in info's "candidates", "candidateWeights" scores them with other weights than the script's.
+    // features, score and line's box in info's "candidates", "candidateWeights" scores them with other
+    // weights than the script's. "reportRegions" answers in info's "regions" the boxes of the lines of
+    // the best candidates, which a recognised page gets read again (CandidateReadings).
     std::optional<QVariantMap> parseFeatures(const SmartFoundDocument &info,
                                              const std::optional<JavascriptFeaturesLibrary> &library,
                                              const QVariantMap &training = {});

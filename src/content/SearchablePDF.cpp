@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "content/SearchablePDF.h"
 
+#include "content/CandidateReadings.h"
 #include "content/SmartImageExtensions.h"
 #include "content/SmartPDFDocument.h"
 #include "content/SmartPDFPage.h"
@@ -87,8 +88,13 @@ bool hasWords(const std::optional<SmartFoundPage> &page)
 
 PageRecognizer defaultPageRecognizer()
 {
-    return [](const QImage &image, std::optional<QSizeF> pointSize, const std::function<bool()> &cancelled) {
-        return zqVisionOCR::performSync(image, pointSize, cancelled);
+    return [](const QImage &image,
+              std::optional<QSizeF> pointSize,
+              const std::function<bool()> &cancelled) -> std::optional<SmartFoundPage> {
+        std::optional<SmartFoundPage> page = zqVisionOCR::performSync(image, pointSize, cancelled);
+        if (!page)
+            return page;
+        return CandidateReadings::added(image, std::move(*page), {}, {}, cancelled);
     };
 }
 

@@ -36,7 +36,8 @@ struct SearchablePDF {
 
 enum class SearchableSource { image, pdf };
 
-// zqVisionOCR with the user defaults' settings.
+// zqVisionOCR with the user defaults' settings, the lines of the page's likely date and total read again
+// (CandidateReadings).
 PageRecognizer defaultPageRecognizer();
 
 // The searchable PDF of image or PDF bytes; none when the bytes cannot be read as that kind or cancelled

@@ -75,6 +75,7 @@ template <RecordOf<SmartFoundPage> Record, typename Visit> void forEachField(Rec
     visit("items", page.items);
     visit("fonts", page.fonts);
     visit("dpi", page.dpi);
+    visit("readings", page.readings);
 }
 
 template <RecordOf<SmartFoundDocument> Record, typename Visit>

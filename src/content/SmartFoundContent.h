@@ -83,6 +83,9 @@ struct SmartFoundPage : SmartFoundCodable<SmartFoundPage> {
     std::optional<QList<SmartFoundItem>> items;
     std::optional<QList<SmartFoundFont>> fonts;
     std::optional<double> dpi;
+    // Recognised pages only: regions read a second time, each as one line of text with its box and the
+    // confidence of that reading; the items stay the page's words, these are further readings of some.
+    std::optional<QList<SmartFoundItem>> readings;
 };
 
 struct SmartFoundDocument : SmartFoundCodable<SmartFoundDocument> {

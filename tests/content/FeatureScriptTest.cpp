@@ -4,6 +4,7 @@
 #include "content/SmartPDFDocument.h"
 #include "content/SmartPDFPage.h"
 #include "support/MinimalPdf.h"
+#include "support/RecognisedReceiptPage.h"
 
 #include <gtest/gtest.h>
 
@@ -429,6 +430,116 @@ TEST(FeatureScriptTest, TheCandidatesAreChosenByTheWeightsGiven)
                   + candidates.value(10.07).value(u"strongLabel"_s).toInt(),
               1);
     EXPECT_EQ(candidates.value(12.0).value(u"largest"_s).toInt(), 1);
+}
+
+namespace
+{
+
+// A recognised page of two lines, "Date 20/03/2013" and "Total 12.58", with further readings of them
+// (each a text with its line's box).
+SmartFoundDocument recognisedReceipt(const QStringList &dateReadings, const QStringList &totalReadings)
+{
+    SmartFoundPage page = recognisedReceiptPage(u"20/03/2013"_s, u"12.58"_s, 0.6);
+    QList<SmartFoundItem> readings;
+    for (const QString &text : dateReadings)
+        readings.append(SmartFoundItem::make(text, QRectF(20, 40, 210, 12)));
+    for (const QString &text : totalReadings)
+        readings.append(SmartFoundItem::make(text, QRectF(20, 100, 180, 12)));
+    for (SmartFoundItem &item : readings)
+        item.cf = 0.9;
+    if (!readings.isEmpty())
+        page.readings = readings;
+    SmartFoundDocument document;
+    document.source = u"ocr"_s;
+    document.pages = QList<SmartFoundPage>{page};
+    return document;
+}
+
+// The info of the script for document, with its candidates and the regions it would read again.
+QVariantMap reportedInfo(const SmartFoundDocument &document, const QVariantMap &weights = {})
+{
+    QVariantMap options{{u"reportCandidates"_s, true}, {u"reportRegions"_s, true}};
+    if (!weights.isEmpty())
+        options.insert(u"candidateWeights"_s, weights);
+    JavascriptFeaturesAPI api;
+    const std::optional<QVariantMap> result = api.parseFeatures(document, library(false), options);
+    if (!result || result->value(u"success"_s) != QVariant(true)) {
+        ADD_FAILURE() << "no success";
+        return {};
+    }
+    return result->value(u"info"_s).toMap();
+}
+
+// The features of the candidates of kind ("date", "total") by their value.
+QMap<double, QVariantMap> candidatesOf(const QVariantMap &info, const QString &kind)
+{
+    QMap<double, QVariantMap> byValue;
+    for (const QVariant &candidate : info.value(u"candidates"_s).toMap().value(kind).toList())
+        byValue.insert(candidate.toMap().value(u"value"_s).toDouble(),
+                       candidate.toMap().value(u"features"_s).toMap());
+    return byValue;
+}
+
+} // namespace
+
+TEST(FeatureScriptTest, TheLinesOfTheBestCandidatesAreNamedForASecondReading)
+{
+    const QVariantMap info = reportedInfo(recognisedReceipt({}, {}));
+    QList<QRectF> regions;
+    for (const QVariant &region : info.value(u"regions"_s).toList()) {
+        const QVariantMap box = region.toMap();
+        regions.append(QRectF(box.value(u"x"_s).toDouble(),
+                              box.value(u"y"_s).toDouble(),
+                              box.value(u"w"_s).toDouble(),
+                              box.value(u"h"_s).toDouble()));
+    }
+    // The whole line of each, label and value.
+    EXPECT_EQ(regions, (QList<QRectF>{QRectF(20, 40, 210, 12), QRectF(20, 100, 180, 12)}));
+    // Without readings no candidate says anything of them.
+    const QVariantMap date = candidatesOf(info, u"date"_s).value(20130320);
+    EXPECT_EQ(date.value(u"readingsDiffer"_s).toInt(), 0);
+    EXPECT_EQ(date.value(u"reread"_s).toInt(), 0);
+    EXPECT_EQ(candidatesOf(info, u"date"_s).size(), 1);
+}
+
+TEST(FeatureScriptTest, FurtherReadingsOfALineJoinItsCandidatesWithTheirAgreement)
+{
+    const SmartFoundDocument document = recognisedReceipt(
+        {u"Date 20/03/2018"_s, u"Date 20/03/2018"_s, u"Date 20/03/2013"_s, u"Date 2O/O3/2018"_s},
+        {u"Total 12.50"_s, u"Total 12.58"_s});
+    const QVariantMap info = reportedInfo(document);
+    const QMap<double, QVariantMap> dates = candidatesOf(info, u"date"_s);
+    // The page's own reading, which one further reading agrees with.
+    ASSERT_TRUE(dates.contains(20130320));
+    EXPECT_EQ(dates.value(20130320).value(u"reread"_s).toInt(), 0);
+    EXPECT_DOUBLE_EQ(dates.value(20130320).value(u"readingsAgree"_s).toDouble(), 0.25);
+    // The day only further readings give is a candidate of the same line, once, with its agreement
+    // (letters read for digits are put right in a reading as in the line) and its best confidence.
+    ASSERT_TRUE(dates.contains(20180320));
+    EXPECT_EQ(dates.size(), 2);
+    EXPECT_EQ(dates.value(20180320).value(u"reread"_s).toInt(), 1);
+    EXPECT_DOUBLE_EQ(dates.value(20180320).value(u"readingsAgree"_s).toDouble(), 0.75);
+    EXPECT_NEAR(dates.value(20180320).value(u"rereadConfidence"_s).toDouble(), 0.9, 1e-6);
+    EXPECT_EQ(dates.value(20180320).value(u"dateLabel"_s).toInt(), 1);
+    const QMap<double, QVariantMap> totals = candidatesOf(info, u"total"_s);
+    ASSERT_TRUE(totals.contains(12.5));
+    EXPECT_EQ(totals.value(12.5).value(u"reread"_s).toInt(), 1);
+    EXPECT_EQ(totals.value(12.5).value(u"strongLabel"_s).toInt()
+                  + totals.value(12.5).value(u"weakLabel"_s).toInt(),
+              1);
+    EXPECT_DOUBLE_EQ(totals.value(12.58).value(u"readingsAgree"_s).toDouble(), 0.5);
+    EXPECT_EQ(totals.value(12.58).value(u"readingsDiffer"_s).toInt(), 0);
+
+    // The weights decide between the readings: made to trust the further readings, they choose them.
+    const QVariantMap trustReadings{{u"date"_s, QVariantMap{{u"readingsAgree"_s, 4}}},
+                                    {u"total"_s, QVariantMap{{u"reread"_s, 4}}}};
+    const QVariantMap chosen = reportedInfo(document, trustReadings);
+    EXPECT_EQ(chosen.value(u"date"_s).toLongLong(), 20180320);
+    EXPECT_DOUBLE_EQ(chosen.value(u"gross"_s).toDouble(), 12.5);
+    // A line read again that none of its readings agree with says so.
+    const QVariantMap differ =
+        candidatesOf(reportedInfo(recognisedReceipt({u"Date 21/03/2018"_s}, {})), u"date"_s).value(20130320);
+    EXPECT_EQ(differ.value(u"readingsDiffer"_s).toInt(), 1);
 }
 
 TEST(FeatureScriptTest, ATotalInclusiveOfTaxIsFoundWithItsFirstLettersMisread)

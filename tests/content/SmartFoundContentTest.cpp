@@ -147,6 +147,8 @@ TEST_F(SmartFoundContentTest, EveryFieldRoundTrips)
     page.items = QList<SmartFoundItem>{item};
     page.fonts = QList<SmartFoundFont>{font};
     page.dpi = 144;
+    page.readings =
+        QList<SmartFoundItem>{SmartFoundItem::make(QStringLiteral("Total 12.50"), QRectF(1, 2, 40, 12))};
     SmartFoundDocument document{{},
                                 QStringLiteral("Ann"),
                                 QStringLiteral("Writer"),
@@ -161,6 +163,7 @@ TEST_F(SmartFoundContentTest, EveryFieldRoundTrips)
         EXPECT_EQ(decoded->pages->at(0).items->at(0).font->name, QStringLiteral("Helvetica"));
         EXPECT_EQ(decoded->pages->at(0).items->at(0).font->caps, false);
         EXPECT_EQ(decoded->pages->at(0).items->at(0).box->rect(), QRectF(1.25, 2, 30, 12));
+        EXPECT_EQ(decoded->pages->at(0).readings->at(0).text, QStringLiteral("Total 12.50"));
         EXPECT_EQ(decoded->pages->at(1).toString(false), QStringLiteral("{}"));
     }
 }

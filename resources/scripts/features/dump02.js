@@ -113,7 +113,28 @@ function dkLinesOfPage(page, pageIndex) {
         line.y = line.words[0].box.y + line.words[0].box.h / 2;
     });
     lines.sort(function (a, b) { return a.y - b.y; });
+    dkAttachReadings(page, lines);
     return lines;
+}
+
+// A recognised page's further readings (page.readings: lines read a second time, each with its box) go to
+// the line whose middle their box holds, the nearest to their own middle where it holds several.
+function dkAttachReadings(page, lines) {
+    (page.readings || []).forEach(function (reading) {
+        if (typeof reading.text !== "string" || reading.text.trim().length === 0)
+            return;
+        var box = dkItemBox(reading);
+        var middle = box.y + box.h / 2;
+        var best = null;
+        lines.forEach(function (line) {
+            if (line.y >= box.y && line.y <= box.y + box.h
+                && (best === null || Math.abs(line.y - middle) < Math.abs(best.y - middle)))
+                best = line;
+        });
+        if (best !== null)
+            (best.readings = best.readings || []).push({ text: reading.text.replace(/\s+/g, " ").trim(),
+                                                         cf: Number(reading.cf) || 0 });
+    });
 }
 
 function dkLinesOfText(text) {
@@ -159,6 +180,11 @@ function dkBoxOf(line, start, end) {
     if (box === null)
         return null;
     return { x: box.x0, y: box.y0, w: box.x1 - box.x0, h: box.y1 - box.y0 };
+}
+
+// The rectangle of a whole line; null for none or a line without boxes (a text layer's).
+function dkLineBox(line) {
+    return line ? dkBoxOf(line, 0, line.text.length) : null;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -231,8 +257,8 @@ var DK_GROSS_NEGATIVE = /tax summary|sub\s*-?\s*to|\bitems?\b|exclusive|excludin
 
 // BEGIN CANDIDATE WEIGHTS
 var DK_CANDIDATE_WEIGHTS = {
-    total: { aboveCash: -2.093, amountsOnLine: -0.537, cashLabel: 0.833, cashLessChange: 2.559, changeLabel: -0.116, currencyOnLine: -0.102, derived: -0.137, labelAbove: 0.616, largePrint: -0.296, largerValues: -0.465, largest: 0.317, lostDigit: -1.065, negativeLabel: -2.279, negativeWord: 0.417, place: 0.115, repeats: 0.497, roundedPaid: 0.453, roundedStep: 1.934, shareOfLargest: 0.419, strongBelow: -0.168, strongLabel: 3.465, sumOfLinesAbove: 0.853, taxWithRate: -0.094, taxedTotal: 1.932, unsureReading: 0.733, weakLabel: 2.857 },
-    date: { dateLabel: 3.026, future: -2.0, largePrint: -0.095, named: -0.084, otherDateLabel: -4.004, place: 0.082, repaired: -1.028, timeLike: -3.028, timeOnLine: 1.631, twoReadings: -0.077, unsureReading: -0.095 }
+    total: { aboveCash: -2.074, amountsOnLine: -0.54, cashLabel: 0.847, cashLessChange: 2.431, changeLabel: -0.067, currencyOnLine: 0.014, derived: 0.001, labelAbove: 0.658, largePrint: 0.01, largerValues: -0.522, largest: 0.436, lostDigit: -1.01, negativeLabel: -2.474, negativeWord: 0.488, place: -0.003, readingsAgree: 0.167, readingsDiffer: -0.763, repeats: 0.746, reread: -1.053, rereadConfidence: 0.077, roundedPaid: 0.466, roundedStep: 2.055, shareOfLargest: -0.124, strongBelow: -0.324, strongLabel: 3.848, sumOfLinesAbove: 0.856, taxWithRate: -0.053, taxedTotal: 1.999, unsureReading: 0.588, weakLabel: 2.795 },
+    date: { amountOnLine: -0.003, dateLabel: 3.008, future: -2.0, largePrint: -0.082, named: -0.051, otherDateLabel: -4.003, place: 0.101, readingsAgree: 0.646, readingsDiffer: 0.072, repaired: -0.944, reread: -1.423, rereadConfidence: 0.503, sameDayElsewhere: 0.31, timeLike: -3.015, timeOnLine: 1.561, twoReadings: -0.099, unsureReading: -0.052 }
 };
 // END CANDIDATE WEIGHTS
 
@@ -282,6 +308,19 @@ function dkLineFeatures(line, lines, heights, features) {
     return features;
 }
 
+// What the further readings of a candidate's line say of its value (same tells whether a reading gives
+// it): the share of them that read it too, whether its line was read again and none read it, whether
+// only a further reading gives it, and the best confidence of a reading that gives it.
+function dkReadingFeatures(candidate, same, features) {
+    var readings = candidate.line && candidate.line.readings ? candidate.line.readings : [];
+    var agreeing = readings.filter(same);
+    features.readingsAgree = readings.length > 0 ? agreeing.length / readings.length : 0;
+    features.readingsDiffer = readings.length > 0 && agreeing.length === 0 ? 1 : 0;
+    features.reread = candidate.reread ? 1 : 0;
+    features.rereadConfidence = agreeing.reduce(function (best, r) { return Math.max(best, r.cf); }, 0);
+    return features;
+}
+
 // Whether the amount is the sum of the last amounts of the lines above it that name no total, tax or
 // payment (the items' prices), from the first such line on; two lines at least.
 function dkIsSumOfLinesAbove(a, context) {
@@ -327,7 +366,7 @@ function dkTotalFeatures(a, context) {
         derived: a.derived ? 1 : 0,
         roundedPaid: a.roundedPaid ? 1 : 0,
         // The total of a receipt stands more than once (total, rounded total, the cash handed over).
-        repeats: Math.min(2, (context.counts[cents] || 0) - (a.derived || a.lostDigit ? 0 : 1)),
+        repeats: Math.min(2, (context.counts[cents] || 0) - (a.derived || a.lostDigit || a.reread ? 0 : 1)),
         cashLessChange: 0,
         taxedTotal: context.taxedTotals.some(function (total) { return Math.abs(total - a.value) < 0.015; }) ? 1 : 0,
         // No total is more than the cash handed over when change was given.
@@ -351,6 +390,11 @@ function dkTotalFeatures(a, context) {
     });
     if (a.line)
         dkLineFeatures(a.line, context.lines, context.heights, features);
+    if (!a.derived) {
+        dkReadingFeatures(a, function (reading) {
+            return reading.amounts.some(function (value) { return Math.abs(value - a.value) < 0.005; });
+        }, features);
+    }
     return features;
 }
 
@@ -372,6 +416,9 @@ function dkDateFeatures(d, dates, lines, heights, todayNumber) {
         beforeTheCentury: year < 2000 ? 1 : 0,
         amountOnLine: d.line.amounts && d.line.amounts.length > 0 ? 1 : 0
     };
+    dkReadingFeatures(d, function (reading) {
+        return reading.dates.some(function (other) { return other.day === d.day; });
+    }, features);
     return dkLineFeatures(d.line, lines, heights, features);
 }
 
@@ -485,6 +532,15 @@ function dkGross(lines, heights, amounts, taxInfo, weights, report) {
             return !a.derived && DK_GROSS_STRONG.test(labels[a.line.index]);
         }).map(function (a) { return a.line.index; })))
     };
+    // An amount that only a further reading of its line gives is a candidate of that line.
+    lines.forEach(function (line) {
+        (line.readings || []).forEach(function (reading) {
+            reading.amounts.forEach(function (value) {
+                if (!candidates.some(function (c) { return c.line === line && Math.abs(c.value - value) < 0.005; }))
+                    candidates.push({ value: value, line: line, start: -1, end: -1, reread: true });
+            });
+        });
+    });
     var best = null;
     candidates.forEach(function (a) {
         if (a.value <= 0)
@@ -492,7 +548,7 @@ function dkGross(lines, heights, amounts, taxInfo, weights, report) {
         var features = dkTotalFeatures(a, context);
         var score = dkScore(weights.total, features);
         if (report)
-            report.push({ value: dkRound2(a.value), features: features });
+            report.push({ value: dkRound2(a.value), features: features, score: score, box: dkLineBox(a.line) });
         if (best === null || score > best.score || (score === best.score && a.value > best.amount.value))
             best = { score: score, amount: a };
     });
@@ -983,12 +1039,12 @@ function dkDatesOfText(text) {
 
 // Numeric dates read as month first when another date of the document can only be read so (a time
 // printed with dots is no such date), or when the settings say so and no date of the document can only be
-// read day first.
-function dkSettleDates(dates, preferMDY) {
+// read day first. The dates of further readings (alsoSettled) are read in the same order.
+function dkSettleDates(dates, preferMDY, alsoSettled) {
     var onlyMDY = dates.some(function (d) { return d.kind === "numeric" && d.dmy === null && !d.timeLike; });
     var onlyDMY = dates.some(function (d) { return d.kind === "numeric" && d.mdy === null; });
     var mdyFirst = preferMDY ? !onlyDMY || onlyMDY : onlyMDY && !onlyDMY;
-    dates.forEach(function (d) {
+    dates.concat(alsoSettled || []).forEach(function (d) {
         if (d.kind !== "numeric")
             return;
         if (mdyFirst)
@@ -999,15 +1055,23 @@ function dkSettleDates(dates, preferMDY) {
     return dates;
 }
 
-function dkBestDate(dates, lines, heights, weights, report) {
+// The date among dates and the dates only further readings of their lines give (readingDates).
+function dkBestDate(dates, readingDates, lines, heights, weights, report) {
     var best = null;
     var today = new Date();
     var todayNumber = today.getFullYear() * 10000 + (today.getMonth() + 1) * 100 + today.getDate();
-    dates.forEach(function (d) {
+    var candidates = dates.slice();
+    readingDates.forEach(function (r) {
+        if (r.day !== null && !candidates.some(function (c) { return c.line === r.line && c.day === r.day; })) {
+            r.reread = true;
+            candidates.push(r);
+        }
+    });
+    candidates.forEach(function (d) {
         var features = dkDateFeatures(d, dates, lines, heights, todayNumber);
         var score = dkScore(weights.date, features);
         if (report)
-            report.push({ value: d.day, features: features });
+            report.push({ value: d.day, features: features, score: score, box: dkLineBox(d.line) });
         if (best === null || score > best.score)
             best = { score: score, date: d };
     });
@@ -1168,10 +1232,25 @@ function dkAnalyse(doc, config) {
         if (identifier === null)
             identifier = dkIdentifierOfLine(line);
     });
+    // The dates and amounts of each further reading of a line, found as in the line itself.
+    var readingDates = [];
+    lines.forEach(function (line) {
+        (line.readings || []).forEach(function (reading) {
+            var read = { text: reading.text, words: [], page: line.page };
+            reading.dates = dkDatesOfLine(read);
+            reading.dates.forEach(function (d) {
+                d.line = line;
+                readingDates.push(d);
+            });
+            reading.amounts = dkAmountsOfLine(read).filter(function (a) {
+                return !dkOverlapsAny(reading.dates, a.start, a.end);
+            }).map(function (a) { return a.value; });
+        });
+    });
     var currency = dkCurrency(lines, config.currency);
-    dkSettleDates(dates, config.preferMDY === true);
-    return { lines: lines, amounts: amounts, dates: dates, ibans: ibans, vatIds: vatIds,
-             identifier: identifier, currency: currency };
+    dkSettleDates(dates, config.preferMDY === true, readingDates);
+    return { lines: lines, amounts: amounts, dates: dates, readingDates: readingDates, ibans: ibans,
+             vatIds: vatIds, identifier: identifier, currency: currency };
 }
 
 function dkFound(analysis) {
@@ -1200,6 +1279,30 @@ function dkParse(json, config) {
     return { doc: doc, analysis: dkAnalyse(doc, config) };
 }
 
+// The lines of the best-scored date and total candidates, DK_REREAD_LINES of each, as the boxes of the
+// regions of a recognised page to read a second time.
+var DK_REREAD_LINES = { date: 2, total: 2 };
+
+function dkRegionsToReadAgain(candidates) {
+    var regions = [];
+    ["date", "total"].forEach(function (kind) {
+        var ranked = candidates[kind].filter(function (c) { return c.box !== null; }).sort(function (a, b) {
+            return b.score - a.score;
+        });
+        var taken = 0;
+        ranked.forEach(function (c) {
+            var seen = regions.some(function (box) {
+                return box.x === c.box.x && box.y === c.box.y && box.w === c.box.w && box.h === c.box.h;
+            });
+            if (taken < DK_REREAD_LINES[kind] && !seen) {
+                regions.push(c.box);
+                ++taken;
+            }
+        });
+    });
+    return regions;
+}
+
 function swiftParseFeatures(json, config) {
     config = config || {};
     try {
@@ -1214,13 +1317,17 @@ function swiftParseFeatures(json, config) {
         var taxInfo = dkTaxes(analysis.lines, analysis.amounts, config.taxRates);
         // Weights handed in by the configuration are those of a training run; the application has none.
         var weights = config.candidateWeights || DK_CANDIDATE_WEIGHTS;
-        var candidates = config.reportCandidates === true ? { total: [], date: [] } : null;
+        var reported = config.reportCandidates === true || config.reportRegions === true;
+        var candidates = reported ? { total: [], date: [] } : null;
         var heights = dkLineHeights(analysis.lines);
         var gross = dkGross(analysis.lines, heights, analysis.amounts, taxInfo, weights,
                             candidates && candidates.total);
-        var date = dkBestDate(analysis.dates, analysis.lines, heights, weights, candidates && candidates.date);
-        if (candidates !== null)
+        var date = dkBestDate(analysis.dates, analysis.readingDates, analysis.lines, heights, weights,
+                              candidates && candidates.date);
+        if (config.reportCandidates === true)
             info.candidates = candidates;
+        if (config.reportRegions === true)
+            info.regions = dkRegionsToReadAgain(candidates);
         if (date !== null)
             info.date = date.day;
         if (gross !== null)

@@ -419,6 +419,21 @@ void TesseractRecognizer::readDoubtfulWordsAgain(const QImage &image,
     engine.Clear();
 }
 
+OcrReading TesseractRecognizer::readLine(const QImage &grey,
+                                         int dpi,
+                                         const OcrSettings &settings,
+                                         const QRect &crop,
+                                         double scale)
+{
+    const QRect part = crop.intersected(grey.rect());
+    if (part.isEmpty() || !(scale > 0))
+        return {};
+    tesseract::TessBaseAPI &engine = engineFor(settings);
+    const OcrReading reading = readAgain(engine, grey, dpi, part, scale, settings.localThreshold);
+    engine.Clear();
+    return reading;
+}
+
 QStringList TesseractRecognizer::installedLanguages()
 {
     QStringList names;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "platform/ocr/OcrReadingChoice.h"
+
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -77,6 +79,15 @@ public:
                                        const OcrSettings &settings,
                                        QList<OcrLine> &lines,
                                        const OcrStop &stop = {});
+
+    // The reading of a part of a grey page (greyPage()) as one line of print, at scale times its size and
+    // with the settings' threshold; an empty reading where the engine reads nothing there. dpi is the
+    // page's. Throws OcrError as recognize does for the engine itself.
+    static OcrReading readLine(const QImage &grey,
+                               int dpi,
+                               const OcrSettings &settings,
+                               const QRect &crop,
+                               double scale);
 
     // The image as the engine reads it: 8-bit grey, its transparent parts white paper. Both readings
     // take such a page as it is, so a caller that reads a page twice converts it once.
