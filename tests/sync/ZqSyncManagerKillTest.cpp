@@ -24,6 +24,22 @@
 namespace
 {
 
+// The tests here start child processes with QProcess, which in this Qt starts them the vfork way: the child
+// runs in this process's memory until it execs. Under ThreadSanitizer the sanitizer's interceptors then run
+// in the child on this process's bookkeeping and corrupt it: this process reports races that are none
+// (mutexes "already destroyed" while they are held) and is finally ended by the sanitizer ("starting new
+// threads after multi-threaded fork"). They run in every other build.
+class ZqSyncManagerKillTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+#if defined(__SANITIZE_THREAD__)
+        GTEST_SKIP() << "child processes started by QProcess corrupt ThreadSanitizer's state";
+#endif
+    }
+};
+
 // The names of the files below the folder, hidden ones included.
 QStringList filesBelow(const QString &folder)
 {
@@ -66,7 +82,7 @@ struct WriterLibrary {
 
 } // namespace
 
-TEST(ZqSyncManagerKillTest, LiveWriterProcessKeepsThisProcessFromWritingTheLibrary)
+TEST_F(ZqSyncManagerKillTest, LiveWriterProcessKeepsThisProcessFromWritingTheLibrary)
 {
     WriterLibrary library;
     QProcess writer;
@@ -83,7 +99,7 @@ TEST(ZqSyncManagerKillTest, LiveWriterProcessKeepsThisProcessFromWritingTheLibra
     EXPECT_FALSE(manager.freshBuild()) << "the dead writer's status is taken over";
 }
 
-TEST(ZqSyncManagerKillTest, KilledWriterLeavesOnlyWholeChainedFilesAndTheNextStartContinues)
+TEST_F(ZqSyncManagerKillTest, KilledWriterLeavesOnlyWholeChainedFilesAndTheNextStartContinues)
 {
     WriterLibrary library;
     const QUrl &libraryUrl = library.url;
@@ -249,7 +265,7 @@ void expectRecoveredAndConverged(KilledMachineLibrary &library, const QStringLis
 
 } // namespace
 
-TEST(ZqSyncManagerKillTest, MachineKilledWhileWritingRecoversAndConverges)
+TEST_F(ZqSyncManagerKillTest, MachineKilledWhileWritingRecoversAndConverges)
 {
     KilledMachineLibrary library;
     ASSERT_NO_FATAL_FAILURE(library.a->open(0, false));
@@ -278,7 +294,7 @@ TEST(ZqSyncManagerKillTest, MachineKilledWhileWritingRecoversAndConverges)
     expectRecoveredAndConverged(library, saved);
 }
 
-TEST(ZqSyncManagerKillTest, MachineKilledWhileApplyingALargeBatchRecoversAndConverges)
+TEST_F(ZqSyncManagerKillTest, MachineKilledWhileApplyingALargeBatchRecoversAndConverges)
 {
     KilledMachineLibrary library;
     ASSERT_NO_FATAL_FAILURE(library.a->open(0, false));
