@@ -9,6 +9,7 @@
 #include "foundation/ZqActionNames.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZRActionRouter.h"
+#include "foundation/ui/ZRPlainText.h"
 #include "list/ui/ZRSortMenu.h"
 #include "settings/ZqUserDefaults.h"
 #include "settings/ui/AppSettingsWindow.h"
@@ -40,7 +41,7 @@ void fillRecentMenu(QMenu *menu, ZRAppDelegate *delegate)
     ZRLibraryController *controller = delegate->libraryController();
     const QList<QUrl> recent = controller->recentDocumentURLs();
     for (const QUrl &url : recent) {
-        QAction *item = menu->addAction(QFileInfo(url.toLocalFile()).fileName());
+        QAction *item = menu->addAction(zrPlainActionTitle(QFileInfo(url.toLocalFile()).fileName()));
         item->setToolTip(url.toLocalFile());
         QObject::connect(item, &QAction::triggered, delegate, [delegate, url] {
             delegate->openLibrary(url);

@@ -8,6 +8,7 @@
 #include "app/ZRAppDelegate.h"
 #include "app/ZRDorvaneLibraryFactory.h"
 #include "app/ZRImportPanel.h"
+#include "app/ZRLibraryController.h"
 #include "app/ZROpenedLibrary.h"
 #include "create/ZqNewLibrary.h"
 #include "export/ui/ZRExportDialog.h"
@@ -157,6 +158,24 @@ TEST_F(ZRMainMenuTest, EachMenuHoldsItsItemsWithTheirShortcuts)
         openMenuOf(entry);
         EXPECT_FALSE(entry->isEnabled()) << action.toStdString();
     }
+}
+
+// A library folder's name is shown in File > Open Recent as it is: an "&" in it marks no shortcut letter.
+TEST_F(ZRMainMenuTest, OpenRecentShowsALibraryNamedWithAnAmpersandAsItIs)
+{
+    const QUrl library = QUrl::fromLocalFile(m_folder.filePath(u"Smith & Sons.dorvane"_s));
+    m_defaults.setValue(QString::fromLatin1(ZRLibraryController::recentLibrariesKey),
+                        QStringList{library.toString()});
+    auto delegate = makeDelegate();
+    QMainWindow window;
+    ZRMainMenu::populate(window.menuBar(), delegate.get());
+    QAction *recent = item(window.menuBar(), u"openRecentMenu"_s);
+    ASSERT_TRUE(recent && recent->menu());
+    QAction *entry = recent->menu()->actions().value(0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->iconText(), u"Smith & Sons.dorvane"_s);
+    EXPECT_TRUE(QKeySequence::mnemonic(entry->text()).isEmpty());
+    EXPECT_EQ(entry->toolTip(), library.toLocalFile());
 }
 
 // Help > Show Log File hands the current log file to the file manager; the test items, hidden without

@@ -4,6 +4,7 @@
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "foundation/ui/ZRPlainText.h"
 #include "list/PredicateEquality.h"
 #include "list/ui/ZRFilterView.h"
 
@@ -44,7 +45,8 @@ void ZRFilterButton::addItemWithTitle(const QString &title, const QVariant &repr
     if (title.isEmpty())
         return;
     const bool isReset = !representedObject.isValid();
-    QAction *item = m_menu->addAction(isReset ? zqLocalized(u"All"_s) : title);
+    // A contact, category or tag name is shown as it is: an "&" in it marks no shortcut letter.
+    QAction *item = m_menu->addAction(isReset ? zqLocalized(u"All"_s) : zrPlainActionTitle(title));
     item->setCheckable(true);
     item->setData(isReset ? QVariant(title) : representedObject);
     connect(item, &QAction::triggered, this, [this, item] { doSetValue(item); });

@@ -6,7 +6,7 @@
 #include "detail/ZRFoundElement.h"
 #include "detail/ZRFoundValueColors.h"
 #include "detail/ui/ZRPDFButton.h"
-#include "detail/ui/ZRPlainText.h"
+#include "foundation/ui/ZRPlainText.h"
 #include "platform/pdf/PdfPage.h"
 
 #include <QMenu>

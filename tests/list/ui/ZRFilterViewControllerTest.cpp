@@ -13,6 +13,8 @@
 #include "model/SettingsSchema.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -222,6 +224,33 @@ TEST_F(ZRFilterViewControllerTest, RecordMenusListLiveRecordsByLocalizedTitle)
                                   Predicate::fromFormat(u"contact == %@"_s, {u"p1"_s})));
     EXPECT_EQ(titlesOf(m_bar->buttonTag()), (QStringList{all, u"-"_s}));
     EXPECT_EQ(m_bar->buttonTag()->text(), zqLocalized(u"Tag"_s) + u" \u25be"_s);
+}
+
+// What a menu item or a button shows of its text: a single "&" marks the next letter as a shortcut and is
+// not shown, "&&" shows one "&".
+QString shownText(const QString &text)
+{
+    QAction probe;
+    probe.setText(text);
+    return probe.iconText();
+}
+
+TEST_F(ZRFilterViewControllerTest, AnAmpersandInAContactsNameIsShownAndMarksNoShortcut)
+{
+    ContactSchema contact = insert<ContactSchema>();
+    contact.setTitle(u"Smith & Sons"_s);
+    ASSERT_TRUE(main->save());
+    showNode(ZRFilterNode::Kind::other, u"all"_s);
+
+    ZRFilterButton *button = m_bar->buttonContact();
+    QAction *item = button->filterMenu()->actions().at(2);
+    EXPECT_EQ(shownText(item->text()), u"Smith & Sons"_s);
+    EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty());
+    item->trigger();
+    EXPECT_EQ(shownText(button->text()), u"Smith & Sons \u25be"_s);
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
+    EXPECT_TRUE(zqPredicatesEqual(m_bar->predicate()->subpredicates().at(0),
+                                  Predicate::fromFormat(u"contact == %@"_s, {contact.uid()})));
 }
 
 TEST_F(ZRFilterViewControllerTest, WithoutContextRecordMenusHoldOnlyAll)

@@ -3,8 +3,9 @@
 
 #include <QString>
 
-// Texts that carry a document's content (its PDF text, a script's result) shown by widgets that would
-// read markup or mnemonics in them. Each form shows the text exactly as it is.
+// Texts that carry a document's content (its PDF text, a script's result) or a name the user gave (a
+// contact, a category, a library folder) shown by widgets that would read markup or mnemonics in them. Each
+// form shows the text exactly as it is.
 
 // For QWidget::setToolTip(): Qt shows a tool tip as rich text when it looks like markup.
 QString zrPlainToolTip(const QString &text);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "detail/ui/ZRPlainText.h"
+#include "foundation/ui/ZRPlainText.h"
 
 QString zrPlainToolTip(const QString &text)
 {
