@@ -19,19 +19,6 @@ QString settlesKey()
 
 } // namespace
 
-QString userLogFilterRawValue(UserLogFilter filter)
-{
-    switch (filter) {
-    case UserLogFilter::all:
-        return QStringLiteral("all");
-    case UserLogFilter::warnAndError:
-        return QStringLiteral("warnAndError");
-    case UserLogFilter::errorOnly:
-        return QStringLiteral("errorOnly");
-    }
-    return QString();
-}
-
 QString userLogFilterTitle(UserLogFilter filter)
 {
     switch (filter) {

@@ -27,8 +27,6 @@ enum class UserLogFilter { all, warnAndError, errorOnly };
 // mark.
 QVariant zqUserLogSettlesUserInfo(const QString &subject);
 
-// "all", "warnAndError", "errorOnly".
-QString userLogFilterRawValue(UserLogFilter filter);
 // The localised title of the filter's menu entry.
 QString userLogFilterTitle(UserLogFilter filter);
 // The minimum level the filter passes to filteredEntries(); none for all.

@@ -31,20 +31,6 @@ std::shared_ptr<ZRDorvaneLibrary> currentLibrary()
     return library;
 }
 
-std::shared_ptr<ZRDorvaneLibrary> safeLibrary()
-{
-    std::shared_ptr<ZRDorvaneLibrary> library = currentLibrary();
-    if (!library)
-        zqThrowNoCurrentLibrary();
-    return library;
-}
-
-std::shared_ptr<ManagedObjectContext> zqCurrent()
-{
-    const std::shared_ptr<ZRDorvaneLibrary> library = currentLibrary();
-    return library ? library->moc() : nullptr;
-}
-
 void zqRegisterCurrentLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library)
 {
     registry().set(library);

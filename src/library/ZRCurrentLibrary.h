@@ -3,7 +3,6 @@
 
 #include <memory>
 
-class ManagedObjectContext;
 class ZRDorvaneLibrary;
 
 // The one registry of the open library, held weakly under one lock: the reading of a library points it at
@@ -12,10 +11,6 @@ class ZRDorvaneLibrary;
 
 // The open library, or null (logged as "#lib nil currentLibrary" under the "Debug" default).
 std::shared_ptr<ZRDorvaneLibrary> currentLibrary();
-// The open library; throws ZqThrowException "No current library available" (logged) without one.
-std::shared_ptr<ZRDorvaneLibrary> safeLibrary();
-// The main-queue context of the open library; null without library or context.
-std::shared_ptr<ManagedObjectContext> zqCurrent();
 
 // The two writers: the reading of a library registers it; its closing empties the registry when it still
 // names that library (a library that opened meanwhile stays registered).

@@ -70,7 +70,6 @@ TEST(UserLogStoreTest, FiltersAndClearing)
     EXPECT_EQ(messages(store.filteredEntries(userLogFilterMinimumLevel(UserLogFilter::errorOnly))),
               QStringList{QStringLiteral("b")});
     EXPECT_EQ(store.filteredEntries(std::nullopt).size(), 3);
-    EXPECT_EQ(userLogFilterRawValue(UserLogFilter::warnAndError), QStringLiteral("warnAndError"));
     BadgePosts badges;
     store.clear();
     EXPECT_TRUE(store.entries().isEmpty());

@@ -2,7 +2,6 @@
 #include "library/ZRCurrentLibrary.h"
 
 #include "foundation/ZqOpenLibrary.h"
-#include "foundation/ZqThrowException.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "model/ZqDocumentLibrary.h"
 
@@ -20,14 +19,11 @@ TEST(ZRCurrentLibraryTest, OneRegistryServesEveryLayerAndHoldsTheLibraryWeakly)
     auto library = std::make_shared<ZRDorvaneLibrary>();
     zqRegisterCurrentLibrary(library);
     EXPECT_EQ(currentLibrary(), library);
-    EXPECT_EQ(safeLibrary(), library);
     EXPECT_EQ(zqOpenLibrary(), library);            // the interface layer's view
     EXPECT_EQ(zqCurrentDocumentLibrary(), library); // the model's view
-    EXPECT_EQ(zqCurrent(), nullptr);                // no context yet
     library.reset();
     EXPECT_EQ(currentLibrary(), nullptr);
     EXPECT_EQ(zqOpenLibrary(), nullptr);
-    EXPECT_THROW(safeLibrary(), ZqThrowException);
 }
 
 TEST(ZRCurrentLibraryTest, RegistryIsSafeAcrossThreads)

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "list/SearchPredicateBuilder.h"
 
-#include "list/ZRDataSearchPredicate.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
@@ -335,14 +334,12 @@ TEST_F(SearchPredicateBuilderTest, NegatedWordAndSeveralTermsCombine)
 
 TEST_F(SearchPredicateBuilderTest, WithoutContextMatchesTitleKeysAndNoTags)
 {
-    const std::optional<Predicate> predicate = ZRDataSearchPredicate().predicateFromSearch(u"coffee"_s);
+    const std::optional<Predicate> predicate = SearchPredicateBuilder(nullptr).predicate(u"coffee"_s);
     ASSERT_TRUE(predicate);
     QList<Predicate> expected = textFields(u"coffee"_s);
     expected.append(contains(u"zqContactTitle"_s, u"coffee"_s));
     expected.append(contains(u"zqCategoryTitle"_s, u"coffee"_s));
     EXPECT_EQ(predicate->description(), Predicate::orPredicate(expected).description());
-    EXPECT_EQ(ZRDataSearchPredicate().predicateFromSearch(u"coffee"_s, main.get())->description(),
-              build(u"coffee"_s)->description());
 }
 
 TEST(SearchPredicateBuilderStaticTest, FieldKeysByDomainPrefix)

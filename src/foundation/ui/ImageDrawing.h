@@ -4,20 +4,10 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
-#include <QRectF>
 #include <QString>
-
-class QPainter;
 
 // "#rrggbbaa" in lower-case hexadecimal, each sRGB component times 255 truncated.
 QString zqColorKey(const QColor &color);
-
-// The rectangle an image of imageSize takes when drawn proportionally and centred into target; without
-// scale it is never larger than the image itself.
-QRectF zqProportionalRect(const QSizeF &imageSize, const QRectF &target, bool scale);
-// Left cap, repeated middle, right cap: for stretchable bars.
-void zqDrawTiled(QPainter &painter, const QImage &image, const QRectF &target, double capWidth = 12.0);
-QImage zqImageWithAlpha(const QImage &image, double opacity);
 
 // Tinted copies of named images: the colour where the image is opaque, with the image's alpha. Kept for
 // the life of the process. Main thread, like all drawing.

@@ -3,17 +3,8 @@
 
 #include <QString>
 
-#include <optional>
-
 // The life cycle of a view controller's view.
 enum class ZqViewState { initial = 0, loaded = 1, visible = 2, hidden = 3, invalidated = 4 };
-
-inline std::optional<ZqViewState> zqViewStateFromRaw(int raw)
-{
-    if (raw < 0 || raw > 4)
-        return std::nullopt;
-    return ZqViewState(raw);
-}
 
 inline QString zqViewStateText(ZqViewState state)
 {

@@ -23,14 +23,6 @@ ZRDocumentListViewController *makeList(bool table,
 
 } // namespace
 
-ZRDocumentListViewController *zrMakeDocumentListController(const std::shared_ptr<ZRDorvaneLibrary> &library,
-                                                           QSettings *defaults,
-                                                           QObject *parent)
-{
-    const bool table = defaults && defaults->value(QStringLiteral("ViewMode")).toInt() == 1;
-    return makeList(table, library, defaults, parent);
-}
-
 void zrRegisterDocumentListDestinations(QSettings *defaults)
 {
     for (const auto destination : {DestinationViewManager::Destination::documentList,

@@ -47,8 +47,3 @@ QIcon zrTreeIcon(const QString &imageName)
     made.insert(imageName, icon);
     return icon;
 }
-
-QStringList zrTreeIconNames()
-{
-    return treeIcons().keys();
-}

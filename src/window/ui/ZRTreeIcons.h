@@ -8,6 +8,3 @@
 // fits, else the application's own drawing. Both are scalable, so the icon stays sharp at every size
 // and device pixel ratio. An unknown name gets the plain document icon.
 QIcon zrTreeIcon(const QString &imageName);
-
-// Every image name the tree gives its nodes, for the screenshots and the tests.
-QStringList zrTreeIconNames();

@@ -3,12 +3,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(ImageDrawingTest, ProportionalRectangles)
-{
-    EXPECT_EQ(zqProportionalRect(QSizeF(100, 50), QRectF(0, 0, 300, 300), false), QRectF(100, 125, 100, 50));
-    EXPECT_EQ(zqProportionalRect(QSizeF(100, 50), QRectF(0, 0, 300, 300), true), QRectF(0, 75, 300, 150));
-}
-
 TEST(ImageDrawingTest, ColourKeys)
 {
     EXPECT_EQ(zqColorKey(QColor::fromRgbF(1, 0, 0, 0.5f)), QStringLiteral("#ff00007f"));

@@ -156,14 +156,11 @@ TEST(ZqViewControllerTest, InvalidatedControllerIgnoresAppearCallbacks)
     EXPECT_EQ(controller->viewState(), ZqViewState::invalidated);
 }
 
-TEST(ZqViewControllerTest, ViewStateTextsAndRawValues)
+TEST(ZqViewControllerTest, ViewStateTexts)
 {
     const char *texts[] = {"initial", "loaded", "visible", "hidden", "invalidated"};
     for (int raw = 0; raw < 5; ++raw) {
         SCOPED_TRACE(raw);
-        ASSERT_TRUE(zqViewStateFromRaw(raw).has_value());
-        EXPECT_EQ(zqViewStateText(*zqViewStateFromRaw(raw)), QString::fromLatin1(texts[raw]));
+        EXPECT_EQ(zqViewStateText(ZqViewState(raw)), QString::fromLatin1(texts[raw]));
     }
-    EXPECT_FALSE(zqViewStateFromRaw(5).has_value());
-    EXPECT_FALSE(zqViewStateFromRaw(-1).has_value());
 }

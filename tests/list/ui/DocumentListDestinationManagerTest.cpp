@@ -176,25 +176,14 @@ TEST_F(DocumentListDestinationManagerTest, TheDashboardCountsWhatTheListShowsNow
     }
 }
 
-TEST_F(DocumentListDestinationManagerTest, TheViewModeChoosesTheTableVariant)
-{
-    for (const int mode : {0, 1, 2}) {
-        SCOPED_TRACE(mode);
-        settings.setValue(u"ViewMode"_s, mode);
-        std::unique_ptr<ZRDocumentListViewController> list(zrMakeDocumentListController(library, &settings));
-        EXPECT_EQ(dynamic_cast<ZRDocumentTableViewController *>(list.get()) != nullptr, mode == 1);
-        EXPECT_EQ(list->dorvaneLibrary(), library);
-        EXPECT_EQ(list->settings(), &settings);
-    }
-}
-
 TEST_F(DocumentListDestinationManagerTest, TheWindowShowsTheRegisteredListForADocumentNode)
 {
     document(u"bread"_s, 3);
     save();
     library->handleDocumentsCount(); // an empty library would get the placeholder
     zrRegisterDocumentListDestinations(&settings);
-    for (const int mode : {0, 1}) {
+    // Only 1 is the table; any other value, the list.
+    for (const int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
         settings.setValue(u"ViewMode"_s, mode);
         ZqView pane;
@@ -205,6 +194,8 @@ TEST_F(DocumentListDestinationManagerTest, TheWindowShowsTheRegisteredListForADo
         auto *list = dynamic_cast<ZRDocumentListViewController *>(manager.documentListViewController());
         ASSERT_TRUE(list);
         EXPECT_EQ(dynamic_cast<ZRDocumentTableViewController *>(list) != nullptr, mode == 1);
+        EXPECT_EQ(list->dorvaneLibrary(), library);
+        EXPECT_EQ(list->settings(), &settings);
         EXPECT_EQ(zrTreeObject(list->representedObject()), all.get());
         EXPECT_EQ(titles(list->arrayController()->arrangedDocuments()), QStringList{u"bread"_s});
         manager.cleanup();

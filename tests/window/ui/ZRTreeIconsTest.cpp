@@ -24,9 +24,21 @@ int inkedPixels(const QIcon &icon, int size)
 
 TEST(ZRTreeIconsTest, EveryNodeImageIsDrawnAfreshAtEverySize)
 {
-    QStringList names = zrTreeIconNames();
-    names.append(u"NoSuchImage"_s);
-    for (const QString &name : std::as_const(names)) {
+    // Every image name the tree gives its nodes, and one it does not know.
+    for (const QString &name : {u"HomeTemplate"_s,
+                                u"UnconfirmedTemplate"_s,
+                                u"UnpaidTemplate"_s,
+                                u"StarMarkTemplate"_s,
+                                u"EmptyTemplate"_s,
+                                u"RecentTemplate"_s,
+                                u"TrashTemplate"_s,
+                                u"FolderTemplate"_s,
+                                u"folder.badge.gearshape"_s,
+                                u"ProviderTemplate"_s,
+                                u"CategoryTemplate"_s,
+                                u"TagTemplate"_s,
+                                u"Action"_s,
+                                u"NoSuchImage"_s}) {
         SCOPED_TRACE(name.toStdString());
         const QIcon icon = zrTreeIcon(name);
         ASSERT_FALSE(icon.isNull());
