@@ -33,7 +33,7 @@ void ZRJsonWriter::write(const QList<DocumentSchema> &documents,
             file.cancelWriting();
             throw ZRExportError(ZRExportError::Case::cancelled, path);
         }
-        if (!array.append(zqDocumentJSONObject(document, {}, &records)))
+        if (!array.appendDocument(document, &records))
             throw failed();
         if (progress)
             progress(++done);

@@ -7,6 +7,7 @@
 
 #include <unicode/udat.h>
 
+#include <charconv>
 #include <mutex>
 #include <vector>
 
@@ -59,7 +60,8 @@ struct ZqDateFormatter::Private {
     QTimeZone timeZone;
     bool relative = false;
     bool fixedPattern = false;
-    mutable std::mutex lock; // ICU formatters keep a working calendar: one call at a time
+    mutable std::mutex lock;                     // ICU formatters keep a working calendar: one call at a time
+    mutable ZqIcu::CalendarHandle fieldCalendar; // a copy of the formatter's, made at the first fields()
 
     void finishSetUp()
     {
@@ -158,6 +160,34 @@ QString ZqDateFormatter::format(const QDateTime &date) const
     });
 }
 
+std::optional<ZqDateFormatter::Fields> ZqDateFormatter::fields(const QDateTime &date) const
+{
+    if (!isValid() || !date.isValid())
+        return std::nullopt;
+    const std::lock_guard guard(d->lock);
+    UErrorCode status = U_ZERO_ERROR;
+    if (!d->fieldCalendar) {
+        d->fieldCalendar.reset(ucal_clone(udat_getCalendar(d->format.get()), &status));
+        if (U_FAILURE(status) || !d->fieldCalendar) {
+            d->fieldCalendar.reset();
+            return std::nullopt;
+        }
+    }
+    UCalendar *calendar = d->fieldCalendar.get();
+    ucal_setMillis(calendar, static_cast<UDate>(date.toMSecsSinceEpoch()), &status);
+    Fields fields;
+    fields.year = ucal_get(calendar, UCAL_YEAR, &status);
+    fields.month = ucal_get(calendar, UCAL_MONTH, &status) + 1;
+    fields.day = ucal_get(calendar, UCAL_DATE, &status);
+    fields.hour = ucal_get(calendar, UCAL_HOUR_OF_DAY, &status);
+    fields.minute = ucal_get(calendar, UCAL_MINUTE, &status);
+    fields.second = ucal_get(calendar, UCAL_SECOND, &status);
+    fields.millisecond = ucal_get(calendar, UCAL_MILLISECOND, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return fields;
+}
+
 std::optional<QDateTime> ZqDateFormatter::parse(QStringView text) const
 {
     if (!isValid() || text.isEmpty())
@@ -241,6 +271,45 @@ const ZqDateFormatter &zqPosixDateFormatter()
                                            QStringLiteral("en_US_POSIX"),
                                            QTimeZone::systemTimeZone());
     return formatter;
+}
+
+namespace
+{
+
+// The number with at least `digits` digits, zeros in front, as the pattern's letters write it.
+void appendPadded(QString &text, int number, int digits)
+{
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    for (auto length = result.ptr - buffer; length < digits; ++length)
+        text += u'0';
+    text += QLatin1StringView(buffer, result.ptr - buffer);
+}
+
+} // namespace
+
+QString zqPosixDateText(const QDateTime &date)
+{
+    // "yyyy-MM-dd'T'HH:mm:ss.SSS'Z'": no field of it is a name, and the locale writes ASCII digits.
+    const std::optional<ZqDateFormatter::Fields> fields = zqPosixDateFormatter().fields(date);
+    if (!fields)
+        return zqPosixDateFormatter().format(date);
+    const std::pair<int, int> numbers[]{{fields->year, 4},
+                                        {fields->month, 2},
+                                        {fields->day, 2},
+                                        {fields->hour, 2},
+                                        {fields->minute, 2},
+                                        {fields->second, 2},
+                                        {fields->millisecond, 3}};
+    // The literal after each number.
+    constexpr char16_t after[] = u"--T::.Z";
+    QString text;
+    text.reserve(24);
+    for (std::size_t i = 0; i < std::size(numbers); ++i) {
+        appendPadded(text, numbers[i].first, numbers[i].second);
+        text += QChar(after[i]);
+    }
+    return text;
 }
 
 QString zqString(const QDateTime &date,

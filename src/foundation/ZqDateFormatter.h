@@ -42,6 +42,21 @@ public:
     // The date in the formatter's zone; "" for an invalid date.
     QString format(const QDateTime &date) const;
 
+    // The date's fields as the formatter's calendar reads them in its zone: the year of its era, the
+    // month (1 to 12), the day, hour, minute, second and millisecond. For writers of a fixed numeric
+    // pattern that format many dates; nullopt for an invalid date or formatter.
+    struct Fields {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        int hour = 0;
+        int minute = 0;
+        int second = 0;
+        int millisecond = 0;
+    };
+
+    std::optional<Fields> fields(const QDateTime &date) const;
+
     // The instant the whole text names, read strictly (no rolling over of fields); nullopt otherwise.
     std::optional<QDateTime> parse(QStringView text) const;
 
@@ -63,6 +78,10 @@ private:
 // "yyyy-MM-dd'T'HH:mm:ss.SSS'Z'" in the system time zone as it is at its first use. The Z is a literal
 // letter, not a sign of UTC: 14:07:09.250 local time is written "2024-03-05T14:07:09.250Z".
 const ZqDateFormatter &zqPosixDateFormatter();
+
+// The text zqPosixDateFormatter() writes for the date, put together from the fields of its calendar: the
+// same bytes at a fraction of the cost, for writers of many dates. "" for an invalid date.
+QString zqPosixDateText(const QDateTime &date);
 
 // The date in a pattern and ICU locale id ("en_US" when none is given), in the given zone (the system zone
 // by default): "yyyy'-'MM'-'dd" gives "2024-03-05".

@@ -2,6 +2,7 @@
 #include "foundation/ZqJSONString.h"
 
 #include "foundation/ZqJSONQuoted.h"
+#include "foundation/ZqStripNils.h"
 
 #include <QVarLengthArray>
 
@@ -20,42 +21,39 @@ struct Span {
 
 void write(QByteArray &out, const ZqJsonValue &value, bool stripNil);
 
+using Entries = QVarLengthArray<std::pair<qsizetype, qsizetype>, 40>;
+
 // Entries are sorted by their complete text, compared as UTF-8 bytes (the order of code points), so the
 // result does not depend on the order in which members were inserted. They are written in place first:
-// members usually arrive in that order already, and then nothing is copied.
-void writeObject(QByteArray &out, const ZqJsonValue::Object &object, bool stripNil)
+// members usually arrive in that order already, and then nothing is copied. `base` is where the first
+// entry starts; the entries stand there apart by commas.
+void sortEntries(QByteArray &out, qsizetype base, Entries &entries)
 {
-    out.append('{');
-    const qsizetype base = out.size();
-    QVarLengthArray<Span, 16> spans;
-    for (const auto &[key, member] : object) {
-        if (stripNil && member.isNil())
-            continue;
-        if (!spans.isEmpty())
-            out.append(',');
-        const qsizetype begin = out.size();
-        zqAppendJSONQuoted(out, key);
-        out.append(':');
-        write(out, member, stripNil);
-        spans.push_back({begin - base, out.size() - begin});
-    }
     auto lessIn = [](const char *text) {
-        return [text](const Span &a, const Span &b) {
-            const int order = std::memcmp(text + a.begin, text + b.begin, size_t(std::min(a.size, b.size)));
-            return order != 0 ? order < 0 : a.size < b.size;
+        return [text](const std::pair<qsizetype, qsizetype> &a, const std::pair<qsizetype, qsizetype> &b) {
+            const int order =
+                std::memcmp(text + a.first, text + b.first, size_t(std::min(a.second, b.second)));
+            return order != 0 ? order < 0 : a.second < b.second;
         };
     };
-    if (!std::is_sorted(spans.begin(), spans.end(), lessIn(out.constData() + base))) {
-        const QByteArray entries = out.mid(base);
-        std::sort(spans.begin(), spans.end(), lessIn(entries.constData()));
-        out.truncate(base);
-        for (qsizetype i = 0; i < spans.size(); ++i) {
-            if (i > 0)
-                out.append(',');
-            out.append(entries.constData() + spans[i].begin, spans[i].size);
-        }
+    if (std::is_sorted(entries.begin(), entries.end(), lessIn(out.constData() + base)))
+        return;
+    const QByteArray written = out.mid(base);
+    std::sort(entries.begin(), entries.end(), lessIn(written.constData()));
+    out.truncate(base);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            out.append(',');
+        out.append(written.constData() + entries[i].first, entries[i].second);
     }
-    out.append('}');
+}
+
+void writeObject(QByteArray &out, const ZqJsonValue::Object &object, bool stripNil)
+{
+    ZqJsonWrittenMembers members(out, stripNil);
+    for (const auto &[key, member] : object)
+        members.addWritten(key, member);
+    members.finish();
 }
 
 void write(QByteArray &out, const ZqJsonValue &value, bool stripNil)
@@ -121,6 +119,50 @@ void write(QByteArray &out, const ZqJsonValue &value, bool stripNil)
 }
 
 } // namespace
+
+void zqAppendJSON(QByteArray &out, const ZqJsonValue &value, bool stripNil)
+{
+    write(out, value, stripNil);
+}
+
+ZqJsonWrittenMembers::ZqJsonWrittenMembers(QByteArray &out, bool stripNil, bool stripNulls)
+    : m_out(out)
+    , m_stripNil(stripNil)
+    , m_stripNulls(stripNulls)
+{
+    m_out.append('{');
+    m_base = m_out.size();
+}
+
+void ZqJsonWrittenMembers::add(const QString &key, ZqJsonValue value)
+{
+    if (m_stripNulls) {
+        if (value.isNil() || value.isNull())
+            return;
+        if (value.isObject() || value.isArray())
+            value = zqStripNils(value);
+    }
+    addWritten(key, value);
+}
+
+void ZqJsonWrittenMembers::addWritten(const QString &key, const ZqJsonValue &value)
+{
+    if (m_stripNil && value.isNil())
+        return;
+    if (!m_entries.isEmpty())
+        m_out.append(',');
+    const qsizetype begin = m_out.size();
+    zqAppendJSONQuoted(m_out, key);
+    m_out.append(':');
+    write(m_out, value, m_stripNil);
+    m_entries.push_back({begin - m_base, m_out.size() - begin});
+}
+
+void ZqJsonWrittenMembers::finish()
+{
+    sortEntries(m_out, m_base, m_entries);
+    m_out.append('}');
+}
 
 QByteArray zqJSONStringUtf8(const ZqJsonValue &value, bool stripNil)
 {

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "foundation/ZqJsonMembers.h"
 #include "foundation/ZqJsonValue.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QVarLengthArray>
+
+#include <utility>
 
 // The application's deterministic JSON writer: no spaces, object members sorted by their whole entry text
 // ("key":value) at every level, binary data as URL-safe Base64 without padding, slashes not escaped,
@@ -16,6 +20,32 @@ QString zqJSONString(const ZqJsonValue &value, bool stripNil);
 
 // The same text as UTF-8, which digests and files take without a conversion.
 QByteArray zqJSONStringUtf8(const ZqJsonValue &value, bool stripNil);
+
+// Appends the value's text to `out`, as zqJSONStringUtf8 writes it.
+void zqAppendJSON(QByteArray &out, const ZqJsonValue &value, bool stripNil);
+
+// Writes an object's members straight into `out` as they are added: the bytes are those zqJSONStringUtf8
+// writes for the object they make (entries sorted the same way, whatever the order they come in), with
+// no object made. Each key is added once. With stripNulls, every member and value is taken through
+// zqStripNils first: nil and null are left out at every depth. finish() closes the object.
+class ZqJsonWrittenMembers final : public ZqJsonMembers
+{
+public:
+    ZqJsonWrittenMembers(QByteArray &out, bool stripNil, bool stripNulls = false);
+
+    void add(const QString &key, ZqJsonValue value) override;
+    // The member as it is, without stripNulls (the writer's own road).
+    void addWritten(const QString &key, const ZqJsonValue &value);
+    void finish();
+
+private:
+    QByteArray &m_out;
+    bool m_stripNil;
+    bool m_stripNulls;
+    qsizetype m_base;
+    // Where each entry stands, from the object's first entry: its start and length.
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 40> m_entries;
+};
 
 // Carries the writer's option for code that encodes with it.
 struct ZqJSONEncoder {

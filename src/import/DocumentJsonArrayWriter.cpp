@@ -2,31 +2,55 @@
 #include "import/DocumentJsonArrayWriter.h"
 
 #include "foundation/ZqJSONString.h"
+#include "import/DocumentJsonWriter.h"
 
 #include <QIODevice>
+
+namespace
+{
+
+constexpr qsizetype flushSize = 1 << 20;
+
+} // namespace
 
 DocumentJsonArrayWriter::DocumentJsonArrayWriter(QIODevice &device)
     : m_device(device)
 {
 }
 
-bool DocumentJsonArrayWriter::write(const QByteArray &bytes)
+bool DocumentJsonArrayWriter::flush(bool all)
 {
     if (m_failed)
         return false;
-    if (m_device.write(bytes) != bytes.size())
+    if (m_bytes.isEmpty() || (!all && m_bytes.size() < flushSize))
+        return true;
+    if (m_device.write(m_bytes) != m_bytes.size())
         m_failed = true;
+    m_bytes.resize(0);
     return !m_failed;
+}
+
+void DocumentJsonArrayWriter::beginElement()
+{
+    Q_ASSERT(!m_finished);
+    // zqJSONString keeps an array's elements in their order, so the pieces join to the whole array's text.
+    m_bytes.append(m_count == 0 ? '[' : ',');
+    ++m_count;
 }
 
 bool DocumentJsonArrayWriter::append(const ZqJsonValue::Object &object)
 {
-    Q_ASSERT(!m_finished);
-    // zqJSONString keeps an array's elements in their order, so the pieces join to the whole array's text.
-    QByteArray bytes = m_count == 0 ? QByteArrayLiteral("[") : QByteArrayLiteral(",");
-    bytes += zqJSONStringUtf8(ZqJsonValue(object), false);
-    ++m_count;
-    return write(bytes);
+    beginElement();
+    zqAppendJSON(m_bytes, ZqJsonValue(object), false);
+    return flush(false);
+}
+
+bool DocumentJsonArrayWriter::appendDocument(const DocumentSchema &document,
+                                             const ZqDocumentJsonRecords *records)
+{
+    beginElement();
+    zqAppendDocumentJSON(m_bytes, document, {}, records);
+    return flush(false);
 }
 
 bool DocumentJsonArrayWriter::finish()
@@ -34,5 +58,6 @@ bool DocumentJsonArrayWriter::finish()
     if (m_finished)
         return !m_failed;
     m_finished = true;
-    return write(m_count == 0 ? QByteArrayLiteral("[]") : QByteArrayLiteral("]"));
+    m_bytes.append(m_count == 0 ? QByteArrayLiteral("[]") : QByteArrayLiteral("]"));
+    return flush(true);
 }

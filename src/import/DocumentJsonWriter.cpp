@@ -5,6 +5,7 @@
 #include "foundation/NimDateExtensions.h"
 #include "foundation/NimNumberExtensions.h"
 #include "foundation/ZqDateFormatter.h"
+#include "foundation/ZqJSONString.h"
 #include "foundation/ZqStripNils.h"
 #include "foundation/ZqUid.h"
 #include "model/AssetInfo.h"
@@ -38,7 +39,7 @@ ZqJsonValue amountText(const std::optional<Decimal> &value)
 // of this format rely on exactly these bytes, so it is kept although it reads like UTC.
 ZqJsonValue dateText(const QDateTime &date)
 {
-    return date.isValid() ? ZqJsonValue(zqPosixDateFormatter().format(date)) : ZqJsonValue();
+    return date.isValid() ? ZqJsonValue(zqPosixDateText(date)) : ZqJsonValue();
 }
 
 ZqJsonValue reference(const std::optional<BaseSchema> &record)
@@ -146,11 +147,15 @@ ZqJsonValue namedReference(const DocumentSchema &document,
     return (records->*kind).value(uid);
 }
 
-ZqJsonValue::Object documentObject(
-    const DocumentSchema &document,
-    Form form,
-    const std::function<AssetLinks(const std::optional<QString> &, bool)> &links,
-    const ZqDocumentJsonRecords *records = nullptr)
+// The members of the document JSON, before nil and null members are left out (see ZqJsonWrittenMembers
+// and zqStripNils); the asset objects only `withAssets`.
+void addDocumentMembers(ZqJsonMembers &members,
+                        const DocumentSchema &document,
+                        const QString &uid,
+                        Form form,
+                        bool withAssets,
+                        const std::function<AssetLinks(const std::optional<QString> &, bool)> &links,
+                        const ZqDocumentJsonRecords *records = nullptr)
 {
     const bool standard = form == Form::standard;
     const QDateTime created = document.dateCreated();
@@ -170,7 +175,8 @@ ZqJsonValue::Object documentObject(
     };
     const std::optional<QString> asset = document.zqAsset();
     const std::optional<QString> assetOriginal = document.zqAssetOriginal();
-    const ZqJsonValue::Object object{
+    const std::pair<QString, ZqJsonValue> entries[]{
+        {u"id"_s, uid},
         {u"exportFileName"_s, document.promisedFileName()},
         {u"isConfirmed"_s, document.confirmed()},
         {u"isPaid"_s, document.paymentDate().isValid()},
@@ -203,12 +209,21 @@ ZqJsonValue::Object documentObject(
         {u"amounts"_s, amounts},
         {u"amountsOriginal"_s, amountsOriginal},
         {u"iban"_s, text(document.iban())},
-        {u"asset"_s, assetObject(asset, links(asset, false))},
-        {u"assetOriginal"_s, assetObject(assetOriginal, links(assetOriginal, true))},
         {u"assetUrl"_s, asset ? ZqJsonValue(*asset) : ZqJsonValue()},
         {u"assetUrlOriginal"_s, assetOriginal ? ZqJsonValue(*assetOriginal) : ZqJsonValue()},
     };
-    ZqJsonValue stripped = zqStripNils(ZqJsonValue(object));
+    for (const auto &[key, value] : entries)
+        members.add(key, value);
+    if (withAssets) {
+        members.add(u"asset"_s, assetObject(asset, links(asset, false)));
+        members.add(u"assetOriginal"_s, assetObject(assetOriginal, links(assetOriginal, true)));
+    }
+}
+
+// The members kept in an object, nil and null left out at every depth.
+ZqJsonValue::Object strippedObject(ZqJsonObjectMembers &members)
+{
+    ZqJsonValue stripped = zqStripNils(ZqJsonValue(members.take()));
     return stripped.isObject() ? stripped.object() : ZqJsonValue::Object();
 }
 
@@ -254,35 +269,61 @@ ZqDocumentJsonRecords ZqDocumentJsonRecords::of(const QList<DocumentSchema> &doc
     return records;
 }
 
-ZqJsonValue::Object zqDocumentJSONObject(const DocumentSchema &document,
-                                         const ZqAssetServerLink &serverLink,
-                                         const ZqDocumentJsonRecords *records)
+namespace
+{
+
+// The standard form's members, for the object and for the writer.
+void addStandardMembers(ZqJsonMembers &members,
+                        const DocumentSchema &document,
+                        const ZqAssetServerLink &serverLink,
+                        const ZqDocumentJsonRecords *records)
 {
     const QString uid = uidOrNew(document);
-    const bool libraryOpen = zqCurrentDocumentLibrary() != nullptr;
-    ZqJsonValue::Object object = documentObject(
+    addDocumentMembers(
+        members,
         document,
+        uid,
         Form::standard,
+        zqCurrentDocumentLibrary() != nullptr,
         [&](const std::optional<QString> &assetUrl, bool original) {
             return standardLinks(assetUrl, uid, original, serverLink);
         },
         records);
-    object.insert_or_assign(u"id"_s, uid);
-    if (!libraryOpen) {
-        object.erase(u"asset"_s);
-        object.erase(u"assetOriginal"_s);
-    }
-    return object;
+}
+
+} // namespace
+
+ZqJsonValue::Object zqDocumentJSONObject(const DocumentSchema &document,
+                                         const ZqAssetServerLink &serverLink,
+                                         const ZqDocumentJsonRecords *records)
+{
+    ZqJsonObjectMembers members;
+    addStandardMembers(members, document, serverLink, records);
+    return strippedObject(members);
+}
+
+void zqAppendDocumentJSON(QByteArray &out,
+                          const DocumentSchema &document,
+                          const ZqAssetServerLink &serverLink,
+                          const ZqDocumentJsonRecords *records)
+{
+    ZqJsonWrittenMembers members(out, false, true);
+    addStandardMembers(members, document, serverLink, records);
+    members.finish();
 }
 
 ZqJsonValue::Object zqDocumentJSONObjectForPasteboard(const DocumentSchema &document,
                                                       const std::optional<QUrl> &localAssetUrl,
                                                       const std::optional<QUrl> &localAssetOriginalUrl)
 {
-    ZqJsonValue::Object object =
-        documentObject(document, Form::pasteboard, [&](const std::optional<QString> &, bool original) {
-            return pasteboardLinks(original ? localAssetOriginalUrl : localAssetUrl);
-        });
-    object.insert_or_assign(u"id"_s, uidOrNew(document));
-    return object;
+    ZqJsonObjectMembers members;
+    addDocumentMembers(members,
+                       document,
+                       uidOrNew(document),
+                       Form::pasteboard,
+                       true,
+                       [&](const std::optional<QString> &, bool original) {
+                           return pasteboardLinks(original ? localAssetOriginalUrl : localAssetUrl);
+                       });
+    return strippedObject(members);
 }

@@ -3,6 +3,7 @@
 
 #include "foundation/ZqJsonValue.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -43,6 +44,12 @@ struct ZqDocumentJsonRecords {
 ZqJsonValue::Object zqDocumentJSONObject(const DocumentSchema &document,
                                          const ZqAssetServerLink &serverLink = {},
                                          const ZqDocumentJsonRecords *records = nullptr);
+
+// Appends the text zqJSONStringUtf8 writes for that object, with no object made: the export's road.
+void zqAppendDocumentJSON(QByteArray &out,
+                          const DocumentSchema &document,
+                          const ZqAssetServerLink &serverLink = {},
+                          const ZqDocumentJsonRecords *records = nullptr);
 
 // The clipboard form: lists in their stored order, the files named by the given local copies (left out
 // when none is given); needs no open library.

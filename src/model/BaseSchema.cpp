@@ -362,25 +362,32 @@ StoreValue BaseSchema::toStoreValue(const std::optional<qint64> &value)
 
 std::optional<ZqJsonValue::Object> BaseSchema::commonJsonRecord(const char *type) const
 {
+    ZqJsonObjectMembers record;
+    if (!addCommonJsonMembers(type, record))
+        return std::nullopt;
+    return record.take();
+}
+
+bool BaseSchema::addCommonJsonMembers(const char *type, ZqJsonMembers &members) const
+{
     const QString uid = textValue(QStringLiteral("uid"));
     if (uid.isEmpty()) {
         zqLogWarning(QStringLiteral("#model toJsonRecord: uid is nil for ") + m_object->entity().name() + u' '
                      + m_object->objectID().description());
-        return std::nullopt;
+        return false;
     }
-    ZqJsonValue::Object record;
-    record[QStringLiteral("_deleted")] = jsonOptionalFlag(QStringLiteral("deleted_"));
-    record[QStringLiteral("_id")] = ZqJsonValue(uid);
-    record[QStringLiteral("_type")] = ZqJsonValue(type);
-    record[QStringLiteral("created")] = jsonTimestamp(QStringLiteral("dateCreated"));
-    record[QStringLiteral("hide")] = jsonOptionalFlag(QStringLiteral("archived"));
-    record[QStringLiteral("links")] = jsonBytes(QStringLiteral("linksJson"));
-    record[QStringLiteral("name")] = jsonText(QStringLiteral("name"));
-    record[QStringLiteral("notes")] = jsonText(QStringLiteral("notes"));
-    record[QStringLiteral("title")] = jsonText(QStringLiteral("title"));
-    record[QStringLiteral("updated")] = jsonTimestamp(QStringLiteral("dateUpdated"));
-    record[QStringLiteral("via")] = jsonText(QStringLiteral("via"));
-    return record;
+    members.add(QStringLiteral("_deleted"), jsonOptionalFlag(QStringLiteral("deleted_")));
+    members.add(QStringLiteral("_id"), ZqJsonValue(uid));
+    members.add(QStringLiteral("_type"), ZqJsonValue(type));
+    members.add(QStringLiteral("created"), jsonTimestamp(QStringLiteral("dateCreated")));
+    members.add(QStringLiteral("hide"), jsonOptionalFlag(QStringLiteral("archived")));
+    members.add(QStringLiteral("links"), jsonBytes(QStringLiteral("linksJson")));
+    members.add(QStringLiteral("name"), jsonText(QStringLiteral("name")));
+    members.add(QStringLiteral("notes"), jsonText(QStringLiteral("notes")));
+    members.add(QStringLiteral("title"), jsonText(QStringLiteral("title")));
+    members.add(QStringLiteral("updated"), jsonTimestamp(QStringLiteral("dateUpdated")));
+    members.add(QStringLiteral("via"), jsonText(QStringLiteral("via")));
+    return true;
 }
 
 ZqJsonValue BaseSchema::jsonText(const QString &key) const

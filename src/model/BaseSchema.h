@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/Decimal.h"
+#include "foundation/ZqJsonMembers.h"
 #include "foundation/ZqJsonValue.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
@@ -185,6 +186,8 @@ protected:
 
     // The eleven keys every kind's JSON record carries, with the given "_type"; none without a uid.
     std::optional<ZqJsonValue::Object> commonJsonRecord(const char *type) const;
+    // The same keys added to `members`; false, adding nothing, without a uid.
+    bool addCommonJsonMembers(const char *type, ZqJsonMembers &members) const;
 
     // JSON value forms of the record's attributes: empty attributes give null.
     ZqJsonValue jsonText(const QString &key) const;

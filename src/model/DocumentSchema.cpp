@@ -28,32 +28,39 @@ FetchRequest DocumentSchema::fetchRequest()
 
 std::optional<ZqJsonValue> DocumentSchema::toJsonRecord() const
 {
-    std::optional<ZqJsonValue::Object> record = commonJsonRecord("doc");
-    if (!record)
+    ZqJsonObjectMembers record;
+    if (!addJsonRecordMembers(record))
         return std::nullopt;
-    (*record)[QStringLiteral("amount")] = jsonAmount(QStringLiteral("amount"));
-    (*record)[QStringLiteral("asset")] = jsonText(QStringLiteral("asset"));
-    (*record)[QStringLiteral("assetOriginal")] = jsonText(QStringLiteral("assetOriginal"));
-    (*record)[QStringLiteral("busy")] = ZqJsonValue(busy());
-    (*record)[QStringLiteral("category")] = jsonText(QStringLiteral("category"));
-    (*record)[QStringLiteral("confirmed")] = ZqJsonValue(confirmed());
-    (*record)[QStringLiteral("contact")] = jsonText(QStringLiteral("contact"));
-    (*record)[QStringLiteral("credit")] = ZqJsonValue(credit());
-    (*record)[QStringLiteral("currency")] = jsonText(QStringLiteral("currencyCode"));
-    (*record)[QStringLiteral("date")] = jsonDay(QStringLiteral("date"));
-    (*record)[QStringLiteral("doctype")] = jsonText(QStringLiteral("doctype"));
-    (*record)[QStringLiteral("gross")] = jsonAmount(QStringLiteral("gross"));
-    (*record)[QStringLiteral("iban")] = jsonText(QStringLiteral("iban"));
-    (*record)[QStringLiteral("net")] = jsonAmount(zqNet());
-    (*record)[QStringLiteral("ocr")] = ZqJsonValue(ocr());
-    (*record)[QStringLiteral("paymentDate")] = jsonDay(QStringLiteral("paymentDate"));
-    (*record)[QStringLiteral("reference")] = jsonText(QStringLiteral("reference"));
-    (*record)[QStringLiteral("star")] = ZqJsonValue(star());
-    (*record)[QStringLiteral("tags")] = zqTagSetJsonValue(tagsFromJson());
-    (*record)[QStringLiteral("tax")] = jsonAmount(QStringLiteral("tax"));
-    (*record)[QStringLiteral("taxDetails")] = zqTaxDetailsTypescript();
-    (*record)[QStringLiteral("url")] = jsonText(QStringLiteral("urlString"));
-    return ZqJsonValue(std::move(*record));
+    return ZqJsonValue(record.take());
+}
+
+bool DocumentSchema::addJsonRecordMembers(ZqJsonMembers &members) const
+{
+    if (!addCommonJsonMembers("doc", members))
+        return false;
+    members.add(QStringLiteral("amount"), jsonAmount(QStringLiteral("amount")));
+    members.add(QStringLiteral("asset"), jsonText(QStringLiteral("asset")));
+    members.add(QStringLiteral("assetOriginal"), jsonText(QStringLiteral("assetOriginal")));
+    members.add(QStringLiteral("busy"), ZqJsonValue(busy()));
+    members.add(QStringLiteral("category"), jsonText(QStringLiteral("category")));
+    members.add(QStringLiteral("confirmed"), ZqJsonValue(confirmed()));
+    members.add(QStringLiteral("contact"), jsonText(QStringLiteral("contact")));
+    members.add(QStringLiteral("credit"), ZqJsonValue(credit()));
+    members.add(QStringLiteral("currency"), jsonText(QStringLiteral("currencyCode")));
+    members.add(QStringLiteral("date"), jsonDay(QStringLiteral("date")));
+    members.add(QStringLiteral("doctype"), jsonText(QStringLiteral("doctype")));
+    members.add(QStringLiteral("gross"), jsonAmount(QStringLiteral("gross")));
+    members.add(QStringLiteral("iban"), jsonText(QStringLiteral("iban")));
+    members.add(QStringLiteral("net"), jsonAmount(zqNet()));
+    members.add(QStringLiteral("ocr"), ZqJsonValue(ocr()));
+    members.add(QStringLiteral("paymentDate"), jsonDay(QStringLiteral("paymentDate")));
+    members.add(QStringLiteral("reference"), jsonText(QStringLiteral("reference")));
+    members.add(QStringLiteral("star"), ZqJsonValue(star()));
+    members.add(QStringLiteral("tags"), zqTagSetJsonValue(tagsFromJson()));
+    members.add(QStringLiteral("tax"), jsonAmount(QStringLiteral("tax")));
+    members.add(QStringLiteral("taxDetails"), zqTaxDetailsTypescript());
+    members.add(QStringLiteral("url"), jsonText(QStringLiteral("urlString")));
+    return true;
 }
 
 std::optional<Decimal> DocumentSchema::zqNet() const

@@ -28,6 +28,9 @@ public:
     static FetchRequest fetchRequest();
 
     std::optional<ZqJsonValue> toJsonRecord() const override;
+    // The members of that record added to `members`; false, adding nothing, without a uid. Writers of
+    // many records write them through ZqJsonWrittenMembers, with no record made.
+    bool addJsonRecordMembers(ZqJsonMembers &members) const;
 
     // Gross less tax, in decimal; none without a gross amount or with a zero one, the gross without tax.
     std::optional<Decimal> zqNet() const;

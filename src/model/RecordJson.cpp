@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "model/RecordJson.h"
 
+#include "foundation/ZqJSONString.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
@@ -41,4 +42,23 @@ std::optional<ZqJsonValue> zqRecordJson(ManagedObject *object)
     if (isKind<LocalSchema>(entity))
         return LocalSchema(object).toJsonRecord();
     return BaseSchema(object).toJsonRecord();
+}
+
+bool zqAppendRecordJson(QByteArray &out, ManagedObject *object, bool stripNil)
+{
+    if (object && isKind<DocumentSchema>(object->entity().name())) {
+        const qsizetype before = out.size();
+        ZqJsonWrittenMembers members(out, stripNil);
+        if (!DocumentSchema(object).addJsonRecordMembers(members)) {
+            out.truncate(before);
+            return false;
+        }
+        members.finish();
+        return true;
+    }
+    const std::optional<ZqJsonValue> json = zqRecordJson(object);
+    if (!json)
+        return false;
+    zqAppendJSON(out, *json, stripNil);
+    return true;
 }

@@ -16,12 +16,14 @@ WebRecordArrayWriter::WebRecordArrayWriter()
 
 void WebRecordArrayWriter::append(ManagedObject *object)
 {
-    const std::optional<ZqJsonValue> json = zqWebRecordJson(object);
-    if (!json)
-        return;
+    const qsizetype before = m_bytes.size();
     if (m_count > 0)
         m_bytes.append(',');
-    m_bytes.append(zqJSONStringUtf8(*json, true));
+    // Written as it is read: a library's records never exist as JSON trees.
+    if (!zqAppendRecordJson(m_bytes, object, true)) {
+        m_bytes.truncate(before);
+        return;
+    }
     ++m_count;
 }
 

@@ -50,6 +50,33 @@ TEST(ZqDateFormatterTest, PosixTextsHave24CharactersForFourDigitYears)
     }
 }
 
+// The writers' shorter road gives the formatter's own bytes, from year 1 to years of five digits, for
+// instants before 1970 and for every millisecond.
+TEST(ZqDateFormatterTest, PosixTextFromFieldsIsTheFormattersText)
+{
+    const ZqDateFormatter &formatter = zqPosixDateFormatter();
+    std::vector<QDateTime> dates{QDateTime(),
+                                 QDateTime::fromMSecsSinceEpoch(0),
+                                 QDateTime::fromMSecsSinceEpoch(-1),
+                                 QDateTime(QDate(1, 1, 1), QTime(0, 0)),
+                                 QDateTime(QDate(999, 12, 31), QTime(23, 59, 59, 999)),
+                                 QDateTime(QDate(1582, 10, 10), QTime(12, 0)),
+                                 QDateTime(QDate(2024, 3, 31), QTime(2, 30)),
+                                 QDateTime(QDate(2024, 10, 27), QTime(2, 30)),
+                                 QDateTime(QDate(12345, 6, 7), QTime(8, 9, 10, 11))};
+    // A fixed sequence spread over 1000 to 3000, milliseconds included.
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const qint64 span = 2000LL * 365 * 24 * 3600 * 1000;
+        dates.push_back(QDateTime::fromMSecsSinceEpoch(-30610224000000LL + qint64(state >> 1) % span));
+    }
+    for (const QDateTime &date : dates) {
+        SCOPED_TRACE(date.toString(Qt::ISODateWithMs).toStdString());
+        EXPECT_EQ(zqPosixDateText(date), formatter.format(date));
+    }
+}
+
 TEST(ZqDateFormatterTest, EarlyYearsAreProlepticGregorianLikeQt)
 {
     // Without the fix ICU would count days before 15 October 1582 in the Julian calendar.

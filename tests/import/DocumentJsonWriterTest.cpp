@@ -96,6 +96,34 @@ TEST_F(DocumentJsonWriterTest, StandardFormMatchesGoldenFiles)
     }
 }
 
+// The export writes each document's JSON as it is read; the bytes are those of its object, with and
+// without the records of the context and the server, for documents of every kind of value.
+TEST_F(DocumentJsonWriterTest, WrittenDocumentIsTheObjectsText)
+{
+    moc().performAndWait([&] {
+        DocumentSchema odd = foreignDocument();
+        odd.setTitle(u"Caf\u00e9 \"Zur Post\"\t\n\u0001 \U0001F600 /"_s);
+        odd.setNotes(QString(QChar(0xD800)) + u"\\"_s);
+        odd.setName(QString());
+        odd.setContact(makeRecord<ContactSchema>(u"CONTACT-NULL-TITLE"_s, QString()).uid());
+        odd.setCategory(makeRecord<CategorySchema>(u"CATEGORY-ODD"_s, u"\u00e4\"b"_s).uid());
+        const QList<DocumentSchema> documents{emptyDocument(), foreignDocument(), filesDocument(), odd};
+        const ZqDocumentJsonRecords records = ZqDocumentJsonRecords::of(documents);
+        for (const DocumentSchema &document : documents) {
+            for (const ZqDocumentJsonRecords *withRecords :
+                 {&records, (const ZqDocumentJsonRecords *)nullptr}) {
+                for (const ZqAssetServerLink &link : {listeningServer, ZqAssetServerLink()}) {
+                    QByteArray written;
+                    zqAppendDocumentJSON(written, document, link, withRecords);
+                    EXPECT_EQ(written,
+                              zqJSONStringUtf8(ZqJsonValue(zqDocumentJSONObject(document, link, withRecords)),
+                                               false));
+                }
+            }
+        }
+    });
+}
+
 TEST_F(DocumentJsonWriterTest, ServerAddressesOnlyWhileTheServerListens)
 {
     moc().performAndWait([&] {
@@ -201,6 +229,7 @@ TEST(DocumentJsonArrayWriterTest, ReportsAFailedWrite)
     QBuffer buffer;
     buffer.open(QIODevice::ReadOnly);
     DocumentJsonArrayWriter writer(buffer);
-    EXPECT_FALSE(writer.append({{u"a"_s, 1}}));
+    // The bytes gather before they are written: the failure shows at the latest when the array closes.
+    writer.append({{u"a"_s, 1}});
     EXPECT_FALSE(writer.finish());
 }

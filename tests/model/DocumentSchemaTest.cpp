@@ -6,6 +6,7 @@
 #include "foundation/ZqJSONString.h"
 #include "foundation/ZqJsonParser.h"
 #include "model/DocumentTypeSchema.h"
+#include "model/RecordJson.h"
 #include "model/SettingsSchema.h"
 #include "platform/store/EntityDescription.h"
 #include "support/ZqLogRecorder.h"
@@ -94,6 +95,43 @@ TEST_F(DocumentSchemaTest, ValuesAreCarriedInTheirForms)
               std::optional<bool>(true));
     EXPECT_EQ(record.value(QStringLiteral("_id")).toString(), document.uid());
     EXPECT_EQ(record.value(QStringLiteral("_deleted")).toBool(), std::optional<bool>(false));
+}
+
+// Writers of many records write each as it is read; the bytes are those of the record's JSON tree, for
+// records of every kind of value: empty ones, texts with quotes, control characters and characters
+// beyond ASCII, lone surrogates, binary links, amounts, days and tax lines.
+TEST_F(DocumentSchemaTest, WrittenRecordIsTheRecordsText)
+{
+    DocumentSchema empty = insert<DocumentSchema>();
+    empty.setDeleted_(std::nullopt);
+    empty.setArchived(std::nullopt);
+    DocumentSchema full = insert<DocumentSchema>();
+    full.setTitle(QStringLiteral("Caf\u00e9 \"Zur Post\"\t\n\u0001 \U0001F600 /"));
+    full.setNotes(QString(QChar(0xDC00)) + QStringLiteral("\\end"));
+    full.setName(QString());
+    full.setGross(decimal(u"-1234.50"));
+    full.setTax(decimal(u"0"));
+    full.setCurrencyCode(QStringLiteral("USD"));
+    full.setDate(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    full.setPaymentDate(QDateTime(QDate(1999, 12, 31), QTime(0, 0)));
+    full.setDateCreated(QDateTime::fromMSecsSinceEpoch(1704067200123LL, Qt::UTC));
+    full.setLinksJson(QByteArray("{\"a\":[1,2]}"));
+    full.setTaxDetailsJson(QStringLiteral(R"({"19":3.19,"7":0.7})"));
+    full.setTagsJson(QStringLiteral(R"({"T1":true,"\u00e4":true})"));
+    full.setStar(true);
+    for (const DocumentSchema &document : {empty, full}) {
+        for (const bool stripNil : {true, false}) {
+            SCOPED_TRACE(stripNil);
+            QByteArray written("[");
+            ASSERT_TRUE(zqAppendRecordJson(written, document.object(), stripNil));
+            EXPECT_EQ(written, "[" + zqJSONStringUtf8(*document.toJsonRecord(), stripNil));
+        }
+    }
+    DocumentSchema unnamed = insert<DocumentSchema>();
+    unnamed.setUid(QString());
+    QByteArray none("[");
+    EXPECT_FALSE(zqAppendRecordJson(none, unnamed.object(), true));
+    EXPECT_EQ(none, "[");
 }
 
 TEST_F(DocumentSchemaTest, NetAmount)
