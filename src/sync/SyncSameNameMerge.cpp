@@ -168,17 +168,17 @@ bool lockedDocumentNames(ManagedObjectContext &moc, const Kind &kind, const QStr
 
 // Makes every record that names a record of `into`'s keys name its value instead (deleted and archived
 // ones too, so that a restored document comes back with the live record); locked documents keep theirs.
-// Answers how many records changed.
-qint64 moveReferences(ManagedObjectContext &moc,
-                      const Reference &reference,
-                      const std::map<QString, QString> &into,
-                      bool revisionSafety)
+// Counts the records that changed by the uid they name now. One fetch per reference.
+void moveReferences(ManagedObjectContext &moc,
+                    const Reference &reference,
+                    const std::map<QString, QString> &into,
+                    bool revisionSafety,
+                    std::map<QString, qint64> &movedTo)
 {
-    qint64 moved = 0;
+    QStringList from;
+    for (const auto &entry : into)
+        from.append(entry.first);
     if (!reference.tagSet) {
-        QStringList from;
-        for (const auto &entry : into)
-            from.append(entry.first);
         const QList<ManagedObject *> records =
             zqFetch(moc, reference.entity, Predicate::fromFormat(u"%K IN %@"_s, {reference.key, from}));
         for (ManagedObject *record : records) {
@@ -186,27 +186,37 @@ qint64 moveReferences(ManagedObjectContext &moc,
             if (target == into.end() || isLocked(*record, revisionSafety))
                 continue;
             record->setValue(reference.key, StoreValue(target->second));
-            ++moved;
+            ++movedTo[target->second];
         }
-        return moved;
+        return;
     }
-    for (const auto &[from, to] : into) {
-        const QList<ManagedObject *> records =
-            zqFetch(moc, reference.entity, Predicate::fromFormat(u"%K CONTAINS %@"_s, {reference.key, from}));
-        for (ManagedObject *record : records) {
-            ZqTagSet tags = zqTagSetFromJson(textOf(*record, reference.key));
-            const auto member = tags.find(from);
+    QStringList terms;
+    QList<PredicateArgument> arguments;
+    for (const QString &uid : std::as_const(from)) {
+        terms.append(u"%K CONTAINS %@"_s);
+        arguments << PredicateArgument(reference.key) << PredicateArgument(uid);
+    }
+    const QList<ManagedObject *> records =
+        zqFetch(moc, reference.entity, Predicate::fromFormat(terms.join(u" OR "_s), arguments));
+    for (ManagedObject *record : records) {
+        ZqTagSet tags = zqTagSetFromJson(textOf(*record, reference.key));
+        QSet<QString> targets;
+        for (const auto &[uid, to] : into) {
+            const auto member = tags.find(uid);
             if (member == tags.end())
                 continue;
             const bool carried = member->second;
             tags.erase(member);
             if (carried)
                 tags[to] = true;
-            record->setValue(reference.key, StoreValue(zqTagSetJson(tags)));
-            ++moved;
+            targets.insert(to);
         }
+        if (targets.isEmpty())
+            continue; // the uid stood in another member's text
+        record->setValue(reference.key, StoreValue(zqTagSetJson(tags)));
+        for (const QString &to : std::as_const(targets))
+            ++movedTo[to];
     }
-    return moved;
 }
 
 void deleteRecord(ManagedObject *object)
@@ -265,13 +275,10 @@ void mergeKind(ManagedObjectContext &moc, const Kind &kind, bool revisionSafety,
         return;
 
     std::map<QString, qint64> movedTo;
-    for (const Reference &reference : kind.references) {
-        for (const auto &[from, to] : into) {
-            const qint64 moved = moveReferences(moc, reference, {{from, to}}, revisionSafety);
-            movedTo[to] += moved;
-            counts.moved += moved;
-        }
-    }
+    for (const Reference &reference : kind.references)
+        moveReferences(moc, reference, into, revisionSafety, movedTo);
+    for (const auto &entry : movedTo)
+        counts.moved += entry.second;
     for (const Record &record : joined)
         deleteRecord(record.object);
     counts.joined += static_cast<qint64>(joined.size());

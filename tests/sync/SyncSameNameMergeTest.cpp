@@ -10,6 +10,7 @@
 #include "model/CoreDataContext.h"
 #include "model/DocumentSchema.h"
 #include "model/ModelPredicates.h"
+#include "model/SettingsSchema.h"
 #include "model/TagsJson.h"
 
 #include <QTemporaryDir>
@@ -206,6 +207,71 @@ TEST(SyncSameNameLateTest, ADocumentFiledUnderAJoinedRecordMovesToTheOlderOne)
                   (ZqTagSet{{liveFuel(*machine, "TagSchema").front(), true}}));
     }
     EXPECT_EQ(everyColumnOfEveryRecord(a.main()), everyColumnOfEveryRecord(b.main()));
+}
+
+// The join on one machine's records: the oldest takes the others' documents, contacts and the values it
+// lacks; a contact with another IBAN, and a record a locked document names, stay; a document naming a
+// record deleted by an earlier join moves to the live one.
+TEST(SyncSameNameJoinTest, TheOldestTakesWhatTheOthersHeldExceptWhatMustStay)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("a/Books.dorvane-kestrum"));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("a"))));
+    zqWriteNewLibrary(QUrl::fromLocalFile(folder), ZqNewLibraryChoices{QStringLiteral("EUR"), {}, {}});
+    LibraryMachine machine(folder);
+    machine.open();
+    ManagedObjectContext &main = machine.main();
+    const QDateTime noon = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
+    // Made minutes apart: given after the save, whose capture dates them by its transaction.
+    std::vector<std::pair<ManagedObject *, int>> made;
+    const auto record = [&](const char *entity, const QString &title, int minutes) {
+        ManagedObject *object = main.insertObject(QString::fromLatin1(entity));
+        object->setValue(QStringLiteral("title"), title);
+        made.emplace_back(object, minutes);
+        return object;
+    };
+    const auto document = [&](const QString &key, ManagedObject *named) {
+        ManagedObject *object = main.insertObject(QStringLiteral("DocumentSchema"));
+        object->setValue(QStringLiteral("title"), QStringLiteral("Receipt"));
+        object->setValue(key, named->value(QStringLiteral("uid")));
+        return object;
+    };
+    const auto uidOf = [](ManagedObject *object) { return object->value(QStringLiteral("uid")).toText(); };
+
+    ManagedObject *oldest = record("ContactSchema", QStringLiteral("Aral"), 0);
+    ManagedObject *newer = record("ContactSchema", QStringLiteral("ARAL"), 5);
+    newer->setValue(QStringLiteral("email"), QStringLiteral("info@aral.example"));
+    newer->setValue(QStringLiteral("iban"), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    ManagedObject *otherCompany = record("ContactSchema", QStringLiteral("aral"), 9);
+    otherCompany->setValue(QStringLiteral("iban"), QStringLiteral("DE02120300000000202051"));
+    ManagedObject *onNewer = document(QStringLiteral("contact"), newer);
+    ManagedObject *onOther = document(QStringLiteral("contact"), otherCompany);
+
+    ManagedObject *category = record("CategorySchema", QStringLiteral("Fuel"), 3);
+    ManagedObject *lockedCategory = record("CategorySchema", QStringLiteral("Fuel"), 7);
+    ManagedObject *joinedEarlier = record("CategorySchema", QStringLiteral("Fuel"), 8);
+    ManagedObject *locked = document(QStringLiteral("category"), lockedCategory);
+    locked->setValue(QStringLiteral("confirmed"), true);
+    ManagedObject *late = document(QStringLiteral("category"), joinedEarlier);
+    machine.save();
+    for (const auto &[object, minutes] : made)
+        object->setPrimitiveValue(QStringLiteral("dateCreated"), noon.addSecs(60 * minutes));
+    SettingsSchema::zqSingleton(main).setSRevisionSafetyMode(1);
+    joinedEarlier->setValue(QStringLiteral("deleted_"), true);
+    machine.save();
+
+    const SameNameMergeCounts counts = zqMergeSameNameRecords(main);
+    EXPECT_EQ(counts.joined, 1);
+    EXPECT_EQ(counts.moved, 2);
+    EXPECT_EQ(onNewer->value(QStringLiteral("contact")).toText(), uidOf(oldest));
+    EXPECT_EQ(oldest->value(QStringLiteral("email")).toText(), QStringLiteral("info@aral.example"));
+    EXPECT_TRUE(BaseSchema(newer).zqIsDeleted());
+    EXPECT_EQ(onOther->value(QStringLiteral("contact")).toText(), uidOf(otherCompany));
+    EXPECT_FALSE(BaseSchema(otherCompany).zqIsDeleted());
+    EXPECT_EQ(locked->value(QStringLiteral("category")).toText(), uidOf(lockedCategory));
+    EXPECT_FALSE(BaseSchema(lockedCategory).zqIsDeleted());
+    EXPECT_EQ(late->value(QStringLiteral("category")).toText(), uidOf(category));
+    EXPECT_FALSE(BaseSchema(category).zqIsDeleted());
 }
 
 // The rule every machine orders records by: the earlier whole second, then the smaller uid, and a record
