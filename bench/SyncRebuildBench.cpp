@@ -29,6 +29,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -38,6 +39,22 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const qint64 files = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 100000;
     QTemporaryDir root;
+    // QDir's removal takes minutes over a hundred thousand files; the folder goes once everything else
+    // has, through the file system's own recursive removal.
+    root.setAutoRemove(false);
+
+    struct Removal {
+        std::string path;
+
+        ~Removal()
+        {
+            std::error_code error;
+            std::filesystem::remove_all(path, error);
+            if (error)
+                std::fprintf(stderr, "could not remove %s: %s\n", path.c_str(), error.message().c_str());
+        }
+    } removal{root.path().toStdString()};
+
     const QString libraryPath = root.filePath(QStringLiteral("Library.dorvane"));
     QDir().mkpath(libraryPath);
     const QUrl libraryUrl = QUrl::fromLocalFile(libraryPath);

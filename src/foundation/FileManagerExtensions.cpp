@@ -42,8 +42,29 @@ bool isHiddenName(const fs::path &path)
     return !name.empty() && name.front() == '.';
 }
 
+// The entry's own type, a link not followed, as the folder listing gave it: most file systems say it there,
+// so a walk of many files asks the file system nothing more per file. Where the listing does not, the
+// entry is looked up.
+fs::file_type ownType(const fs::directory_entry &entry, std::error_code &error)
+{
+    error.clear();
+    if (entry.is_symlink(error))
+        return fs::file_type::symlink;
+    if (error)
+        return fs::file_type::none;
+    // Not a link: the followed type is its own, taken from the listing where it is known.
+    if (entry.is_directory(error))
+        return fs::file_type::directory;
+    if (error)
+        return fs::file_type::none;
+    if (entry.is_regular_file(error))
+        return fs::file_type::regular;
+    return error ? fs::file_type::none : entry.status(error).type();
+}
+
 // Walks the tree depth first in directory order without following links, handing every entry that is not
-// hidden to the visitor. A folder that cannot be opened goes to onError and the walk goes on.
+// hidden to the visitor with its own type, or the error that left the type unknown. A folder that cannot
+// be opened goes to onError and the walk goes on.
 template <typename Visitor, typename ErrorHandler>
 void walkTree(const fs::path &root, bool descendIntoPackages, Visitor &&visit, ErrorHandler &&onError)
 {
@@ -62,10 +83,10 @@ void walkTree(const fs::path &root, bool descendIntoPackages, Visitor &&visit, E
             const fs::directory_entry &entry = *it;
             if (isHiddenName(entry.path()))
                 continue;
-            visit(entry);
-            std::error_code statusError;
-            const fs::file_status status = entry.symlink_status(statusError);
-            if (statusError || !fs::is_directory(status))
+            std::error_code typeError;
+            const fs::file_type type = ownType(entry, typeError);
+            visit(entry, type, typeError);
+            if (typeError || type != fs::file_type::directory)
                 continue;
             if (!descendIntoPackages
                 && zqHasPackageExtension(QString::fromStdString(entry.path().filename().string())))
@@ -180,15 +201,13 @@ qint64 zqCountFilesRecursively(const QUrl &folder, bool ignoringSystemFiles)
     walkTree(
         localPath(folder),
         true,
-        [&](const fs::directory_entry &entry) {
-            std::error_code error;
-            const fs::file_status status = entry.symlink_status(error);
+        [&](const fs::directory_entry &entry, fs::file_type type, const std::error_code &error) {
             if (error) {
                 zqLogWarning(QStringLiteral("#sync #count Error getting file attributes for %1: %2")
                                  .arg(urlText(entry.path()), errorText(error)));
                 return;
             }
-            if (!fs::is_regular_file(status))
+            if (type != fs::file_type::regular)
                 return;
             if (ignoringSystemFiles) {
                 const QString name = QString::fromStdString(entry.path().filename().string());
@@ -213,15 +232,13 @@ QList<QUrl> zqListAllVisibleFiles(const QUrl &folder)
     walkTree(
         localPath(folder),
         false,
-        [&](const fs::directory_entry &entry) {
-            std::error_code error;
-            const fs::file_status status = entry.symlink_status(error);
+        [&](const fs::directory_entry &entry, fs::file_type type, const std::error_code &error) {
             if (error) {
                 zqLogWarning(QStringLiteral("#files Error getting resource values for %1: %2")
                                  .arg(urlText(entry.path()), errorText(error)));
                 return;
             }
-            if (!fs::is_regular_file(status))
+            if (type != fs::file_type::regular)
                 return;
             const QString name = QString::fromStdString(entry.path().filename().string());
             if (name == QLatin1String("Icon"))

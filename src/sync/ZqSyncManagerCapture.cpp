@@ -328,6 +328,7 @@ void postRefreshNotifications(const ChangeCollectionContext &context)
 
 ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChangeEvent &event)
 {
+    static const QHash<QString, StoreValue> noChangedValues;
     ChangeCollectionContext collected;
     const QDateTime nowDate = QDateTime::currentDateTime();
     for (const ChangeSet &changes : event.changeSets) {
@@ -382,28 +383,24 @@ ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChang
                 changedValues.insert(object, {});
             }
         }
+        // A new record's insert carries every value it holds, not only the keys changed in this context:
+        // one saved from a child context (as an import makes its documents) arrives here with its values
+        // and none of its keys marked. A remote one is only looked at for the views it makes stale, key by
+        // key of its entity's refresh rules below, and gathers nothing here: a rebuild inserts every record.
+        QSet<ManagedObject *> remoteInserts;
+        if (!local)
+            remoteInserts.reserve(changes.inserted.size());
         for (ManagedObject *object : changes.inserted) {
-            if (!changedValues.contains(object))
+            if (!changedValues.contains(object) && !remoteInserts.contains(object))
                 objects.append(object);
-            // A new record's insert carries every value it holds, not only the keys changed in this
-            // context: one saved from a child context (as an import makes its documents) arrives here with
-            // its values and none of its keys marked. A remote one is only looked at for the views it makes
-            // stale: its keys without a refresh rule are not gathered (a rebuild inserts every record).
-            QHash<QString, StoreValue> &values = changedValues[object];
-            if (local) {
-                for (const AttributeDescription &attribute : object->entity().attributes()) {
-                    if (!values.contains(attribute.name) && !object->value(attribute.name).isNull())
-                        values.insert(attribute.name, StoreValue());
-                }
+            if (!local) {
+                remoteInserts.insert(object);
                 continue;
             }
-            const auto rules = refreshRulesByEntity().constFind(object->entity().name());
-            if (rules == refreshRulesByEntity().constEnd())
-                continue;
-            for (auto rule = rules->cbegin(); rule != rules->cend(); ++rule) {
-                if (!values.contains(rule.key()) && object->entity().attribute(rule.key())
-                    && !object->value(rule.key()).isNull())
-                    values.insert(rule.key(), StoreValue());
+            QHash<QString, StoreValue> &values = changedValues[object];
+            for (const AttributeDescription &attribute : object->entity().attributes()) {
+                if (!values.contains(attribute.name) && !object->value(attribute.name).isNull())
+                    values.insert(attribute.name, StoreValue());
             }
         }
 
@@ -417,12 +414,24 @@ ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChang
             collected.changedItems.append(*uid);
             if (object->isInserted() && entityName == documentEntity)
                 collected.documentCount = true;
-            const QHash<QString, StoreValue> &values = changedValues[object];
+            const auto found = changedValues.constFind(object);
+            const QHash<QString, StoreValue> &values =
+                found != changedValues.constEnd() ? *found : noChangedValues;
             if (const auto rules = refreshRulesByEntity().constFind(entityName);
                 rules != refreshRulesByEntity().constEnd()) {
-                for (auto it = values.cbegin(); it != values.cend(); ++it) {
-                    if (const auto targets = rules->constFind(it.key()); targets != rules->constEnd())
-                        applyRefreshRules(*targets, *uid, collected);
+                if (remoteInserts.contains(object)) {
+                    // Each rule's key the record changed or holds a value for.
+                    for (auto rule = rules->cbegin(); rule != rules->cend(); ++rule) {
+                        if (values.contains(rule.key())
+                            || (object->entity().attribute(rule.key())
+                                && !object->value(rule.key()).isNull()))
+                            applyRefreshRules(*rule, *uid, collected);
+                    }
+                } else {
+                    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                        if (const auto targets = rules->constFind(it.key()); targets != rules->constEnd())
+                            applyRefreshRules(*targets, *uid, collected);
+                    }
                 }
             }
             if (!local)

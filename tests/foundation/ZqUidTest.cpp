@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqUid.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -26,6 +28,24 @@ QByteArray counting(int count)
     QByteArray bytes;
     for (int i = 0; i < count; ++i)
         bytes.append(static_cast<char>(i));
+    return bytes;
+}
+
+// The bytes of a uid's text, read back five bits a character (the last partial group dropped).
+QByteArray decodedUid(const QString &uid)
+{
+    static const QString alphabet = QStringLiteral("0123456789abcdefghjkmnpqrtuvwxyz");
+    QByteArray bytes;
+    unsigned accumulator = 0;
+    int bitCount = 0;
+    for (const QChar character : uid) {
+        accumulator = (accumulator << 5) | unsigned(alphabet.indexOf(character));
+        bitCount += 5;
+        if (bitCount >= 8) {
+            bitCount -= 8;
+            bytes.append(static_cast<char>((accumulator >> bitCount) & 0xffu));
+        }
+    }
     return bytes;
 }
 
@@ -64,6 +84,22 @@ TEST(ZqUidTest, NewUidsAreDistinctAndUseTheAlphabetOnly)
         EXPECT_TRUE(zqIsUID(uid)) << uid.toStdString();
         for (const QChar excluded : {u'i', u'l', u'o', u's'})
             EXPECT_FALSE(uid.contains(excluded));
+    }
+}
+
+TEST(ZqUidTest, ManyNewUidsAreDistinctRandomUuids)
+{
+    // More than the random bytes drawn from the system at once, so that a uid after a new draw is seen too.
+    QSet<QString> seen;
+    for (int n = 0; n < 2000; ++n) {
+        const QString uid = zqNewUID();
+        ASSERT_TRUE(zqIsUID(uid)) << uid.toStdString();
+        EXPECT_FALSE(seen.contains(uid)) << uid.toStdString();
+        seen.insert(uid);
+        const QByteArray bytes = decodedUid(uid);
+        ASSERT_EQ(bytes.size(), 16);
+        EXPECT_EQ(QUuid::fromRfc4122(bytes).version(), QUuid::Random) << uid.toStdString();
+        EXPECT_EQ(QUuid::fromRfc4122(bytes).variant(), QUuid::DCE) << uid.toStdString();
     }
 }
 
