@@ -20,7 +20,13 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ObjectsDidChangeEvent.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -154,6 +160,13 @@ void ZRInfoViewController::viewDidLoad()
 {
     ZqViewController::viewDidLoad();
     d->listedView->setViewController(this);
+    // A rebuild held back while the user typed runs once the focus has left the field.
+    d->focusWatch = connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (d->rebuildAfterEditing && !isEditingInStack()) {
+            d->rebuildAfterEditing = false;
+            requestRebuild();
+        }
+    });
 }
 
 void ZRInfoViewController::addRepresentedObjectObservers()
@@ -162,20 +175,7 @@ void ZRInfoViewController::addRepresentedObjectObservers()
     const std::shared_ptr<ZRDorvaneLibrary> library = d->library.lock();
     if (!library)
         return;
-    const auto scheduleRebuild = [this] {
-        // Coalesced and queued: the change may come from inside a panel's own handler, which a rebuild
-        // would delete under it.
-        if (d->rebuildQueued)
-            return;
-        d->rebuildQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                d->rebuildQueued = false;
-                handleUpdateView();
-            },
-            Qt::QueuedConnection);
-    };
+    const auto scheduleRebuild = [this] { requestRebuild(); };
     if (ZRLibraryDocumentEvents *events = library->documentEvents()) {
         d->connections.push_back(
             connect(events, &ZRLibraryDocumentEvents::documentsChanged, this, scheduleRebuild));
@@ -206,6 +206,41 @@ void ZRInfoViewController::addRepresentedObjectObservers()
     });
 }
 
+void ZRInfoViewController::requestRebuild()
+{
+    // Coalesced and queued: the change may come from inside a panel's own handler, which a rebuild would
+    // delete under it.
+    if (d->rebuildQueued)
+        return;
+    d->rebuildQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            d->rebuildQueued = false;
+            if (isEditingInStack())
+                d->rebuildAfterEditing = true;
+            else
+                handleUpdateView();
+        },
+        Qt::QueuedConnection);
+}
+
+bool ZRInfoViewController::isEditingInStack() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !d->listedView || !d->listedView->isAncestorOf(focus))
+        return false;
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        return !line->isReadOnly();
+    if (auto *text = qobject_cast<QTextEdit *>(focus))
+        return !text->isReadOnly();
+    if (auto *text = qobject_cast<QPlainTextEdit *>(focus))
+        return !text->isReadOnly();
+    if (auto *combo = qobject_cast<QComboBox *>(focus))
+        return combo->isEditable();
+    return qobject_cast<QAbstractSpinBox *>(focus) != nullptr;
+}
+
 void ZRInfoViewController::removeRepresentedObjectObservers()
 {
     for (const QMetaObject::Connection &connection : d->connections)
@@ -217,6 +252,8 @@ void ZRInfoViewController::removeRepresentedObjectObservers()
 void ZRInfoViewController::teardownBeforeDestruction()
 {
     zqLogDebug(u"#deinit ZRInfoViewController"_s);
+    // The views going with the sidebar move the focus on their way out.
+    disconnect(d->focusWatch);
     removeRepresentedObjectObservers();
     ZqViewController::teardownBeforeDestruction();
 }
@@ -227,6 +264,7 @@ void ZRInfoViewController::handleUpdateView()
     const std::optional<DocumentSchema> document = shownDocument(representedObject(), library);
     if (!document || !d->listedView)
         return;
+    d->rebuildAfterEditing = false;
     ZqListedView::Controllers panels =
         zrInfoPanels(*document, library->settingsShare(), library, zqIsDebug());
     const QPoint origin = d->listedView->scrollOrigin();

@@ -28,6 +28,9 @@ public:
     std::unique_ptr<ZRInfoFooterViewController> footer;
     bool showingHistory = false;
     bool rebuildQueued = false;
+    // A rebuild asked for while the user typed in one of the panels' fields, run once the field is left.
+    bool rebuildAfterEditing = false;
+    QMetaObject::Connection focusWatch;
     ZqNotificationObserver notifications{QStringLiteral("infoSidebar")};
     // While a document is shown: the library's events, its context's changes and its state.
     std::vector<QMetaObject::Connection> connections;

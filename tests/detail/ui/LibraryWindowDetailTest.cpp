@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -198,4 +199,70 @@ TEST_F(LibraryWindowDetailTest, ATitleWithLineBreaksShowsOnOneLineInTheListAndIn
     QTest::keyClicks(field, u"Taxi to the airport"_s);
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(zqGetRecord<DocumentSchema>(moc, taxi.uid())->title(), u"Taxi to the airport"_s);
+}
+
+namespace
+{
+
+// Where the sidebar's panels stand and how far it is scrolled.
+QList<int> stackPlaces(ZqListedView *listed)
+{
+    QList<int> places{listed->scrollArea()->verticalScrollBar()->value()};
+    for (QWidget *panel :
+         listed->documentView()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        places << panel->y() << panel->height();
+    return places;
+}
+
+} // namespace
+
+// An import that marks a duplicate, or a change from another machine, asks every view to refresh while the
+// user may be typing in the sidebar.
+TEST_F(LibraryWindowDetailTest, TheSidebarKeepsTheFieldBeingTypedInAndItsPlaceWhenAskedToRefresh)
+{
+    select(uids[2]);
+    ZqListedView *listed = window.findChild<ZqListedView *>();
+    ASSERT_TRUE(listed);
+    QScrollBar *scroll = listed->scrollArea()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "the sidebar scrolls at 800 pixels";
+    scroll->setValue(scroll->maximum());
+    const QList<int> places = stackPlaces(listed);
+    const std::vector<ZqViewControllerBase *> panels = listed->viewControllers();
+    const auto refresh = [] {
+        ZqNotificationCenter::defaultCenter().post(zq_shouldUpdateView);
+        QTest::qWait(100);
+    };
+
+    auto *gross = window.findChild<QLineEdit *>(u"grossField"_s);
+    ASSERT_TRUE(gross);
+    QTest::mouseClick(gross, Qt::LeftButton);
+    gross->selectAll();
+    QTest::keyClicks(gross, u"119"_s);
+    refresh();
+    ASSERT_EQ(QApplication::focusWidget(), gross);
+    EXPECT_EQ(gross->text(), u"119"_s);
+    EXPECT_EQ(zqGetRecord<DocumentSchema>(moc, uids[2])->gross(), Decimal::fromString(u"1047.00"));
+    QTest::keyClick(gross, Qt::Key_Return);
+    refresh();
+    EXPECT_EQ(QApplication::focusWidget(), gross);
+    EXPECT_EQ(zqGetRecord<DocumentSchema>(moc, uids[2])->gross(), Decimal::fromString(u"119"));
+
+    auto *tags = window.findChild<QLineEdit *>(u"tagsTypingLine"_s);
+    ASSERT_TRUE(tags);
+    QTest::mouseClick(tags, Qt::LeftButton);
+    QTest::keyClicks(tags, u"Off"_s);
+    refresh();
+    ASSERT_EQ(QApplication::focusWidget(), tags);
+    QTest::keyClicks(tags, u"ice"_s);
+    QTest::keyClick(tags, Qt::Key_Return);
+    QTest::qWait(100);
+    EXPECT_EQ(zqGetRecord<DocumentSchema>(moc, uids[2])->zqTagsAsCommaSeparatedString(), u"Office"_s);
+    EXPECT_EQ(QApplication::focusWidget(), tags);
+    EXPECT_EQ(listed->viewControllers(), panels) << "nothing was made again under the user's hands";
+    EXPECT_EQ(stackPlaces(listed), places);
+
+    // Once the user leaves the sidebar, the refresh asked for runs, at the same place.
+    window.findChild<QLineEdit *>(u"searchField"_s)->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed->viewControllers() != panels; }, 2000));
+    EXPECT_EQ(stackPlaces(listed), places);
 }
