@@ -2,6 +2,7 @@
 #include "list/ui/ZRDocumentRowLayout.h"
 
 #include "foundation/StringWhitespace.h"
+#include "foundation/ZRShortDateTransformer.h"
 #include "list/ui/ZRDocumentTableCellView.h"
 
 #include <algorithm>
@@ -43,24 +44,22 @@ ZRDocumentRowLayout ZRDocumentRowLayout::of(const QRect &row, const Texts &texts
     // keeps room for a few words beside it.
     const int columnEnd = ZRDocumentTableCellView::titleX(row, fonts.regular);
     const int minimumTitle = fonts.regular.averageCharWidth() * minimumTitleCharacters;
-    layout.dateOnContactLine = !texts.date.isEmpty() && titleEnd - columnEnd < minimumTitle;
+    const bool narrow = titleEnd - columnEnd < minimumTitle;
+    layout.dateOnContactLine = narrow && !texts.date.isEmpty();
     const QString title = zqSingleLine(texts.title);
     int contactStart = second.left();
+    // Without the column, the title starts at the line's left, with or without a date below.
+    layout.title = span(first, narrow ? first.left() : columnEnd, titleEnd);
     if (layout.dateOnContactLine) {
-        layout.title = span(first, first.left(), titleEnd);
         const int dateWidth = std::min(fonts.small.horizontalAdvance(texts.date), second.width());
         layout.date = span(second, second.left(), second.left() + dateWidth);
         layout.dateText = fitted(fonts.small, texts.date, dateWidth);
         contactStart = std::min(secondEnd, layout.date.right() + 1 + ZRDocumentTableCellView::dateGap);
-    } else {
-        layout.title = span(first, columnEnd, titleEnd);
-        if (!texts.date.isEmpty()) {
-            const int dateEnd = columnEnd - ZRDocumentTableCellView::dateGap;
-            const int dateWidth =
-                std::min(fonts.regular.horizontalAdvance(texts.date), dateEnd - first.left());
-            layout.date = span(first, first.left(), first.left() + dateWidth);
-            layout.dateText = fitted(fonts.regular, texts.date, dateWidth);
-        }
+    } else if (!texts.date.isEmpty()) {
+        const int dateEnd = columnEnd - ZRDocumentTableCellView::dateGap;
+        const int dateWidth = std::min(fonts.regular.horizontalAdvance(texts.date), dateEnd - first.left());
+        layout.date = span(first, first.left(), first.left() + dateWidth);
+        layout.dateText = fitted(fonts.regular, texts.date, dateWidth);
     }
     layout.titleText = fitted(fonts.regular, title, layout.title.width());
 
@@ -82,4 +81,10 @@ ZRDocumentRowLayout ZRDocumentRowLayout::of(const QRect &row, const Texts &texts
     layout.contact = span(second, contactStart, contactEnd);
     layout.contactText = fitted(fonts.small, texts.contact, layout.contact.width());
     return layout;
+}
+
+QString zrListDayText(const QDate &day)
+{
+    static const ZRShortDateTransformer shortDate;
+    return day.isValid() ? shortDate.transformedValue(QDateTime(day, QTime(12, 0))).toString() : QString();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include <QDate>
 #include <QFontMetrics>
 #include <QRect>
 #include <QString>
@@ -48,3 +49,7 @@ struct ZRDocumentRowLayout {
 
     static ZRDocumentRowLayout of(const QRect &row, const Texts &texts, const Fonts &fonts);
 };
+
+// A day as the list and the table show it: the short date of the date fields, with day and month in the
+// library's order, so that a date reads the same in the list as where it is typed. Empty for no day.
+QString zrListDayText(const QDate &day);

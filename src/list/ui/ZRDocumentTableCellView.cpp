@@ -20,7 +20,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
-#include <QLocale>
 #include <QPainter>
 #include <QToolTip>
 
@@ -143,8 +142,7 @@ int ZRDocumentTableCellView::titleX(const QRect &row, const QFontMetrics &metric
 {
     // A late day of a late month in a year of four digits is as wide as a short date gets.
     static const QDate widest(2088, 12, 28);
-    return row.left() + contactX + metrics.horizontalAdvance(QLocale().toString(widest, QLocale::ShortFormat))
-           + dateGap;
+    return row.left() + contactX + metrics.horizontalAdvance(zrListDayText(widest)) + dateGap;
 }
 
 QRect ZRDocumentTableCellView::markRect(const QRect &row, int y)
@@ -223,7 +221,7 @@ ZRDocumentRowLayout ZRDocumentTableCellView::layoutFor(const QStyleOptionViewIte
     const RowFonts fonts = RowFonts::of(option.font);
     return ZRDocumentRowLayout::of(
         option.rect,
-        {day.isValid() ? QLocale().toString(day, QLocale::ShortFormat) : QString(),
+        {zrListDayText(day),
          document.title(),
          amounts.amount,
          document.zqContactTitle().value_or(QString()),

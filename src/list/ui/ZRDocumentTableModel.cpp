@@ -5,11 +5,10 @@
 #include "foundation/ZRDecimalTransformer.h"
 #include "foundation/ZqLocalizedString.h"
 #include "list/ZRDocumentArrayController.h"
+#include "list/ui/ZRDocumentRowLayout.h"
 #include "list/ui/ZRDocumentRowMarks.h"
 #include "list/ui/ZRDocumentTableCellView.h"
 #include "platform/store/FetchedObjectsListModel.h"
-
-#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +30,7 @@ enum Column {
 
 QString dayText(const QDateTime &date)
 {
-    return date.isValid() ? QLocale().toString(date.date(), QLocale::ShortFormat) : QString();
+    return date.isValid() ? zrListDayText(date.date()) : QString();
 }
 
 } // namespace

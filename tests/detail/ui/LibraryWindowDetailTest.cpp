@@ -157,7 +157,7 @@ TEST_F(LibraryWindowDetailTest, AtEightHundredPixelsTheListsTextsStandApartAndLo
         const QString title = layout->titleText;
         EXPECT_TRUE(title.size() > 5 && title.endsWith(u'…') && u"Stationery"_s.startsWith(title.chopped(1)))
             << title.toStdString();
-        EXPECT_EQ(layout->dateText, QLocale().toString(QDate(2026, 11, 15 - row), QLocale::ShortFormat));
+        EXPECT_EQ(layout->dateText, zrListDayText(QDate(2026, 11, 15 - row)));
         EXPECT_EQ(layout->amountText, u"EUR\u00a01,047.00"_s);
         if (row % 2 == 0) {
             EXPECT_TRUE(layout->contactText.startsWith(u"Bolt"_s)) << layout->contactText.toStdString();

@@ -39,8 +39,9 @@ QList<std::pair<QString, QRect>> drawn(const ZRDocumentRowLayout &layout)
 TEST(ZRDocumentRowLayoutTest, NoTwoTextsMeetAtAnyWidthAndANarrowRowMovesTheDateDown)
 {
     const ZRDocumentRowLayout::Fonts fonts = fontsOf(QApplication::font());
-    const ZRDocumentRowLayout::Texts foreign{u"28 Dec 2026"_s,
-                                             u"Stationery and office supplies for the second floor"_s,
+    const ZRDocumentRowLayout::Texts foreign{zrListDayText(QDate(2026, 12, 28)),
+                                             u"Stationery and office supplies for the second floor of the "
+                                             u"building in Market Street"_s,
                                              u"EUR\u00a01,047.00"_s,
                                              u"Bolt Hardware Wholesale"_s,
                                              u"no exchange rate yet"_s,
@@ -75,6 +76,21 @@ TEST(ZRDocumentRowLayoutTest, NoTwoTextsMeetAtAnyWidthAndANarrowRowMovesTheDateD
         EXPECT_TRUE(layout.titleText.endsWith(u'…') && foreign.title.startsWith(layout.titleText.chopped(1)))
             << layout.titleText.toStdString();
     }
+}
+
+TEST(ZRDocumentRowLayoutTest, ANarrowRowWithoutADateGivesItsTitleTheDatesRoomToo)
+{
+    const ZRDocumentRowLayout::Fonts fonts = fontsOf(QApplication::font());
+    const QRect row(0, 0, 190, ZRDocumentTableCellView::rowHeight);
+    const ZRDocumentRowLayout undated =
+        ZRDocumentRowLayout::of(row, {{}, u"Corner Cafe Coffee"_s, u"EUR\u00a03.50"_s, {}, {}, 50}, fonts);
+    const ZRDocumentRowLayout dated = ZRDocumentRowLayout::of(
+        row,
+        {zrListDayText(QDate(2026, 3, 28)), u"Corner Cafe Coffee"_s, u"EUR\u00a03.50"_s, {}, {}, 50},
+        fonts);
+    EXPECT_EQ(undated.title, dated.title);
+    EXPECT_EQ(undated.title.left(), ZRDocumentTableCellView::titleLineRect(row).left());
+    EXPECT_TRUE(undated.titleText.startsWith(u"Corner"_s)) << undated.titleText.toStdString();
 }
 
 TEST(ZRDocumentRowLayoutTest, ATitleWithLineBreaksShowsOnOneLine)

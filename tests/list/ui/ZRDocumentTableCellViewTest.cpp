@@ -4,6 +4,7 @@
 #include "ListTestSupport.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "list/ui/ZRDocumentTableViewController.h"
 #include "model/SettingsSchema.h"
 #include "model/TitleCache.h"
 #include "support/OpenLibraryScope.h"
@@ -186,6 +187,37 @@ TEST_F(ZRDocumentTableCellViewTest, TheMarksAndTitlesKeepTheirPlaceOnTheTitleLin
     ASSERT_FALSE(withoutDate.isNull());
     EXPECT_EQ(withDate.right(), withoutDate.right());
     EXPECT_GT(withoutDate.left(), withDate.left());
+}
+
+// The date fields show and read days in the library's order of day and month; the list and the table show
+// them the same way, whatever the locale's own short date says.
+TEST_F(ZRDocumentTableCellViewTest, TheListAndTheTableShowDaysInTheLibrarysOrder)
+{
+    DocumentSchema december = document(u"December"_s, 1);
+    december.setDate(QDateTime(QDate(2017, 12, 2), QTime(12, 0)));
+    save();
+    ZRDocumentListViewController *list = makeList();
+    show(list, node(u"all"_s));
+    auto *table = makeList<ZRDocumentTableViewController>();
+    show(table, node(u"all"_s));
+    QStringList shown;
+    for (const bool monthFirst : {false, true}) {
+        SCOPED_TRACE(monthFirst ? "month first" : "day first");
+        SettingsSchema::zqSingleton(*moc).setSFeatureDateFormatMDY(monthFirst);
+        save();
+        const QString field = december.dateString();
+        shown << field;
+        const int row = int(titles(list->arrayController()->arrangedDocuments()).indexOf(u"December"_s));
+        ASSERT_GE(row, 0);
+        const std::optional<ZRDocumentRowLayout> layout =
+            list->cellView()->layoutAt(list->tableView()->model()->index(row, 0));
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(layout->dateText, field);
+        const int tableRow =
+            int(titles(table->arrayController()->arrangedDocuments()).indexOf(u"December"_s));
+        EXPECT_EQ(table->tableModel()->index(tableRow, 1).data().toString(), field);
+    }
+    EXPECT_NE(shown[0], shown[1]) << shown[0].toStdString();
 }
 
 TEST_F(ZRDocumentTableCellViewTest, TheRowsOnScreenReadTheirContactsTitlesInOneFetch)
