@@ -92,6 +92,11 @@ inline void deliverFiles(const QString &from, const QString &to)
     QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
+        // A file being written is a hidden temporary until it is whole and renamed into place (a pass that
+        // a delivery started may be writing one now): the sync tool takes the file once it is there.
+        const QString name = QFileInfo(path).fileName();
+        if (name.startsWith(u'.') && name.endsWith(QLatin1String(".tmp")))
+            continue;
         const QString relative = QDir(from).relativeFilePath(path);
         const QString target = QDir(to).filePath(relative);
         if (QFileInfo::exists(target))

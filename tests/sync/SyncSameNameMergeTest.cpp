@@ -12,6 +12,7 @@
 #include "model/ModelPredicates.h"
 #include "model/SettingsSchema.h"
 #include "model/TagsJson.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -260,7 +261,15 @@ TEST(SyncSameNameJoinTest, TheOldestTakesWhatTheOthersHeldExceptWhatMustStay)
     joinedEarlier->setValue(QStringLiteral("deleted_"), true);
     machine.save();
 
+    ZqLogRecorder log;
     const SameNameMergeCounts counts = zqMergeSameNameRecords(main);
+    EXPECT_EQ(
+        log.messages(ZqLogLevel_user,
+                     QStringLiteral("Sync: 2 contacts named \u201cAral\u201d, made on different computers at "
+                                    "once, are one contact now (documents moved to it: 1)."))
+            .size(),
+        1)
+        << log.messages().join(u'\n').toStdString();
     EXPECT_EQ(counts.joined, 1);
     EXPECT_EQ(counts.moved, 2);
     EXPECT_EQ(onNewer->value(QStringLiteral("contact")).toText(), uidOf(oldest));
