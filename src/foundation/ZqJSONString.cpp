@@ -139,23 +139,44 @@ void ZqJsonWrittenMembers::add(const QString &key, ZqJsonValue value)
     if (m_stripNulls) {
         if (value.isNil() || value.isNull())
             return;
-        if (value.isObject() || value.isArray())
+        // Most trees hold nothing to strip: they are written as they are, with no copy.
+        if ((value.isObject() || value.isArray()) && zqHasNils(value))
             value = zqStripNils(value);
     }
     addWritten(key, value);
+}
+
+void ZqJsonWrittenMembers::beginEntry(const QString &key)
+{
+    if (!m_entries.isEmpty())
+        m_out.append(',');
+    zqAppendJSONQuoted(m_out, key);
+    m_out.append(':');
+}
+
+void ZqJsonWrittenMembers::endEntry(qsizetype begin)
+{
+    m_entries.push_back({begin - m_base, m_out.size() - begin});
 }
 
 void ZqJsonWrittenMembers::addWritten(const QString &key, const ZqJsonValue &value)
 {
     if (m_stripNil && value.isNil())
         return;
-    if (!m_entries.isEmpty())
-        m_out.append(',');
-    const qsizetype begin = m_out.size();
-    zqAppendJSONQuoted(m_out, key);
-    m_out.append(':');
+    const qsizetype begin = m_out.size() + (m_entries.isEmpty() ? 0 : 1);
+    beginEntry(key);
     write(m_out, value, m_stripNil);
-    m_entries.push_back({begin - m_base, m_out.size() - begin});
+    endEntry(begin);
+}
+
+void ZqJsonWrittenMembers::addObject(const QString &key, const std::function<void(ZqJsonMembers &)> &fill)
+{
+    const qsizetype begin = m_out.size() + (m_entries.isEmpty() ? 0 : 1);
+    beginEntry(key);
+    ZqJsonWrittenMembers inner(m_out, m_stripNil, m_stripNulls);
+    fill(inner);
+    inner.finish();
+    endEntry(begin);
 }
 
 void ZqJsonWrittenMembers::finish()

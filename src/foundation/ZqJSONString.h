@@ -34,11 +34,15 @@ public:
     ZqJsonWrittenMembers(QByteArray &out, bool stripNil, bool stripNulls = false);
 
     void add(const QString &key, ZqJsonValue value) override;
+    void addObject(const QString &key, const std::function<void(ZqJsonMembers &)> &fill) override;
     // The member as it is, without stripNulls (the writer's own road).
     void addWritten(const QString &key, const ZqJsonValue &value);
     void finish();
 
 private:
+    void beginEntry(const QString &key);
+    void endEntry(qsizetype begin);
+
     QByteArray &m_out;
     bool m_stripNil;
     bool m_stripNulls;

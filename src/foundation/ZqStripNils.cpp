@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqStripNils.h"
 
+#include <algorithm>
+
 ZqJsonValue zqStripNils(const ZqJsonValue &value)
 {
     switch (value.kind()) {
@@ -30,5 +32,22 @@ ZqJsonValue zqStripNils(const ZqJsonValue &value)
     }
     default:
         return value;
+    }
+}
+
+bool zqHasNils(const ZqJsonValue &value)
+{
+    switch (value.kind()) {
+    case ZqJsonValue::Kind::nil:
+    case ZqJsonValue::Kind::null:
+        return true;
+    case ZqJsonValue::Kind::array:
+        return std::any_of(value.array().begin(), value.array().end(), zqHasNils);
+    case ZqJsonValue::Kind::object:
+        return std::any_of(value.object().begin(), value.object().end(), [](const auto &member) {
+            return zqHasNils(member.second);
+        });
+    default:
+        return false;
     }
 }

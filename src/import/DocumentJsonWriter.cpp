@@ -158,66 +158,59 @@ void addDocumentMembers(ZqJsonMembers &members,
                         const ZqDocumentJsonRecords *records = nullptr)
 {
     const bool standard = form == Form::standard;
-    const QDateTime created = document.dateCreated();
-    const ZqJsonValue::Object amounts{
-        {u"net"_s, amountText(document.zqNetNormalized())},
-        {u"gross"_s, amountText(document.amountNormalized())},
-        {u"tax"_s, amountText(document.taxNormalized())},
-        {u"currency"_s, document.defaultCurrencyCode()},
-        {u"exchangeRate"_s, amountText(document.exchangeRate())},
-    };
-    const ZqJsonValue::Object amountsOriginal{
-        {u"net"_s, amountText(document.zqNet())},
-        {u"gross"_s, amountText(document.gross())},
-        {u"tax"_s, amountText(document.tax())},
-        {u"currency"_s, text(document.currencyCode())},
-        {u"taxDetails"_s, taxLines(document.zqTaxDetailsList(), standard)},
-    };
+    // In the order of the keys, the order they are written in: then the writer need not sort them.
+    members.addObject(u"amounts"_s, [&](ZqJsonMembers &amounts) {
+        amounts.add(u"currency"_s, document.defaultCurrencyCode());
+        amounts.add(u"exchangeRate"_s, amountText(document.exchangeRate()));
+        amounts.add(u"gross"_s, amountText(document.amountNormalized()));
+        amounts.add(u"net"_s, amountText(document.zqNetNormalized()));
+        amounts.add(u"tax"_s, amountText(document.taxNormalized()));
+    });
+    members.addObject(u"amountsOriginal"_s, [&](ZqJsonMembers &amounts) {
+        amounts.add(u"currency"_s, text(document.currencyCode()));
+        amounts.add(u"gross"_s, amountText(document.gross()));
+        amounts.add(u"net"_s, amountText(document.zqNet()));
+        amounts.add(u"tax"_s, amountText(document.tax()));
+        amounts.add(u"taxDetails"_s, taxLines(document.zqTaxDetailsList(), standard));
+    });
     const std::optional<QString> asset = document.zqAsset();
     const std::optional<QString> assetOriginal = document.zqAssetOriginal();
-    const std::pair<QString, ZqJsonValue> entries[]{
-        {u"id"_s, uid},
-        {u"exportFileName"_s, document.promisedFileName()},
-        {u"isConfirmed"_s, document.confirmed()},
-        {u"isPaid"_s, document.paymentDate().isValid()},
-        {u"isMarked"_s, document.star()},
-        {u"isCredit"_s, document.credit()},
-        {u"isDocument"_s, document.zqIsDocument()},
-        {u"doctype"_s, text(document.doctype())},
-        {u"title"_s, text(document.title())},
-        {u"reference"_s, text(document.name())},
-        {u"notes"_s, text(document.notes())},
-        {u"text"_s, text(document.content())},
-        {u"via"_s, text(document.via())},
-        {u"category"_s,
-         namedReference(document,
-                        document.category(),
-                        &ZqDocumentJsonRecords::categories,
-                        records,
-                        [&] { return reference(document.zqCategory()); })},
-        {u"contact"_s,
-         namedReference(document,
-                        document.contact(),
-                        &ZqDocumentJsonRecords::contacts,
-                        records,
-                        [&] { return reference(document.zqContact()); })},
-        {u"tags"_s, tagList(document.zqTags(), standard)},
-        {u"date"_s, dateText(document.date().isValid() ? dayStart(document.date()) : QDateTime())},
-        {u"datePayment"_s,
-         dateText(document.paymentDate().isValid() ? dayStart(document.paymentDate()) : QDateTime())},
-        {u"dateAdded"_s, dateText(created.isValid() ? created : QDateTime::currentDateTime())},
-        {u"amounts"_s, amounts},
-        {u"amountsOriginal"_s, amountsOriginal},
-        {u"iban"_s, text(document.iban())},
-        {u"assetUrl"_s, asset ? ZqJsonValue(*asset) : ZqJsonValue()},
-        {u"assetUrlOriginal"_s, assetOriginal ? ZqJsonValue(*assetOriginal) : ZqJsonValue()},
-    };
-    for (const auto &[key, value] : entries)
-        members.add(key, value);
     if (withAssets) {
         members.add(u"asset"_s, assetObject(asset, links(asset, false)));
         members.add(u"assetOriginal"_s, assetObject(assetOriginal, links(assetOriginal, true)));
     }
+    members.add(u"assetUrl"_s, asset ? ZqJsonValue(*asset) : ZqJsonValue());
+    members.add(u"assetUrlOriginal"_s, assetOriginal ? ZqJsonValue(*assetOriginal) : ZqJsonValue());
+    members.add(
+        u"category"_s,
+        namedReference(document, document.category(), &ZqDocumentJsonRecords::categories, records, [&] {
+            return reference(document.zqCategory());
+        }));
+    members.add(u"contact"_s,
+                namedReference(document, document.contact(), &ZqDocumentJsonRecords::contacts, records, [&] {
+                    return reference(document.zqContact());
+                }));
+    const QDateTime date = document.date();
+    members.add(u"date"_s, dateText(date.isValid() ? dayStart(date) : QDateTime()));
+    const QDateTime created = document.dateCreated();
+    members.add(u"dateAdded"_s, dateText(created.isValid() ? created : QDateTime::currentDateTime()));
+    const QDateTime paid = document.paymentDate();
+    members.add(u"datePayment"_s, dateText(paid.isValid() ? dayStart(paid) : QDateTime()));
+    members.add(u"doctype"_s, text(document.doctype()));
+    members.add(u"exportFileName"_s, document.promisedFileName());
+    members.add(u"iban"_s, text(document.iban()));
+    members.add(u"id"_s, uid);
+    members.add(u"isConfirmed"_s, document.confirmed());
+    members.add(u"isCredit"_s, document.credit());
+    members.add(u"isDocument"_s, document.zqIsDocument());
+    members.add(u"isMarked"_s, document.star());
+    members.add(u"isPaid"_s, paid.isValid());
+    members.add(u"notes"_s, text(document.notes()));
+    members.add(u"reference"_s, text(document.name()));
+    members.add(u"tags"_s, tagList(document.zqTags(), standard));
+    members.add(u"text"_s, text(document.content()));
+    members.add(u"title"_s, text(document.title()));
+    members.add(u"via"_s, text(document.via()));
 }
 
 // The members kept in an object, nil and null left out at every depth.
