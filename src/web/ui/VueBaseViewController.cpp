@@ -13,13 +13,11 @@
 #include "web/BridgeValueCoding.h"
 #include "web/PluginBridge.h"
 #include "web/PluginEnv.h"
-#include "web/PluginFiles.h"
 #include "web/PluginTree.h"
 #include "web/WebViewBridge.h"
 #include "web/ZqPluginManager.h"
 #include "web/ui/VueBaseViewControllerPrivate.h"
 
-#include <QFileDialog>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -28,37 +26,6 @@ namespace
 {
 
 const QString bundledStartPage = u"app-http://localhost:8080/index.html"_s;
-
-// Runs the panel as a sheet on the view's window and hands its one file on; none without a window.
-void runPanel(QWidget *view,
-              QFileDialog::AcceptMode mode,
-              const QStringList &mimeTypes,
-              const QString &proposedName,
-              const VueWebContext::FileChoice &done)
-{
-    QWidget *window = view ? view->window() : nullptr;
-    if (!window || !window->isVisible()) {
-        done(std::nullopt);
-        return;
-    }
-    auto *panel = new QFileDialog(window);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setAcceptMode(mode);
-    if (mode == QFileDialog::AcceptOpen) {
-        panel->setFileMode(QFileDialog::ExistingFile);
-        if (!mimeTypes.isEmpty())
-            panel->setMimeTypeFilters(mimeTypes);
-    } else {
-        panel->setFileMode(QFileDialog::AnyFile);
-        panel->selectFile(proposedName);
-    }
-    QObject::connect(panel, &QFileDialog::finished, panel, [panel, done](int result) {
-        const QStringList files = panel->selectedFiles();
-        done(result == QDialog::Accepted && !files.isEmpty() ? std::optional<QString>(files.first())
-                                                             : std::nullopt);
-    });
-    panel->open();
-}
 
 } // namespace
 
@@ -82,24 +49,6 @@ AppRESTRouteTable &VueControllerContext::restRoutes()
 WebViewBridge *VueControllerContext::webBridge() const
 {
     return m_controller ? m_controller->bridge() : nullptr;
-}
-
-void VueControllerContext::chooseFileToOpen(const QStringList &mimeTypes, FileChoice done)
-{
-    runPanel(m_controller ? m_controller->webController() : nullptr,
-             QFileDialog::AcceptOpen,
-             mimeTypes,
-             {},
-             done);
-}
-
-void VueControllerContext::chooseFileToSave(const QString &proposedName, FileChoice done)
-{
-    runPanel(m_controller ? m_controller->webController() : nullptr,
-             QFileDialog::AcceptSave,
-             {},
-             proposedName,
-             done);
 }
 
 VueBaseViewController::VueBaseViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
@@ -213,7 +162,6 @@ void VueBaseViewController::setupWebView()
     if (!manager)
         return;
     manager->setupPlugin(std::make_shared<PluginBridge>(d->context));
-    manager->setupPlugin(std::make_shared<PluginFiles>(d->context));
     manager->setupPlugin(std::make_shared<PluginEnv>(d->context));
     manager->setupPlugin(std::make_shared<PluginTree>(d->context));
 

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QSettings>
 
-// The plug-ins' view of a web-app controller: its library, routes, bridge and file panels.
+// The plug-ins' view of a web-app controller: its library, routes and bridge.
 class VueControllerContext : public VueWebContext
 {
     Q_OBJECT
@@ -20,8 +20,6 @@ public:
     std::shared_ptr<ZRDorvaneLibrary> webLibrary() const override;
     AppRESTRouteTable &restRoutes() override;
     WebViewBridge *webBridge() const override;
-    void chooseFileToOpen(const QStringList &mimeTypes, FileChoice done) override;
-    void chooseFileToSave(const QString &proposedName, FileChoice done) override;
 
 private:
     QPointer<VueBaseViewController> m_controller;

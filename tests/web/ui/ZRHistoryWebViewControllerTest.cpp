@@ -258,9 +258,10 @@ TEST_F(ZRHistoryWebViewControllerTest, OpensOnlyTheShownDocumentsFiles)
     EXPECT_EQ(opened.size(), 1);
 }
 
-// A page of the web app's own origin that turns hostile: it asks /import for a plain copy in the
-// application's temporary folder and "openAsset" for another document's file. Both are refused; what it
-// is allowed (a web link) still works, so the refusals are no accident of a page that does not run.
+// A page of the web app's own origin that turns hostile: it asks the local routes for a plain copy in
+// the application's temporary folder (no route serves files of the disk) and "openAsset" for another
+// document's file. Both are refused; what it is allowed (a web link) still works, so the refusals are no
+// accident of a page that does not run.
 TEST_F(ZRHistoryWebViewControllerTest, AHostilePageOfTheOwnOriginIsRefused)
 {
     const std::optional<QUrl> temporary = zqNewEmptyTempFolder();
