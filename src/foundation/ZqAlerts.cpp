@@ -21,6 +21,12 @@ ZqAlertRoute &handler()
     return current;
 }
 
+std::function<void(const ZqAlert &)> &opener()
+{
+    static std::function<void(const ZqAlert &)> current;
+    return current;
+}
+
 } // namespace
 
 int zqRunAlert(const ZqAlert &alert)
@@ -32,6 +38,20 @@ int zqRunAlert(const ZqAlert &alert)
     // A process without a user interface (a tool, a test without one) cannot ask: nothing is chosen.
     zqLogWarning(u"No alert presenter installed; an alert went unanswered"_s);
     return 0;
+}
+
+void zqOpenAlert(const ZqAlert &alert)
+{
+    if (!handler() && opener()) {
+        opener()(alert);
+        return;
+    }
+    zqRunAlert(alert);
+}
+
+void zqSetAlertOpener(std::function<void(const ZqAlert &)> newOpener)
+{
+    opener() = std::move(newOpener);
 }
 
 void zqSetAlertPresenter(ZqAlertRoute newPresenter)
@@ -51,7 +71,7 @@ void zqShowErrorAlert(const QString &message)
 
 void zqShowAlert(const QString &message, const std::optional<QString> &information)
 {
-    zqRunAlert({ZqAlert::Style::message, message, information, {}});
+    zqOpenAlert({ZqAlert::Style::message, message, information, {}});
 }
 
 bool zqShowConfirmAlert(const QString &message, const std::optional<QString> &information)

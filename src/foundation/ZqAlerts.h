@@ -25,14 +25,21 @@ using ZqAlertRoute = std::function<int(const ZqAlert &)>;
 // below the user interface asks here and never sees a widget; without a presenter installed, an alert
 // is logged and answered 0 (closed without a choice).
 int zqRunAlert(const ZqAlert &alert);
+// Shows an alert that asks nothing and returns at once, the alert staying up over its window.
+void zqOpenAlert(const ZqAlert &alert);
 // The modal dialog that shows alerts, installed at start-up by whoever owns the user interface
 // (foundation/ui/ZqAlertDialog.h). Main thread.
 void zqSetAlertPresenter(ZqAlertRoute presenter);
-// Answers alerts in the presenter's place (tests); an empty handler restores the presenter. Main thread.
+// The same for alerts that ask nothing: it shows them and returns without waiting. Without one, such an
+// alert goes to the presenter. Main thread.
+void zqSetAlertOpener(std::function<void(const ZqAlert &)> opener);
+// Answers alerts in the presenter's and the opener's place (tests); an empty handler restores them. Main
+// thread.
 void zqSetAlertHandler(ZqAlertRoute handler);
 
-// Modal alerts; main thread only, blocking until the user closes them. Work on another thread asks
-// through zqMainSyncResult (foundation/ZqMainSync.h).
+// Modal alerts; main thread only, blocking until the user closes them, except zqShowAlert, which asks
+// nothing and returns at once (zqOpenAlert). Work on another thread asks through zqMainSyncResult
+// (foundation/ZqMainSync.h).
 void zqShowErrorAlert(const QString &message);
 void zqShowAlert(const QString &message, const std::optional<QString> &information = std::nullopt);
 // True exactly when the user chose "OK".

@@ -45,7 +45,7 @@ ZRPrintJob *zrPrintDocuments(QWidget *window,
         job->start();
         return job;
     } catch (const std::exception &error) {
-        zrShowPrintFailure(window, error);
+        zrShowPrintFailure(error);
     }
     return nullptr;
 }

@@ -2,18 +2,19 @@
 #include "print/ui/ZRPrintFailureAlert.h"
 
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 
-#include <QMessageBox>
-
 using namespace Qt::StringLiterals;
 
-void zrShowPrintFailure(QWidget *parent, const std::exception &error)
+void zrShowPrintFailure(const std::exception &error)
 {
     zqLogError(u"#print "_s + zqDescribe(error));
-    if (const auto *userFacing = dynamic_cast<const UserFacingError *>(&error))
-        QMessageBox::warning(parent, userFacing->title(), userFacing->message());
-    else
-        QMessageBox::warning(parent, zqLocalized(u"error.print.title"_s), zqDescribe(error));
+    const auto *userFacing = dynamic_cast<const UserFacingError *>(&error);
+    ZqAlert alert;
+    alert.style = ZqAlert::Style::error;
+    alert.message = userFacing ? userFacing->title() : zqLocalized(u"error.print.title"_s);
+    alert.information = userFacing ? userFacing->message() : zqDescribe(error);
+    zqOpenAlert(alert);
 }

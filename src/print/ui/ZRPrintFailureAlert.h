@@ -3,8 +3,7 @@
 
 #include <exception>
 
-class QWidget;
-
 // Tells the user why a print, report or share could not be made: the error's own title and message, or the
-// printing title with its description. Logged as well. Main thread.
-void zrShowPrintFailure(QWidget *parent, const std::exception &error);
+// printing title with its description, in an alert over the active window that returns at once. Logged
+// as well. Main thread.
+void zrShowPrintFailure(const std::exception &error);

@@ -330,7 +330,7 @@ void ZRReportDialog::writeReport(const QString &path, bool print)
     try {
         folder = std::make_shared<ZRPrintTempFolder>();
     } catch (const std::exception &error) {
-        zrShowPrintFailure(this, error);
+        zrShowPrintFailure(error);
         return;
     }
     const std::shared_ptr<ZRExportLibrary> library = d->library.lock();
@@ -346,7 +346,7 @@ void ZRReportDialog::writeReport(const QString &path, bool print)
     if (!attached.isEmpty() && !d->reader && context)
         d->reader = context->makePrivateChild();
     if (!attached.isEmpty() && !d->reader) {
-        zrShowPrintFailure(this, ZRPrintError(ZRPrintError::Case::unreadable));
+        zrShowPrintFailure(ZRPrintError(ZRPrintError::Case::unreadable));
         return;
     }
     const QString target = print ? folder->newPdfPath() : path;

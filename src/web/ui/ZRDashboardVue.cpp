@@ -361,7 +361,7 @@ void ZRDashboardVue::writePdf(const QString &path, const QByteArray &pdf)
         const QString reason = file.errorString();
         zqLogWarning(u"#web The dashboard's PDF could not be saved: "_s + reason);
         Q_EMIT dashboardPdfSaved({});
-        // Last: the alert waits for the user, and this view may be gone when it returns.
+        // Last, and without waiting: the alert stays up over the window, which may go meanwhile.
         zqShowAlert(zqLocalized(u"dashboard.saveAsPdfFailed"_s), reason);
         return;
     }

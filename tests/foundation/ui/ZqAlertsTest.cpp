@@ -2,9 +2,12 @@
 #include "foundation/ZqAlerts.h"
 
 #include "foundation/ui/ZqAlertDialog.h"
+#include "support/NestedLoopProbe.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -81,6 +84,8 @@ TEST(ZqAlertsTest, AlertsGoToTheInstalledPresenterAndWithoutOneAreAnsweredNothin
         presented.push_back(alert.message);
         return zqAlertFirstButtonResponse;
     });
+    // Without an opener, alerts that ask nothing go to the presenter too.
+    zqSetAlertOpener({});
     EXPECT_TRUE(zqShowConfirmAlert(QStringLiteral("Replace?")));
     {
         // A test's handler answers in the presenter's place, and gives it back when cleared.
@@ -89,10 +94,37 @@ TEST(ZqAlertsTest, AlertsGoToTheInstalledPresenterAndWithoutOneAreAnsweredNothin
     }
     zqShowAlert(QStringLiteral("Done"));
     EXPECT_EQ(presented, (std::vector<QString>{QStringLiteral("Replace?"), QStringLiteral("Done")}));
+    // With one, they go to it, and the questions still to the presenter.
+    std::vector<QString> opened;
+    zqSetAlertOpener([&opened](const ZqAlert &alert) { opened.push_back(alert.message); });
+    zqShowAlert(QStringLiteral("Saved"));
+    EXPECT_TRUE(zqShowConfirmAlert(QStringLiteral("Keep?")));
+    EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("Saved")});
+    EXPECT_EQ(presented.back(), QStringLiteral("Keep?"));
 
     zqSetAlertPresenter({});
     ZqLogRecorder log;
     EXPECT_FALSE(zqShowConfirmAlert(QStringLiteral("Replace?")));
     EXPECT_EQ(log.messages(ZqLogLevel_warning, QStringLiteral("No alert presenter")).size(), 1);
     zqInstallAlertDialog();
+}
+
+// An alert that asks nothing opens over its window and returns before any event is served: no loop of
+// its own runs, in which the window behind it could go. It goes with its window.
+TEST(ZqAlertsTest, AnAlertThatAsksNothingReturnsAtOnceAndGoesWithItsWindow)
+{
+    auto *window = new QWidget;
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_FALSE(
+        zqServesEventsDuring([] { zqShowAlert(QStringLiteral("Saved"), QStringLiteral("In Documents")); }));
+    QPointer<QMessageBox> box = window->findChild<QMessageBox *>();
+    ASSERT_FALSE(box.isNull());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->text(), QStringLiteral("Saved"));
+    EXPECT_EQ(box->informativeText(), QStringLiteral("In Documents"));
+    delete window;
+    EXPECT_TRUE(box.isNull());
 }

@@ -26,6 +26,17 @@ namespace
 class ZRReportDialogTest : public ExportFixture
 {
 protected:
+    void TearDown() override { zqSetAlertHandler({}); }
+
+    // Alerts are answered from now on, their messages kept in alerts, instead of shown.
+    void recordAlerts()
+    {
+        zqSetAlertHandler([this](const ZqAlert &alert) {
+            alerts << alert.message;
+            return 0;
+        });
+    }
+
     QList<DocumentSchema> documents(int count)
     {
         QList<DocumentSchema> made;
@@ -48,6 +59,8 @@ protected:
         EXPECT_TRUE(saved.wait(30000));
         return saved.isEmpty() ? u"not saved"_s : saved.first().at(1).toString();
     }
+
+    QStringList alerts;
 
     static void waitForLayout(ZRReportDialog &dialog)
     {
@@ -135,11 +148,7 @@ TEST_F(ZRReportDialogTest, FormattedAttachmentsAreMadeOnTheWorker)
 // waits for nothing else, and nothing is written or shown.
 TEST_F(ZRReportDialogTest, AttachmentsStopWhenTheDialogGoes)
 {
-    QStringList alerts;
-    zqSetAlertHandler([&](const ZqAlert &alert) {
-        alerts << alert.message;
-        return 0;
-    });
+    recordAlerts();
     QList<DocumentSchema> shown = documents(40);
     for (DocumentSchema &document : shown)
         attachPdf(document, 1);
@@ -159,7 +168,6 @@ TEST_F(ZRReportDialogTest, AttachmentsStopWhenTheDialogGoes)
         EXPECT_FALSE(QFileInfo::exists(file));
     }
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
-    zqSetAlertHandler({});
 }
 
 TEST_F(ZRReportDialogTest, PrintAskedBeforeTheLayoutWaitsForItAndCleansUpWhenCancelled)
@@ -186,11 +194,7 @@ TEST_F(ZRReportDialogTest, PrintAskedBeforeTheLayoutWaitsForItAndCleansUpWhenCan
 // written with the others, and an alert names how many are missing.
 TEST_F(ZRReportDialogTest, AnUnreadableAttachmentIsNamedInAnAlert)
 {
-    QStringList alerts;
-    zqSetAlertHandler([&](const ZqAlert &alert) {
-        alerts << alert.message;
-        return 0;
-    });
+    recordAlerts();
     QList<DocumentSchema> withFiles = documents(2);
     attachPdf(withFiles[0], 2);
     withFiles[1].setAsset(u"asset:///missing.pdf?d=0000"_s);
@@ -198,7 +202,6 @@ TEST_F(ZRReportDialogTest, AnUnreadableAttachmentIsNamedInAnAlert)
     EXPECT_EQ(saveAttached(withFiles, file), QString());
     EXPECT_EQ(PdfDocument(file).pageCount(), 1 + 2);
     EXPECT_EQ(alerts, QStringList{zqLocalizedFormat(u"report.attachmentsMissing"_s, {1})});
-    zqSetAlertHandler({});
 }
 
 // The save panel is a sheet answered later; the sheet's window may go while it is up.
