@@ -153,8 +153,10 @@ public:
     std::unique_ptr<ZRNoLibraryWindow> noLibraryWindow;
 };
 
-// How a step leaves what it opened.
-enum class WayOut { escape, returnKey, focusElsewhere };
+// How a step leaves what it opened. libraryClosesBehind: while the first dialog is up, another library is
+// opened, as a file opened from the desktop asks, which closes the open one and its window behind the
+// dialog; what is still up is then answered with Escape.
+enum class WayOut { escape, returnKey, focusElsewhere, libraryClosesBehind };
 
 const char *wayName(WayOut way)
 {
@@ -165,6 +167,8 @@ const char *wayName(WayOut way)
         return "Return";
     case WayOut::focusElsewhere:
         return "focus elsewhere, then Escape";
+    case WayOut::libraryClosesBehind:
+        return "the library closes behind it, then Escape";
     }
     return "";
 }
@@ -174,8 +178,9 @@ const char *wayName(WayOut way)
 class DialogDriver : public QObject
 {
 public:
-    explicit DialogDriver(WayOut way)
+    explicit DialogDriver(WayOut way, std::function<void()> closeLibrary = {})
         : m_way(way)
+        , m_closeLibrary(std::move(closeLibrary))
     {
         auto *timer = new QTimer(this);
         timer->setInterval(30);
@@ -205,6 +210,12 @@ private:
         ++m_answers;
         const bool fresh = dialog != m_dialog;
         m_dialog = dialog;
+        if (m_way == WayOut::libraryClosesBehind && m_closeLibrary) {
+            // From a call of its own, as the running application takes a file opened from the desktop:
+            // inside the dialog's loop when it runs one.
+            QTimer::singleShot(0, qApp, std::exchange(m_closeLibrary, {}));
+            return;
+        }
         if (m_way == WayOut::focusElsewhere && fresh) {
             // The user clicks another window of the application, nothing keeps the focus, and a modifier
             // key is pressed there.
@@ -246,6 +257,7 @@ private:
     }
 
     WayOut m_way;
+    std::function<void()> m_closeLibrary;
     QPointer<QWidget> m_dialog;
     int m_answers = 0;
     bool m_sawDialog = false;
@@ -409,9 +421,12 @@ protected:
 
     // One step: the trigger, then whatever it opened answered the given way. Answers whether a dialog
     // came up.
-    bool step(ApplicationRun &run, WayOut way, const std::function<void()> &trigger)
+    bool step(ApplicationRun &run,
+              WayOut way,
+              const std::function<void()> &trigger,
+              std::function<void()> closeLibrary = {})
     {
-        DialogDriver driver(way);
+        DialogDriver driver(way, std::move(closeLibrary));
         trigger();
         // Settled for a while: a dialog may follow a dialog, or an opening a dialog.
         int calm = 0;
@@ -435,6 +450,13 @@ protected:
         ASSERT_FALSE(items.isEmpty());
         QStringList quit;
         int dialogSteps = 0;
+        QList<WayOut> ways{WayOut::escape, WayOut::returnKey, WayOut::focusElsewhere};
+        // The other library opens in the place of the walked one, closing it behind the dialog.
+        const QUrl other = state == LibraryState::withDocuments ? m_empty : m_filled;
+        if (state != LibraryState::none)
+            ways.append(WayOut::libraryClosesBehind);
+        const auto closeLibrary = [&run, other] { run.delegate->openLibrary(other); };
+        int closedBehind = 0;
         for (const QStringList &path : items) {
             QAction *probe = findItem(run.mainWindow()->menuBar(), path);
             ASSERT_NE(probe, nullptr);
@@ -442,33 +464,51 @@ protected:
                 quit = path;
                 continue;
             }
-            for (WayOut way : {WayOut::escape, WayOut::returnKey, WayOut::focusElsewhere}) {
+            for (WayOut way : std::as_const(ways)) {
                 SCOPED_TRACE(path.join(u" > "_s).toStdString() + " / " + wayName(way));
                 restore(run, state);
                 QAction *item = findItem(run.mainWindow()->menuBar(), path);
                 if (!item || !item->isEnabled() || !item->isVisible())
                     break;
                 // A step that opens nothing is the same whatever the way out.
-                if (!step(run, way, [item] { item->trigger(); }))
+                if (!step(
+                        run,
+                        way,
+                        [item] { item->trigger(); },
+                        closeLibrary))
                     break;
                 ++dialogSteps;
+                if (way == WayOut::libraryClosesBehind) {
+                    ++closedBehind;
+                    EXPECT_TRUE(run.openLibrary() && run.openLibrary()->fileURL() == other)
+                        << "the other library did not open in the walked one's place";
+                }
             }
         }
         for (QKeySequence::StandardKey key : standardKeys()) {
-            for (WayOut way : {WayOut::escape, WayOut::returnKey, WayOut::focusElsewhere}) {
+            for (WayOut way : std::as_const(ways)) {
                 SCOPED_TRACE(QKeySequence(key).toString().toStdString() + " / " + wayName(way));
                 restore(run, state);
                 QWidget *target =
                     QApplication::focusWidget() ? QApplication::focusWidget() : run.mainWindow();
                 const QKeySequence keys(key);
-                if (keys.isEmpty() || !step(run, way, [target, keys] { QTest::keySequence(target, keys); }))
+                if (keys.isEmpty()
+                    || !step(
+                        run,
+                        way,
+                        [target, keys] { QTest::keySequence(target, keys); },
+                        closeLibrary))
                     break;
                 ++dialogSteps;
             }
         }
 
         // Open Library and New Library come up in every state, by their items and their keys.
-        EXPECT_GE(dialogSteps, 4 * 3);
+        EXPECT_GE(dialogSteps, 4 * ways.size());
+        // The library closes behind those and behind the dialogs of its own items (Export, Print).
+        if (state != LibraryState::none) {
+            EXPECT_GE(closedBehind, 4);
+        }
 
         // Quit ends the event loop after closing the libraries.
         ASSERT_FALSE(quit.isEmpty());
