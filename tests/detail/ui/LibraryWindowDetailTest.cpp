@@ -7,6 +7,7 @@
 #include "foundation/ZqNotificationNames.h"
 #include "library/LibraryFixture.h"
 #include "library/ZRLibraryDocumentEvents.h"
+#include "list/ui/RowLayoutChecks.h"
 #include "list/ui/ZRDocumentListFactory.h"
 #include "list/ui/ZRDocumentTableCellView.h"
 #include "model/ContactSchema.h"
@@ -113,21 +114,6 @@ protected:
     QStringList uids;
 };
 
-// The texts of a row that it draws, each with the place it draws it.
-QList<std::pair<QString, QRect>> drawnTexts(const ZRDocumentRowLayout &layout)
-{
-    QList<std::pair<QString, QRect>> texts;
-    for (const auto &[text, rect] : {std::pair{layout.dateText, layout.date},
-                                     std::pair{layout.titleText, layout.title},
-                                     std::pair{layout.amountText, layout.amount},
-                                     std::pair{layout.contactText, layout.contact},
-                                     std::pair{layout.originalText, layout.original}}) {
-        if (!text.isEmpty())
-            texts.append({text, rect});
-    }
-    return texts;
-}
-
 } // namespace
 
 TEST_F(LibraryWindowDetailTest, AtEightHundredPixelsTheListsTextsStandApartAndLongTitlesAreElided)
@@ -146,13 +132,7 @@ TEST_F(LibraryWindowDetailTest, AtEightHundredPixelsTheListsTextsStandApartAndLo
         const std::optional<ZRDocumentRowLayout> layout = cells->layoutAt(index);
         ASSERT_TRUE(layout);
         const QRect rowRect = list->visualRect(index);
-        const QList<std::pair<QString, QRect>> texts = drawnTexts(*layout);
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            EXPECT_TRUE(rowRect.contains(texts[i].second)) << texts[i].first.toStdString();
-            for (qsizetype j = i + 1; j < texts.size(); ++j)
-                EXPECT_FALSE(texts[i].second.intersects(texts[j].second))
-                    << texts[i].first.toStdString() << " over " << texts[j].first.toStdString();
-        }
+        expectRowTextsApart(*layout, rowRect);
         // The title shows its start and says that it goes on; the date and the amount show whole.
         const QString title = layout->titleText;
         EXPECT_TRUE(title.size() > 5 && title.endsWith(u'…') && u"Stationery"_s.startsWith(title.chopped(1)))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "list/ui/ZRDocumentRowLayout.h"
 
+#include "RowLayoutChecks.h"
 #include "list/ui/ZRDocumentTableCellView.h"
 
 #include <QApplication>
@@ -19,21 +20,6 @@ ZRDocumentRowLayout::Fonts fontsOf(const QFont &font)
     QFont small = font;
     small.setPointSizeF(font.pointSizeF() * 0.85);
     return {QFontMetrics(font), QFontMetrics(bold), QFontMetrics(small)};
-}
-
-// What a row draws, each text with its place.
-QList<std::pair<QString, QRect>> drawn(const ZRDocumentRowLayout &layout)
-{
-    QList<std::pair<QString, QRect>> texts;
-    for (const auto &[text, rect] : {std::pair{layout.dateText, layout.date},
-                                     std::pair{layout.titleText, layout.title},
-                                     std::pair{layout.amountText, layout.amount},
-                                     std::pair{layout.contactText, layout.contact},
-                                     std::pair{layout.originalText, layout.original}}) {
-        if (!text.isEmpty())
-            texts.append({text, rect});
-    }
-    return texts;
 }
 
 TEST(ZRDocumentRowLayoutTest, NoTwoTextsMeetAtAnyWidthAndANarrowRowMovesTheDateDown)
@@ -60,13 +46,7 @@ TEST(ZRDocumentRowLayoutTest, NoTwoTextsMeetAtAnyWidthAndANarrowRowMovesTheDateD
         texts.contactWidth = c.width - 140;
         const ZRDocumentRowLayout layout = ZRDocumentRowLayout::of(row, texts, fonts);
         EXPECT_EQ(layout.dateOnContactLine, c.dateDown);
-        const QList<std::pair<QString, QRect>> shown = drawn(layout);
-        for (qsizetype i = 0; i < shown.size(); ++i) {
-            EXPECT_TRUE(row.contains(shown[i].second)) << shown[i].first.toStdString();
-            for (qsizetype j = i + 1; j < shown.size(); ++j)
-                EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
-                    << shown[i].first.toStdString() << " meets " << shown[j].first.toStdString();
-        }
+        expectRowTextsApart(layout, row);
         // From the width of a list beside the detail in a window 800 pixels wide, the amount and the date
         // show whole, and the long title shows its start and an ellipsis.
         if (c.width < 190)
