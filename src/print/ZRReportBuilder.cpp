@@ -40,11 +40,15 @@ QVariantMap ZRReportBuilder::documentRow(const DocumentSchema &document,
                                          const QList<Decimal> &taxRates,
                                          const QStringList &ids)
 {
-    const QVariantMap cells = ColumnsConfigExportHelper::valuesFor(document, sign, taxRates);
+    // Only the columns shown are read, each once.
+    ColumnsConfigExportHelper::RowFacts facts;
     QVariantMap row;
     row.insert(u"type"_s, u"row"_s);
     for (const QString &id : ids) {
-        QVariant value = cells.value(id);
+        QVariant value = ColumnsConfigExportHelper::valueOf(document,
+                                                            ColumnsConfigExportHelper::columnOf(id, taxRates),
+                                                            sign,
+                                                            facts);
         // The export's cells carry the rate as its plain text; the report shows it with five digits.
         if (id == u"exchangeRate"_s && value.typeId() == QMetaType::QString && !value.toString().isEmpty()) {
             if (const std::optional<Decimal> rate = ZRDecimalTransformer::parseLenient(value))
