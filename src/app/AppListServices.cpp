@@ -4,6 +4,7 @@
 #include "export/ZqShowInFileManager.h"
 #include "foundation/ui/ZqOpenURL.h"
 #include "import/ZRDragMimeData.h"
+#include "library/ZRDorvaneLibrary.h"
 #include "list/ui/ZRDocumentListViewController.h"
 
 #include <QClipboard>
@@ -15,13 +16,14 @@ void zrInstallListServices()
     // written or the drag ends.
     ZRDocumentListViewController::setDocumentsWriter([](QClipboard *clipboard,
                                                         const QList<DocumentSchema> &documents,
-                                                        const std::shared_ptr<ZRDorvaneLibrary> &library) {
-        if (library)
+                                                        const std::shared_ptr<ZRLibraryRecords> &records) {
+        // The drag data names files through the whole library document; the application sees it.
+        if (const auto library = std::dynamic_pointer_cast<ZRDorvaneLibrary>(records))
             clipboard->setMimeData(new ZRDragMimeData(library, documents));
     });
     ZRDocumentListViewController::setDocumentsDragData(
-        [](const QList<DocumentSchema> &documents, const std::shared_ptr<ZRDorvaneLibrary> &library) {
-            return new ZRDragMimeData(library, documents);
+        [](const QList<DocumentSchema> &documents, const std::shared_ptr<ZRLibraryRecords> &records) {
+            return new ZRDragMimeData(std::dynamic_pointer_cast<ZRDorvaneLibrary>(records), documents);
         });
     ZRDocumentListViewController::setFilesRevealer([](const QList<QUrl> &files) {
         QStringList paths;

@@ -34,7 +34,7 @@ void zrInstallPrintServices()
         actions,
         [](const QString &action,
            const QList<DocumentSchema> &documents,
-           const std::shared_ptr<ZRDorvaneLibrary> &library,
+           const std::shared_ptr<ZRLibraryRecords> &library,
            QWidget *anchor) {
             QWidget *window = anchor ? anchor->window() : nullptr;
             if (action == ZqAction::doShare) {

@@ -5,14 +5,14 @@
 
 #include <memory>
 
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 
 // The export's view of an open library document, held weakly: once the library has gone, it answers no
 // records, no context and the default currency. Main thread.
 class ZRDorvaneExportLibrary : public ZRExportLibrary
 {
 public:
-    explicit ZRDorvaneExportLibrary(std::weak_ptr<ZRDorvaneLibrary> library);
+    explicit ZRDorvaneExportLibrary(std::weak_ptr<ZRLibraryRecords> library);
 
     std::optional<LocalSchema> settingsLocal() override;
     std::optional<SettingsSchema> settingsShare() override;
@@ -22,5 +22,5 @@ public:
     QString displayName() const override;
 
 private:
-    std::weak_ptr<ZRDorvaneLibrary> m_library;
+    std::weak_ptr<ZRLibraryRecords> m_library;
 };

@@ -31,6 +31,11 @@ std::shared_ptr<ZRDorvaneLibrary> currentLibrary()
     return library;
 }
 
+std::shared_ptr<ZRLibraryRecords> currentLibraryRecords()
+{
+    return currentLibrary();
+}
+
 void zqRegisterCurrentLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library)
 {
     registry().set(library);

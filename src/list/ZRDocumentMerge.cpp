@@ -4,7 +4,9 @@
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqQueuedReport.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "foundation/ZqReleaseOnMainThread.h"
+#include "library/ZRLibraryRecords.h"
+#include "library/ZRLibraryWorkers.h"
 #include "library/ZqLibraryImport.h"
 #include "model/AssetInfo.h"
 #include "model/CoreDataContext.h"
@@ -50,7 +52,7 @@ void removeAssetFile(const QString &reference)
 {
     const std::optional<AssetInfo> info = assetInfoFromAssetUrl(reference);
     const std::shared_ptr<ZqDocumentLibrary> library = zqCurrentDocumentLibrary();
-    auto *dorvane = dynamic_cast<ZRDorvaneLibrary *>(library.get());
+    auto *dorvane = dynamic_cast<ZRLibraryWorkers *>(library.get());
     if (!info || !dorvane)
         return;
     const std::optional<QStringList> components = dorvane->assetFilePath(info->clientId, info->index);
@@ -181,31 +183,31 @@ ZRMergeResult zrMergeDocuments(ManagedObjectContext &context,
     return result;
 }
 
-bool zrQueueMerge(const std::shared_ptr<ZRDorvaneLibrary> &library,
+bool zrQueueMerge(const std::shared_ptr<ZRLibraryRecords> &library,
                   const QString &targetUid,
                   const QStringList &sourceUids,
                   QObject *context,
                   std::function<void(ZRMergeResult)> done)
 {
     ZqLibraryImport *imports = library ? library->importModule() : nullptr;
-    if (!imports)
+    const std::shared_ptr<ZRLibraryWorkers> workers = library ? library->workers() : nullptr;
+    if (!imports || !workers)
         return false;
-    const std::weak_ptr<ZRDorvaneLibrary> weak = library;
+    const std::weak_ptr<ZRLibraryWorkers> weak = workers;
     const QPointer<QObject> receiver(context);
     return imports->addLibraryOperation([weak, targetUid, sourceUids, receiver, done] {
-        const auto report = [receiver, done](ZRMergeResult result) {
-            zqReportQueued(receiver, done, result);
-        };
-        const std::shared_ptr<ZRDorvaneLibrary> strong = weak.lock();
-        const LibraryState state = strong ? strong->libraryState() : LibraryState::closed;
-        const std::shared_ptr<ManagedObjectContext> moc = strong ? strong->moc() : nullptr;
-        if (!moc || state == LibraryState::closing || state == LibraryState::closed) {
+        std::shared_ptr<ZRLibraryWorkers> strong = weak.lock();
+        // A worker context only while the library is ready; the merge never touches the main one itself.
+        std::shared_ptr<ManagedObjectContext> privateContext = strong ? strong->makeWorkerContext() : nullptr;
+        ZRMergeResult result = ZRMergeResult::libraryGone;
+        if (privateContext) {
+            privateContext->setMergePolicy(ManagedObjectContext::MergePolicy::propertyObjectTrump);
+            result = zrMergeDocuments(*privateContext, targetUid, sourceUids);
+        } else {
             zqLogWarning(u"merge.noMOC"_s);
-            report(ZRMergeResult::libraryGone);
-            return;
         }
-        const std::unique_ptr<ManagedObjectContext> privateContext = zqMakePrivateContext(*moc);
-        privateContext->setMergePolicy(ManagedObjectContext::MergePolicy::propertyObjectTrump);
-        report(zrMergeDocuments(*privateContext, targetUid, sourceUids));
+        privateContext.reset();
+        zqReleaseOnMainThread(std::move(strong));
+        zqReportQueued(receiver, done, result);
     });
 }

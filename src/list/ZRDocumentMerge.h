@@ -9,7 +9,7 @@
 
 class ManagedObjectContext;
 class QObject;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 
 // How a merge ended: merged, or stopped before the documents changed (the reason is in the log).
 enum class ZRMergeResult { merged, libraryGone, targetNotFound, sourceNotFound, unreadablePdf, storeFailed };
@@ -26,7 +26,7 @@ ZRMergeResult zrMergeDocuments(ManagedObjectContext &context,
 // Queues the merge on the library's import queue, so that it waits for the imports queued before it; done
 // runs on the main thread with the result unless the context object is gone. False when the library has
 // no import module to queue on.
-bool zrQueueMerge(const std::shared_ptr<ZRDorvaneLibrary> &library,
+bool zrQueueMerge(const std::shared_ptr<ZRLibraryRecords> &library,
                   const QString &targetUid,
                   const QStringList &sourceUids,
                   QObject *context,

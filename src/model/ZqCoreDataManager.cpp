@@ -65,6 +65,30 @@ void ZqCoreDataManager::run(const std::function<void(ManagedObjectContext &)> &b
     }
 }
 
+std::shared_ptr<ManagedObjectContext> ZqCoreDataManager::makeWorkerContext()
+{
+    if (m_closed)
+        return nullptr;
+    // Counted first and the flag tested again, as run() does: a context the closing does not wait for
+    // must never be made.
+    ++m_atomicCounter;
+    if (m_closed) {
+        bodyEnded();
+        return nullptr;
+    }
+    std::unique_ptr<ManagedObjectContext> child;
+    try {
+        child = m_moc->makePrivateChild();
+    } catch (...) {
+        bodyEnded();
+        throw;
+    }
+    return {child.release(), [this](ManagedObjectContext *context) {
+                delete context;
+                bodyEnded();
+            }};
+}
+
 void ZqCoreDataManager::bodyEnded()
 {
     const std::lock_guard lock(m_idleMutex);

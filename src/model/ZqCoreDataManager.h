@@ -48,6 +48,11 @@ public:
         }
     }
 
+    // A new private child of the main-queue context for work on another thread, counted like a running
+    // body until the last reference to it goes (so that the closing waits for it, and keeps the manager
+    // and the main context while one is left); null once the manager is closed. Any thread.
+    std::shared_ptr<ManagedObjectContext> makeWorkerContext();
+
     // Refuses every body from now on; bodies already running go on. Never undone.
     void close() { m_closed = true; }
 

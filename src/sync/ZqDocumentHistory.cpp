@@ -5,7 +5,7 @@
 #include "foundation/ZqAnyCodable.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqMainSync.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "library/ZqStorage.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
@@ -283,21 +283,22 @@ SyncHistoryInfo ZqDocumentHistory::loadRawHistory(const QString &uid,
 }
 
 void ZqDocumentHistory::loadRawHistory(const QString &uid,
-                                       const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                       const std::shared_ptr<ZRLibraryRecords> &library,
                                        Done done) const
 {
     const auto sync = library ? std::dynamic_pointer_cast<ZqSyncManager>(library->syncEngine()) : nullptr;
     const std::shared_ptr<ZqStorage> storage = library ? library->storage() : nullptr;
-    const auto finish = [](std::shared_ptr<ZRDorvaneLibrary> library, DocumentHistoryLines lines, Done done) {
+    const auto finish = [](std::shared_ptr<ZRLibraryRecords> library, DocumentHistoryLines lines, Done done) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [library = std::move(library), lines = std::move(lines), done = std::move(done)] {
-                // The library may have closed meanwhile: its context is gone then.
-                done(resolve(lines, library && lines.available ? library->moc().get() : nullptr));
+                // The library may be closing meanwhile (its closing serves posted work like this) or closed:
+                // its context is read only while it is ready.
+                done(resolve(lines, library && lines.available ? library->safeMOC() : nullptr));
             },
             Qt::QueuedConnection);
     };
-    if (!sync || !storage || !library->moc()) {
+    if (!sync || !storage || !library->safeMOC()) {
         DocumentHistoryLines unavailable;
         unavailable.uid = uid;
         finish(library, std::move(unavailable), std::move(done));

@@ -15,7 +15,7 @@
 
 class ManagedObjectContext;
 class SyncTransactionCache;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZqStorage;
 class ZqSyncManager;
 
@@ -92,7 +92,7 @@ public:
     // The history of the record in the library: the status slice now, the files on a worker thread, the
     // records and `done` on the main thread, which never waits for the worker. Any thread.
     void loadRawHistory(const QString &uid,
-                        const std::shared_ptr<ZRDorvaneLibrary> &library,
+                        const std::shared_ptr<ZRLibraryRecords> &library,
                         Done done) const;
 
     const SyncTransactionCache &cache() const;

@@ -3,7 +3,9 @@
 
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqMainSync.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "foundation/ZqReleaseOnMainThread.h"
+#include "library/ZRLibraryRecords.h"
+#include "library/ZRLibraryWorkers.h"
 #include "model/BaseSchema.h"
 #include "model/ModelPredicates.h"
 #include "model/RecordLookup.h"
@@ -58,16 +60,17 @@ void PluginBridge::setupPlugin()
 void PluginBridge::handleAllRequest(const std::shared_ptr<AppRESTOperation> &operation)
 {
     // Only the library is looked up on the main thread; fetching and writing a library of 100,000 records
-    // happen here, on the REST queue, in a private child context, so the window stays responsive.
-    std::shared_ptr<ZRDorvaneLibrary> library = zqMainSync([this]() -> std::shared_ptr<ZRDorvaneLibrary> {
+    // happen here, on the REST queue, in a worker context, so the window stays responsive. The closing
+    // waits for that context, and a library that is not ready hands out none.
+    std::shared_ptr<ZRLibraryWorkers> library = zqMainSync([this]() -> std::shared_ptr<ZRLibraryWorkers> {
         VueWebContext *context = this->context();
-        return context ? context->webLibrary() : nullptr;
+        const std::shared_ptr<ZRLibraryRecords> records = context ? context->webLibrary() : nullptr;
+        return records ? records->workers() : nullptr;
     });
-    std::shared_ptr<ManagedObjectContext> moc = library ? library->moc() : nullptr;
+    std::shared_ptr<ManagedObjectContext> snapshot = library ? library->makeWorkerContext() : nullptr;
     WebRecordArrayWriter writer;
     bool failed = false;
-    if (moc) {
-        std::unique_ptr<ManagedObjectContext> snapshot = moc->makePrivateChild();
+    if (snapshot) {
         snapshot->performAndWait([&] {
             const std::optional<QList<ManagedObject *>> records = m_fetch(*snapshot, zqPredicateNotDeleted());
             if (!records) {
@@ -80,14 +83,10 @@ void PluginBridge::handleAllRequest(const std::shared_ptr<AppRESTOperation> &ope
                 writer.append(record);
             }
         });
-        // The child must go before its parent, which this thread may hold last.
         snapshot.reset();
     }
-    // The library and its main context belong to the main thread and are released there.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [library = std::move(library), moc = std::move(moc)] {},
-        Qt::QueuedConnection);
+    // The library belongs to the main thread and is released there.
+    zqReleaseOnMainThread(std::move(library));
     if (operation->isCancelled())
         return;
     if (failed) {
@@ -112,7 +111,7 @@ void PluginBridge::handleUpdatesRequest(const std::shared_ptr<AppRESTOperation> 
 std::optional<QByteArray> PluginBridge::takeUpdates()
 {
     VueWebContext *context = this->context();
-    const std::shared_ptr<ZRDorvaneLibrary> library = context ? context->webLibrary() : nullptr;
+    const std::shared_ptr<ZRLibraryRecords> library = context ? context->webLibrary() : nullptr;
     const std::shared_ptr<ManagedObjectContext> moc = library ? library->moc() : nullptr;
     WebRecordArrayWriter writer;
     if (!moc)

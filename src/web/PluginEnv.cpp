@@ -3,7 +3,8 @@
 
 #include "foundation/ZqJSONSerialization.h"
 #include "foundation/ZqLogger.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
+#include "library/ZRLibraryWorkers.h"
 #include "library/ZqLibrarySyncState.h"
 #include "model/SettingsSchema.h"
 #include "model/ZqDevice.h"
@@ -72,11 +73,12 @@ BridgeEnvResponse PluginEnv::makeEnvResponse() const
 {
     const QLocale locale;
     VueWebContext *context = this->context();
-    const std::shared_ptr<ZRDorvaneLibrary> library = context ? context->webLibrary() : nullptr;
+    const std::shared_ptr<ZRLibraryRecords> library = context ? context->webLibrary() : nullptr;
     BridgeEnvResponse env;
     env.did = zqCurrentDeviceId();
     if (library) {
-        if (const std::shared_ptr<ZqLibrarySyncState> sync = library->sync())
+        const std::shared_ptr<ZRLibraryWorkers> workers = library->workers();
+        if (const std::shared_ptr<ZqLibrarySyncState> sync = workers ? workers->sync() : nullptr)
             env.cid = sync->localClientId();
         if (const std::optional<SettingsSchema> settings = library->settingsShare())
             env.currencyCode = settings->sCurrency();

@@ -97,7 +97,7 @@ void PluginHistory::handleHistoryRequest(const std::shared_ptr<AppRESTOperation>
         [weak, operation, uid] {
             const std::shared_ptr<PluginHistory> plugin = weak.lock();
             VueWebContext *context = plugin ? plugin->context() : nullptr;
-            const std::shared_ptr<ZRDorvaneLibrary> library = context ? context->webLibrary() : nullptr;
+            const std::shared_ptr<ZRLibraryRecords> library = context ? context->webLibrary() : nullptr;
             if (!library) {
                 operation->responseError(u"No library available"_s, failureStatus);
                 return;

@@ -12,7 +12,7 @@
 #include <optional>
 
 class WebViewBridge;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 
 // What the standard plug-ins reach in the web view that owns them: its library, its REST routes, its
 // bridge and the uids of changed records it collects. The view controller of the web app implements it;
@@ -23,7 +23,7 @@ class VueWebContext : public QObject
 public:
     using QObject::QObject;
 
-    virtual std::shared_ptr<ZRDorvaneLibrary> webLibrary() const = 0;
+    virtual std::shared_ptr<ZRLibraryRecords> webLibrary() const = 0;
     virtual AppRESTRouteTable &restRoutes() = 0;
     virtual WebViewBridge *webBridge() const = 0;
 

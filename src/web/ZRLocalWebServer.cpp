@@ -4,9 +4,11 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "foundation/ZqReleaseOnMainThread.h"
 #include "library/LibraryState.h"
 #include "library/ZRCurrentLibrary.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
+#include "library/ZRLibraryWorkers.h"
 #include "model/AssetInfo.h"
 #include "model/DocumentSchema.h"
 #include "model/RecordLookup.h"
@@ -21,17 +23,16 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-// On a server thread. The document is read in a private context of its own, never through the main
-// one, so that a request never waits for the main thread, which may be stopping this very server.
-LocalWebServer::Lookup readAsset(const std::weak_ptr<ZRDorvaneLibrary> &weakLibrary,
+// On a server thread. The document is read in a worker context of its own, never through the main one,
+// so that a request never waits for the main thread, which may be stopping this very server.
+LocalWebServer::Lookup readAsset(const std::weak_ptr<ZRLibraryWorkers> &weakLibrary,
                                  const QString &uid,
                                  bool original)
 {
-    std::shared_ptr<ZRDorvaneLibrary> library = weakLibrary.lock();
-    std::shared_ptr<ManagedObjectContext> moc = library ? library->moc() : nullptr;
+    std::shared_ptr<ZRLibraryWorkers> library = weakLibrary.lock();
+    std::shared_ptr<ManagedObjectContext> child = library ? library->makeWorkerContext() : nullptr;
     LocalWebServer::Lookup result = LocalWebServer::Missing::libraryGone;
-    if (moc && library->libraryState() == LibraryState::ready) {
-        std::unique_ptr<ManagedObjectContext> child = moc->makePrivateChild();
+    if (child) {
         result = LocalWebServer::Missing::documentNotFound;
         child->performAndWait([&] {
             const std::optional<DocumentSchema> document = zqGetRecord<DocumentSchema>(child.get(), uid);
@@ -49,16 +50,11 @@ LocalWebServer::Lookup readAsset(const std::weak_ptr<ZRDorvaneLibrary> &weakLibr
             }
             result = LocalWebServer::Asset{*bytes, info->type};
         });
-        // The child must go before its parent, which this thread may hold last.
+        // Let go at once: the closing waits for every worker context.
         child.reset();
     }
-    // The library and its main context belong to the main thread and are released there.
-    if (QCoreApplication *application = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(
-            application,
-            [library = std::move(library), moc = std::move(moc)] {},
-            Qt::QueuedConnection);
-    }
+    // The library belongs to the main thread and is released there.
+    zqReleaseOnMainThread(std::move(library));
     return result;
 }
 
@@ -74,7 +70,7 @@ ZRLocalWebServer::ZRLocalWebServer(QObject *parent)
                                                       nullptr,
                                                       [guard](const ZqNotification &) {
                                                           if (guard)
-                                                              guard->start(currentLibrary());
+                                                              guard->start(currentLibraryRecords());
                                                       });
 }
 
@@ -84,7 +80,7 @@ ZRLocalWebServer::~ZRLocalWebServer()
     stop();
 }
 
-ZqAssetServerLink ZRLocalWebServer::start(const std::shared_ptr<ZRDorvaneLibrary> &library)
+ZqAssetServerLink ZRLocalWebServer::start(const std::shared_ptr<ZRLibraryRecords> &library)
 {
     if (!library)
         return {};
@@ -94,13 +90,13 @@ ZqAssetServerLink ZRLocalWebServer::start(const std::shared_ptr<ZRDorvaneLibrary
             return {};
         d->library = library;
         d->server = std::make_unique<LocalWebServer>(
-            [weak = std::weak_ptr(library)](const QString &uid, bool original) {
+            [weak = std::weak_ptr(library->workers())](const QString &uid, bool original) {
                 return readAsset(weak, uid, original);
             });
         d->server->start();
         // Requests read through the library's context, so they end before its closing takes it away.
         d->closingWatch =
-            connect(library.get(), &ZRDorvaneLibrary::libraryStateChanged, this, [this](int state) {
+            connect(library.get(), &ZRLibraryRecords::libraryStateChanged, this, [this](int state) {
                 if (state == int(LibraryState::closing) || state == int(LibraryState::closed))
                     stop();
             });
@@ -108,7 +104,7 @@ ZqAssetServerLink ZRLocalWebServer::start(const std::shared_ptr<ZRDorvaneLibrary
     return link(library);
 }
 
-ZqAssetServerLink ZRLocalWebServer::link(const std::shared_ptr<ZRDorvaneLibrary> &library) const
+ZqAssetServerLink ZRLocalWebServer::link(const std::shared_ptr<ZRLibraryRecords> &library) const
 {
     if (!library || d->library.lock() != library || !d->server || !d->server->isListening())
         return {};

@@ -8,7 +8,7 @@
 #include <memory>
 
 class LocalWebServer;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZRLocalWebServerPrivate;
 
 // The local web server of the open library: started on the first zq_startWebServer (or start()) while a
@@ -23,10 +23,10 @@ public:
 
     // Starts the library's server when it has none yet, and answers the link that names its documents'
     // files while it listens (none after a failed start).
-    ZqAssetServerLink start(const std::shared_ptr<ZRDorvaneLibrary> &library);
+    ZqAssetServerLink start(const std::shared_ptr<ZRLibraryRecords> &library);
     // The link to the files of the library's server while it listens; none otherwise. Starts nothing. It
     // holds the server's address and token, not the server: any thread may use it, also once it stops.
-    ZqAssetServerLink link(const std::shared_ptr<ZRDorvaneLibrary> &library) const;
+    ZqAssetServerLink link(const std::shared_ptr<ZRLibraryRecords> &library) const;
     // Stops the server and forgets it; bounded, see LocalWebServer::stop().
     void stop();
 

@@ -7,13 +7,13 @@
 
 #include <memory>
 
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 
 class ZRLocalWebServerPrivate
 {
 public:
     // The library the server was made for, and the server; both empty while none runs.
-    std::weak_ptr<ZRDorvaneLibrary> library;
+    std::weak_ptr<ZRLibraryRecords> library;
     std::unique_ptr<LocalWebServer> server;
     QMetaObject::Connection closingWatch;
 };

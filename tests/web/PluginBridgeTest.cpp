@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -117,4 +118,37 @@ TEST_F(PluginBridgeTest, RequestAfterTheCleanUpAnswersNoDataFound)
     // The routes outlive the plug-in they held weakly.
     EXPECT_EQ(request(u"GET"_s, u"/all"_s)->failure(), u"de.quellard.error 404 No data found"_s);
     EXPECT_EQ(request(u"GET"_s, u"/updates"_s)->failure(), u"de.quellard.error 404 No data found"_s);
+}
+
+// The page asks for every record while its library closes: the answer is read in a worker context that the
+// closing waits for (and, past its bound, keeps the database for), never from a store the closing has
+// taken away meanwhile.
+TEST_F(PluginBridgeTest, AllAnsweredWhileTheLibraryClosesReadsTheWholeLibrary)
+{
+    const QString live = document(u"Live"_s).uid();
+    ASSERT_TRUE(moc->save());
+    std::atomic<bool> fetching = false;
+    const ZRDorvaneLibrary *closing = library.get();
+    install([&fetching, closing](ManagedObjectContext &context, const Predicate &predicate) {
+        fetching = true;
+        // The request goes on only once the closing has passed its wait for the database.
+        while (closing->libraryState() != LibraryState::closed)
+            std::this_thread::yield();
+        return zqFetchRecordObjects(context,
+                                    QString::fromLatin1(BaseSchema::entityName),
+                                    predicate,
+                                    std::nullopt);
+    });
+    rest.handler() = context.routes;
+    auto task = std::make_shared<FakeRESTTask>(QUrl(u"app-rest://localhost/all"_s), u"GET"_s);
+    rest.start(task);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetching.load(); }, 20000));
+    library->close();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<std::string> calls = task->calls();
+            return !calls.empty() && (calls.back() == "finish" || calls.back() == "fail");
+        },
+        20000));
+    EXPECT_TRUE(ids(jsonOf(task)).contains(live));
 }

@@ -3,7 +3,7 @@
 
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZRBasicControls.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 
 // The reference number lives in the record's name, where the confirmation writes it.
 InfoReference::InfoReference(QObject *parent)
@@ -28,7 +28,7 @@ void InfoReference::updatePlaceholder()
         return;
     if (!representedObject().isValid())
         return textField()->setPlaceholderText(QString());
-    const std::shared_ptr<ZRDorvaneLibrary> owner = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> owner = libraryRecords();
     const QString next = owner ? owner->nextReferenceNumber() : QString();
     textField()->setPlaceholderText(zqLocalizedFormat(QStringLiteral("%@ (will be set on confirm)"), {next}));
 }

@@ -17,7 +17,7 @@
 #include "foundation/ZqCalendar.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZRPlainText.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
 #include "model/SettingsSchema.h"
@@ -172,19 +172,19 @@ std::optional<QRectF> recordBox(const QVariantMap &record, const QRectF &mediaBo
 class ZRFoundOverlaysPrivate
 {
 public:
-    ZRFoundOverlaysPrivate(ZRPDFController &controller, std::weak_ptr<ZRDorvaneLibrary> library)
+    ZRFoundOverlaysPrivate(ZRPDFController &controller, std::weak_ptr<ZRLibraryRecords> library)
         : controller(controller)
         , library(std::move(library))
     {
     }
 
     // The script's "found" records of the page, asked once per shown PDF.
-    const QVariantList &foundRecords(const SmartPDFPage &page, int index, ZRDorvaneLibrary &owner);
+    const QVariantList &foundRecords(const SmartPDFPage &page, int index, ZRLibraryRecords &owner);
     void place(ZRPDFButton &button) const;
     void addButton(int page, const QRectF &box, const OverlayLook &look);
 
     ZRPDFController &controller;
-    std::weak_ptr<ZRDorvaneLibrary> library;
+    std::weak_ptr<ZRLibraryRecords> library;
     std::unique_ptr<JavascriptFeaturesAPI> features;
     QHash<int, QVariantList> pages;
     QList<QPointer<ZRPDFButton>> buttons;
@@ -193,7 +193,7 @@ public:
 
 const QVariantList &ZRFoundOverlaysPrivate::foundRecords(const SmartPDFPage &page,
                                                          int index,
-                                                         ZRDorvaneLibrary &owner)
+                                                         ZRLibraryRecords &owner)
 {
     if (const auto known = pages.constFind(index); known != pages.constEnd())
         return *known;
@@ -242,7 +242,7 @@ void ZRFoundOverlaysPrivate::addButton(int page, const QRectF &box, const Overla
     buttons.append(button);
 }
 
-ZRFoundOverlays::ZRFoundOverlays(ZRPDFController &controller, std::weak_ptr<ZRDorvaneLibrary> library)
+ZRFoundOverlays::ZRFoundOverlays(ZRPDFController &controller, std::weak_ptr<ZRLibraryRecords> library)
     : d(std::make_unique<ZRFoundOverlaysPrivate>(controller, std::move(library)))
 {
 }
@@ -254,7 +254,7 @@ void ZRFoundOverlays::render()
     const std::optional<DocumentSchema> document = d->controller.document();
     SmartPDFDocument *pdf = d->controller.pdfDocument();
     ZRPDFView *view = d->controller.pdfView();
-    const std::shared_ptr<ZRDorvaneLibrary> owner = d->library.lock();
+    const std::shared_ptr<ZRLibraryRecords> owner = d->library.lock();
     if (!document || !pdf || !view || !owner)
         return;
     d->controller.removeAllOverlays();

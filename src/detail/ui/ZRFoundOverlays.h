@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZRFoundOverlaysPrivate;
 class ZRPDFButton;
 class ZRPDFController;
@@ -20,7 +20,7 @@ class ZRFoundOverlays
 public:
     static constexpr int maxPages = 3;
 
-    ZRFoundOverlays(ZRPDFController &controller, std::weak_ptr<ZRDorvaneLibrary> library);
+    ZRFoundOverlays(ZRPDFController &controller, std::weak_ptr<ZRLibraryRecords> library);
     ~ZRFoundOverlays();
     ZRFoundOverlays(const ZRFoundOverlays &) = delete;
     ZRFoundOverlays &operator=(const ZRFoundOverlays &) = delete;

@@ -19,7 +19,7 @@
 #include "foundation/ui/ZRBasicControls.h"
 #include "foundation/ui/ZqOpenURL.h"
 #include "foundation/ui/ZqTextBinding.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "model/ContactSchema.h"
 #include "model/SettingsSchema.h"
 #include "model/ZqHelpLink.h"
@@ -290,7 +290,7 @@ void ZRInfoBank::chooseTarget(const QString &target)
 
 std::optional<SettingsSchema> ZRInfoBank::sharedSettings() const
 {
-    const std::shared_ptr<ZRDorvaneLibrary> owner = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> owner = libraryRecords();
     return owner ? owner->settingsShare() : std::nullopt;
 }
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "detail/ui/ZRInfoCategory.h"
 
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 
 ZRInfoCategory::ZRInfoCategory(QObject *parent)
     : ZRInfoRecordPanel({"info.category",
                          "categoryComboBox",
                          "Change Category",
-                         &ZRDorvaneLibrary::categoriesArrayController,
+                         &ZRLibraryRecords::categoriesArrayController,
                          &DocumentSchema::zqCategoryTitle,
                          [](DocumentSchema &document, const QString &title) {
                              if (title.isEmpty())

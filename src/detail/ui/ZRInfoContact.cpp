@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "detail/ui/ZRInfoContact.h"
 
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 
 ZRInfoContact::ZRInfoContact(QObject *parent)
     : ZRInfoRecordPanel({"info.contact",
                          "contactComboBox",
                          "Change Contact",
-                         &ZRDorvaneLibrary::sendersArrayController,
+                         &ZRLibraryRecords::sendersArrayController,
                          &DocumentSchema::zqContactTitle,
                          [](DocumentSchema &document, const QString &title) {
                              if (title.isEmpty())

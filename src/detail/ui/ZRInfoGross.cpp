@@ -7,7 +7,7 @@
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZRBasicControls.h"
 #include "foundation/ui/ZqTextBinding.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -144,7 +144,7 @@ void ZRInfoGross::fillCurrencies(const DocumentSchema &document)
 {
     const QSignalBlocker quiet(m_currencyButton);
     m_currencyButton->clear();
-    const std::shared_ptr<ZRDorvaneLibrary> owner = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> owner = libraryRecords();
     const QVariantList currencies = owner ? owner->supportedCurrencies() : QVariantList();
     for (const QVariant &entry : currencies) {
         const QString code = entry.toMap().value(QStringLiteral("name")).toString();

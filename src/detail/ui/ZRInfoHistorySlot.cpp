@@ -17,7 +17,7 @@ void zrRegisterInfoHistory(ZRInfoHistoryMaker maker)
     registeredMaker() = std::move(maker);
 }
 
-std::unique_ptr<ZRInfoHistoryPanel> zrMakeInfoHistory(const std::shared_ptr<ZRDorvaneLibrary> &library)
+std::unique_ptr<ZRInfoHistoryPanel> zrMakeInfoHistory(const std::shared_ptr<ZRLibraryRecords> &library)
 {
     if (const ZRInfoHistoryMaker &maker = registeredMaker())
         return maker(library);

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 
 // The history panel the info sidebar shows in place of its panels: a view controller told which document
 // to show. The history web view, which lies above the detail pane, registers its maker here. Main thread.
@@ -23,10 +23,10 @@ public:
 };
 
 using ZRInfoHistoryMaker =
-    std::function<std::unique_ptr<ZRInfoHistoryPanel>(const std::shared_ptr<ZRDorvaneLibrary> &)>;
+    std::function<std::unique_ptr<ZRInfoHistoryPanel>(const std::shared_ptr<ZRLibraryRecords> &)>;
 
 // Main thread, at start-up; an empty maker leaves the sidebar with its note that there is no history.
 void zrRegisterInfoHistory(ZRInfoHistoryMaker maker);
 
 // The registered panel for the library; none when nothing registered.
-std::unique_ptr<ZRInfoHistoryPanel> zrMakeInfoHistory(const std::shared_ptr<ZRDorvaneLibrary> &library);
+std::unique_ptr<ZRInfoHistoryPanel> zrMakeInfoHistory(const std::shared_ptr<ZRLibraryRecords> &library);

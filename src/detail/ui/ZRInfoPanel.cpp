@@ -4,7 +4,7 @@
 #include "detail/ui/ZRValueHighlights.h"
 #include "foundation/ZRUndoManager.h"
 #include "foundation/ZqLocalizedString.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "model/CoreDataContext.h"
 #include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -54,15 +54,15 @@ ZRInfoPanel::~ZRInfoPanel()
     disconnect(m_documentChanges);
 }
 
-std::shared_ptr<ZRDorvaneLibrary> ZRInfoPanel::dorvaneLibrary() const
+std::shared_ptr<ZRLibraryRecords> ZRInfoPanel::libraryRecords() const
 {
-    return std::dynamic_pointer_cast<ZRDorvaneLibrary>(library());
+    return zrLibraryRecords(library());
 }
 
 std::optional<DocumentSchema> ZRInfoPanel::document() const
 {
     const QString uid = representedObject().toString();
-    const std::shared_ptr<ZRDorvaneLibrary> owner = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> owner = libraryRecords();
     if (uid.isEmpty() || !owner || !owner->moc())
         return std::nullopt;
     return zqGetRecord<DocumentSchema>(owner->moc().get(), uid);

@@ -14,7 +14,7 @@
 
 class QLabel;
 class QVBoxLayout;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 
 // Base of the sidebar's panels: one panel edits one aspect of the document its stack shows. The
 // represented object is the document's uid, resolved in the main context of the panel's library; the
@@ -28,7 +28,7 @@ public:
     explicit ZRInfoPanel(QObject *parent = nullptr);
     ~ZRInfoPanel() override;
 
-    std::shared_ptr<ZRDorvaneLibrary> dorvaneLibrary() const;
+    std::shared_ptr<ZRLibraryRecords> libraryRecords() const;
 
     // The shown document; none without a represented uid, a library with a main context or a live record.
     std::optional<DocumentSchema> document() const;

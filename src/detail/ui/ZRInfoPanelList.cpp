@@ -15,11 +15,11 @@
 #include "detail/ui/ZRInfoTags.h"
 #include "detail/ui/ZRInfoTaxValues.h"
 #include "detail/ui/ZRInfoTitle.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 
 ZqListedView::Controllers zrInfoPanels(const DocumentSchema &document,
                                        const std::optional<SettingsSchema> &settings,
-                                       const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                       const std::shared_ptr<ZRLibraryRecords> &library,
                                        bool debug)
 {
     ZqListedView::Controllers panels;
@@ -27,7 +27,7 @@ ZqListedView::Controllers zrInfoPanels(const DocumentSchema &document,
         if (!shown)
             return nullptr;
         Panel *panel = ZqViewControllerBase::create<Panel>();
-        panel->setOwnLibrary(library);
+        panel->setOwnLibrary(zrOpenLibrary(library));
         panels.emplace_back(panel);
         return panel;
     };

@@ -2,7 +2,7 @@
 #include "detail/ui/ZRInfoRecordPanel.h"
 
 #include "detail/ui/ZRComboBox.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "model/ZqSafeArrayController.h"
 
 #include <QLineEdit>
@@ -48,7 +48,7 @@ void ZRInfoRecordPanel::refresh()
 void ZRInfoRecordPanel::addRepresentedObjectObservers()
 {
     ZRInfoPanel::addRepresentedObjectObservers();
-    const std::shared_ptr<ZRDorvaneLibrary> owner = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> owner = libraryRecords();
     if (!isViewLoaded())
         return;
     ZqSafeArrayController *records = owner ? (owner.get()->*m_record.list)() : nullptr;

@@ -27,7 +27,7 @@ protected:
         const char *headingKey;
         const char *objectName;
         const char *actionName;
-        ZqSafeArrayController *(ZRDorvaneLibrary::*list)();
+        ZqSafeArrayController *(ZRLibraryRecords::*list)();
         std::function<std::optional<QString>(const DocumentSchema &document)> title;
         // The title is trimmed; an empty one clears.
         std::function<void(DocumentSchema &document, const QString &title)> assign;

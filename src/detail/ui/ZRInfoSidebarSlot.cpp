@@ -41,7 +41,7 @@ void zrRegisterInfoSidebar(ZRInfoSidebarMaker maker)
     registeredMaker() = std::move(maker);
 }
 
-std::unique_ptr<ZqViewController> zrMakeInfoSidebar(const std::shared_ptr<ZRDorvaneLibrary> &library)
+std::unique_ptr<ZqViewController> zrMakeInfoSidebar(const std::shared_ptr<ZRLibraryRecords> &library)
 {
     if (const ZRInfoSidebarMaker &maker = registeredMaker())
         return maker(library);

@@ -4,7 +4,7 @@
 #include "detail/ui/ZRInfoTagsTokenField.h"
 #include "detail/ui/ZRTitleMatching.h"
 #include "detail/ui/ZqTagsTransformer.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "model/ZqSafeArrayController.h"
 
 #include <QVBoxLayout>
@@ -30,7 +30,7 @@ QWidget *ZRInfoTags::loadView()
 
 QStringList ZRInfoTags::completionsForSubstring(const QString &prefix) const
 {
-    const std::shared_ptr<ZRDorvaneLibrary> owner = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> owner = libraryRecords();
     ZqSafeArrayController *tags = owner ? owner->tagsArrayController() : nullptr;
     if (!tags)
         return {};

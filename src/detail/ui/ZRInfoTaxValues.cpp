@@ -7,7 +7,7 @@
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZRBasicControls.h"
 #include "foundation/ui/ZqTextBinding.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "model/SettingsSchema.h"
 #include "model/TaxRate.h"
 
@@ -36,7 +36,7 @@ ZRInfoTaxValues::ZRInfoTaxValues(QObject *parent)
 
 std::vector<double> ZRInfoTaxValues::taxRates() const
 {
-    const std::shared_ptr<ZRDorvaneLibrary> owner = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> owner = libraryRecords();
     const std::optional<SettingsSchema> settings = owner ? owner->settingsShare() : std::nullopt;
     std::vector<double> rates;
     if (!settings)

@@ -13,8 +13,8 @@
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ZRActionRouter.h"
 #include "library/LibraryState.h"
-#include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryDocumentEvents.h"
+#include "library/ZRLibraryRecords.h"
 #include "model/CoreDataContext.h"
 #include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -35,7 +35,7 @@ namespace
 {
 
 std::optional<DocumentSchema> shownDocument(const QVariant &represented,
-                                            const std::shared_ptr<ZRDorvaneLibrary> &library)
+                                            const std::shared_ptr<ZRLibraryRecords> &library)
 {
     const QString uid = represented.toString();
     if (uid.isEmpty() || !library || !library->moc())
@@ -67,12 +67,12 @@ DocumentChange changeOf(const ObjectsDidChangeEvent &event, const ManagedObject 
 
 } // namespace
 
-ZRInfoViewController::ZRInfoViewController(const std::shared_ptr<ZRDorvaneLibrary> &library, QObject *parent)
+ZRInfoViewController::ZRInfoViewController(const std::shared_ptr<ZRLibraryRecords> &library, QObject *parent)
     : ZqViewController(parent)
     , d(std::make_unique<ZRInfoViewControllerPrivate>())
 {
     d->library = library;
-    setOwnLibrary(library);
+    setOwnLibrary(zrOpenLibrary(library));
     d->footer.reset(ZqViewControllerBase::create<ZRInfoFooterViewController>());
     const QPointer<ZRInfoViewController> self(this);
     d->footer->onConfirm = [self](bool paid) {
@@ -90,7 +90,7 @@ ZRInfoViewController::ZRInfoViewController(const std::shared_ptr<ZRDorvaneLibrar
     };
     if (library) {
         // The footer and the panels hold records of the library's main context, which goes with the close.
-        connect(library.get(), &ZRDorvaneLibrary::libraryStateChanged, this, [this](int state) {
+        connect(library.get(), &ZRLibraryRecords::libraryStateChanged, this, [this](int state) {
             if (state != int(LibraryState::closing) && state != int(LibraryState::closed))
                 return;
             d->footer->clear();
@@ -103,7 +103,7 @@ ZRInfoViewController::ZRInfoViewController(const std::shared_ptr<ZRDorvaneLibrar
 void ZRInfoViewController::registerAsInfoSidebar()
 {
     zrRegisterInfoSidebar(
-        [](const std::shared_ptr<ZRDorvaneLibrary> &library) -> std::unique_ptr<ZqViewController> {
+        [](const std::shared_ptr<ZRLibraryRecords> &library) -> std::unique_ptr<ZqViewController> {
             return std::unique_ptr<ZqViewController>(
                 ZqViewControllerBase::create<ZRInfoViewController>(library));
         });
@@ -172,7 +172,7 @@ void ZRInfoViewController::viewDidLoad()
 void ZRInfoViewController::addRepresentedObjectObservers()
 {
     handleUpdateView();
-    const std::shared_ptr<ZRDorvaneLibrary> library = d->library.lock();
+    const std::shared_ptr<ZRLibraryRecords> library = d->library.lock();
     if (!library)
         return;
     const auto scheduleRebuild = [this] { requestRebuild(); };
@@ -260,7 +260,7 @@ void ZRInfoViewController::teardownBeforeDestruction()
 
 void ZRInfoViewController::handleUpdateView()
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = d->library.lock();
+    const std::shared_ptr<ZRLibraryRecords> library = d->library.lock();
     const std::optional<DocumentSchema> document = shownDocument(representedObject(), library);
     if (!document || !d->listedView)
         return;
@@ -297,7 +297,7 @@ void ZRInfoViewController::showHistoryOfDocument()
 
 void ZRInfoViewController::refreshFooter()
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = d->library.lock();
+    const std::shared_ptr<ZRLibraryRecords> library = d->library.lock();
     const std::optional<DocumentSchema> document = shownDocument(representedObject(), library);
     if (!document)
         return;
@@ -313,7 +313,7 @@ void ZRInfoViewController::refreshFooter()
 
 void ZRInfoViewController::unlockDocument()
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = d->library.lock();
+    const std::shared_ptr<ZRLibraryRecords> library = d->library.lock();
     std::optional<DocumentSchema> document = shownDocument(representedObject(), library);
     if (!document)
         return;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZRInfoFooterViewController;
 class ZRInfoViewControllerPrivate;
 class ZqListedView;
@@ -21,7 +21,7 @@ class ZRInfoViewController : public ZqViewController
 {
     Q_OBJECT
 public:
-    explicit ZRInfoViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+    explicit ZRInfoViewController(const std::shared_ptr<ZRLibraryRecords> &library,
                                   QObject *parent = nullptr);
     ~ZRInfoViewController() override;
 

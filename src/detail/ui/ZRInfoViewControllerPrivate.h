@@ -12,14 +12,14 @@
 
 class QLabel;
 class ZRInfoHistoryPanel;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZRInfoFooterViewController;
 class ZqListedView;
 
 class ZRInfoViewControllerPrivate
 {
 public:
-    std::weak_ptr<ZRDorvaneLibrary> library;
+    std::weak_ptr<ZRLibraryRecords> library;
     QPointer<ZqListedView> listedView;
     // The note that stands in while no history view is registered, and the registered one, made when the
     // history is first shown.

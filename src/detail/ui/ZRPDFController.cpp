@@ -11,7 +11,7 @@
 #include "detail/ui/ZRPDFDetailViewController.h"
 #include "detail/ui/ZRPDFView.h"
 #include "foundation/ZqDebouncer.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "model/DocumentSchema.h"
 #include "model/RecordLookup.h"
 #include "model/ZqAssetLoadingTracker.h"
@@ -57,7 +57,7 @@ class ZRPDFControllerPrivate
 public:
     ZRPDFControllerPrivate(ZRPDFController *controller,
                            QSettings *defaults,
-                           const std::shared_ptr<ZRDorvaneLibrary> &library)
+                           const std::shared_ptr<ZRLibraryRecords> &library)
         : q(controller)
         , defaults(defaults)
         , library(library)
@@ -67,7 +67,7 @@ public:
 
     std::optional<DocumentSchema> document() const
     {
-        const std::shared_ptr<ZRDorvaneLibrary> owner = library.lock();
+        const std::shared_ptr<ZRLibraryRecords> owner = library.lock();
         const QVariant uid = q->representedObject();
         if (!owner || uid.typeId() != QMetaType::QString)
             return std::nullopt;
@@ -109,7 +109,7 @@ public:
 
     ZRPDFController *q;
     QPointer<QSettings> defaults;
-    std::weak_ptr<ZRDorvaneLibrary> library;
+    std::weak_ptr<ZRLibraryRecords> library;
     QPointer<ZRPDFView> pdfView;
     QPointer<ZRPDFDetailViewController> delegate;
     std::unique_ptr<SmartPDFDocument> pdfDoc;
@@ -190,13 +190,13 @@ void ZRPDFControllerPrivate::mouseMoved()
     controlsState->restartHideTimer();
 }
 
-ZRPDFController::ZRPDFController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+ZRPDFController::ZRPDFController(const std::shared_ptr<ZRLibraryRecords> &library,
                                  QSettings *defaults,
                                  QObject *parent)
     : ZqViewController(parent)
     , d(std::make_unique<ZRPDFControllerPrivate>(this, defaults, library))
 {
-    setOwnLibrary(library);
+    setOwnLibrary(zrOpenLibrary(library));
 }
 
 ZRPDFController::~ZRPDFController()
@@ -248,7 +248,15 @@ QWidget *ZRPDFController::loadView()
 
 void ZRPDFController::setupViewController()
 {
-    pdfView()->setLibrary(d->library.lock());
+    const std::shared_ptr<ZRLibraryRecords> library = d->library.lock();
+    if (!library)
+        return;
+    // The view highlights a text, not a library: it is handed the search text now and at every change.
+    pdfView()->setSearchText(library->searchString());
+    connect(library.get(), &ZRLibraryRecords::searchStringChanged, this, [this] {
+        if (const std::shared_ptr<ZRLibraryRecords> shown = d->library.lock())
+            pdfView()->setSearchText(shown->searchString());
+    });
 }
 
 ZRPDFView *ZRPDFController::pdfView()
@@ -417,7 +425,7 @@ ZRFoundOverlays &ZRPDFController::foundOverlays()
 void ZRPDFController::addRepresentedObjectObservers()
 {
     pdfView();
-    const std::shared_ptr<ZRDorvaneLibrary> library = d->library.lock();
+    const std::shared_ptr<ZRLibraryRecords> library = d->library.lock();
     if (library) {
         if (ManagedObjectContext *moc = library->safeMOC()) {
             // What a binding to the document's file would see: its asset changed here or by a merge.

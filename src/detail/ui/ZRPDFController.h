@@ -15,7 +15,7 @@ class DocumentSchema;
 class QSettings;
 class SmartPDFDocument;
 class ZRAssetLoadingOverlay;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZRFoundOverlays;
 class ZRPDFControlsOverlay;
 class ZRPDFControlsState;
@@ -36,7 +36,7 @@ public:
     static constexpr double renderInterval = 0.2;
 
     // library held weakly; defaults: the user defaults of the view's settings.
-    ZRPDFController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+    ZRPDFController(const std::shared_ptr<ZRLibraryRecords> &library,
                     QSettings *defaults,
                     QObject *parent = nullptr);
     ~ZRPDFController() override;

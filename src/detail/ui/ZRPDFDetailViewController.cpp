@@ -13,7 +13,7 @@
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ZRSplitViewCollapsable.h"
 #include "foundation/ui/ZqModifierKeys.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "model/CoreDataContext.h"
 #include "model/DocumentSchema.h"
 #include "model/RecordLookup.h"
@@ -35,14 +35,14 @@ constexpr int sidebarMinimumWidth = 240;
 
 } // namespace
 
-ZRPDFDetailViewController::ZRPDFDetailViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+ZRPDFDetailViewController::ZRPDFDetailViewController(const std::shared_ptr<ZRLibraryRecords> &library,
                                                      QSettings *defaults,
                                                      QObject *parent)
     : ZqViewController(parent)
     , m_library(library)
     , m_defaults(defaults)
 {
-    setOwnLibrary(library);
+    setOwnLibrary(zrOpenLibrary(library));
     m_pdfController.reset(ZqViewControllerBase::create<ZRPDFController>(library, defaults));
     m_pdfController->setReferenceController(this);
     m_infoController = zrMakeInfoSidebar(library);
@@ -81,14 +81,14 @@ ZRSidebarToggle *ZRPDFDetailViewController::sidebarToggle() const
     return m_sidebarToggle;
 }
 
-std::shared_ptr<ZRDorvaneLibrary> ZRPDFDetailViewController::dorvaneLibrary() const
+std::shared_ptr<ZRLibraryRecords> ZRPDFDetailViewController::libraryRecords() const
 {
     return m_library.lock();
 }
 
 std::optional<DocumentSchema> ZRPDFDetailViewController::document() const
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
+    const std::shared_ptr<ZRLibraryRecords> library = m_library.lock();
     const QVariant uid = representedObject();
     if (!library || uid.typeId() != QMetaType::QString)
         return std::nullopt;
@@ -179,7 +179,7 @@ void ZRPDFDetailViewController::didMouseExit(const std::shared_ptr<const ZRFound
 
 QList<Decimal> ZRPDFDetailViewController::taxRates() const
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
+    const std::shared_ptr<ZRLibraryRecords> library = m_library.lock();
     ManagedObjectContext *moc = library ? library->safeMOC() : nullptr;
     if (!moc)
         return {};
@@ -206,7 +206,7 @@ bool ZRPDFDetailViewController::performDragOperation(const QMimeData &data)
     const std::optional<DocumentSchema> shown = document();
     if (!shown || shown->zqIsLocked())
         return false;
-    const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
+    const std::shared_ptr<ZRLibraryRecords> library = m_library.lock();
     if (!library)
         return false;
     // The import reads the drop as it reads any other: the file it takes becomes this document's file.

@@ -14,7 +14,7 @@
 
 class DocumentSchema;
 class QMimeData;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZRFoundElement;
 class ZRPDFController;
 class ZRPDFDropTargetView;
@@ -33,7 +33,7 @@ class ZRPDFDetailViewController : public ZqViewController
 
 public:
     // library held weakly; defaults: the user defaults of the PDF view.
-    ZRPDFDetailViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+    ZRPDFDetailViewController(const std::shared_ptr<ZRLibraryRecords> &library,
                               QSettings *defaults,
                               QObject *parent = nullptr);
     ~ZRPDFDetailViewController() override;
@@ -48,7 +48,7 @@ public:
 
     // The represented document, fetched afresh on the library's main context; none without one.
     std::optional<DocumentSchema> document() const;
-    std::shared_ptr<ZRDorvaneLibrary> dorvaneLibrary() const;
+    std::shared_ptr<ZRLibraryRecords> libraryRecords() const;
 
     bool isPointerInsideOfPDFView() const { return m_pointerInsideOfPDFView; }
 
@@ -96,7 +96,7 @@ private:
     void postHighlight(const QString &name, const QColor &color, const QString &action = {});
     QList<Decimal> taxRates() const;
 
-    std::weak_ptr<ZRDorvaneLibrary> m_library;
+    std::weak_ptr<ZRLibraryRecords> m_library;
     QPointer<QSettings> m_defaults;
     std::unique_ptr<ZRPDFController> m_pdfController;
     std::unique_ptr<ZqViewController> m_infoController;

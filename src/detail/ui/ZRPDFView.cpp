@@ -6,7 +6,6 @@
 #include "detail/ui/ZRPDFViewPrivate.h"
 #include "foundation/StringWhitespace.h"
 #include "foundation/ui/ZRActionRouter.h"
-#include "library/ZRDorvaneLibrary.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -495,8 +494,7 @@ void ZRPDFView::selectText(int page, QPointF from, QPointF to)
 
 void ZRPDFView::updateSearchHighlights()
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = d->library.lock();
-    const QString needle = library ? library->searchString().trimmed() : QString();
+    const QString needle = d->searchText.trimmed();
     if (!isDocumentReady() || needle.isEmpty()) {
         d->highlightedNeedle.clear();
         if (!d->highlights.isEmpty()) {
@@ -545,10 +543,17 @@ ZRPDFDetailViewController *ZRPDFView::viewController() const
     return d->viewController;
 }
 
-void ZRPDFView::setLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library)
+void ZRPDFView::setSearchText(const QString &text)
 {
-    d->library = library;
+    if (d->searchText == text)
+        return;
+    d->searchText = text;
     updateSearchHighlights();
+}
+
+const QString &ZRPDFView::searchText() const
+{
+    return d->searchText;
 }
 
 void ZRPDFView::paintEvent(QPaintEvent *event)

@@ -16,7 +16,6 @@
 
 class QMenu;
 class QSettings;
-class ZRDorvaneLibrary;
 class ZRPDFDetailViewController;
 class ZRPDFViewPrivate;
 
@@ -82,7 +81,7 @@ public:
     // Selects the text between two points of one page (page space), as a drag does.
     void selectText(int page, QPointF from, QPointF to);
 
-    // Highlights every occurrence of the library's search text, or clears them without one.
+    // Highlights every occurrence of the search text, or clears them without one.
     void updateSearchHighlights();
     const QList<ZRTextHit> &searchHighlights() const;
     static QColor searchHighlightColor();
@@ -92,7 +91,9 @@ public:
 
     void setViewController(ZRPDFDetailViewController *controller);
     ZRPDFDetailViewController *viewController() const;
-    void setLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library);
+    // The library's search text, handed in by the controller whenever it changes; highlighted at once.
+    void setSearchText(const QString &text);
+    const QString &searchText() const;
 
     // The menu of page operations (rotate, append, remove, move) for currentPageIndex(). withImages:
     // icons on its items, as the control bar shows them.

@@ -10,7 +10,7 @@
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "model/DocumentSchema.h"
 #include "model/SettingsRecords.h"
 
@@ -230,7 +230,7 @@ std::unique_ptr<QMenu> ZRPDFView::menuForPosition(QPoint viewportPoint)
         if (dynamic_cast<const ZRFoundNumber *>(element.get())) {
             if (!locked) {
                 add(localized("Set Amount"), u"doSetAmount:"_s);
-                const std::shared_ptr<ZRDorvaneLibrary> library = d->library.lock();
+                const std::shared_ptr<ZRLibraryRecords> library = d->viewController->libraryRecords();
                 ManagedObjectContext *moc = library ? library->safeMOC() : nullptr;
                 const QList<Decimal> rates =
                     moc ? zqSharedSetting(*moc, &SettingsSchema::zqTaxRatesList).value_or(QList<Decimal>())

@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class ZRDorvaneLibrary;
 class ZRPDFDetailViewController;
 
 class ZRPDFViewPrivate
@@ -70,5 +69,5 @@ public:
     QList<ZRTextHit> highlights;
     QString highlightedNeedle;
     QPointer<ZRPDFDetailViewController> viewController;
-    std::weak_ptr<ZRDorvaneLibrary> library;
+    QString searchText;
 };

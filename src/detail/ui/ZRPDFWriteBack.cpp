@@ -6,11 +6,12 @@
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqQueuedReport.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "foundation/ZqReleaseOnMainThread.h"
+#include "library/ZRLibraryRecords.h"
+#include "library/ZRLibraryWorkers.h"
 #include "library/ZqLibraryImport.h"
 #include "model/DocumentSchema.h"
 #include "model/RecordLookup.h"
-#include "model/ZqCoreDataManager.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QPointer>
@@ -25,21 +26,20 @@ void logFailure(const QString &reason)
     zqLogUserWarn(u"Failed to update PDF in database: "_s + reason);
 }
 
-// Stores the file and saves it into the main context, then the main context into the store. On the
-// import queue's thread.
-ZRWriteBackResult writeBack(ZRDorvaneLibrary &library,
+// Stores the file in a worker context of the library and saves it through to the store. On the import
+// queue's thread; never touches the main-queue context.
+ZRWriteBackResult writeBack(ZRLibraryWorkers &library,
                             const QString &uid,
                             const QByteArray &bytes,
                             const QString &name)
 {
-    ZqCoreDataManager *core = library.core();
-    const std::shared_ptr<ManagedObjectContext> moc = library.moc();
-    if (!core || !moc)
-        return ZRWriteBackResult::skipped;
+    const std::shared_ptr<ManagedObjectContext> context = library.makeWorkerContext();
+    if (!context)
+        return ZRWriteBackResult::skipped; // closing or closed since it was queued
     std::optional<QString> previous;
     try {
-        core->performDirectAndWait([&](ManagedObjectContext &context) {
-            std::optional<DocumentSchema> document = zqGetRecord<DocumentSchema>(&context, uid);
+        context->performAndWait([&] {
+            std::optional<DocumentSchema> document = zqGetRecord<DocumentSchema>(context.get(), uid);
             if (!document)
                 return;
             previous = document->zqAsset().value_or(QString());
@@ -51,22 +51,18 @@ ZRWriteBackResult writeBack(ZRDorvaneLibrary &library,
     }
     if (!previous)
         return ZRWriteBackResult::stored; // the document is gone: nothing to point at the file
-    bool saved = false;
     QString failure;
-    moc->performAndWait([&] {
-        saved = moc->save(&failure);
-        if (saved)
-            return;
-        // Left in the main context, the new file would be stored by the next save after the user was
-        // told it failed.
-        if (std::optional<DocumentSchema> document = zqGetRecord<DocumentSchema>(moc.get(), uid))
+    if (library.saveWorkerContext(*context, &failure))
+        return ZRWriteBackResult::stored;
+    // Left in the main context, the new file would be stored by the next save after the user was told
+    // it failed: the document is put back on its previous file there.
+    context->performAndWait([&] {
+        if (std::optional<DocumentSchema> document = zqGetRecord<DocumentSchema>(context.get(), uid))
             document->setZqAsset(previous->isEmpty() ? std::nullopt : previous);
+        context->save();
     });
-    if (!saved) {
-        logFailure(failure);
-        return ZRWriteBackResult::failed;
-    }
-    return ZRWriteBackResult::stored;
+    logFailure(failure);
+    return ZRWriteBackResult::failed;
 }
 
 } // namespace
@@ -80,7 +76,7 @@ void zrTellWriteBackFailed(const QString &titleKey, const QString &messageKey)
     zqRunAlert(alert);
 }
 
-bool zrQueueAssetWriteBack(const std::shared_ptr<ZRDorvaneLibrary> &library,
+bool zrQueueAssetWriteBack(const std::shared_ptr<ZRLibraryRecords> &library,
                            const QString &uid,
                            const QByteArray &bytes,
                            const QString &name,
@@ -88,17 +84,19 @@ bool zrQueueAssetWriteBack(const std::shared_ptr<ZRDorvaneLibrary> &library,
                            std::function<void(ZRWriteBackResult)> done)
 {
     ZqLibraryImport *imports = library ? library->importModule() : nullptr;
-    if (!imports || uid.isEmpty())
+    const std::shared_ptr<ZRLibraryWorkers> workers = library ? library->workers() : nullptr;
+    if (!imports || !workers || uid.isEmpty())
         return false;
-    const std::weak_ptr<ZRDorvaneLibrary> weak = library;
+    const std::weak_ptr<ZRLibraryWorkers> weak = workers;
     const QPointer<QObject> receiver(context);
     return imports->addLibraryOperation([weak, uid, bytes, name, receiver, done] {
         ZRWriteBackResult result = ZRWriteBackResult::skipped;
-        if (const std::shared_ptr<ZRDorvaneLibrary> strong = weak.lock()) {
-            const LibraryState state = strong->libraryState();
-            if (state != LibraryState::closing && state != LibraryState::closed)
-                result = writeBack(*strong, uid, bytes, name);
-        }
+        std::shared_ptr<ZRLibraryWorkers> strong = weak.lock();
+        if (strong)
+            result = writeBack(*strong, uid, bytes, name);
+        // The library was held only for the write: closed and let go meanwhile, its last reference is
+        // this one, and a library is released on the main thread.
+        zqReleaseOnMainThread(std::move(strong));
         zqReportQueued(receiver, done, result);
     });
 }

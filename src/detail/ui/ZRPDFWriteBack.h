@@ -8,7 +8,7 @@
 #include <memory>
 
 class QObject;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 
 // How a write-back of a document's file ended: stored and saved, not tried because the library is
 // closing or gone, or failed (logged; the document keeps the file it had).
@@ -22,7 +22,7 @@ void zrTellWriteBackFailed(const QString &titleKey, const QString &messageKey);
 // is saved so that the change reaches the store and other machines. A failed save of the main context
 // puts the document back on its previous file. done runs on the main thread with the result unless the
 // context object is gone. False when nothing was queued (no library, import module or uid).
-bool zrQueueAssetWriteBack(const std::shared_ptr<ZRDorvaneLibrary> &library,
+bool zrQueueAssetWriteBack(const std::shared_ptr<ZRLibraryRecords> &library,
                            const QString &uid,
                            const QByteArray &bytes,
                            const QString &name,

@@ -89,7 +89,7 @@ void writeBack(const Target &target, const QString &reason)
     }
     target.pdf->showChangedDocument(bytes);
     const QPointer<ZRPDFController> controller(target.pdf);
-    const bool queued = zrQueueAssetWriteBack(target.detail->dorvaneLibrary(),
+    const bool queued = zrQueueAssetWriteBack(target.detail->libraryRecords(),
                                               target.document.uid(),
                                               bytes,
                                               reason,

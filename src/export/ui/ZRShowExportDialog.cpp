@@ -4,7 +4,7 @@
 #include "export/ZRDorvaneExportLibrary.h"
 #include "export/ui/ZRExportSession.h"
 #include "foundation/ZqLocalizedString.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "model/DocumentSchema.h"
 
 #include <QWidget>
@@ -21,7 +21,7 @@ QString zrExportDocumentsLine(qsizetype count, const QString &nodeTitle)
 }
 
 void zrShowExportDialog(QWidget *window,
-                        const std::shared_ptr<ZRDorvaneLibrary> &library,
+                        const std::shared_ptr<ZRLibraryRecords> &library,
                         const QList<DocumentSchema> &documents,
                         const QString &nodeTitle)
 {
@@ -31,7 +31,7 @@ void zrShowExportDialog(QWidget *window,
                                         documents,
                                         zrExportDocumentsLine(documents.size(), nodeTitle),
                                         window);
-    QObject::connect(library.get(), &ZRDorvaneLibrary::libraryStateChanged, session, [session](int state) {
+    QObject::connect(library.get(), &ZRLibraryRecords::libraryStateChanged, session, [session](int state) {
         if (LibraryState(state) != LibraryState::ready)
             session->abandon();
     });

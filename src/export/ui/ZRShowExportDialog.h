@@ -8,7 +8,7 @@
 
 class DocumentSchema;
 class QWidget;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 
 // Opens an export of the documents (records of the library's main context, in export order) on the
 // library window: the export dialog first, the rest follows the user's choices. The node title names
@@ -16,7 +16,7 @@ class ZRDorvaneLibrary;
 // happens while the window shows an export already. A library that closes ends the export: what
 // shows is closed and a running export is cancelled. Main thread.
 void zrShowExportDialog(QWidget *window,
-                        const std::shared_ptr<ZRDorvaneLibrary> &library,
+                        const std::shared_ptr<ZRLibraryRecords> &library,
                         const QList<DocumentSchema> &documents,
                         const QString &nodeTitle = {});
 

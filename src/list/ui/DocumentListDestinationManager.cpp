@@ -3,7 +3,7 @@
 
 #include "foundation/ZqLogger.h"
 #include "foundation/ui/ZqView.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/ZRDocumentListPanes.h"
 
@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 DocumentListDestinationManager::DocumentListDestinationManager(
     ZqView *destinationView,
-    const std::shared_ptr<ZRDorvaneLibrary> &library,
+    const std::shared_ptr<ZRLibraryRecords> &library,
     ZRDocumentArrayController *arrayController,
     QObject *parent)
     : QObject(parent)
@@ -40,7 +40,7 @@ DocumentListDestinationManager::~DocumentListDestinationManager()
 
 void DocumentListDestinationManager::setupManager()
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
+    const std::shared_ptr<ZRLibraryRecords> library = m_library.lock();
     if (!library) {
         zqLogWarning(u"#lm DocumentListDestinationManager.setup: Library is nil"_s);
         return;

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZqViewControllerBase;
 
 // Chooses what the pane beside the document list shows: the detail view of the one selected document, the
@@ -25,7 +25,7 @@ class DocumentListDestinationManager : public QObject
 public:
     // All three or none are kept: a missing one is logged and the manager then does nothing.
     DocumentListDestinationManager(ZqView *destinationView,
-                                   const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                   const std::shared_ptr<ZRLibraryRecords> &library,
                                    ZRDocumentArrayController *arrayController,
                                    QObject *parent = nullptr);
     ~DocumentListDestinationManager() override;
@@ -50,7 +50,7 @@ public:
 
 private:
     QPointer<ZqView> m_destinationView;
-    std::weak_ptr<ZRDorvaneLibrary> m_library;
+    std::weak_ptr<ZRLibraryRecords> m_library;
     QPointer<ZRDocumentArrayController> m_arrayController;
     std::unique_ptr<ZqViewControllerBase> m_detail;
     std::unique_ptr<ZqViewControllerBase> m_placeholder;

@@ -2,7 +2,7 @@
 #include "list/ui/ZRDestinationStandIn.h"
 
 #include "foundation/ZqLocalizedString.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "list/ZRDocumentArrayController.h"
 #include "model/RecordLookup.h"
 
@@ -12,13 +12,13 @@
 using namespace Qt::StringLiterals;
 
 ZRDestinationStandIn::ZRDestinationStandIn(Kind kind,
-                                           const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                           const std::shared_ptr<ZRLibraryRecords> &library,
                                            QObject *parent)
     : ZqViewController(parent)
     , m_kind(kind)
     , m_library(library)
 {
-    setOwnLibrary(library);
+    setOwnLibrary(zrOpenLibrary(library));
     connect(this, &ZqViewControllerBase::representedObjectChanged, this, &ZRDestinationStandIn::refresh);
 }
 
@@ -90,7 +90,7 @@ QString ZRDestinationStandIn::text() const
     }
     case Kind::detail: {
         // Fetched afresh: a document object kept from an earlier call would not survive a context reset.
-        const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
+        const std::shared_ptr<ZRLibraryRecords> library = m_library.lock();
         const QVariant uid = representedObject();
         if (!library || uid.typeId() != QMetaType::QString)
             return {};

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 
 // Stands in the pane beside the document list for the detail view and the dashboard until those views
 // register their own: it names what it stands for (the title of the document whose uid it represents, or
@@ -24,7 +24,7 @@ public:
 
     // The library is held weakly; the detail stand-in reads its document there.
     ZRDestinationStandIn(Kind kind,
-                         const std::shared_ptr<ZRDorvaneLibrary> &library,
+                         const std::shared_ptr<ZRLibraryRecords> &library,
                          QObject *parent = nullptr);
     ~ZRDestinationStandIn() override;
 
@@ -48,7 +48,7 @@ private:
     void refresh();
 
     Kind m_kind;
-    std::weak_ptr<ZRDorvaneLibrary> m_library;
+    std::weak_ptr<ZRLibraryRecords> m_library;
     QPointer<ZRDocumentArrayController> m_arrayController;
     QPointer<QLabel> m_label;
     QList<QMetaObject::Connection> m_connections;

@@ -3,8 +3,8 @@
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
-#include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryDocumentEvents.h"
+#include "library/ZRLibraryRecords.h"
 #include "library/ZqLibraryImport.h"
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/ZRDocumentListViewController.h"
@@ -50,7 +50,7 @@ std::optional<DocumentSchema> nextRemaining(const QList<DocumentSchema> &arrange
 void ZRDocumentListViewController::doNewEntry()
 {
     ManagedObjectContext *context = moc();
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     if (!context || !library)
         return;
     DocumentSchema document = DocumentSchema::zqCreateDocument(*context);
@@ -78,7 +78,7 @@ void ZRDocumentListViewController::doDuplicateEntry()
 {
     const QList<DocumentSchema> documents = selectedDocs();
     ManagedObjectContext *context = moc();
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     if (documents.isEmpty() || !context || !library)
         return;
     QString lastUid;
@@ -110,7 +110,7 @@ void ZRDocumentListViewController::doTrash()
                 nextRemaining(d->arrayController->arrangedDocuments(), candidates))
             selectAndScroll(*next);
     }
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     ZqLibraryImport *imports = library ? library->importModule() : nullptr;
     for (DocumentSchema document : candidates) {
         // A document still being imported leaves its import, which would otherwise fill it on in the trash.

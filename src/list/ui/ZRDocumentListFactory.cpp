@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "list/ui/ZRDocumentListFactory.h"
 
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "list/ui/ZRDocumentTableViewController.h"
 #include "window/ui/DestinationViewManager.h"
 
@@ -12,7 +12,7 @@ namespace
 {
 
 ZRDocumentListViewController *makeList(bool table,
-                                       const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                       const std::shared_ptr<ZRLibraryRecords> &library,
                                        QSettings *defaults,
                                        QObject *parent)
 {
@@ -31,7 +31,7 @@ void zrRegisterDocumentListDestinations(QSettings *defaults)
         DestinationViewManager::registerDestination(
             destination,
             [table,
-             defaults = QPointer<QSettings>(defaults)](const std::shared_ptr<ZRDorvaneLibrary> &library) {
+             defaults = QPointer<QSettings>(defaults)](const std::shared_ptr<ZRLibraryRecords> &library) {
                 return std::unique_ptr<ZqViewControllerBase>(makeList(table, library, defaults, nullptr));
             },
             [](ZqViewControllerBase *controller) {

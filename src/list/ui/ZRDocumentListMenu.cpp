@@ -6,7 +6,7 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ui/ZRActionRouter.h"
 #include "foundation/ui/ZRTableView.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "list/DocumentActionRules.h"
 #include "list/ZRDocumentArrayController.h"
 #include "list/ZRDocumentMerge.h"
@@ -204,7 +204,7 @@ void ZRDocumentListViewController::doMergeDocuments()
     if (zqRunAlert(alert) != zqAlertFirstButtonResponse || !guard)
         return;
     const QString targetUid = target.uid();
-    const bool queued = zrQueueMerge(dorvaneLibrary(), targetUid, sourceUids, this, [](ZRMergeResult result) {
+    const bool queued = zrQueueMerge(libraryRecords(), targetUid, sourceUids, this, [](ZRMergeResult result) {
         if (result == ZRMergeResult::merged || result == ZRMergeResult::libraryGone)
             return;
         ZqAlert failed;

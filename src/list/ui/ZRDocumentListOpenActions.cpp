@@ -2,7 +2,7 @@
 // The members of the document list that hand a document's files and source to the desktop.
 #include "foundation/ZqLogger.h"
 #include "foundation/ui/ZqOpenURL.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "list/DocumentActionRules.h"
 #include "list/ui/ZRDocumentListViewController.h"
 #include "list/ui/ZRDocumentListViewControllerPrivate.h"
@@ -60,7 +60,7 @@ void ZRDocumentListViewController::addDocumentsCommands()
                 auto *anchor = qobject_cast<QWidget *>(sender);
                 command(action,
                         d->arrayController->activeRecords(),
-                        dorvaneLibrary(),
+                        libraryRecords(),
                         anchor ? anchor : static_cast<QWidget *>(d->tableView.data()));
             },
             [this](QAction *) { return d->arrayController && d->arrayController->rowCount() > 0; });
@@ -69,7 +69,7 @@ void ZRDocumentListViewController::addDocumentsCommands()
 
 void ZRDocumentListViewController::openFiles(bool originals)
 {
-    if (!dorvaneLibrary())
+    if (!libraryRecords())
         return;
     // Each asset has a private folder of its own, so two documents of the same file name open as two
     // files; a copy written before and unchanged since is opened again as it is.

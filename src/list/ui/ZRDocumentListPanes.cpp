@@ -2,7 +2,7 @@
 #include "list/ui/ZRDocumentListPanes.h"
 
 #include "foundation/ui/ZqViewControllerBase.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "list/ui/ZRDestinationStandIn.h"
 #include "window/ui/ZRPlaceholderViewController.h"
 
@@ -42,7 +42,7 @@ std::unique_ptr<ZqViewControllerBase> zrMakeDocumentListPane(ZRDocumentListPane 
     if (pane == ZRDocumentListPane::placeholder) {
         std::unique_ptr<ZqViewControllerBase> placeholder(
             ZqViewControllerBase::create<ZRPlaceholderViewController>());
-        placeholder->setOwnLibrary(context.library);
+        placeholder->setOwnLibrary(zrOpenLibrary(context.library));
         return placeholder;
     }
     std::unique_ptr<ZRDestinationStandIn> standIn(

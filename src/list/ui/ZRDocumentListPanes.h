@@ -5,7 +5,7 @@
 #include <memory>
 
 class ZRDocumentArrayController;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZqViewControllerBase;
 
 // The panes the document list shows beside it: the detail view of the one selected document, the
@@ -16,7 +16,7 @@ enum class ZRDocumentListPane { detail, placeholder, dashboard };
 // (a QString; invalid when none) and fetches the document again on the library's main context whenever
 // it needs it, so it never holds an object that a context reset or the library's closing frees.
 struct ZRDocumentListPaneContext {
-    std::shared_ptr<ZRDorvaneLibrary> library;      // hold it weakly
+    std::shared_ptr<ZRLibraryRecords> library;      // hold it weakly
     ZRDocumentArrayController *documents = nullptr; // the list's documents and selection; outlives the pane
 };
 

@@ -4,8 +4,9 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ZRTableView.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryCommands.h"
 #include "library/ZRLibraryDocumentEvents.h"
+#include "library/ZRLibraryRecords.h"
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/DocumentListDestinationManager.h"
 #include "list/ui/ZRDocumentListViewController.h"
@@ -40,10 +41,10 @@ void ZRDocumentListViewController::setupDragSource()
 {
     if (!d->tableView || !d->arrayController || !zrDocumentListServices().documentsDragData)
         return;
-    const std::weak_ptr<ZRDorvaneLibrary> library = d->library;
+    const std::weak_ptr<ZRLibraryRecords> library = d->library;
     d->arrayController->setDragData([library, dragData = zrDocumentListServices().documentsDragData](
                                         const QList<DocumentSchema> &documents) -> QMimeData * {
-        const std::shared_ptr<ZRDorvaneLibrary> strong = library.lock();
+        const std::shared_ptr<ZRLibraryRecords> strong = library.lock();
         return strong ? dragData(documents, strong) : nullptr;
     });
     d->tableView->setDragEnabled(true);
@@ -194,7 +195,7 @@ void ZRDocumentListViewController::copy()
     if (documents.isEmpty())
         return;
     if (zrDocumentListServices().documentsWriter)
-        zrDocumentListServices().documentsWriter(clipboard, documents, dorvaneLibrary());
+        zrDocumentListServices().documentsWriter(clipboard, documents, libraryRecords());
 }
 
 void ZRDocumentListViewController::handleDoubleClick(int clickedRow)
@@ -205,6 +206,6 @@ void ZRDocumentListViewController::handleDoubleClick(int clickedRow)
     const std::optional<DocumentSchema> document = zrDocumentAt(d->arrayController->index(clickedRow, 0));
     if (!document)
         return;
-    if (const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary())
-        library->zqAssetOpenInWorkspace(*document);
+    if (const std::shared_ptr<ZRLibraryRecords> library = libraryRecords())
+        library->commands().zqAssetOpenInWorkspace(*document);
 }

@@ -3,7 +3,7 @@
 #include "foundation/NimDateExtensions.h"
 #include "foundation/ui/ZRTableView.h"
 #include "foundation/ui/ZqModifierKeys.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/ZRDocumentListViewController.h"
 #include "list/ui/ZRDocumentListViewControllerPrivate.h"
@@ -74,7 +74,7 @@ void ZRDocumentListViewController::confirmSelectedDocuments(bool paid)
 {
     const QList<DocumentSchema> documents = selectedDocs();
     endEditing();
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     ManagedObjectContext *context = moc();
     const bool references =
         context && zqSharedSetting(*context, &SettingsSchema::sShowReference).value_or(false);

@@ -9,8 +9,8 @@
 #include "foundation/ui/ZRTableView.h"
 #include "foundation/ui/ZqModifierKeys.h"
 #include "foundation/ui/ZqView.h"
-#include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryDocumentEvents.h"
+#include "library/ZRLibraryRecords.h"
 #include "list/SearchPredicateBuilder.h"
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/DocumentListDestinationManager.h"
@@ -45,14 +45,14 @@ const QString splitKey = u"ZRDocumentListSplit"_s;
 
 } // namespace
 
-ZRDocumentListViewController::ZRDocumentListViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+ZRDocumentListViewController::ZRDocumentListViewController(const std::shared_ptr<ZRLibraryRecords> &library,
                                                            QSettings *settings,
                                                            QObject *parent)
     : ZqViewController(parent)
     , d(std::make_unique<ZRDocumentListViewControllerPrivate>())
 {
     d->library = library;
-    setOwnLibrary(library);
+    setOwnLibrary(zrOpenLibrary(library));
     d->settings = settings;
     if (!settings)
         d->ownSettings = std::make_unique<QSettings>();
@@ -144,14 +144,14 @@ bool ZRDocumentListViewController::validateAction(const QString &action, QAction
     return d->actions.validate(action, item);
 }
 
-std::shared_ptr<ZRDorvaneLibrary> ZRDocumentListViewController::dorvaneLibrary() const
+std::shared_ptr<ZRLibraryRecords> ZRDocumentListViewController::libraryRecords() const
 {
     return d->library.lock();
 }
 
 ManagedObjectContext *ZRDocumentListViewController::moc() const
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     return library ? library->moc().get() : nullptr;
 }
 
@@ -205,7 +205,7 @@ void ZRDocumentListViewController::configureTable()
     // The rows read this list's own library: with two windows open, the current one may be the other.
     const QPointer<ZRDocumentListViewController> guard(this);
     d->cellView->setShowPaymentSource([guard]() -> std::optional<bool> {
-        const std::shared_ptr<ZRDorvaneLibrary> library = guard ? guard->dorvaneLibrary() : nullptr;
+        const std::shared_ptr<ZRLibraryRecords> library = guard ? guard->libraryRecords() : nullptr;
         ManagedObjectContext *moc = library ? library->safeMOC() : nullptr;
         if (!moc)
             return std::nullopt;
@@ -321,7 +321,7 @@ void ZRDocumentListViewController::didSetRepresentedObject()
         zqLogWarning(u"representedObject.didSet: arrayController is nil"_s);
         return;
     }
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     if (library)
         zrViewState(*library)->currentTreeObject = d->node;
     if (d->filterViewController)
@@ -341,7 +341,7 @@ std::optional<Predicate> ZRDocumentListViewController::updateFetchPredicate()
     QList<Predicate> terms;
     if (ZRTreeObject *node = zrTreeObject(representedObject()); node && node->predicate())
         terms.append(*node->predicate());
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     if (library && !library->searchString().isEmpty()) {
         const SearchPredicateBuilder builder(moc());
         if (const std::optional<Predicate> search = builder.predicate(library->searchString()))
@@ -532,7 +532,7 @@ void ZRDocumentListViewController::addActions()
 
 void ZRDocumentListViewController::setupViewControllers()
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     if (!library) {
         zqLogWarning(u"Cannot setup view controllers without library"_s);
         return;
@@ -557,7 +557,7 @@ void ZRDocumentListViewController::addObservers()
                                              if (weak && weak->d->manager)
                                                  weak->d->manager->showSelectedViewController();
                                          });
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     if (!library)
         return;
     ZRLibraryDocumentEvents *events = library->documentEvents();

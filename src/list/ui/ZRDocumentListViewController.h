@@ -26,7 +26,7 @@ class QWidget;
 class ZRDocumentArrayController;
 class ZRDocumentListViewControllerPrivate;
 class ZRDocumentTableCellView;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZRFilterViewController;
 class ZRTableView;
 class ZqNotificationObserver;
@@ -48,11 +48,11 @@ public:
     // Writes the copied documents to the clipboard; the pasteboard layer installs it.
     using DocumentsWriter = std::function<void(QClipboard *clipboard,
                                                const QList<DocumentSchema> &documents,
-                                               const std::shared_ptr<ZRDorvaneLibrary> &)>;
+                                               const std::shared_ptr<ZRLibraryRecords> &)>;
 
     // The list of the library (held weakly); the settings keep the sort order and the divider and must
     // outlive the list (null: the application's settings, held by the list).
-    ZRDocumentListViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+    ZRDocumentListViewController(const std::shared_ptr<ZRLibraryRecords> &library,
                                  QSettings *settings,
                                  QObject *parent = nullptr);
     ~ZRDocumentListViewController() override;
@@ -70,7 +70,7 @@ public:
     // The data of documents dragged out of the list (their files and clipboard formats), owned by the
     // drag; the pasteboard layer installs it, and lists made before stay no drag source.
     using DocumentsDragData = std::function<QMimeData *(const QList<DocumentSchema> &documents,
-                                                        const std::shared_ptr<ZRDorvaneLibrary> &)>;
+                                                        const std::shared_ptr<ZRLibraryRecords> &)>;
     static void setDocumentsDragData(DocumentsDragData dragData);
 
     // Hands a file or web address to the desktop; the default is zqOpenURL, which refuses programs,
@@ -88,7 +88,7 @@ public:
     // anchor is the widget that asked, or the list's table.
     using DocumentsCommand = std::function<void(const QString &action,
                                                 const QList<DocumentSchema> &documents,
-                                                const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                                const std::shared_ptr<ZRLibraryRecords> &library,
                                                 QWidget *anchor)>;
     static void setDocumentsCommand(const QStringList &actions, DocumentsCommand command);
 
@@ -115,7 +115,7 @@ public:
 
     QList<SortDescriptor> sortDescriptors();
 
-    std::shared_ptr<ZRDorvaneLibrary> dorvaneLibrary() const;
+    std::shared_ptr<ZRLibraryRecords> libraryRecords() const;
     ManagedObjectContext *moc() const;
 
     void setupViewControllers();

@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZRTreeObject;
 
 // What the layers above the list install for every list of the process: the clipboard and drag forms of
@@ -40,7 +40,7 @@ ZRDocumentListServices &zrDocumentListServices();
 class ZRDocumentListViewControllerPrivate
 {
 public:
-    std::weak_ptr<ZRDorvaneLibrary> library;
+    std::weak_ptr<ZRLibraryRecords> library;
     QPointer<QSettings> settings;
     // Made only when no settings were handed in.
     std::unique_ptr<QSettings> ownSettings;

@@ -5,7 +5,7 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ui/ImageDrawing.h"
 #include "foundation/ui/ZRTableView.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/ZRDocumentTableModel.h"
 #include "list/ui/ZRLibraryViewState.h"
@@ -88,7 +88,7 @@ QString describe(const QVariantList &entries)
 
 } // namespace
 
-ZRDocumentTableViewController::ZRDocumentTableViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+ZRDocumentTableViewController::ZRDocumentTableViewController(const std::shared_ptr<ZRLibraryRecords> &library,
                                                              QSettings *settings,
                                                              QObject *parent)
     : ZRDocumentListViewController(library, settings, parent)
@@ -126,9 +126,9 @@ void ZRDocumentTableViewController::configureTable()
 {
     ZRTableView *table = tableView();
     m_tableModel = new ZRDocumentTableModel(arrayController(), table);
-    const std::weak_ptr<ZRDorvaneLibrary> weakLibrary = dorvaneLibrary();
+    const std::weak_ptr<ZRLibraryRecords> weakLibrary = libraryRecords();
     m_tableModel->setMarkContext([weakLibrary]() -> std::pair<QString, std::optional<bool>> {
-        const std::shared_ptr<ZRDorvaneLibrary> library = weakLibrary.lock();
+        const std::shared_ptr<ZRLibraryRecords> library = weakLibrary.lock();
         ManagedObjectContext *moc = library ? library->safeMOC() : nullptr;
         if (!moc)
             return {};
@@ -168,7 +168,7 @@ void ZRDocumentTableViewController::configureTable()
 
 void ZRDocumentTableViewController::setupColumnsAndSort()
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     if (!library || !m_tableModel)
         return;
     const QString currency = library->currency();

@@ -25,7 +25,7 @@ public:
         friend bool operator==(const TableSortDescriptor &, const TableSortDescriptor &) = default;
     };
 
-    ZRDocumentTableViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+    ZRDocumentTableViewController(const std::shared_ptr<ZRLibraryRecords> &library,
                                   QSettings *settings,
                                   QObject *parent = nullptr);
     ~ZRDocumentTableViewController() override;

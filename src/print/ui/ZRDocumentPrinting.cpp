@@ -5,7 +5,8 @@
 #include "export/ZRExport.h"
 #include "export/ui/ZRShowExportDialog.h"
 #include "foundation/ZqLocalizedString.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
+#include "library/ZRLibraryWorkers.h"
 #include "model/DocumentSchema.h"
 #include "print/ZRDocumentPrintSource.h"
 #include "print/ZRPrintTempFolder.h"
@@ -25,7 +26,7 @@
 using namespace Qt::StringLiterals;
 
 ZRPrintJob *zrPrintDocuments(QWidget *window,
-                             const std::shared_ptr<ZRDorvaneLibrary> &library,
+                             const std::shared_ptr<ZRLibraryRecords> &library,
                              const QList<DocumentSchema> &documents,
                              bool formatted,
                              bool duplex)
@@ -51,7 +52,7 @@ ZRPrintJob *zrPrintDocuments(QWidget *window,
 }
 
 void zrShowReport(QWidget *window,
-                  const std::shared_ptr<ZRDorvaneLibrary> &library,
+                  const std::shared_ptr<ZRLibraryRecords> &library,
                   const QList<DocumentSchema> &documents)
 {
     if (!window || !library || window->findChild<ZRReportDialog *>(QString(), Qt::FindDirectChildrenOnly))
@@ -62,13 +63,14 @@ void zrShowReport(QWidget *window,
 }
 
 void zrShowShareMenu(QWidget *anchor,
-                     const std::shared_ptr<ZRDorvaneLibrary> &library,
+                     const std::shared_ptr<ZRLibraryRecords> &library,
                      const QList<DocumentSchema> &documents)
 {
     if (!anchor)
         return;
     QWidget *window = anchor->window();
-    const QList<QUrl> files = library ? zrShareFiles(documents, *library) : QList<QUrl>();
+    const std::shared_ptr<ZRLibraryWorkers> workers = library ? library->workers() : nullptr;
+    const QList<QUrl> files = workers ? zrShareFiles(documents, *workers) : QList<QUrl>();
     if (files.isEmpty()) {
         QMessageBox::information(window,
                                  zqLocalized(u"share.noDocumentsTitle"_s),
@@ -76,11 +78,11 @@ void zrShowShareMenu(QWidget *anchor,
         return;
     }
     const QPointer<QWidget> guard(window);
-    const std::weak_ptr<ZRDorvaneLibrary> weak = library;
+    const std::weak_ptr<ZRLibraryRecords> weak = library;
     const auto later = [guard, weak, documents](
-                           std::function<void(QWidget *, const std::shared_ptr<ZRDorvaneLibrary> &)> run) {
+                           std::function<void(QWidget *, const std::shared_ptr<ZRLibraryRecords> &)> run) {
         return [guard, weak, documents, run] {
-            if (const std::shared_ptr<ZRDorvaneLibrary> open = weak.lock(); open && guard)
+            if (const std::shared_ptr<ZRLibraryRecords> open = weak.lock(); open && guard)
                 run(guard, open);
         };
     };

@@ -30,7 +30,7 @@ QWidget *LibrarySettingsViewController::loadView()
 
 void LibrarySettingsViewController::registerDestination()
 {
-    DestinationViewManager::registerDestination(
+    DestinationViewManager::registerLibraryDestination(
         DestinationViewManager::Destination::settings,
         [](const std::shared_ptr<ZRDorvaneLibrary> &library) {
             return std::unique_ptr<ZqViewControllerBase>(

@@ -7,7 +7,7 @@
 #include "foundation/ZqNotificationObserver.h"
 #include "foundation/ZqOperationQueue.h"
 #include "library/LibraryState.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "web/ui/VueBaseViewController.h"
 
 #include <QLabel>
@@ -16,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-VueAppWindowController::VueAppWindowController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+VueAppWindowController::VueAppWindowController(const std::shared_ptr<ZRLibraryRecords> &library,
                                                QSettings *defaults,
                                                QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -31,7 +31,7 @@ VueAppWindowController::VueAppWindowController(const std::shared_ptr<ZRDorvaneLi
     m_pleaseWait->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(m_pleaseWait);
     // The window belongs to its library: it goes as the library begins to close, before its context does.
-    connect(library.get(), &ZRDorvaneLibrary::libraryStateChanged, this, [this](int state) {
+    connect(library.get(), &ZRLibraryRecords::libraryStateChanged, this, [this](int state) {
         if (state == int(LibraryState::closing) || state == int(LibraryState::closed)) {
             prepareClose();
             close();
@@ -56,9 +56,9 @@ void VueAppWindowController::showWebApp()
 {
     if (m_pleaseWait)
         m_pleaseWait->hide();
-    const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
+    const std::shared_ptr<ZRLibraryRecords> library = m_library.lock();
     if (!library) {
-        zqLogError(u"VueAppWindowController: library is not ZRDorvaneLibrary"_s);
+        zqLogError(u"VueAppWindowController: library is not ZRLibraryRecords"_s);
         return;
     }
     std::unique_ptr<VueViewController> replaced = std::move(m_vueViewController);

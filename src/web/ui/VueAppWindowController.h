@@ -10,7 +10,7 @@ class QLabel;
 class QSettings;
 class QStackedLayout;
 class VueViewController;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZqNotificationObserver;
 
 // The web-app window of a library: a please-wait view until the library's start-up sync has finished,
@@ -22,7 +22,7 @@ class VueAppWindowController : public QWidget
     Q_OBJECT
 public:
     // The library is held weakly, the defaults too.
-    VueAppWindowController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+    VueAppWindowController(const std::shared_ptr<ZRLibraryRecords> &library,
                            QSettings *defaults,
                            QWidget *parent = nullptr);
     ~VueAppWindowController() override;
@@ -36,7 +36,7 @@ public:
     bool isShowingPleaseWait() const;
 
 private:
-    std::weak_ptr<ZRDorvaneLibrary> m_library;
+    std::weak_ptr<ZRLibraryRecords> m_library;
     QPointer<QSettings> m_defaults;
     std::unique_ptr<ZqNotificationObserver> m_observers;
     std::unique_ptr<VueViewController> m_vueViewController;

@@ -5,7 +5,7 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqOperationQueue.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "model/ZqDevice.h"
 #include "settings/AppSharedUserDefaultsController.h"
 #include "web/AppRESTHandler.h"
@@ -35,9 +35,9 @@ VueControllerContext::VueControllerContext(VueBaseViewController *controller)
 {
 }
 
-std::shared_ptr<ZRDorvaneLibrary> VueControllerContext::webLibrary() const
+std::shared_ptr<ZRLibraryRecords> VueControllerContext::webLibrary() const
 {
-    return m_controller ? m_controller->dorvaneLibrary() : nullptr;
+    return m_controller ? m_controller->libraryRecords() : nullptr;
 }
 
 AppRESTRouteTable &VueControllerContext::restRoutes()
@@ -51,7 +51,7 @@ WebViewBridge *VueControllerContext::webBridge() const
     return m_controller ? m_controller->bridge() : nullptr;
 }
 
-VueBaseViewController::VueBaseViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+VueBaseViewController::VueBaseViewController(const std::shared_ptr<ZRLibraryRecords> &library,
                                              QSettings *defaults,
                                              QObject *parent)
     : ZqViewController(parent)
@@ -59,7 +59,7 @@ VueBaseViewController::VueBaseViewController(const std::shared_ptr<ZRDorvaneLibr
 {
     d->defaults = defaults;
     d->context = new VueControllerContext(this);
-    setOwnLibrary(library);
+    setOwnLibrary(zrOpenLibrary(library));
 }
 
 VueBaseViewController::~VueBaseViewController()
@@ -111,9 +111,9 @@ bool VueBaseViewController::didPerformCleanup() const
     return d->didPerformCleanup;
 }
 
-std::shared_ptr<ZRDorvaneLibrary> VueBaseViewController::dorvaneLibrary() const
+std::shared_ptr<ZRLibraryRecords> VueBaseViewController::libraryRecords() const
 {
-    return std::dynamic_pointer_cast<ZRDorvaneLibrary>(library());
+    return zrLibraryRecords(library());
 }
 
 ZqNotificationObserver &VueBaseViewController::observers() const

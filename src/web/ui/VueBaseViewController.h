@@ -14,7 +14,7 @@ class VueBaseViewControllerPrivate;
 class VueWebContext;
 class WebViewBridge;
 class WebViewController;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZqChangedUids;
 class ZqNotificationObserver;
 class ZqPluginManager;
@@ -30,7 +30,7 @@ public:
     // The defaults are held weakly; none reads every default as absent. With "WebappUseLocalhost" the web
     // app comes from a development server on this machine, which the web view reaches with the "Debug"
     // default only, as every address outside the web app.
-    VueBaseViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+    VueBaseViewController(const std::shared_ptr<ZRLibraryRecords> &library,
                           QSettings *defaults,
                           QObject *parent = nullptr);
     ~VueBaseViewController() override;
@@ -48,7 +48,7 @@ public:
     virtual void performCleanup();
     bool didPerformCleanup() const;
 
-    std::shared_ptr<ZRDorvaneLibrary> dorvaneLibrary() const;
+    std::shared_ptr<ZRLibraryRecords> libraryRecords() const;
 
 protected:
     QWidget *loadView() override;

@@ -17,7 +17,7 @@ class VueControllerContext : public VueWebContext
 public:
     explicit VueControllerContext(VueBaseViewController *controller);
 
-    std::shared_ptr<ZRDorvaneLibrary> webLibrary() const override;
+    std::shared_ptr<ZRLibraryRecords> webLibrary() const override;
     AppRESTRouteTable &restRoutes() override;
     WebViewBridge *webBridge() const override;
 

@@ -12,7 +12,7 @@
 #include "foundation/ZqNotificationObserver.h"
 #include "foundation/ZqOperationQueue.h"
 #include "foundation/ui/ZRActionRouter.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/ZRDocumentListPanes.h"
 #include "model/LocalSchema.h"
@@ -84,7 +84,7 @@ public:
     std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
 };
 
-ZRDashboardVue::ZRDashboardVue(const std::shared_ptr<ZRDorvaneLibrary> &library,
+ZRDashboardVue::ZRDashboardVue(const std::shared_ptr<ZRLibraryRecords> &library,
                                QSettings *defaults,
                                QObject *parent)
     : VueBaseViewController(library, defaults, parent)
@@ -223,7 +223,7 @@ BridgeEmitDashboardSelectionChangedInfo ZRDashboardVue::selectionInfo() const
     if (documents)
         info.items = uidsOf(documents->activeRecords());
     const bool fullSelection = documents && documents->isFullySelected();
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     const std::shared_ptr<ZRState> state = library ? library->viewState() : nullptr;
     const ZRTreeObjectPtr node = state ? state->currentTreeObject : nullptr;
     if (!node)
@@ -258,14 +258,14 @@ void ZRDashboardVue::emitSelectedObjects()
 
 bool ZRDashboardVue::dashboardAmountsNet() const
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     const std::optional<LocalSchema> settings = library ? library->settingsLocal() : std::nullopt;
     return settings && settings->lDashboardAmountsNet();
 }
 
 void ZRDashboardVue::setDashboardAmountsNet(bool net)
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     std::optional<LocalSchema> settings = library ? library->settingsLocal() : std::nullopt;
     if (!settings)
         return;
@@ -285,7 +285,7 @@ QList<DocumentSchema> ZRDashboardVue::documentsToHandOn() const
 void ZRDashboardVue::doExport()
 {
     QWidget *window = isViewLoaded() ? view()->window() : nullptr;
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     if (!window || !library)
         return;
     // A node's whole list is named after the node, as the window's own export names it.
@@ -294,7 +294,7 @@ void ZRDashboardVue::doExport()
 
 void ZRDashboardVue::doReport()
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     if (!library)
         return;
     zrShowReport(isViewLoaded() ? view()->window() : nullptr, library, documentsToHandOn());
@@ -403,7 +403,7 @@ void ZRDashboardVue::doPrintDashboard()
 
 std::optional<QString> ZRDashboardVue::writeTaxHandOff() const
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     if (!d->arrayController || !library)
         return std::nullopt;
     const QList<DocumentSchema> records = d->arrayController->activeRecords();
@@ -446,7 +446,7 @@ void ZRDashboardVue::performAction(const QString &action, QObject *)
     } else if (action == ZqAction::doPrintDashboard) {
         doPrintDashboard();
     } else if (action == ZqAction::doShowWebApp) {
-        const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+        const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
         if (!library)
             return;
         auto *window = new VueAppWindowController(library, defaults());

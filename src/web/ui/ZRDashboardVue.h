@@ -31,7 +31,7 @@ public:
     // (none when cancelled). A file dialog unless given (tests).
     using SaveLocation = std::function<std::optional<QString>(const QString &name, const QString &title)>;
 
-    ZRDashboardVue(const std::shared_ptr<ZRDorvaneLibrary> &library,
+    ZRDashboardVue(const std::shared_ptr<ZRLibraryRecords> &library,
                    QSettings *defaults,
                    QObject *parent = nullptr);
     ~ZRDashboardVue() override;

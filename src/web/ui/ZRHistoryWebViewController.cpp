@@ -8,7 +8,8 @@
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ui/ZqOpenURL.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
+#include "library/ZRLibraryWorkers.h"
 #include "model/RecordLookup.h"
 #include "web/BridgeCommandRecords.h"
 #include "web/BridgeEventRecords.h"
@@ -28,14 +29,14 @@ class ZRHistoryWebViewControllerPrivate
 {
 public:
     // Whether the asset reference is a file of the shown document.
-    bool isShownDocumentsAsset(ZRDorvaneLibrary &library, const QString &assetUrl) const;
+    bool isShownDocumentsAsset(ZRLibraryRecords &library, const QString &assetUrl) const;
 
     std::optional<QString> currentDocument;
     ZRHistoryWebViewController::LinkOpener openLink;
     std::weak_ptr<PluginHistory> history;
 };
 
-bool ZRHistoryWebViewControllerPrivate::isShownDocumentsAsset(ZRDorvaneLibrary &library,
+bool ZRHistoryWebViewControllerPrivate::isShownDocumentsAsset(ZRLibraryRecords &library,
                                                               const QString &assetUrl) const
 {
     if (!currentDocument || currentDocument->isEmpty() || assetUrl.isEmpty())
@@ -48,7 +49,7 @@ bool ZRHistoryWebViewControllerPrivate::isShownDocumentsAsset(ZRDorvaneLibrary &
     return document && (document->asset() == assetUrl || document->assetOriginal() == assetUrl);
 }
 
-ZRHistoryWebViewController::ZRHistoryWebViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+ZRHistoryWebViewController::ZRHistoryWebViewController(const std::shared_ptr<ZRLibraryRecords> &library,
                                                        QSettings *defaults,
                                                        QObject *parent)
     : VueBaseViewController(library, defaults, parent)
@@ -177,7 +178,7 @@ void ZRHistoryWebViewController::openHistoryURL(const QString &text)
 
 void ZRHistoryWebViewController::openAsset(const QString &assetUrl)
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     if (!library) {
         zqLogWarning(u"#history #web on_openAsset No document available for opening asset"_s);
         return;
@@ -186,7 +187,8 @@ void ZRHistoryWebViewController::openAsset(const QString &assetUrl)
         zqLogWarning(u"#history #web on_openAsset Refused a file that is not the shown document's"_s);
         return;
     }
-    const std::optional<QUrl> file = library->zqAssetLocalFileUrl(assetUrl);
+    const std::shared_ptr<ZRLibraryWorkers> workers = library->workers();
+    const std::optional<QUrl> file = workers ? workers->zqAssetLocalFileUrl(assetUrl) : std::nullopt;
     if (!file)
         return;
     if (!d->openLink(*file))
@@ -196,7 +198,7 @@ void ZRHistoryWebViewController::openAsset(const QString &assetUrl)
 void zrRegisterHistoryPanel(QSettings *defaults)
 {
     const QPointer<QSettings> settings(defaults);
-    zrRegisterInfoHistory([settings](const std::shared_ptr<ZRDorvaneLibrary> &library) {
+    zrRegisterInfoHistory([settings](const std::shared_ptr<ZRLibraryRecords> &library) {
         return std::unique_ptr<ZRInfoHistoryPanel>(
             ZqViewControllerBase::create<ZRHistoryWebViewController>(library, settings.data()));
     });

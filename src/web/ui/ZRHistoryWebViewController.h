@@ -25,7 +25,7 @@ public:
     // Hands a checked link to the desktop; zqOpenURL unless given (tests).
     using LinkOpener = std::function<bool(const QUrl &url)>;
 
-    ZRHistoryWebViewController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+    ZRHistoryWebViewController(const std::shared_ptr<ZRLibraryRecords> &library,
                                QSettings *defaults,
                                QObject *parent = nullptr);
     ~ZRHistoryWebViewController() override;

@@ -20,6 +20,7 @@ namespace
 struct Registration {
     DestinationViewManager::Maker maker;
     DestinationViewManager::Retire retire;
+    DestinationViewManager::LibraryMaker libraryMaker;
 };
 
 QHash<int, Registration> &registrations()
@@ -64,7 +65,7 @@ public:
     {
         std::unique_ptr<ZqViewControllerBase> made;
         if (const std::optional<Registration> registration = registrationFor(destination))
-            made = registration->maker(library);
+            made = registration->maker ? registration->maker(library) : registration->libraryMaker(library);
         if (made) {
             made->didFinishInit();
             return made;
@@ -103,7 +104,16 @@ void DestinationViewManager::registerDestination(Destination destination, Maker 
         registrations().remove(int(destination));
         return;
     }
-    registrations().insert(int(destination), Registration{std::move(maker), std::move(retire)});
+    registrations().insert(int(destination), Registration{std::move(maker), std::move(retire), {}});
+}
+
+void DestinationViewManager::registerLibraryDestination(Destination destination, LibraryMaker maker)
+{
+    if (!maker) {
+        registrations().remove(int(destination));
+        return;
+    }
+    registrations().insert(int(destination), Registration{{}, {}, std::move(maker)});
 }
 
 DestinationViewManager::DestinationViewManager(ZqView *destinationView,

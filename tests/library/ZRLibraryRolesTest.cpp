@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "LibraryFixture.h"
+#include "foundation/ZqOpenLibrary.h"
+#include "library/ZRDorvaneLibrary.h"
+#include "model/CoreDataContext.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+
+const QString documentEntity = QStringLiteral("DocumentSchema");
+
+// Makes a worker context on a thread of its own, inserts a document there and saves it through to the
+// store; answers whether a context was handed out and what the save answered.
+struct WorkerRun {
+    bool gotContext = false;
+    bool saved = false;
+    QString failure;
+};
+
+WorkerRun insertOnWorker(const std::weak_ptr<ZRLibraryWorkers> &weak)
+{
+    WorkerRun run;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        if (const std::shared_ptr<ZRLibraryWorkers> workers = weak.lock()) {
+            if (const std::shared_ptr<ManagedObjectContext> context = workers->makeWorkerContext()) {
+                run.gotContext = true;
+                context->performAndWait([&] { context->insertObject(documentEntity); });
+                run.saved = workers->saveWorkerContext(*context, &run.failure);
+            }
+        }
+        done = true;
+    });
+    // The save through to the store runs on the main queue: the main thread serves it meanwhile.
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    worker.join();
+    return run;
+}
+
+class ZRLibraryRolesTest : public testing::Test
+{
+protected:
+    LibraryFixture fixture;
+};
+
+} // namespace
+
+TEST_F(ZRLibraryRolesTest, WorkerContextOnlyWhileReady)
+{
+    fixture.holdStartup = true;
+    const std::shared_ptr<ZRDorvaneLibrary> library = fixture.read();
+    EXPECT_EQ(library->makeWorkerContext(), nullptr) << "a starting library hands out no context";
+    library->close();
+    EXPECT_EQ(library->makeWorkerContext(), nullptr) << "a closed library hands out no context";
+}
+
+TEST_F(ZRLibraryRolesTest, WorkerContextSavesThroughToTheStore)
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = fixture.openReady();
+    const std::int64_t before = zqCount(*library->moc(), documentEntity, std::nullopt);
+    const WorkerRun run = insertOnWorker(library->workers());
+    EXPECT_TRUE(run.gotContext);
+    EXPECT_TRUE(run.saved) << run.failure.toStdString();
+    EXPECT_EQ(zqCount(*library->moc(), documentEntity, std::nullopt), before + 1);
+    EXPECT_FALSE(library->moc()->hasChanges()) << "the main context was saved into the store too";
+    library->close();
+}
+
+TEST_F(ZRLibraryRolesTest, ClosingWaitsForAWorkerContextStillHeld)
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = fixture.openReady();
+    std::shared_ptr<ManagedObjectContext> held = library->makeWorkerContext();
+    ASSERT_NE(held, nullptr);
+    ManagedObjectContext *main = held->parentContext();
+    ASSERT_EQ(main, library->moc().get());
+    // Released while the close waits for it: the closing serves posted main-thread work in its wait.
+    QTimer::singleShot(0, [&held] { held.reset(); });
+    library->close();
+    EXPECT_EQ(held, nullptr) << "the close waited for the worker context";
+    EXPECT_EQ(library->makeWorkerContext(), nullptr);
+}
+
+TEST_F(ZRLibraryRolesTest, ViewsFindTheRecordsRoleOfTheLibraryTheyName)
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = fixture.openReady();
+    const std::shared_ptr<ZqOpenLibrary> named = library;
+    EXPECT_EQ(zrLibraryRecords(named).get(), static_cast<ZRLibraryRecords *>(library.get()));
+    EXPECT_EQ(zrLibraryRecords(nullptr), nullptr);
+    EXPECT_EQ(library->workers().get(), static_cast<ZRLibraryWorkers *>(library.get()));
+    EXPECT_EQ(&library->commands(), static_cast<ZRLibraryCommands *>(library.get()));
+    library->close();
+}
