@@ -3,7 +3,7 @@
 
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqPasteboardTypes.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "library/ZqLibraryImport.h"
 
 #include <QMimeData>
@@ -16,7 +16,7 @@ bool PasteboardHelper::containsSupportedType(const QMimeData &data)
 }
 
 bool PasteboardHelper::read(const QMimeData &data,
-                            const std::shared_ptr<ZRDorvaneLibrary> &library,
+                            const std::shared_ptr<ZRLibraryRecords> &library,
                             const std::optional<QString> &existingObjectUID)
 {
     ZqLibraryImport *module = library ? library->importModule() : nullptr;

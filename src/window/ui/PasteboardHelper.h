@@ -8,7 +8,7 @@
 #include <optional>
 
 class QMimeData;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 
 // Hands what is dropped on a library window, or pasted, to the library's import module, which reads it in
 // its fixed order (the application's own envelopes, other applications' records, PDF and picture data,
@@ -23,6 +23,6 @@ public:
     // that document. Answers true when the import took something; false without library or without
     // anything readable.
     static bool read(const QMimeData &data,
-                     const std::shared_ptr<ZRDorvaneLibrary> &library,
+                     const std::shared_ptr<ZRLibraryRecords> &library,
                      const std::optional<QString> &existingObjectUID);
 };

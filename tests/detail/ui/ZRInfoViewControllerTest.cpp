@@ -249,7 +249,7 @@ TEST_F(ZRInfoViewControllerTest, HistoryToggleShowsTheRegisteredHistoryOfTheDocu
 {
     QStringList shown;
     int made = 0;
-    zrRegisterInfoHistory([&](const std::shared_ptr<ZRDorvaneLibrary> &) {
+    zrRegisterInfoHistory([&](const std::shared_ptr<ZRLibraryRecords> &) {
         ++made;
         return std::unique_ptr<ZRInfoHistoryPanel>(
             ZqViewControllerBase::create<RecordingHistoryPanel>(&shown));

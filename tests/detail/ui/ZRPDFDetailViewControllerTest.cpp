@@ -126,7 +126,7 @@ TEST_F(ZRPDFDetailViewControllerTest, ThePdfUpdateNotificationRendersTheFoundVal
 
 TEST_F(ZRPDFDetailViewControllerTest, TheRegisteredPaneAndSidebarAreMadeAndHandedTheDocument)
 {
-    zrRegisterInfoSidebar([](const std::shared_ptr<ZRDorvaneLibrary> &) {
+    zrRegisterInfoSidebar([](const std::shared_ptr<ZRLibraryRecords> &) {
         return std::unique_ptr<ZqViewController>(ZqViewControllerBase::create<RecordingSidebar>());
     });
     zrRegisterDetailPane(&defaults);

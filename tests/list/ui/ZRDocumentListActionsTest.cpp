@@ -444,7 +444,7 @@ TEST(ZRDocumentListDragTest, SelectedRowsAreDraggedOutAsTheirDocumentsOnceTheyHa
     ASSERT_TRUE(moc->save());
     QList<QStringList> dragged;
     ZRDocumentListViewController::setDocumentsDragData(
-        [&](const QList<DocumentSchema> &documents, const std::shared_ptr<ZRDorvaneLibrary> &from) {
+        [&](const QList<DocumentSchema> &documents, const std::shared_ptr<ZRLibraryRecords> &from) {
             EXPECT_EQ(from, library);
             QStringList names;
             for (const DocumentSchema &document : documents)

@@ -23,7 +23,7 @@ class RecordingDetailPane : public ZqViewController
     Q_OBJECT
 
 public:
-    RecordingDetailPane(const std::shared_ptr<ZRDorvaneLibrary> &library, QStringList *received)
+    RecordingDetailPane(const std::shared_ptr<ZRLibraryRecords> &library, QStringList *received)
         : m_library(library)
     {
         connect(this, &ZqViewControllerBase::representedObjectChanged, this, [this, received] {
@@ -34,7 +34,7 @@ public:
 
     QString title() const
     {
-        const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
+        const std::shared_ptr<ZRLibraryRecords> library = m_library.lock();
         const std::optional<DocumentSchema> document =
             library ? zqGetRecord<DocumentSchema>(library->safeMOC(), representedObject().toString())
                     : std::nullopt;
@@ -42,7 +42,7 @@ public:
     }
 
 private:
-    std::weak_ptr<ZRDorvaneLibrary> m_library;
+    std::weak_ptr<ZRLibraryRecords> m_library;
 };
 
 class ZRDocumentListPanesTest : public ListFixture

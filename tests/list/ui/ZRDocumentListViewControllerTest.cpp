@@ -286,7 +286,7 @@ TEST_F(ZRDocumentListViewControllerTest, CopyWithNothingSelectedClearsTheClipboa
     show(list, node(u"all"_s));
     QList<QStringList> written;
     ZRDocumentListViewController::setDocumentsWriter(
-        [&](QClipboard *, const QList<DocumentSchema> &documents, const std::shared_ptr<ZRDorvaneLibrary> &) {
+        [&](QClipboard *, const QList<DocumentSchema> &documents, const std::shared_ptr<ZRLibraryRecords> &) {
             written.append(titles(documents));
         });
     QGuiApplication::clipboard()->setText(u"left over"_s);

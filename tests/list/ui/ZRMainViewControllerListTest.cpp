@@ -62,8 +62,8 @@ protected:
         library->handleDocumentsCount(); // an empty library would get the placeholder
         // Dragged rows carry what the application's list hands out.
         ZRDocumentListViewController::setDocumentsDragData(
-            [](const QList<DocumentSchema> &documents, const std::shared_ptr<ZRDorvaneLibrary> &from) {
-                return new ZRDragMimeData(from, documents);
+            [](const QList<DocumentSchema> &documents, const std::shared_ptr<ZRLibraryRecords> &from) {
+                return new ZRDragMimeData(std::dynamic_pointer_cast<ZRDorvaneLibrary>(from), documents);
             });
         zrRegisterDocumentListDestinations(&settings);
         window.resize(900, 600);

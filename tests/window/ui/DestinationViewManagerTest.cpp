@@ -114,7 +114,7 @@ TEST(DestinationViewManagerTest, RetiredListIsRetiredExactlyOnce)
     int retired = 0;
     DestinationViewManager::registerDestination(
         DestinationViewManager::Destination::documentList,
-        [](const std::shared_ptr<ZRDorvaneLibrary> &) { return std::make_unique<ZqViewController>(); },
+        [](const std::shared_ptr<ZRLibraryRecords> &) { return std::make_unique<ZqViewController>(); },
         [&retired](ZqViewControllerBase *) { ++retired; });
     {
         ManagerFixture f(2);

@@ -52,7 +52,7 @@ struct RegisteredDestinations {
             const bool table = destination == DestinationViewManager::Destination::documentTable;
             DestinationViewManager::registerDestination(
                 destination,
-                [this, table](const std::shared_ptr<ZRDorvaneLibrary> &) {
+                [this, table](const std::shared_ptr<ZRLibraryRecords> &) {
                     auto controller = std::make_unique<FakeDestination>(table);
                     made.append(controller.get());
                     return controller;
@@ -67,7 +67,7 @@ struct RegisteredDestinations {
         if (withSettings)
             DestinationViewManager::registerDestination(
                 DestinationViewManager::Destination::settings,
-                [](const std::shared_ptr<ZRDorvaneLibrary> &) {
+                [](const std::shared_ptr<ZRLibraryRecords> &) {
                     auto controller = std::make_unique<ZqViewController>();
                     controller->setObjectName(QStringLiteral("settings"));
                     return controller;
