@@ -10,6 +10,7 @@
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqTypeIdentifiers.h"
 #include "foundation/ui/ZqOpenURL.h"
 #include "import/ZRImport.h"
 #include "import/ZRImportOperationFactory.h"
@@ -93,7 +94,7 @@ void ZRDorvaneLibraryFactory::open(const QUrl &url, bool display, Completion com
             library->setFileURL(url);
             library->setFileOpener([](const QUrl &file) { return zqOpenURL(file); });
             try {
-                library->read(url, QStringLiteral("de.quellard.dorvane.library"));
+                library->read(url, ZqTypeIdentifiers::library());
             } catch (...) {
                 zqLogWarning(QStringLiteral("#open could not read ") + url.toString() + QStringLiteral(": ")
                              + zqDescribe(std::current_exception()));

@@ -124,8 +124,3 @@ std::optional<Decimal> zqDecimalNumberWithString(QStringView text)
 {
     return Decimal::fromLeadingText(text);
 }
-
-std::optional<Decimal> zqDecimalNumberByDividingBy(const Decimal &dividend, const Decimal &divisor)
-{
-    return dividend.dividedBy(divisor);
-}

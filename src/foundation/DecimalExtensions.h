@@ -33,6 +33,3 @@ std::optional<Decimal> zqDecimalNumberFromJson(const ZqJsonValue &value);
 // The text as a decimal number with "." as separator, read as zqDecimalNumberFromAny reads texts;
 // nullopt when the text begins with no number.
 std::optional<Decimal> zqDecimalNumberWithString(QStringView text);
-
-// dividend / divisor to 38 digits; nullopt for a zero divisor or a quotient beyond the range.
-std::optional<Decimal> zqDecimalNumberByDividingBy(const Decimal &dividend, const Decimal &divisor);

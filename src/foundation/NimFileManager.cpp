@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <filesystem>
@@ -29,17 +28,6 @@ QString zrLibraryFolder()
     return data.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : data;
 }
 
-bool zrIsDir(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
-
-bool zrIsFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return !path.isEmpty() && info.exists() && !info.isDir();
-}
-
 bool zrMakeDirs(const QString &path)
 {
     if (path.isEmpty())
@@ -52,22 +40,6 @@ bool zrMakeDirs(const QString &path)
         return false;
     }
     return true;
-}
-
-std::optional<QStringList> zrListDir(const QString &path)
-{
-    if (path.isEmpty())
-        return std::nullopt;
-    std::error_code error;
-    fs::directory_iterator it(nativePath(path), error);
-    if (error)
-        return std::nullopt;
-    QStringList names;
-    for (; it != fs::directory_iterator(); it.increment(error))
-        names.append(QFile::decodeName(QByteArray::fromStdString(it->path().filename().string())));
-    if (error)
-        return std::nullopt;
-    return names;
 }
 
 bool zrForceCopy(const QString &from, const QString &to)

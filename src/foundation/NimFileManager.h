@@ -2,26 +2,16 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
-
-#include <optional>
 
 // Path-text file operations that the model and library code call. Failures are logged (warning) and
-// answered with false or none. Callable from any thread.
+// answered with false. Callable from any thread.
 
 // The user's per-user data folder (the XDG data home), where a desktop keeps what other systems keep in a
 // "Library" folder.
 QString zrLibraryFolder();
 
-// Existence tests; links are followed.
-bool zrIsDir(const QString &path);
-bool zrIsFile(const QString &path);
-
 // Creates the folder with its missing parents; true when it exists afterwards.
 bool zrMakeDirs(const QString &path);
-
-// The names of a folder's entries, hidden ones included; none when it cannot be read.
-std::optional<QStringList> zrListDir(const QString &path);
 
 // Copies a regular file, replacing whatever file is at the target; a folder at the target is left alone
 // (false). The copy goes to a temporary name first, so a failed copy never leaves half a file behind.

@@ -195,26 +195,3 @@ QVariant ZRAmountDefaultCurrencyTransformer::transformedValue(const QVariant &va
         return amount;
     return QString(*currency + QChar(0x00A0) + amount.toString());
 }
-
-QVariant ZRPercentTransformer::transformedValue(const QVariant &value) const
-{
-    Decimal fraction;
-    if (const NumberReading reading = readNumber(value, fraction); reading != NumberReading::number)
-        return displayOfNoNumber(reading);
-    const QLocale locale;
-    try {
-        // Negative rates keep their minus sign ("-5.00%").
-        return QString(formatNumber(fraction * Decimal::fromInt64(100), 2, false, locale) + locale.percent());
-    } catch (const DecimalError &) {
-        return QVariant(); // beyond the range once multiplied: not showable as a percentage
-    }
-}
-
-std::optional<QVariant> ZRPercentTransformer::reverseTransformedValue(const QVariant &value) const
-{
-    const auto number = parseLenient(value);
-    if (!number)
-        return QVariant();
-    const auto fraction = zqDecimalNumberByDividingBy(*number, Decimal::fromInt64(100));
-    return fraction ? QVariant::fromValue(*fraction) : QVariant();
-}

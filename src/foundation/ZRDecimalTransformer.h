@@ -81,11 +81,3 @@ class ZRAmountDefaultCurrencyTransformer : public ZRAmountTransformer
 public:
     QVariant transformedValue(const QVariant &value) const override;
 };
-
-// Percentages stored as fractions: 0.19 shows as "19.00%", and a typed 19 reads back as 0.19.
-class ZRPercentTransformer : public ZRDecimalTransformer
-{
-public:
-    QVariant transformedValue(const QVariant &value) const override;
-    std::optional<QVariant> reverseTransformedValue(const QVariant &value) const override;
-};

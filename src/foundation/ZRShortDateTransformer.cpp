@@ -163,14 +163,6 @@ std::unique_ptr<ZqDateFormatter> ZRShortDateTransformer::setupFormatter(bool mon
                                              QTimeZone::systemTimeZone());
 }
 
-std::unique_ptr<ZqDateFormatter> ZRLongDateTransformer::setupFormatter(bool) const
-{
-    return std::make_unique<ZqDateFormatter>(ZqDateFormatter::Style::full,
-                                             ZqDateFormatter::Style::longStyle,
-                                             zqUserLocaleId(),
-                                             QTimeZone::systemTimeZone());
-}
-
 const ZqDateFormatter &ZRShortDateTransformer::formatter(bool monthFirst) const
 {
     const int index = monthFirst ? 1 : 0;

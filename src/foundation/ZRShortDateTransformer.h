@@ -64,10 +64,3 @@ private:
     mutable std::once_flag m_formatterOnce[2];
     mutable std::unique_ptr<ZqDateFormatter> m_formatter[2];
 };
-
-// The full date with the long time.
-class ZRLongDateTransformer : public ZRShortDateTransformer
-{
-protected:
-    std::unique_ptr<ZqDateFormatter> setupFormatter(bool monthFirst) const override;
-};

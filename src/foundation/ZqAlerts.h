@@ -38,7 +38,7 @@ void zqSetAlertOpener(std::function<void(const ZqAlert &)> opener);
 void zqSetAlertHandler(ZqAlertRoute handler);
 
 // Modal alerts; main thread only, blocking until the user closes them, except zqShowAlert, which asks
-// nothing and returns at once (zqOpenAlert). Work on another thread asks through zqMainSyncResult
+// nothing and returns at once (zqOpenAlert). Work on another thread asks through zqMainSync
 // (foundation/ZqMainSync.h).
 void zqShowErrorAlert(const QString &message);
 void zqShowAlert(const QString &message, const std::optional<QString> &information = std::nullopt);

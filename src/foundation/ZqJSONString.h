@@ -50,10 +50,3 @@ private:
     // Where each entry stands, from the object's first entry: its start and length.
     QVarLengthArray<std::pair<qsizetype, qsizetype>, 40> m_entries;
 };
-
-// Carries the writer's option for code that encodes with it.
-struct ZqJSONEncoder {
-    bool stripNil = false;
-
-    QString encode(const ZqJsonValue &value) const { return zqJSONString(value, stripNil); }
-};

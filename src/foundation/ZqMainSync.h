@@ -46,12 +46,6 @@ template <typename Closure> auto zqMainSync(Closure &&closure) -> std::invoke_re
     }
 }
 
-// The yes-or-no form: asks on the main thread and hands the answer back.
-inline bool zqMainSyncResult(const std::function<bool()> &question)
-{
-    return zqMainSync(question);
-}
-
 // Same as zqMainSync; the closure has run to completion when the call returns.
 template <typename Closure> auto zqMainSyncAssumed(Closure &&closure)
 {

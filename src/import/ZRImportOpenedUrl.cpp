@@ -23,7 +23,7 @@ constexpr qint64 maxJsonFileSize = 64 * 1024 * 1024;
 bool isJsonFile(const QUrl &url)
 {
     static const QMimeType json = QMimeDatabase().mimeTypeForName(u"application/json"_s);
-    return url.isLocalFile() && json.isValid() && zqContentType(url).inherits(json.name());
+    return url.isLocalFile() && zqConforms(url, {json});
 }
 
 } // namespace

@@ -119,11 +119,6 @@ AssetContent AssetContent::fromJson(const ZqJsonValue &object)
     return content;
 }
 
-QString zqAssetChecksum(const QUrl &fileUrl)
-{
-    return zqAssetChecksumText(streamDigest(fileUrl).digest);
-}
-
 bool zqVerifyAssetChecksum(const QByteArray &data, const QString &checksum)
 {
     if (checksum.isEmpty())

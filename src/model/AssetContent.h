@@ -43,10 +43,6 @@ struct AssetContent {
 // The checksum text of 32 digest bytes.
 QString zqAssetChecksumText(const QByteArray &digest);
 
-// The checksum text of a file's contents, read in chunks of 1 MiB with plain reads (a sync client may
-// truncate the file meanwhile; a memory map would then crash). Throws ZqFileError.
-QString zqAssetChecksum(const QUrl &fileUrl);
-
 // True when the bytes' SHA-256 digest equals the one the checksum text stands for. Accepts the padded and
 // the standard Base64 forms; false for text that does not decode.
 bool zqVerifyAssetChecksum(const QByteArray &data, const QString &checksum);

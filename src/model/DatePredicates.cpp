@@ -63,8 +63,8 @@ Predicate zqTagContains(const QString &tagUid)
 
 const Predicate &zqUntaggedPredicate()
 {
-    static const Predicate predicate = Predicate::orPredicate(
-        {Predicate::fromFormat(u"tagsJson == nil"_s), Predicate::fromFormat(u"tagsJson == %@"_s, {u"{}"_s})});
+    static const Predicate predicate = zqOrPredicate(Predicate::fromFormat(u"tagsJson == nil"_s),
+                                                     Predicate::fromFormat(u"tagsJson == %@"_s, {u"{}"_s}));
     return predicate;
 }
 

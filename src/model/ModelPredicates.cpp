@@ -23,12 +23,6 @@ const Predicate &zqPredicateArchived()
     return predicate;
 }
 
-const Predicate &zqPredicateAll()
-{
-    static const Predicate predicate = Predicate::truePredicate();
-    return predicate;
-}
-
 const SortDescriptor &zqSortByTitle()
 {
     static const SortDescriptor descriptor{QStringLiteral("title"),

@@ -17,8 +17,5 @@ const Predicate &zqPredicateActive();
 // Archived records that are not deleted: "(deleted_ <> TRUE AND archived == TRUE)".
 const Predicate &zqPredicateArchived();
 
-// No restriction; the neutral start of composed predicates.
-const Predicate &zqPredicateAll();
-
 // Titles in the order the user reads them: key "title", ascending, case ignored, the user's language.
 const SortDescriptor &zqSortByTitle();

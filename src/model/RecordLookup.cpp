@@ -163,14 +163,6 @@ Predicate zqNotDeletedPredicate(const QString &format, const QList<PredicateArgu
     return Predicate::andPredicate({predicate, zqPredicateNotDeleted()});
 }
 
-std::optional<QList<DocumentSchema>> zqFetchDocumentRecords(
-    ManagedObjectContext &moc,
-    const std::optional<Predicate> &predicate,
-    const std::optional<SortDescriptor> &sortDescriptor)
-{
-    return zqFetchRecords<DocumentSchema>(moc, predicate, sortDescriptor);
-}
-
 QList<DocumentSchema> fetchDocumentsAndWait(ManagedObjectContext &moc,
                                             const std::optional<Predicate> &predicate,
                                             const std::optional<SortDescriptor> &sortDescriptor)
@@ -183,13 +175,6 @@ QList<ContactSchema> fetchContactsAndWait(ManagedObjectContext &moc,
                                           const std::optional<SortDescriptor> &sortDescriptor)
 {
     return fetchAndWait<ContactSchema>(moc, predicate, sortDescriptor);
-}
-
-QList<CategorySchema> fetchCategoriesAndWait(ManagedObjectContext &moc,
-                                             const std::optional<Predicate> &predicate,
-                                             const std::optional<SortDescriptor> &sortDescriptor)
-{
-    return fetchAndWait<CategorySchema>(moc, predicate, sortDescriptor);
 }
 
 QList<TagSchema> fetchTagsAndWait(ManagedObjectContext &moc,

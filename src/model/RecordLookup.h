@@ -161,12 +161,6 @@ std::optional<QList<Schema>> zqFetchRecords(
     return records;
 }
 
-// zqFetchRecords for documents, for a caller already on the context's queue.
-std::optional<QList<DocumentSchema>> zqFetchDocumentRecords(
-    ManagedObjectContext &moc,
-    const std::optional<Predicate> &predicate = std::nullopt,
-    const std::optional<SortDescriptor> &sortDescriptor = std::nullopt);
-
 // zqFetchRecords on the context's queue, waiting for it; a failed fetch gives the empty list.
 QList<DocumentSchema> fetchDocumentsAndWait(
     ManagedObjectContext &moc,
@@ -175,10 +169,6 @@ QList<DocumentSchema> fetchDocumentsAndWait(
 QList<ContactSchema> fetchContactsAndWait(ManagedObjectContext &moc,
                                           const std::optional<Predicate> &predicate = std::nullopt,
                                           const std::optional<SortDescriptor> &sortDescriptor = std::nullopt);
-QList<CategorySchema> fetchCategoriesAndWait(
-    ManagedObjectContext &moc,
-    const std::optional<Predicate> &predicate = std::nullopt,
-    const std::optional<SortDescriptor> &sortDescriptor = std::nullopt);
 QList<TagSchema> fetchTagsAndWait(ManagedObjectContext &moc,
                                   const std::optional<Predicate> &predicate = std::nullopt,
                                   const std::optional<SortDescriptor> &sortDescriptor = std::nullopt);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "support/ZRSupportRequest.h"
 
-#include "platform/zip/ZipArchive.h"
 #include "settings/ZqUserDefaults.h"
+#include "support/ZipReading.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +37,7 @@ TEST(ZRSupportRequestTest, LibraryArchiveHoldsOnlyTransactionsAndInfo)
     const ZRSupportRequest::Attachment archive =
         ZRSupportRequest::libraryArchive(library.path(), work.path());
     EXPECT_EQ(archive.name, u"library.zip"_s);
-    QStringList entries = ZipArchive::entryNames(archive.path);
+    QStringList entries = ZipReading::entryNames(archive.path);
     entries.removeAll(u"transactions/"_s);
     entries.removeAll(u"transactions/m1/"_s);
     entries.sort();
@@ -88,10 +88,10 @@ TEST(ZRSupportRequestTest, BundleHoldsMessageAndAttachments)
                                   u"The export stops."_s,
                                   {{u"Preferences.json"_s, "{}", {}}, {u"../escape.txt"_s, "x", {}}},
                                   {{u"App User UID"_s, u"a1b2c3"_s}, {u"Hardware Memory"_s, u"16 GB"_s}});
-    QStringList entries = ZipArchive::entryNames(bundle);
+    QStringList entries = ZipReading::entryNames(bundle);
     entries.sort();
     EXPECT_EQ(entries, (QStringList{u"Preferences.json"_s, u"escape.txt"_s, u"message.txt"_s}));
-    const QByteArray message = ZipArchive::entryData(bundle, u"message.txt"_s).value_or(QByteArray());
+    const QByteArray message = ZipReading::entryData(bundle, u"message.txt"_s).value_or(QByteArray());
     EXPECT_TRUE(message.contains("Thread: t1\nApp User UID: a1b2c3\nHardware Memory: 16 GB\n"));
     EXPECT_TRUE(message.contains("The export stops."));
 }

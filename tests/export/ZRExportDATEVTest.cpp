@@ -3,7 +3,7 @@
 
 #include "ExportTestSupport.h"
 #include "export/ZRDatevTaxSplit.h"
-#include "platform/zip/ZipArchive.h"
+#include "support/ZipReading.h"
 
 #include <QDomDocument>
 
@@ -71,7 +71,7 @@ protected:
     QDomDocument entry(const QString &archive, const QString &name)
     {
         QDomDocument document;
-        EXPECT_TRUE(document.setContent(ZipArchive::entryData(archive, name).value_or(QByteArray())));
+        EXPECT_TRUE(document.setContent(ZipReading::entryData(archive, name).value_or(QByteArray())));
         return document;
     }
 };
@@ -96,7 +96,7 @@ TEST_F(ZRExportDATEVTest, PackageListsDocumentsWithBookingData)
     const QString archive = path(u"Q1 DATEV.zip"_s);
     // The zero amount and the document without a file are left out, and the caller is told how many.
     EXPECT_EQ(ZRExportDATEV::exportDATEVForPositions({expense, income, zero, withoutPdf}, archive), 2);
-    const QStringList names = ZipArchive::entryNames(archive);
+    const QStringList names = ZipReading::entryNames(archive);
     ASSERT_EQ(names.size(), 5) << names.join(u' ').toStdString();
     EXPECT_TRUE(names.contains(u"document.xml"_s));
 

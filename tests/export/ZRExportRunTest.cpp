@@ -4,7 +4,7 @@
 #include "ExportTestSupport.h"
 #include "export/ZRExportError.h"
 #include "platform/pdf/PdfDocument.h"
-#include "platform/zip/ZipArchive.h"
+#include "support/ZipReading.h"
 
 #include <QDirIterator>
 
@@ -97,7 +97,7 @@ TEST_F(ZRExportRunTest, ZipHoldsTheFilesAtItsTopLevelAndReplacesNoArchive)
     const ZRExportReport report = exportTo(path(u"Q1.zip"_s), true);
     EXPECT_TRUE(report.succeeded()) << report.summary().toStdString();
     EXPECT_EQ(report.writtenItems, QStringList{path(u"Q1 2.zip"_s)});
-    EXPECT_EQ(ZipArchive::entryNames(path(u"Q1 2.zip"_s)),
+    EXPECT_EQ(ZipReading::entryNames(path(u"Q1 2.zip"_s)),
               (QStringList{u"Documents/"_s,
                            u"Documents/dorvane-export 1.pdf"_s,
                            u"Documents/dorvane-export.pdf"_s,

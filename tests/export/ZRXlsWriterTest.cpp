@@ -4,7 +4,7 @@
 #include "ExportTestSupport.h"
 #include "export/ZRExportError.h"
 #include "export/ZRXlsSheetNames.h"
-#include "platform/zip/ZipArchive.h"
+#include "support/ZipReading.h"
 
 #include <QRegularExpression>
 
@@ -28,7 +28,7 @@ protected:
 
     static QString part(const QString &workbook, const QString &name)
     {
-        return QString::fromUtf8(ZipArchive::entryData(workbook, name).value_or(QByteArray()));
+        return QString::fromUtf8(ZipReading::entryData(workbook, name).value_or(QByteArray()));
     }
 
     static QStringList sheetNames(const QString &workbook)

@@ -109,13 +109,10 @@ TEST_F(DecimalExtensionsTest, UnsupportedTypesGiveNothingAndOneWarning)
         lines()[3].message.startsWith(QStringLiteral("zqDecimalNumberFromAny: Unsupported type QByteArray")));
 }
 
-TEST_F(DecimalExtensionsTest, StringAndDivisionHelpers)
+TEST_F(DecimalExtensionsTest, StringHelper)
 {
     EXPECT_EQ(zqDecimalNumberWithString(u"19.99"), Decimal::fromString(u"19.99"));
     EXPECT_EQ(zqDecimalNumberWithString(u"x"), std::nullopt);
-    EXPECT_EQ(zqDecimalNumberByDividingBy(Decimal::fromInt64(19), Decimal::fromInt64(100)),
-              Decimal::fromString(u"0.19"));
-    EXPECT_EQ(zqDecimalNumberByDividingBy(Decimal::fromInt64(19), Decimal()), std::nullopt);
 }
 
 TEST_F(DecimalExtensionsTest, JsonNumbersKeepTheirExactDigits)

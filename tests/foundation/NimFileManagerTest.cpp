@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -26,23 +27,15 @@ QByteArray read(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TEST(NimFileManagerTest, TestsMakeAndList)
+TEST(NimFileManagerTest, MakesFoldersWithTheirParents)
 {
     QTemporaryDir dir;
     const QString deep = dir.filePath(QStringLiteral("a/b"));
     EXPECT_TRUE(zrMakeDirs(deep));
     EXPECT_TRUE(zrMakeDirs(deep));
-    EXPECT_TRUE(zrIsDir(deep));
-    EXPECT_FALSE(zrIsFile(deep));
+    EXPECT_TRUE(QFileInfo(deep).isDir());
     write(deep + QStringLiteral("/x.txt"), "x");
-    EXPECT_TRUE(zrIsFile(deep + QStringLiteral("/x.txt")));
-    EXPECT_FALSE(zrIsDir(deep + QStringLiteral("/x.txt")));
-    EXPECT_FALSE(zrIsFile(QString()));
     EXPECT_FALSE(zrMakeDirs(deep + QStringLiteral("/x.txt/sub")));
-    const std::optional<QStringList> names = zrListDir(dir.filePath(QStringLiteral("a")));
-    ASSERT_TRUE(names);
-    EXPECT_EQ(*names, QStringList{QStringLiteral("b")});
-    EXPECT_FALSE(zrListDir(dir.filePath(QStringLiteral("missing"))));
     EXPECT_FALSE(zrLibraryFolder().isEmpty());
 }
 

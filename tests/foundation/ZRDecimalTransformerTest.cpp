@@ -179,18 +179,6 @@ TEST_F(ZRDecimalTransformerTest, ExchangeRateHasFiveDigits)
               QVariant::fromValue(decimal("1.0825")));
 }
 
-TEST_F(ZRDecimalTransformerTest, PercentIsStoredAsFraction)
-{
-    const ZRPercentTransformer percent;
-    EXPECT_EQ(percent.transformedValue(decimalValue("0.19")), QVariant(u"19.00%"_s));
-    EXPECT_EQ(percent.transformedValue(decimalValue("12.345")), QVariant(u"1234.50%"_s));
-    EXPECT_EQ(percent.transformedValue(decimalValue("-0.05")), QVariant(u"-5.00%"_s));
-    EXPECT_EQ(percent.transformedValue(QVariant()), QVariant(QString()));
-    EXPECT_EQ(percent.reverseTransformedValue(u"19"_s), QVariant::fromValue(decimal("0.19")));
-    EXPECT_EQ(percent.reverseTransformedValue(u"7,5 %"_s), QVariant::fromValue(decimal("0.075")));
-    EXPECT_EQ(percent.reverseTransformedValue(u"none"_s), QVariant());
-}
-
 TEST_F(ZRDecimalTransformerTest, AmountWithCurrencyAsksFinderWithLibraryCurrency)
 {
     const auto finders = std::make_shared<FakeFinders>(u"EUR"_s);

@@ -194,10 +194,6 @@ TEST_F(ZRShortDateTransformerTest, ShowsLocaleDates)
     EXPECT_EQ(ZRShortDateTransformer().transformedValue(QDate(2023, 12, 24)),
               QVariant(shortFormat.format(date)));
     EXPECT_EQ(ZRShortDateTransformer().transformedValue(QVariant()), QVariant(QString()));
-
-    const QString longText = ZRLongDateTransformer().transformedValue(date).toString();
-    EXPECT_TRUE(longText.contains(u"2023"_s)) << longText.toStdString();
-    EXPECT_GT(longText.size(), shortFormat.format(date).size());
 }
 
 TEST_F(ZRShortDateTransformerTest, RelativeWordsOnlyNearToday)

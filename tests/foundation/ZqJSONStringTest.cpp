@@ -224,11 +224,4 @@ TEST(ZqJSONStringTest, CanonicalTextsReadAndWriteBackUnchanged)
     }
 }
 
-TEST(ZqJSONStringTest, EncoderCarriesStripNil)
-{
-    const ZqJsonValue list(Array{ZqJsonValue(), 1});
-    EXPECT_EQ(ZqJSONEncoder{true}.encode(list), u"[1]"_s);
-    EXPECT_EQ(ZqJSONEncoder{false}.encode(list), u"[null,1]"_s);
-}
-
 } // namespace

@@ -30,7 +30,7 @@ TEST(ZqMainSyncTest, HopsFromAWorkerAndReturnsTheResult)
     std::atomic<bool> done = false;
     QEventLoop loop;
     std::thread worker([&] {
-        answer = zqMainSyncResult([&] {
+        answer = zqMainSync([&] {
             ranOnMain = QThread::currentThread() == QCoreApplication::instance()->thread();
             return true;
         });

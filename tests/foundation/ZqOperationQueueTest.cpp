@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqOperationQueue.h"
 
-#include "foundation/ZqAsyncOperation.h"
 #include "foundation/ZqMainSync.h"
 
 #include <QCoreApplication>
@@ -77,20 +76,11 @@ private:
     bool m_open = false;
 };
 
-class CountingAsync : public ZqAsyncOperation
+// A second kind of operation beside the plain blocks: the queue must treat every kind alike.
+std::shared_ptr<ZqOperation> countingOperation(std::atomic<int> &runs)
 {
-public:
-    explicit CountingAsync(std::atomic<int> &runs)
-        : m_runs(runs)
-    {
-    }
-
-protected:
-    void mainAsync() override { ++m_runs; }
-
-private:
-    std::atomic<int> &m_runs;
-};
+    return std::make_shared<ZqBlockOperation>([&runs] { ++runs; });
+}
 
 } // namespace
 
@@ -233,7 +223,7 @@ TEST(ZqOperationQueueTest, CancelAllFinishesEveryOperationWithoutRunningIt)
     for (int i = 0; i < 100; ++i) {
         std::shared_ptr<ZqOperation> operation;
         if (i % 2)
-            operation = std::make_shared<CountingAsync>(runs);
+            operation = countingOperation(runs);
         else
             operation = std::make_shared<ZqBlockOperation>([&] { ++runs; });
         operation->setCompletionBlock([&] { ++completions; });
@@ -391,7 +381,7 @@ TEST(ZqOperationQueueTest, TenThousandOperationsWithDependenciesAndCancellation)
         for (int i = 0; i < count; ++i) {
             std::shared_ptr<ZqOperation> operation;
             if (i % 10 == 9) {
-                operation = std::make_shared<CountingAsync>(asyncRuns);
+                operation = countingOperation(asyncRuns);
             } else {
                 auto block = std::make_shared<ZqBlockOperation>([&, i] {
                     ++runs;

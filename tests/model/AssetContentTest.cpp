@@ -62,7 +62,6 @@ TEST(AssetContentTest, StreamedAndInMemoryChecksumsAgreeAcrossTheChunkSize)
         const QUrl url = writeFile(dir, u"file-%1.bin"_s.arg(size), bytes);
         const AssetContent memory = AssetContent::fromData(bytes);
         const AssetContent streamed = AssetContent::fromFile(url);
-        EXPECT_EQ(zqAssetChecksum(url), memory.checksum);
         EXPECT_EQ(streamed.checksum, memory.checksum);
         EXPECT_EQ(streamed.size, size);
         EXPECT_TRUE(isChecksumText(memory.checksum)) << memory.checksum.toStdString();
@@ -92,8 +91,7 @@ TEST(AssetContentTest, MissingFileThrows)
     } catch (const ZqFileError &error) {
         EXPECT_EQ(error.errorCase(), ZqFileError::Case::noSuchFile);
     }
-    EXPECT_THROW(zqAssetChecksum(missing), ZqFileError);
-    EXPECT_THROW(zqAssetChecksum(QUrl(u"https://example.com/a.pdf"_s)), ZqFileError);
+    EXPECT_THROW(AssetContent::fromFile(QUrl(u"https://example.com/a.pdf"_s)), ZqFileError);
     EXPECT_THROW(AssetContent::fromFile(QUrl::fromLocalFile(dir.path())), ZqFileError);
 }
 

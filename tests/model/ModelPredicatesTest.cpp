@@ -70,15 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FlagCase{"NotDeleted", &zqPredicateNotDeleted, {"dFaF", "dFaN", "dFaT", "dNaF", "dNaN", "dNaT"}},
         FlagCase{"Active", &zqPredicateActive, {"dFaF", "dFaN", "dNaF", "dNaN"}},
-        FlagCase{"Archived", &zqPredicateArchived, {"dFaT", "dNaT"}},
-        FlagCase{"All",
-                 &zqPredicateAll,
-                 {"dFaF", "dFaN", "dFaT", "dNaF", "dNaN", "dNaT", "dTaF", "dTaN", "dTaT"}}),
+        FlagCase{"Archived", &zqPredicateArchived, {"dFaT", "dNaT"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ModelPredicatesConstantsTest, FormatsReadAsWritten)
 {
-    EXPECT_EQ(zqPredicateAll().kind(), Predicate::Kind::truePredicate);
     EXPECT_EQ(zqSortByTitle().key, QStringLiteral("title"));
     EXPECT_TRUE(zqSortByTitle().ascending);
     EXPECT_EQ(zqSortByTitle().comparison, SortDescriptor::Comparison::localizedCaseInsensitive);
@@ -86,22 +82,21 @@ TEST(ModelPredicatesConstantsTest, FormatsReadAsWritten)
 
 TEST(ModelPredicatesConstantsTest, MadeOnceWhenThreadsRaceForThem)
 {
-    std::vector<const void *> seen(8 * 5);
+    std::vector<const void *> seen(8 * 4);
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i) {
         threads.emplace_back([&seen, i] {
-            seen[i * 5 + 0] = &zqPredicateNotDeleted();
-            seen[i * 5 + 1] = &zqPredicateActive();
-            seen[i * 5 + 2] = &zqPredicateArchived();
-            seen[i * 5 + 3] = &zqPredicateAll();
-            seen[i * 5 + 4] = &zqSortByTitle();
+            seen[i * 4 + 0] = &zqPredicateNotDeleted();
+            seen[i * 4 + 1] = &zqPredicateActive();
+            seen[i * 4 + 2] = &zqPredicateArchived();
+            seen[i * 4 + 3] = &zqSortByTitle();
         });
     }
     for (std::thread &thread : threads)
         thread.join();
     for (int i = 1; i < 8; ++i) {
-        for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(seen[i * 5 + k], seen[k]);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(seen[i * 4 + k], seen[k]);
     }
 }
 

@@ -258,11 +258,10 @@ TEST_F(RecordLookupTest, TypedFetchesReturnTheirClassFilteredAndSorted)
 
     EXPECT_EQ(fetchContactsAndWait(*main).size(), 4);
     EXPECT_EQ(fetchTagsAndWait(*main).size(), 1);
-    EXPECT_EQ(fetchCategoriesAndWait(*main).size(), 1);
     EXPECT_EQ(fetchDocumentsAndWait(*main).size(), 1);
     EXPECT_EQ(fetchSourcesAndWait(*main).size(), 1);
     EXPECT_EQ(fetchBaseRecordsAndWait(*main).size(), 8);
-    const std::optional<QList<DocumentSchema>> documents = zqFetchDocumentRecords(*main);
+    const std::optional<QList<DocumentSchema>> documents = zqFetchRecords<DocumentSchema>(*main);
     ASSERT_TRUE(documents);
     ASSERT_EQ(documents->size(), 1);
     EXPECT_EQ(documents->constFirst().title(), QStringLiteral("a document"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ui/ZRInstallHelpers.h"
 
+#include "foundation/NimDateExtensions.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZqUserNotifications.h"
 
@@ -9,46 +10,9 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-QDateTime atHour(const QDate &day, int hour)
-{
-    return QDateTime(day, QTime(hour, 0));
-}
-
 QDateTime firstOfMonth(const QDateTime &date)
 {
     return QDateTime(QDate(date.date().year(), date.date().month(), 1), QTime(0, 0));
-}
-
-bool isWorkingDay(const QDate &day)
-{
-    return day.dayOfWeek() <= 5;
-}
-
-// Weekdays are numbered 1 (Sunday) to 7 (Saturday); 2 is Monday and 6 Friday. The day of the date
-// itself counts when it is that weekday.
-QDateTime nextWeekDay(const QDateTime &date, int weekday, int hour)
-{
-    const int isoWeekday = weekday == 1 ? 7 : weekday - 1;
-    QDate day = date.date();
-    while (day.dayOfWeek() != isoWeekday)
-        day = day.addDays(1);
-    return atHour(day, hour);
-}
-
-QDateTime firstWorkingDayInMonth(const QDateTime &date, int hour)
-{
-    QDate day(date.date().year(), date.date().month(), 1);
-    while (!isWorkingDay(day))
-        day = day.addDays(1);
-    return atHour(day, hour);
-}
-
-QDateTime lastWorkingDayInMonth(const QDateTime &date, int hour)
-{
-    QDate day(date.date().year(), date.date().month(), date.date().daysInMonth());
-    while (!isWorkingDay(day))
-        day = day.addDays(-1);
-    return atHour(day, hour);
 }
 
 } // namespace
@@ -70,9 +34,9 @@ QList<QDateTime> ZRInstallHelpers::reminderDates(const QDateTime &now, int perio
             const QDateTime anchor(QDate(start.date().year(), month - ((month - 1) % months), 1),
                                    QTime(0, 0));
             if (endOf == 0)
-                dates.append(firstWorkingDayInMonth(anchor, 10));
+                dates.append(firstWorkingDayInMonthWithHourOfDay(anchor, 10));
             else
-                dates.append(lastWorkingDayInMonth(anchor.addMonths(months).addDays(-1), 10));
+                dates.append(lastWorkingDayInMonthWithHourOfDay(anchor.addMonths(months).addDays(-1), 10));
             start = anchor.addMonths(months);
         }
     }

@@ -346,7 +346,7 @@ void prepareSearchIndex(SqliteDatabase &db, const ModelDescription &model)
         return;
     }
     if (!current)
-        zqLogInfo(u"#store built the search index in "_s + QString::number(timer.elapsed()) + u" ms"_s);
+        zqLogTimer(u"#store built the search index in "_s + QString::number(timer.elapsed()) + u" ms"_s);
 }
 
 void refreshSearchIndex(const QStringList &columns, const StatementSource &statement, std::int64_t highestKey)

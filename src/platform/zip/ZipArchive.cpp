@@ -22,10 +22,6 @@ struct ZipDiscarder {
 
 using ZipHandle = std::unique_ptr<zip_t, ZipDiscarder>;
 
-struct ZipFileCloser {
-    void operator()(zip_file_t *file) const { zip_fclose(file); }
-};
-
 QString zipErrorText(zip_t *archive)
 {
     return QString::fromUtf8(zip_strerror(archive));
@@ -80,32 +76,4 @@ void ZipArchive::packFolder(const QString &folder, const QString &destination)
     if (zip_close(archive.get()) < 0)
         throw ZipError(ZipError::Case::writeFailed, destination + u": "_s + zipErrorText(archive.get()));
     archive.release();
-}
-
-QStringList ZipArchive::entryNames(const QString &archivePath)
-{
-    ZipHandle archive = openArchive(archivePath, ZIP_RDONLY, ZipError::Case::readFailed);
-    QStringList names;
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i)
-        if (const char *name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS))
-            names.append(QString::fromUtf8(name));
-    return names;
-}
-
-std::optional<QByteArray> ZipArchive::entryData(const QString &archivePath, const QString &name)
-{
-    ZipHandle archive = openArchive(archivePath, ZIP_RDONLY, ZipError::Case::readFailed);
-    const QByteArray utf8 = name.toUtf8();
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat(archive.get(), utf8.constData(), 0, &stat) < 0 || !(stat.valid & ZIP_STAT_SIZE))
-        return std::nullopt;
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen(archive.get(), utf8.constData(), 0));
-    if (!file)
-        throw ZipError(ZipError::Case::readFailed, name + u": "_s + zipErrorText(archive.get()));
-    QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
-    if (zip_fread(file.get(), data.data(), stat.size) != zip_int64_t(stat.size))
-        throw ZipError(ZipError::Case::readFailed, name + u": "_s + zipErrorText(archive.get()));
-    return data;
 }

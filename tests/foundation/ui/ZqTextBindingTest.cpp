@@ -67,7 +67,7 @@ TEST(ZqTextBindingTest, RefusedOrReadOnlyEntriesPutTheShownTextBack)
     Store store;
     store.value = 7;
     QLineEdit field;
-    auto *binding = new ZqTextBinding(&field, store.accessors(), std::make_shared<ZRStringTransformer>());
+    auto *binding = new ZqTextBinding(&field, store.accessors(), std::make_shared<ZRUppercaseTransformer>());
     field.setText(u"8"_s);
     binding->commit(); // a transformer without a reverse refuses every entry
     EXPECT_EQ(field.text(), u"7"_s);
