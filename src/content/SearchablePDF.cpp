@@ -4,6 +4,7 @@
 #include "content/CandidateReadings.h"
 #include "content/SmartImageExtensions.h"
 #include "content/SmartPDFDocument.h"
+#include "content/SmartPDFDocumentManagerGeneric.h"
 #include "content/SmartPDFPage.h"
 #include "content/SmartPDFPageImages.h"
 #include "content/zqVisionOCR.h"
@@ -105,22 +106,27 @@ std::optional<SearchablePDF> makeSearchablePDF(const QByteArray &data,
 {
     const auto isCancelled = [&] { return cancelled && cancelled(); };
     SearchablePDF result;
-    std::unique_ptr<SmartPDFDocument> document;
+    // The page manager holds the working PDF with a record per page, which tells what to read a page from.
+    SmartPDFDocumentManagerGeneric manager;
+    manager.setPdfProducer(producerName());
     // A picture's one page with the image it is read from.
     std::optional<QImage> pictureRecognition;
     try {
         if (source == SearchableSource::pdf) {
-            document = SmartPDFDocument::fromData(data);
-            if (!document)
+            if (!manager.load(data))
                 return std::nullopt;
-            result.found = document->extractFoundWords(SearchablePDF::maxRecognisedPages);
+            result.found = manager.pdfDoc().extractFoundWords(SearchablePDF::maxRecognisedPages);
         } else {
             const std::optional<PictureImages> images = pictureImages(data);
             if (!images)
                 return std::nullopt;
             std::shared_ptr<SmartPDFPage> page = pictureChosenPage(data, images->page);
-            document = std::make_unique<SmartPDFDocument>();
-            if (!page || !document->insertPage(page, 0))
+            if (!page)
+                return std::nullopt;
+            SmartPDFPageMeta meta;
+            meta.originalImage = images->page;
+            manager.insert(page, 0, meta);
+            if (manager.pagesMeta().size() != 1)
                 return std::nullopt;
             pictureRecognition = images->recognition;
             result.found.source = u"ocr"_s;
@@ -131,15 +137,20 @@ std::optional<SearchablePDF> makeSearchablePDF(const QByteArray &data,
     }
     result.found.text.reset();
     QList<SmartFoundPage> pages;
-    const int pageCount = document->pageCount();
+    SmartPDFDocument &document = manager.pdfDoc();
+    const int pageCount = document.pageCount();
     for (int index = 0; index < pageCount && index < SearchablePDF::maxRecognisedPages; ++index) {
         if (isCancelled())
             return std::nullopt;
-        const std::shared_ptr<SmartPDFPage> page = document->smartPage(index);
-        if (!page)
+        const std::shared_ptr<SmartPDFPage> page = document.smartPage(index);
+        const std::optional<SmartPDFPageMeta> meta = manager.pageMeta(index);
+        if (!page || !meta)
             continue;
-        // A scan's page is read as it shows, at the resolution recognition wants; a picture as decoded.
-        std::optional<QImage> image = pictureRecognition ? pictureRecognition : ocrPageImage(*page);
+        // A scan's page is read as its record shows it, at the resolution recognition wants; a picture as
+        // decoded.
+        std::optional<QImage> image =
+            pictureRecognition ? pictureRecognition
+                               : smartOCRImage(meta->originalImage, meta->originalPage.get(), meta->rotation);
         if (!image)
             continue;
         const std::optional<QSizeF> pointSize =
@@ -157,14 +168,12 @@ std::optional<SearchablePDF> makeSearchablePDF(const QByteArray &data,
     if (isCancelled())
         return std::nullopt;
     result.found.pages = pages;
-    try {
-        document->setProducer(producerName());
-        document->setCreator(producerName());
-        result.data = document->dataRepresentation();
-    } catch (const PdfError &error) {
-        zqLogWarning(u"#ocr The searchable PDF could not be written: "_s + error.description());
+    const std::optional<QByteArray> bytes = manager.pdfData();
+    if (!bytes) {
+        zqLogWarning(u"#ocr The searchable PDF could not be written"_s);
         return std::nullopt;
     }
+    result.data = *bytes;
     // Read back from the written bytes: the text the list's search and a reader find.
     if (const std::unique_ptr<SmartPDFDocument> written = SmartPDFDocument::fromData(result.data))
         result.text = written->string().value_or(QString());

@@ -42,8 +42,9 @@ PageRecognizer defaultPageRecognizer();
 
 // The searchable PDF of image or PDF bytes; none when the bytes cannot be read as that kind or cancelled
 // became true on the way (no partial result). Pages are read one after the other on the calling thread,
-// which must not be the main thread: one page takes seconds. The Producer and Creator name the
-// application.
+// which must not be the main thread: one page takes seconds. The PDF is assembled and written by a page
+// manager, whose page changes run on the main thread: that thread must keep serving its events meanwhile.
+// The Producer and Creator name the application.
 std::optional<SearchablePDF> makeSearchablePDF(const QByteArray &data,
                                                SearchableSource source,
                                                const PageRecognizer &recognize = defaultPageRecognizer(),

@@ -109,27 +109,6 @@ std::optional<QByteArray> smartDataForJPG(const QImage &image, double quality)
     return encode(flat, "jpeg", jpegQuality(quality));
 }
 
-std::optional<QByteArray> smartDataForJPG2000(const QImage &image, double quality)
-{
-    checkQuality(quality);
-    if (image.isNull())
-        return std::nullopt;
-    return Jpeg2000Codec::encode(image, quality, smartDPI(image));
-}
-
-std::optional<QByteArray> smartDataForJPGUsingCoreImage(const QImage &image, double quality)
-{
-    if (image.isNull())
-        return std::nullopt;
-    QImage srgb = onWhite(image);
-    if (srgb.colorSpace().isValid() && srgb.colorSpace() != QColorSpace(QColorSpace::SRgb))
-        srgb.convertToColorSpace(QColorSpace::SRgb);
-    srgb.setColorSpace(QColorSpace::SRgb);
-    return encode(withResolution(srgb, int(std::lround(smartDPI(image) / 0.0254))),
-                  "jpeg",
-                  jpegQuality(quality));
-}
-
 std::optional<QSize> smartImageSizeOfData(const QByteArray &data)
 {
     QBuffer buffer;

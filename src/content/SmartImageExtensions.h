@@ -28,13 +28,6 @@ std::optional<QByteArray> smartDataForPNG(const QImage &image);
 // JPEG data at quality (meant for > 0 ... 1; other values are logged and used, clamped to the encoder's
 // range) with the resolution in its JFIF header, on white where the image is transparent.
 std::optional<QByteArray> smartDataForJPG(const QImage &image, double quality);
-// JPEG 2000 data (a JP2 file) at quality, checked like smartDataForJPG, with the resolution in its
-// resolution box.
-std::optional<QByteArray> smartDataForJPG2000(const QImage &image, double quality);
-// JPEG data in sRGB (converted from the image's colour space where it has one), on white; quality is
-// neither checked nor logged.
-std::optional<QByteArray> smartDataForJPGUsingCoreImage(const QImage &image, double quality);
-
 // Pictures that declare more pixels than this are refused before they are decoded: a tiny file may
 // declare any size. 2^28 pixels (1 GiB decoded) hold a 600-dpi A2 scan.
 constexpr qint64 smartMaxImagePixels = qint64(1) << 28;

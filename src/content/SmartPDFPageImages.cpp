@@ -66,18 +66,6 @@ QImage imageToSize(const QImage &image, QSizeF size)
     return smartImageWithPointSize(image, size);
 }
 
-QImage imageFittingPaper(const QImage &image, double widthMillimetres, double heightMillimetres)
-{
-    const QSizeF points = smartPointSize(image);
-    QSizeF paper(widthMillimetres * 72 / 25.4, heightMillimetres * 72 / 25.4);
-    if (points.width() >= points.height())
-        paper.transpose();
-    const double scale = std::min(paper.width() / points.width(), paper.height() / points.height());
-    if (!std::isfinite(scale) || std::round(scale * 100) >= 100)
-        return image;
-    return imageToSize(image, points * scale);
-}
-
 std::optional<QImage> smartPageImage(const SmartPDFPage &page, int dpi)
 {
     try {
@@ -172,14 +160,4 @@ SmartImageMeta optimizeImage(const QImage &image, const SmartPDFSqueezeMode *squ
     zqLogDebug(u"Result SmartImageMeta(count: "_s + QString::number(result.count) + u", mode: "_s
                + smartText(result.mode) + u')');
     return result;
-}
-
-QSizeF rotatedSize(QSizeF size, int rotation)
-{
-    return rotation % 180 == 0 ? size : size.transposed();
-}
-
-QSizeF scaledSize(QSizeF size, int fromDpi, int toDpi)
-{
-    return size * (double(toDpi) / double(fromDpi));
 }

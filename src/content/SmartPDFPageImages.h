@@ -34,9 +34,6 @@ struct SmartImageMeta {
 QImage smartImageTransform(const QImage &image, int dpi);
 // The same pixels with size as their point size; the image itself when it has no pixels (a warning).
 QImage imageToSize(const QImage &image, QSizeF size);
-// The image scaled down to fit paper of width x height millimetres (turned for a landscape or square
-// image); the image itself when it fits already. Never enlarges.
-QImage imageFittingPaper(const QImage &image, double widthMillimetres, double heightMillimetres);
 
 // The resolution text recognition reads pages and pictures at: finer print gains nothing from more.
 constexpr int smartOCRDpi = 300;
@@ -64,8 +61,3 @@ std::optional<SmartImageMeta> optimizeImage(const SmartPDFPage &page, const Smar
 SmartImageMeta optimizeImage(const QImage &image,
                              const SmartPDFSqueezeMode *squeeze,
                              std::optional<QSizeF> size = std::nullopt);
-
-// Width and height exchanged when rotation is not a multiple of 180.
-QSizeF rotatedSize(QSizeF size, int rotation);
-// size x toDpi / fromDpi.
-QSizeF scaledSize(QSizeF size, int fromDpi, int toDpi);

@@ -106,11 +106,6 @@ std::optional<SmartPDFSqueezeMethod> smartSqueezeMethod(const QString &text)
     return caseNamed(methodTexts, text);
 }
 
-std::optional<SmartPDFSqueezePresetModes> smartSqueezePresetMode(const QString &text)
-{
-    return caseNamed(presetTexts, text);
-}
-
 SmartPDFSqueezeMode::SmartPDFSqueezeMode(QString id,
                                          QString title,
                                          int dpi,

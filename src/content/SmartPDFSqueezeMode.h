@@ -22,7 +22,6 @@ QString smartText(SmartPDFSqueezePresetModes mode);
 // The case whose text value is exactly text; none for any other text.
 std::optional<SmartPDFSqueezeColors> smartSqueezeColors(const QString &text);
 std::optional<SmartPDFSqueezeMethod> smartSqueezeMethod(const QString &text);
-std::optional<SmartPDFSqueezePresetModes> smartSqueezePresetMode(const QString &text);
 
 // A compression preset: the resolution page images are brought down to and the quality they are
 // compressed at. Shared: whoever holds a mode shares it with the preset list it came from. Equal when

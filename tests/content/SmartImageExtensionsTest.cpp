@@ -79,8 +79,6 @@ TEST(SmartImageExtensionsTest, EncodedImagesReadBackWithTheirResolution)
     const Case cases[] = {
         {"png", smartDataForPNG(image)},
         {"jpeg", smartDataForJPG(image, 0.8)},
-        {"jpeg in sRGB", smartDataForJPGUsingCoreImage(image, 0.8)},
-        {"jpeg 2000", smartDataForJPG2000(image, 0.8)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +119,6 @@ TEST(SmartImageExtensionsTest, QualityOutsideTheRangeIsLoggedAndStillEncoded)
         SCOPED_TRACE(quality);
         const ZqLogRecorder recorder;
         EXPECT_TRUE(smartDataForJPG(image, quality));
-        EXPECT_TRUE(smartDataForJPG2000(image, quality));
         const bool warned = recorder.messages().contains(
             u"Only values between >0 and <=1 allowed, received "_s + QString::number(quality));
         EXPECT_EQ(warned, quality != 1.0);

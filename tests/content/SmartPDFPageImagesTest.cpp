@@ -136,30 +136,6 @@ TEST(SmartPDFPageImagesTest, TheRecognitionImageOfARecord)
     }
 }
 
-TEST(SmartPDFPageImagesTest, FittingPaperScalesDownOnly)
-{
-    const QImage landscape = imageAt(QSizeF(2000, 1000), 72);
-    const QSizeF fitted = smartPointSize(imageFittingPaper(landscape, 210, 297));
-    EXPECT_NEAR(fitted.width(), 841.89, 0.01);
-    EXPECT_NEAR(fitted.height(), 420.94, 0.01);
-    EXPECT_EQ(imageFittingPaper(landscape, 210, 297).size(), landscape.size()); // the pixels stay
-    const QImage small = imageAt(QSizeF(500, 700), 72);
-    EXPECT_EQ(imageFittingPaper(small, 210, 297).cacheKey(), small.cacheKey());
-}
-
-TEST(SmartPDFPageImagesTest, RotatedAndScaledSizes)
-{
-    for (const int rotation : {-90, 270, 90, -270}) {
-        SCOPED_TRACE(rotation);
-        EXPECT_EQ(rotatedSize(QSizeF(1, 2), rotation), QSizeF(2, 1));
-    }
-    for (const int rotation : {-180, 0, 360}) {
-        SCOPED_TRACE(rotation);
-        EXPECT_EQ(rotatedSize(QSizeF(1, 2), rotation), QSizeF(1, 2));
-    }
-    EXPECT_EQ(scaledSize(QSizeF(72, 36), 72, 300), QSizeF(300, 150));
-}
-
 TEST(SmartPDFPageImagesTest, ResamplingAnImageWithoutPixelsGivesItBack)
 {
     const ZqLogRecorder recorder;
