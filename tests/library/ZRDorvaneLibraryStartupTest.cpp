@@ -98,7 +98,7 @@ TEST(ZRDorvaneLibraryStartupTest, StartupRepairsBusyDocumentsCountsAndBecomesRea
         1);
     for (const QString &action : ZRDorvaneLibrary::startupGuardedActions())
         EXPECT_TRUE(library->validateUserInterfaceItem(action)) << action.toStdString();
-    EXPECT_EQ(ZRDorvaneLibrary::startupGuardedActions().size(), 14);
+    EXPECT_EQ(ZRDorvaneLibrary::startupGuardedActions().size(), 13);
     library->close();
 }
 
