@@ -4,11 +4,6 @@
 #include "foundation/ZqJSONString.h"
 #include "model/RecordJson.h"
 
-std::optional<ZqJsonValue> zqWebRecordJson(ManagedObject *object)
-{
-    return zqRecordJson(object);
-}
-
 WebRecordArrayWriter::WebRecordArrayWriter()
 {
     m_bytes.append('[');

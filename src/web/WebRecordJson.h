@@ -1,17 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
-#include "foundation/ZqJsonValue.h"
-
 #include <QByteArray>
 
-#include <optional>
-
 class ManagedObject;
-
-// The record JSON of any stored record, by the kind its entity names; none when it has no uid. On the
-// queue of the record's context.
-std::optional<ZqJsonValue> zqWebRecordJson(ManagedObject *object);
 
 // Writes a JSON array of records element by element, so a library's worth of records never exists as one
 // JSON tree: each record's text is appended to the bytes as it is made.
