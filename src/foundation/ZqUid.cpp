@@ -80,11 +80,6 @@ QString zqBase32Encode(const QByteArray &bytes)
     return result;
 }
 
-QByteArray zqData(const QUuid &uuid)
-{
-    return uuid.toRfc4122();
-}
-
 QString zqNewUID()
 {
     return zqBase32Encode(newRandomUuidBytes());

@@ -12,8 +12,5 @@ QString zqBase32Encode(const QByteArray &bytes);
 // A new uid: the 16 bytes of a random (version 4) UUID, encoded as 26 characters.
 QString zqNewUID();
 
-// The UUID's 16 bytes in the order of its usual text form.
-QByteArray zqData(const QUuid &uuid);
-
 // True for exactly 26 characters of the uid alphabet whose last one is a possible final group.
 bool zqIsUID(QStringView text);

@@ -103,13 +103,6 @@ TEST(ZqUidTest, ManyNewUidsAreDistinctRandomUuids)
     }
 }
 
-TEST(ZqUidTest, UuidBytesFollowTheTextForm)
-{
-    const QUuid uuid(QStringLiteral("{00010203-0405-0607-0809-0a0b0c0d0e0f}"));
-    EXPECT_EQ(zqData(uuid), counting(16));
-    EXPECT_EQ(zqBase32Encode(zqData(uuid)), QStringLiteral("000g40r40m30e209185gr38e1w"));
-}
-
 TEST(ZqUidTest, RecognisesOnlyUidTexts)
 {
     EXPECT_TRUE(zqIsUID(u"000g40r40m30e209185gr38e1w"));
