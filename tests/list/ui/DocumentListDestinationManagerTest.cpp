@@ -194,7 +194,7 @@ TEST_F(DocumentListDestinationManagerTest, TheWindowShowsTheRegisteredListForADo
         auto *list = dynamic_cast<ZRDocumentListViewController *>(manager.documentListViewController());
         ASSERT_TRUE(list);
         EXPECT_EQ(dynamic_cast<ZRDocumentTableViewController *>(list) != nullptr, mode == 1);
-        EXPECT_EQ(list->dorvaneLibrary(), library);
+        EXPECT_EQ(list->libraryRecords(), library);
         EXPECT_EQ(list->settings(), &settings);
         EXPECT_EQ(zrTreeObject(list->representedObject()), all.get());
         EXPECT_EQ(titles(list->arrayController()->arrangedDocuments()), QStringList{u"bread"_s});
