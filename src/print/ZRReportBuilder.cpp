@@ -37,28 +37,24 @@ QFont ZRReportBuilder::baseFont()
 
 QVariantMap ZRReportBuilder::documentRow(const DocumentSchema &document,
                                          bool sign,
-                                         const QList<Decimal> &taxRates,
-                                         const QStringList &ids)
+                                         const QList<ShownColumn> &columns)
 {
     // Only the columns shown are read, each once.
     ColumnsConfigExportHelper::RowFacts facts;
     QVariantMap row;
     row.insert(u"type"_s, u"row"_s);
-    for (const QString &id : ids) {
-        QVariant value = ColumnsConfigExportHelper::valueOf(document,
-                                                            ColumnsConfigExportHelper::columnOf(id, taxRates),
-                                                            sign,
-                                                            facts);
+    for (const auto &[id, column] : columns) {
+        QVariant value = ColumnsConfigExportHelper::valueOf(document, column, sign, facts);
+        const bool exchangeRate = column.column == ColumnsConfigExportHelper::Column::exchangeRate;
         // The export's cells carry the rate as its plain text; the report shows it with five digits.
-        if (id == u"exchangeRate"_s && value.typeId() == QMetaType::QString && !value.toString().isEmpty()) {
+        if (exchangeRate && value.typeId() == QMetaType::QString && !value.toString().isEmpty()) {
             if (const std::optional<Decimal> rate = ZRDecimalTransformer::parseLenient(value))
                 value = QVariant::fromValue(*rate);
         }
         QVariant text;
         if (value.metaType() == QMetaType::fromType<Decimal>()) {
-            text = id == u"exchangeRate"_s
-                       ? ZRValueTransformer::transformedValueWith<ZRExchangeTransformer>(value)
-                       : ZRValueTransformer::transformedValueWith<ZRAmountTransformer>(value);
+            text = exchangeRate ? ZRValueTransformer::transformedValueWith<ZRExchangeTransformer>(value)
+                                : ZRValueTransformer::transformedValueWith<ZRAmountTransformer>(value);
         } else if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
             text = ZRValueTransformer::transformedValueWith<ZRShortDateTransformer>(value);
         } else {
@@ -122,7 +118,7 @@ std::shared_ptr<ZRPrintDocumentSectionDefault> ZRReportBuilder::section(
     section->titleString = options.titleString;
     section->headers.insert(u"type"_s, u"header"_s);
     QPPrintColumns printColumns;
-    QStringList ids;
+    QList<ShownColumn> shown;
     for (const ColumnConfig &config : columns) {
         if (config.hidden || config.id.isEmpty())
             continue;
@@ -134,12 +130,12 @@ std::shared_ptr<ZRPrintDocumentSectionDefault> ZRReportBuilder::section(
         column.textColor = Qt::black;
         column.textAlignment = config.align.value_or(QPPrintColumn::left);
         printColumns.append(column);
-        ids.append(config.id);
+        shown.append({config.id, ColumnsConfigExportHelper::columnOf(config.id, taxRates)});
     }
     QList<QVariantMap> rows;
     rows.reserve(documents.size() + 1);
     for (const DocumentSchema &document : documents)
-        rows.append(documentRow(document, options.showSign, taxRates, ids));
+        rows.append(documentRow(document, options.showSign, shown));
     if (options.showSum)
         rows.append(summaryRow(documents));
     fitFixedColumns(printColumns, section->headers, rows, section->baseFont);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "export/ColumnConfig.h"
+#include "export/ColumnsConfigExportHelper.h"
 #include "foundation/Decimal.h"
 #include "print/QPPrintColumn.h"
 #include "print/QPPrintMargins.h"
@@ -40,11 +41,16 @@ public:
     // whatever the rows show; a document's sign comes from its kind, never from the sign option.
     static QVariantMap summaryRow(const QList<DocumentSchema> &documents);
 
-    // One document's cells as text, for the ids given.
+    // A shown column: its id and the column it names, resolved once for all rows.
+    struct ShownColumn {
+        QString id;
+        ColumnsConfigExportHelper::ColumnRef column;
+    };
+
+    // One document's cells as text, for the columns given.
     static QVariantMap documentRow(const DocumentSchema &document,
                                    bool sign,
-                                   const QList<Decimal> &taxRates,
-                                   const QStringList &ids);
+                                   const QList<ShownColumn> &columns);
 
     // Narrows each fixed column to its widest header word or cell text in font (never wider than it is).
     static void fitFixedColumns(QPPrintColumns &columns,
