@@ -82,8 +82,7 @@
   }
 
   function formatTime(app, seconds) {
-    var env = app.env || {};
-    var tag = env.locale ? env.locale.replace('_', '-') : undefined;
+    var tag = localeTag(app);
     var date = new Date(seconds * 1000);
     try {
       return date.toLocaleString(tag, { dateStyle: 'medium', timeStyle: 'short' });
