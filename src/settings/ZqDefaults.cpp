@@ -11,8 +11,6 @@ namespace
 {
 
 // Keys that only this model names; the others come from the shared key list.
-constexpr const char *betaKey = ZqDefaults::betaKey;
-constexpr const char *automaticUpdatesKey = ZqDefaults::automaticUpdatesKey;
 constexpr const char *reminderActiveKey = "ReminderActive";
 constexpr const char *reminderEndOfKey = "ReminderEndOf";
 constexpr const char *reminderPeriodKey = "ReminderPeriod";

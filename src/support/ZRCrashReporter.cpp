@@ -314,11 +314,6 @@ QString ZRCrashReporter::defaultFolder()
     return QFileInfo(NimLog::defaultFolder()).path() + u"/crash-reports"_s;
 }
 
-QString ZRCrashReporter::environmentID()
-{
-    return u"linux"_s;
-}
-
 QString ZRCrashReporter::userID()
 {
     if (!d->userID.isEmpty())

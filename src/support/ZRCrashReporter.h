@@ -44,8 +44,6 @@ public:
 
     // "<XDG state folder>/dorvane-kestrum/crash-reports".
     static QString defaultFolder();
-    // "linux": what the reports name as the environment.
-    static QString environmentID();
 
     // Writes "AppFirstLaunch" when missing and the start lines of the log (release, id, machine, system,
     // memory, processors), turns the marker of a previous run into a saved report, then installs the
