@@ -8,6 +8,7 @@
 #include "model/CoreDataContext.h"
 #include "model/DocumentSchema.h"
 #include "model/ModelPredicates.h"
+#include "model/RecordDeletion.h"
 #include "model/RecordLookup.h"
 #include "model/SettingsSchema.h"
 #include "model/TagSchema.h"
@@ -219,17 +220,6 @@ void moveReferences(ManagedObjectContext &moc,
     }
 }
 
-void deleteRecord(ManagedObject *object)
-{
-    const QString entity = object->entity().name();
-    if (entity == contactEntity)
-        ContactSchema(object).setZqIsDeleted(true);
-    else if (entity == QLatin1String(CategorySchema::entityName))
-        CategorySchema(object).setZqIsDeleted(true);
-    else
-        TagSchema(object).setZqIsDeleted(true);
-}
-
 void mergeKind(ManagedObjectContext &moc, const Kind &kind, bool revisionSafety, SameNameMergeCounts &counts)
 {
     // The live records by name, oldest first.
@@ -280,7 +270,7 @@ void mergeKind(ManagedObjectContext &moc, const Kind &kind, bool revisionSafety,
     for (const auto &entry : movedTo)
         counts.moved += entry.second;
     for (const Record &record : joined)
-        deleteRecord(record.object);
+        zqMarkRecordDeleted(record.object);
     counts.joined += static_cast<qint64>(joined.size());
     for (const auto &[uid, joins] : joinedInto)
         zqLogUser(zqLocalized(kind.logKey).arg(joins.second + 1).arg(joins.first).arg(movedTo[uid]));
@@ -308,6 +298,19 @@ bool zqIsOlderRecord(const QDateTime &created,
             return second < otherSecond;
     }
     return uid < otherUid;
+}
+
+bool zqIsJoinedByName(const QString &entity)
+{
+    const std::vector<Kind> &table = kinds();
+    return std::any_of(table.begin(), table.end(), [&](const Kind &kind) { return kind.entity == entity; });
+}
+
+void zqLowerCreationTime(ManagedObject &object, bool made, const QDateTime &transactionDate)
+{
+    const StoreValue created = object.value(u"dateCreated"_s);
+    if (made || created.kind() != StoreValue::Kind::date || created.toDate() > transactionDate)
+        object.setPrimitiveValue(u"dateCreated"_s, transactionDate);
 }
 
 SameNameMergeCounts zqMergeSameNameRecords(ManagedObjectContext &moc)

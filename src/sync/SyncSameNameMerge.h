@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
+class ManagedObject;
 class ManagedObjectContext;
 
 // Categories, contacts and tags that two machines made under one name before either had seen the
@@ -30,6 +31,13 @@ bool zqIsOlderRecord(const QDateTime &created,
                      const QString &uid,
                      const QDateTime &otherCreated,
                      const QString &otherUid);
+
+// Whether records of the kind named `entity` are joined by name (categories, contacts and tags).
+bool zqIsJoinedByName(const QString &entity);
+
+// Gives `object` the time of the transaction that carried it as its creation time when it was just made
+// (`made`), has none, or has a later one, so that every machine holds the earliest transaction's time.
+void zqLowerCreationTime(ManagedObject &object, bool made, const QDateTime &transactionDate);
 
 struct SameNameMergeCounts {
     qint64 joined = 0; // records deleted into an older one

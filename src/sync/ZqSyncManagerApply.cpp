@@ -12,6 +12,7 @@
 #include "platform/store/ModelDescription.h"
 #include "platform/store/StoreError.h"
 #include "sync/SyncFieldConflict.h"
+#include "sync/SyncSameNameMerge.h"
 #include "sync/SyncStoreValueConversion.h"
 #include "sync/SyncValueHelpers.h"
 #include "sync/ZqSyncManager.h"
@@ -516,9 +517,7 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
 
         // Dates: the earliest and the latest transaction that reached the record (a record made here has
         // this machine's time of making until then, which a clock behind the writer's puts earlier).
-        const StoreValue created = object->value(QStringLiteral("dateCreated"));
-        if (made || created.kind() != StoreValue::Kind::date || created.toDate() > transactionDate)
-            object->setPrimitiveValue(QStringLiteral("dateCreated"), transactionDate);
+        zqLowerCreationTime(*object, made, transactionDate);
         const StoreValue updated = object->value(QStringLiteral("dateUpdated"));
         if (updated.kind() != StoreValue::Kind::date || updated.toDate() < transactionDate)
             object->setPrimitiveValue(QStringLiteral("dateUpdated"), transactionDate);

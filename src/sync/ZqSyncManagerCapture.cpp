@@ -8,6 +8,7 @@
 #include "model/BaseSchema.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "sync/SyncFieldConflict.h"
+#include "sync/SyncSameNameMerge.h"
 #include "sync/SyncValueHelpers.h"
 #include "sync/ZqSyncManager.h"
 #include "sync/ZqSyncManagerPrivate.h"
@@ -287,15 +288,8 @@ std::optional<ZqJsonValue> convertValueForSync(const StoreValue &value,
 // that went out earlier (a clock behind) lowers it on the machine that made the change too.
 void keepCreationTimeAgreed(ManagedObject &object, bool inserted, qint64 timestamp)
 {
-    static const QSet<QString> joinedByName = {QStringLiteral("CategorySchema"),
-                                               QStringLiteral("ContactSchema"),
-                                               QStringLiteral("TagSchema")};
-    if (!joinedByName.contains(object.entity().name()))
-        return;
-    const QDateTime transactionDate = QDateTime::fromSecsSinceEpoch(timestamp, QTimeZone::utc());
-    const StoreValue created = object.value(QStringLiteral("dateCreated"));
-    if (inserted || created.kind() != StoreValue::Kind::date || created.toDate() > transactionDate)
-        object.setPrimitiveValue(QStringLiteral("dateCreated"), transactionDate);
+    if (zqIsJoinedByName(object.entity().name()))
+        zqLowerCreationTime(object, inserted, QDateTime::fromSecsSinceEpoch(timestamp, QTimeZone::utc()));
 }
 
 void postRefreshNotifications(const ChangeCollectionContext &context)

@@ -7,9 +7,9 @@
 #include "model/BaseSchema.h"
 #include "model/ContactSchema.h"
 #include "model/CoreDataContext.h"
+#include "model/RecordDeletion.h"
 #include "window/ZRCategoryTreeObject.h"
 #include "window/ZRContactTreeObject.h"
-#include "window/ZRRecordDeletion.h"
 #include "window/ZRTagTreeObject.h"
 #include "window/ui/ZRDeleteConfirmation.h"
 #include "window/ui/ZRInfoInOutContactView.h"
@@ -192,7 +192,7 @@ void ZRSettingsPopoverView::confirmDelete()
     if (!zrConfirmRecordDeletion(stored(m_record, u"title"_s)))
         return;
     if (ManagedObjectContext *context = m_record ? m_record->context() : nullptr)
-        zqPerformAndWaitAndSave(*context, [&] { zrMarkRecordDeleted(m_record); });
+        zqPerformAndWaitAndSave(*context, [&] { zqMarkRecordDeleted(m_record); });
     close();
 }
 

@@ -15,12 +15,12 @@
 #include "model/ContactSchema.h"
 #include "model/CoreDataContext.h"
 #include "model/LocalSchema.h"
+#include "model/RecordDeletion.h"
 #include "model/RecordLookup.h"
 #include "model/SettingsSchema.h"
 #include "model/TagSchema.h"
 #include "model/ZqCoreDataManager.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "window/ZRRecordDeletion.h"
 #include "window/ZRTreeArchiving.h"
 #include "window/ZRTreeObject.h"
 #include "window/ui/ZRDeleteConfirmation.h"
@@ -387,7 +387,7 @@ void ZRTreeActions::deleteContextNode(QWidget *window)
     const QPointer<ZRTreeActions> guard(this);
     const auto remove = [guard, uid] {
         if (guard)
-            guard->performOnRecord(uid, [](BaseSchema &record) { zrMarkRecordDeleted(record.object()); });
+            guard->performOnRecord(uid, [](BaseSchema &record) { zqMarkRecordDeleted(record.object()); });
     };
     if (!window) {
         // Without a window the question is application-modal; a deletion is never unasked.

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "window/ZRRecordDeletion.h"
+#include "model/RecordDeletion.h"
 
 #include "model/BaseSchema.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
 #include "model/TagSchema.h"
 
-void zrMarkRecordDeleted(ManagedObject *record)
+void zqMarkRecordDeleted(ManagedObject *record)
 {
     if (!record)
         return;

@@ -6,4 +6,4 @@ class ManagedObject;
 // Marks a contact, category, tag or other record deleted (and archived) through its own kind, so that a
 // contact or a category also leaves the documents that name it and the title cache. On the record's
 // context's queue.
-void zrMarkRecordDeleted(ManagedObject *record);
+void zqMarkRecordDeleted(ManagedObject *record);
