@@ -3,6 +3,7 @@
 
 #include "detail/ZRPageSource.h"
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqHandToMainThread.h"
 #include "foundation/ZqLogger.h"
 
 #include <QPointer>
@@ -24,6 +25,7 @@ public:
 
     explicit ZRPageRendererPrivate(ZRPageRenderer *owner)
         : q(owner)
+        , guard(owner)
     {
         worker = std::thread([this] { run(); });
     }
@@ -39,10 +41,13 @@ public:
     }
 
     void run();
-    // Posts to the owner on the main thread; dropped when the file changed meanwhile.
+    // Hands the result to the owner on the main thread; dropped when the file changed or the owner went
+    // meanwhile.
     template <typename Emit> void deliver(quint64 forGeneration, Emit emitter);
 
     ZRPageRenderer *q;
+    // Made here, on the main thread; the worker only copies it.
+    const QPointer<ZRPageRenderer> guard;
     std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
@@ -56,15 +61,10 @@ public:
 
 template <typename Emit> void ZRPageRendererPrivate::deliver(quint64 forGeneration, Emit emitter)
 {
-    // The owner outlives every posted call that reaches it: it joins this thread before it goes, and Qt
-    // drops the calls still queued for an object that is destroyed.
-    QMetaObject::invokeMethod(
-        q,
-        [owner = q, forGeneration, emitter] {
-            if (owner->generation() == forGeneration)
-                emitter(owner);
-        },
-        Qt::QueuedConnection);
+    zqHandToMainThread(guard, [forGeneration, emitter](ZRPageRenderer &owner) {
+        if (owner.generation() == forGeneration)
+            emitter(&owner);
+    });
 }
 
 void ZRPageRendererPrivate::run()

@@ -2,8 +2,8 @@
 #include "list/ZRDocumentMerge.h"
 
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqHandToMainThread.h"
 #include "foundation/ZqLogger.h"
-#include "foundation/ZqQueuedReport.h"
 #include "foundation/ZqReleaseOnMainThread.h"
 #include "library/ZRLibraryRecords.h"
 #include "library/ZRLibraryWorkers.h"
@@ -208,6 +208,9 @@ bool zrQueueMerge(const std::shared_ptr<ZRLibraryRecords> &library,
         }
         privateContext.reset();
         zqReleaseOnMainThread(std::move(strong));
-        zqReportQueued(receiver, done, result);
+        zqHandToMainThread(receiver, [done, result](QObject &) {
+            if (done)
+                done(result);
+        });
     });
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "web/PluginBridge.h"
 
+#include "foundation/ZqHandToMainThread.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqMainSync.h"
 #include "foundation/ZqReleaseOnMainThread.h"
@@ -12,7 +13,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "web/WebRecordJson.h"
 
-#include <QCoreApplication>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -42,37 +43,44 @@ void PluginBridge::setupPlugin()
     VueWebContext *context = this->context();
     if (!context)
         return;
+    // The plug-in is looked up on the main thread only: the REST queue never holds it.
     const std::weak_ptr<PluginBridge> weak = weak_from_this();
     context->restRoutes()[u"GET_/all"_s] = [weak](const std::shared_ptr<AppRESTOperation> &operation) {
-        if (const std::shared_ptr<PluginBridge> plugin = weak.lock())
-            plugin->handleAllRequest(operation);
-        else
-            operation->responseError(u"No data found"_s, 404);
+        handleAllRequest(weak, operation);
     };
     context->restRoutes()[u"GET_/updates"_s] = [weak](const std::shared_ptr<AppRESTOperation> &operation) {
-        if (const std::shared_ptr<PluginBridge> plugin = weak.lock())
-            plugin->handleUpdatesRequest(operation);
-        else
-            operation->responseError(u"No data found"_s, 404);
+        handleUpdatesRequest(weak, operation);
     };
 }
 
-void PluginBridge::handleAllRequest(const std::shared_ptr<AppRESTOperation> &operation)
+void PluginBridge::handleAllRequest(const std::weak_ptr<PluginBridge> &plugin,
+                                    const std::shared_ptr<AppRESTOperation> &operation)
 {
     // Only the library is looked up on the main thread; fetching and writing a library of 100,000 records
-    // happen here, on the REST queue, in a worker context, so the window stays responsive. The closing
-    // waits for that context, and a library that is not ready hands out none.
-    std::shared_ptr<ZRLibraryWorkers> library = zqMainSync([this]() -> std::shared_ptr<ZRLibraryWorkers> {
-        VueWebContext *context = this->context();
-        const std::shared_ptr<ZRLibraryRecords> records = context ? context->webLibrary() : nullptr;
-        return records ? records->workers() : nullptr;
-    });
+    // happen on a worker, in a worker context, so the window stays responsive. The closing waits for that
+    // context, and a library that is not ready hands out none.
+    zqHandToMainThread(
+        plugin,
+        [operation](PluginBridge &bridge) {
+            VueWebContext *context = bridge.context();
+            const std::shared_ptr<ZRLibraryRecords> records = context ? context->webLibrary() : nullptr;
+            zqWorkerPool()->start([library = records ? records->workers() : nullptr,
+                                   fetch = bridge.m_fetch,
+                                   operation]() mutable { answerAll(std::move(library), fetch, operation); });
+        },
+        [operation] { operation->responseError(u"No data found"_s, 404); });
+}
+
+void PluginBridge::answerAll(std::shared_ptr<ZRLibraryWorkers> library,
+                             const RecordFetch &fetch,
+                             const std::shared_ptr<AppRESTOperation> &operation)
+{
     std::shared_ptr<ManagedObjectContext> snapshot = library ? library->makeWorkerContext() : nullptr;
     WebRecordArrayWriter writer;
     bool failed = false;
     if (snapshot) {
         snapshot->performAndWait([&] {
-            const std::optional<QList<ManagedObject *>> records = m_fetch(*snapshot, zqPredicateNotDeleted());
+            const std::optional<QList<ManagedObject *>> records = fetch(*snapshot, zqPredicateNotDeleted());
             if (!records) {
                 failed = true;
                 return;
@@ -96,16 +104,22 @@ void PluginBridge::handleAllRequest(const std::shared_ptr<AppRESTOperation> &ope
     operation->sendAnswer(writer.finish(), jsonType, {}, 200);
 }
 
-void PluginBridge::handleUpdatesRequest(const std::shared_ptr<AppRESTOperation> &operation)
+void PluginBridge::handleUpdatesRequest(const std::weak_ptr<PluginBridge> &plugin,
+                                        const std::shared_ptr<AppRESTOperation> &operation)
 {
-    const std::optional<QByteArray> bytes = zqMainSync([this] { return takeUpdates(); });
-    if (operation->isCancelled())
-        return;
-    if (!bytes) {
-        operation->responseError(u"No data found"_s, 404);
-        return;
-    }
-    operation->sendAnswer(*bytes, jsonType, {}, 200);
+    zqHandToMainThread(
+        plugin,
+        [operation](PluginBridge &bridge) {
+            const std::optional<QByteArray> bytes = bridge.takeUpdates();
+            if (operation->isCancelled())
+                return;
+            if (!bytes) {
+                operation->responseError(u"No data found"_s, 404);
+                return;
+            }
+            operation->sendAnswer(*bytes, jsonType, {}, 200);
+        },
+        [operation] { operation->responseError(u"No data found"_s, 404); });
 }
 
 std::optional<QByteArray> PluginBridge::takeUpdates()

@@ -11,14 +11,16 @@
 #include <optional>
 
 class ManagedObject;
+class ZRLibraryWorkers;
 class ManagedObjectContext;
 class Predicate;
 
 // Lends the web app the library's records: GET /all answers every record that is not deleted (archived
 // ones included), GET /updates the records whose uids the web view collected since the previous call,
-// deleted ones included. /all is built on a private child context of the library, away from the main
-// thread, and written record by record; /updates takes the collected uids and empties the set in one step,
-// and puts them back when it cannot answer. Routes on the REST queue; set up on the main thread.
+// deleted ones included. /all is built on a private child context of the library, on a worker, and
+// written record by record; /updates takes the collected uids and empties the set in one step,
+// and puts them back when it cannot answer. Routes on the REST queue, which hand their work to the main
+// thread; set up on the main thread.
 class PluginBridge : public ZqPlugin<VueWebContext>, public std::enable_shared_from_this<PluginBridge>
 {
 public:
@@ -34,10 +36,19 @@ public:
 
     void setupPlugin() override;
 
-    void handleAllRequest(const std::shared_ptr<AppRESTOperation> &operation);
-    void handleUpdatesRequest(const std::shared_ptr<AppRESTOperation> &operation);
+    // The routes' answers; the plug-in is looked up on the main thread, and one gone by then answers 404.
+    // Any thread.
+    static void handleAllRequest(const std::weak_ptr<PluginBridge> &plugin,
+                                 const std::shared_ptr<AppRESTOperation> &operation);
+    static void handleUpdatesRequest(const std::weak_ptr<PluginBridge> &plugin,
+                                     const std::shared_ptr<AppRESTOperation> &operation);
 
 private:
+    // Reads and writes every record in a worker context of the library; on a worker.
+    static void answerAll(std::shared_ptr<ZRLibraryWorkers> library,
+                          const RecordFetch &fetch,
+                          const std::shared_ptr<AppRESTOperation> &operation);
+
     // The JSON array of the records whose uids were collected; none (and the uids put back) when the
     // fetch failed. Main thread.
     std::optional<QByteArray> takeUpdates();

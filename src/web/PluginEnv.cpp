@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "web/PluginEnv.h"
 
+#include "foundation/ZqHandToMainThread.h"
 #include "foundation/ZqJSONSerialization.h"
 #include "foundation/ZqLogger.h"
 #include "library/ZRLibraryRecords.h"
@@ -13,9 +14,7 @@
 #include "web/BridgeValueCoding.h"
 #include "web/WebViewBridge.h"
 
-#include <QCoreApplication>
 #include <QLocale>
-#include <QMetaObject>
 #include <QTime>
 
 using namespace Qt::StringLiterals;
@@ -54,11 +53,9 @@ void PluginEnv::setupPlugin()
             if (const std::shared_ptr<PluginEnv> plugin = weak.lock())
                 plugin->appearanceDidChange(isDark);
         });
+    // The plug-in is looked up on the main thread only: the REST queue never holds it.
     context->restRoutes()[u"GET_/env"_s] = [weak](const std::shared_ptr<AppRESTOperation> &operation) {
-        if (const std::shared_ptr<PluginEnv> plugin = weak.lock())
-            plugin->handleEnvRequest(operation);
-        else
-            operation->responseError(u"Failed to encode env"_s, 404);
+        handleEnvRequest(weak, operation);
     };
     emitEnv();
 }
@@ -102,21 +99,16 @@ BridgeEnvResponse PluginEnv::makeEnvResponse() const
     return env;
 }
 
-void PluginEnv::handleEnvRequest(const std::shared_ptr<AppRESTOperation> &operation)
+void PluginEnv::handleEnvRequest(const std::weak_ptr<PluginEnv> &plugin,
+                                 const std::shared_ptr<AppRESTOperation> &operation)
 {
     // The record reads the palette and the library: it is made on the main thread, and the REST queue
     // does not wait for it.
-    const std::weak_ptr<PluginEnv> weak = weak_from_this();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [weak, operation] {
-            const std::shared_ptr<PluginEnv> plugin = weak.lock();
-            if (!plugin) {
-                operation->responseError(u"Failed to encode env"_s, 404);
-                return;
-            }
+    zqHandToMainThread(
+        plugin,
+        [operation](PluginEnv &env) {
             const std::optional<QByteArray> body =
-                zqJSONTextUtf8(ZqJsonValue(plugin->makeEnvResponse().toJson()));
+                zqJSONTextUtf8(ZqJsonValue(env.makeEnvResponse().toJson()));
             if (!body) {
                 operation->responseError(u"Failed to encode env"_s, 404);
                 return;
@@ -125,7 +117,7 @@ void PluginEnv::handleEnvRequest(const std::shared_ptr<AppRESTOperation> &operat
                 return;
             operation->sendAnswer(*body, u"application/json"_s, {}, 200);
         },
-        Qt::QueuedConnection);
+        [operation] { operation->responseError(u"Failed to encode env"_s, 404); });
 }
 
 void PluginEnv::appearanceDidChange(bool isDark)

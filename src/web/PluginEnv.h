@@ -23,7 +23,9 @@ public:
     void detachPlugin() override;
 
     BridgeEnvResponse makeEnvResponse() const;
-    void handleEnvRequest(const std::shared_ptr<AppRESTOperation> &operation);
+    // Answers GET /env from the main thread; a plug-in gone by then answers 404. Any thread.
+    static void handleEnvRequest(const std::weak_ptr<PluginEnv> &plugin,
+                                 const std::shared_ptr<AppRESTOperation> &operation);
     void appearanceDidChange(bool isDark);
 
     // Whether the locale's short time shows no AM or PM marker.

@@ -2,12 +2,10 @@
 #include "web/PluginHistory.h"
 
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqHandToMainThread.h"
 #include "foundation/ZqJSONSerialization.h"
 #include "foundation/ZqLogger.h"
 #include "sync/ZqDocumentHistory.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
 
 using namespace Qt::StringLiterals;
 
@@ -74,15 +72,14 @@ void PluginHistory::setupPlugin()
     if (!context)
         return;
     const std::weak_ptr<PluginHistory> weak = weak_from_this();
+    // The plug-in is looked up on the main thread only: the REST queue never holds it.
     context->restRoutes()[u"GET_/history"_s] = [weak](const std::shared_ptr<AppRESTOperation> &operation) {
-        if (const std::shared_ptr<PluginHistory> plugin = weak.lock())
-            plugin->handleHistoryRequest(operation);
-        else
-            operation->responseError(u"No library available"_s, failureStatus);
+        handleHistoryRequest(weak, operation);
     };
 }
 
-void PluginHistory::handleHistoryRequest(const std::shared_ptr<AppRESTOperation> &operation)
+void PluginHistory::handleHistoryRequest(const std::weak_ptr<PluginHistory> &plugin,
+                                         const std::shared_ptr<AppRESTOperation> &operation)
 {
     const auto id = operation->query().constFind(u"id"_s);
     if (id == operation->query().constEnd()) {
@@ -90,30 +87,31 @@ void PluginHistory::handleHistoryRequest(const std::shared_ptr<AppRESTOperation>
         return;
     }
     const QString uid = *id;
-    const std::weak_ptr<PluginHistory> weak = weak_from_this();
+    const auto noLibrary = [operation] {
+        operation->responseError(u"No library available"_s, failureStatus);
+    };
     // The view, its library and the library's records belong to the main thread.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [weak, operation, uid] {
-            const std::shared_ptr<PluginHistory> plugin = weak.lock();
-            VueWebContext *context = plugin ? plugin->context() : nullptr;
+    zqHandToMainThread(
+        plugin,
+        [plugin, operation, uid, noLibrary](PluginHistory &history) {
+            VueWebContext *context = history.context();
             const std::shared_ptr<ZRLibraryRecords> library = context ? context->webLibrary() : nullptr;
             if (!library) {
-                operation->responseError(u"No library available"_s, failureStatus);
+                noLibrary();
                 return;
             }
-            plugin->m_history->loadRawHistory(uid,
+            history.m_history->loadRawHistory(uid,
                                               library,
-                                              [weak, operation, uid](const SyncHistoryInfo &info) {
+                                              [plugin, operation, uid](const SyncHistoryInfo &info) {
                                                   if (const std::shared_ptr<PluginHistory> answering =
-                                                          weak.lock()) {
+                                                          plugin.lock()) {
                                                       answering->m_answeredUid = uid;
                                                       answering->m_answeredAssets = assetReferences(info);
                                                   }
                                                   answerWithHistory(operation, info);
                                               });
         },
-        Qt::QueuedConnection);
+        noLibrary);
 }
 
 bool PluginHistory::answeredAsset(const QString &uid, const QString &assetUrl) const

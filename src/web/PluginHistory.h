@@ -22,7 +22,10 @@ public:
     ~PluginHistory() override;
 
     void setupPlugin() override;
-    void handleHistoryRequest(const std::shared_ptr<AppRESTOperation> &operation);
+    // Answers GET /history; the plug-in and the library are looked up on the main thread, and a plug-in
+    // gone by then answers 404. Any thread.
+    static void handleHistoryRequest(const std::weak_ptr<PluginHistory> &plugin,
+                                     const std::shared_ptr<AppRESTOperation> &operation);
 
     // Whether the history last answered was that of the record and named the asset reference, as its
     // file now or as one a change of it held: the page offers no other file of the record. Main thread.

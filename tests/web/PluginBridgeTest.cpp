@@ -5,6 +5,8 @@
 #include "model/RecordLookup.h"
 #include "web/ZqPluginManager.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,6 +26,22 @@ protected:
     }
 
     ZqPluginManager plugins;
+};
+
+// A bridge that notes the thread it is destroyed on.
+class ObservedBridge : public PluginBridge
+{
+public:
+    ObservedBridge(VueWebContext *context, RecordFetch fetch, std::atomic<QThread *> &destroyedOn)
+        : PluginBridge(context, std::move(fetch))
+        , m_destroyedOn(destroyedOn)
+    {
+    }
+
+    ~ObservedBridge() override { m_destroyedOn = QThread::currentThread(); }
+
+private:
+    std::atomic<QThread *> &m_destroyedOn;
 };
 
 QByteArray jsonOf(const std::shared_ptr<FakeRESTTask> &task)
@@ -150,5 +168,43 @@ TEST_F(PluginBridgeTest, AllAnsweredWhileTheLibraryClosesReadsTheWholeLibrary)
             return !calls.empty() && (calls.back() == "finish" || calls.back() == "fail");
         },
         20000));
+    EXPECT_TRUE(ids(jsonOf(task)).contains(live));
+}
+
+// The view lets go of its plug-ins while the page's GET /all is being read: the REST queue and the reading
+// worker never held the plug-in, so it is destroyed at once, on the main thread, and the answer still comes.
+TEST_F(PluginBridgeTest, APluginLetGoWhileAllIsReadIsDestroyedOnTheMainThread)
+{
+    const QString live = document(u"Live"_s).uid();
+    ASSERT_TRUE(moc->save());
+    std::atomic<bool> fetching = false;
+    std::atomic<bool> letGo = false;
+    std::atomic<QThread *> destroyedOn = nullptr;
+    plugins.setupPlugin(std::make_shared<ObservedBridge>(
+        &context,
+        [&](ManagedObjectContext &snapshot, const Predicate &predicate) {
+            fetching = true;
+            while (!letGo)
+                std::this_thread::yield();
+            return zqFetchRecordObjects(snapshot,
+                                        QString::fromLatin1(BaseSchema::entityName),
+                                        predicate,
+                                        std::nullopt);
+        },
+        destroyedOn));
+    rest.handler() = context.routes;
+    auto task = std::make_shared<FakeRESTTask>(QUrl(u"app-rest://localhost/all"_s), u"GET"_s);
+    rest.start(task);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetching.load(); }, 20000));
+    plugins.detachAll();
+    letGo = true;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<std::string> calls = task->calls();
+            return destroyedOn.load() && !calls.empty()
+                   && (calls.back() == "finish" || calls.back() == "fail");
+        },
+        20000));
+    EXPECT_EQ(destroyedOn.load(), QCoreApplication::instance()->thread());
     EXPECT_TRUE(ids(jsonOf(task)).contains(live));
 }

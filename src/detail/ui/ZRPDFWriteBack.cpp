@@ -3,9 +3,9 @@
 
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqAlerts.h"
+#include "foundation/ZqHandToMainThread.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
-#include "foundation/ZqQueuedReport.h"
 #include "foundation/ZqReleaseOnMainThread.h"
 #include "library/ZRLibraryRecords.h"
 #include "library/ZRLibraryWorkers.h"
@@ -97,6 +97,9 @@ bool zrQueueAssetWriteBack(const std::shared_ptr<ZRLibraryRecords> &library,
         // The library was held only for the write: closed and let go meanwhile, its last reference is
         // this one, and a library is released on the main thread.
         zqReleaseOnMainThread(std::move(strong));
-        zqReportQueued(receiver, done, result);
+        zqHandToMainThread(receiver, [done, result](QObject &) {
+            if (done)
+                done(result);
+        });
     });
 }

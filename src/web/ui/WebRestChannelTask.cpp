@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "web/ui/WebRestChannelTask.h"
 
+#include "foundation/ZqHandToMainThread.h"
 #include "web/ui/WebAppChannelHost.h"
-
-#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -58,11 +57,7 @@ void WebRestChannelTask::didFail(const QString &domain, int code, const QString 
 
 void WebRestChannelTask::deliver(QVariantMap answer)
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [host = m_host, generation = m_generation, id = m_requestId, answer = std::move(answer)] {
-            if (host)
-                host->deliverAnswer(generation, id, answer);
-        },
-        Qt::QueuedConnection);
+    zqHandToMainThread(m_host,
+                       [generation = m_generation, id = m_requestId, answer = std::move(answer)](
+                           WebAppChannelHost &host) { host.deliverAnswer(generation, id, answer); });
 }

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+// The one way a worker hands its result to an object of the main thread (a view, a plug-in): the call is
+// posted to the application object, never to the receiver, and the receiver is looked up where the call
+// runs, on the main thread. A test on the worker followed by a post could reach a receiver deleted in
+// between; a call posted to the receiver itself would be lost without a word. When the receiver is gone by
+// then, `dropped` runs instead (a request still has to be answered), on the main thread too. The receiver
+// is a QPointer or a weak reference; a strong one taken from the weak reference is let go on the main
+// thread, so a worker never destroys a receiver. What the calls capture is destroyed on the main thread.
+// Any thread.
+namespace zq_hand_off
+{
+
+template <typename Object> Object *lockReceiver(const QPointer<Object> &receiver)
+{
+    return receiver.data();
+}
+
+template <typename Object> std::shared_ptr<Object> lockReceiver(const std::weak_ptr<Object> &receiver)
+{
+    return receiver.lock();
+}
+
+struct NothingWhenDropped {
+    void operator()() const {}
+};
+
+} // namespace zq_hand_off
+
+template <typename Receiver, typename Deliver, typename Dropped = zq_hand_off::NothingWhenDropped>
+void zqHandToMainThread(Receiver receiver, Deliver deliver, Dropped dropped = {})
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [receiver = std::move(receiver),
+         deliver = std::move(deliver),
+         dropped = std::move(dropped)]() mutable {
+            if (const auto held = zq_hand_off::lockReceiver(receiver))
+                deliver(*held);
+            else
+                dropped();
+        },
+        Qt::QueuedConnection);
+}
