@@ -17,7 +17,7 @@
 // is a QPointer or a weak reference; a strong one taken from the weak reference is let go on the main
 // thread, so a worker never destroys a receiver. What the calls capture is destroyed on the main thread.
 // Any thread.
-namespace zq_hand_off
+namespace zqHandOff
 {
 
 template <typename Object> Object *lockReceiver(const QPointer<Object> &receiver)
@@ -34,9 +34,9 @@ struct NothingWhenDropped {
     void operator()() const {}
 };
 
-} // namespace zq_hand_off
+} // namespace zqHandOff
 
-template <typename Receiver, typename Deliver, typename Dropped = zq_hand_off::NothingWhenDropped>
+template <typename Receiver, typename Deliver, typename Dropped = zqHandOff::NothingWhenDropped>
 void zqHandToMainThread(Receiver receiver, Deliver deliver, Dropped dropped = {})
 {
     QMetaObject::invokeMethod(
@@ -44,7 +44,7 @@ void zqHandToMainThread(Receiver receiver, Deliver deliver, Dropped dropped = {}
         [receiver = std::move(receiver),
          deliver = std::move(deliver),
          dropped = std::move(dropped)]() mutable {
-            if (const auto held = zq_hand_off::lockReceiver(receiver))
+            if (const auto held = zqHandOff::lockReceiver(receiver))
                 deliver(*held);
             else
                 dropped();
