@@ -4,14 +4,15 @@
 // and it is put on a clipboard under the application's envelope format, the MoneyMoney format (as JSON or
 // property list) and as a list of URLs. Any input must end in applied or ignored keys, never a crash, hang
 // or sanitizer report, and no file outside the fuzzer's folder may be read.
+#include "content/SmartPDFDocument.h"
 #include "foundation/ZqJsonParser.h"
 #include "foundation/ZqPasteboardTypes.h"
-#include "import/DocumentJsonReader.h"
 #include "import/MoneyMoneyRecords.h"
 #include "import/PasteboardReading.h"
 #include "import/PropertyListJson.h"
 #include "import/ZRImportJsonRecords.h"
 #include "model/BaseSchema.h"
+#include "model/DocumentJsonReader.h"
 #include "model/DocumentSchema.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
@@ -58,7 +59,11 @@ void readRecord(ManagedObjectContext &context, const ZqJsonValue::Object &record
     context.performAndWait([&] {
         for (const bool duplicate : {false, true}) {
             DocumentSchema document = DocumentSchema::zqCreateDocument(context);
-            zqApplyDocumentJSON(document, record, duplicate, DocumentJsonAssetSources::embeddedOnly());
+            zqApplyDocumentJSON(document,
+                                record,
+                                duplicate,
+                                DocumentJsonAssetSources::embeddedOnly(),
+                                &SmartPDFDocument::textOfData);
         }
         context.reset();
     });

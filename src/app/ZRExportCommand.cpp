@@ -131,19 +131,19 @@ std::optional<QString> argumentError(const QVariantMap &arguments, const ModelDe
 
 // The same links without the server's token: a file outlives the command and may be read by others, and
 // the token would let them fetch every document of the library while it stays open.
-ZqAssetServerLink withoutToken(const ZqAssetServerLink &link)
+ZqDocumentJsonLinks withoutToken(const ZqDocumentJsonLinks &links)
 {
-    if (!link)
-        return {};
-    return [link](const QString &uid, bool original) -> std::optional<QUrl> {
-        std::optional<QUrl> url = link(uid, original);
-        if (!url)
-            return url;
-        QUrlQuery query(*url);
-        query.removeAllQueryItems(u"token"_s);
-        url->setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
-        return url;
-    };
+    if (!links.server)
+        return links;
+    return {links.library, [link = links.server](const QString &uid, bool original) -> std::optional<QUrl> {
+                std::optional<QUrl> url = link(uid, original);
+                if (!url)
+                    return url;
+                QUrlQuery query(*url);
+                query.removeAllQueryItems(u"token"_s);
+                url->setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
+                return url;
+            }};
 }
 
 // Replaces the file atomically; it is readable by its owner only from the first byte on, whatever the
@@ -179,10 +179,10 @@ Predicate documentPredicate(const QVariantMap &arguments)
 }
 
 // What the worker is handed: the request and the links made on the main thread, and the library's
-// database access, through which it holds the library.
+// database access, through which it holds the library (and so the library the links name).
 struct ZRExportJob {
     FetchRequest request;
-    ZqAssetServerLink serverLink;
+    ZqDocumentJsonLinks links;
     bool propertyList = false;
     std::optional<QString> file;
     std::function<void()> recordsFetched;
@@ -213,14 +213,12 @@ ZRScriptResult exportRecords(const ZRExportJob &job)
             zqLogDebug(u"#script Result %1"_s.arg(records.size()));
             if (job.recordsFetched)
                 job.recordsFetched();
-            payload = ZRExportCommand::exportPayload(job.request.entityName,
-                                                     records,
-                                                     job.serverLink,
-                                                     stopWhenClosing);
-            if (job.file && job.serverLink)
+            payload =
+                ZRExportCommand::exportPayload(job.request.entityName, records, job.links, stopWhenClosing);
+            if (job.file && job.links.server)
                 filePayload = ZRExportCommand::exportPayload(job.request.entityName,
                                                              records,
-                                                             withoutToken(job.serverLink),
+                                                             withoutToken(job.links),
                                                              stopWhenClosing);
         });
     } catch (const ZqCoreDataError &) {
@@ -290,7 +288,7 @@ std::variant<FetchRequest, QString> ZRExportCommand::buildFetchRequest(const QVa
 
 ZqJsonValue::Object ZRExportCommand::exportPayload(const QString &entityName,
                                                    const QList<ManagedObject *> &records,
-                                                   const ZqAssetServerLink &serverLink,
+                                                   const ZqDocumentJsonLinks &links,
                                                    const std::function<void()> &beforeEach)
 {
     ZqJsonValue::Array items;
@@ -300,7 +298,7 @@ ZqJsonValue::Object ZRExportCommand::exportPayload(const QString &entityName,
         if (beforeEach)
             beforeEach();
         if (documents)
-            items.emplace_back(zqDocumentJSONObject(DocumentSchema(record), serverLink));
+            items.emplace_back(zqDocumentJSONObject(DocumentSchema(record), links));
         else
             items.emplace_back(zqRecordReferenceJSONObject(BaseSchema(record)));
     }
@@ -341,7 +339,9 @@ void ZRExportCommand::start(const QVariantMap &arguments, const QString &sender,
     ZqNotificationCenter::defaultCenter().post(zq_startWebServer);
     ZRExportJob job;
     job.request = std::get<FetchRequest>(std::move(built));
-    job.serverLink = m_services.serverLink ? m_services.serverLink(library) : ZqAssetServerLink();
+    // The files are those of the library exported, whichever library is open.
+    job.links.library = library.get();
+    job.links.server = m_services.serverLink ? m_services.serverLink(library) : ZqAssetServerLink();
     job.propertyList = arguments.value(formatKey).toString() == u"plist"_s;
     if (arguments.contains(fileKey))
         job.file = arguments.value(fileKey).toString();

@@ -3,7 +3,7 @@
 
 #include "app/ZRScriptArguments.h"
 #include "foundation/ZqJsonValue.h"
-#include "import/DocumentJsonWriter.h"
+#include "model/DocumentJsonWriter.h"
 #include "platform/store/FetchRequest.h"
 
 #include <QByteArray>
@@ -61,7 +61,7 @@ public:
     // is read; what it throws ends the payload.
     static ZqJsonValue::Object exportPayload(const QString &entityName,
                                              const QList<ManagedObject *> &records,
-                                             const ZqAssetServerLink &serverLink,
+                                             const ZqDocumentJsonLinks &links,
                                              const std::function<void()> &beforeEach = {});
     // Pretty JSON, or an XML property list (null members left out: a property list has no null); none
     // when the value has no such form.

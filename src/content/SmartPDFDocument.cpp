@@ -31,6 +31,12 @@ std::unique_ptr<SmartPDFDocument> SmartPDFDocument::fromData(const QByteArray &d
     }
 }
 
+std::optional<QString> SmartPDFDocument::textOfData(const QByteArray &data)
+{
+    const std::unique_ptr<SmartPDFDocument> document = fromData(data);
+    return document ? document->string() : std::nullopt;
+}
+
 std::unique_ptr<SmartPDFDocument> SmartPDFDocument::fromFile(const QString &filePath)
 {
     try {

@@ -30,6 +30,8 @@ public:
 
     // The document, or nullptr when it cannot be read as PDF (the reason is not kept).
     static std::unique_ptr<SmartPDFDocument> fromData(const QByteArray &data);
+    // string() of the document the bytes hold; none for bytes that are no readable PDF.
+    static std::optional<QString> textOfData(const QByteArray &data);
     static std::unique_ptr<SmartPDFDocument> fromFile(const QString &filePath);
 
     QVariantMap &userInfo() { return m_userInfo; }

@@ -3,6 +3,7 @@
 
 #include "foundation/ZqAppFolders.h"
 #include "library/ZRLibraryRecords.h"
+#include "library/ZRLibraryWorkers.h"
 #include "library/ZqStorageAppFolders.h"
 
 using namespace Qt::StringLiterals;
@@ -44,6 +45,12 @@ QStringList ZRDorvaneExportLibrary::protectedFolders() const
             folders.append(url->toLocalFile());
     folders.removeAll(QString());
     return folders;
+}
+
+std::shared_ptr<ZqDocumentLibrary> ZRDorvaneExportLibrary::assetLibrary()
+{
+    const std::shared_ptr<ZRLibraryRecords> library = m_library.lock();
+    return library ? library->workers() : nullptr;
 }
 
 QString ZRDorvaneExportLibrary::displayName() const

@@ -19,6 +19,7 @@ public:
     QString currency() const override;
     ManagedObjectContext *context() override;
     QStringList protectedFolders() const override;
+    std::shared_ptr<ZqDocumentLibrary> assetLibrary() override;
     QString displayName() const override;
 
 private:

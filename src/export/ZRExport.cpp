@@ -81,6 +81,7 @@ std::optional<ZRExportRequest> ZRExport::exportRequest(const QList<DocumentSchem
     request.options = ZRExportOptions::fromSettings(*local);
     request.table = std::move(*table);
     request.protectedFolders = library->protectedFolders();
+    request.assetLibrary = library->assetLibrary();
     request.corners = pdfCorners();
     return request;
 }

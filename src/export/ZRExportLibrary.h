@@ -7,9 +7,11 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class ManagedObjectContext;
+class ZqDocumentLibrary;
 
 // What the export reads of its library: the two settings records of the main-queue context, the default
 // currency and the folders an export must never write into. The library document's adapter implements
@@ -27,6 +29,9 @@ public:
     virtual ManagedObjectContext *context() = 0;
     // Absolute paths of the folders that hold the library and the application's own data.
     virtual QStringList protectedFolders() const = 0;
+    // The library whose folder holds the documents' stored files, which the JSON names; null once it has
+    // gone, or for a library without stored files.
+    virtual std::shared_ptr<ZqDocumentLibrary> assetLibrary() = 0;
 
     // The name the library's windows show; empty when it has none.
     virtual QString displayName() const { return {}; }

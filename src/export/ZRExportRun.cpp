@@ -12,6 +12,8 @@
 #include "foundation/ZqAppFolders.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqReleaseOnMainThread.h"
+#include "model/DocumentJsonWriter.h"
 #include "model/ZqDocumentLibrary.h"
 #include "platform/zip/ZipArchive.h"
 #include "platform/zip/ZipError.h"
@@ -182,7 +184,12 @@ void ZRExportRunPrivate::writeCsv()
 void ZRExportRunPrivate::writeJson()
 {
     const QString target = freePath(exportFolder, base + u".json"_s);
-    attempt(target, [&] { ZRJsonWriter::write(request.documents, target, stepper(), cancel); });
+    // Held for the writing only; the last reference to a library goes on the main thread.
+    std::shared_ptr<ZqDocumentLibrary> library = request.assetLibrary.lock();
+    attempt(target, [&] {
+        ZRJsonWriter::write(request.documents, {library.get(), {}}, target, stepper(), cancel);
+    });
+    zqReleaseOnMainThread(std::move(library));
 }
 
 void ZRExportRunPrivate::writePdfs()

@@ -15,6 +15,7 @@
 #include <memory>
 
 class ZRExportRunPrivate;
+class ZqDocumentLibrary;
 
 // Everything one export needs, read on the main thread before it starts: the documents, the chosen
 // destination, the options and columns of the library, the folders it must not write into.
@@ -26,6 +27,8 @@ struct ZRExportRequest {
     ZRExportOptions options;
     ZRExportTable table;
     QStringList protectedFolders;
+    // The library whose folder holds the documents' stored files, which the JSON names.
+    std::weak_ptr<ZqDocumentLibrary> assetLibrary;
     ZRPdfCornerTemplates corners;
     QSizeF pageSize = ZRPdfExport::localePageSize();
 };

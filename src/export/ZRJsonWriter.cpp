@@ -3,8 +3,8 @@
 
 #include "export/ZRExportError.h"
 #include "foundation/ZqLogger.h"
-#include "import/DocumentJsonArrayWriter.h"
-#include "import/DocumentJsonWriter.h"
+#include "model/DocumentJsonArrayWriter.h"
+#include "model/DocumentJsonWriter.h"
 #include "model/DocumentSchema.h"
 
 #include <QSaveFile>
@@ -12,6 +12,7 @@
 using namespace Qt::StringLiterals;
 
 void ZRJsonWriter::write(const QList<DocumentSchema> &documents,
+                         const ZqDocumentJsonLinks &links,
                          const QString &path,
                          const std::function<void(qsizetype done)> &progress,
                          const std::atomic<bool> *cancel)
@@ -33,7 +34,7 @@ void ZRJsonWriter::write(const QList<DocumentSchema> &documents,
             file.cancelWriting();
             throw ZRExportError(ZRExportError::Case::cancelled, path);
         }
-        if (!array.appendDocument(document, &records))
+        if (!array.appendDocument(document, links, &records))
             throw failed();
         if (progress)
             progress(++done);

@@ -3,8 +3,8 @@
 
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqJSONString.h"
-#include "import/DocumentJsonWriter.h"
 #include "import/PasteboardRecords.h"
+#include "model/DocumentJsonWriter.h"
 #include "model/DocumentSchema.h"
 
 using namespace Qt::StringLiterals;

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "foundation/ZqJsonValue.h"
-#include "import/DocumentJsonAssetSources.h"
 #include "import/ZRImportOperationMaker.h"
 #include "library/ZqLibraryImport.h"
+#include "model/DocumentJsonAssetSources.h"
 
 #include <functional>
 #include <memory>

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "import/ZRImportJsonRecords.h"
 
+#include "content/SmartPDFDocument.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqOperationQueue.h"
-#include "import/DocumentJsonReader.h"
 #include "import/ZRImport.h"
 #include "import/ZRImportSession.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
 #include "model/CoreDataContext.h"
+#include "model/DocumentJsonReader.h"
 #include "model/DocumentSchema.h"
 #include "model/DocumentTypeSchema.h"
 #include "model/RecordLookup.h"
@@ -79,7 +80,7 @@ void importRecord(const RecordJob &job)
             }
         }
         document->setImportGroupDate(job.sessionDate);
-        zqApplyDocumentJSON(*document, job.record, isDuplicate, job.sources);
+        zqApplyDocumentJSON(*document, job.record, isDuplicate, job.sources, &SmartPDFDocument::textOfData);
         savedUid = document->uid();
     });
     if (!created) {

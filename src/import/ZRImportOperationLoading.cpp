@@ -5,8 +5,8 @@
 #include "import/ImportError.h"
 #include "import/ZRImportOperation.h"
 #include "import/ZRImportOperationPrivate.h"
-#include "import/ZRRemoteReader.h"
 #include "model/ZqCloudProvider.h"
+#include "platform/net/ZRRemoteReader.h"
 
 #include <QElapsedTimer>
 #include <QFile>

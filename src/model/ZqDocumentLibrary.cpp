@@ -31,19 +31,25 @@ QStringList zqAssetFileComponents(const AssetInfo &info, const QString &fileExte
 
 std::optional<QUrl> zqAssetStorageFileUrl(const std::optional<QString> &asset)
 {
+    const std::shared_ptr<ZqDocumentLibrary> library = zqCurrentDocumentLibrary();
+    return library ? zqAssetStorageFileUrl(*library, asset) : std::nullopt;
+}
+
+std::optional<QUrl> zqAssetStorageFileUrl(const ZqDocumentLibrary &library,
+                                          const std::optional<QString> &asset)
+{
     if (!asset || asset->isEmpty())
         return std::nullopt;
     const std::optional<AssetInfo> info = assetInfoFromAssetUrl(asset);
     if (!info)
         return std::nullopt;
-    const std::shared_ptr<ZqDocumentLibrary> library = zqCurrentDocumentLibrary();
-    if (!library || !library->hasStorage())
+    if (!library.hasStorage())
         return std::nullopt;
-    const QStringList components = zqAssetFileComponents(*info, library->storageFileExtension());
+    const QStringList components = zqAssetFileComponents(*info, library.storageFileExtension());
     if (components.isEmpty())
         return std::nullopt;
     try {
-        const std::optional<QString> path = library->storageFilePath(components);
+        const std::optional<QString> path = library.storageFilePath(components);
         if (path)
             return QUrl::fromLocalFile(*path);
     } catch (const std::exception &error) {

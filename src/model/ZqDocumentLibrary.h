@@ -61,6 +61,9 @@ std::shared_ptr<ZqDocumentLibrary> zqSafeDocumentLibrary();
 // distributed path of the index with the file extension on its last component. Empty for a negative index.
 QStringList zqAssetFileComponents(const AssetInfo &info, const QString &fileExtension);
 
-// Where the open library keeps the asset's file, whether or not the file is there (or still sealed); none
-// for no or a malformed reference, or without an open library with storage. Looks at no file.
+// Where the library keeps the asset's file, whether or not the file is there (or still sealed); none for no
+// or a malformed reference, or without storage. Looks at no file.
+std::optional<QUrl> zqAssetStorageFileUrl(const ZqDocumentLibrary &library,
+                                          const std::optional<QString> &asset);
+// The same of the open library; none without one.
 std::optional<QUrl> zqAssetStorageFileUrl(const std::optional<QString> &asset);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
-#include "import/DocumentJsonWriter.h"
+#include "model/DocumentJsonWriter.h"
 
 #include <QObject>
 

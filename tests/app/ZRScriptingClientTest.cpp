@@ -13,6 +13,7 @@
 #include "import/ImportLibraryFixture.h"
 #include "import/ZRImportNotification.h"
 #include "import/ZRImportOperation.h"
+#include "library/ZRCurrentLibrary.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
 #include "model/TagSchema.h"
@@ -424,6 +425,27 @@ TEST_F(ZRScriptingClientTest, WithoutAListeningServerTheFilesHaveNoAddress)
     EXPECT_FALSE(result.failed);
     EXPECT_TRUE(result.text.contains(u"with file"_s));
     EXPECT_FALSE(result.text.contains(u"/asset/"_s)) << result.text.toStdString();
+}
+
+// The documents name the stored files of the library exported, also while it is not the open one.
+TEST_F(ZRScriptingClientTest, DocumentsNameTheFilesOfTheExportedLibraryWhicheverIsOpen)
+{
+    openFixtureLibrary();
+    addMarkedDocumentWithFile();
+    zqClearCurrentLibrary(fixture.library.get());
+    ASSERT_FALSE(currentLibrary());
+    ZRExportCommand::Services services;
+    services.library = [this] { return fixture.library; };
+    const ZRScriptResult result = exportNow(ZRExportCommand(services), {{u"mark"_s, true}});
+    ASSERT_FALSE(result.failed) << result.text.toStdString();
+    std::optional<QJsonObject> withFile;
+    for (const QJsonValue &item :
+         QJsonDocument::fromJson(result.text.toUtf8()).object().value(u"items"_s).toArray())
+        if (item.toObject().value(u"title"_s).toString() == u"with file"_s)
+            withFile = item.toObject();
+    ASSERT_TRUE(withFile);
+    const QString path = withFile->value(u"asset"_s).toObject().value(u"path"_s).toString();
+    EXPECT_TRUE(path.startsWith(fixture.libraryPath())) << result.text.toStdString();
 }
 
 TEST_F(ZRScriptingClientTest, WithoutALibraryTheExportAlertsAndFails)

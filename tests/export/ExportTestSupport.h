@@ -24,7 +24,11 @@ struct ExportFixture : ContactsAndTagsFixture {
     std::shared_ptr<FakeDocumentLibrary> files = std::make_shared<FakeDocumentLibrary>();
     OpenLibraryScope open{files};
 
-    ExportFixture() { workspace->setDefaultCurrency(QStringLiteral("EUR")); }
+    ExportFixture()
+    {
+        workspace->setDefaultCurrency(QStringLiteral("EUR"));
+        library->files = files;
+    }
 
     void setTaxRates(const QList<double> &rates)
     {

@@ -17,6 +17,7 @@ public:
 
     bool hasSettings = true;
     QStringList folders;
+    std::shared_ptr<ZqDocumentLibrary> files;
 
     std::optional<LocalSchema> settingsLocal() override
     {
@@ -37,6 +38,8 @@ public:
     ManagedObjectContext *context() override { return &m_context; }
 
     QStringList protectedFolders() const override { return folders; }
+
+    std::shared_ptr<ZqDocumentLibrary> assetLibrary() override { return files; }
 
 private:
     ManagedObjectContext &m_context;

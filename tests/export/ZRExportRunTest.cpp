@@ -3,6 +3,7 @@
 
 #include "ExportTestSupport.h"
 #include "export/ZRExportError.h"
+#include "foundation/ZqJsonParser.h"
 #include "platform/pdf/PdfDocument.h"
 #include "support/ZipReading.h"
 
@@ -45,6 +46,24 @@ protected:
     DocumentSchema first{nullptr};
     DocumentSchema second{nullptr};
 };
+
+// The JSON names the stored files of the library exported, also while no library is the open one.
+TEST_F(ZRExportRunTest, TheJsonNamesTheFilesOfTheExportedLibraryWhicheverIsOpen)
+{
+    local().setLExportJSON(true);
+    zqSetTestOpenLibrary(nullptr);
+    const ZRExportReport report = exportTo(path(u"Export.json"_s));
+    EXPECT_TRUE(report.succeeded()) << report.summary().toStdString();
+    const std::optional<ZqJsonValue> parsed = ZqJsonParser::parse(readAll(path(u"Export.json"_s)));
+    ASSERT_TRUE(parsed && parsed->isArray());
+    ASSERT_EQ(parsed->array().size(), 2u);
+    for (const ZqJsonValue &item : parsed->array()) {
+        const ZqJsonValue *asset = item.find(u"asset"_s);
+        ASSERT_TRUE(asset);
+        EXPECT_TRUE(asset->value(u"path"_s).toString().startsWith(files->folder.path()))
+            << asset->value(u"path"_s).toString().toStdString();
+    }
+}
 
 TEST_F(ZRExportRunTest, PdfsOnlyGoNextToTheDestinationWithoutSubfolder)
 {

@@ -4,7 +4,7 @@
 #include "ExportTestSupport.h"
 #include "export/ZRExportError.h"
 #include "foundation/ZqJsonParser.h"
-#include "import/DocumentJsonWriter.h"
+#include "model/DocumentJsonWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,18 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-using ZRJsonWriterTest = ExportFixture;
+struct ZRJsonWriterTest : ExportFixture {
+    // The links of the fixture's library, without a server.
+    ZqDocumentJsonLinks links() const { return {files.get(), {}}; }
+};
 
 TEST_F(ZRJsonWriterTest, CompactArrayIdenticalOnASecondExport)
 {
     DocumentSchema first = receipt("119", "19", u"ACME"_s);
     first.setNotes(u"line one\nline two"_s);
     const DocumentSchema second = receipt("10", nullptr);
-    ZRJsonWriter::write({first, second}, path(u"a.json"_s));
-    ZRJsonWriter::write({first, second}, path(u"b.json"_s));
+    ZRJsonWriter::write({first, second}, links(), path(u"a.json"_s));
+    ZRJsonWriter::write({first, second}, links(), path(u"b.json"_s));
     const QByteArray bytes = readAll(path(u"a.json"_s));
     EXPECT_EQ(bytes, readAll(path(u"b.json"_s)));
     EXPECT_TRUE(bytes.startsWith("[{\""));
@@ -35,7 +38,7 @@ TEST_F(ZRJsonWriterTest, CompactArrayIdenticalOnASecondExport)
 
 TEST_F(ZRJsonWriterTest, NoDocumentsGiveAnEmptyArray)
 {
-    ZRJsonWriter::write({}, path(u"empty.json"_s));
+    ZRJsonWriter::write({}, links(), path(u"empty.json"_s));
     EXPECT_EQ(readAll(path(u"empty.json"_s)), "[]");
 }
 
@@ -51,14 +54,14 @@ TEST_F(ZRJsonWriterTest, EachDocumentIsWrittenAsItsOwnJsonFormNamesItsRecords)
     const DocumentSchema none = receipt("1", nullptr);
     main->processPendingChanges();
     const QList<DocumentSchema> documents{named, deletedCategory, unknown, none};
-    ZRJsonWriter::write(documents, path(u"records.json"_s));
+    ZRJsonWriter::write(documents, links(), path(u"records.json"_s));
 
     const std::optional<ZqJsonValue> parsed = ZqJsonParser::parse(readAll(path(u"records.json"_s)));
     ASSERT_TRUE(parsed && parsed->isArray());
     ASSERT_EQ(parsed->array().size(), size_t(documents.size()));
     for (qsizetype i = 0; i < documents.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(parsed->array()[size_t(i)], ZqJsonValue(zqDocumentJSONObject(documents[i])));
+        EXPECT_EQ(parsed->array()[size_t(i)], ZqJsonValue(zqDocumentJSONObject(documents[i], links())));
     }
     const ZqJsonValue &first = parsed->array().front();
     ASSERT_TRUE(first.find(u"contact"_s) && first.find(u"category"_s));
@@ -70,7 +73,8 @@ TEST_F(ZRJsonWriterTest, EachDocumentIsWrittenAsItsOwnJsonFormNamesItsRecords)
 
 TEST_F(ZRJsonWriterTest, MissingFolderThrowsAndLeavesNothing)
 {
-    EXPECT_THROW(ZRJsonWriter::write({receipt("1", nullptr)}, path(u"gone/x.json"_s)), ZRExportError);
+    EXPECT_THROW(ZRJsonWriter::write({receipt("1", nullptr)}, links(), path(u"gone/x.json"_s)),
+                 ZRExportError);
     EXPECT_FALSE(QFile::exists(path(u"gone/x.json"_s)));
 }
 

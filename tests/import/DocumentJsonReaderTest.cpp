@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "import/DocumentJsonReader.h"
+#include "model/DocumentJsonReader.h"
 
 #include "DocumentJsonFixture.h"
+#include "content/SmartPDFDocument.h"
 #include "foundation/ZqJsonParser.h"
 #include "model/DocumentStatusCode.h"
 #include "model/SettingsSchema.h"
@@ -177,7 +178,8 @@ TEST_F(DocumentJsonReaderTest, AppliesTheRecordTable)
             zqApplyDocumentJSON(document,
                                 record(c.json),
                                 c.duplicate,
-                                DocumentJsonAssetSources::embeddedOnly());
+                                DocumentJsonAssetSources::embeddedOnly(),
+                                &SmartPDFDocument::textOfData);
             c.check(document);
         });
     }
@@ -194,7 +196,8 @@ TEST_F(DocumentJsonReaderTest, LockedDuplicateTakesOnlyTheMarks)
             document,
             record(R"({"notes": "changed", "amountsOriginal": {"gross": "99"}, "tags": ["X"]})"),
             true,
-            DocumentJsonAssetSources::embeddedOnly());
+            DocumentJsonAssetSources::embeddedOnly(),
+            &SmartPDFDocument::textOfData);
         EXPECT_EQ(document.notes(), u"Old notes"_s);
         EXPECT_EQ(text(document.gross()), u"5"_s);
         EXPECT_TRUE(tagTitles(document).isEmpty());
@@ -290,14 +293,16 @@ TEST_F(DocumentJsonReaderTest, OnlyPdfDataBecomesTheDocumentsPdf)
         zqApplyDocumentJSON(document,
                             record(R"({"asset": {"name": "r.pdf", "data": "PGh0bWw+PC9odG1sPg=="}})"),
                             false,
-                            DocumentJsonAssetSources::embeddedOnly());
+                            DocumentJsonAssetSources::embeddedOnly(),
+                            &SmartPDFDocument::textOfData);
         EXPECT_FALSE(document.zqAsset());
 
         // "%PDF-1.4 x", which is no readable PDF: stored, and the text stays empty.
         zqApplyDocumentJSON(document,
                             record(R"({"asset": {"name": "r.pdf", "data": "JVBERi0xLjQgeA=="}})"),
                             false,
-                            DocumentJsonAssetSources::embeddedOnly());
+                            DocumentJsonAssetSources::embeddedOnly(),
+                            &SmartPDFDocument::textOfData);
         EXPECT_EQ(document.zqAssetData(), QByteArray("%PDF-1.4 x"));
         EXPECT_EQ(document.content(), u""_s);
     });

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "import/DocumentJsonWriter.h"
+#include "model/DocumentJsonWriter.h"
 
 #include "DocumentJsonFixture.h"
 #include "foundation/NimNumberExtensions.h"
 #include "foundation/ZqJSONSerialization.h"
 #include "foundation/ZqJSONString.h"
 #include "foundation/ZqJsonParser.h"
-#include "import/DocumentJsonArrayWriter.h"
+#include "library/ZRCurrentLibrary.h"
+#include "model/DocumentJsonArrayWriter.h"
+#include "model/ZqDocumentLibrary.h"
 
 #include <QBuffer>
 
@@ -74,6 +76,9 @@ void expectGolden(const ZqJsonValue &value, const char *name)
 
 class DocumentJsonWriterTest : public testing::Test, public DocumentJsonFixture
 {
+protected:
+    // The links of the fixture's library with the server's.
+    ZqDocumentJsonLinks links(const ZqAssetServerLink &server = {}) const { return {library.get(), server}; }
 };
 
 TEST_F(DocumentJsonWriterTest, StandardFormMatchesGoldenFiles)
@@ -89,7 +94,8 @@ TEST_F(DocumentJsonWriterTest, StandardFormMatchesGoldenFiles)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.golden);
         moc().performAndWait([&] {
-            const ZqJsonValue::Object object = zqDocumentJSONObject((this->*c.make)(), listeningServer);
+            const ZqJsonValue::Object object =
+                zqDocumentJSONObject((this->*c.make)(), links(listeningServer));
             EXPECT_FALSE(containsNull(ZqJsonValue(object)));
             expectGolden(withStablePaths(object, libraryPath()), c.golden);
         });
@@ -114,10 +120,11 @@ TEST_F(DocumentJsonWriterTest, WrittenDocumentIsTheObjectsText)
                  {&records, (const ZqDocumentJsonRecords *)nullptr}) {
                 for (const ZqAssetServerLink &link : {listeningServer, ZqAssetServerLink()}) {
                     QByteArray written;
-                    zqAppendDocumentJSON(written, document, link, withRecords);
+                    zqAppendDocumentJSON(written, document, links(link), withRecords);
                     EXPECT_EQ(written,
-                              zqJSONStringUtf8(ZqJsonValue(zqDocumentJSONObject(document, link, withRecords)),
-                                               false));
+                              zqJSONStringUtf8(
+                                  ZqJsonValue(zqDocumentJSONObject(document, links(link), withRecords)),
+                                  false));
                 }
             }
         }
@@ -130,15 +137,41 @@ TEST_F(DocumentJsonWriterTest, ServerAddressesOnlyWhileTheServerListens)
         const DocumentSchema document = filesDocument();
         const ZqAssetServerLink stopped = [](const QString &, bool) -> std::optional<QUrl> { return {}; };
         for (const ZqAssetServerLink &link : {ZqAssetServerLink(), stopped}) {
-            const ZqJsonValue::Object object = zqDocumentJSONObject(document, link);
+            const ZqJsonValue::Object object = zqDocumentJSONObject(document, links(link));
             EXPECT_EQ(object.at(u"asset"_s).find(u"url"_s), nullptr);
             EXPECT_EQ(object.at(u"assetOriginal"_s).find(u"url"_s), nullptr);
             EXPECT_NE(object.at(u"asset"_s).find(u"fileurl"_s), nullptr);
         }
-        const ZqJsonValue::Object listening = zqDocumentJSONObject(document, listeningServer);
+        const ZqJsonValue::Object listening = zqDocumentJSONObject(document, links(listeningServer));
         EXPECT_EQ(listening.at(u"assetOriginal"_s).value(u"url"_s).toString(),
                   listening.at(u"asset"_s).value(u"url"_s).toString() + u"?original=true"_s);
     });
+}
+
+// The files are named by the library the caller gives, whichever library is open: none open, or the
+// document's own. Without a library the asset objects are left out.
+TEST_F(DocumentJsonWriterTest, TheFilesAreThoseOfTheGivenLibraryWhicheverIsOpen)
+{
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        if (open)
+            zqRegisterCurrentLibrary(library);
+        else
+            zqClearCurrentLibrary(library.get());
+        ASSERT_EQ(zqCurrentDocumentLibrary() != nullptr, open);
+        moc().performAndWait([&] {
+            const DocumentSchema document = filesDocument();
+            const ZqJsonValue::Object object = zqDocumentJSONObject(document, links());
+            for (const QString &key : {u"asset"_s, u"assetOriginal"_s}) {
+                ASSERT_TRUE(object.contains(key)) << key.toStdString();
+                EXPECT_TRUE(object.at(key).value(u"path"_s).toString().startsWith(libraryPath()));
+            }
+            const ZqJsonValue::Object none = zqDocumentJSONObject(document, {});
+            EXPECT_FALSE(none.contains(u"asset"_s));
+            EXPECT_FALSE(none.contains(u"assetOriginal"_s));
+            EXPECT_EQ(none.at(u"assetUrl"_s).toString(), pdfReference());
+        });
+    }
 }
 
 TEST_F(DocumentJsonWriterTest, PasteboardFormKeepsStoredOrderAndNamesTheLocalCopies)
@@ -179,9 +212,9 @@ TEST_F(DocumentJsonWriterTest, DocumentWithoutUidGetsAFreshOneEachTime)
     moc().performAndWait([&] {
         DocumentSchema document = emptyDocument();
         document.setUid(QString());
-        const QString first = zqDocumentJSONObject(document).at(u"id"_s).toString();
+        const QString first = zqDocumentJSONObject(document, links()).at(u"id"_s).toString();
         EXPECT_FALSE(first.isEmpty());
-        EXPECT_NE(first, zqDocumentJSONObject(document).at(u"id"_s).toString());
+        EXPECT_NE(first, zqDocumentJSONObject(document, links()).at(u"id"_s).toString());
         EXPECT_TRUE(document.uid().isEmpty());
     });
 }
@@ -197,7 +230,7 @@ TEST_F(DocumentJsonWriterTest, RecordReferenceCarriesNullsForUnsetMembers)
 
         DocumentSchema document = emptyDocument();
         document.setCategory(category.uid());
-        const ZqJsonValue inDocument = zqDocumentJSONObject(document).at(u"category"_s);
+        const ZqJsonValue inDocument = zqDocumentJSONObject(document, links()).at(u"category"_s);
         EXPECT_EQ(inDocument.find(u"title"_s), nullptr);
         EXPECT_EQ(inDocument.value(u"id"_s).toString(), category.uid());
     });

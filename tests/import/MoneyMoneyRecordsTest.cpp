@@ -2,8 +2,8 @@
 #include "import/MoneyMoneyRecords.h"
 
 #include "foundation/ZqJsonParser.h"
-#include "import/DocumentJsonReader.h"
 #include "import/PropertyListJson.h"
+#include "model/DocumentJsonReader.h"
 
 #include <QTimeZone>
 

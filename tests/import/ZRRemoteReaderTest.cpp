@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "import/ZRRemoteReader.h"
+#include "platform/net/ZRRemoteReader.h"
 
 #include "ZRImportOperationProbe.h"
 #include "import/ImportError.h"

@@ -22,6 +22,8 @@ public:
 
     QStringList protectedFolders() const override { return {}; }
 
+    std::shared_ptr<ZqDocumentLibrary> assetLibrary() override { return nullptr; }
+
     QString displayName() const override;
 
 private:

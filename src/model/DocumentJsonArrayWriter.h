@@ -8,6 +8,7 @@
 
 class DocumentSchema;
 class QIODevice;
+struct ZqDocumentJsonLinks;
 struct ZqDocumentJsonRecords;
 
 // Writes a JSON array of objects to a device one object at a time, so that an export of many documents
@@ -25,7 +26,9 @@ public:
     // False once any write to the device has failed; the device's errorString() tells why.
     bool append(const ZqJsonValue::Object &object);
     // The document's JSON (zqDocumentJSONObject()), written with no object made.
-    bool appendDocument(const DocumentSchema &document, const ZqDocumentJsonRecords *records = nullptr);
+    bool appendDocument(const DocumentSchema &document,
+                        const ZqDocumentJsonLinks &links,
+                        const ZqDocumentJsonRecords *records = nullptr);
     // Closes the array (an empty one when nothing was appended); false when a write failed.
     bool finish();
 

@@ -15,11 +15,21 @@
 class BaseSchema;
 class DocumentSchema;
 class ManagedObjectContext;
+class ZqDocumentLibrary;
 
 // The address under which the local web server hands out a document's PDF (original false) or its originally
 // imported file (original true). Empty, or answering none, while the server is not listening: the document
 // JSON then names no server address at all, rather than one of a port nobody answers on.
 using ZqAssetServerLink = std::function<std::optional<QUrl>(const QString &documentUid, bool original)>;
+
+// What the asset objects of the standard form point to: the documents' own library, whose folder holds
+// their stored files ("fileurl", "path"), and its server link ("url"). Without a library the asset objects
+// are left out. The JSON never depends on which library the application has open: the caller names the
+// documents' library and keeps it for the length of the writing. Plain value.
+struct ZqDocumentJsonLinks {
+    const ZqDocumentLibrary *library = nullptr;
+    ZqAssetServerLink server;
+};
 
 // The document JSON: the exchange form of one document for the JSON export, the scripting export and the
 // clipboard. Every unset value is left out with its key at every depth (no null is written), amounts and
@@ -38,17 +48,17 @@ struct ZqDocumentJsonRecords {
     static ZqDocumentJsonRecords of(const QList<DocumentSchema> &documents);
 };
 
-// The standard form: tax lines ascending by rate, tags by title, the files named by the stored file and the
-// server link. Without an open library the asset objects are left out. With records of the document's
-// context, its category and contact are taken from them, as a lookup of each would find them.
+// The standard form: tax lines ascending by rate, tags by title, the files named by the links. With records
+// of the document's context, its category and contact are taken from them, as a lookup of each would find
+// them.
 ZqJsonValue::Object zqDocumentJSONObject(const DocumentSchema &document,
-                                         const ZqAssetServerLink &serverLink = {},
+                                         const ZqDocumentJsonLinks &links,
                                          const ZqDocumentJsonRecords *records = nullptr);
 
 // Appends the text zqJSONStringUtf8 writes for that object, with no object made: the export's road.
 void zqAppendDocumentJSON(QByteArray &out,
                           const DocumentSchema &document,
-                          const ZqAssetServerLink &serverLink = {},
+                          const ZqDocumentJsonLinks &links,
                           const ZqDocumentJsonRecords *records = nullptr);
 
 // The clipboard form: lists in their stored order, the files named by the given local copies (left out

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "import/DocumentJsonReader.h"
+#include "model/DocumentJsonReader.h"
 
-#include "content/SmartPDFDocument.h"
 #include "foundation/DecimalExtensions.h"
 #include "foundation/Nim.h"
 #include "foundation/NimNumberExtensions.h"
@@ -218,7 +217,8 @@ bool looksLikePdf(const QByteArray &data)
 
 void applyAssets(DocumentSchema &document,
                  const ZqJsonValue::Object &record,
-                 const DocumentJsonAssetSources &sources)
+                 const DocumentJsonAssetSources &sources,
+                 const DocumentJsonPdfText &pdfText)
 {
     if (const ZqJsonValue::Object *asset = objectAt(record, u"asset"_s)) {
         zqProcessAssetFromJSON(
@@ -237,9 +237,7 @@ void applyAssets(DocumentSchema &document,
                 }
                 if (document.content().isEmpty()) {
                     // Bytes that are no readable PDF give the empty text.
-                    const std::unique_ptr<SmartPDFDocument> pdf = SmartPDFDocument::fromData(data);
-                    const QString text = pdf ? pdf->string().value_or(u""_s) : u""_s;
-                    document.setContent(text);
+                    document.setContent(pdfText ? pdfText(data).value_or(u""_s) : u""_s);
                 }
             });
     }
@@ -316,7 +314,8 @@ void zqProcessAssetFromJSON(const ZqJsonValue::Object &asset,
 void zqApplyDocumentJSON(DocumentSchema &document,
                          const ZqJsonValue::Object &input,
                          bool isDuplicate,
-                         const DocumentJsonAssetSources &sources)
+                         const DocumentJsonAssetSources &sources,
+                         const DocumentJsonPdfText &pdfText)
 {
     ZqJsonValue::Object record = input;
     if (isDuplicate) {
@@ -392,7 +391,7 @@ void zqApplyDocumentJSON(DocumentSchema &document,
             document.setIban(*iban);
     }
 
-    applyAssets(document, record, sources);
+    applyAssets(document, record, sources, pdfText);
 
     if (!isDuplicate && document.busy())
         document.setBusy(false);

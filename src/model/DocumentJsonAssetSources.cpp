@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "import/DocumentJsonAssetSources.h"
+#include "model/DocumentJsonAssetSources.h"
 
 #include "foundation/ZqLogger.h"
-#include "import/ZRRemoteReader.h"
+#include "platform/net/ZRRemoteReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "import/DocumentJsonArrayWriter.h"
+#include "model/DocumentJsonArrayWriter.h"
 
 #include "foundation/ZqJSONString.h"
-#include "import/DocumentJsonWriter.h"
+#include "model/DocumentJsonWriter.h"
 
 #include <QIODevice>
 
@@ -46,10 +46,11 @@ bool DocumentJsonArrayWriter::append(const ZqJsonValue::Object &object)
 }
 
 bool DocumentJsonArrayWriter::appendDocument(const DocumentSchema &document,
+                                             const ZqDocumentJsonLinks &links,
                                              const ZqDocumentJsonRecords *records)
 {
     beginElement();
-    zqAppendDocumentJSON(m_bytes, document, {}, records);
+    zqAppendDocumentJSON(m_bytes, document, links, records);
     return flush(false);
 }
 

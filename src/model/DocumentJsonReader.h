@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/ZqJsonValue.h"
-#include "import/DocumentJsonAssetSources.h"
+#include "model/DocumentJsonAssetSources.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -13,15 +13,21 @@
 
 class DocumentSchema;
 
+// The text of a PDF's bytes; none for bytes that are no readable PDF or hold no text. The content layer
+// reads PDFs (SmartPDFDocument::textOfData); the model hands the bytes on.
+using DocumentJsonPdfText = std::function<std::optional<QString>(const QByteArray &pdf)>;
+
 // Applies one record in the document JSON form to an existing document, in place: the fields, the duplicate
 // policy ("onDuplicate..." keys, only when isDuplicate) and the files, whose sources the policy allows.
-// A locked document that a record updates as a duplicate only takes the duplicate marks. Values of the
-// wrong form are ignored key by key; nothing is thrown or returned. On the queue of the document's context;
-// the caller saves.
+// A document without a text takes that of the PDF the record brings, read by pdfText (the empty text
+// without one). A locked document that a record updates as a duplicate only takes the duplicate marks.
+// Values of the wrong form are ignored key by key; nothing is thrown or returned. On the queue of the
+// document's context; the caller saves.
 void zqApplyDocumentJSON(DocumentSchema &document,
                          const ZqJsonValue::Object &record,
                          bool isDuplicate,
-                         const DocumentJsonAssetSources &sources);
+                         const DocumentJsonAssetSources &sources,
+                         const DocumentJsonPdfText &pdfText);
 
 // The record's asset object turned into bytes, name and MIME type: the first allowed source with bytes
 // wins, "data" first. Bytes that fail the object's "sha1" checksum are passed over. At most one call of

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "import/DocumentJsonWriter.h"
+#include "model/DocumentJsonWriter.h"
 
 #include "foundation/Nim.h"
 #include "foundation/NimDateExtensions.h"
@@ -80,14 +80,14 @@ ZqJsonValue assetObject(const std::optional<QString> &assetUrl, const AssetLinks
 AssetLinks standardLinks(const std::optional<QString> &assetUrl,
                          const QString &uid,
                          bool original,
-                         const ZqAssetServerLink &serverLink)
+                         const ZqDocumentJsonLinks &documentLinks)
 {
     AssetLinks links;
-    if (serverLink) {
-        if (const std::optional<QUrl> url = serverLink(uid, original))
+    if (documentLinks.server) {
+        if (const std::optional<QUrl> url = documentLinks.server(uid, original))
             links.url = url->toString(QUrl::FullyEncoded);
     }
-    links.file = zqAssetStorageFileUrl(assetUrl);
+    links.file = zqAssetStorageFileUrl(*documentLinks.library, assetUrl);
     return links;
 }
 
@@ -268,7 +268,7 @@ namespace
 // The standard form's members, for the object and for the writer.
 void addStandardMembers(ZqJsonMembers &members,
                         const DocumentSchema &document,
-                        const ZqAssetServerLink &serverLink,
+                        const ZqDocumentJsonLinks &links,
                         const ZqDocumentJsonRecords *records)
 {
     const QString uid = uidOrNew(document);
@@ -277,9 +277,9 @@ void addStandardMembers(ZqJsonMembers &members,
         document,
         uid,
         Form::standard,
-        zqCurrentDocumentLibrary() != nullptr,
+        links.library != nullptr,
         [&](const std::optional<QString> &assetUrl, bool original) {
-            return standardLinks(assetUrl, uid, original, serverLink);
+            return standardLinks(assetUrl, uid, original, links);
         },
         records);
 }
@@ -287,21 +287,21 @@ void addStandardMembers(ZqJsonMembers &members,
 } // namespace
 
 ZqJsonValue::Object zqDocumentJSONObject(const DocumentSchema &document,
-                                         const ZqAssetServerLink &serverLink,
+                                         const ZqDocumentJsonLinks &links,
                                          const ZqDocumentJsonRecords *records)
 {
     ZqJsonObjectMembers members;
-    addStandardMembers(members, document, serverLink, records);
+    addStandardMembers(members, document, links, records);
     return strippedObject(members);
 }
 
 void zqAppendDocumentJSON(QByteArray &out,
                           const DocumentSchema &document,
-                          const ZqAssetServerLink &serverLink,
+                          const ZqDocumentJsonLinks &links,
                           const ZqDocumentJsonRecords *records)
 {
     ZqJsonWrittenMembers members(out, false, true);
-    addStandardMembers(members, document, serverLink, records);
+    addStandardMembers(members, document, links, records);
     members.finish();
 }
 
