@@ -101,7 +101,10 @@ QByteArray encodeSyncTransaction(const ZqJsonValue::Array &changes,
     return file;
 }
 
-SyncTransactionDescription decodeSyncTransaction(QByteArrayView data, bool skipValidation)
+namespace
+{
+
+SyncTransactionDescription decodeTransaction(QByteArrayView data, bool skipValidation)
 {
     if (data.isEmpty())
         throw SyncTransactionError(SyncTransactionError::Case::missingData);
@@ -150,7 +153,7 @@ SyncTransactionDescription decodeSyncTransaction(QByteArrayView data, bool skipV
             if (!value || !value->isObject())
                 ++description.droppedLines;
             if (!value)
-                zqLogWarning(
+                description.droppedLineNotes.append(
                     QStringLiteral("#sync #read Skipping change line %1 of a transaction: %2 at byte %3")
                         .arg(lineNumber)
                         .arg(error.message)
@@ -158,11 +161,31 @@ SyncTransactionDescription decodeSyncTransaction(QByteArrayView data, bool skipV
             else if (value->isObject())
                 description.lines.push_back(*std::move(value));
             else
-                zqLogWarning(
+                description.droppedLineNotes.append(
                     QStringLiteral("#sync #read Skipping change line %1 of a transaction: not a JSON object")
                         .arg(lineNumber));
         }
         lineStart = lineEnd + 1;
     }
     return description;
+}
+
+} // namespace
+
+SyncTransactionDescription decodeSyncTransaction(QByteArrayView data, bool skipValidation)
+{
+    SyncTransactionDescription description = decodeTransaction(data, skipValidation);
+    logDroppedLines(description);
+    return description;
+}
+
+SyncTransactionDescription decodeSyncTransactionUnlogged(QByteArrayView data)
+{
+    return decodeTransaction(data, false);
+}
+
+void logDroppedLines(const SyncTransactionDescription &transaction)
+{
+    for (const QString &note : transaction.droppedLineNotes)
+        zqLogWarning(note);
 }

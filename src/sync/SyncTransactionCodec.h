@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
@@ -48,6 +49,8 @@ struct SyncTransactionDescription {
     ZqJsonValue::Array lines; // the change objects in file order
     // Lines of the file that are no JSON object: left out of `lines`, each with a developer-log line.
     qsizetype droppedLines = 0;
+    // That developer-log line of each dropped line, in file order.
+    QStringList droppedLineNotes;
 };
 
 // The build number of an information dictionary's "CFBundleVersion": digits only (an optional leading
@@ -70,3 +73,10 @@ QByteArray encodeSyncTransaction(const ZqJsonValue::Array &changes,
 // the checksum (invalidChecksum). A line that is not valid JSON, or JSON that is not an object, is
 // skipped with a warning instead of failing the file.
 SyncTransactionDescription decodeSyncTransaction(QByteArrayView data, bool skipValidation = false);
+
+// The same, with validation, logging nothing: the caller logs the dropped lines' notes (logDroppedLines)
+// once it uses the file, so that a file decoded twice (a read-ahead that was overtaken) warns once.
+SyncTransactionDescription decodeSyncTransactionUnlogged(QByteArrayView data);
+
+// The developer-log lines of the lines decoding left out.
+void logDroppedLines(const SyncTransactionDescription &transaction);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -29,6 +30,10 @@ namespace
 // The read-ahead window grows from the first size to the largest while reads stay in index order.
 constexpr qint64 firstWindow = 8;
 constexpr qint64 largestWindow = 256;
+
+// How long the caller waits for a file a worker is reading before reading it itself: about the time one
+// file takes to read and decode.
+constexpr std::chrono::microseconds longestWait{300};
 
 // Workers beside the caller, who applies: one per further core.
 unsigned workerCount()
@@ -246,7 +251,7 @@ SyncTransactionFolderReader::Entry SyncTransactionFolderReaderPrivate::readAndDe
     }
     if (entry.file) {
         try {
-            entry.transaction = decodeSyncTransaction(entry.file->data);
+            entry.transaction = decodeSyncTransactionUnlogged(entry.file->data);
         } catch (const std::exception &error) {
             entry.decodeError = zqDescribe(error);
         }
@@ -278,7 +283,7 @@ void SyncTransactionFolderReaderPrivate::work()
         lock.unlock();
         SyncTransactionFolderReader::Entry entry = readAndDecode(index);
         lock.lock();
-        if (claimed == generation && aheadActive) {
+        if (claimed == generation && aheadActive && index >= windowStart) {
             ahead.emplace(index, std::move(entry));
             if (index == awaited)
                 entryReady.notify_one();
@@ -331,8 +336,18 @@ SyncTransactionFolderReader::Entry SyncTransactionFolderReaderPrivate::takeAhead
         return entry;
     }
     awaited = index;
-    entryReady.wait(lock, [&] { return ahead.count(index) > 0; });
+    const bool arrived = entryReady.wait_for(lock, longestWait, [&] { return ahead.count(index) > 0; });
     awaited = -1;
+    if (!arrived) {
+        // The worker that claimed it is held up (a loaded machine takes its core away): read it here
+        // rather than wait for it, while the others go on with the files after it. The worker's entry is
+        // dropped when it comes, as one behind the window.
+        const bool wake = moveWindowPast(index);
+        lock.unlock();
+        if (wake)
+            workAvailable.notify_all();
+        return readAndDecode(index);
+    }
     const auto found = ahead.find(index);
     SyncTransactionFolderReader::Entry entry = std::move(found->second);
     ahead.erase(found);
@@ -360,6 +375,9 @@ SyncTransactionFolderReader::Entry SyncTransactionFolderReader::read(qint64 inde
         d->startAhead(index, firstWindow);
         entry = d->takeAhead(index);
     }
+    // Logged here, for the entry the caller gets: an entry read twice warns once.
+    if (entry.transaction)
+        logDroppedLines(*entry.transaction);
     d->afterMissing = !entry.file && !entry.readError;
     // Nothing is kept past an index without a file: it may yet come.
     if (d->afterMissing)

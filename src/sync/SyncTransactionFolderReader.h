@@ -17,8 +17,10 @@ class SyncTransactionFolderReaderPrivate;
 // folder), read with one read into a buffer of its size, and decoded; files read in index order are read
 // and decoded ahead, without pause, by a worker per further core while the caller applies the ones before
 // (past a missing file one at a time, until the next file there is); the workers wait while the window
-// ahead of the caller is full and end with the reader. Other storages, and client folders reached through
-// a link, are read through the storage. Logs nothing of its own: the caller reports. One thread at a time.
+// ahead of the caller is full and end with the reader. A file whose worker is held up longer than a file
+// takes, the caller reads itself. Other storages, and client folders reached through a link, are read
+// through the storage. Logs nothing of its own but the decoder's notes on the lines it left out, once
+// for each entry it returns: the caller reports. One thread at a time.
 class SyncTransactionFolderReader
 {
 public:
