@@ -28,6 +28,7 @@
       var settings = app.ofType('settings')[0];
       return (settings && settings.sCurrency) || (app.env || {}).currencyCode || 'USD';
     },
+    // An amount, a number or a decimal text ("12.5"), in the library's currency and the user's locale.
     formatAmount: function (value) {
       var env = app.env || {};
       var options = { style: 'currency', currency: app.libraryCurrency() };
@@ -40,7 +41,7 @@
           // An identifier the engine does not know: try the next.
         }
       }
-      return value.toFixed(2) + '\u00a0' + options.currency;
+      return (typeof value === 'number' ? value.toFixed(2) : String(value)) + '\u00a0' + options.currency;
     }
   };
   window.zqApp = app;

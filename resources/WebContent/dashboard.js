@@ -1,65 +1,26 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// The dashboard: totals of the documents the application names ("dashboardSelectionChanged": items,
-// itemsPrevious, title), beside those of the period before, and the largest categories and contacts,
-// each of which selects its node in the library's source tree when clicked.
+// The dashboard: the totals of the documents the application names ("dashboardSelectionChanged": items,
+// itemsPrevious, title, and the sums it made of both, totals and totalsPrevious), beside those of the
+// period before, and the largest categories and contacts, each of which selects its node in the library's
+// source tree when clicked.
 (function () {
   'use strict';
 
-  function amount(value) {
-    var number = typeof value === 'number' ? value : parseFloat(value);
-    return isFinite(number) ? number : 0;
-  }
-
-  // A document's value in the library's currency: its own in that currency, else converted as its gross
-  // is ("amount" is the gross in the library's currency once a rate is known); null while no rate is
-  // known, so that no foreign amount is summed as if it were the library's.
-  function inLibraryCurrency(doc, value, currency) {
-    if (!doc.currency || doc.currency === currency) {
-      return amount(value);
-    }
-    var gross = parseFloat(doc.gross);
-    var converted = parseFloat(doc.amount);
-    if (!isFinite(gross) || gross === 0 || !isFinite(converted)) {
-      return null;
-    }
-    return amount(value) * converted / gross;
-  }
-
-  function useNet(app) {
-    var local = app.ofType('local')[0];
-    return !!(local && local.lDashboardAmountsNet);
-  }
-
-  function totals(app, uids) {
-    var net = useNet(app);
-    var currency = app.libraryCurrency();
-    var result = { income: 0, expenses: 0, tax: 0, count: 0, unconverted: 0, categories: {}, contacts: {} };
-    (uids || []).forEach(function (uid) {
-      var doc = app.records[uid];
-      if (!doc || doc._type !== 'doc' || doc._deleted) {
-        return;
-      }
-      result.count++;
-      var value = inLibraryCurrency(doc, net ? doc.net : doc.gross, currency);
-      if (value === null) {
-        result.unconverted++;
-        return;
-      }
-      if (doc.credit) {
-        result.income += value;
-      } else {
-        result.expenses += value;
-        result.tax += inLibraryCurrency(doc, doc.tax, currency);
-        if (doc.category) {
-          result.categories[doc.category] = (result.categories[doc.category] || 0) + value;
-        }
-        if (doc.contact) {
-          result.contacts[doc.contact] = (result.contacts[doc.contact] || 0) + value;
-        }
-      }
-    });
-    result.balance = result.income - result.expenses;
-    return result;
+  // The application's sums of one list of documents, as it sends them: amounts are decimal texts made
+  // in decimals there, converted and taxed as the documents are, and shown here as they are; the page
+  // adds and converts none itself. Before the first event, nothing.
+  function totalsOf(sent) {
+    var totals = sent || {};
+    return {
+      count: totals.count || 0,
+      unconverted: totals.unconverted || 0,
+      income: totals.income || '0',
+      expenses: totals.expenses || '0',
+      balance: totals.balance || '0',
+      tax: totals.tax || '0',
+      categories: totals.categories || [],
+      contacts: totals.contacts || []
+    };
   }
 
   function element(tag, className, text) {
@@ -73,11 +34,13 @@
     return node;
   }
 
+  // The rounded percentage between two decimal texts; only the shown percentage goes through a double.
   function change(current, previous) {
-    if (!previous) {
+    var before = Number(previous);
+    if (!before) {
       return '';
     }
-    var percent = Math.round((current - previous) / Math.abs(previous) * 100);
+    var percent = Math.round((Number(current) - before) / Math.abs(before) * 100);
     return (percent > 0 ? '+' : '') + percent + '\u00a0%';
   }
 
@@ -97,20 +60,20 @@
     return box;
   }
 
-  function ranking(app, title, sums, type) {
+  // The shares come largest first; their bars are drawn to the largest's length.
+  function ranking(app, title, shares, type) {
     var box = element('section', 'ranking');
     box.appendChild(element('h2', 'tile-label', title));
     var list = element('ol', 'ranking-list');
-    var entries = Object.keys(sums).map(function (uid) { return [uid, sums[uid]]; });
-    entries.sort(function (a, b) { return b[1] - a[1]; });
-    var largest = entries.length ? entries[0][1] : 0;
+    var entries = shares.map(function (share) { return [share.id, share.amount]; });
+    var largest = entries.length ? Number(entries[0][1]) : 0;
     entries.slice(0, 6).forEach(function (entry) {
       var record = app.records[entry[0]];
       var item = element('li', 'ranking-item');
       item.dataset.uid = entry[0];
       var name = element('span', 'ranking-name', record ? (record.title || record.name || '') : '');
       var bar = element('span', 'ranking-bar');
-      bar.style.width = (largest > 0 ? Math.max(2, Math.round(entry[1] / largest * 100)) : 0) + '%';
+      bar.style.width = (largest > 0 ? Math.max(2, Math.round(Number(entry[1]) / largest * 100)) : 0) + '%';
       var value = element('span', 'ranking-value', app.formatAmount(entry[1]));
       item.appendChild(name);
       item.appendChild(value);
@@ -128,8 +91,8 @@
   }
 
   function render(app, main, selection) {
-    var now = totals(app, selection.items);
-    var before = totals(app, selection.itemsPrevious);
+    var now = totalsOf(selection.totals);
+    var before = totalsOf(selection.totalsPrevious);
     var hasPrevious = (selection.itemsPrevious || []).length > 0;
     main.textContent = '';
     var page = element('div', 'dashboard');

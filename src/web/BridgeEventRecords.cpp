@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "web/BridgeEventRecords.h"
 
+#include "web/BridgError.h"
 #include "web/BridgeRecordReader.h"
 
 using namespace Qt::StringLiterals;
@@ -15,6 +16,49 @@ ZqJsonValue::Array stringArray(const QStringList &texts)
     for (const QString &text : texts)
         array.emplace_back(text);
     return array;
+}
+
+[[noreturn]] void invalidTotals(const QString &what)
+{
+    throw BridgError(BridgError::Case::invalidData, u"Decoding error: "_s + what);
+}
+
+Decimal decimalMember(const BridgeRecordReader &reader, const QString &key)
+{
+    const std::optional<Decimal> value = Decimal::fromString(reader.requiredString(key));
+    if (!value)
+        invalidTotals(u"dataCorrupted(\"%1\", expected a decimal text)"_s.arg(key));
+    return *value;
+}
+
+ZqJsonValue::Array sharesJson(const QList<BridgeDashboardTotals::Share> &shares)
+{
+    ZqJsonValue::Array array;
+    array.reserve(shares.size());
+    for (const BridgeDashboardTotals::Share &share : shares)
+        array.emplace_back(ZqJsonValue::Object{{u"id"_s, share.id}, {u"amount"_s, share.amount.toString()}});
+    return array;
+}
+
+QList<BridgeDashboardTotals::Share> sharesOf(const ZqJsonValue &value, const QString &key)
+{
+    const ZqJsonValue *array = value.find(key);
+    if (!array || !array->isArray())
+        invalidTotals(u"typeMismatch(\"%1\", expected array)"_s.arg(key));
+    QList<BridgeDashboardTotals::Share> shares;
+    for (const ZqJsonValue &element : array->array()) {
+        const BridgeRecordReader reader(element);
+        shares.append({reader.requiredString(u"id"_s), decimalMember(reader, u"amount"_s)});
+    }
+    return shares;
+}
+
+std::optional<BridgeDashboardTotals> optionalTotals(const ZqJsonValue &value, const QString &key)
+{
+    const ZqJsonValue *totals = value.find(key);
+    if (!totals || totals->isNull())
+        return std::nullopt;
+    return BridgeDashboardTotals::fromJson(*totals);
 }
 
 } // namespace
@@ -69,13 +113,40 @@ ZqJsonValue::Object BridgeEmitUpdateHistoryInfo::toJson() const
     return {{u"id"_s, id}};
 }
 
+BridgeDashboardTotals BridgeDashboardTotals::fromJson(const ZqJsonValue &value)
+{
+    const BridgeRecordReader reader(value);
+    return {reader.requiredInt64(u"count"_s),
+            reader.requiredInt64(u"unconverted"_s),
+            decimalMember(reader, u"income"_s),
+            decimalMember(reader, u"expenses"_s),
+            decimalMember(reader, u"balance"_s),
+            decimalMember(reader, u"tax"_s),
+            sharesOf(value, u"categories"_s),
+            sharesOf(value, u"contacts"_s)};
+}
+
+ZqJsonValue::Object BridgeDashboardTotals::toJson() const
+{
+    return {{u"count"_s, count},
+            {u"unconverted"_s, unconverted},
+            {u"income"_s, income.toString()},
+            {u"expenses"_s, expenses.toString()},
+            {u"balance"_s, balance.toString()},
+            {u"tax"_s, tax.toString()},
+            {u"categories"_s, sharesJson(categories)},
+            {u"contacts"_s, sharesJson(contacts)}};
+}
+
 BridgeEmitDashboardSelectionChangedInfo BridgeEmitDashboardSelectionChangedInfo::fromJson(
     const ZqJsonValue &value)
 {
     const BridgeRecordReader reader(value);
     return {reader.requiredStringArray(u"items"_s),
             reader.requiredStringArray(u"itemsPrevious"_s),
-            reader.optionalString(u"title"_s)};
+            reader.optionalString(u"title"_s),
+            optionalTotals(value, u"totals"_s),
+            optionalTotals(value, u"totalsPrevious"_s)};
 }
 
 ZqJsonValue::Object BridgeEmitDashboardSelectionChangedInfo::toJson() const
@@ -84,6 +155,10 @@ ZqJsonValue::Object BridgeEmitDashboardSelectionChangedInfo::toJson() const
                                {u"itemsPrevious"_s, stringArray(itemsPrevious)}};
     if (title)
         object.emplace(u"title"_s, *title);
+    if (totals)
+        object.emplace(u"totals"_s, totals->toJson());
+    if (totalsPrevious)
+        object.emplace(u"totalsPrevious"_s, totalsPrevious->toJson());
     return object;
 }
 

@@ -33,6 +33,11 @@ BridgeEnvResponse sampleEnv()
     return env;
 }
 
+Decimal dec(const char *text)
+{
+    return Decimal::fromString(QString::fromLatin1(text)).value();
+}
+
 } // namespace
 
 TEST(BridgeEventRecordsTest, DashboardTitleIsWrittenOnlyWhenPresentAndEmptyArraysStay)
@@ -67,6 +72,32 @@ TEST(BridgeEventRecordsTest, RecordsReadBackWhatTheyWrite)
     EXPECT_EQ(NativeInfo::fromJson(native.toJson()), native);
     const BridgeEmitDashboardSelectionChangedInfo selection{{u"a"_s, u"b"_s}, {u"c"_s}, std::nullopt};
     EXPECT_EQ(BridgeEmitDashboardSelectionChangedInfo::fromJson(selection.toJson()), selection);
+    BridgeDashboardTotals totals{3, 1, dec("0.1"), dec("-12.07"), dec("-11.97"), dec("0.51"), {}, {}};
+    totals.categories = {{u"c1"_s, dec("12.07")}};
+    const BridgeEmitDashboardSelectionChangedInfo summed{{u"a"_s},
+                                                         {},
+                                                         u"March"_s,
+                                                         totals,
+                                                         BridgeDashboardTotals{}};
+    EXPECT_EQ(BridgeEmitDashboardSelectionChangedInfo::fromJson(summed.toJson()), summed);
+}
+
+// Amounts are plain decimal texts, so the page never holds them as doubles; a number or a text that is no
+// decimal does not read back.
+TEST(BridgeEventRecordsTest, DashboardAmountsTravelAsDecimalTexts)
+{
+    const BridgeDashboardTotals
+        totals{1, 0, dec("0.3"), dec("1234567890123.45"), {}, {}, {{u"c"_s, dec("0.3")}}, {}};
+    const ZqJsonValue::Object json = totals.toJson();
+    EXPECT_EQ(json.at(u"income"_s), ZqJsonValue(u"0.3"_s));
+    EXPECT_EQ(json.at(u"expenses"_s), ZqJsonValue(u"1234567890123.45"_s));
+    EXPECT_EQ(json.at(u"categories"_s).array().at(0).value(u"amount"_s), ZqJsonValue(u"0.3"_s));
+    ZqJsonValue::Object asNumber = json;
+    asNumber[u"tax"_s] = ZqJsonValue(0.3);
+    EXPECT_THROW(BridgeDashboardTotals::fromJson(asNumber), BridgError);
+    ZqJsonValue::Object notDecimal = json;
+    notDecimal[u"tax"_s] = ZqJsonValue(u"0,3"_s);
+    EXPECT_THROW(BridgeDashboardTotals::fromJson(notDecimal), BridgError);
 }
 
 TEST(BridgeEventRecordsTest, MissingRequiredKeysFailToRead)

@@ -23,6 +23,7 @@
 #include "web/BridgeCommandRecords.h"
 #include "web/BridgeValueCoding.h"
 #include "web/WebViewBridge.h"
+#include "web/ZRDashboardTotals.h"
 #include "web/ZRTaxPreReturn.h"
 #include "web/ui/DropWebView.h"
 #include "web/ui/VueAppWindowController.h"
@@ -173,6 +174,13 @@ void ZRDashboardVue::setupWebView()
                                 if (weakSelf)
                                     weakSelf->requestSelectionEvent();
                             });
+    // The sums follow every saved change of a document, a rate or the library's currency.
+    observers().addObserver(zq_didUpdateRecords,
+                            &ZqOperationQueue::mainQueue(),
+                            [weakSelf](const ZqNotification &) {
+                                if (weakSelf)
+                                    weakSelf->requestSelectionEvent();
+                            });
     if (WebViewBridge *bridge = this->bridge()) {
         bridge->_on(u"ready"_s, zqBridgeCommand<BridgeOnReadyInfo>([](const BridgeOnReadyInfo &info) {
                         zqLogInfo(u"#web VueBaseViewController: WebView is ready version=%1 app=%2"_s.arg(
@@ -220,8 +228,12 @@ BridgeEmitDashboardSelectionChangedInfo ZRDashboardVue::selectionInfo() const
 {
     BridgeEmitDashboardSelectionChangedInfo info;
     ZRDocumentArrayController *documents = d->arrayController;
-    if (documents)
-        info.items = uidsOf(documents->activeRecords());
+    const QList<DocumentSchema> active = documents ? documents->activeRecords() : QList<DocumentSchema>();
+    const bool net = dashboardAmountsNet();
+    info.items = uidsOf(active);
+    // The page shows these sums as they are: it adds and converts no amount itself.
+    info.totals = zrDashboardTotals(active, net);
+    info.totalsPrevious = BridgeDashboardTotals();
     const bool fullSelection = documents && documents->isFullySelected();
     const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     const std::shared_ptr<ZRState> state = library ? library->viewState() : nullptr;
@@ -235,7 +247,10 @@ BridgeEmitDashboardSelectionChangedInfo ZRDashboardVue::selectionInfo() const
         // The list's filter narrows the earlier period as it narrows the current one.
         if (state->currentFilterPredicate)
             conditions << *state->currentFilterPredicate;
-        info.itemsPrevious = uidsOf(fetchDocumentsAndWait(*moc, Predicate::andPredicate(conditions)));
+        const QList<DocumentSchema> previous =
+            fetchDocumentsAndWait(*moc, Predicate::andPredicate(conditions));
+        info.itemsPrevious = uidsOf(previous);
+        info.totalsPrevious = zrDashboardTotals(previous, net);
     }
     if (fullSelection)
         info.title = node->titleDashboard();
@@ -270,6 +285,7 @@ void ZRDashboardVue::setDashboardAmountsNet(bool net)
     if (!settings)
         return;
     settings->setLDashboardAmountsNet(net);
+    requestSelectionEvent();
     if (const std::shared_ptr<ManagedObjectContext> moc = library->moc()) {
         QString error;
         if (!moc->save(&error))

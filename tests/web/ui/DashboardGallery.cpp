@@ -78,6 +78,8 @@ void fill(ManagedObjectContext &moc)
         document.setCategory(uidOf(CategorySchema::entityName, entry.category));
         const Decimal gross = *Decimal::fromString(QString::fromLatin1(entry.gross));
         document.setGross(gross);
+        // In the library's currency, as an import makes them.
+        document.setCurrencyCode(document.defaultCurrencyCode());
         document.setTax((gross * *Decimal::fromString(u"19"_s) / *Decimal::fromString(u"119"_s))
                             .rounded(2, Decimal::Rounding::plain));
         document.setCredit(entry.credit);

@@ -53,6 +53,8 @@ protected:
         library = libraryFolder.openReady();
         ASSERT_TRUE(library);
         moc = library->moc().get();
+        // The documents are in the library's currency.
+        library->settingsShare()->setSCurrency(u"EUR"_s);
         CategorySchema travel(moc->insertObject(QString::fromLatin1(CategorySchema::entityName)));
         travel.setTitle(u"Travel"_s);
         category = travel.uid();
@@ -99,9 +101,21 @@ protected:
         record.setTitle(title);
         record.setDate(QDateTime(day, QTime(12, 0)));
         record.setGross(dec(gross));
+        record.setCurrencyCode(u"EUR"_s);
         record.setCategory(category);
         record.setConfirmed(true);
         return record;
+    }
+
+    // A dollar receipt of 1.00 with 0.10 tax at 0.335, converted to 0.34.
+    void taxedAtAnOddRate(const QString &uid)
+    {
+        DocumentSchema document(zqGetRecordObject(moc, QString::fromLatin1(DocumentSchema::entityName), uid));
+        document.setCurrencyCode(u"USD"_s);
+        document.setGross(dec("1.00"));
+        document.setTax(dec("0.10"));
+        document.setExchangeRate(dec("0.335"));
+        document.setAmount(dec("0.34"));
     }
 
     ZRDashboardVue &make()
@@ -176,6 +190,56 @@ TEST_F(ZRDashboardVueTest, PreviousPeriodKeepsLiveAndArchivedDocumentsTheFilterA
     EXPECT_EQ(plain.title, u"Inbox"_s);
 }
 
+// The event carries the sums of both periods, made in decimals from the documents' own converted amounts:
+// a foreign receipt counts with its converted gross (or its net at its rate) and the difference as tax, a
+// credit as income, one without a rate only as unconverted; the net choice is followed.
+TEST_F(ZRDashboardVueTest, PayloadCarriesTheSumsMadeInDecimals)
+{
+    taxedAtAnOddRate(current[0]);
+    DocumentSchema withoutRate(
+        zqGetRecordObject(moc, QString::fromLatin1(DocumentSchema::entityName), current[1]));
+    withoutRate.setCurrencyCode(u"MYR"_s);
+    DocumentSchema credit(
+        zqGetRecordObject(moc, QString::fromLatin1(DocumentSchema::entityName), current[2]));
+    credit.setCredit(true);
+    ASSERT_TRUE(moc->save());
+    ZRDashboardVue &vue = make();
+
+    struct Case {
+        const char *name;
+        bool net;
+        const char *expenses;
+        const char *balance;
+    };
+
+    const Case cases[] = {
+        {"Gross", false, "20.34", "-10.34"},
+        {"Net", true, "20.3", "-10.3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        vue.setDashboardAmountsNet(c.net);
+        const BridgeEmitDashboardSelectionChangedInfo info = vue.selectionInfo();
+        ASSERT_TRUE(info.totals);
+        EXPECT_EQ(info.totals->count, 5);
+        EXPECT_EQ(info.totals->unconverted, 1);
+        EXPECT_EQ(info.totals->income, dec("10.00"));
+        EXPECT_EQ(info.totals->expenses, dec(c.expenses));
+        EXPECT_EQ(info.totals->balance, dec(c.balance));
+        EXPECT_EQ(info.totals->tax, dec("0.04"));
+        EXPECT_EQ(info.totals->categories,
+                  (QList<BridgeDashboardTotals::Share>{{category, dec(c.expenses)}}));
+        EXPECT_TRUE(info.totals->contacts.isEmpty());
+        ASSERT_TRUE(info.totalsPrevious);
+        EXPECT_EQ(info.totalsPrevious->count, 2);
+        EXPECT_EQ(info.totalsPrevious->expenses, dec("15.00"));
+        // As decimal texts, never numbers the page would add or convert.
+        const ZqJsonValue sent(info.toJson());
+        EXPECT_EQ(sent.value(u"totals"_s).value(u"tax"_s).toString(), u"0.04"_s);
+        EXPECT_EQ(sent.value(u"totals"_s).value(u"expenses"_s).toString(), QString::fromLatin1(c.expenses));
+    }
+}
+
 TEST_F(ZRDashboardVueTest, PageShowsTheTotalsAndAClickSelectsTheNode)
 {
     ZRDashboardVue &vue = make();
@@ -219,6 +283,9 @@ TEST_F(ZRDashboardVueTest, ForeignAmountsCountAtTheirRateOrNotAtAll)
     DocumentSchema withoutRate(
         zqGetRecordObject(moc, QString::fromLatin1(DocumentSchema::entityName), current[1]));
     withoutRate.setCurrencyCode(u"MYR"_s);
+    // Its tax is the converted gross less the net at the rate, 0.34 - 0.30: derived again from the converted
+    // gross in doubles (0.10 * 0.34 / 1.00), it would show 0.03.
+    taxedAtAnOddRate(current[2]);
     ASSERT_TRUE(moc->save());
 
     ZRDashboardVue &vue = make();
@@ -231,8 +298,11 @@ TEST_F(ZRDashboardVueTest, ForeignAmountsCountAtTheirRateOrNotAtAll)
     ASSERT_TRUE(waitForText(page, u"String(document.getElementById('app').dataset.count)"_s, u"5"_s));
     const QString expenses =
         evaluate(page, u"document.querySelector('.expenses .tile-value').textContent"_s).toString();
-    EXPECT_TRUE(expenses.contains(u"35"_s)) << expenses.toStdString();
+    EXPECT_TRUE(expenses.contains(u"25.34"_s)) << expenses.toStdString();
     EXPECT_TRUE(expenses.contains(u"€"_s)) << expenses.toStdString();
+    const QString tax =
+        evaluate(page, u"document.querySelector('.tax .tile-value').textContent"_s).toString();
+    EXPECT_TRUE(tax.contains(u"0.04"_s)) << tax.toStdString();
     EXPECT_TRUE(evaluate(page, u"document.querySelector('.dashboard-unconverted').textContent"_s)
                     .toString()
                     .startsWith(u"1 document"_s));
