@@ -144,15 +144,35 @@ QVariant ColumnsConfigExportHelper::valueOf(const DocumentSchema &document,
     case Column::taxRate: {
         if (!receipt())
             return QString();
-        if (!facts.taxDetails)
-            facts.taxDetails = document.zqTaxDetailsObject();
-        const std::optional<Decimal> amount = document.taxForRateKey(*facts.taxDetails, column.rateKey, sign);
+        if (!facts.rowTaxDetails) {
+            if (facts.decoded) {
+                facts.rowTaxDetails = &facts.decoded->of(document);
+            } else {
+                facts.taxDetails = document.zqTaxDetailsObject();
+                facts.rowTaxDetails = &*facts.taxDetails;
+            }
+        }
+        const std::optional<Decimal> amount =
+            document.taxForRateKey(*facts.rowTaxDetails, column.rateKey, sign);
         return amount ? QVariant::fromValue(*amount) : QVariant();
     }
     case Column::unknown:
         break;
     }
     return QVariant();
+}
+
+const ZqTaxDetails &ColumnsConfigExportHelper::DecodedTaxDetails::of(const DocumentSchema &document)
+{
+    // Bounded, for a library whose every document has lines of its own: a full table starts over.
+    constexpr qsizetype keptTexts = 10000;
+    const QString text = document.taxDetailsJson();
+    auto found = m_byText.constFind(text);
+    if (found != m_byText.cend())
+        return *found;
+    if (m_byText.size() >= keptTexts)
+        m_byText.clear();
+    return *m_byText.insert(text, document.zqTaxDetailsObject());
 }
 
 QVariantMap ColumnsConfigExportHelper::valuesFor(const DocumentSchema &document,

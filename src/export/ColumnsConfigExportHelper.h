@@ -4,6 +4,7 @@
 #include "foundation/Decimal.h"
 #include "model/TaxDetail.h"
 
+#include <QHash>
 #include <QList>
 #include <QVariantMap>
 
@@ -48,9 +49,23 @@ public:
         QString rateKey; // for taxRate: the key of the rate's tax line (zqTaxRateKey())
     };
 
+    // Tax lines decoded by their stored text, kept over the rows of one export: a library's documents
+    // share far fewer distinct lines than they are.
+    class DecodedTaxDetails
+    {
+    public:
+        // The document's lines, decoded at the first row with that text.
+        const ZqTaxDetails &of(const DocumentSchema &document);
+
+    private:
+        QHash<QString, ZqTaxDetails> m_byText;
+    };
+
     // What several columns of one row read, read once for the row.
     struct RowFacts {
+        DecodedTaxDetails *decoded = nullptr; // where the caller keeps one
         std::optional<ZqTaxDetails> taxDetails;
+        const ZqTaxDetails *rowTaxDetails = nullptr;
     };
 
     // The column of an id; a rate's id ("tax19") names one of the library's rates.

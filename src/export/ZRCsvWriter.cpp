@@ -18,25 +18,33 @@ namespace
 // The bytes written at once: rows gather in memory up to this size, so that the file sees few writes.
 constexpr qsizetype flushSize = 1 << 20;
 
-// The cell between quotes, as UTF-8, with each quote doubled. ASCII goes byte by byte; the rest of a
-// cell from its first other character is encoded as a whole (a quote is one byte in UTF-8 too).
+// The cell between quotes, as UTF-8, with each quote doubled. ASCII goes byte by byte, written through
+// a pointer into room for the worst case; the rest of a cell from its first other character is encoded
+// as a whole (a quote is one byte in UTF-8 too).
 void appendQuoted(QByteArray &bytes, QStringView cell)
 {
-    bytes += '"';
     const char16_t *chars = cell.utf16();
     const qsizetype size = cell.size();
+    const qsizetype start = bytes.size();
+    bytes.resize(start + 2 * size + 2);
+    char *out = bytes.data() + start;
+    *out++ = '"';
     qsizetype i = 0;
     for (; i < size && chars[i] < 0x80; ++i) {
         if (chars[i] == u'"')
-            bytes += '"';
-        bytes += char(chars[i]);
+            *out++ = '"';
+        *out++ = char(chars[i]);
     }
-    if (i < size) {
-        for (const char c : cell.mid(i).toUtf8()) {
-            if (c == '"')
-                bytes += '"';
-            bytes += c;
-        }
+    if (i == size) {
+        *out++ = '"';
+        bytes.resize(out - bytes.constData());
+        return;
+    }
+    bytes.resize(out - bytes.constData());
+    for (const char c : cell.mid(i).toUtf8()) {
+        if (c == '"')
+            bytes += '"';
+        bytes += c;
     }
     bytes += '"';
 }

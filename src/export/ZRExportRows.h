@@ -32,4 +32,5 @@ private:
     bool m_sign = false;
     QHash<qint64, QString> m_dateTexts;
     QHash<qint64, QString> m_paymentDateTexts;
+    ColumnsConfigExportHelper::DecodedTaxDetails m_taxDetails;
 };

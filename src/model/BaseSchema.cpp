@@ -115,7 +115,7 @@ void BaseSchema::installInsertDefaults(ManagedObjectContext &context)
 
 bool BaseSchema::zqIsDeleted() const
 {
-    return optionalFlagValue(QStringLiteral("deleted_")).value_or(false);
+    return optionalFlagValue(attributeKey<u"deleted_">()).value_or(false);
 }
 
 void BaseSchema::setZqIsDeleted(bool deleted)
@@ -126,7 +126,7 @@ void BaseSchema::setZqIsDeleted(bool deleted)
 
 bool BaseSchema::zqIsArchived() const
 {
-    return optionalFlagValue(QStringLiteral("archived")).value_or(false);
+    return optionalFlagValue(attributeKey<u"archived">()).value_or(false);
 }
 
 void BaseSchema::setZqIsArchived(bool archived)
@@ -170,7 +170,7 @@ void BaseSchema::zqSetPrimitiveValueChecked(const StoreValue &value, const QStri
 
 ZqJsonValue::Object BaseSchema::syncHistory() const
 {
-    const QByteArray bytes = dataValue(QStringLiteral("syncHistory_"));
+    const QByteArray bytes = dataValue(attributeKey<u"syncHistory_">());
     if (bytes.isNull())
         return {};
     ZqJsonParser::Error error;
@@ -236,19 +236,19 @@ std::optional<ZqJsonValue> BaseSchema::toJsonRecord() const
     return ZqJsonValue(ZqJsonValue::Object{});
 }
 
-QString BaseSchema::textValue(const QString &key) const
+QString BaseSchema::textValue(const AttributeKey &key) const
 {
     const StoreValue value = m_object->value(key);
     return value.kind() == StoreValue::Kind::text ? value.toText() : QString();
 }
 
-QDateTime BaseSchema::dateValue(const QString &key) const
+QDateTime BaseSchema::dateValue(const AttributeKey &key) const
 {
     const StoreValue value = m_object->value(key);
     return value.kind() == StoreValue::Kind::date ? value.toDate() : QDateTime();
 }
 
-std::optional<bool> BaseSchema::optionalFlagValue(const QString &key) const
+std::optional<bool> BaseSchema::optionalFlagValue(const AttributeKey &key) const
 {
     const StoreValue value = m_object->value(key);
     switch (value.kind()) {
@@ -261,12 +261,12 @@ std::optional<bool> BaseSchema::optionalFlagValue(const QString &key) const
     }
 }
 
-bool BaseSchema::flagValue(const QString &key) const
+bool BaseSchema::flagValue(const AttributeKey &key) const
 {
     return optionalFlagValue(key).value_or(false);
 }
 
-std::optional<Decimal> BaseSchema::decimalValue(const QString &key) const
+std::optional<Decimal> BaseSchema::decimalValue(const AttributeKey &key) const
 {
     const StoreValue value = m_object->value(key);
     switch (value.kind()) {
@@ -279,23 +279,23 @@ std::optional<Decimal> BaseSchema::decimalValue(const QString &key) const
     }
 }
 
-QByteArray BaseSchema::dataValue(const QString &key) const
+QByteArray BaseSchema::dataValue(const AttributeKey &key) const
 {
     const StoreValue value = m_object->value(key);
     return value.kind() == StoreValue::Kind::data ? value.toData() : QByteArray();
 }
 
-qint16 BaseSchema::int16Value(const QString &key) const
+qint16 BaseSchema::int16Value(const AttributeKey &key) const
 {
     return static_cast<qint16>(int64Value(key));
 }
 
-qint64 BaseSchema::int64Value(const QString &key) const
+qint64 BaseSchema::int64Value(const AttributeKey &key) const
 {
     return numberValue(key).value_or(0);
 }
 
-float BaseSchema::float32Value(const QString &key) const
+float BaseSchema::float32Value(const AttributeKey &key) const
 {
     const StoreValue value = m_object->value(key);
     if (value.kind() == StoreValue::Kind::real)
@@ -305,7 +305,7 @@ float BaseSchema::float32Value(const QString &key) const
     return 0.0F;
 }
 
-std::optional<qint64> BaseSchema::numberValue(const QString &key) const
+std::optional<qint64> BaseSchema::numberValue(const AttributeKey &key) const
 {
     const StoreValue value = m_object->value(key);
     switch (value.kind()) {
@@ -370,52 +370,52 @@ std::optional<ZqJsonValue::Object> BaseSchema::commonJsonRecord(const char *type
 
 bool BaseSchema::addCommonJsonMembers(const char *type, ZqJsonMembers &members) const
 {
-    const QString uid = textValue(QStringLiteral("uid"));
+    const QString uid = textValue(attributeKey<u"uid">());
     if (uid.isEmpty()) {
         zqLogWarning(QStringLiteral("#model toJsonRecord: uid is nil for ") + m_object->entity().name() + u' '
                      + m_object->objectID().description());
         return false;
     }
-    members.add(QStringLiteral("_deleted"), jsonOptionalFlag(QStringLiteral("deleted_")));
+    members.add(QStringLiteral("_deleted"), jsonOptionalFlag(attributeKey<u"deleted_">()));
     members.add(QStringLiteral("_id"), ZqJsonValue(uid));
     members.add(QStringLiteral("_type"), ZqJsonValue(type));
-    members.add(QStringLiteral("created"), jsonTimestamp(QStringLiteral("dateCreated")));
-    members.add(QStringLiteral("hide"), jsonOptionalFlag(QStringLiteral("archived")));
-    members.add(QStringLiteral("links"), jsonBytes(QStringLiteral("linksJson")));
-    members.add(QStringLiteral("name"), jsonText(QStringLiteral("name")));
-    members.add(QStringLiteral("notes"), jsonText(QStringLiteral("notes")));
-    members.add(QStringLiteral("title"), jsonText(QStringLiteral("title")));
-    members.add(QStringLiteral("updated"), jsonTimestamp(QStringLiteral("dateUpdated")));
-    members.add(QStringLiteral("via"), jsonText(QStringLiteral("via")));
+    members.add(QStringLiteral("created"), jsonTimestamp(attributeKey<u"dateCreated">()));
+    members.add(QStringLiteral("hide"), jsonOptionalFlag(attributeKey<u"archived">()));
+    members.add(QStringLiteral("links"), jsonBytes(attributeKey<u"linksJson">()));
+    members.add(QStringLiteral("name"), jsonText(attributeKey<u"name">()));
+    members.add(QStringLiteral("notes"), jsonText(attributeKey<u"notes">()));
+    members.add(QStringLiteral("title"), jsonText(attributeKey<u"title">()));
+    members.add(QStringLiteral("updated"), jsonTimestamp(attributeKey<u"dateUpdated">()));
+    members.add(QStringLiteral("via"), jsonText(attributeKey<u"via">()));
     return true;
 }
 
-ZqJsonValue BaseSchema::jsonText(const QString &key) const
+ZqJsonValue BaseSchema::jsonText(const AttributeKey &key) const
 {
     const QString text = textValue(key);
     return text.isNull() ? ZqJsonValue::null() : ZqJsonValue(text);
 }
 
-ZqJsonValue BaseSchema::jsonOptionalFlag(const QString &key) const
+ZqJsonValue BaseSchema::jsonOptionalFlag(const AttributeKey &key) const
 {
     const std::optional<bool> flag = optionalFlagValue(key);
     return flag ? ZqJsonValue(*flag) : ZqJsonValue::null();
 }
 
-ZqJsonValue BaseSchema::jsonTimestamp(const QString &key) const
+ZqJsonValue BaseSchema::jsonTimestamp(const AttributeKey &key) const
 {
     const QDateTime date = dateValue(key);
     return date.isValid() ? ZqJsonValue(static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0)
                           : ZqJsonValue::null();
 }
 
-ZqJsonValue BaseSchema::jsonDay(const QString &key) const
+ZqJsonValue BaseSchema::jsonDay(const AttributeKey &key) const
 {
     const QDateTime date = dateValue(key);
     return date.isValid() ? ZqJsonValue(static_cast<long long>(zqDateInt(date))) : ZqJsonValue::null();
 }
 
-ZqJsonValue BaseSchema::jsonAmount(const QString &key) const
+ZqJsonValue BaseSchema::jsonAmount(const AttributeKey &key) const
 {
     return jsonAmount(decimalValue(key));
 }
@@ -428,7 +428,7 @@ ZqJsonValue BaseSchema::jsonAmount(const std::optional<Decimal> &amount)
     return ZqJsonValue::fromNumberText(amount->toString()).value_or(ZqJsonValue::null());
 }
 
-ZqJsonValue BaseSchema::jsonBytes(const QString &key) const
+ZqJsonValue BaseSchema::jsonBytes(const AttributeKey &key) const
 {
     const QByteArray bytes = dataValue(key);
     return bytes.isNull() ? ZqJsonValue::null() : ZqJsonValue::fromBinary(bytes);

@@ -4,6 +4,7 @@
 #include "foundation/Decimal.h"
 #include "foundation/ZqJsonMembers.h"
 #include "foundation/ZqJsonValue.h"
+#include "platform/store/AttributeKey.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/StoreValue.h"
@@ -81,70 +82,70 @@ public:
     // without a record of its own (sources) yields an empty object.
     virtual std::optional<ZqJsonValue> toJsonRecord() const;
 
-    QString uid() const { return textValue(QStringLiteral("uid")); }
+    QString uid() const { return textValue(attributeKey<u"uid">()); }
 
     void setUid(const QString &value) { setAttribute(QStringLiteral("uid"), toStoreValue(value)); }
 
-    QString title() const { return textValue(QStringLiteral("title")); }
+    QString title() const { return textValue(attributeKey<u"title">()); }
 
     void setTitle(const QString &value) { setAttribute(QStringLiteral("title"), toStoreValue(value)); }
 
-    QString name() const { return textValue(QStringLiteral("name")); }
+    QString name() const { return textValue(attributeKey<u"name">()); }
 
     void setName(const QString &value) { setAttribute(QStringLiteral("name"), toStoreValue(value)); }
 
-    QString notes() const { return textValue(QStringLiteral("notes")); }
+    QString notes() const { return textValue(attributeKey<u"notes">()); }
 
     void setNotes(const QString &value) { setAttribute(QStringLiteral("notes"), toStoreValue(value)); }
 
-    QString type() const { return textValue(QStringLiteral("type")); }
+    QString type() const { return textValue(attributeKey<u"type">()); }
 
     void setType(const QString &value) { setAttribute(QStringLiteral("type"), toStoreValue(value)); }
 
-    QString via() const { return textValue(QStringLiteral("via")); }
+    QString via() const { return textValue(attributeKey<u"via">()); }
 
     void setVia(const QString &value) { setAttribute(QStringLiteral("via"), toStoreValue(value)); }
 
-    QDateTime dateCreated() const { return dateValue(QStringLiteral("dateCreated")); }
+    QDateTime dateCreated() const { return dateValue(attributeKey<u"dateCreated">()); }
 
     void setDateCreated(const QDateTime &value)
     {
         setAttribute(QStringLiteral("dateCreated"), toStoreValue(value));
     }
 
-    QDateTime dateUpdated() const { return dateValue(QStringLiteral("dateUpdated")); }
+    QDateTime dateUpdated() const { return dateValue(attributeKey<u"dateUpdated">()); }
 
     void setDateUpdated(const QDateTime &value)
     {
         setAttribute(QStringLiteral("dateUpdated"), toStoreValue(value));
     }
 
-    std::optional<bool> deleted_() const { return optionalFlagValue(QStringLiteral("deleted_")); }
+    std::optional<bool> deleted_() const { return optionalFlagValue(attributeKey<u"deleted_">()); }
 
     void setDeleted_(const std::optional<bool> &value)
     {
         setAttribute(QStringLiteral("deleted_"), toStoreValue(value));
     }
 
-    std::optional<bool> archived() const { return optionalFlagValue(QStringLiteral("archived")); }
+    std::optional<bool> archived() const { return optionalFlagValue(attributeKey<u"archived">()); }
 
     void setArchived(const std::optional<bool> &value)
     {
         setAttribute(QStringLiteral("archived"), toStoreValue(value));
     }
 
-    QByteArray linksJson() const { return dataValue(QStringLiteral("linksJson")); }
+    QByteArray linksJson() const { return dataValue(attributeKey<u"linksJson">()); }
 
     void setLinksJson(const QByteArray &value)
     {
         setAttribute(QStringLiteral("linksJson"), toStoreValue(value));
     }
 
-    qint64 syncTime_() const { return int64Value(QStringLiteral("syncTime_")); }
+    qint64 syncTime_() const { return int64Value(attributeKey<u"syncTime_">()); }
 
     void setSyncTime_(qint64 value) { setAttribute(QStringLiteral("syncTime_"), toStoreValue(value)); }
 
-    QByteArray syncHistory_() const { return dataValue(QStringLiteral("syncHistory_")); }
+    QByteArray syncHistory_() const { return dataValue(attributeKey<u"syncHistory_">()); }
 
     void setSyncHistory_(const QByteArray &value)
     {
@@ -152,16 +153,16 @@ public:
     }
 
 protected:
-    QString textValue(const QString &key) const;
-    QDateTime dateValue(const QString &key) const;
-    std::optional<bool> optionalFlagValue(const QString &key) const;
-    bool flagValue(const QString &key) const;
-    std::optional<Decimal> decimalValue(const QString &key) const;
-    QByteArray dataValue(const QString &key) const;
-    qint16 int16Value(const QString &key) const;
-    qint64 int64Value(const QString &key) const;
-    float float32Value(const QString &key) const;
-    std::optional<qint64> numberValue(const QString &key) const;
+    QString textValue(const AttributeKey &key) const;
+    QDateTime dateValue(const AttributeKey &key) const;
+    std::optional<bool> optionalFlagValue(const AttributeKey &key) const;
+    bool flagValue(const AttributeKey &key) const;
+    std::optional<Decimal> decimalValue(const AttributeKey &key) const;
+    QByteArray dataValue(const AttributeKey &key) const;
+    qint16 int16Value(const AttributeKey &key) const;
+    qint64 int64Value(const AttributeKey &key) const;
+    float float32Value(const AttributeKey &key) const;
+    std::optional<qint64> numberValue(const AttributeKey &key) const;
 
     // Every typed setter writes through here; a write the record's class refuses (see refusesWrite) is
     // logged and leaves the stored value as it was.
@@ -190,12 +191,12 @@ protected:
     bool addCommonJsonMembers(const char *type, ZqJsonMembers &members) const;
 
     // JSON value forms of the record's attributes: empty attributes give null.
-    ZqJsonValue jsonText(const QString &key) const;
-    ZqJsonValue jsonOptionalFlag(const QString &key) const;
-    ZqJsonValue jsonTimestamp(const QString &key) const;
-    ZqJsonValue jsonDay(const QString &key) const;
-    ZqJsonValue jsonAmount(const QString &key) const;
-    ZqJsonValue jsonBytes(const QString &key) const;
+    ZqJsonValue jsonText(const AttributeKey &key) const;
+    ZqJsonValue jsonOptionalFlag(const AttributeKey &key) const;
+    ZqJsonValue jsonTimestamp(const AttributeKey &key) const;
+    ZqJsonValue jsonDay(const AttributeKey &key) const;
+    ZqJsonValue jsonAmount(const AttributeKey &key) const;
+    ZqJsonValue jsonBytes(const AttributeKey &key) const;
     static ZqJsonValue jsonAmount(const std::optional<Decimal> &amount);
 
 private:

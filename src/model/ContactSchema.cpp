@@ -13,16 +13,16 @@ std::optional<ZqJsonValue> ContactSchema::toJsonRecord() const
     std::optional<ZqJsonValue::Object> record = commonJsonRecord("contact");
     if (!record)
         return std::nullopt;
-    (*record)[QStringLiteral("address")] = jsonText(QStringLiteral("address"));
-    (*record)[QStringLiteral("category")] = jsonText(QStringLiteral("category"));
-    (*record)[QStringLiteral("country")] = jsonText(QStringLiteral("country"));
-    (*record)[QStringLiteral("doctype")] = jsonText(QStringLiteral("doctype"));
+    (*record)[QStringLiteral("address")] = jsonText(attributeKey<u"address">());
+    (*record)[QStringLiteral("category")] = jsonText(attributeKey<u"category">());
+    (*record)[QStringLiteral("country")] = jsonText(attributeKey<u"country">());
+    (*record)[QStringLiteral("doctype")] = jsonText(attributeKey<u"doctype">());
     (*record)[QStringLiteral("dueDays")] = ZqJsonValue(static_cast<long long>(dueDays()));
-    (*record)[QStringLiteral("email")] = jsonText(QStringLiteral("email"));
-    (*record)[QStringLiteral("iban")] = jsonText(QStringLiteral("iban"));
-    (*record)[QStringLiteral("phone")] = jsonText(QStringLiteral("phone"));
+    (*record)[QStringLiteral("email")] = jsonText(attributeKey<u"email">());
+    (*record)[QStringLiteral("iban")] = jsonText(attributeKey<u"iban">());
+    (*record)[QStringLiteral("phone")] = jsonText(attributeKey<u"phone">());
     (*record)[QStringLiteral("tags")] = zqTagSetJsonValue(tagsFromJson());
-    (*record)[QStringLiteral("vatId")] = jsonText(QStringLiteral("vatId"));
-    (*record)[QStringLiteral("website")] = jsonText(QStringLiteral("website"));
+    (*record)[QStringLiteral("vatId")] = jsonText(attributeKey<u"vatId">());
+    (*record)[QStringLiteral("website")] = jsonText(attributeKey<u"website">());
     return ZqJsonValue(std::move(*record));
 }

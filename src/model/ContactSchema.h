@@ -25,50 +25,50 @@ public:
     // clears them as well: the documents do not get the contact back.
     void setZqIsDeleted(bool deleted) override;
 
-    QString category() const { return textValue(QStringLiteral("category")); }
+    QString category() const { return textValue(attributeKey<u"category">()); }
 
     void setCategory(const QString &value) { setAttribute(QStringLiteral("category"), toStoreValue(value)); }
 
-    QString doctype() const { return textValue(QStringLiteral("doctype")); }
+    QString doctype() const { return textValue(attributeKey<u"doctype">()); }
 
     void setDoctype(const QString &value) { setAttribute(QStringLiteral("doctype"), toStoreValue(value)); }
 
-    QString tagsJson() const { return textValue(QStringLiteral("tagsJson")); }
+    QString tagsJson() const { return textValue(attributeKey<u"tagsJson">()); }
 
     void setTagsJson(const QString &value) { setAttribute(QStringLiteral("tagsJson"), toStoreValue(value)); }
 
     // Tag set for the record: the tags of `tagsJson`, false members kept; empty when unreadable.
     ZqTagSet tagsFromJson() const { return zqTagSetFromJson(tagsJson()); }
 
-    QString iban() const { return textValue(QStringLiteral("iban")); }
+    QString iban() const { return textValue(attributeKey<u"iban">()); }
 
     void setIban(const QString &value) { setAttribute(QStringLiteral("iban"), toStoreValue(value)); }
 
-    QString vatId() const { return textValue(QStringLiteral("vatId")); }
+    QString vatId() const { return textValue(attributeKey<u"vatId">()); }
 
     void setVatId(const QString &value) { setAttribute(QStringLiteral("vatId"), toStoreValue(value)); }
 
-    QString address() const { return textValue(QStringLiteral("address")); }
+    QString address() const { return textValue(attributeKey<u"address">()); }
 
     void setAddress(const QString &value) { setAttribute(QStringLiteral("address"), toStoreValue(value)); }
 
-    QString country() const { return textValue(QStringLiteral("country")); }
+    QString country() const { return textValue(attributeKey<u"country">()); }
 
     void setCountry(const QString &value) { setAttribute(QStringLiteral("country"), toStoreValue(value)); }
 
-    QString email() const { return textValue(QStringLiteral("email")); }
+    QString email() const { return textValue(attributeKey<u"email">()); }
 
     void setEmail(const QString &value) { setAttribute(QStringLiteral("email"), toStoreValue(value)); }
 
-    QString phone() const { return textValue(QStringLiteral("phone")); }
+    QString phone() const { return textValue(attributeKey<u"phone">()); }
 
     void setPhone(const QString &value) { setAttribute(QStringLiteral("phone"), toStoreValue(value)); }
 
-    QString website() const { return textValue(QStringLiteral("website")); }
+    QString website() const { return textValue(attributeKey<u"website">()); }
 
     void setWebsite(const QString &value) { setAttribute(QStringLiteral("website"), toStoreValue(value)); }
 
-    qint16 dueDays() const { return int16Value(QStringLiteral("dueDays")); }
+    qint16 dueDays() const { return int16Value(attributeKey<u"dueDays">()); }
 
     void setDueDays(qint16 value) { setAttribute(QStringLiteral("dueDays"), toStoreValue(value)); }
 };

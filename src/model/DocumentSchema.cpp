@@ -38,28 +38,28 @@ bool DocumentSchema::addJsonRecordMembers(ZqJsonMembers &members) const
 {
     if (!addCommonJsonMembers("doc", members))
         return false;
-    members.add(QStringLiteral("amount"), jsonAmount(QStringLiteral("amount")));
-    members.add(QStringLiteral("asset"), jsonText(QStringLiteral("asset")));
-    members.add(QStringLiteral("assetOriginal"), jsonText(QStringLiteral("assetOriginal")));
+    members.add(QStringLiteral("amount"), jsonAmount(attributeKey<u"amount">()));
+    members.add(QStringLiteral("asset"), jsonText(attributeKey<u"asset">()));
+    members.add(QStringLiteral("assetOriginal"), jsonText(attributeKey<u"assetOriginal">()));
     members.add(QStringLiteral("busy"), ZqJsonValue(busy()));
-    members.add(QStringLiteral("category"), jsonText(QStringLiteral("category")));
+    members.add(QStringLiteral("category"), jsonText(attributeKey<u"category">()));
     members.add(QStringLiteral("confirmed"), ZqJsonValue(confirmed()));
-    members.add(QStringLiteral("contact"), jsonText(QStringLiteral("contact")));
+    members.add(QStringLiteral("contact"), jsonText(attributeKey<u"contact">()));
     members.add(QStringLiteral("credit"), ZqJsonValue(credit()));
-    members.add(QStringLiteral("currency"), jsonText(QStringLiteral("currencyCode")));
-    members.add(QStringLiteral("date"), jsonDay(QStringLiteral("date")));
-    members.add(QStringLiteral("doctype"), jsonText(QStringLiteral("doctype")));
-    members.add(QStringLiteral("gross"), jsonAmount(QStringLiteral("gross")));
-    members.add(QStringLiteral("iban"), jsonText(QStringLiteral("iban")));
+    members.add(QStringLiteral("currency"), jsonText(attributeKey<u"currencyCode">()));
+    members.add(QStringLiteral("date"), jsonDay(attributeKey<u"date">()));
+    members.add(QStringLiteral("doctype"), jsonText(attributeKey<u"doctype">()));
+    members.add(QStringLiteral("gross"), jsonAmount(attributeKey<u"gross">()));
+    members.add(QStringLiteral("iban"), jsonText(attributeKey<u"iban">()));
     members.add(QStringLiteral("net"), jsonAmount(zqNet()));
     members.add(QStringLiteral("ocr"), ZqJsonValue(ocr()));
-    members.add(QStringLiteral("paymentDate"), jsonDay(QStringLiteral("paymentDate")));
-    members.add(QStringLiteral("reference"), jsonText(QStringLiteral("reference")));
+    members.add(QStringLiteral("paymentDate"), jsonDay(attributeKey<u"paymentDate">()));
+    members.add(QStringLiteral("reference"), jsonText(attributeKey<u"reference">()));
     members.add(QStringLiteral("star"), ZqJsonValue(star()));
     members.add(QStringLiteral("tags"), zqTagSetJsonValue(tagsFromJson()));
-    members.add(QStringLiteral("tax"), jsonAmount(QStringLiteral("tax")));
+    members.add(QStringLiteral("tax"), jsonAmount(attributeKey<u"tax">()));
     members.add(QStringLiteral("taxDetails"), zqTaxDetailsTypescript());
-    members.add(QStringLiteral("url"), jsonText(QStringLiteral("urlString")));
+    members.add(QStringLiteral("url"), jsonText(attributeKey<u"urlString">()));
     return true;
 }
 

@@ -136,165 +136,165 @@ public:
 
     void zqUpdateExchangeRateIfNeeded();
 
-    QDateTime date() const { return dateValue(QStringLiteral("date")); }
+    QDateTime date() const { return dateValue(attributeKey<u"date">()); }
 
     void setDate(const QDateTime &value) { setAttribute(QStringLiteral("date"), toStoreValue(value)); }
 
-    std::optional<Decimal> gross() const { return decimalValue(QStringLiteral("gross")); }
+    std::optional<Decimal> gross() const { return decimalValue(attributeKey<u"gross">()); }
 
     void setGross(const std::optional<Decimal> &value)
     {
         setAttribute(QStringLiteral("gross"), toStoreValue(value));
     }
 
-    std::optional<Decimal> tax() const { return decimalValue(QStringLiteral("tax")); }
+    std::optional<Decimal> tax() const { return decimalValue(attributeKey<u"tax">()); }
 
     void setTax(const std::optional<Decimal> &value)
     {
         setAttribute(QStringLiteral("tax"), toStoreValue(value));
     }
 
-    std::optional<Decimal> amount() const { return decimalValue(QStringLiteral("amount")); }
+    std::optional<Decimal> amount() const { return decimalValue(attributeKey<u"amount">()); }
 
     void setAmount(const std::optional<Decimal> &value)
     {
         setAttribute(QStringLiteral("amount"), toStoreValue(value));
     }
 
-    QString currencyCode() const { return textValue(QStringLiteral("currencyCode")); }
+    QString currencyCode() const { return textValue(attributeKey<u"currencyCode">()); }
 
     void setCurrencyCode(const QString &value)
     {
         setAttribute(QStringLiteral("currencyCode"), toStoreValue(value));
     }
 
-    std::optional<Decimal> exchangeRate() const { return decimalValue(QStringLiteral("exchangeRate")); }
+    std::optional<Decimal> exchangeRate() const { return decimalValue(attributeKey<u"exchangeRate">()); }
 
     void setExchangeRate(const std::optional<Decimal> &value)
     {
         setAttribute(QStringLiteral("exchangeRate"), toStoreValue(value));
     }
 
-    QDateTime exchangeRateDate() const { return dateValue(QStringLiteral("exchangeRateDate")); }
+    QDateTime exchangeRateDate() const { return dateValue(attributeKey<u"exchangeRateDate">()); }
 
     void setExchangeRateDate(const QDateTime &value)
     {
         setAttribute(QStringLiteral("exchangeRateDate"), toStoreValue(value));
     }
 
-    bool credit() const { return flagValue(QStringLiteral("credit")); }
+    bool credit() const { return flagValue(attributeKey<u"credit">()); }
 
     void setCredit(bool value) { setAttribute(QStringLiteral("credit"), toStoreValue(value)); }
 
-    QString doctype() const { return textValue(QStringLiteral("doctype")); }
+    QString doctype() const { return textValue(attributeKey<u"doctype">()); }
 
     void setDoctype(const QString &value) { setAttribute(QStringLiteral("doctype"), toStoreValue(value)); }
 
-    bool confirmed() const { return flagValue(QStringLiteral("confirmed")); }
+    bool confirmed() const { return flagValue(attributeKey<u"confirmed">()); }
 
     void setConfirmed(bool value) { setAttribute(QStringLiteral("confirmed"), toStoreValue(value)); }
 
-    bool star() const { return flagValue(QStringLiteral("star")); }
+    bool star() const { return flagValue(attributeKey<u"star">()); }
 
     void setStar(bool value) { setAttribute(QStringLiteral("star"), toStoreValue(value)); }
 
-    QDateTime paymentDate() const { return dateValue(QStringLiteral("paymentDate")); }
+    QDateTime paymentDate() const { return dateValue(attributeKey<u"paymentDate">()); }
 
     void setPaymentDate(const QDateTime &value)
     {
         setAttribute(QStringLiteral("paymentDate"), toStoreValue(value));
     }
 
-    QDateTime dueDate() const { return dateValue(QStringLiteral("dueDate")); }
+    QDateTime dueDate() const { return dateValue(attributeKey<u"dueDate">()); }
 
     void setDueDate(const QDateTime &value) { setAttribute(QStringLiteral("dueDate"), toStoreValue(value)); }
 
-    QString reference() const { return textValue(QStringLiteral("reference")); }
+    QString reference() const { return textValue(attributeKey<u"reference">()); }
 
     void setReference(const QString &value)
     {
         setAttribute(QStringLiteral("reference"), toStoreValue(value));
     }
 
-    QString iban() const { return textValue(QStringLiteral("iban")); }
+    QString iban() const { return textValue(attributeKey<u"iban">()); }
 
     void setIban(const QString &value) { setAttribute(QStringLiteral("iban"), toStoreValue(value)); }
 
-    QString contact() const { return textValue(QStringLiteral("contact")); }
+    QString contact() const { return textValue(attributeKey<u"contact">()); }
 
     void setContact(const QString &value) { setAttribute(QStringLiteral("contact"), toStoreValue(value)); }
 
-    QString category() const { return textValue(QStringLiteral("category")); }
+    QString category() const { return textValue(attributeKey<u"category">()); }
 
     void setCategory(const QString &value) { setAttribute(QStringLiteral("category"), toStoreValue(value)); }
 
-    QString tagsJson() const { return textValue(QStringLiteral("tagsJson")); }
+    QString tagsJson() const { return textValue(attributeKey<u"tagsJson">()); }
 
     void setTagsJson(const QString &value) { setAttribute(QStringLiteral("tagsJson"), toStoreValue(value)); }
 
-    QString taxDetailsJson() const { return textValue(QStringLiteral("taxDetailsJson")); }
+    QString taxDetailsJson() const { return textValue(attributeKey<u"taxDetailsJson">()); }
 
     void setTaxDetailsJson(const QString &value)
     {
         setAttribute(QStringLiteral("taxDetailsJson"), toStoreValue(value));
     }
 
-    QString asset() const { return textValue(QStringLiteral("asset")); }
+    QString asset() const { return textValue(attributeKey<u"asset">()); }
 
     void setAsset(const QString &value) { setAttribute(QStringLiteral("asset"), toStoreValue(value)); }
 
-    QString assetOriginal() const { return textValue(QStringLiteral("assetOriginal")); }
+    QString assetOriginal() const { return textValue(attributeKey<u"assetOriginal">()); }
 
     void setAssetOriginal(const QString &value)
     {
         setAttribute(QStringLiteral("assetOriginal"), toStoreValue(value));
     }
 
-    QString content() const { return textValue(QStringLiteral("content")); }
+    QString content() const { return textValue(attributeKey<u"content">()); }
 
     void setContent(const QString &value) { setAttribute(QStringLiteral("content"), toStoreValue(value)); }
 
-    bool ocr() const { return flagValue(QStringLiteral("ocr")); }
+    bool ocr() const { return flagValue(attributeKey<u"ocr">()); }
 
     void setOcr(bool value) { setAttribute(QStringLiteral("ocr"), toStoreValue(value)); }
 
-    QString metaData() const { return textValue(QStringLiteral("metaData")); }
+    QString metaData() const { return textValue(attributeKey<u"metaData">()); }
 
     void setMetaData(const QString &value) { setAttribute(QStringLiteral("metaData"), toStoreValue(value)); }
 
-    bool busy() const { return flagValue(QStringLiteral("busy")); }
+    bool busy() const { return flagValue(attributeKey<u"busy">()); }
 
     void setBusy(bool value) { setAttribute(QStringLiteral("busy"), toStoreValue(value)); }
 
-    QDateTime importGroupDate() const { return dateValue(QStringLiteral("importGroupDate")); }
+    QDateTime importGroupDate() const { return dateValue(attributeKey<u"importGroupDate">()); }
 
     void setImportGroupDate(const QDateTime &value)
     {
         setAttribute(QStringLiteral("importGroupDate"), toStoreValue(value));
     }
 
-    QString urlString() const { return textValue(QStringLiteral("urlString")); }
+    QString urlString() const { return textValue(attributeKey<u"urlString">()); }
 
     void setUrlString(const QString &value)
     {
         setAttribute(QStringLiteral("urlString"), toStoreValue(value));
     }
 
-    std::optional<qint64> statusCode() const { return numberValue(QStringLiteral("statusCode")); }
+    std::optional<qint64> statusCode() const { return numberValue(attributeKey<u"statusCode">()); }
 
     void setStatusCode(const std::optional<qint64> &value)
     {
         setAttribute(QStringLiteral("statusCode"), toStoreValue(value));
     }
 
-    QString statusMessage() const { return textValue(QStringLiteral("statusMessage")); }
+    QString statusMessage() const { return textValue(attributeKey<u"statusMessage">()); }
 
     void setStatusMessage(const QString &value)
     {
         setAttribute(QStringLiteral("statusMessage"), toStoreValue(value));
     }
 
-    QString errorMessage() const { return textValue(QStringLiteral("errorMessage")); }
+    QString errorMessage() const { return textValue(attributeKey<u"errorMessage">()); }
 
     void setErrorMessage(const QString &value)
     {

@@ -24,7 +24,7 @@ public:
     // Waits on the context's queue (and the root's); callable from any thread. Nothing is saved.
     static DocumentTypeSchema zqDefaultDocumentType(ManagedObjectContext &moc);
 
-    QString mode() const { return textValue(QStringLiteral("mode")); }
+    QString mode() const { return textValue(attributeKey<u"mode">()); }
 
     void setMode(const QString &value) { setAttribute(QStringLiteral("mode"), toStoreValue(value)); }
 };

@@ -15,11 +15,11 @@ std::optional<ZqJsonValue> LocalSchema::toJsonRecord() const
         return std::nullopt;
     (*record)[QStringLiteral("lDashboardAmountsNet")] = ZqJsonValue(lDashboardAmountsNet());
     (*record)[QStringLiteral("lExportCSV")] = ZqJsonValue(lExportCSV());
-    (*record)[QStringLiteral("lExportColumns")] = jsonText(QStringLiteral("lExportColumns"));
+    (*record)[QStringLiteral("lExportColumns")] = jsonText(attributeKey<u"lExportColumns">());
     (*record)[QStringLiteral("lExportCreateFolder")] = ZqJsonValue(lExportCreateFolder());
     (*record)[QStringLiteral("lExportCreatePlaceholderPDF")] = ZqJsonValue(lExportCreatePlaceholderPDF());
     (*record)[QStringLiteral("lExportDATEV")] = ZqJsonValue(lExportDATEV());
-    (*record)[QStringLiteral("lExportFileName")] = jsonText(QStringLiteral("lExportFileName"));
+    (*record)[QStringLiteral("lExportFileName")] = jsonText(attributeKey<u"lExportFileName">());
     (*record)[QStringLiteral("lExportJSON")] = ZqJsonValue(lExportJSON());
     (*record)[QStringLiteral("lExportOriginal")] = ZqJsonValue(lExportOriginal());
     (*record)[QStringLiteral("lExportPDF")] = ZqJsonValue(lExportPDF());
@@ -33,11 +33,11 @@ std::optional<ZqJsonValue> LocalSchema::toJsonRecord() const
     (*record)[QStringLiteral("lExportZIP")] = ZqJsonValue(lExportZIP());
     (*record)[QStringLiteral("lReportAttach")] = ZqJsonValue(lReportAttach());
     (*record)[QStringLiteral("lReportAttachFormatted")] = ZqJsonValue(lReportAttachFormatted());
-    (*record)[QStringLiteral("lReportColumns")] = jsonText(QStringLiteral("lReportColumns"));
+    (*record)[QStringLiteral("lReportColumns")] = jsonText(attributeKey<u"lReportColumns">());
     (*record)[QStringLiteral("lReportLandscape")] = ZqJsonValue(lReportLandscape());
     (*record)[QStringLiteral("lReportSign")] = ZqJsonValue(lReportSign());
     (*record)[QStringLiteral("lReportSum")] = ZqJsonValue(lReportSum());
-    (*record)[QStringLiteral("lReportTitle")] = jsonText(QStringLiteral("lReportTitle"));
+    (*record)[QStringLiteral("lReportTitle")] = jsonText(attributeKey<u"lReportTitle">());
     (*record)[QStringLiteral("lShowArchived")] = ZqJsonValue(lShowArchived());
     (*record)[QStringLiteral("lTemplate")] = jsonTemplate();
     return ZqJsonValue(std::move(*record));

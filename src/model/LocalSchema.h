@@ -38,70 +38,70 @@ private:
     ZqJsonValue jsonTemplate() const;
 
 public:
-    bool lExportPDF() const { return flagValue(QStringLiteral("lExportPDF")); }
+    bool lExportPDF() const { return flagValue(attributeKey<u"lExportPDF">()); }
 
     void setLExportPDF(bool value) { setAttribute(QStringLiteral("lExportPDF"), toStoreValue(value)); }
 
-    bool lExportOriginal() const { return flagValue(QStringLiteral("lExportOriginal")); }
+    bool lExportOriginal() const { return flagValue(attributeKey<u"lExportOriginal">()); }
 
     void setLExportOriginal(bool value)
     {
         setAttribute(QStringLiteral("lExportOriginal"), toStoreValue(value));
     }
 
-    bool lExportXLS() const { return flagValue(QStringLiteral("lExportXLS")); }
+    bool lExportXLS() const { return flagValue(attributeKey<u"lExportXLS">()); }
 
     void setLExportXLS(bool value) { setAttribute(QStringLiteral("lExportXLS"), toStoreValue(value)); }
 
-    bool lExportCSV() const { return flagValue(QStringLiteral("lExportCSV")); }
+    bool lExportCSV() const { return flagValue(attributeKey<u"lExportCSV">()); }
 
     void setLExportCSV(bool value) { setAttribute(QStringLiteral("lExportCSV"), toStoreValue(value)); }
 
-    bool lExportJSON() const { return flagValue(QStringLiteral("lExportJSON")); }
+    bool lExportJSON() const { return flagValue(attributeKey<u"lExportJSON">()); }
 
     void setLExportJSON(bool value) { setAttribute(QStringLiteral("lExportJSON"), toStoreValue(value)); }
 
-    bool lExportDATEV() const { return flagValue(QStringLiteral("lExportDATEV")); }
+    bool lExportDATEV() const { return flagValue(attributeKey<u"lExportDATEV">()); }
 
     void setLExportDATEV(bool value) { setAttribute(QStringLiteral("lExportDATEV"), toStoreValue(value)); }
 
-    bool lExportZIP() const { return flagValue(QStringLiteral("lExportZIP")); }
+    bool lExportZIP() const { return flagValue(attributeKey<u"lExportZIP">()); }
 
     void setLExportZIP(bool value) { setAttribute(QStringLiteral("lExportZIP"), toStoreValue(value)); }
 
-    bool lExportPDFFormatted() const { return flagValue(QStringLiteral("lExportPDFFormatted")); }
+    bool lExportPDFFormatted() const { return flagValue(attributeKey<u"lExportPDFFormatted">()); }
 
     void setLExportPDFFormatted(bool value)
     {
         setAttribute(QStringLiteral("lExportPDFFormatted"), toStoreValue(value));
     }
 
-    bool lExportPDFDuplex() const { return flagValue(QStringLiteral("lExportPDFDuplex")); }
+    bool lExportPDFDuplex() const { return flagValue(attributeKey<u"lExportPDFDuplex">()); }
 
     void setLExportPDFDuplex(bool value)
     {
         setAttribute(QStringLiteral("lExportPDFDuplex"), toStoreValue(value));
     }
 
-    bool lExportXLSGrouped() const { return flagValue(QStringLiteral("lExportXLSGrouped")); }
+    bool lExportXLSGrouped() const { return flagValue(attributeKey<u"lExportXLSGrouped">()); }
 
     void setLExportXLSGrouped(bool value)
     {
         setAttribute(QStringLiteral("lExportXLSGrouped"), toStoreValue(value));
     }
 
-    bool lExportSign() const { return flagValue(QStringLiteral("lExportSign")); }
+    bool lExportSign() const { return flagValue(attributeKey<u"lExportSign">()); }
 
     void setLExportSign(bool value) { setAttribute(QStringLiteral("lExportSign"), toStoreValue(value)); }
 
-    qint16 lExportPDFMode() const { return int16Value(QStringLiteral("lExportPDFMode")); }
+    qint16 lExportPDFMode() const { return int16Value(attributeKey<u"lExportPDFMode">()); }
 
     void setLExportPDFMode(qint16 value)
     {
         setAttribute(QStringLiteral("lExportPDFMode"), toStoreValue(value));
     }
 
-    bool lExportCreateFolder() const { return flagValue(QStringLiteral("lExportCreateFolder")); }
+    bool lExportCreateFolder() const { return flagValue(attributeKey<u"lExportCreateFolder">()); }
 
     void setLExportCreateFolder(bool value)
     {
@@ -110,7 +110,7 @@ public:
 
     bool lExportCreatePlaceholderPDF() const
     {
-        return flagValue(QStringLiteral("lExportCreatePlaceholderPDF"));
+        return flagValue(attributeKey<u"lExportCreatePlaceholderPDF">());
     }
 
     void setLExportCreatePlaceholderPDF(bool value)
@@ -118,79 +118,79 @@ public:
         setAttribute(QStringLiteral("lExportCreatePlaceholderPDF"), toStoreValue(value));
     }
 
-    bool lExportShowDestination() const { return flagValue(QStringLiteral("lExportShowDestination")); }
+    bool lExportShowDestination() const { return flagValue(attributeKey<u"lExportShowDestination">()); }
 
     void setLExportShowDestination(bool value)
     {
         setAttribute(QStringLiteral("lExportShowDestination"), toStoreValue(value));
     }
 
-    QString lExportFileName() const { return textValue(QStringLiteral("lExportFileName")); }
+    QString lExportFileName() const { return textValue(attributeKey<u"lExportFileName">()); }
 
     void setLExportFileName(const QString &value)
     {
         setAttribute(QStringLiteral("lExportFileName"), toStoreValue(value));
     }
 
-    QString lExportColumns() const { return textValue(QStringLiteral("lExportColumns")); }
+    QString lExportColumns() const { return textValue(attributeKey<u"lExportColumns">()); }
 
     void setLExportColumns(const QString &value)
     {
         setAttribute(QStringLiteral("lExportColumns"), toStoreValue(value));
     }
 
-    bool lReportAttach() const { return flagValue(QStringLiteral("lReportAttach")); }
+    bool lReportAttach() const { return flagValue(attributeKey<u"lReportAttach">()); }
 
     void setLReportAttach(bool value) { setAttribute(QStringLiteral("lReportAttach"), toStoreValue(value)); }
 
-    bool lReportAttachFormatted() const { return flagValue(QStringLiteral("lReportAttachFormatted")); }
+    bool lReportAttachFormatted() const { return flagValue(attributeKey<u"lReportAttachFormatted">()); }
 
     void setLReportAttachFormatted(bool value)
     {
         setAttribute(QStringLiteral("lReportAttachFormatted"), toStoreValue(value));
     }
 
-    bool lReportLandscape() const { return flagValue(QStringLiteral("lReportLandscape")); }
+    bool lReportLandscape() const { return flagValue(attributeKey<u"lReportLandscape">()); }
 
     void setLReportLandscape(bool value)
     {
         setAttribute(QStringLiteral("lReportLandscape"), toStoreValue(value));
     }
 
-    bool lReportSign() const { return flagValue(QStringLiteral("lReportSign")); }
+    bool lReportSign() const { return flagValue(attributeKey<u"lReportSign">()); }
 
     void setLReportSign(bool value) { setAttribute(QStringLiteral("lReportSign"), toStoreValue(value)); }
 
-    bool lReportSum() const { return flagValue(QStringLiteral("lReportSum")); }
+    bool lReportSum() const { return flagValue(attributeKey<u"lReportSum">()); }
 
     void setLReportSum(bool value) { setAttribute(QStringLiteral("lReportSum"), toStoreValue(value)); }
 
-    QString lReportTitle() const { return textValue(QStringLiteral("lReportTitle")); }
+    QString lReportTitle() const { return textValue(attributeKey<u"lReportTitle">()); }
 
     void setLReportTitle(const QString &value)
     {
         setAttribute(QStringLiteral("lReportTitle"), toStoreValue(value));
     }
 
-    QString lReportColumns() const { return textValue(QStringLiteral("lReportColumns")); }
+    QString lReportColumns() const { return textValue(attributeKey<u"lReportColumns">()); }
 
     void setLReportColumns(const QString &value)
     {
         setAttribute(QStringLiteral("lReportColumns"), toStoreValue(value));
     }
 
-    bool lShowArchived() const { return flagValue(QStringLiteral("lShowArchived")); }
+    bool lShowArchived() const { return flagValue(attributeKey<u"lShowArchived">()); }
 
     void setLShowArchived(bool value) { setAttribute(QStringLiteral("lShowArchived"), toStoreValue(value)); }
 
-    bool lDashboardAmountsNet() const { return flagValue(QStringLiteral("lDashboardAmountsNet")); }
+    bool lDashboardAmountsNet() const { return flagValue(attributeKey<u"lDashboardAmountsNet">()); }
 
     void setLDashboardAmountsNet(bool value)
     {
         setAttribute(QStringLiteral("lDashboardAmountsNet"), toStoreValue(value));
     }
 
-    QByteArray lTemplate() const { return dataValue(QStringLiteral("lTemplate")); }
+    QByteArray lTemplate() const { return dataValue(attributeKey<u"lTemplate">()); }
 
     void setLTemplate(const QByteArray &value)
     {

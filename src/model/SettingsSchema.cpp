@@ -16,9 +16,9 @@ std::optional<ZqJsonValue> SettingsSchema::toJsonRecord() const
     std::optional<ZqJsonValue::Object> record = commonJsonRecord("settings");
     if (!record)
         return std::nullopt;
-    (*record)[QStringLiteral("sCountry")] = jsonText(QStringLiteral("sCountry"));
-    (*record)[QStringLiteral("sCurrency")] = jsonText(QStringLiteral("sCurrency"));
-    (*record)[QStringLiteral("sDefaultDoctype")] = jsonText(QStringLiteral("sDefaultDoctype"));
+    (*record)[QStringLiteral("sCountry")] = jsonText(attributeKey<u"sCountry">());
+    (*record)[QStringLiteral("sCurrency")] = jsonText(attributeKey<u"sCurrency">());
+    (*record)[QStringLiteral("sDefaultDoctype")] = jsonText(attributeKey<u"sDefaultDoctype">());
     (*record)[QStringLiteral("sDidMigrateFromPlist")] = ZqJsonValue(sDidMigrateFromPlist());
     (*record)[QStringLiteral("sDuplicateDetection")] = ZqJsonValue(sDuplicateDetection());
     (*record)[QStringLiteral("sExchangeRate")] = ZqJsonValue(sExchangeRate());
@@ -36,12 +36,12 @@ std::optional<ZqJsonValue> SettingsSchema::toJsonRecord() const
         ZqJsonValue(static_cast<long long>(sJournalViewPerYear()));
     (*record)[QStringLiteral("sPaymentDateSignificant")] = ZqJsonValue(sPaymentDateSignificant());
     (*record)[QStringLiteral("sReferenceCounter")] = ZqJsonValue(static_cast<long long>(sReferenceCounter()));
-    (*record)[QStringLiteral("sReverseCharge")] = jsonText(QStringLiteral("sReverseCharge"));
+    (*record)[QStringLiteral("sReverseCharge")] = jsonText(attributeKey<u"sReverseCharge">());
     (*record)[QStringLiteral("sRevisionSafetyMode")] =
         ZqJsonValue(static_cast<long long>(sRevisionSafetyMode()));
-    (*record)[QStringLiteral("sSepaDebitorBIC")] = jsonText(QStringLiteral("sSepaDebitorBIC"));
-    (*record)[QStringLiteral("sSepaDebitorIBAN")] = jsonText(QStringLiteral("sSepaDebitorIBAN"));
-    (*record)[QStringLiteral("sSepaDebitorName")] = jsonText(QStringLiteral("sSepaDebitorName"));
+    (*record)[QStringLiteral("sSepaDebitorBIC")] = jsonText(attributeKey<u"sSepaDebitorBIC">());
+    (*record)[QStringLiteral("sSepaDebitorIBAN")] = jsonText(attributeKey<u"sSepaDebitorIBAN">());
+    (*record)[QStringLiteral("sSepaDebitorName")] = jsonText(attributeKey<u"sSepaDebitorName">());
     (*record)[QStringLiteral("sShowBank")] = ZqJsonValue(sShowBank());
     (*record)[QStringLiteral("sShowCategory")] = ZqJsonValue(sShowCategory());
     (*record)[QStringLiteral("sShowContact")] = ZqJsonValue(sShowContact());
@@ -53,13 +53,13 @@ std::optional<ZqJsonValue> SettingsSchema::toJsonRecord() const
     (*record)[QStringLiteral("sShowTax")] = ZqJsonValue(sShowTax());
     (*record)[QStringLiteral("sShowTitle")] = ZqJsonValue(sShowTitle());
     (*record)[QStringLiteral("sTaxRates")] = zqTaxRatesTypescript();
-    (*record)[QStringLiteral("sTemplateBankReason")] = jsonText(QStringLiteral("sTemplateBankReason"));
-    (*record)[QStringLiteral("sTemplateExport")] = jsonText(QStringLiteral("sTemplateExport"));
-    (*record)[QStringLiteral("sTemplatePDFBottomLeft")] = jsonText(QStringLiteral("sTemplatePDFBottomLeft"));
+    (*record)[QStringLiteral("sTemplateBankReason")] = jsonText(attributeKey<u"sTemplateBankReason">());
+    (*record)[QStringLiteral("sTemplateExport")] = jsonText(attributeKey<u"sTemplateExport">());
+    (*record)[QStringLiteral("sTemplatePDFBottomLeft")] = jsonText(attributeKey<u"sTemplatePDFBottomLeft">());
     (*record)[QStringLiteral("sTemplatePDFBottomRight")] =
-        jsonText(QStringLiteral("sTemplatePDFBottomRight"));
-    (*record)[QStringLiteral("sTemplatePDFTopLeft")] = jsonText(QStringLiteral("sTemplatePDFTopLeft"));
-    (*record)[QStringLiteral("sTemplatePDFTopRight")] = jsonText(QStringLiteral("sTemplatePDFTopRight"));
-    (*record)[QStringLiteral("sTemplateReference")] = jsonText(QStringLiteral("sTemplateReference"));
+        jsonText(attributeKey<u"sTemplatePDFBottomRight">());
+    (*record)[QStringLiteral("sTemplatePDFTopLeft")] = jsonText(attributeKey<u"sTemplatePDFTopLeft">());
+    (*record)[QStringLiteral("sTemplatePDFTopRight")] = jsonText(attributeKey<u"sTemplatePDFTopRight">());
+    (*record)[QStringLiteral("sTemplateReference")] = jsonText(attributeKey<u"sTemplateReference">());
     return ZqJsonValue(std::move(*record));
 }

@@ -57,254 +57,254 @@ public:
     // other keys.
     static QStringList keyPathsForValuesAffecting(const QString &key);
 
-    QString sCurrency() const { return textValue(QStringLiteral("sCurrency")); }
+    QString sCurrency() const { return textValue(attributeKey<u"sCurrency">()); }
 
     void setSCurrency(const QString &value)
     {
         setAttribute(QStringLiteral("sCurrency"), toStoreValue(value));
     }
 
-    QString sCountry() const { return textValue(QStringLiteral("sCountry")); }
+    QString sCountry() const { return textValue(attributeKey<u"sCountry">()); }
 
     void setSCountry(const QString &value) { setAttribute(QStringLiteral("sCountry"), toStoreValue(value)); }
 
-    QString sDefaultDoctype() const { return textValue(QStringLiteral("sDefaultDoctype")); }
+    QString sDefaultDoctype() const { return textValue(attributeKey<u"sDefaultDoctype">()); }
 
     void setSDefaultDoctype(const QString &value)
     {
         setAttribute(QStringLiteral("sDefaultDoctype"), toStoreValue(value));
     }
 
-    QByteArray sTaxRatesJson() const { return dataValue(QStringLiteral("sTaxRatesJson")); }
+    QByteArray sTaxRatesJson() const { return dataValue(attributeKey<u"sTaxRatesJson">()); }
 
     void setSTaxRatesJson(const QByteArray &value)
     {
         setAttribute(QStringLiteral("sTaxRatesJson"), toStoreValue(value));
     }
 
-    QString sReverseCharge() const { return textValue(QStringLiteral("sReverseCharge")); }
+    QString sReverseCharge() const { return textValue(attributeKey<u"sReverseCharge">()); }
 
     void setSReverseCharge(const QString &value)
     {
         setAttribute(QStringLiteral("sReverseCharge"), toStoreValue(value));
     }
 
-    qint64 sReferenceCounter() const { return int64Value(QStringLiteral("sReferenceCounter")); }
+    qint64 sReferenceCounter() const { return int64Value(attributeKey<u"sReferenceCounter">()); }
 
     void setSReferenceCounter(qint64 value)
     {
         setAttribute(QStringLiteral("sReferenceCounter"), toStoreValue(value));
     }
 
-    QString sTemplateReference() const { return textValue(QStringLiteral("sTemplateReference")); }
+    QString sTemplateReference() const { return textValue(attributeKey<u"sTemplateReference">()); }
 
     void setSTemplateReference(const QString &value)
     {
         setAttribute(QStringLiteral("sTemplateReference"), toStoreValue(value));
     }
 
-    QString sTemplateExport() const { return textValue(QStringLiteral("sTemplateExport")); }
+    QString sTemplateExport() const { return textValue(attributeKey<u"sTemplateExport">()); }
 
     void setSTemplateExport(const QString &value)
     {
         setAttribute(QStringLiteral("sTemplateExport"), toStoreValue(value));
     }
 
-    QString sTemplateBankReason() const { return textValue(QStringLiteral("sTemplateBankReason")); }
+    QString sTemplateBankReason() const { return textValue(attributeKey<u"sTemplateBankReason">()); }
 
     void setSTemplateBankReason(const QString &value)
     {
         setAttribute(QStringLiteral("sTemplateBankReason"), toStoreValue(value));
     }
 
-    QString sTemplatePDFTopLeft() const { return textValue(QStringLiteral("sTemplatePDFTopLeft")); }
+    QString sTemplatePDFTopLeft() const { return textValue(attributeKey<u"sTemplatePDFTopLeft">()); }
 
     void setSTemplatePDFTopLeft(const QString &value)
     {
         setAttribute(QStringLiteral("sTemplatePDFTopLeft"), toStoreValue(value));
     }
 
-    QString sTemplatePDFTopRight() const { return textValue(QStringLiteral("sTemplatePDFTopRight")); }
+    QString sTemplatePDFTopRight() const { return textValue(attributeKey<u"sTemplatePDFTopRight">()); }
 
     void setSTemplatePDFTopRight(const QString &value)
     {
         setAttribute(QStringLiteral("sTemplatePDFTopRight"), toStoreValue(value));
     }
 
-    QString sTemplatePDFBottomLeft() const { return textValue(QStringLiteral("sTemplatePDFBottomLeft")); }
+    QString sTemplatePDFBottomLeft() const { return textValue(attributeKey<u"sTemplatePDFBottomLeft">()); }
 
     void setSTemplatePDFBottomLeft(const QString &value)
     {
         setAttribute(QStringLiteral("sTemplatePDFBottomLeft"), toStoreValue(value));
     }
 
-    QString sTemplatePDFBottomRight() const { return textValue(QStringLiteral("sTemplatePDFBottomRight")); }
+    QString sTemplatePDFBottomRight() const { return textValue(attributeKey<u"sTemplatePDFBottomRight">()); }
 
     void setSTemplatePDFBottomRight(const QString &value)
     {
         setAttribute(QStringLiteral("sTemplatePDFBottomRight"), toStoreValue(value));
     }
 
-    QString sSepaDebitorName() const { return textValue(QStringLiteral("sSepaDebitorName")); }
+    QString sSepaDebitorName() const { return textValue(attributeKey<u"sSepaDebitorName">()); }
 
     void setSSepaDebitorName(const QString &value)
     {
         setAttribute(QStringLiteral("sSepaDebitorName"), toStoreValue(value));
     }
 
-    QString sSepaDebitorIBAN() const { return textValue(QStringLiteral("sSepaDebitorIBAN")); }
+    QString sSepaDebitorIBAN() const { return textValue(attributeKey<u"sSepaDebitorIBAN">()); }
 
     void setSSepaDebitorIBAN(const QString &value)
     {
         setAttribute(QStringLiteral("sSepaDebitorIBAN"), toStoreValue(value));
     }
 
-    QString sSepaDebitorBIC() const { return textValue(QStringLiteral("sSepaDebitorBIC")); }
+    QString sSepaDebitorBIC() const { return textValue(attributeKey<u"sSepaDebitorBIC">()); }
 
     void setSSepaDebitorBIC(const QString &value)
     {
         setAttribute(QStringLiteral("sSepaDebitorBIC"), toStoreValue(value));
     }
 
-    bool sShowTitle() const { return flagValue(QStringLiteral("sShowTitle")); }
+    bool sShowTitle() const { return flagValue(attributeKey<u"sShowTitle">()); }
 
     void setSShowTitle(bool value) { setAttribute(QStringLiteral("sShowTitle"), toStoreValue(value)); }
 
-    bool sShowContact() const { return flagValue(QStringLiteral("sShowContact")); }
+    bool sShowContact() const { return flagValue(attributeKey<u"sShowContact">()); }
 
     void setSShowContact(bool value) { setAttribute(QStringLiteral("sShowContact"), toStoreValue(value)); }
 
-    bool sShowCategory() const { return flagValue(QStringLiteral("sShowCategory")); }
+    bool sShowCategory() const { return flagValue(attributeKey<u"sShowCategory">()); }
 
     void setSShowCategory(bool value) { setAttribute(QStringLiteral("sShowCategory"), toStoreValue(value)); }
 
-    bool sShowTag() const { return flagValue(QStringLiteral("sShowTag")); }
+    bool sShowTag() const { return flagValue(attributeKey<u"sShowTag">()); }
 
     void setSShowTag(bool value) { setAttribute(QStringLiteral("sShowTag"), toStoreValue(value)); }
 
-    bool sShowTax() const { return flagValue(QStringLiteral("sShowTax")); }
+    bool sShowTax() const { return flagValue(attributeKey<u"sShowTax">()); }
 
     void setSShowTax(bool value) { setAttribute(QStringLiteral("sShowTax"), toStoreValue(value)); }
 
-    bool sShowPayment() const { return flagValue(QStringLiteral("sShowPayment")); }
+    bool sShowPayment() const { return flagValue(attributeKey<u"sShowPayment">()); }
 
     void setSShowPayment(bool value) { setAttribute(QStringLiteral("sShowPayment"), toStoreValue(value)); }
 
-    bool sShowReference() const { return flagValue(QStringLiteral("sShowReference")); }
+    bool sShowReference() const { return flagValue(attributeKey<u"sShowReference">()); }
 
     void setSShowReference(bool value)
     {
         setAttribute(QStringLiteral("sShowReference"), toStoreValue(value));
     }
 
-    bool sShowNotes() const { return flagValue(QStringLiteral("sShowNotes")); }
+    bool sShowNotes() const { return flagValue(attributeKey<u"sShowNotes">()); }
 
     void setSShowNotes(bool value) { setAttribute(QStringLiteral("sShowNotes"), toStoreValue(value)); }
 
-    bool sShowBank() const { return flagValue(QStringLiteral("sShowBank")); }
+    bool sShowBank() const { return flagValue(attributeKey<u"sShowBank">()); }
 
     void setSShowBank(bool value) { setAttribute(QStringLiteral("sShowBank"), toStoreValue(value)); }
 
-    bool sShowID() const { return flagValue(QStringLiteral("sShowID")); }
+    bool sShowID() const { return flagValue(attributeKey<u"sShowID">()); }
 
     void setSShowID(bool value) { setAttribute(QStringLiteral("sShowID"), toStoreValue(value)); }
 
-    bool sPaymentDateSignificant() const { return flagValue(QStringLiteral("sPaymentDateSignificant")); }
+    bool sPaymentDateSignificant() const { return flagValue(attributeKey<u"sPaymentDateSignificant">()); }
 
     void setSPaymentDateSignificant(bool value)
     {
         setAttribute(QStringLiteral("sPaymentDateSignificant"), toStoreValue(value));
     }
 
-    qint16 sJournalViewPerYear() const { return int16Value(QStringLiteral("sJournalViewPerYear")); }
+    qint16 sJournalViewPerYear() const { return int16Value(attributeKey<u"sJournalViewPerYear">()); }
 
     void setSJournalViewPerYear(qint16 value)
     {
         setAttribute(QStringLiteral("sJournalViewPerYear"), toStoreValue(value));
     }
 
-    qint16 sFinancialYearDay() const { return int16Value(QStringLiteral("sFinancialYearDay")); }
+    qint16 sFinancialYearDay() const { return int16Value(attributeKey<u"sFinancialYearDay">()); }
 
     void setSFinancialYearDay(qint16 value)
     {
         setAttribute(QStringLiteral("sFinancialYearDay"), toStoreValue(value));
     }
 
-    qint16 sFinancialYearMonth() const { return int16Value(QStringLiteral("sFinancialYearMonth")); }
+    qint16 sFinancialYearMonth() const { return int16Value(attributeKey<u"sFinancialYearMonth">()); }
 
     void setSFinancialYearMonth(qint16 value)
     {
         setAttribute(QStringLiteral("sFinancialYearMonth"), toStoreValue(value));
     }
 
-    qint16 sRevisionSafetyMode() const { return int16Value(QStringLiteral("sRevisionSafetyMode")); }
+    qint16 sRevisionSafetyMode() const { return int16Value(attributeKey<u"sRevisionSafetyMode">()); }
 
     void setSRevisionSafetyMode(qint16 value)
     {
         setAttribute(QStringLiteral("sRevisionSafetyMode"), toStoreValue(value));
     }
 
-    bool sDuplicateDetection() const { return flagValue(QStringLiteral("sDuplicateDetection")); }
+    bool sDuplicateDetection() const { return flagValue(attributeKey<u"sDuplicateDetection">()); }
 
     void setSDuplicateDetection(bool value)
     {
         setAttribute(QStringLiteral("sDuplicateDetection"), toStoreValue(value));
     }
 
-    bool sExchangeRate() const { return flagValue(QStringLiteral("sExchangeRate")); }
+    bool sExchangeRate() const { return flagValue(attributeKey<u"sExchangeRate">()); }
 
     void setSExchangeRate(bool value) { setAttribute(QStringLiteral("sExchangeRate"), toStoreValue(value)); }
 
-    bool sFeatureClassification() const { return flagValue(QStringLiteral("sFeatureClassification")); }
+    bool sFeatureClassification() const { return flagValue(attributeKey<u"sFeatureClassification">()); }
 
     void setSFeatureClassification(bool value)
     {
         setAttribute(QStringLiteral("sFeatureClassification"), toStoreValue(value));
     }
 
-    bool sFeatureCurrency() const { return flagValue(QStringLiteral("sFeatureCurrency")); }
+    bool sFeatureCurrency() const { return flagValue(attributeKey<u"sFeatureCurrency">()); }
 
     void setSFeatureCurrency(bool value)
     {
         setAttribute(QStringLiteral("sFeatureCurrency"), toStoreValue(value));
     }
 
-    bool sFeatureIdentifier() const { return flagValue(QStringLiteral("sFeatureIdentifier")); }
+    bool sFeatureIdentifier() const { return flagValue(attributeKey<u"sFeatureIdentifier">()); }
 
     void setSFeatureIdentifier(bool value)
     {
         setAttribute(QStringLiteral("sFeatureIdentifier"), toStoreValue(value));
     }
 
-    bool sFeatureDateFormatMDY() const { return flagValue(QStringLiteral("sFeatureDateFormatMDY")); }
+    bool sFeatureDateFormatMDY() const { return flagValue(attributeKey<u"sFeatureDateFormatMDY">()); }
 
     void setSFeatureDateFormatMDY(bool value)
     {
         setAttribute(QStringLiteral("sFeatureDateFormatMDY"), toStoreValue(value));
     }
 
-    bool sFeaturePlainNumbers() const { return flagValue(QStringLiteral("sFeaturePlainNumbers")); }
+    bool sFeaturePlainNumbers() const { return flagValue(attributeKey<u"sFeaturePlainNumbers">()); }
 
     void setSFeaturePlainNumbers(bool value)
     {
         setAttribute(QStringLiteral("sFeaturePlainNumbers"), toStoreValue(value));
     }
 
-    qint16 sFeaturePages() const { return int16Value(QStringLiteral("sFeaturePages")); }
+    qint16 sFeaturePages() const { return int16Value(attributeKey<u"sFeaturePages">()); }
 
     void setSFeaturePages(qint16 value)
     {
         setAttribute(QStringLiteral("sFeaturePages"), toStoreValue(value));
     }
 
-    float sImportDateRecent() const { return float32Value(QStringLiteral("sImportDateRecent")); }
+    float sImportDateRecent() const { return float32Value(attributeKey<u"sImportDateRecent">()); }
 
     void setSImportDateRecent(float value)
     {
         setAttribute(QStringLiteral("sImportDateRecent"), toStoreValue(value));
     }
 
-    bool sDidMigrateFromPlist() const { return flagValue(QStringLiteral("sDidMigrateFromPlist")); }
+    bool sDidMigrateFromPlist() const { return flagValue(attributeKey<u"sDidMigrateFromPlist">()); }
 
     void setSDidMigrateFromPlist(bool value)
     {
@@ -312,7 +312,7 @@ public:
     }
 
     // The one-time clean-up of empty entries of early versions has run for this library (on any machine).
-    bool sDidFixEmptyEntries() const { return flagValue(QStringLiteral("sDidFixEmptyEntries")); }
+    bool sDidFixEmptyEntries() const { return flagValue(attributeKey<u"sDidFixEmptyEntries">()); }
 
     void setSDidFixEmptyEntries(bool value)
     {

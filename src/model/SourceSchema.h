@@ -16,29 +16,29 @@ public:
 
     static FetchRequest fetchRequest();
 
-    QString did() const { return textValue(QStringLiteral("did")); }
+    QString did() const { return textValue(attributeKey<u"did">()); }
 
     void setDid(const QString &value) { setAttribute(QStringLiteral("did"), toStoreValue(value)); }
 
-    QString folderPath() const { return textValue(QStringLiteral("folderPath")); }
+    QString folderPath() const { return textValue(attributeKey<u"folderPath">()); }
 
     void setFolderPath(const QString &value)
     {
         setAttribute(QStringLiteral("folderPath"), toStoreValue(value));
     }
 
-    QString pattern() const { return textValue(QStringLiteral("pattern")); }
+    QString pattern() const { return textValue(attributeKey<u"pattern">()); }
 
     void setPattern(const QString &value) { setAttribute(QStringLiteral("pattern"), toStoreValue(value)); }
 
-    std::optional<qint64> mode() const { return numberValue(QStringLiteral("mode")); }
+    std::optional<qint64> mode() const { return numberValue(attributeKey<u"mode">()); }
 
     void setMode(const std::optional<qint64> &value)
     {
         setAttribute(QStringLiteral("mode"), toStoreValue(value));
     }
 
-    std::optional<bool> active() const { return optionalFlagValue(QStringLiteral("active")); }
+    std::optional<bool> active() const { return optionalFlagValue(attributeKey<u"active">()); }
 
     void setActive(const std::optional<bool> &value)
     {
@@ -47,7 +47,7 @@ public:
 
     std::optional<bool> deleteAfterImport() const
     {
-        return optionalFlagValue(QStringLiteral("deleteAfterImport"));
+        return optionalFlagValue(attributeKey<u"deleteAfterImport">());
     }
 
     void setDeleteAfterImport(const std::optional<bool> &value)

@@ -45,7 +45,7 @@ TEST(SchemaAccessorsTest, EveryStoredAttributeHasItsGetterAndSetterAndNothingEls
         QJsonDocument::fromJson(readAll(projectRoot + QStringLiteral("/resources/model/model.json")));
     const QJsonArray entities = model.object().value(QStringLiteral("entities")).toArray();
     ASSERT_FALSE(entities.isEmpty());
-    const QRegularExpression getter(QStringLiteral(R"re(\b(\w+Value)\(QStringLiteral\("(\w+)"\))re"));
+    const QRegularExpression getter(QStringLiteral(R"re(\b(\w+Value)\(attributeKey<u"(\w+)">\(\))re"));
     const QRegularExpression setter(QStringLiteral(R"re(\bsetAttribute\(QStringLiteral\("(\w+)"\))re"));
     int attributes = 0;
     for (const QJsonValue &entityValue : entities) {

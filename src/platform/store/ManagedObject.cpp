@@ -10,6 +10,13 @@ StoreValue ManagedObject::value(const QString &key) const
     return m_context->valueOf(m_record, key);
 }
 
+StoreValue ManagedObject::value(const AttributeKey &key) const
+{
+    if (const int index = key.indexIn(m_record.entity()); index >= 0)
+        return m_record.value(index);
+    return m_context->valueOf(m_record, key.name());
+}
+
 void ManagedObject::setValue(const QString &key, const StoreValue &value)
 {
     m_context->setValue(this, key, value, true);

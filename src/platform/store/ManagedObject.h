@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "platform/store/AttributeKey.h"
 #include "platform/store/ObjectID.h"
 #include "platform/store/StoreRecord.h"
 
@@ -31,6 +32,8 @@ public:
 
     // The current value of an attribute or computed key. Throws StoreError(unknownKey).
     StoreValue value(const QString &key) const;
+    // The same, for a key that keeps its attribute's index: a stored attribute is read by its index.
+    StoreValue value(const AttributeKey &key) const;
 
     // The notifying setter: the change is signalled, can be undone and is part of the next change
     // notification. Setting the value the key already has does nothing. Throws StoreError (unknownKey,

@@ -308,9 +308,11 @@ void ManagedObjectContextPrivate::perform(std::function<void()> block)
 
 StoreValue ManagedObjectContextPrivate::valueOf(const StoreRecord &record, const QString &key) const
 {
-    if (!record.hasKey(key) && m_computedValue && record.entity().isComputedKey(key))
+    if (const int index = record.entity().attributeIndex(key); index >= 0)
+        return record.value(index);
+    if (m_computedValue && record.entity().isComputedKey(key))
         return m_computedValue(record, key);
-    return record.value(key);
+    return record.value(key); // throws unknownKey
 }
 
 void ManagedObjectContextPrivate::setValue(ManagedObject *object,

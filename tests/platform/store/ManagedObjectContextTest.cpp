@@ -4,6 +4,7 @@
 #include "ContextTestSupport.h"
 #include "foundation/ZRUndoManager.h"
 #include "platform/store/ContextQueue.h"
+#include "platform/store/StoreError.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QCoreApplication>
@@ -975,6 +976,39 @@ TEST_F(ManagedObjectContextComputedKeyTest, PredicatesOnComputedKeysAreJudgedInM
         main->fetch(requestFor(u"DocumentSchema"_s, u"contactTitle == 'ACME'"_s));
     EXPECT_EQ(found.size(), 2) << "the saved one and the new one";
     EXPECT_EQ(found.front()->value(u"contactTitle"_s), StoreValue(u"ACME"_s));
+}
+
+// One key read from entities that hold its attribute at different positions ("category" is the 14th
+// attribute of a contact and the 30th of a document), from one that lacks it, and for a computed key:
+// each read answers what reading by the name answers.
+TEST_F(ManagedObjectContextComputedKeyTest, AKeyReadsWhatItsNameReadsOnEveryEntity)
+{
+    main->setComputedValue([](const StoreRecord &record, const QString &) {
+        return StoreValue(record.value(u"contact"_s).toText().toUpper());
+    });
+    ManagedObject *document = main->insertObject(u"DocumentSchema"_s);
+    document->setValue(u"category"_s, u"travel"_s);
+    document->setValue(u"contact"_s, u"acme"_s);
+    ManagedObject *contact = main->insertObject(u"ContactSchema"_s);
+    contact->setValue(u"category"_s, u"suppliers"_s);
+    ManagedObject *tag = main->insertObject(u"TagSchema"_s);
+    ASSERT_NE(document->entity().attributeIndex(u"category"_s),
+              contact->entity().attributeIndex(u"category"_s));
+
+    const AttributeKey category(u"category"_s);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(document->value(category), StoreValue(u"travel"_s));
+        EXPECT_EQ(contact->value(category), StoreValue(u"suppliers"_s));
+        try {
+            tag->value(category);
+            ADD_FAILURE() << "a tag has no category";
+        } catch (const StoreError &error) {
+            EXPECT_EQ(error.errorCase(), StoreError::Case::unknownKey);
+        }
+    }
+    EXPECT_EQ(document->value(attributeKey<u"contactTitle">()), StoreValue(u"ACME"_s));
+    EXPECT_EQ(document->value(attributeKey<u"category">()), document->value(u"category"_s));
+    EXPECT_EQ(&attributeKey<u"category">(), &attributeKey<u"category">()) << "one key per name";
 }
 
 TEST_F(ManagedObjectContextComputedKeyTest, ASortInMemoryReadsEachComputedValueOnce)
