@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 using namespace Qt::StringLiterals;
@@ -17,8 +18,75 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
+// A decimal text in the store's own form ("-12.50"): its sign, its integer digits without leading zeros
+// and its fraction digits without trailing zeros. None for any other form (spaces, an exponent, a text
+// of another writer) and for texts too long to be sure that the parsed numbers hold every digit.
+struct PlainDecimal {
+    bool negative = false;
+    std::string_view whole;
+    std::string_view fraction;
+};
+
+std::optional<PlainDecimal> plainDecimal(const char *text, int length)
+{
+    constexpr int longestPlain = 30;
+    if (length > longestPlain)
+        return std::nullopt;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    int i = 0;
+    PlainDecimal plain;
+    if (i < length && text[i] == '-') {
+        plain.negative = true;
+        ++i;
+    }
+    const int wholeStart = i;
+    while (i < length && isDigit(text[i]))
+        ++i;
+    if (i == wholeStart)
+        return std::nullopt;
+    plain.whole = std::string_view(text + wholeStart, static_cast<size_t>(i - wholeStart));
+    if (i < length && text[i] == '.') {
+        const int fractionStart = ++i;
+        while (i < length && isDigit(text[i]))
+            ++i;
+        if (i == fractionStart)
+            return std::nullopt;
+        plain.fraction = std::string_view(text + fractionStart, static_cast<size_t>(i - fractionStart));
+    }
+    if (i != length)
+        return std::nullopt;
+    while (!plain.whole.empty() && plain.whole.front() == '0')
+        plain.whole.remove_prefix(1);
+    while (!plain.fraction.empty() && plain.fraction.back() == '0')
+        plain.fraction.remove_suffix(1);
+    if (plain.whole.empty() && plain.fraction.empty())
+        plain.negative = false; // -0 is 0
+    return plain;
+}
+
+int comparePlainDecimals(const PlainDecimal &x, const PlainDecimal &y)
+{
+    if (x.negative != y.negative)
+        return x.negative ? -1 : 1;
+    // Magnitudes: more integer digits is larger, then digit by digit; fraction digits compare as texts
+    // once their trailing zeros are gone.
+    int magnitude = x.whole.size() == y.whole.size() ? x.whole.compare(y.whole)
+                                                     : (x.whole.size() < y.whole.size() ? -1 : 1);
+    if (magnitude == 0)
+        magnitude = x.fraction.compare(y.fraction);
+    magnitude = magnitude < 0 ? -1 : (magnitude > 0 ? 1 : 0);
+    return x.negative ? -magnitude : magnitude;
+}
+
+// Every comparison of a sort or a range condition over amounts comes here: the store's own texts are
+// compared in place, any other text as the number it parses to.
 int compareDecimalTexts(void *, int lengthA, const void *a, int lengthB, const void *b)
 {
+    const std::optional<PlainDecimal> plainA = plainDecimal(static_cast<const char *>(a), lengthA);
+    const std::optional<PlainDecimal> plainB =
+        plainA ? plainDecimal(static_cast<const char *>(b), lengthB) : std::nullopt;
+    if (plainA && plainB)
+        return comparePlainDecimals(*plainA, *plainB);
     const QString textA = QString::fromLatin1(static_cast<const char *>(a), lengthA);
     const QString textB = QString::fromLatin1(static_cast<const char *>(b), lengthB);
     const std::optional<Decimal> x = Decimal::fromString(textA);

@@ -318,6 +318,72 @@ TEST_F(SqliteStoreTest, DecimalTextsOfAnotherWriterReadAsTheirNumberOrNil)
         EXPECT_EQ(fetched[i].value(u"gross"_s), cases[i].second) << cases[i].first;
 }
 
+// Amounts sort and compare by their numbers, whatever their texts: the store's own ("0.10", "-0"),
+// long ones, and those of another writer (spaces, an exponent), also against each other.
+TEST_F(SqliteStoreTest, AmountsSortAndCompareByTheirNumbers)
+{
+    const QStringList texts = {u"'10'"_s,
+                               u"'9.99'"_s,
+                               u"'-12.5'"_s,
+                               u"'-12.50'"_s,
+                               u"'-0'"_s,
+                               u"'0'"_s,
+                               u"'0.001'"_s,
+                               u"'0.1'"_s,
+                               u"'0.10'"_s,
+                               u"'00.09'"_s,
+                               u"'-1000'"_s,
+                               u"'-999.999'"_s,
+                               u"'123456789012345678901234.5678'"_s,
+                               u"'123456789012345678901234.56781'"_s,
+                               u"'1234567890123456789012345678901234.5'"_s,
+                               u"' 9.995 '"_s,
+                               u"'1e1'"_s,
+                               u"'-1e-3'"_s};
+    {
+        SqliteStore store(path(), m_model);
+        std::vector<StoreRecord> records;
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            records.push_back(makeRecord(m_model, u"DocumentSchema"_s, {{"uid", u"D%1"_s.arg(i)}}));
+        insert(store, records);
+    }
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &other), SQLITE_OK);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QByteArray sql = "UPDATE records SET gross = " + texts[i].toUtf8() + " WHERE uid = 'D"
+                               + QByteArray::number(i) + "'";
+        ASSERT_EQ(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sql.constData();
+    }
+    sqlite3_close(other);
+
+    SqliteStore store(path(), m_model);
+    FetchRequest sorted{u"DocumentSchema"_s};
+    sorted.sortDescriptors = {SortDescriptor{u"gross"_s, true}};
+    const std::vector<StoreRecord> fetched = store.fetch(sorted);
+    ASSERT_EQ(fetched.size(), size_t(texts.size()));
+    for (size_t i = 1; i < fetched.size(); ++i)
+        EXPECT_LE(fetched[i - 1].value(u"gross"_s).toDecimal(), fetched[i].value(u"gross"_s).toDecimal())
+            << "row " << i;
+    for (const char *bound : {"-12.5", "-0", "0.1", "9.995", "10", "123456789012345678901234.5678"}) {
+        const Decimal limit = dec(bound);
+        const auto count = [&](bool below) {
+            return std::ranges::count_if(fetched, [&](const StoreRecord &record) {
+                const Decimal amount = record.value(u"gross"_s).toDecimal();
+                return below ? amount < limit : amount == limit;
+            });
+        };
+        EXPECT_EQ(
+            store.count({u"DocumentSchema"_s, Predicate::fromFormat(u"gross < %@"_s, {StoreValue(limit)})}),
+            count(true))
+            << bound;
+        EXPECT_EQ(
+            store.count({u"DocumentSchema"_s, Predicate::fromFormat(u"gross == %@"_s, {StoreValue(limit)})}),
+            count(false))
+            << bound;
+    }
+}
+
 TEST_F(SqliteStoreTest, ValueFetchesGroupCountAndDistinct)
 {
     SqliteStore store(path(), m_model);
