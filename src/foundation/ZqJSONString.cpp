@@ -25,27 +25,43 @@ using Entries = QVarLengthArray<std::pair<qsizetype, qsizetype>, 40>;
 
 // Entries are sorted by their complete text, compared as UTF-8 bytes (the order of code points), so the
 // result does not depend on the order in which members were inserted. They are written in place first:
-// members usually arrive in that order already, and then nothing is copied. `base` is where the first
-// entry starts; the entries stand there apart by commas.
+// members usually arrive in that order already, and then nothing is copied. Otherwise they come in a few
+// ascending runs (a record's common members, then its own): the runs are merged, and the entries are
+// written again through a buffer the thread keeps for small objects. `base` is where the first entry starts;
+// the entries stand there apart by commas.
 void sortEntries(QByteArray &out, qsizetype base, Entries &entries)
 {
-    auto lessIn = [](const char *text) {
-        return [text](const std::pair<qsizetype, qsizetype> &a, const std::pair<qsizetype, qsizetype> &b) {
-            const int order =
-                std::memcmp(text + a.first, text + b.first, size_t(std::min(a.second, b.second)));
-            return order != 0 ? order < 0 : a.second < b.second;
-        };
+    const char *const text = out.constData() + base;
+    const auto less = [text](const std::pair<qsizetype, qsizetype> &a,
+                             const std::pair<qsizetype, qsizetype> &b) {
+        const int order = std::memcmp(text + a.first, text + b.first, size_t(std::min(a.second, b.second)));
+        return order != 0 ? order < 0 : a.second < b.second;
     };
-    if (std::is_sorted(entries.begin(), entries.end(), lessIn(out.constData() + base)))
+    const auto firstUnsorted = std::is_sorted_until(entries.begin(), entries.end(), less);
+    if (firstUnsorted == entries.end())
         return;
-    const QByteArray written = out.mid(base);
-    std::sort(entries.begin(), entries.end(), lessIn(written.constData()));
-    out.truncate(base);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (i > 0)
-            out.append(',');
-        out.append(written.constData() + entries[i].first, entries[i].second);
+    Entries sorted(entries.begin(), firstUnsorted);
+    Entries merged;
+    for (auto run = firstUnsorted; run != entries.end();) {
+        const auto runEnd = std::is_sorted_until(run, entries.end(), less);
+        merged.resize(sorted.size() + (runEnd - run));
+        std::merge(sorted.begin(), sorted.end(), run, runEnd, merged.begin(), less);
+        std::swap(sorted, merged);
+        run = runEnd;
     }
+    thread_local QByteArray written;
+    written.resize(out.size() - base);
+    std::memcpy(written.data(), text, size_t(written.size()));
+    char *to = out.data() + base;
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        if (i > 0)
+            *to++ = ',';
+        std::memcpy(to, written.constData() + sorted[i].first, size_t(sorted[i].second));
+        to += sorted[i].second;
+    }
+    // A large object's buffer is not kept.
+    if (written.capacity() > (qsizetype(1) << 20))
+        written = QByteArray();
 }
 
 void writeObject(QByteArray &out, const ZqJsonValue::Object &object, bool stripNil)

@@ -91,17 +91,17 @@ void PluginBridge::answerAll(std::shared_ptr<ZRLibraryWorkers> library,
                 writer.append(record);
             }
         });
-        snapshot.reset();
     }
+    // The answer goes before the worker context lets go of its records, which takes a while of its own.
+    if (!operation->isCancelled()) {
+        if (failed)
+            operation->responseError(u"No data found"_s, 404);
+        else
+            operation->sendAnswer(writer.finish(), jsonType, {}, 200);
+    }
+    snapshot.reset();
     // The library belongs to the main thread and is released there.
     zqReleaseOnMainThread(std::move(library));
-    if (operation->isCancelled())
-        return;
-    if (failed) {
-        operation->responseError(u"No data found"_s, 404);
-        return;
-    }
-    operation->sendAnswer(writer.finish(), jsonType, {}, 200);
 }
 
 void PluginBridge::handleUpdatesRequest(const std::weak_ptr<PluginBridge> &plugin,

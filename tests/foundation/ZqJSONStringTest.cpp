@@ -128,6 +128,50 @@ TEST(ZqJSONStringTest, OrderDoesNotDependOnInsertion)
     EXPECT_EQ(zqJSONString(first, true), zqJSONString(second, true));
 }
 
+// Members written straight into bytes in any order (sorted runs, descending, shuffled), with nested
+// objects among them, give the bytes of the same object written whole.
+TEST(ZqJSONStringTest, WrittenMembersInAnyOrderGiveTheObjectsBytes)
+{
+    const QStringList keys = {u"via"_s,
+                              u"_id"_s,
+                              u"a"_s,
+                              u"a "_s,
+                              u"a!"_s,
+                              u"ab"_s,
+                              u"B"_s,
+                              u"\u00e9"_s,
+                              u"amount"_s,
+                              u"_type"_s,
+                              u"zz"_s,
+                              u"m"_s,
+                              u"created"_s,
+                              u"title"_s};
+    Object whole;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        whole[keys[i]] = i % 4 == 0 ? ZqJsonValue(Object{{u"y"_s, 1}, {u"x"_s, i}}) : ZqJsonValue(i);
+    // Each member's own text, from an object of that member alone, sorted as bytes.
+    QByteArrayList entries;
+    for (const auto &[key, value] : whole)
+        entries.append(zqJSONStringUtf8(ZqJsonValue(Object{{key, value}}), false).chopped(1).mid(1));
+    std::sort(entries.begin(), entries.end());
+    const QByteArray expected = '{' + entries.join(',') + '}';
+    EXPECT_EQ(zqJSONStringUtf8(ZqJsonValue(whole), false), expected);
+    std::mt19937 random(5);
+    for (int order = 0; order < 40; ++order) {
+        QStringList added = keys;
+        if (order == 1)
+            std::reverse(added.begin(), added.end());
+        else if (order > 1)
+            std::shuffle(added.begin(), added.end(), random);
+        QByteArray out = "[";
+        ZqJsonWrittenMembers members(out, false);
+        for (const QString &key : std::as_const(added))
+            members.addWritten(key, whole.at(key));
+        members.finish();
+        EXPECT_EQ(out, "[" + expected) << order;
+    }
+}
+
 class Rate : public ZqJSONEncodable
 {
 public:
