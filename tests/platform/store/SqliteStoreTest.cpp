@@ -53,6 +53,27 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(m_dir.path() + u"/library"_s)); }
 
+    // Documents "D0", "D1", ... whose gross another writer set to the SQL values given.
+    void storeGrossWrittenElsewhere(const QByteArrayList &sqlValues)
+    {
+        {
+            SqliteStore store(path(), m_model);
+            std::vector<StoreRecord> records;
+            for (qsizetype i = 0; i < sqlValues.size(); ++i)
+                records.push_back(makeRecord(m_model, u"DocumentSchema"_s, {{"uid", u"D%1"_s.arg(i)}}));
+            insert(store, records);
+        }
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &other), SQLITE_OK);
+        for (qsizetype i = 0; i < sqlValues.size(); ++i) {
+            const QByteArray sql = "UPDATE records SET gross = " + sqlValues[i] + " WHERE uid = 'D"
+                                   + QByteArray::number(i) + "'";
+            EXPECT_EQ(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+                << sql.constData();
+        }
+        sqlite3_close(other);
+    }
+
     QTemporaryDir m_dir;
     std::shared_ptr<const ModelDescription> m_model = loadShippedModel();
 };
@@ -294,22 +315,10 @@ TEST_F(SqliteStoreTest, DecimalTextsOfAnotherWriterReadAsTheirNumberOrNil)
         {"''", StoreValue()},
         {"2.25", dec("2.25")},
     };
-    {
-        SqliteStore store(path(), m_model);
-        std::vector<StoreRecord> records;
-        for (size_t i = 0; i < cases.size(); ++i)
-            records.push_back(makeRecord(m_model, u"DocumentSchema"_s, {{"uid", u"D%1"_s.arg(i)}}));
-        insert(store, records);
-    }
-    sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &other), SQLITE_OK);
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const QByteArray sql = "UPDATE records SET gross = " + QByteArray(cases[i].first) + " WHERE uid = 'D"
-                               + QByteArray::number(qulonglong(i)) + "'";
-        ASSERT_EQ(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
-            << sql.constData();
-    }
-    sqlite3_close(other);
+    QByteArrayList texts;
+    for (const auto &[text, value] : cases)
+        texts.append(text);
+    ASSERT_NO_FATAL_FAILURE(storeGrossWrittenElsewhere(texts));
 
     SqliteStore store(path(), m_model);
     const std::vector<StoreRecord> fetched = store.fetch({u"DocumentSchema"_s});
@@ -322,40 +331,25 @@ TEST_F(SqliteStoreTest, DecimalTextsOfAnotherWriterReadAsTheirNumberOrNil)
 // long ones, and those of another writer (spaces, an exponent), also against each other.
 TEST_F(SqliteStoreTest, AmountsSortAndCompareByTheirNumbers)
 {
-    const QStringList texts = {u"'10'"_s,
-                               u"'9.99'"_s,
-                               u"'-12.5'"_s,
-                               u"'-12.50'"_s,
-                               u"'-0'"_s,
-                               u"'0'"_s,
-                               u"'0.001'"_s,
-                               u"'0.1'"_s,
-                               u"'0.10'"_s,
-                               u"'00.09'"_s,
-                               u"'-1000'"_s,
-                               u"'-999.999'"_s,
-                               u"'123456789012345678901234.5678'"_s,
-                               u"'123456789012345678901234.56781'"_s,
-                               u"'1234567890123456789012345678901234.5'"_s,
-                               u"' 9.995 '"_s,
-                               u"'1e1'"_s,
-                               u"'-1e-3'"_s};
-    {
-        SqliteStore store(path(), m_model);
-        std::vector<StoreRecord> records;
-        for (qsizetype i = 0; i < texts.size(); ++i)
-            records.push_back(makeRecord(m_model, u"DocumentSchema"_s, {{"uid", u"D%1"_s.arg(i)}}));
-        insert(store, records);
-    }
-    sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &other), SQLITE_OK);
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        const QByteArray sql = "UPDATE records SET gross = " + texts[i].toUtf8() + " WHERE uid = 'D"
-                               + QByteArray::number(i) + "'";
-        ASSERT_EQ(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
-            << sql.constData();
-    }
-    sqlite3_close(other);
+    const QByteArrayList texts = {"'10'",
+                                  "'9.99'",
+                                  "'-12.5'",
+                                  "'-12.50'",
+                                  "'-0'",
+                                  "'0'",
+                                  "'0.001'",
+                                  "'0.1'",
+                                  "'0.10'",
+                                  "'00.09'",
+                                  "'-1000'",
+                                  "'-999.999'",
+                                  "'123456789012345678901234.5678'",
+                                  "'123456789012345678901234.56781'",
+                                  "'1234567890123456789012345678901234.5'",
+                                  "' 9.995 '",
+                                  "'1e1'",
+                                  "'-1e-3'"};
+    ASSERT_NO_FATAL_FAILURE(storeGrossWrittenElsewhere(texts));
 
     SqliteStore store(path(), m_model);
     FetchRequest sorted{u"DocumentSchema"_s};
