@@ -145,7 +145,11 @@ QString cacheFileOf(const QImage &pixels, const OcrSettings &settings, const QSt
     if (cacheFolder.isEmpty())
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(QByteArrayView(reinterpret_cast<const char *>(pixels.constBits()), pixels.sizeInBytes()));
+    // The pixels of each row, without the padding at its end: a copied part of a picture leaves those
+    // bytes as they happened to be.
+    const qsizetype rowBytes = (qsizetype(pixels.width()) * pixels.depth() + 7) / 8;
+    for (int y = 0; y < pixels.height(); ++y)
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(pixels.constScanLine(y)), rowBytes));
     hash.addData(u"%1 %2 %3 %4x%5"_s.arg(settings.languages)
                      .arg(settings.accurate)
                      .arg(settings.languageCorrection)
@@ -186,12 +190,18 @@ std::optional<SmartFoundPage> recognisedPage(const QImage &image,
                                              QString *error,
                                              const QVariantMap &training)
 {
-    const QString cacheFile = cacheFileOf(image, zqVisionOCR::currentSettings(), {});
+    // The key names the way pages are read: a change to the recognition that gives other words names it
+    // anew, so that a cache kept from before gives no page read the old way.
+    const QString cacheFile =
+        cacheFileOf(image, zqVisionOCR::currentSettings(), u" page read once at its print size"_s);
     std::optional<SmartFoundPage> page;
     if (QFile cached(cacheFile); !cacheFile.isEmpty() && cached.open(QIODevice::ReadOnly))
         page = SmartFoundPage::from(cached.readAll());
+    // The grey page the words were read from, as the import reads its lines again; from the cache, the
+    // image (CandidateReadings makes the same grey page of it where it is within the pixels read).
+    QImage grey = image;
     if (!page) {
-        page = zqVisionOCR::performSync(image, pointSize);
+        page = zqVisionOCR::performSync(image, pointSize, {}, &grey);
         if (!page) {
             *error = u"the text recognition failed"_s;
             return std::nullopt;
@@ -199,7 +209,7 @@ std::optional<SmartFoundPage> recognisedPage(const QImage &image,
         if (QFile store(cacheFile); !cacheFile.isEmpty() && store.open(QIODevice::WriteOnly))
             store.write(page->toData(false).value_or(QByteArray()));
     }
-    return CandidateReadings::added(image, std::move(*page), training, &cachedLineReading);
+    return CandidateReadings::added(grey, std::move(*page), training, &cachedLineReading);
 }
 
 std::optional<SmartFoundDocument> foundDocumentOfFile(const QString &file,

@@ -18,15 +18,17 @@ namespace
 // The readings of each line: the height in pixels its print is brought to, whether the print is told
 // from the paper by the brightness around each pixel, and whether its strokes are thickened first. The
 // page's reading used one threshold for all of it at the scale its print needed, and misreads the same
-// faint digit the same way when read again so; thickened strokes are the reading that differs most (on
-// the development receipts it alone gave the right year of dates whose 8 the page's reading lost).
+// faint digit the same way when read again so: a reading with that threshold and the page's strokes
+// added nothing the others did not give (on the development receipts, with the scorer fitted without
+// it, it was left out at no loss). Thickened strokes are the reading that differs most (it alone gave the
+// right year of dates whose 8 the page's reading lost).
 struct Pass {
     int textHeight;
     bool localThreshold;
     bool thickened;
 };
 
-constexpr Pass passes[] = {{40, false, false}, {56, true, false}, {40, false, true}, {56, true, true}};
+constexpr Pass passes[] = {{56, true, false}, {40, false, true}, {56, true, true}};
 
 // A line lower than this many pixels holds no print to read.
 constexpr int minimumCropHeight = 6;

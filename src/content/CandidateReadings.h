@@ -28,7 +28,9 @@ public:
                                                   const QRect &crop,
                                                   double scale)>;
 
-    // The page with its readings, for page recognised from image (boxes in points of the page's size).
+    // The page with its readings, for page recognised from image (boxes in points of the page's size):
+    // best the grey page the recognition read (zqVisionOCR::performSync gives it), which is not converted
+    // again.
     // The page as it came where the script names no line, where the page has no size or words, or where
     // cancelled becomes true; a failing reading is logged and left out. training goes to the script as
     // JavascriptFeaturesAPI::parseFeatures takes it (the weights of a training run).

@@ -92,10 +92,11 @@ PageRecognizer defaultPageRecognizer()
     return [](const QImage &image,
               std::optional<QSizeF> pointSize,
               const std::function<bool()> &cancelled) -> std::optional<SmartFoundPage> {
-        std::optional<SmartFoundPage> page = zqVisionOCR::performSync(image, pointSize, cancelled);
+        QImage grey;
+        std::optional<SmartFoundPage> page = zqVisionOCR::performSync(image, pointSize, cancelled, &grey);
         if (!page)
             return page;
-        return CandidateReadings::added(image, std::move(*page), {}, {}, cancelled);
+        return CandidateReadings::added(grey, std::move(*page), {}, {}, cancelled);
     };
 }
 

@@ -71,27 +71,14 @@ SmartFoundPage pageOf(const QList<OcrLine> &lines, const QImage &image, QSizeF s
     return page;
 }
 
-// Text whose words are on the whole lower than this many pixels is read again enlarged: the
+// Text whose words are on the whole lower than this many pixels is read enlarged: the
 // recognizer misses or misreads characters only a few pixels high (phone photos and low-resolution
 // scans of receipts), while enlarging print that is large enough already makes its reading worse.
 constexpr int smallTextHeight = 15;
 // No image is enlarged beyond this width.
 constexpr int largestEnlargedWidth = 4000;
 
-// The median height in pixels of the words of lines; 0 without words.
-int medianWordHeight(const QList<OcrLine> &lines)
-{
-    QList<int> heights;
-    for (const OcrLine &line : lines)
-        for (const OcrWord &word : line.words)
-            heights.append(word.box.height());
-    if (heights.isEmpty())
-        return 0;
-    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-    return heights[heights.size() / 2];
-}
-
-// The lines of image, read again enlarged when its print turns out small; the grey page they were read
+// The lines of image, read enlarged when its print is small; the grey page they were read
 // from goes to prepared. In the accurate mode the words with digits the engine doubts are then read
 // again on their own, from the same grey page. Where no line holds a date, the lines with a date of a
 // reading with a local threshold are put in, or failing that of one without the page's rules.
@@ -106,20 +93,20 @@ QList<OcrLine> recognizeLines(const QImage &image,
     };
     const QImage grey = TesseractRecognizer::greyPage(image);
     *prepared = grey;
-    QList<OcrLine> lines = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), settings, stop);
-    const int height = medianWordHeight(lines);
+    // The size of the print is known from the layout analysis before any word is read, so a page of small
+    // print is read once, enlarged.
+    const int height = TesseractRecognizer::layoutWordHeight(grey, dpiOf(grey), settings, stop);
     // Twice or three times, as far as the print needs and the width allows.
     const int factor =
         height <= 0 || height >= smallTextHeight
             ? 1
             : std::min({3, (smallTextHeight + height - 1) / height, largestEnlargedWidth / image.width()});
-    if (factor >= 2) {
+    if (factor >= 2)
         *prepared = grey.scaled(grey.width() * factor,
                                 grey.height() * factor,
                                 Qt::IgnoreAspectRatio,
                                 Qt::SmoothTransformation);
-        lines = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), settings, stop);
-    }
+    QList<OcrLine> lines = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), settings, stop);
     if (settings.accurate)
         TesseractRecognizer::readDoubtfulWordsAgain(*prepared, dpiOf(*prepared), settings, lines, stop);
     // A receipt's date is often printed faint or lies in a shadow that the one threshold of the page
@@ -262,14 +249,21 @@ bool zqVisionOCR::perform(const QImage &image,
 
 std::optional<SmartFoundPage> zqVisionOCR::performSync(const QImage &image,
                                                        std::optional<QSizeF> pointSize,
-                                                       const std::function<bool()> &cancelled)
+                                                       const std::function<bool()> &cancelled,
+                                                       QImage *grey)
 {
+    // The grey page is made here and handed on: perform reads a grey page within its pixels as it is.
+    // The size is taken from the image itself, whose resolution a smaller copy would not keep.
+    const QSizeF size = pointSize.value_or(smartPointSize(image));
+    const QImage page = image.isNull() ? image : TesseractRecognizer::greyPage(withinRecognisedPixels(image));
+    if (grey)
+        *grey = page;
     // The completion has always run when perform returns, so no wait is needed.
     std::optional<SmartFoundPage> result;
     perform(
-        image,
-        [&result](std::optional<SmartFoundPage> page, std::exception_ptr) { result = std::move(page); },
-        pointSize,
+        page,
+        [&result](std::optional<SmartFoundPage> found, std::exception_ptr) { result = std::move(found); },
+        size,
         cancelled);
     return result;
 }

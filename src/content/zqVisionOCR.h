@@ -36,10 +36,13 @@ public:
                         std::optional<QSizeF> pointSize = std::nullopt,
                         const std::function<bool()> &cancelled = {},
                         std::chrono::milliseconds timeLimit = pageTimeLimit);
-    // The page, or none on any failure (logged; a page given up for time with the user's log too).
+    // The page, or none on any failure (logged; a page given up for time with the user's log too). grey,
+    // when given, receives the grey page the words were read from (at no more than smartOCRMaxPixels, its
+    // boxes in the same points), for reading parts of it again without converting the image once more.
     static std::optional<SmartFoundPage> performSync(const QImage &image,
                                                      std::optional<QSizeF> pointSize = std::nullopt,
-                                                     const std::function<bool()> &cancelled = {});
+                                                     const std::function<bool()> &cancelled = {},
+                                                     QImage *grey = nullptr);
 
     // The languages the recognizer has trained data for, as BCP-47 tags ("de-DE", "en-US").
     static QStringList availableLanguages();

@@ -104,6 +104,20 @@ TEST(zqVisionOCRTest, ALineGivesItsWordsWithTopLeftBoxesInPointsAndConfidences)
     EXPECT_EQ(zqVisionOCR::performSync(image)->items->size(), 3);
 }
 
+TEST(zqVisionOCRTest, TheGreyPageTheWordsWereReadFromIsHandedOn)
+{
+    // For reading its lines again without converting the picture once more: the same pixels as the
+    // picture's, grey, and the same words as without it.
+    const QImage image = renderedTextImage({u"Total 12,50 EUR"_s}, QSizeF(300, 100));
+    ASSERT_NE(image.format(), QImage::Format_Grayscale8);
+    QImage grey;
+    const std::optional<SmartFoundPage> page = zqVisionOCR::performSync(image, std::nullopt, {}, &grey);
+    ASSERT_TRUE(page && page->items);
+    EXPECT_EQ(grey.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(grey, TesseractRecognizer::greyPage(image));
+    EXPECT_EQ(page->toData(false), zqVisionOCR::performSync(image)->toData(false));
+}
+
 TEST(zqVisionOCRTest, BoxesUseTheWholeHeightToScaleAndTheTrueHeightToFlip)
 {
     const QImage image = renderedTextImage({u"Total"_s}, QSizeF(300, 100));
@@ -307,9 +321,14 @@ TEST(zqVisionOCRTest, APosterSizedPageIsReadAtTheMostPixelsRecognitionTakes)
     // A2 at 300 dpi, 35 million pixels, with one line near its top.
     const QImage poster = renderedTextImage({u"Total 12,50 EUR"_s}, QSizeF(1191, 1684), 300, 28);
     const ZqLogRecorder recorder;
-    const std::optional<SmartFoundPage> page = zqVisionOCR::performSync(poster);
+    QImage grey;
+    const std::optional<SmartFoundPage> page = zqVisionOCR::performSync(poster, std::nullopt, {}, &grey);
     ASSERT_TRUE(page && page->items && page->size);
     EXPECT_NEAR(page->size->w.value_or(0), 1191, 1);
+    // The grey page handed on is the one read, at those pixels.
+    EXPECT_EQ(grey.format(), QImage::Format_Grayscale8);
+    EXPECT_LE(qint64(grey.width()) * grey.height(), smartOCRMaxPixels);
+    EXPECT_EQ(grey.width(), 3508);
     ASSERT_EQ(page->items->size(), 3);
     EXPECT_EQ(page->items->at(1).text, u"12,50"_s);
     // The box is in points of the page still.

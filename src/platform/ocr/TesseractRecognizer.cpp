@@ -117,6 +117,19 @@ void chooseThresholding(tesseract::TessBaseAPI &engine, bool localThreshold, QSi
     engine.SetVariable("thresholding_method", local ? "2" : "0");
 }
 
+// Gives the engine the grey page to read at dpi in mode, told from its paper as localThreshold asks.
+void setPage(tesseract::TessBaseAPI &engine,
+             const QImage &grey,
+             int dpi,
+             bool localThreshold,
+             tesseract::PageSegMode mode)
+{
+    chooseThresholding(engine, localThreshold, grey.size());
+    engine.SetPageSegMode(mode);
+    engine.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+    engine.SetSourceResolution(std::clamp(dpi, 70, 2400));
+}
+
 bool cancelRequested(void *stop, int)
 {
     return static_cast<const OcrStop *>(stop)->isCancelled();
@@ -133,6 +146,17 @@ void checkStop(tesseract::TessBaseAPI &engine, const OcrStop &stop)
         engine.Clear();
         throw OcrError(OcrError::Case::timedOut, u"deadline"_s);
     }
+}
+
+// The engine for settings, to read a page of image; refused for an image without pixels or where the stop
+// is reached.
+tesseract::TessBaseAPI &engineForPage(const QImage &image, const OcrSettings &settings, const OcrStop &stop)
+{
+    if (image.isNull() || image.width() < 1 || image.height() < 1)
+        throw OcrError(OcrError::Case::recognitionFailed, u"empty image"_s);
+    tesseract::TessBaseAPI &engine = engineFor(settings);
+    checkStop(engine, stop);
+    return engine;
 }
 
 // The engine's layout analysis runs before any word is read and looks at neither the cancel nor the
@@ -337,18 +361,10 @@ QList<OcrLine> TesseractRecognizer::recognize(const QImage &image,
                                               const OcrSettings &settings,
                                               const OcrStop &stop)
 {
-    if (image.isNull() || image.width() < 1 || image.height() < 1)
-        throw OcrError(OcrError::Case::recognitionFailed, u"empty image"_s);
-    tesseract::TessBaseAPI &engine = engineFor(settings);
-    checkStop(engine, stop);
-
+    tesseract::TessBaseAPI &engine = engineForPage(image, settings, stop);
     const QImage grey = greyPage(image);
-    chooseThresholding(engine, settings.localThreshold, grey.size());
-
     const auto setImage = [&](tesseract::PageSegMode mode) {
-        engine.SetPageSegMode(mode);
-        engine.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
-        engine.SetSourceResolution(std::clamp(dpi, 70, 2400));
+        setPage(engine, grey, dpi, settings.localThreshold, mode);
     };
     setImage(settings.accurate ? tesseract::PSM_AUTO : tesseract::PSM_SINGLE_BLOCK);
     if (hasFarTooManySpecks(engine, grey.size())) {
@@ -376,6 +392,34 @@ QList<OcrLine> TesseractRecognizer::recognize(const QImage &image,
     QList<OcrLine> lines = linesOfReading(engine);
     engine.Clear();
     return lines;
+}
+
+int TesseractRecognizer::layoutWordHeight(const QImage &image,
+                                          int dpi,
+                                          const OcrSettings &settings,
+                                          const OcrStop &stop)
+{
+    tesseract::TessBaseAPI &engine = engineForPage(image, settings, stop);
+    const QImage grey = greyPage(image);
+    // As recognize() reads a page of one column: one block of text.
+    setPage(engine, grey, dpi, settings.localThreshold, tesseract::PSM_SINGLE_BLOCK);
+    if (hasFarTooManySpecks(engine, grey.size())) {
+        engine.Clear();
+        return 0;
+    }
+    std::vector<int> heights;
+    if (const std::unique_ptr<tesseract::PageIterator> it(engine.AnalyseLayout()); it) {
+        do {
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+                heights.push_back(bottom - top);
+        } while (it->Next(tesseract::RIL_WORD));
+    }
+    engine.Clear();
+    if (heights.empty())
+        return 0;
+    std::nth_element(heights.begin(), heights.begin() + std::ptrdiff_t(heights.size() / 2), heights.end());
+    return heights[heights.size() / 2];
 }
 
 void TesseractRecognizer::readDoubtfulWordsAgain(const QImage &image,
