@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/AppDefaultsRegistrar.h"
 
+#include "foundation/AppSharedUserDefaultsController.h"
 #include "foundation/ZqBundleInfo.h"
-#include "settings/AppSharedUserDefaultsController.h"
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqUserDefaults.h"
 
 using namespace Qt::StringLiterals;
 using Keys = AppSharedUserDefaultsController;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/AppHelpSources.h"
 
-#include "model/ZqHelpLink.h"
-#include "settings/AppSharedUserDefaultsController.h"
-#include "settings/ZqUserDefaults.h"
+#include "foundation/AppSharedUserDefaultsController.h"
+#include "foundation/ZqHelpLink.h"
+#include "foundation/ZqUserDefaults.h"
 
 #include <QDir>
 

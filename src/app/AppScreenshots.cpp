@@ -25,6 +25,7 @@
 #include "foundation/ZqActionNames.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "foundation/ZqUserDefaults.h"
 #include "foundation/ui/ScreenshotFiles.h"
 #include "library/LibraryState.h"
 #include "library/ZRDorvaneLibrary.h"
@@ -32,7 +33,6 @@
 #include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "settings/ZqUserDefaults.h"
 #include "window/ui/ZRDorvaneWindow.h"
 #include "window/ui/ZRLibraryWindowsState.h"
 

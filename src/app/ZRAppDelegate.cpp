@@ -20,6 +20,7 @@
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqUid.h"
+#include "foundation/ZqUserDefaults.h"
 #include "foundation/ui/ZRInstallHelpers.h"
 #include "foundation/ui/ZqLibraryOpenPanel.h"
 #include "foundation/ui/ZqUserNotifications.h"
@@ -27,7 +28,6 @@
 #include "library/LibraryPackage.h"
 #include "list/ZqDateTimeTransformer.h"
 #include "platform/scan/SaneScanner.h"
-#include "settings/ZqUserDefaults.h"
 
 #include <QApplication>
 #include <QDateTime>

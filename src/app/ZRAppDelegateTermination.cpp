@@ -9,8 +9,8 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqPasteboardTypes.h"
+#include "foundation/ZqUserDefaults.h"
 #include "library/ZqStorageAppFolders.h"
-#include "settings/ZqUserDefaults.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "library/SyncReadWarning.h"
 
+#include "foundation/ZqHelpLink.h"
 #include "foundation/ZqLocalizedString.h"
-#include "model/ZqHelpLink.h"
 
 #include <array>
 

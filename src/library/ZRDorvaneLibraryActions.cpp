@@ -2,6 +2,7 @@
 // The library's actions: search text (held by LibrarySearchText), document count, trash, new entry, import
 // hand-over and help.
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqHelpLink.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
@@ -14,7 +15,6 @@
 #include "model/CoreDataContext.h"
 #include "model/DocumentSchema.h"
 #include "model/ModelPredicates.h"
-#include "model/ZqHelpLink.h"
 #include "model/ZqSafeArrayController.h"
 #include "platform/store/ManagedObjectContext.h"
 

@@ -2,6 +2,7 @@
 // The end of a library's opening: the password of an encrypted library, the download of files still in
 // the cloud, the start-up sync, and what the library does once that first sync has finished.
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqHelpLink.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "library/DocumentReadError.h"
@@ -22,7 +23,6 @@
 #include "model/DocumentTypeSchema.h"
 #include "model/SettingsRecords.h"
 #include "model/ZqCloudProvider.h"
-#include "model/ZqHelpLink.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/Predicate.h"
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // The library's sync commands: the window trigger, the manual pass, the full re-sync and the integrity
 // check.
+#include "foundation/AppSharedUserDefaultsController.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqMainSync.h"
+#include "foundation/ZqUserDefaults.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRDorvaneLibraryPrivate.h"
 #include "library/ZqLibraryImport.h"
 #include "library/ZqLibrarySyncEngine.h"
-#include "settings/AppSharedUserDefaultsController.h"
-#include "settings/ZqUserDefaults.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

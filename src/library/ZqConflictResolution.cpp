@@ -2,12 +2,12 @@
 #include "library/ZqConflictResolution.h"
 
 #include "foundation/ZqFileError.h"
+#include "foundation/ZqHelpLink.h"
 #include "foundation/ZqLogger.h"
 #include "library/DisplayPath.h"
 #include "library/SyncInfoFile.h"
 #include "library/ZqConflictCopyName.h"
 #include "library/ZqLibraryFileIO.h"
-#include "model/ZqHelpLink.h"
 
 #include <QDateTime>
 #include <QDir>

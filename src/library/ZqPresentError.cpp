@@ -2,12 +2,12 @@
 #include "library/ZqPresentError.h"
 
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqHelpLink.h"
 #include "foundation/ZqLocked.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqMainSync.h"
 #include "library/DocumentReadError.h"
 #include "library/SyncReadWarning.h"
-#include "model/ZqHelpLink.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqHelpLink.h"
 #include "foundation/ZqLogger.h"
 #include "model/AssetContent.h"
 #include "model/AssetInfo.h"
@@ -7,7 +8,6 @@
 #include "model/ZqAssetCache.h"
 #include "model/ZqAssetLoadingTracker.h"
 #include "model/ZqDocumentLibrary.h"
-#include "model/ZqHelpLink.h"
 
 #include <exception>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "settings/ZqDefaults.h"
 
-#include "settings/AppSharedUserDefaultsController.h"
-#include "settings/ZqUserDefaults.h"
+#include "foundation/AppSharedUserDefaultsController.h"
+#include "foundation/ZqUserDefaults.h"
 
 using namespace Qt::StringLiterals;
 using Keys = AppSharedUserDefaultsController;

@@ -8,7 +8,7 @@
 #include "foundation/ZqLogHub.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqUid.h"
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqUserDefaults.h"
 #include "support/ZRCrashLogHandler.h"
 
 #include <QDateTime>

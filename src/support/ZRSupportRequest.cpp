@@ -5,8 +5,8 @@
 #include "foundation/ZqFileError.h"
 #include "foundation/ZqJSONSerialization.h"
 #include "foundation/ZqUid.h"
+#include "foundation/ZqUserDefaults.h"
 #include "platform/zip/ZipArchive.h"
-#include "settings/ZqUserDefaults.h"
 
 #include <QDir>
 #include <QDirIterator>

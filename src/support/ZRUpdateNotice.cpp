@@ -2,8 +2,8 @@
 #include "support/ZRUpdateNotice.h"
 
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqUserDefaults.h"
 #include "settings/ZqDefaults.h"
-#include "settings/ZqUserDefaults.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

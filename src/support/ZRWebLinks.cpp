@@ -2,8 +2,8 @@
 #include "support/ZRWebLinks.h"
 
 #include "foundation/ZqActionNames.h"
-#include "model/ZqHelpLink.h"
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqHelpLink.h"
+#include "foundation/ZqUserDefaults.h"
 
 using namespace Qt::StringLiterals;
 

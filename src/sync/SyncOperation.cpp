@@ -2,6 +2,7 @@
 #include "sync/SyncOperation.h"
 
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqHelpLink.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqMainSync.h"
 #include "foundation/ZqNotificationCenter.h"
@@ -13,7 +14,6 @@
 #include "model/ModelPredicates.h"
 #include "model/RecordLookup.h"
 #include "model/SettingsSchema.h"
-#include "model/ZqHelpLink.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "sync/SyncReadPass.h"
 #include "sync/SyncSameNameMerge.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
+#include "foundation/AppSharedUserDefaultsController.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqUserDefaults.h"
 #include "library/ZqStorageLibrary.h"
 #include "library/ZqSyncPresenter.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "settings/AppSharedUserDefaultsController.h"
-#include "settings/ZqUserDefaults.h"
 #include "sync/SyncFileChangeTrigger.h"
 #include "sync/SyncOperation.h"
 #include "sync/SyncStatusFile.h"

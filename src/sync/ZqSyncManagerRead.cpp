@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/FileManagerExtensions.h"
 #include "foundation/ZqDistributedPath.h"
+#include "foundation/ZqHelpLink.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqUid.h"
@@ -13,7 +14,6 @@
 #include "model/BaseSchema.h"
 #include "model/RecordLookup.h"
 #include "model/ZqCloudProvider.h"
-#include "model/ZqHelpLink.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "sync/SyncTransactionCodec.h"
 #include "sync/SyncTransactionFolderReader.h"

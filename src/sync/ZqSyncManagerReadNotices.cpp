@@ -3,11 +3,11 @@
 // holds back its client's later files (and when they go on without it), its arrival, lines left out of a
 // file, and files of a newer format held back until this computer is updated.
 
+#include "foundation/ZqHelpLink.h"
 #include "foundation/ZqLogger.h"
 #include "library/SyncReadWarning.h"
 #include "library/UserLogStore.h"
 #include "library/ZqPresentError.h"
-#include "model/ZqHelpLink.h"
 #include "sync/SyncTransactionCodec.h"
 #include "sync/ZqSyncManager.h"
 #include "sync/ZqSyncManagerPrivate.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "support/ui/ZRAboutWindow.h"
 
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqUserDefaults.h"
 #include "support/ZRAboutVersion.h"
 #include "support/ZRWebLinks.h"
 

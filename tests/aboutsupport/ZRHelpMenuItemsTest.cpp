@@ -2,7 +2,7 @@
 #include "support/ui/ZRHelpMenuItems.h"
 
 #include "foundation/ZqAlerts.h"
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqUserDefaults.h"
 #include "support/HelpSourcesScope.h"
 #include "support/ZRWebLinks.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "support/ui/ZRSupportForm.h"
 
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqUserDefaults.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "support/ZRSupportRequest.h"
 
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqUserDefaults.h"
 #include "support/ZipReading.h"
 
 #include <QDir>

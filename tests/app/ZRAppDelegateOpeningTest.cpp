@@ -3,10 +3,10 @@
 #include "app/ZRAppDelegate.h"
 #include "app/ZRLibraryController.h"
 #include "foundation/ZqAlerts.h"
+#include "foundation/ZqUserDefaults.h"
 #include "import/ZRImport.h"
 #include "import/ZRImportSession.h"
 #include "library/ZRDorvaneLibrary.h"
-#include "settings/ZqUserDefaults.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>

@@ -9,12 +9,12 @@
 #include "foundation/ZqOperationQueue.h"
 #include "foundation/ZqPasteboardTypes.h"
 #include "foundation/ZqUid.h"
+#include "foundation/ZqUserDefaults.h"
 #include "import/RecordingImportOperation.h"
 #include "import/ZRImport.h"
 #include "library/SyncInfoFile.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZqStorageAppFolders.h"
-#include "settings/ZqUserDefaults.h"
 #include "support/TestFiles.h"
 #include "support/ZqLogRecorder.h"
 

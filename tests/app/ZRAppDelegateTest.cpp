@@ -10,9 +10,9 @@
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqUid.h"
+#include "foundation/ZqUserDefaults.h"
 #include "import/ui/ZRScannerDialog.h"
 #include "platform/scan/SaneScanner.h"
-#include "settings/ZqUserDefaults.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QComboBox>

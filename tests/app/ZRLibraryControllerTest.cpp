@@ -4,7 +4,7 @@
 #include "app/FakeLibraryFactory.h"
 #include "app/ZRLibraryControllerError.h"
 #include "foundation/UserFacingError.h"
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqUserDefaults.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QCoreApplication>

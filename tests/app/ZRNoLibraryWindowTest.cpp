@@ -4,7 +4,7 @@
 #include "app/FakeLibraryFactory.h"
 #include "app/ZRAppDelegate.h"
 #include "app/ZRLibraryController.h"
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqUserDefaults.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QAction>

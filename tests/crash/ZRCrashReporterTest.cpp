@@ -5,7 +5,7 @@
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqUserDefaults.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QDateTime>

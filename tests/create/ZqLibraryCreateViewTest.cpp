@@ -2,11 +2,11 @@
 #include "create/ui/ZqLibraryCreateView.h"
 
 #include "create/StateCreate.h"
-#include "create/ui/AppHelpLabel.h"
-#include "create/ui/AppHelpSection.h"
 #include "create/ui/PasswordStrengthMeter.h"
 #include "create/ui/ZqLibraryCreatePanel.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/AppHelpLabel.h"
+#include "foundation/ui/AppHelpSection.h"
 #include "support/HelpSourcesScope.h"
 #include "support/LocaleScope.h"
 

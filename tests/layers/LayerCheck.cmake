@@ -18,9 +18,8 @@ set(LAYERS
     "support web"
     "app")
 set(ROLE_ONLY detail web list export print)
-# Arrows that still run up, each with the reason it is allowed for now.
-# library, sync -> settings: the user defaults classes live in settings until they move below the library.
-set(ALLOWED_UPWARD "library>settings" "sync>settings")
+# Arrows that still run up, each with the reason it is allowed for now (none are left).
+set(ALLOWED_UPWARD "")
 # Casts to a concrete class outside src/app and src/library, each with its reason.
 # window/ui/ZRTreeLibraryAccess.cpp: the tree's edits need the whole document, reached through the window.
 # sync/ZqDocumentHistory.cpp: the history reads the sync manager's own status, in the sync layer itself.

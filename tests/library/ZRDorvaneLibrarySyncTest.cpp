@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "LibraryFixture.h"
+#include "foundation/AppSharedUserDefaultsController.h"
 #include "foundation/ZqMainSync.h"
-#include "settings/AppSharedUserDefaultsController.h"
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqUserDefaults.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QThread>

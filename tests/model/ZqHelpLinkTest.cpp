@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "model/ZqHelpLink.h"
+#include "foundation/ZqHelpLink.h"
 
 #include "support/HelpSourcesScope.h"
 

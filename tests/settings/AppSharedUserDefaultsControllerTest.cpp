@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "settings/AppSharedUserDefaultsController.h"
+#include "foundation/AppSharedUserDefaultsController.h"
 
+#include "foundation/ZqUserDefaults.h"
 #include "settings/ZqDefaults.h"
-#include "settings/ZqUserDefaults.h"
 
 #include <QSettings>
 

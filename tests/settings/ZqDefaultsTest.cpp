@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "settings/ZqDefaults.h"
 
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqUserDefaults.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
-#include "model/ZqHelpLink.h"
+#include "foundation/ZqHelpLink.h"
 
 // Help sources for the length of one test; afterwards there are none again, as in a process that never
 // installed any. Tests that look at help links use a site address of their own.

@@ -4,9 +4,9 @@
 // interval, and what the triggers cannot place.
 
 #include "SyncMachine.h"
+#include "foundation/AppSharedUserDefaultsController.h"
 #include "foundation/ZqMainSync.h"
-#include "settings/AppSharedUserDefaultsController.h"
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqUserDefaults.h"
 #include "support/ZqLogRecorder.h"
 #include "sync/LibraryVerifier.h"
 #include "sync/SyncOperation.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "create/ui/PasswordWarningBox.h"
 
+#include "foundation/ZqHelpLink.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZqOpenURL.h"
-#include "model/ZqHelpLink.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,11 +3,11 @@
 
 #include "create/StateCreate.h"
 #include "create/ZqCurrentCurrencies.h"
-#include "create/ui/AppHelpLabel.h"
 #include "create/ui/PasswordStrengthMeter.h"
 #include "create/ui/PasswordWarningBox.h"
 #include "create/ui/TaxRateChipEditor.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/AppHelpLabel.h"
 #include "foundation/ui/ZqFlowLayout.h"
 
 #include <QCheckBox>

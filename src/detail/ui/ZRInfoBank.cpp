@@ -10,6 +10,7 @@
 #include "detail/ui/ZRIBANTextField.h"
 #include "foundation/ZqActionNames.h"
 #include "foundation/ZqAlerts.h"
+#include "foundation/ZqHelpLink.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
@@ -22,7 +23,6 @@
 #include "library/ZRLibraryRecords.h"
 #include "model/ContactSchema.h"
 #include "model/SettingsSchema.h"
-#include "model/ZqHelpLink.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>

@@ -4,9 +4,9 @@
 #include "export/ColumnsConfigViewModel.h"
 #include "export/ui/ZRColumnsConfigView.h"
 #include "export/ui/ZRExportSettingsModel.h"
+#include "foundation/ZqHelpLink.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZqOpenURL.h"
-#include "model/ZqHelpLink.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "library/ui/ZqOverlayViewController.h"
 
+#include "foundation/ZqHelpLink.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ui/ZqOpenURL.h"
 #include "library/ZqLoadingStatus.h"
 #include "library/ui/ZqBusyIndicator.h"
 #include "library/ui/ZqStartupViewStyle.h"
-#include "model/ZqHelpLink.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "settings/ui/GeneralSettingsPane.h"
 
-#include "create/ui/AppHelpSection.h"
 #include "create/ui/TaxRateChipEditor.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/AppHelpSection.h"
 #include "model/DocumentSchema.h"
 #include "settings/ui/LibrarySettingsRecords.h"
 #include "settings/ui/ReferenceSettingsSection.h"

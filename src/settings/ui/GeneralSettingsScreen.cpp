@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "settings/ui/GeneralSettingsScreen.h"
 
-#include "create/ui/AppHelpLabel.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/AppHelpLabel.h"
 #include "settings/ZqDefaults.h"
 #include "settings/ui/SettingsChoice.h"
 #include "settings/ui/SettingsForm.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "settings/ui/LogSettingsPane.h"
 
-#include "create/ui/AppHelpSection.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/AppHelpSection.h"
 #include "library/UserLogStore.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "settings/ui/SettingsChoice.h"

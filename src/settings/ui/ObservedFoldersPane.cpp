@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "settings/ui/ObservedFoldersPane.h"
 
-#include "create/ui/AppHelpSection.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/AppHelpSection.h"
 #include "foundation/ui/ZqViewControllerBase.h"
 #include "settings/ui/SettingsForm.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "settings/ui/SettingsForm.h"
 
-#include "create/ui/AppHelpLabel.h"
-#include "create/ui/AppHelpSection.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/AppHelpLabel.h"
+#include "foundation/ui/AppHelpSection.h"
 
 #include <QFormLayout>
 #include <QLabel>

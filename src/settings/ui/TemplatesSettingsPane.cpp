@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "settings/ui/TemplatesSettingsPane.h"
 
-#include "create/ui/AppHelpSection.h"
 #include "export/ZRTemplateDefaults.h"
 #include "export/ui/ZRTokenField.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ui/AppHelpSection.h"
 #include "settings/ui/LibrarySettingsRecords.h"
 #include "settings/ui/SettingsForm.h"
 

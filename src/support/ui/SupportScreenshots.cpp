@@ -3,9 +3,9 @@
 // support form with a log file, the preferences and a selected document attached, and of the report alert
 // at the start after a crash, with a report address set. Run under a display (or Xvfb) with the output
 // folder as the argument. Not part of the application.
+#include "foundation/ZqUserDefaults.h"
 #include "foundation/ui/ScreenshotFiles.h"
 #include "foundation/ui/ZqAlertDialog.h"
-#include "settings/ZqUserDefaults.h"
 #include "support/ZRCrashReporter.h"
 #include "support/ZRWebLinks.h"
 #include "support/ui/ZRAboutWindow.h"

@@ -3,8 +3,8 @@
 
 #include "foundation/ZqBundleInfo.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqUserDefaults.h"
 #include "foundation/ui/ZqOpenURL.h"
-#include "settings/ZqUserDefaults.h"
 #include "support/ZRAboutVersion.h"
 #include "support/ZRWebLinks.h"
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "web/ui/VueBaseViewController.h"
 
+#include "foundation/AppSharedUserDefaultsController.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqOperationQueue.h"
 #include "library/ZRLibraryRecords.h"
 #include "model/ZqDevice.h"
-#include "settings/AppSharedUserDefaultsController.h"
 #include "web/AppRESTHandler.h"
 #include "web/BridgeEventRecords.h"
 #include "web/BridgeValueCoding.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "settings/ui/AppSettingsWindow.h"
 
+#include "foundation/ZqUserDefaults.h"
 #include "settings/ZqDefaults.h"
-#include "settings/ZqUserDefaults.h"
 #include "settings/ui/GeneralSettingsScreen.h"
 #include "settings/ui/OcrLanguageNames.h"
 #include "settings/ui/OcrSettingsScreen.h"

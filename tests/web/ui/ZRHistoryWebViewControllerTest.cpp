@@ -2,6 +2,7 @@
 #include "web/ui/ZRHistoryWebViewController.h"
 
 #include "WebPageWaits.h"
+#include "foundation/AppSharedUserDefaultsController.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqAppFolders.h"
 #include "foundation/ZqLocalizedString.h"
@@ -10,7 +11,6 @@
 #include "model/DocumentSchema.h"
 #include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "settings/AppSharedUserDefaultsController.h"
 #include "sync/SyncTransactionCodec.h"
 #include "web/SyncedTestLibrary.h"
 #include "web/ui/WebViewController.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "window/ui/ZRPlaceholderViewController.h"
 
+#include "foundation/ZqHelpLink.h"
 #include "foundation/ui/ZqView.h"
-#include "model/ZqHelpLink.h"
 #include "support/HelpSourcesScope.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqUserDefaults.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "create/ui/AppHelpSection.h"
+#include "foundation/ui/AppHelpSection.h"
 
-#include "create/ui/AppHelpLabel.h"
+#include "foundation/ui/AppHelpLabel.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "settings/AppSharedUserDefaultsController.h"
+#include "foundation/AppSharedUserDefaultsController.h"
 
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqUserDefaults.h"
 
 AppSharedUserDefaultsController::AppSharedUserDefaultsController(QObject *parent)
     : QObject(parent)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "settings/ZqUserDefaults.h"
+#include "foundation/ZqUserDefaults.h"
 
-#include "settings/ZqUserDefaultsPrivate.h"
+#include "foundation/ZqUserDefaultsPrivate.h"
 
 ZqUserDefaults::ZqUserDefaults(const QString &fileName, QObject *parent)
     : QObject(parent)
