@@ -502,6 +502,33 @@ TEST(FeatureScriptTest, TheLinesOfTheBestCandidatesAreNamedForASecondReading)
     EXPECT_EQ(candidatesOf(info, u"date"_s).size(), 1);
 }
 
+TEST(FeatureScriptTest, TheBestDatesLineAndTheTwoBestTotalsLinesAreNamedForASecondReading)
+{
+    // Two dates and three totals: the first date's line, and the lines of the two totals scored best.
+    SmartFoundPage page = recognisedReceiptPage(u"20/03/2013"_s, u"12.58"_s, 0.6);
+    QList<SmartFoundItem> more{SmartFoundItem::make(u"Printed"_s, QRectF(20, 140, 40, 12)),
+                               SmartFoundItem::make(u"21/03/2013"_s, QRectF(150, 140, 80, 12)),
+                               SmartFoundItem::make(u"Cash"_s, QRectF(20, 120, 40, 12)),
+                               SmartFoundItem::make(u"20.00"_s, QRectF(150, 120, 50, 12)),
+                               SmartFoundItem::make(u"Change"_s, QRectF(20, 130, 40, 8)),
+                               SmartFoundItem::make(u"7.42"_s, QRectF(150, 130, 50, 8))};
+    for (SmartFoundItem &item : more)
+        item.cf = 0.6;
+    page.items->append(more);
+    SmartFoundDocument document;
+    document.source = u"ocr"_s;
+    document.pages = QList<SmartFoundPage>{page};
+    const QVariantMap info = reportedInfo(document);
+    QList<double> tops;
+    for (const QVariant &region : info.value(u"regions"_s).toList())
+        tops.append(region.toMap().value(u"y"_s).toDouble());
+    ASSERT_EQ(candidatesOf(info, u"date"_s).size(), 2);
+    ASSERT_GE(candidatesOf(info, u"total"_s).size(), 3);
+    ASSERT_EQ(tops.size(), 3);
+    EXPECT_EQ(tops[0], 40); // the date labelled "Date"
+    EXPECT_FALSE(tops.contains(140));
+}
+
 TEST(FeatureScriptTest, FurtherReadingsOfALineJoinItsCandidatesWithTheirAgreement)
 {
     const SmartFoundDocument document = recognisedReceipt(

@@ -1280,8 +1280,9 @@ function dkParse(json, config) {
 }
 
 // The lines of the best-scored date and total candidates, DK_REREAD_LINES of each, as the boxes of the
-// regions of a recognised page to read a second time.
-var DK_REREAD_LINES = { date: 2, total: 2 };
+// regions of a recognised page to read a second time. The date's second line gave nothing on the
+// development receipts (held out of the fit, the same dates were found without it); a total's does.
+var DK_REREAD_LINES = { date: 1, total: 2 };
 
 function dkRegionsToReadAgain(candidates) {
     var regions = [];
