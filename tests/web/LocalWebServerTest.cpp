@@ -148,6 +148,10 @@ TEST_F(LocalWebServerTest, AnUnknownUidIsNotFoundAndLoggedForTheUser)
 
 TEST_F(LocalWebServerTest, ListensOnTheLoopbackAddressesOnly)
 {
+#if defined(__SANITIZE_THREAD__)
+    // A child process started by QProcess corrupts ThreadSanitizer's state, which then ends the program.
+    GTEST_SKIP() << "child processes started by QProcess corrupt ThreadSanitizer's state";
+#endif
     QProcess ss;
     ss.start(u"ss"_s, {u"-ltnH"_s});
     ASSERT_TRUE(ss.waitForFinished(10000));

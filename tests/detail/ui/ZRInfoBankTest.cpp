@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "detail/ui/ZRInfoBank.h"
 
+#include "NoDesktopBanking.h"
 #include "SidebarTestSupport.h"
 #include "banking/ZRBankingHandoff.h"
 #include "detail/ui/ZRIBANTextField.h"
@@ -61,7 +62,7 @@ protected:
     void TearDown() override
     {
         zqSetAlertHandler({});
-        ZRBankingHandoff::setHandlerQuery({});
+        zqFindNoBankingApplications();
         SidebarFixture::TearDown();
     }
 
