@@ -86,7 +86,8 @@ int main(int argc, char **argv)
             extracted[QFileInfo(file).fileName()] = valuesText(date, decimalText(info.value(u"gross"_s)));
         });
     }
-    pool.waitForDone();
+    // The searchable PDF's pages go into it on the main thread, which so keeps handling events meanwhile.
+    spin([&] { return pool.waitForDone(0); });
     const double extractSeconds = wall.nsecsElapsed() / 1e9;
 
     QTemporaryDir root;
