@@ -19,6 +19,7 @@
 #include <QMutex>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -68,7 +69,11 @@ FetchRequest BaseSchema::fetchRequest()
 
 void BaseSchema::applyInsertDefaults(ManagedObject &object)
 {
-    object.setPrimitiveValue(QStringLiteral("uid"), StoreValue(zqNewUID()));
+    // A uid set before the hook (a record another machine made, with its uid) stays: a new one costs
+    // system random bytes for nothing.
+    const StoreValue preset = object.value(QStringLiteral("uid"));
+    if (preset.kind() != StoreValue::Kind::text || preset.toText().isEmpty())
+        object.setPrimitiveValue(QStringLiteral("uid"), StoreValue(zqNewUID()));
     object.setPrimitiveValue(QStringLiteral("dateCreated"), StoreValue(QDateTime::currentDateTimeUtc()));
     object.setPrimitiveValue(QStringLiteral("dateUpdated"),
                              StoreValue(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)));
@@ -190,9 +195,9 @@ ZqJsonValue::Object BaseSchema::syncHistory() const
     return parsed->object();
 }
 
-void BaseSchema::setSyncHistory(const ZqJsonValue::Object &history)
+void BaseSchema::setSyncHistory(ZqJsonValue::Object history)
 {
-    const ZqJsonValue value(history);
+    const ZqJsonValue value(std::move(history));
     if (const std::optional<QString> problem = notJsonContent(value)) {
         zqLogWarning(QStringLiteral("#sync Error syncHistory.set: ") + *problem);
         return;

@@ -43,9 +43,10 @@ public:
 
     static FetchRequest fetchRequest();
 
-    // The values a new record starts with, written without notifications: a new uid, the creation time,
-    // the epoch as the update time (only local changes of synchronised fields move it), not deleted, not
-    // archived, an empty title, then the defaults of its kind.
+    // The values a new record starts with, written without notifications: a new uid (unless the insert
+    // set one before the hook), the creation time, the epoch as the update time (only local changes of
+    // synchronised fields move it), not deleted, not archived, an empty title, then the defaults of its
+    // kind.
     static void applyInsertDefaults(ManagedObject &object);
 
     // Installs applyInsertDefaults() as the insert hook of the context (and of children made after it).
@@ -70,7 +71,8 @@ public:
     // JSON cannot carry (binary data, a non-finite number) is refused with a warning and the stored one
     // stays.
     ZqJsonValue::Object syncHistory() const;
-    void setSyncHistory(const ZqJsonValue::Object &history);
+    // Taken by value: a caller that has no more use for its history moves it in, uncopied.
+    void setSyncHistory(ZqJsonValue::Object history);
 
     // The stored keys whose change changes the computed key (zqIsDeleted, zqIsArchived); empty for others.
     static QStringList keyPathsForValuesAffecting(const QString &key);

@@ -34,4 +34,7 @@ struct SyncReadPass {
     qint64 droppedLines = 0;
     // The clients whose reading a file of a newer format held back.
     std::set<QString> newerFormatClients;
+    // The records the files of the client being read touched, in the order applied: the status takes
+    // them all at once when the client's reading ends (nobody reads them before the pass saves).
+    std::vector<SyncStatus::EntryTransaction> entryTransactions;
 };

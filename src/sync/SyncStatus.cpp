@@ -5,6 +5,7 @@
 #include "sync/SyncRecordCodingPrivate.h"
 
 #include <algorithm>
+#include <iterator>
 
 using namespace SyncRecordCoding;
 
@@ -45,6 +46,34 @@ void SyncStatus::addEntryTransaction(const QString &uid, const QString &clientId
     std::vector<qint64> &indexes = (*entryTransactionHistory)[uid][clientId];
     if (std::find(indexes.begin(), indexes.end(), index) == indexes.end())
         indexes.push_back(index);
+}
+
+void SyncStatus::addEntryTransactions(const QString &clientId, std::vector<EntryTransaction> entries)
+{
+    if (entries.empty())
+        return;
+    if (!entryTransactionHistory)
+        entryTransactionHistory.emplace();
+    std::map<QString, ClientIndexes> &history = *entryTransactionHistory;
+    // Stable: one record's files keep the order they came in.
+    std::stable_sort(entries.begin(),
+                     entries.end(),
+                     [](const EntryTransaction &a, const EntryTransaction &b) { return a.uid < b.uid; });
+    auto at = history.end();
+    for (EntryTransaction &entry : entries) {
+        if (at == history.end() || at->first != entry.uid) {
+            // The place after the last one is the first guess: right for a map filled in order.
+            const auto next = at == history.end() ? history.end() : std::next(at);
+            if (at != history.end() && at->first < entry.uid
+                && (next == history.end() || entry.uid < next->first))
+                at = history.emplace_hint(next, std::move(entry.uid), ClientIndexes());
+            else
+                at = history.try_emplace(std::move(entry.uid)).first;
+        }
+        std::vector<qint64> &indexes = at->second[clientId];
+        if (std::find(indexes.begin(), indexes.end(), entry.index) == indexes.end())
+            indexes.push_back(entry.index);
+    }
 }
 
 void SyncStatus::addPassedOverTransaction(const QString &clientId, qint64 index)

@@ -56,6 +56,16 @@ struct SyncStatus {
     // Records that the client's transaction file `index` touched the record `uid` (each index once, in
     // the order added). The caller holds the status lock.
     void addEntryTransaction(const QString &uid, const QString &clientId, qint64 index);
+
+    // The same for many files of one client, as addEntryTransaction one after the other would; taken in
+    // the order of the uids, so that a rebuild's hundred thousands of records fill the map from one end
+    // and not at random places.
+    struct EntryTransaction {
+        QString uid;
+        qint64 index = 0;
+    };
+
+    void addEntryTransactions(const QString &clientId, std::vector<EntryTransaction> entries);
     // The client's passed-over files: noted (each index once), listed (ascending) and forgotten, the
     // list and the whole field going when they become empty. The caller holds the status lock.
     void addPassedOverTransaction(const QString &clientId, qint64 index);

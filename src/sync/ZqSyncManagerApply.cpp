@@ -22,6 +22,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -459,8 +460,9 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
                     zqLogWarning(QStringLiteral("#sync #read Object already exists for ") + kindName
                                  + QStringLiteral(" uid ") + uid + QStringLiteral(", reusing it"));
                 } else {
-                    object = moc.insertObject(kindName);
-                    object->setPrimitiveValue(QStringLiteral("uid"), uid);
+                    object = moc.insertObject(kindName, [&](ManagedObject &inserted) {
+                        inserted.setPrimitiveValue(QStringLiteral("uid"), uid);
+                    });
                     made = true;
                 }
                 cacheEntity(uid, object);
@@ -478,7 +480,7 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
         // What the change may replace of this machine's own edits, to say so when it does.
         using LocalValuesBefore = ZqSyncManagerPrivate::LocalValuesBefore;
         const LocalValuesBefore before = fresh ? LocalValuesBefore() : LocalValuesBefore::of(*object, change);
-        const SyncEntryHistory stored = d->historyCache.update(
+        SyncEntryHistory stored = d->historyCache.update(
             uid,
             schema.syncTime_(),
             schema.syncHistory(),
@@ -524,7 +526,7 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
 
         if (kindName == settingsEntity && !isMadeFromDefaults(change))
             d->adoptLibrarySettings(*object);
-        schema.setSyncHistory(stored.history);
+        schema.setSyncHistory(std::move(stored.history));
         object->setPrimitiveValue(QStringLiteral("syncTime_"), stored.version);
         result = !affectedKeys.isEmpty();
     });

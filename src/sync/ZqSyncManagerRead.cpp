@@ -361,6 +361,11 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
         zqLogInfo(QStringLiteral("#sync #read #panic Aborting processRemoteClient: library is closing"));
     // Missing files after the last one there are not passed over: the next pass starts at the first.
     index -= consecutiveMisses;
+    {
+        std::lock_guard guard(d->statusLock);
+        d->status.addEntryTransactions(clientId, std::move(pass.entryTransactions));
+    }
+    pass.entryTransactions.clear();
 
     if (fresh) {
         pass.skippedTransactions += skippedCount;
@@ -447,10 +452,8 @@ void ZqSyncManager::applyTransaction(const QString &clientId,
             ++pass.appliedChanges;
         // A change that lost to this machine's values is the record's history too: the history shows
         // both values of a conflict.
-        if (applied || d->changeReachedRecord) {
-            std::lock_guard guard(d->statusLock);
-            d->status.addEntryTransaction(uid, clientId, index);
-        }
+        if (applied || d->changeReachedRecord)
+            pass.entryTransactions.push_back({uid, index});
         d->changeReachedRecord = false;
     }
 }

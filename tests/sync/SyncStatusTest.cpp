@@ -171,6 +171,38 @@ TEST(SyncStatusTest, EntryTransactionsAreRecordedOnceInOrder)
     EXPECT_EQ(clients.at(QStringLiteral("d")), (std::vector<qint64>{1}));
 }
 
+// Many files of one client at once, in any order of uids, leave what one call per file leaves: each
+// record's indexes once, in the order they came, beside what the status held already.
+TEST(SyncStatusTest, EntryTransactionsOfOneClientTakenAtOnceAreAsTakenOneByOne)
+{
+    const std::vector<SyncStatus::EntryTransaction> entries = {
+        {QStringLiteral("m"), 3},
+        {QStringLiteral("b"), 4},
+        {QStringLiteral("m"), 1},
+        {QStringLiteral("z"), 5},
+        {QStringLiteral("b"), 4},
+        {QStringLiteral("a"), 6},
+        {QStringLiteral("m"), 3},
+        {QStringLiteral("k"), 7},
+    };
+    for (const bool held : {false, true}) {
+        SyncStatus one = SyncStatus::decode(minimalStatus);
+        if (held) {
+            for (const char *uid : {"a", "k", "q"})
+                one.addEntryTransaction(QString::fromLatin1(uid), QStringLiteral("d"), 9);
+            one.addEntryTransaction(QStringLiteral("m"), QStringLiteral("c"), 8);
+        }
+        SyncStatus many = one;
+        for (const SyncStatus::EntryTransaction &entry : entries)
+            one.addEntryTransaction(entry.uid, QStringLiteral("c"), entry.index);
+        many.addEntryTransactions(QStringLiteral("c"), entries);
+        ASSERT_TRUE(many.entryTransactionHistory);
+        EXPECT_EQ(*many.entryTransactionHistory, *one.entryTransactionHistory) << held;
+        EXPECT_EQ(many.entryTransactionHistory->at(QStringLiteral("m")).at(QStringLiteral("c")),
+                  (held ? std::vector<qint64>{8, 3, 1} : std::vector<qint64>{3, 1}));
+    }
+}
+
 // A status written before passed-over files were kept reads as one with none; one that has them keeps
 // each client's list ascending, once per index, and drops the field when the last file has come.
 TEST(SyncStatusTest, PassedOverTransactionsAreKeptInOrderUntilTheyCome)

@@ -168,6 +168,11 @@ ManagedObject *ManagedObjectContext::insertObject(const QString &entityName)
     return d->insertObject(entityName);
 }
 
+ManagedObject *ManagedObjectContext::insertObject(const QString &entityName, const InsertHook &preset)
+{
+    return d->insertObject(entityName, preset);
+}
+
 void ManagedObjectContext::deleteObject(ManagedObject *object)
 {
     d->deleteObject(object);
@@ -384,12 +389,15 @@ ManagedObject *ManagedObjectContextPrivate::registeredObject(const ObjectID &id)
     return m_objects.find(id);
 }
 
-ManagedObject *ManagedObjectContextPrivate::insertObject(const QString &entityName)
+ManagedObject *ManagedObjectContextPrivate::insertObject(const QString &entityName,
+                                                         const ManagedObjectContext::InsertHook &preset)
 {
     const EntityDescription &entity = model().requireEntity(entityName);
     ManagedObject *object =
         registerObject(ObjectID::makeTemporary(entity), StoreRecord(m_store->sharedModel(), entity));
     object->m_inserted = true;
+    if (preset)
+        preset(*object);
     if (m_insertHook)
         m_insertHook(*object);
     recordInserted(object);

@@ -101,6 +101,9 @@ public:
     // A new object of the entity (a temporary id), with the model's defaults and the insert hook applied.
     // Throws StoreError(unknownEntity).
     ManagedObject *insertObject(const QString &entityName);
+    // The same, with `preset` setting values before the insert hook runs: a hook leaves a value that
+    // stands already (a record made with the uid another machine gave it takes no new one).
+    ManagedObject *insertObject(const QString &entityName, const InsertHook &preset);
 
     // Marks the object deleted; it goes away with the next save (a new one at once from fetches).
     void deleteObject(ManagedObject *object);

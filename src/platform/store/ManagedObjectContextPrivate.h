@@ -90,7 +90,8 @@ public:
     // The same for the attribute at the index of the object's entity.
     void setValueAt(ManagedObject *object, int index, const StoreValue &value, bool notifying);
 
-    ManagedObject *insertObject(const QString &entityName);
+    ManagedObject *insertObject(const QString &entityName,
+                                const ManagedObjectContext::InsertHook &preset = nullptr);
     void deleteObject(ManagedObject *object);
     ManagedObject *existingObject(const ObjectID &id);
     ManagedObject *registeredObject(const ObjectID &id) const;

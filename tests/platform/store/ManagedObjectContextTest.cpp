@@ -38,6 +38,27 @@ protected:
     }
 };
 
+// A preset runs before the insert hook, which sees its values: a hook that gives a uid only where none
+// stands leaves the preset's.
+TEST_F(ManagedObjectContextTest, APresetOfAnInsertRunsBeforeTheInsertHook)
+{
+    main->setInsertHook([](ManagedObject &object) {
+        if (object.value(u"uid"_s).isNull())
+            object.setPrimitiveValue(u"uid"_s, u"fromHook"_s);
+        object.setPrimitiveValue(u"title"_s, u"hooked"_s);
+    });
+    ManagedObject *plain = main->insertObject(u"DocumentSchema"_s);
+    ManagedObject *preset = main->insertObject(u"DocumentSchema"_s, [](ManagedObject &object) {
+        object.setPrimitiveValue(u"uid"_s, u"given"_s);
+    });
+    EXPECT_EQ(plain->value(u"uid"_s), StoreValue(u"fromHook"_s));
+    EXPECT_EQ(preset->value(u"uid"_s), StoreValue(u"given"_s));
+    EXPECT_EQ(preset->value(u"title"_s), StoreValue(u"hooked"_s));
+    EXPECT_TRUE(preset->isInserted());
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(store->count(requestFor(u"DocumentSchema"_s)), 2);
+}
+
 TEST_F(ManagedObjectContextTest, NewObjectsHaveTemporaryIdsUntilTheRootSaves)
 {
     int hooked = 0;
