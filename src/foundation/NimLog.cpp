@@ -189,7 +189,9 @@ void NimLog::writeLine(ZqLogLevel level,
     std::lock_guard guard(m_lock);
     if (level > m_options.maxLevel && level != ZqLogLevel_off)
         return;
-    m_buffer += text;
+    // The bytes are copied: appended whole to an empty buffer, the line would be shared with this caller,
+    // whose copy goes after the lock is let go while another thread's line grows the buffer in place.
+    m_buffer.append(text.constData(), text.size());
     const bool urgent = level != ZqLogLevel_off && level <= ZqLogLevel_warning;
     if (urgent || m_buffer.size() >= m_options.bufferBytes
         || m_sinceWrite.elapsed() >= m_options.bufferMilliseconds)
