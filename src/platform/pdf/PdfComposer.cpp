@@ -10,6 +10,7 @@
 #include <mupdf/pdf.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -258,6 +259,7 @@ bool composePage(fz_context *ctx,
                  pdf_document *out,
                  fz_font *font,
                  pdf_document *source,
+                 pdf_graft_map *map,
                  int index,
                  fz_rect mediabox,
                  fz_rect content,
@@ -271,7 +273,6 @@ bool composePage(fz_context *ctx,
     fz_buffer *joined = nullptr;
     pdf_obj *pageObject = nullptr;
     pdf_obj *xobject = nullptr;
-    pdf_graft_map *map = nullptr;
     fz_var(page);
     fz_var(dev);
     fz_var(resources);
@@ -279,7 +280,6 @@ bool composePage(fz_context *ctx,
     fz_var(joined);
     fz_var(pageObject);
     fz_var(xobject);
-    fz_var(map);
     bool ok = true;
     fz_matrix placement = fz_identity;
     fz_try(ctx)
@@ -289,7 +289,6 @@ bool composePage(fz_context *ctx,
             fz_try(ctx)
             {
                 page = fz_load_page(ctx, &source->super, index);
-                map = pdf_new_graft_map(ctx, out);
                 xobject = sourceAsXObject(ctx,
                                           out,
                                           map,
@@ -322,7 +321,6 @@ bool composePage(fz_context *ctx,
     {
         pdf_drop_obj(ctx, pageObject);
         pdf_drop_obj(ctx, xobject);
-        pdf_drop_graft_map(ctx, map);
         fz_drop_device(ctx, dev);
         fz_drop_page(ctx, page);
         fz_drop_buffer(ctx, joined);
@@ -383,10 +381,36 @@ public:
     std::shared_ptr<PdfDocumentCore> core = pdfNewEmptyCore();
     fz_font *font = nullptr;
 
+    // One graft map per source document, kept while the composer lives: the pages of a source share its
+    // fonts and images, which go into the output once however many of its pages are drawn. The source is
+    // held so that its map never meets another document at the same address.
+    struct SourceMap {
+        std::shared_ptr<PdfDocumentCore> source;
+        pdf_graft_map *map = nullptr;
+    };
+
+    std::vector<SourceMap> maps;
+
+    // Throws PdfError(writeFailed) when MuPDF cannot make the map.
+    pdf_graft_map *mapFor(fz_context *ctx, const std::shared_ptr<PdfDocumentCore> &source)
+    {
+        for (const SourceMap &known : maps)
+            if (known.source == source)
+                return known.map;
+        pdf_graft_map *map = pdfNewGraftMap(ctx, core->doc());
+        if (!map)
+            throw PdfError(PdfError::Case::writeFailed, QString::fromUtf8(pdfCaughtMessage(ctx)));
+        maps.push_back({source, map});
+        return map;
+    }
+
     ~PdfComposerPrivate()
     {
+        fz_context *ctx = pdfThreadContext();
+        for (const SourceMap &known : maps)
+            pdf_drop_graft_map(ctx, known.map);
         if (font)
-            fz_drop_font(pdfThreadContext(), font);
+            fz_drop_font(ctx, font);
     }
 };
 
@@ -416,12 +440,14 @@ void PdfComposer::addPage(PdfDocument *source,
         lines.append(
             {text.text.toUtf8(), deviceRect(text.box, height), text.alignRight, float(text.fontSize)});
     const fz_rect frameRect = frame ? deviceRect(*frame, height) : fz_empty_rect;
-    pdf_document *sourceDoc =
-        source && index >= 0 && index < source->pageCount() ? source->core()->doc() : nullptr;
+    const bool drawsSource = source && index >= 0 && index < source->pageCount();
+    pdf_document *sourceDoc = drawsSource ? source->core()->doc() : nullptr;
+    pdf_graft_map *map = drawsSource ? d->mapFor(ctx, source->core()) : nullptr;
     if (!composePage(ctx,
                      d->core->doc(),
                      d->font,
                      sourceDoc,
+                     map,
                      index,
                      fz_make_rect(0, 0, float(pageSize.width()), float(height)),
                      deviceRect(content, height),

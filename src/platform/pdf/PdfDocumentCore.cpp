@@ -141,21 +141,6 @@ bool graftPage(fz_context *ctx, pdf_graft_map *map, pdf_document *dst, int to, p
     return true;
 }
 
-pdf_graft_map *newGraftMap(fz_context *ctx, pdf_document *dst)
-{
-    pdf_graft_map *map = nullptr;
-    fz_var(map);
-    fz_try(ctx)
-    {
-        map = pdf_new_graft_map(ctx, dst);
-    }
-    fz_catch(ctx)
-    {
-        return nullptr;
-    }
-    return map;
-}
-
 fz_buffer *writeDocument(fz_context *ctx, pdf_document *doc)
 {
     fz_buffer *buffer = nullptr;
@@ -257,6 +242,21 @@ std::shared_ptr<PdfDocumentCore> pdfNewImagePageCore(const QByteArray &encodedIm
     return core;
 }
 
+pdf_graft_map *pdfNewGraftMap(fz_context *ctx, pdf_document *dst)
+{
+    pdf_graft_map *map = nullptr;
+    fz_var(map);
+    fz_try(ctx)
+    {
+        map = pdf_new_graft_map(ctx, dst);
+    }
+    fz_catch(ctx)
+    {
+        return nullptr;
+    }
+    return map;
+}
+
 void pdfGraftPage(PdfDocumentCore &dst, int to, PdfDocumentCore &src, int from)
 {
     fz_context *ctx = pdfThreadContext();
@@ -265,7 +265,7 @@ void pdfGraftPage(PdfDocumentCore &dst, int to, PdfDocumentCore &src, int from)
     if (dst.sharedGrafts > 0 && &src != &dst && dst.graftSource != &src) {
         // A map copies from one source only.
         dst.dropGraftMap();
-        dst.graftMap = newGraftMap(ctx, dst.doc());
+        dst.graftMap = pdfNewGraftMap(ctx, dst.doc());
         if (!dst.graftMap)
             throw PdfError(PdfError::Case::damaged, pdfCaughtDetail());
         dst.graftSource = &src;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class PdfOverlay;
+struct fz_context;
 struct pdf_document;
 struct pdf_graft_map;
 struct pdf_obj;
@@ -72,6 +73,11 @@ private:
     pdf_obj *m_contents = nullptr;
     pdf_obj *m_resources = nullptr;
 };
+
+// A new graft map into dst, or null with MuPDF's message on the context. A map copies from one source
+// document only; copying several pages of a source through one map copies the objects they share (fonts,
+// images) once.
+pdf_graft_map *pdfNewGraftMap(fz_context *ctx, pdf_document *dst);
 
 // Copies page from of src into dst before index to, through dst's shared graft map while it has one;
 // throws PdfError::damaged.
