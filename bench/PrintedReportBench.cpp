@@ -99,8 +99,9 @@ int main(int argc, char **argv)
                 layoutSeconds,
                 peakMiB());
 
+    // A second argument keeps the PDF at that path, to compare the output of two builds.
     QTemporaryDir folder;
-    const QString path = folder.filePath(u"report.pdf"_s);
+    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : folder.filePath(u"report.pdf"_s);
     timer.restart();
     document.writePdf(path);
     const double saveSeconds = timer.elapsed() / 1000.0;

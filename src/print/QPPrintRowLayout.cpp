@@ -5,10 +5,13 @@
 #include "foundation/ZRValueTransformer.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -19,6 +22,48 @@ QString textOf(const QVariant &value)
         return value.value<Decimal>().toString();
     return value.toString();
 }
+
+// A font as the pages use it, once per font and thread: a report measures every cell, and finding the
+// font's engine again for each one costs more than measuring most texts, while a font made unhinted for
+// each cell would keep a font of its own in every cell until the page is painted. The heights of the
+// texts measured in it are kept too: a report's dates, amounts and names repeat from row to row.
+struct PageFont {
+    struct Measured {
+        QString text;
+        double width = 0;
+        int alignment = 0;
+
+        bool operator==(const Measured &other) const = default;
+    };
+
+    QFont font;
+    QFont pageFont;
+    QFontMetricsF metrics;
+    QHash<Measured, double> heights;
+};
+
+size_t qHash(const PageFont::Measured &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.width, key.alignment);
+}
+
+PageFont &knownPageFont(const QFont &font)
+{
+    constexpr std::size_t kept = 16;
+    thread_local std::vector<std::unique_ptr<PageFont>> known;
+    for (const std::unique_ptr<PageFont> &entry : known)
+        if (entry->font == font)
+            return *entry;
+    if (known.size() == kept)
+        known.erase(known.begin());
+    const QFont unhinted = QPPrintRowLayout::pageFont(font);
+    known.push_back(std::make_unique<PageFont>(
+        PageFont{font, unhinted, QFontMetricsF(unhinted, QPPrintRowLayout::pointDevice()), {}}));
+    return *known.back();
+}
+
+// Bounds the heights kept per font; a report of unique texts starts afresh now and then.
+constexpr qsizetype keptHeights = 8192;
 
 } // namespace
 
@@ -45,15 +90,24 @@ double QPPrintRowLayout::textHeight(const QString &text,
                                     double width,
                                     Qt::Alignment alignment)
 {
-    const QFontMetricsF metrics(pageFont(font), pointDevice());
+    PageFont &known = knownPageFont(font);
+    const PageFont::Measured key{text, width, int(alignment)};
+    if (const auto found = known.heights.constFind(key); found != known.heights.constEnd())
+        return *found;
+    const QFontMetricsF &metrics = known.metrics;
     const double lineHeight = metrics.height();
+    double height = lineHeight;
     // Most cells are one short line: that needs no wrapping layout.
-    if (!text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= width)
-        return lineHeight;
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e6),
-                                               int(alignment | Qt::TextWordWrap | Qt::AlignTop),
-                                               text);
-    return std::max(bounds.height(), lineHeight);
+    if (text.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(text) > width) {
+        const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e6),
+                                                   int(alignment | Qt::TextWordWrap | Qt::AlignTop),
+                                                   text);
+        height = std::max(bounds.height(), lineHeight);
+    }
+    if (known.heights.size() >= keptHeights)
+        known.heights.clear();
+    known.heights.insert(key, height);
+    return height;
 }
 
 double QPPrintRowLayout::layoutRow(const QVariantMap &values,
@@ -83,7 +137,7 @@ double QPPrintRowLayout::layoutRow(const QVariantMap &values,
                              : cellWidth * cell.image.height() / cell.image.width();
         } else {
             cell.text = textOf(value);
-            cell.font = pageFont(column.font.value_or(documentFont));
+            cell.font = knownPageFont(column.font.value_or(documentFont)).pageFont;
             cell.alignment = column.qtTextAlignment();
             cell.color = column.textColor;
             cellHeight = textHeight(cell.text, cell.font, cellWidth, cell.alignment);
