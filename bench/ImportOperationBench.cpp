@@ -13,7 +13,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -79,12 +79,20 @@ public:
     }
 };
 
+// Runs the event loop as the application's main thread does, so that a hop from an operation to the
+// main thread is served at once, until the condition holds.
 void spin(const std::function<bool()> &done)
 {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    loop.exec();
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 #include "foundation/ZqIsDebug.h"
 #include "foundation/ZqLogger.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringList>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -101,6 +104,19 @@ std::optional<QVariantMap> JavascriptFeaturesAPI::parseFeatures(
     const std::optional<QVariantMap> result = call(QString::fromLatin1(methodName), {*json, config});
     zqLogInfo(u"#js parseFeatures JSON result: "_s + resultOutline(result));
     return result;
+}
+
+JavascriptFeaturesAPI *JavascriptFeaturesAPI::forCurrentThread()
+{
+    thread_local std::unique_ptr<JavascriptFeaturesAPI> features;
+    if (!features) {
+        if (!QCoreApplication::instance()) {
+            zqLogError(u"#js The feature script was asked for before the application object exists"_s);
+            return nullptr;
+        }
+        features = std::make_unique<JavascriptFeaturesAPI>();
+    }
+    return features.get();
 }
 
 std::optional<QVariantMap> JavascriptFeaturesAPI::parseFeaturesForImport(

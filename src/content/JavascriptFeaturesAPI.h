@@ -34,6 +34,12 @@ public:
 
     JavascriptFeaturesAPI();
 
+    // The calling thread's own object, made at its first use and destroyed when the thread ends, on that
+    // thread: evaluating the script is most of the cost of reading a small document, and the script
+    // keeps nothing between calls, so a thread that reads many documents evaluates it once. None before
+    // the application object exists (logged).
+    static JavascriptFeaturesAPI *forCurrentThread();
+
     // The script's whole result, or none (logged). The training tools of the extraction add to the
     // configuration (training): "reportCandidates" answers every date and total candidate with its
     // features, score and line's box in info's "candidates", "candidateWeights" scores them with other

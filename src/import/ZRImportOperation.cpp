@@ -8,6 +8,7 @@
 #include "foundation/ZqOperationQueue.h"
 #include "foundation/ZqThrowException.h"
 #include "import/ImportError.h"
+#include "import/ImportStoreSaves.h"
 #include "import/ZRImportClaims.h"
 #include "import/ZRImportOperationPrivate.h"
 #include "import/ZRImportSession.h"
@@ -284,8 +285,7 @@ void ZRImportOperationRun::saveToParent()
     ManagedObjectContext *parent = d.privateMOC->parentContext();
     if (!parent)
         return;
-    parent->performAndWait([&] { saved = parent->save(&failure); });
-    if (!saved) {
+    if (!ImportStoreSaves::save(*parent, &failure)) {
         zqLogWarning(u"#import Saving the library after the import failed: "_s + failure);
         throw ImportError(ImportError::Case::saveFailed);
     }

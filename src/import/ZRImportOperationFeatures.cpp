@@ -56,13 +56,15 @@ void ZRImportOperationRun::parseFeaturesIfNeeded()
             settings = JavascriptFeaturesLibrary::from(currency, SettingsSchema::zqSingleton(*d.privateMOC));
         });
     }
-    JavascriptFeaturesAPI features;
+    JavascriptFeaturesAPI *features = JavascriptFeaturesAPI::forCurrentThread();
+    if (!features)
+        return;
     // Recognised pages are read as they were recognised, not from the text layer drawn of them, so that
     // the import finds what the extraction tool prints for the same file.
     if (d.recognisedFound)
-        d.context.features = features.parseFeaturesForImport(*d.recognisedFound, settings, d.recognisedText);
+        d.context.features = features->parseFeaturesForImport(*d.recognisedFound, settings, d.recognisedText);
     else
-        d.context.features = features.parseFeaturesForImport(*d.data, settings);
+        d.context.features = features->parseFeaturesForImport(*d.data, settings);
 }
 
 void ZRImportOperationRun::applyFoundValues()

@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 
 namespace
 {
@@ -225,6 +226,24 @@ bool ZRDorvaneLibraryPrivate::moveDatabaseAside(const QString &databasePath)
     return true;
 }
 
+void ZRDorvaneLibraryPrivate::checkDocumentCount()
+{
+    if (!moc || !moc->hasChanges()) {
+        countPending = false;
+        q->handleDocumentsCount();
+        return;
+    }
+    if (countPending)
+        return;
+    countPending = true;
+    QTimer::singleShot(countWaitForSave, q, [this] {
+        if (!countPending)
+            return;
+        countPending = false;
+        q->handleDocumentsCount();
+    });
+}
+
 void ZRDorvaneLibraryPrivate::registerStoreObservers()
 {
     ZqNotificationCenter &center = ZqNotificationCenter::defaultCenter();
@@ -236,13 +255,15 @@ void ZRDorvaneLibraryPrivate::registerStoreObservers()
         }
     });
     center.addObserver(q, zq_shouldCheckDocumentCount, nullptr, [this](const ZqNotification &) {
-        q->handleDocumentsCount();
+        checkDocumentCount();
     });
     center.addObserver(q, zq_didChangeCurrencyUsed, nullptr, [this](const ZqNotification &) {
         q->invalidateUsedCurrenciesCache();
     });
     // A template changed here or by another machine names the next file that leaves the library.
     QObject::connect(moc.get(), &ManagedObjectContext::didSave, q, [this] {
+        if (countPending)
+            checkDocumentCount();
         // Before the start-up pass ends the shared record may not have arrived yet: reading it then would
         // make a second one.
         if (q->libraryState() == LibraryState::ready) {

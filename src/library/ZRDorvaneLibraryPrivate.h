@@ -64,6 +64,13 @@ public:
     void detachUserLogHandler();
     void libraryFolderGone();
     void registerStoreObservers();
+    // Counts the live documents now when the main context holds no unsaved changes; else at its next
+    // save, or after countWaitForSave when none comes. A count through unsaved changes reads every
+    // document record; right after a save it is one query of the store, and a burst of imports saved
+    // together is counted once.
+    void checkDocumentCount();
+    static constexpr int countWaitForSave = 500; // milliseconds
+    bool countPending = false;                   // main thread
     void setLoadingMessage(const char *key);
     // The start-up sync, after the files still in the cloud have been fetched.
     void queueStartupSync();

@@ -54,6 +54,30 @@ QList<Schema> fetchAndWait(ManagedObjectContext &moc,
     return records.value_or(QList<Schema>());
 }
 
+// The context's value that remembers the id of a singleton record's object in it.
+QString singletonKey(const QString &entityName, const QString &uid)
+{
+    return u"singleton "_s + entityName + u' ' + uid;
+}
+
+// The singleton's object when the context holds it already, found again by its id: a fetch answers that
+// same object with its values (a context keeps a registered object's values until it is refreshed), at
+// the cost of a query and, in a child context, a wait for the main thread. On the context's queue.
+ManagedObject *registeredSingleton(ManagedObjectContext &moc, const QString &key)
+{
+    const QVariant remembered = moc.userInfo(key);
+    if (!remembered.isValid())
+        return nullptr;
+    ManagedObject *object = moc.registeredObject(remembered.value<ObjectID>());
+    return object != nullptr && !object->isDeleted() ? object : nullptr;
+}
+
+void rememberSingleton(ManagedObjectContext &moc, const QString &key, const ManagedObject *object)
+{
+    if (object != nullptr && !object->objectID().isTemporary())
+        moc.setUserInfo(key, QVariant::fromValue(object->objectID()));
+}
+
 } // namespace
 
 ManagedObject *zqCreateRecordObject(ManagedObjectContext &moc,
@@ -93,8 +117,15 @@ ManagedObject *zqSingletonRecordObject(ManagedObjectContext &moc,
                                        const QString &uid,
                                        const std::function<ManagedObject *(ManagedObjectContext &root)> &make)
 {
+    const QString key = singletonKey(entityName, uid);
     ManagedObject *record = nullptr;
-    moc.performAndWait([&] { record = zqGetRecordObjectIncludingDeleted(&moc, entityName, uid); });
+    moc.performAndWait([&] {
+        record = registeredSingleton(moc, key);
+        if (record != nullptr)
+            return;
+        record = zqGetRecordObjectIncludingDeleted(&moc, entityName, uid);
+        rememberSingleton(moc, key, record);
+    });
     if (record != nullptr)
         return record;
 
@@ -110,7 +141,10 @@ ManagedObject *zqSingletonRecordObject(ManagedObjectContext &moc,
         return record;
 
     record = nullptr;
-    moc.performAndWait([&] { record = moc.existingObject(id); });
+    moc.performAndWait([&] {
+        record = moc.existingObject(id);
+        rememberSingleton(moc, key, record);
+    });
     // Only a store closed between the two steps can hide the root's record from the child; there is no
     // record to answer with then, and answering a made-up one would split the library's record.
     if (record == nullptr)

@@ -102,6 +102,35 @@ TEST_F(ZRDorvaneLibraryActionsTest, CountFollowsLiveDocumentsAndLogsOnlyChanges)
     EXPECT_EQ(log.messages(ZqLogLevel_debug, QStringLiteral("Document count = unchanged")).size(), 1);
 }
 
+TEST_F(ZRDorvaneLibraryActionsTest, DocumentsSavedIntoTheMainContextAreCountedOnceAtItsSave)
+{
+    ManagedObjectContext &moc = *library->moc();
+    PostCounter counted(zq_didChangeDocumentCount);
+    // As imports do: each new document saved from its own child context into the main one, where the
+    // sync capture, seeing a new document, asks for a count.
+    for (int n = 0; n < 3; ++n) {
+        std::unique_ptr<ManagedObjectContext> child = zqMakePrivateContext(moc);
+        child->performAndWait([&] {
+            DocumentSchema::zqCreateDocument(*child);
+            ASSERT_TRUE(child->save());
+        });
+        ZqNotificationCenter::defaultCenter().post(zq_shouldCheckDocumentCount);
+    }
+    EXPECT_EQ(counted.posts, 0); // not counted through the unsaved changes
+    ASSERT_TRUE(moc.save());
+    EXPECT_EQ(counted.posts, 1);
+    EXPECT_EQ(library->count(), 3);
+}
+
+TEST_F(ZRDorvaneLibraryActionsTest, UnsavedNewDocumentsAreCountedWithoutASave)
+{
+    ManagedObjectContext &moc = *library->moc();
+    DocumentSchema::zqCreateDocument(moc);
+    moc.processPendingChanges();
+    ZqNotificationCenter::defaultCenter().post(zq_shouldCheckDocumentCount);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return library->count() == 1; }));
+}
+
 TEST_F(ZRDorvaneLibraryActionsTest, TrashAsksBeforeDeleting)
 {
     ManagedObjectContext &moc = *library->moc();
