@@ -126,7 +126,9 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
         }
         // Records of one name that another machine made too are joined once what it wrote is here.
         if (saved && (read.appliedChanges > 0 || m_operationNumber <= 0))
-            joinSameNameRecords(main);
+            joinSameNameRecords(main,
+                                m_operationNumber <= 0 ? std::nullopt
+                                                       : std::optional<std::set<QString>>(read.appliedKinds));
     });
     if (closed) {
         zqLogInfo(tag + QStringLiteral(": Library is closing after applyRemoteChanges, abort"));
@@ -148,12 +150,13 @@ void SyncOperation::run(ManagedObjectContext &main, const std::function<bool()> 
     }
 }
 
-void SyncOperation::joinSameNameRecords(ManagedObjectContext &main)
+void SyncOperation::joinSameNameRecords(ManagedObjectContext &main,
+                                        const std::optional<std::set<QString>> &kinds)
 {
     // In a context of its own, without the user's undo: the join is this machine's change, saved and
     // written like an edit, but not one the user made.
     const std::unique_ptr<ManagedObjectContext> join = zqMakePrivateContext(main);
-    const SameNameMergeCounts counts = zqMergeSameNameRecords(*join);
+    const SameNameMergeCounts counts = zqMergeSameNameRecords(*join, kinds);
     if (counts.joined == 0 && counts.moved == 0)
         return;
     QString error;

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <set>
 
 class ManagedObjectContext;
 class ZqSyncManager;
@@ -46,7 +48,8 @@ private:
     // After a read that applied changes (and after the first read): joins the categories, contacts and
     // tags of one name in a private child of `main` and saves it through `main`, which writes the join as
     // this machine's transaction. A failed save is logged; the next pass tries again.
-    void joinSameNameRecords(ManagedObjectContext &main);
+    // kinds: the kinds the pass changed, whose joins it may have made possible; none: every kind.
+    void joinSameNameRecords(ManagedObjectContext &main, const std::optional<std::set<QString>> &kinds);
     // Moves the empty entries that early versions left (no file, amount or date, never edited since) to
     // the trash; the caller saves them with its own change, in one local save that reaches the other
     // machines. Logs what moved when anything did.

@@ -20,6 +20,8 @@ using SyncPendingChanges = std::map<QString, std::vector<PendingChangeData>>;
 // The values one read pass shares between all the clients it reads. Plain value.
 struct SyncReadPass {
     qint64 appliedChanges = 0;
+    // The kinds (entity names) of the records the applied changes reached.
+    std::set<QString> appliedKinds;
     SyncTaxValueCache taxValueCache;
     SyncPendingChanges pendingChanges;
     // Where the pass began reading each client: the files it applied are the ones from there on.

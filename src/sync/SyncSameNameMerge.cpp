@@ -147,24 +147,41 @@ bool isLocked(ManagedObject &object, bool revisionSafety)
     return object.entity().name() == documentEntity && DocumentSchema(&object).zqIsLocked(revisionSafety);
 }
 
-// Whether a locked document names the record by one of the kind's uid references: the record stays, as
-// the document must.
-bool lockedDocumentNames(ManagedObjectContext &moc, const Kind &kind, const QString &uid, bool revisionSafety)
+// The uids among `uids` that a locked document names by one of the kind's uid references: those records
+// stay, as the documents must. One fetch per reference.
+QSet<QString> namedByLockedDocuments(ManagedObjectContext &moc,
+                                     const Kind &kind,
+                                     const QStringList &uids,
+                                     bool revisionSafety)
 {
-    if (!revisionSafety)
-        return false;
+    QSet<QString> named;
+    if (!revisionSafety || uids.isEmpty())
+        return named;
     for (const Reference &reference : kind.references) {
         if (reference.tagSet || reference.entity != documentEntity
             || !DocumentSchema::zqIsProtectedKey(reference.key))
             continue;
         const QList<ManagedObject *> documents =
-            zqFetch(moc, documentEntity, Predicate::fromFormat(u"%K == %@"_s, {reference.key, uid}));
+            zqFetch(moc, documentEntity, Predicate::fromFormat(u"%K IN %@"_s, {reference.key, uids}));
         for (ManagedObject *document : documents) {
             if (isLocked(*document, true))
-                return true;
+                named.insert(textOf(*document, reference.key));
         }
     }
-    return false;
+    return named;
+}
+
+// Whether a read pass that changed `changedKinds` may have made new joins of the kind possible: its own
+// records, or the records that name them (a late reference, a lock), changed.
+bool passTouched(const Kind &kind, const std::optional<std::set<QString>> &changedKinds, bool referencesOnly)
+{
+    if (!changedKinds)
+        return true;
+    if (!referencesOnly && changedKinds->count(kind.entity))
+        return true;
+    return std::any_of(kind.references.begin(), kind.references.end(), [&](const Reference &reference) {
+        return changedKinds->count(reference.entity) > 0;
+    });
 }
 
 // Makes every record that names a record of `into`'s keys name its value instead (deleted and archived
@@ -220,8 +237,14 @@ void moveReferences(ManagedObjectContext &moc,
     }
 }
 
-void mergeKind(ManagedObjectContext &moc, const Kind &kind, bool revisionSafety, SameNameMergeCounts &counts)
+void mergeKind(ManagedObjectContext &moc,
+               const Kind &kind,
+               bool revisionSafety,
+               const std::optional<std::set<QString>> &changedKinds,
+               SameNameMergeCounts &counts)
 {
+    if (!passTouched(kind, changedKinds, false))
+        return;
     // The live records by name, oldest first.
     std::map<QString, std::vector<Record>> groups;
     for (ManagedObject *object : zqFetch(moc, kind.entity, zqPredicateActive())) {
@@ -235,13 +258,20 @@ void mergeKind(ManagedObjectContext &moc, const Kind &kind, bool revisionSafety,
     for (auto &entry : groups)
         std::sort(entry.second.begin(), entry.second.end(), isOlder);
 
+    QStringList candidates; // every record but the oldest of its name
+    for (const auto &entry : groups) {
+        for (auto record = entry.second.begin() + 1; record != entry.second.end(); ++record)
+            candidates.append(record->uid);
+    }
+    const QSet<QString> locked = namedByLockedDocuments(moc, kind, candidates, revisionSafety);
+
     std::map<QString, QString> into; // record uid to the uid of the live record that takes its place
     std::vector<Record> joined;
     std::map<QString, std::pair<QString, qint64>> joinedInto; // oldest uid to its title and records joined
     for (const auto &[key, records] : groups) {
         const Record &oldest = records.front();
         for (auto record = records.begin() + 1; record != records.end(); ++record) {
-            if (sayTheyDiffer(oldest, *record) || lockedDocumentNames(moc, kind, record->uid, revisionSafety))
+            if (sayTheyDiffer(oldest, *record) || locked.contains(record->uid))
                 continue;
             takeMissingValues(*oldest.object, *record->object);
             into[record->uid] = oldest.uid;
@@ -252,14 +282,16 @@ void mergeKind(ManagedObjectContext &moc, const Kind &kind, bool revisionSafety,
         }
     }
     // Records deleted by a join, and named by documents or contacts that arrived since.
-    const QList<ManagedObject *> deleted =
-        zqFetch(moc, kind.entity, Predicate::fromFormat(u"deleted_ == TRUE"_s));
-    for (ManagedObject *object : deleted) {
-        const Record record = recordOf(object);
-        const auto group = groups.find(zqSameNameKey(record.title));
-        if (group == groups.end() || record.uid.isEmpty() || sayTheyDiffer(group->second.front(), record))
-            continue;
-        into.emplace(record.uid, group->second.front().uid);
+    if (passTouched(kind, changedKinds, true)) {
+        const QList<ManagedObject *> deleted =
+            zqFetch(moc, kind.entity, Predicate::fromFormat(u"deleted_ == TRUE"_s));
+        for (ManagedObject *object : deleted) {
+            const Record record = recordOf(object);
+            const auto group = groups.find(zqSameNameKey(record.title));
+            if (group == groups.end() || record.uid.isEmpty() || sayTheyDiffer(group->second.front(), record))
+                continue;
+            into.emplace(record.uid, group->second.front().uid);
+        }
     }
     if (into.empty())
         return;
@@ -313,13 +345,14 @@ void zqLowerCreationTime(ManagedObject &object, bool made, const QDateTime &tran
         object.setPrimitiveValue(u"dateCreated"_s, transactionDate);
 }
 
-SameNameMergeCounts zqMergeSameNameRecords(ManagedObjectContext &moc)
+SameNameMergeCounts zqMergeSameNameRecords(ManagedObjectContext &moc,
+                                           const std::optional<std::set<QString>> &changedKinds)
 {
     SameNameMergeCounts counts;
     moc.performAndWait([&] {
         const bool revisionSafety = revisionSafetyIsOn(moc);
         for (const Kind &kind : kinds())
-            mergeKind(moc, kind, revisionSafety, counts);
+            mergeKind(moc, kind, revisionSafety, changedKinds, counts);
     });
     if (counts.joined > 0 || counts.moved > 0)
         zqLogInfo(u"#sync #merge joined %1 records of a shared name, %2 references moved"_s.arg(counts.joined)

@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+#include <set>
+
 class ManagedObject;
 class ManagedObjectContext;
 
@@ -45,5 +48,9 @@ struct SameNameMergeCounts {
 };
 
 // Joins the records of one name in `moc` (on its queue; the caller saves), and tells the user log of
-// each join. Fetch failures are logged and leave the kind as it is.
-SameNameMergeCounts zqMergeSameNameRecords(ManagedObjectContext &moc);
+// each join. Fetch failures are logged and leave the kind as it is. With `changedKinds` (the entity names
+// a read pass changed), only the kinds whose own records or referring records changed are looked at, and
+// the records deleted by earlier joins only when records referring to them changed.
+SameNameMergeCounts zqMergeSameNameRecords(
+    ManagedObjectContext &moc,
+    const std::optional<std::set<QString>> &changedKinds = std::nullopt);

@@ -473,6 +473,7 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
         }
         const EntityDescription &entity = object->entity();
         kindName = entity.name();
+        d->appliedKind = kindName;
         BaseSchema schema(object);
 
         const QDateTime transactionDate =

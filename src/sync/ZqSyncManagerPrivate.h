@@ -81,6 +81,8 @@ public:
                                    ManagedObjectContext &moc);
     // Set by applySingleChange when the change reached its record without being applied whole.
     bool changeReachedRecord = false;
+    // Set by applySingleChange: the kind of the last record a change reached.
+    QString appliedKind;
     // The shared settings made here from defaults become the library's when a change from the folder
     // reaches them: the marks of their making go.
     void adoptLibrarySettings(ManagedObject &object);

@@ -448,8 +448,10 @@ void ZqSyncManager::applyTransaction(const QString &clientId,
                                                pass.taxValueCache,
                                                affectedKeys);
         keepDeferredTaxValueChanges(pass.pendingChanges, index);
-        if (applied)
+        if (applied) {
             ++pass.appliedChanges;
+            pass.appliedKinds.insert(d->appliedKind);
+        }
         // A change that lost to this machine's values is the record's history too: the history shows
         // both values of a conflict.
         if (applied || d->changeReachedRecord)
@@ -592,6 +594,7 @@ void ZqSyncManager::processPendingChanges(ManagedObjectContext &moc, SyncReadPas
                 keepDeferredTaxValueChanges(next, pending.transactionIndex);
                 if (applied) {
                     ++pass.appliedChanges;
+                    pass.appliedKinds.insert(d->appliedKind);
                     progress = true;
                     pass.appliedPending[target].push_back(pending);
                     if (pending.transactionIndex) {

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace
@@ -281,6 +283,62 @@ TEST(SyncSameNameJoinTest, TheOldestTakesWhatTheOthersHeldExceptWhatMustStay)
     EXPECT_FALSE(BaseSchema(lockedCategory).zqIsDeleted());
     EXPECT_EQ(late->value(QStringLiteral("category")).toText(), uidOf(category));
     EXPECT_FALSE(BaseSchema(category).zqIsDeleted());
+}
+
+// After a read pass, only the kinds the pass changed are joined: a kind whose records, or the records naming
+// them, changed; and the records deleted by an earlier join are looked for only when records naming them
+// changed (a document filed late under one).
+TEST(SyncSameNameJoinTest, APassJoinsOnlyWhatTheKindsItChangedCanHaveMadeJoinable)
+{
+    struct Case {
+        std::optional<std::set<QString>> changedKinds;
+        qint64 joined;
+        qint64 moved;
+    } const cases[] = {
+        {std::nullopt, 1, 2},
+        {std::set<QString>{QStringLiteral("TagSchema")}, 0, 0},
+        {std::set<QString>{QStringLiteral("CategorySchema")}, 1, 1},
+        {std::set<QString>{QStringLiteral("DocumentSchema")}, 1, 2},
+        {std::set<QString>{QStringLiteral("ContactSchema")}, 1, 2},
+    };
+
+    for (const Case &test : cases) {
+        SCOPED_TRACE(
+            test.changedKinds
+                ? QStringList(test.changedKinds->begin(), test.changedKinds->end()).join(u',').toStdString()
+                : std::string("every kind"));
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("a/Books.dorvane-kestrum"));
+        ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("a"))));
+        zqWriteNewLibrary(QUrl::fromLocalFile(folder), ZqNewLibraryChoices{QStringLiteral("EUR"), {}, {}});
+        LibraryMachine machine(folder);
+        machine.open();
+        ManagedObjectContext &main = machine.main();
+        const QDateTime noon = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
+        std::vector<ManagedObject *> categories;
+        std::vector<ManagedObject *> documents;
+        for (int number = 0; number < 3; ++number) {
+            ManagedObject *category = main.insertObject(QStringLiteral("CategorySchema"));
+            category->setValue(QStringLiteral("title"), QStringLiteral("Fuel"));
+            categories.push_back(category);
+            ManagedObject *document = main.insertObject(QStringLiteral("DocumentSchema"));
+            document->setValue(QStringLiteral("category"), category->value(QStringLiteral("uid")));
+            documents.push_back(document);
+        }
+        machine.save();
+        for (int number = 0; number < 3; ++number)
+            categories[number]->setPrimitiveValue(QStringLiteral("dateCreated"), noon.addSecs(60 * number));
+        categories[2]->setValue(QStringLiteral("deleted_"), true); // joined earlier; documents[2] came late
+        machine.save();
+
+        const SameNameMergeCounts counts = zqMergeSameNameRecords(main, test.changedKinds);
+        EXPECT_EQ(counts.joined, test.joined);
+        EXPECT_EQ(counts.moved, test.moved);
+        EXPECT_EQ(BaseSchema(categories[1]).zqIsDeleted(), test.joined == 1);
+        EXPECT_EQ(documents[2]->value(QStringLiteral("category"))
+                      == categories[0]->value(QStringLiteral("uid")),
+                  test.moved == 2);
+    }
 }
 
 // The rule every machine orders records by: the earlier whole second, then the smaller uid, and a record
