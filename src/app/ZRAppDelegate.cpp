@@ -30,7 +30,6 @@
 #include "platform/scan/SaneScanner.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -464,11 +463,7 @@ void ZRAppDelegate::handleScanData(const QByteArray &data)
     QString folder = d->services.scanFolder;
     if (folder.isEmpty())
         folder = zqDocumentsFolder().toLocalFile() + u'/' + zqLocalized(u"app.scan.folderName"_s);
-    const QString stem = u"Scan "_s + QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH.mm.ss"_s);
-    const QString extension = scanFileExtension(data);
-    QString path = folder + u'/' + stem + u'.' + extension;
-    for (int counter = 2; QFileInfo::exists(path); ++counter)
-        path = folder + u'/' + stem + u' ' + QString::number(counter) + u'.' + extension;
+    const QString path = ZRScannerDialog::newScanFilePath(folder, scanFileExtension(data));
 
     QSaveFile file(path);
     const bool saved = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly)

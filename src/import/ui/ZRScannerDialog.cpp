@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "import/ui/ZRScannerDialog.h"
 
+#include "foundation/FileManagerExtensions.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImageWriter>
@@ -55,13 +55,7 @@ struct ScanFile {
 // does; the PNG of what was read, or empty (logged) when no file or no picture came of it. Any thread.
 QByteArray pngThroughFile(const QImage &page, const ScanFile &target)
 {
-    const QString stem =
-        QDir(target.folder)
-            .filePath(u"Scan "_s + QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH.mm.ss"_s));
-    const QString extension = QString::fromLatin1(target.format);
-    QString path = stem + u'.' + extension;
-    for (int counter = 2; QFileInfo::exists(path); ++counter)
-        path = stem + u' ' + QString::number(counter) + u'.' + extension;
+    const QString path = ZRScannerDialog::newScanFilePath(target.folder, QString::fromLatin1(target.format));
     if (!QDir().mkpath(target.folder) || !page.save(path, target.format.constData())) {
         zqLogWarning(u"#scan The scan file could not be written: "_s + path);
         return {};
@@ -378,6 +372,13 @@ void ZRScannerDialog::cancelScan()
 {
     if (d->job)
         d->job->cancel.store(true);
+}
+
+QString ZRScannerDialog::newScanFilePath(const QString &folder, const QString &extension)
+{
+    const QString name =
+        u"Scan "_s + QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH.mm.ss"_s) + u'.' + extension;
+    return zqUniqueFileURL(QUrl::fromLocalFile(QDir(folder).filePath(name))).toLocalFile();
 }
 
 QByteArray ZRScannerDialog::pngData(const QImage &page)

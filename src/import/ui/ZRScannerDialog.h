@@ -40,6 +40,9 @@ public:
 
     // The page as PNG with its resolution (pHYs); empty for a null image.
     static QByteArray pngData(const QImage &page);
+    // A free path in the folder for a scan kept as a file: "Scan <date and time>.<extension>", numbered
+    // when that is taken. Any thread.
+    static QString newScanFilePath(const QString &folder, const QString &extension);
 
     // File mode: the file type and folder choices shown, and the pages passed through a file.
     void setShowsFileType(bool shows);
