@@ -2,7 +2,9 @@
 #include "import/ZRImportFolders.h"
 
 #include "foundation/FileReferences.h"
+#include "foundation/UrlExtensions.h"
 #include "import/ZROpenedItems.h"
+#include "library/LibraryPackage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,11 +70,20 @@ bool isLibraryFolder(const QUrl &url)
            || QFileInfo::exists(folder.filePath(QStringLiteral("info.json")));
 }
 
+std::optional<TrackRefusal> trackRefusal(const QUrl &url)
+{
+    if (!isExistingFolder(url))
+        return TrackRefusal::missing;
+    if (isLibraryFolder(url) || zqIsPackage(url) || isLibraryPackage(url))
+        return TrackRefusal::library;
+    if (url.fileName().startsWith(QLatin1Char('.')))
+        return TrackRefusal::hidden;
+    if (isProtectedSystemFolder(url))
+        return TrackRefusal::system;
+    return std::nullopt;
+}
+
 bool isTrackableFolder(const QUrl &url)
 {
-    if (!isExistingFolder(url) || isLibraryFolder(url))
-        return false;
-    if (url.fileName().startsWith(QLatin1Char('.')))
-        return false;
-    return !isProtectedSystemFolder(url);
+    return !trackRefusal(url).has_value();
 }

@@ -16,7 +16,16 @@ bool isLibraryFolder(const QUrl &url);
 bool isProtectedSystemFolder(const QUrl &url);
 // The protected folder that is or holds the URL's folder; none when it lies in no protected folder.
 std::optional<QString> protectedFolderHolding(const QUrl &url);
-// A visible folder that may be observed: not a library, not protected.
+// Why a folder may not be observed.
+enum class TrackRefusal {
+    missing, // not an existing local folder
+    library, // a library, a library's or a share's package
+    hidden,  // its name starts with "."
+    system,  // in a protected folder (protectedFolderHolding names it)
+};
+// The reason the folder may not be observed; none when it may be.
+std::optional<TrackRefusal> trackRefusal(const QUrl &url);
+// A visible folder that may be observed: not a library or package, not protected.
 bool isTrackableFolder(const QUrl &url);
 
 // The protected folders, each without a final "/".

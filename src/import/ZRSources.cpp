@@ -14,7 +14,6 @@
 #include "import/ZRImportSession.h"
 #include "import/ZRSourceFolder.h"
 #include "library/DisplayPath.h"
-#include "library/LibraryPackage.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "model/CoreDataContext.h"
 #include "model/RecordLookup.h"
@@ -171,7 +170,15 @@ bool ZRSources::canDeleteAfterImport(const SourceSchema &record) const
     if (!listed.isReadable())
         return false;
     // Without QDir::Hidden the names that begin with "." are left out, as the file manager leaves them.
-    return listed.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+    return listed.isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+}
+
+bool ZRSources::canDeleteAfterImport(const QString &recordUid) const
+{
+    const std::shared_ptr<ManagedObjectContext> moc = d->moc();
+    const std::optional<SourceSchema> record =
+        moc ? zqGetRecord<SourceSchema>(moc.get(), recordUid) : std::nullopt;
+    return record && canDeleteAfterImport(*record);
 }
 
 bool ZRSources::setDeleteAfterImport(const QString &recordUid, bool on)

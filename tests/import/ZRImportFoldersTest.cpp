@@ -55,6 +55,7 @@ TEST(ZRImportFoldersTest, TrackableFoldersAreVisibleFoldersThatAreNoLibrary)
     writeTestFile(root + QStringLiteral("/old library/Info.plist"));
     writeTestFile(root + QStringLiteral("/library/info.json"));
     writeTestFile(root + QStringLiteral("/shared.dorvane-package/Info.json"));
+    QDir().mkpath(root + QStringLiteral("/Books.dorvane-kestrum"));
     QDir().mkpath(root + QStringLiteral("/.hidden"));
     QDir().mkpath(root + QStringLiteral("/receipts"));
 
@@ -62,6 +63,8 @@ TEST(ZRImportFoldersTest, TrackableFoldersAreVisibleFoldersThatAreNoLibrary)
     EXPECT_FALSE(isTrackableFolder(local(root + QStringLiteral("/.hidden"))));
     EXPECT_FALSE(isTrackableFolder(local(root + QStringLiteral("/old library"))));
     EXPECT_FALSE(isTrackableFolder(local(root + QStringLiteral("/library"))));
+    EXPECT_FALSE(isTrackableFolder(local(root + QStringLiteral("/shared.dorvane-package"))));
+    EXPECT_FALSE(isTrackableFolder(local(root + QStringLiteral("/Books.dorvane-kestrum"))));
     EXPECT_FALSE(isTrackableFolder(local(root + QStringLiteral("/missing"))));
     EXPECT_FALSE(isTrackableFolder(QUrl(QStringLiteral("https://example.com/receipts"))));
     EXPECT_TRUE(isTrackableFolder(local(root + QStringLiteral("/receipts"))));
