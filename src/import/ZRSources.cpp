@@ -23,7 +23,6 @@
 #include "platform/store/Predicate.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QTimer>
@@ -381,14 +380,20 @@ namespace
 // Why the folder cannot be observed, in the user's words; none when it can.
 std::optional<QString> refusalReason(const QUrl &folder)
 {
-    if (!folder.isLocalFile() || !QFileInfo(folder.toLocalFile()).isDir())
+    const std::optional<TrackRefusal> refusal = trackRefusal(folder);
+    if (!refusal)
+        return std::nullopt;
+    switch (*refusal) {
+    case TrackRefusal::missing:
         return zqLocalized(u"source.refused.missing"_s);
-    if (isLibraryFolder(folder) || zqIsPackage(folder) || isLibraryPackage(folder))
+    case TrackRefusal::library:
         return zqLocalized(u"source.refused.library"_s);
-    if (folder.fileName().startsWith(u'.'))
+    case TrackRefusal::hidden:
         return zqLocalized(u"source.refused.hidden"_s);
-    if (const std::optional<QString> system = protectedFolderHolding(folder))
-        return zqLocalizedFormat(u"source.refused.system"_s, {*system});
+    case TrackRefusal::system:
+        return zqLocalizedFormat(u"source.refused.system"_s,
+                                 {protectedFolderHolding(folder).value_or(QString())});
+    }
     return std::nullopt;
 }
 

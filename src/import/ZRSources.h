@@ -63,9 +63,11 @@ public:
     QList<SourceSchema> trackedFolders() const;
     std::optional<QUrl> folderURL(const SourceSchema &record) const;
     // Whether moving each imported file of the folder to the trash may be offered: it is on already, or
-    // the folder holds nothing visible, so that no file the user keeps there is ever moved. Lists the
-    // folder on every call.
+    // the folder holds nothing visible, so that no file the user keeps there is ever moved. Looks for the
+    // folder's first entry on every call.
     bool canDeleteAfterImport(const SourceSchema &record) const;
+    // The same for the record of the uid; false for a record that is gone.
+    bool canDeleteAfterImport(const QString &recordUid) const;
     // Turns the moving to the trash of the folder's imported files on or off and saves; false, changing
     // nothing, for a record that is gone or an offer that may not be made (see canDeleteAfterImport).
     bool setDeleteAfterImport(const QString &recordUid, bool on);

@@ -27,7 +27,6 @@ namespace
 constexpr int recordUidRole = Qt::UserRole + 1;
 constexpr int folderUrlRole = Qt::UserRole + 2;
 constexpr int deletesAfterImportRole = Qt::UserRole + 3;
-constexpr int canDeleteAfterImportRole = Qt::UserRole + 4;
 
 // The picture of a source's kind: none without a kind (an empty picture, so that its two lines keep the
 // row's height), 0 files, 1 mail, any other a folder.
@@ -129,7 +128,6 @@ void ZRTrackedFoldersPane::reload()
             item->setData(recordUidRole, record.uid());
             item->setData(folderUrlRole, folder ? QVariant(*folder) : QVariant());
             item->setData(deletesAfterImportRole, deletes);
-            item->setData(canDeleteAfterImportRole, observed->canDeleteAfterImport(record));
             item->setToolTip(folder ? folder->toLocalFile() : QString());
             item->setSelected(selected.contains(record.uid()));
         }
@@ -145,7 +143,10 @@ void ZRTrackedFoldersPane::updateButtons()
     m_open->setEnabled(selected.size() == 1 && selected.first()->data(folderUrlRole).isValid());
     const QListWidgetItem *one = selected.size() == 1 ? selected.first() : nullptr;
     m_deleteAfterImport->setChecked(one && one->data(deletesAfterImportRole).toBool());
-    m_deleteAfterImport->setEnabled(one && one->data(canDeleteAfterImportRole).toBool());
+    // Whether the folder holds anything is asked of the one folder selected, when the choice shows for it.
+    ZRSources *observed = one ? sources() : nullptr;
+    m_deleteAfterImport->setEnabled(observed
+                                    && observed->canDeleteAfterImport(one->data(recordUidRole).toString()));
 }
 
 void ZRTrackedFoldersPane::setSelectedFolderDeletesAfterImport(bool on)
