@@ -25,11 +25,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-
 // The first line's font, the amount's and the second line's, from the list's font.
-struct RowFonts {
+struct ZRDocumentTableCellView::RowFonts {
     QFont regular;
     QFont bold;
     QFont small;
@@ -42,8 +39,6 @@ struct RowFonts {
         return fonts;
     }
 };
-
-} // namespace
 
 std::optional<DocumentSchema> zrDocumentAt(const QModelIndex &index)
 {
@@ -182,8 +177,8 @@ void ZRDocumentTableCellView::paint(QPainter *painter,
     drawMark(marks.unconfirmedVisible, marks.unconfirmedImage, marks.unconfirmedY);
     drawMark(marks.unpaidVisible, marks.unpaidImage, marks.unpaidY);
 
-    const ZRDocumentRowLayout layout = layoutFor(option, *document, marks);
     const RowFonts fonts = RowFonts::of(option.font);
+    const ZRDocumentRowLayout layout = layoutFor(option, *document, marks, fonts);
     if (marks.dueDaysVisible) {
         painter->setFont(fonts.small);
         painter->setPen(secondary);
@@ -213,12 +208,12 @@ void ZRDocumentTableCellView::paint(QPainter *painter,
 
 ZRDocumentRowLayout ZRDocumentTableCellView::layoutFor(const QStyleOptionViewItem &option,
                                                        const DocumentSchema &document,
-                                                       const ZRDocumentRowMarks &marks) const
+                                                       const ZRDocumentRowMarks &marks,
+                                                       const RowFonts &fonts) const
 {
     const ZRDocumentRowAmount amounts = ZRDocumentRowAmount::of(document);
     cacheContactTitlesOnScreen(document);
     const QDate day = document.date().date();
-    const RowFonts fonts = RowFonts::of(option.font);
     return ZRDocumentRowLayout::of(
         option.rect,
         {zrListDayText(day),
@@ -239,7 +234,7 @@ std::optional<ZRDocumentRowLayout> ZRDocumentTableCellView::layoutAt(const QMode
     option.initFrom(m_view->viewport());
     option.font = m_view->font();
     option.rect = m_view->visualRect(index);
-    return layoutFor(option, *document, marksFor(*document, option.rect.width()));
+    return layoutFor(option, *document, marksFor(*document, option.rect.width()), RowFonts::of(option.font));
 }
 
 QSize ZRDocumentTableCellView::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -89,10 +89,13 @@ public:
                    const QModelIndex &index) override;
 
 private:
+    struct RowFonts;
+
     std::optional<bool> showPayment() const;
     ZRDocumentRowLayout layoutFor(const QStyleOptionViewItem &option,
                                   const DocumentSchema &document,
-                                  const ZRDocumentRowMarks &marks) const;
+                                  const ZRDocumentRowMarks &marks,
+                                  const RowFonts &fonts) const;
     // Before the first row on screen looks its contact up, the contacts of every row on screen are read
     // into the title cache at once.
     void cacheContactTitlesOnScreen(const DocumentSchema &document) const;
