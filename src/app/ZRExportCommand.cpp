@@ -129,21 +129,32 @@ std::optional<QString> argumentError(const QVariantMap &arguments, const ModelDe
     return std::nullopt;
 }
 
-// The same links without the server's token: a file outlives the command and may be read by others, and
-// the token would let them fetch every document of the library while it stays open.
-ZqDocumentJsonLinks withoutToken(const ZqDocumentJsonLinks &links)
+// The payload for a file: its documents' file links without the server's token. A file outlives the
+// command and may be read by others, and the token would let them fetch every document of the library
+// while it stays open.
+ZqJsonValue::Object withoutToken(ZqJsonValue::Object payload)
 {
-    if (!links.server)
-        return links;
-    return {links.library, [link = links.server](const QString &uid, bool original) -> std::optional<QUrl> {
-                std::optional<QUrl> url = link(uid, original);
-                if (!url)
-                    return url;
-                QUrlQuery query(*url);
-                query.removeAllQueryItems(u"token"_s);
-                url->setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
-                return url;
-            }};
+    const auto items = payload.find(u"items"_s);
+    if (items == payload.end() || !items->second.isArray())
+        return payload;
+    for (ZqJsonValue &item : items->second.arrayRef()) {
+        if (!item.isObject())
+            continue;
+        for (const QString &key : {u"asset"_s, u"assetOriginal"_s}) {
+            const auto asset = item.objectRef().find(key);
+            if (asset == item.objectRef().end() || !asset->second.isObject())
+                continue;
+            const auto link = asset->second.objectRef().find(u"url"_s);
+            if (link == asset->second.objectRef().end() || !link->second.isString())
+                continue;
+            QUrl url(link->second.toString());
+            QUrlQuery query(url);
+            query.removeAllQueryItems(u"token"_s);
+            url.setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
+            link->second = ZqJsonValue(url.toString(QUrl::FullyEncoded));
+        }
+    }
+    return payload;
 }
 
 // Replaces the file atomically; it is readable by its owner only from the first byte on, whatever the
@@ -215,12 +226,9 @@ ZRScriptResult exportRecords(const ZRExportJob &job)
                 job.recordsFetched();
             payload =
                 ZRExportCommand::exportPayload(job.request.entityName, records, job.links, stopWhenClosing);
-            if (job.file && job.links.server)
-                filePayload = ZRExportCommand::exportPayload(job.request.entityName,
-                                                             records,
-                                                             withoutToken(job.links),
-                                                             stopWhenClosing);
         });
+        if (job.file && job.links.server)
+            filePayload = withoutToken(payload);
     } catch (const ZqCoreDataError &) {
         zqLogWarning(u"#script Export stopped: the library closed"_s);
         return ZRScriptResult::failure(zqLocalized(u"scripting.libraryClosed"_s));
