@@ -6,6 +6,7 @@
 #include "export/ZqShowInFileManager.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqPercentSteps.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
@@ -100,13 +101,11 @@ bool ZRExportTask::start(const QList<DocumentSchema> &documents, const QString &
                 },
                 Qt::QueuedConnection);
         });
-        qint64 lastPercent = -1;
-        const auto progress = [task, &lastPercent](qsizetype done, qsizetype total) {
+        ZqPercentSteps steps;
+        const auto progress = [task, &steps](qsizetype done, qsizetype total) {
             // At most a hundred updates reach the main thread, however many documents there are.
-            const qint64 percent = total > 0 ? qint64(done) * 100 / qint64(total) : 100;
-            if (percent == lastPercent)
+            if (!steps.isNewStep(done, total))
                 return;
-            lastPercent = percent;
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [task, done, total] {

@@ -11,6 +11,7 @@
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqPercentSteps.h"
 #include "model/CoreDataContext.h"
 #include "model/DocumentSchema.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -242,9 +243,8 @@ void ZRReportDialog::rebuildReport()
                                                   taxRates,
                                                   zrPrinterDefaultPaper());
     QStringList visibleIds;
-    for (const ColumnConfig &column : d->columns->columns())
-        if (!column.hidden)
-            visibleIds.append(column.id);
+    for (const QPPrintColumn &column : section->columns())
+        visibleIds.append(column.identifier);
     const qsizetype unconverted = ZRExportTable::unconvertedAmounts(d->documents, visibleIds);
     d->notice = unconverted > 0 ? zqLocalizedFormat(u"export.summary.unconverted"_s, {qint64(unconverted)})
                                 : QString();
@@ -388,7 +388,9 @@ void ZRReportDialog::writeReport(const QString &path, bool print)
                     const ZRReportOutput::Attachments read = ZRReportOutput::storedAttachments(
                         documents,
                         cancel.get(),
-                        [guard](qsizetype done, qsizetype total) {
+                        [guard, steps = ZqPercentSteps()](qsizetype done, qsizetype total) mutable {
+                            if (!steps.isNewStep(done, total))
+                                return;
                             QMetaObject::invokeMethod(
                                 QCoreApplication::instance(),
                                 [guard, done, total] {
