@@ -19,13 +19,13 @@
 #include "foundation/ui/ZRActionRouter.h"
 #include "foundation/ui/ZRBasicControls.h"
 #include "foundation/ui/ZqOpenURL.h"
+#include "foundation/ui/ZqSavePanel.h"
 #include "foundation/ui/ZqTextBinding.h"
 #include "library/ZRLibraryRecords.h"
 #include "model/ContactSchema.h"
 #include "model/SettingsSchema.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -358,25 +358,20 @@ void ZRInfoBank::paymentWithSEPA(const std::optional<QString> &reason)
     }
     // A sheet answered later: the document, its window and its library may go while it is up, and the
     // panel goes with the view then.
-    auto *panel =
-        new QFileDialog(view(),
-                        zqLocalized(u"SEPA"_s),
-                        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/' + proposed,
-                        u"XML (*.xml)"_s);
-    panel->setObjectName(u"sepaSavePanel"_s);
-    panel->setAcceptMode(QFileDialog::AcceptSave);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    connect(panel, &QFileDialog::fileSelected, this, [this, save](const QString &path) {
-        if (path.isEmpty())
-            return;
-        try {
-            save(path);
-        } catch (const ZRPaymentError &error) {
-            zqLogWarning(u"#banking The SEPA transfer was not saved: "_s + error.caseName());
-            showError(error);
-        }
-    });
-    panel->open();
+    zqOpenSavePanel(view(),
+                    {u"sepaSavePanel"_s,
+                     zqLocalized(u"SEPA"_s),
+                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/' + proposed,
+                     u"XML (*.xml)"_s},
+                    this,
+                    [this, save](const QString &path) {
+                        try {
+                            save(path);
+                        } catch (const ZRPaymentError &error) {
+                            zqLogWarning(u"#banking The SEPA transfer was not saved: "_s + error.caseName());
+                            showError(error);
+                        }
+                    });
 }
 
 void ZRInfoBank::paymentWithQRCode()

@@ -12,6 +12,7 @@
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqPercentSteps.h"
+#include "foundation/ui/ZqSavePanel.h"
 #include "model/CoreDataContext.h"
 #include "model/DocumentSchema.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -30,7 +31,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,16 +308,13 @@ void ZRReportDialog::doPrintReport()
 void ZRReportDialog::doSaveDocument()
 {
     // A sheet answered later: the library window, and this sheet with it, may close while it is up.
-    auto *panel = new QFileDialog(this, zqLocalized(u"report.save"_s), suggestedFileName(), u"PDF (*.pdf)"_s);
-    panel->setObjectName(u"reportSavePanel"_s);
-    panel->setAcceptMode(QFileDialog::AcceptSave);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    connect(panel, &QFileDialog::fileSelected, this, [this](const QString &path) {
-        if (path.isEmpty())
-            return;
-        saveReportTo(path.endsWith(u".pdf"_s, Qt::CaseInsensitive) ? path : path + u".pdf"_s);
-    });
-    panel->open();
+    zqOpenSavePanel(
+        this,
+        {u"reportSavePanel"_s, zqLocalized(u"report.save"_s), suggestedFileName(), u"PDF (*.pdf)"_s},
+        this,
+        [this](const QString &path) {
+            saveReportTo(path.endsWith(u".pdf"_s, Qt::CaseInsensitive) ? path : path + u".pdf"_s);
+        });
 }
 
 void ZRReportDialog::saveReportTo(const QString &path)
