@@ -174,20 +174,3 @@ const ZqTaxDetails &ColumnsConfigExportHelper::DecodedTaxDetails::of(const Docum
         m_byText.clear();
     return *m_byText.insert(text, document.zqTaxDetailsObject());
 }
-
-QVariantMap ColumnsConfigExportHelper::valuesFor(const DocumentSchema &document,
-                                                 bool sign,
-                                                 const QList<Decimal> &taxRates)
-{
-    QVariantMap values;
-    RowFacts facts;
-    const auto insert = [&](const QString &key, const ColumnRef &column) {
-        if (QVariant value = valueOf(document, column, sign, facts); value.isValid())
-            values.insert(key, std::move(value));
-    };
-    for (const auto &[name, column] : namedColumns)
-        insert(QString::fromUtf16(name), {column, QString()});
-    for (const Decimal &taxRate : taxRates)
-        insert(zqTaxColumnId(taxRate), {Column::taxRate, zqTaxRateKey(taxRate.toDouble())});
-    return values;
-}

@@ -71,16 +71,12 @@ public:
     // The column of an id; a rate's id ("tax19") names one of the library's rates.
     static ColumnRef columnOf(const QString &id, const QList<Decimal> &taxRates);
 
-    // The value of one column, as valuesFor() gives it under the column's id; an invalid QVariant where
-    // valuesFor() leaves the id out. sign: expenses negative, income positive. `facts` start empty for
-    // each document.
+    // The value of one column; an invalid QVariant where the document has none for it (a tax rate it
+    // has no line at). sign: expenses negative, income positive. `facts` start empty for each document.
     static QVariant valueOf(const DocumentSchema &document,
                             const ColumnRef &column,
                             bool sign,
                             RowFacts &facts);
-
-    // taxRates: the library's rate list, one key per rate.
-    static QVariantMap valuesFor(const DocumentSchema &document, bool sign, const QList<Decimal> &taxRates);
 
     // The platform's standard description of a date: UTC, "2024-03-01 00:00:00 +0000".
     static QString standardDateDescription(const QDateTime &date);

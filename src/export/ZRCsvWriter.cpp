@@ -85,13 +85,6 @@ QByteArray ZRCsvWriter::line(const QStringList &cells)
     return bytes;
 }
 
-QByteArray ZRCsvWriter::rowLine(const QVariantList &values)
-{
-    QByteArray bytes;
-    appendRow(bytes, values, ZRDecimalTransformer::NumberSymbols::of(QLocale()));
-    return bytes;
-}
-
 void ZRCsvWriter::write(const QList<DocumentSchema> &documents,
                         const ZRExportTable &table,
                         const QString &path,

@@ -19,7 +19,6 @@ class ZRCsvWriter
 public:
     // The bytes of one line, line feed included.
     static QByteArray line(const QStringList &cells);
-    static QByteArray rowLine(const QVariantList &values);
 
     // progress: called after each document with the number done; cancel is checked between documents.
     static void write(const QList<DocumentSchema> &documents,

@@ -150,7 +150,14 @@ TEST_F(ZRCsvWriterTest, RowsOfAFileAreEachDocumentsOwnRow)
 
 TEST_F(ZRCsvWriterTest, BooleansAndOtherValuesAsText)
 {
-    EXPECT_EQ(ZRCsvWriter::rowLine({true, false, QVariant(), 3}), "\"1\";\"0\";\"\";\"3\"\n");
+    const ZRDecimalTransformer::NumberSymbols numbers = ZRDecimalTransformer::NumberSymbols::of(QLocale());
+    for (const auto &[value, text] : {std::pair(QVariant(true), u"1"_s),
+                                      std::pair(QVariant(false), u"0"_s),
+                                      std::pair(QVariant(), QString()),
+                                      std::pair(QVariant(3), u"3"_s)}) {
+        EXPECT_EQ(zqExportCellText(value), text) << value.typeName();
+        EXPECT_EQ(zqExportCellText(value, numbers), text) << value.typeName();
+    }
 }
 
 } // namespace
