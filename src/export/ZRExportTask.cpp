@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 
 #include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -32,10 +33,16 @@ ZRExportTask::ZRExportTask(ZRExport &exporter, QObject *parent)
 
 ZRExportTask::~ZRExportTask()
 {
-    // The run stops at its next document; the child context's destruction waits for that, never longer
-    // than one document's write.
-    if (m_state)
-        m_state->cancel = true;
+    if (!m_state)
+        return;
+    // The run stops at its next document. Until then its reads of the library's unsaved changes hop to
+    // this thread: waiting on the child's queue serves them (the child context's own end would only
+    // join its thread, and wait for ever), so the wait is bounded by one document's read and write.
+    m_state->cancel = true;
+    while (m_state->running) {
+        m_child->performAndWait([] {});
+        std::this_thread::yield();
+    }
 }
 
 bool ZRExportTask::isRunning() const

@@ -106,6 +106,23 @@ TEST_F(ZRExportTaskTest, AnyErrorOfTheWorkerEndsTheRunOnceWithAFailure)
     EXPECT_TRUE(finishedReport(finished).succeeded());
 }
 
+// The task goes while its run reads documents whose changes are not saved yet. Those reads need this
+// thread, where the library's context keeps the changes: the task's end serves them while it waits for
+// the run, which stops at its next document, and nothing is written.
+TEST_F(ZRExportTaskTest, ATaskThatGoesWhileItsRunReadsUnsavedChangesEnds)
+{
+    local().setLExportCSV(true);
+    QList<DocumentSchema> documents;
+    for (int i = 0; i < 20; ++i)
+        documents.append(receipt("10", nullptr));
+    {
+        ZRExportTask task(exporter, nullptr);
+        ASSERT_TRUE(task.start(documents, path(u"Export.csv"_s), false));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(path(u"Export.csv"_s)));
+}
+
 // A document the worker cannot read (deleted behind the export) is left out, and the summary says so.
 TEST_F(ZRExportTaskTest, ADocumentTheWorkerCannotReadIsNamedInTheSummary)
 {
