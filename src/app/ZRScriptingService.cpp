@@ -9,6 +9,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 
 using namespace Qt::StringLiterals;
 
@@ -72,15 +74,27 @@ QString ZRScriptingService::sender() const
 {
     if (!calledFromDBus())
         return u"unknown"_s;
-    QDBusConnectionInterface *bus = connection().interface();
     const QString name = message().service();
-    if (!bus)
-        return name;
-    const QDBusReply<uint> pid = bus->servicePid(name);
-    const QDBusReply<uint> uid = bus->serviceUid(name);
-    return u"%1 (pid %2 uid %3)"_s.arg(name,
-                                       pid.isValid() ? QString::number(pid.value()) : u"?"_s,
-                                       uid.isValid() ? QString::number(uid.value()) : u"?"_s);
+    // The bus names the caller's process and user later, on a line of their own: asking it here would
+    // hold this thread, and the windows, until the bus answers.
+    if (QDBusConnectionInterface *bus = connection().interface()) {
+        auto *watcher = new QDBusPendingCallWatcher(bus->asyncCall(u"GetConnectionCredentials"_s, name));
+        QObject::connect(watcher,
+                         &QDBusPendingCallWatcher::finished,
+                         watcher,
+                         [name](QDBusPendingCallWatcher *call) {
+                             call->deleteLater();
+                             const QDBusPendingReply<QVariantMap> reply = *call;
+                             const QVariantMap credentials = reply.isValid() ? reply.value() : QVariantMap();
+                             const auto number = [&credentials](const QString &key) {
+                                 const QVariant value = credentials.value(key);
+                                 return value.isValid() ? QString::number(value.toUInt()) : u"?"_s;
+                             };
+                             zqLogInfo(u"#script The caller %1 is pid %2 uid %3"_s
+                                           .arg(name, number(u"ProcessID"_s), number(u"UnixUserID"_s)));
+                         });
+    }
+    return name;
 }
 
 QString ZRScriptingService::answer(const ZRScriptResult &result)

@@ -19,7 +19,7 @@ struct ZRScriptResult;
 // succeeds answers its text; one that fails answers the D-Bus error de.quellard.dorvane.Scripting.Failed
 // with the reason. The export answers later, once its worker has ended (a delayed reply), so the bus and
 // the windows are served meanwhile. Log lines name the command, the arguments' types and sizes, and the
-// caller's process and user id as the bus reports them, never a value. Main thread.
+// caller's process and user id as the bus reports them (asked without waiting), never a value. Main thread.
 class ZRScriptingService : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -43,6 +43,8 @@ public Q_SLOTS:
     Q_SCRIPTABLE QString Import(const QVariantMap &arguments);
 
 private:
+    // The caller's bus name; its process and user id follow on a log line of their own once the bus has
+    // named them.
     QString sender() const;
     QString answer(const ZRScriptResult &result);
 

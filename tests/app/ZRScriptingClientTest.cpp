@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <set>
@@ -48,6 +49,7 @@ struct ClientRun {
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
+    qint64 pid = 0;
 };
 
 QDateTime at(const char *isoLocal)
@@ -155,12 +157,13 @@ protected:
         QProcess process;
         process.start(QStringLiteral(DK_CLI_EXECUTABLE), arguments);
         EXPECT_TRUE(process.waitForStarted(60000));
+        const qint64 pid = process.processId();
         if (!input.isEmpty())
             process.write(input);
         process.closeWriteChannel();
         // The event loop runs meanwhile: it is the instance that answers the client.
         EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000));
-        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError(), pid};
     }
 
     // The command's answer, run as the bus runs it: on its worker, answered on this thread.
@@ -515,6 +518,32 @@ TEST_F(ZRScriptingClientTest, LogsNoArgumentValue)
         << all.toStdString();
     EXPECT_TRUE(all.contains(u"pid "_s));
     EXPECT_TRUE(all.contains(u"uid "_s));
+}
+
+// The command does not wait for the bus to name its caller: its own line names the caller's bus name, and
+// a line of its own follows once the bus has answered, with the client's process and user id.
+TEST_F(ZRScriptingClientTest, TheCallersProcessAndUserFollowTheCommandsLine)
+{
+    openFixtureLibrary();
+    ZqLogRecorder log;
+    const ClientRun run = client({u"export"_s, u"--mark"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto indexOf = [&log](const QString &text) {
+        const QStringList messages = log.messages();
+        for (qsizetype index = 0; index < messages.size(); ++index) {
+            if (messages[index].contains(text))
+                return index;
+        }
+        return qsizetype(-1);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indexOf(u"#script The caller "_s) >= 0; }, 20000))
+        << log.messages().join(u'\n').toStdString();
+    const qsizetype command = indexOf(u"#script Export Command called from :"_s);
+    ASSERT_GE(command, 0) << log.messages().join(u'\n').toStdString();
+    EXPECT_LT(command, indexOf(u"#script The caller "_s));
+    EXPECT_FALSE(log.messages().at(command).contains(u"pid"_s)) << log.messages().at(command).toStdString();
+    EXPECT_GE(indexOf(u" is pid %1 uid %2"_s.arg(run.pid).arg(::getuid())), 0)
+        << log.messages().join(u'\n').toStdString();
 }
 
 TEST_F(ZRScriptingClientTest, ImportsReachTheImportModuleAsScriptedImports)
