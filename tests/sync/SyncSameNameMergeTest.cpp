@@ -80,6 +80,17 @@ std::map<QString, QDateTime> creationTimes(LibraryMachine &machine)
     return times;
 }
 
+// A machine with a new library of its own below the folder.
+std::unique_ptr<LibraryMachine> openNewLibrary(const QTemporaryDir &root)
+{
+    const QString folder = root.filePath(QStringLiteral("a/Books.dorvane-kestrum"));
+    EXPECT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("a"))));
+    zqWriteNewLibrary(QUrl::fromLocalFile(folder), ZqNewLibraryChoices{QStringLiteral("EUR"), {}, {}});
+    auto machine = std::make_unique<LibraryMachine>(folder);
+    machine->open();
+    return machine;
+}
+
 class SyncSameNameMergeTest : public ::testing::TestWithParam<int>
 {
 };
@@ -218,12 +229,8 @@ TEST(SyncSameNameLateTest, ADocumentFiledUnderAJoinedRecordMovesToTheOlderOne)
 TEST(SyncSameNameJoinTest, TheOldestTakesWhatTheOthersHeldExceptWhatMustStay)
 {
     QTemporaryDir root;
-    const QString folder = root.filePath(QStringLiteral("a/Books.dorvane-kestrum"));
-    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("a"))));
-    zqWriteNewLibrary(QUrl::fromLocalFile(folder), ZqNewLibraryChoices{QStringLiteral("EUR"), {}, {}});
-    LibraryMachine machine(folder);
-    machine.open();
-    ManagedObjectContext &main = machine.main();
+    const std::unique_ptr<LibraryMachine> machine = openNewLibrary(root);
+    ManagedObjectContext &main = machine->main();
     const QDateTime noon = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
     // Made minutes apart: given after the save, whose capture dates them by its transaction.
     std::vector<std::pair<ManagedObject *, int>> made;
@@ -256,12 +263,12 @@ TEST(SyncSameNameJoinTest, TheOldestTakesWhatTheOthersHeldExceptWhatMustStay)
     ManagedObject *locked = document(QStringLiteral("category"), lockedCategory);
     locked->setValue(QStringLiteral("confirmed"), true);
     ManagedObject *late = document(QStringLiteral("category"), joinedEarlier);
-    machine.save();
+    machine->save();
     for (const auto &[object, minutes] : made)
         object->setPrimitiveValue(QStringLiteral("dateCreated"), noon.addSecs(60 * minutes));
     SettingsSchema::zqSingleton(main).setSRevisionSafetyMode(1);
     joinedEarlier->setValue(QStringLiteral("deleted_"), true);
-    machine.save();
+    machine->save();
 
     ZqLogRecorder log;
     const SameNameMergeCounts counts = zqMergeSameNameRecords(main);
@@ -308,12 +315,8 @@ TEST(SyncSameNameJoinTest, APassJoinsOnlyWhatTheKindsItChangedCanHaveMadeJoinabl
                 ? QStringList(test.changedKinds->begin(), test.changedKinds->end()).join(u',').toStdString()
                 : std::string("every kind"));
         QTemporaryDir root;
-        const QString folder = root.filePath(QStringLiteral("a/Books.dorvane-kestrum"));
-        ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("a"))));
-        zqWriteNewLibrary(QUrl::fromLocalFile(folder), ZqNewLibraryChoices{QStringLiteral("EUR"), {}, {}});
-        LibraryMachine machine(folder);
-        machine.open();
-        ManagedObjectContext &main = machine.main();
+        const std::unique_ptr<LibraryMachine> machine = openNewLibrary(root);
+        ManagedObjectContext &main = machine->main();
         const QDateTime noon = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
         std::vector<ManagedObject *> categories;
         std::vector<ManagedObject *> documents;
@@ -325,11 +328,11 @@ TEST(SyncSameNameJoinTest, APassJoinsOnlyWhatTheKindsItChangedCanHaveMadeJoinabl
             document->setValue(QStringLiteral("category"), category->value(QStringLiteral("uid")));
             documents.push_back(document);
         }
-        machine.save();
+        machine->save();
         for (int number = 0; number < 3; ++number)
             categories[number]->setPrimitiveValue(QStringLiteral("dateCreated"), noon.addSecs(60 * number));
         categories[2]->setValue(QStringLiteral("deleted_"), true); // joined earlier; documents[2] came late
-        machine.save();
+        machine->save();
 
         const SameNameMergeCounts counts = zqMergeSameNameRecords(main, test.changedKinds);
         EXPECT_EQ(counts.joined, test.joined);
