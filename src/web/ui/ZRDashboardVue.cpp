@@ -12,6 +12,7 @@
 #include "foundation/ZqNotificationObserver.h"
 #include "foundation/ZqOperationQueue.h"
 #include "foundation/ui/ZRActionRouter.h"
+#include "foundation/ui/ZqSavePanel.h"
 #include "library/ZRLibraryRecords.h"
 #include "list/ZRDocumentArrayController.h"
 #include "list/ui/ZRDocumentListPanes.h"
@@ -32,7 +33,6 @@
 #include "window/ZRState.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPageLayout>
 #include <QPageSize>
@@ -359,15 +359,10 @@ void ZRDashboardVue::askWhereToSave(const QByteArray &pdf)
     // A sheet of the view's window, answered later: the window, and the library behind it, may close
     // while it is up, and then the dialog goes with the window and nothing is written.
     QWidget *window = isViewLoaded() ? view()->window() : nullptr;
-    auto *dialog = new QFileDialog(window, title, name, zqLocalized(u"dashboard.pdfFilter"_s));
-    dialog->setObjectName(u"dashboardSavePdf"_s);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, [this, pdf](const QString &path) {
-        if (!path.isEmpty())
-            writePdf(path, pdf);
-    });
-    dialog->open();
+    zqOpenSavePanel(window,
+                    {u"dashboardSavePdf"_s, title, name, zqLocalized(u"dashboard.pdfFilter"_s)},
+                    this,
+                    [this, pdf](const QString &path) { writePdf(path, pdf); });
 }
 
 void ZRDashboardVue::writePdf(const QString &path, const QByteArray &pdf)
