@@ -13,6 +13,17 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
+// An import queue that stays busy until the history request it makes once the closing empties it has
+// been answered: the closing's wait for the queue serves the request while the library is closing, with
+// its sync manager and main context still there.
+class RequestWhileClosingImport : public RecordingImport
+{
+public:
+    int operationCount() const override { return task && task->calls().empty() ? 1 : 0; }
+
+    std::shared_ptr<FakeRESTTask> task;
+};
+
 class PluginHistoryTest : public PluginFixture
 {
 protected:
@@ -66,45 +77,99 @@ TEST_F(PluginHistoryTest, ALibraryWithoutSyncManagerAnswersTheUidAlone)
               headers.end());
 }
 
+// A saved receipt of the library, written to its transactions; its uid.
+QString saveReceipt(ZRDorvaneLibrary &library)
+{
+    DocumentSchema document(library.moc()->insertObject(QString::fromLatin1(DocumentSchema::entityName)));
+    document.setTitle(u"Hardware receipt"_s);
+    EXPECT_TRUE(library.moc()->save());
+    library.moc()->processPendingChanges();
+    zqSyncManagerOf(library)->waitUntilWritten();
+    return document.uid();
+}
+
+// The history page of a library's view: its plug-in and the page's requests to it.
+struct HistoryPage {
+    explicit HistoryPage(const std::shared_ptr<ZRDorvaneLibrary> &library)
+    {
+        context.library = library;
+        plugins.setupPlugin(std::make_shared<PluginHistory>(&context));
+        rest.handler() = context.routes;
+    }
+
+    ~HistoryPage()
+    {
+        plugins.detachAll();
+        rest.stopAll();
+    }
+
+    std::shared_ptr<FakeRESTTask> request(const QString &uid)
+    {
+        QUrl url(u"app-rest://localhost/history"_s);
+        url.setQuery(QUrlQuery{{u"id"_s, uid}});
+        auto task = std::make_shared<FakeRESTTask>(url, u"GET"_s);
+        rest.start(task);
+        return task;
+    }
+
+    // The answer's JSON once the request has finished; null when it did not.
+    static ZqJsonValue answer(const std::shared_ptr<FakeRESTTask> &task)
+    {
+        if (!QTest::qWaitFor([&] { return !task->calls().empty() && task->calls().back() == "finish"; },
+                             20000))
+            return ZqJsonValue();
+        EXPECT_EQ(task->status(), 200);
+        return ZqJsonParser::parse(task->data()).value_or(ZqJsonValue());
+    }
+
+    FakeVueWebContext context;
+    ZqPluginManager plugins;
+    AppRESTHandler rest;
+};
+
 // A library as the application opens it, with its sync manager: a saved change is in its history.
 TEST(PluginHistoryLibraryTest, AnswersTheSavedChangesOfTheDocument)
 {
     LibraryFixture folder;
     const std::shared_ptr<ZRDorvaneLibrary> library = zqOpenSyncedTestLibrary(folder);
     ASSERT_TRUE(library);
-    ZqSyncManager *sync = zqSyncManagerOf(*library);
-    ASSERT_TRUE(sync);
-
-    DocumentSchema document(library->moc()->insertObject(QString::fromLatin1(DocumentSchema::entityName)));
-    document.setTitle(u"Hardware receipt"_s);
-    ASSERT_TRUE(library->moc()->save());
-    const QString uid = document.uid();
-    library->moc()->processPendingChanges();
-    sync->waitUntilWritten();
-
-    FakeVueWebContext context;
-    context.library = library;
-    ZqPluginManager plugins;
-    plugins.setupPlugin(std::make_shared<PluginHistory>(&context));
-    AppRESTHandler rest;
-    rest.handler() = context.routes;
-    QUrl url(u"app-rest://localhost/history"_s);
-    url.setQuery(QUrlQuery{{u"id"_s, uid}});
-    auto task = std::make_shared<FakeRESTTask>(url, u"GET"_s);
-    rest.start(task);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !task->calls().empty() && task->calls().back() == "finish"; }, 20000));
-
-    const ZqJsonValue json = ZqJsonParser::parse(task->data()).value_or(ZqJsonValue());
-    EXPECT_EQ(json.value(u"_id"_s).toString(), uid);
-    EXPECT_EQ(json.value(u"current"_s).value(u"title"_s).toString(), u"Hardware receipt"_s);
-    ASSERT_EQ(json.value(u"transactions"_s).array().size(), 1u);
-    const ZqJsonValue transaction = json.value(u"transactions"_s).array().front();
-    EXPECT_EQ(transaction.value(u"cid"_s).toString(), sync->localClientId());
-    EXPECT_EQ(transaction.value(u"change"_s).value(u"title"_s).toString(), u"Hardware receipt"_s);
-    plugins.detachAll();
-    rest.stopAll();
+    const QString uid = saveReceipt(*library);
+    {
+        HistoryPage page(library);
+        const ZqJsonValue json = HistoryPage::answer(page.request(uid));
+        EXPECT_EQ(json.value(u"_id"_s).toString(), uid);
+        EXPECT_EQ(json.value(u"current"_s).value(u"title"_s).toString(), u"Hardware receipt"_s);
+        ASSERT_EQ(json.value(u"transactions"_s).array().size(), 1u);
+        const ZqJsonValue transaction = json.value(u"transactions"_s).array().front();
+        EXPECT_EQ(transaction.value(u"cid"_s).toString(), zqSyncManagerOf(*library)->localClientId());
+        EXPECT_EQ(transaction.value(u"change"_s).value(u"title"_s).toString(), u"Hardware receipt"_s);
+    }
     library->close();
+}
+
+// The page asks for a document's history while its library closes: the answer names the document alone,
+// as for a library without history, and reads nothing of the closing library's records.
+TEST(PluginHistoryLibraryTest, ARequestWhileTheLibraryClosesAnswersWithoutItsRecords)
+{
+    LibraryFixture folder;
+    const auto queue = std::make_shared<RequestWhileClosingImport>();
+    const std::shared_ptr<ZRDorvaneLibrary> library = zqOpenSyncedTestLibrary(folder, queue);
+    ASSERT_TRUE(library);
+    const QString uid = saveReceipt(*library);
+    HistoryPage page(library);
+    std::optional<LibraryState> stateAsked;
+    queue->onCancel = [&] {
+        stateAsked = library->libraryState();
+        queue->task = page.request(uid);
+    };
+
+    library->close();
+    EXPECT_EQ(stateAsked, LibraryState::closing);
+    ASSERT_TRUE(queue->task);
+    const ZqJsonValue json = HistoryPage::answer(queue->task);
+    EXPECT_EQ(json.value(u"_id"_s).toString(), uid);
+    EXPECT_FALSE(json.object().contains(u"current"_s)) << queue->task->data().toStdString();
+    EXPECT_TRUE(json.value(u"transactions"_s).array().empty());
 }
 
 } // namespace

@@ -7,10 +7,14 @@
 #include <memory>
 
 // The fixture's library opened with the sync manager the application gives every library, so that saves
-// become transactions and the status lists them; null when it did not get ready.
-inline std::shared_ptr<ZRDorvaneLibrary> zqOpenSyncedTestLibrary(LibraryFixture &folder)
+// become transactions and the status lists them, and with the import module given (the fixture's
+// recording one without); null when it did not get ready.
+inline std::shared_ptr<ZRDorvaneLibrary> zqOpenSyncedTestLibrary(LibraryFixture &folder,
+                                                                 std::shared_ptr<ZqLibraryImport> import = {})
 {
     ZRLibraryServices services = folder.services();
+    if (import)
+        services.makeImport = [import](ZRDorvaneLibrary &) { return import; };
     services.makeSyncEngine = [](ZRDorvaneLibrary &opened, bool forceRebuild) {
         return std::make_shared<ZqSyncManager>(opened.fileURL(),
                                                opened.storage(),

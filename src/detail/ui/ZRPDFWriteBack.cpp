@@ -21,6 +21,12 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
+std::function<void()> &heldHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 void logFailure(const QString &reason)
 {
     zqLogUserWarn(u"Failed to update PDF in database: "_s + reason);
@@ -76,6 +82,11 @@ void zrTellWriteBackFailed(const QString &titleKey, const QString &messageKey)
     zqRunAlert(alert);
 }
 
+void zrSetWriteBackHeldHook(std::function<void()> hook)
+{
+    heldHook() = std::move(hook);
+}
+
 bool zrQueueAssetWriteBack(const std::shared_ptr<ZRLibraryRecords> &library,
                            const QString &uid,
                            const QByteArray &bytes,
@@ -92,6 +103,8 @@ bool zrQueueAssetWriteBack(const std::shared_ptr<ZRLibraryRecords> &library,
     return imports->addLibraryOperation([weak, uid, bytes, name, receiver, done] {
         ZRWriteBackResult result = ZRWriteBackResult::skipped;
         std::shared_ptr<ZRLibraryWorkers> strong = weak.lock();
+        if (strong && heldHook())
+            heldHook()();
         if (strong)
             result = writeBack(*strong, uid, bytes, name);
         // The library was held only for the write: closed and let go meanwhile, its last reference is

@@ -28,3 +28,8 @@ bool zrQueueAssetWriteBack(const std::shared_ptr<ZRLibraryRecords> &library,
                            const QString &name,
                            QObject *context,
                            std::function<void(ZRWriteBackResult)> done);
+
+// For tests only: a hook called on the queue's thread once a queued write-back holds its library and
+// before it writes, so that a test can close and let go of the library at that moment. The application
+// sets none; set it before queueing and clear it after the queue has run.
+void zrSetWriteBackHeldHook(std::function<void()> hook);

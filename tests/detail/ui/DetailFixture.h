@@ -82,7 +82,8 @@ protected:
     {
         detail.reset();
         open.reset();
-        library->close();
+        if (library) // a test that closed and let go of it has none
+            library->close();
     }
 
     ZRPDFDetailViewController *makeDetail()

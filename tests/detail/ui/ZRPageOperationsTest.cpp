@@ -3,6 +3,7 @@
 
 #include "DetailFixture.h"
 #include "content/SmartPDFDocument.h"
+#include "detail/ui/ZRPDFWriteBack.h"
 #include "detail/ui/ZqContextMenuItem.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
@@ -14,8 +15,11 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QMenu>
+#include <QThread>
 
 #include <sqlite3.h>
+
+#include <future>
 
 using namespace Qt::StringLiterals;
 
@@ -256,6 +260,55 @@ TEST_F(ZRPageOperationsTest, AClosingLibraryStoresNothing)
     EXPECT_TRUE(log.messages().filter(u"Failed to update PDF"_s).isEmpty());
     EXPECT_TRUE(alerts.isEmpty());
     library->setLibraryState(LibraryState::ready);
+}
+
+// The window goes while a page change is being stored: the view that asked is deleted, the library closes
+// and the window lets go of it, all while the queued write-back holds the library on the queue's thread.
+// The write-back then stores nothing and tells no one, and the library ends on the main thread, not on
+// the queue's thread with the write-back's last reference.
+TEST_F(ZRPageOperationsTest, TheLibraryClosesWhileAQueuedWriteBackHoldsItAndItsViewIsDeleted)
+{
+    ZRPDFView *shown = view();
+    const QString before = document().zqAsset().value_or(QString());
+    sendFromMenu(shown, 0, u"doPDFPageRotateRight:"_s);
+    ASSERT_EQ(imports->queued.size(), 1u);
+    std::optional<bool> endedOnMainThread;
+    QObject::connect(library.get(), &QObject::destroyed, [&endedOnMainThread] {
+        endedOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    });
+    std::promise<void> held;
+    std::future<void> holding = held.get_future();
+    std::promise<void> goOn;
+    zrSetWriteBackHeldHook([&held, goingOn = goOn.get_future().share()] {
+        held.set_value();
+        goingOn.wait();
+    });
+    // The window's closing, served by the main thread while the queue's thread runs the write-back.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            holding.wait();
+            detail.reset();
+            open.reset();
+            moc = nullptr;
+            library->close();
+            library.reset();
+            goOn.set_value();
+        },
+        Qt::QueuedConnection);
+    ZqLogRecorder log;
+    const bool ran = imports->runQueued();
+    zrSetWriteBackHeldHook({});
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(waitFor([&] { return endedOnMainThread.has_value(); }));
+    EXPECT_TRUE(*endedOnMainThread);
+    EXPECT_TRUE(log.messages().filter(u"Failed to update PDF"_s).isEmpty());
+    EXPECT_TRUE(alerts.isEmpty());
+
+    const std::shared_ptr<ZRDorvaneLibrary> reopened = folder.openReady();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(zqGetRecord<DocumentSchema>(reopened->moc().get(), uid)->zqAsset().value_or(QString()), before);
+    reopened->close();
 }
 
 TEST_F(ZRPageOperationsTest, ALockedDocumentRefusesEveryOperation)
