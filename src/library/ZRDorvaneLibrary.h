@@ -86,7 +86,7 @@ public:
     std::shared_ptr<ManagedObjectContext> moc() const override;
     // The context only while the library is ready; null while it starts or closes.
     ManagedObjectContext *safeMOC() const override;
-    ZqCoreDataManager *core() const;
+    ZqCoreDataManager *core() const override;
     std::shared_ptr<ZqLibrarySyncEngine> syncEngine() const override;
     ZqLibraryImport *importModule() const override;
     ZqSyncPresenter *presenter() const override;

@@ -18,6 +18,7 @@ class ZRLibraryCommands;
 class ZRLibraryDocumentEvents;
 class ZRLibraryWorkers;
 class ZRState;
+class ZqCoreDataManager;
 class ZqLibraryImport;
 class ZqLibrarySyncEngine;
 class ZqOpenLibrary;
@@ -57,6 +58,10 @@ public:
     virtual std::shared_ptr<ManagedObjectContext> moc() const = 0;
     // The context only while the library is ready; null while it starts or closes.
     virtual ManagedObjectContext *safeMOC() const = 0;
+    // The guarded access to the main context for edits that must not start once the library is closing:
+    // taken on the main thread, its bodies may then run on any thread (in a private child there). Null
+    // before the database is set up; never replaced, and kept as long as the library.
+    virtual ZqCoreDataManager *core() const = 0;
     // The shared and the per-machine settings record of the main-queue context; none without context.
     virtual std::optional<SettingsSchema> settingsShare() = 0;
     virtual std::optional<LocalSchema> settingsLocal() = 0;

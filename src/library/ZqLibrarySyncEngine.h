@@ -7,8 +7,19 @@
 #include <QUrl>
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <vector>
 
 class ManagedObjectContext;
+
+// What the history of one record needs of the per-machine sync status, taken in one holding of its lock:
+// the indexes of the transactions of each client that changed the record, and the device of each of
+// those clients. Plain value.
+struct DocumentHistoryStatus {
+    std::map<QString, std::vector<qint64>> transactions;
+    std::map<QString, QString> clientToDeviceId;
+};
 
 // What the library document calls of its sync manager, which lies above the library layer and implements
 // this. Made by the opening (ZRLibraryServices::makeSyncEngine) once the info file was read; dropped by
@@ -42,4 +53,12 @@ public:
     // after the running one has ended, from the event loop. Until then the engine keeps done and what
     // it holds (the engine itself, the main context and its stack included).
     virtual void whenSyncPassesEnded(std::function<void()> done) { done(); }
+
+    // The slice of the per-machine status for the history of the record; none from an engine that keeps
+    // no status. Any thread.
+    virtual std::optional<DocumentHistoryStatus> historyStatus(const QString &uid) const
+    {
+        static_cast<void>(uid);
+        return std::nullopt;
+    }
 };

@@ -15,8 +15,8 @@
 #include "model/SettingsSchema.h"
 #include "model/TagSchema.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "sync/SyncStatus.h"
 #include "sync/SyncTransactionCache.h"
-#include "sync/ZqSyncManager.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -165,7 +165,7 @@ DocumentHistoryLines readChangesWith(SyncTransactionCache &cache,
 
 } // namespace
 
-DocumentHistoryStatus DocumentHistoryStatus::of(const SyncStatus &status, const QString &uid)
+DocumentHistoryStatus zqDocumentHistoryStatus(const SyncStatus &status, const QString &uid)
 {
     DocumentHistoryStatus slice;
     if (status.entryTransactionHistory) {
@@ -195,13 +195,9 @@ const SyncTransactionCache &ZqDocumentHistory::cache() const
     return *m_cache;
 }
 
-ZqDocumentHistory::StatusReader ZqDocumentHistory::statusReaderOf(const ZqSyncManager &sync)
+ZqDocumentHistory::StatusReader ZqDocumentHistory::statusReaderOf(const ZqLibrarySyncEngine &sync)
 {
-    return [&sync](const QString &uid) {
-        DocumentHistoryStatus slice;
-        sync.readStatus([&](const SyncStatus &status) { slice = DocumentHistoryStatus::of(status, uid); });
-        return slice;
-    };
+    return [&sync](const QString &uid) { return sync.historyStatus(uid).value_or(DocumentHistoryStatus()); };
 }
 
 DocumentHistoryLines ZqDocumentHistory::readChanges(const QString &uid,
@@ -286,7 +282,7 @@ void ZqDocumentHistory::loadRawHistory(const QString &uid,
                                        const std::shared_ptr<ZRLibraryRecords> &library,
                                        Done done) const
 {
-    const auto sync = library ? std::dynamic_pointer_cast<ZqSyncManager>(library->syncEngine()) : nullptr;
+    const std::shared_ptr<ZqLibrarySyncEngine> sync = library ? library->syncEngine() : nullptr;
     const std::shared_ptr<ZqStorage> storage = library ? library->storage() : nullptr;
     const auto finish = [](std::shared_ptr<ZRLibraryRecords> library, DocumentHistoryLines lines, Done done) {
         QMetaObject::invokeMethod(
@@ -298,19 +294,20 @@ void ZqDocumentHistory::loadRawHistory(const QString &uid,
             },
             Qt::QueuedConnection);
     };
-    if (!sync || !storage || !library->safeMOC()) {
+    std::optional<DocumentHistoryStatus> status =
+        sync && storage && library->safeMOC() ? sync->historyStatus(uid) : std::nullopt;
+    if (!status) {
         DocumentHistoryLines unavailable;
         unavailable.uid = uid;
         finish(library, std::move(unavailable), std::move(done));
         return;
     }
-    DocumentHistoryStatus status = statusReaderOf(*sync)(uid);
     // The manager stays on the main thread; the library goes back there with the lines, so the worker
     // never lets go of the last reference to it.
     (void)QtConcurrent::run(zqWorkerPool(),
                             [cache = m_cache,
                              uid,
-                             status = std::move(status),
+                             status = std::move(*status),
                              storage,
                              library,
                              done = std::move(done),

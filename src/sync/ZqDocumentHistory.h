@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/ZqJsonValue.h"
+#include "library/ZqLibrarySyncEngine.h"
 #include "sync/SyncHistoryInfo.h"
 #include "sync/SyncStatus.h"
 
@@ -17,17 +18,9 @@ class ManagedObjectContext;
 class SyncTransactionCache;
 class ZRLibraryRecords;
 class ZqStorage;
-class ZqSyncManager;
 
-// What the history of one record needs of the per-machine sync status, taken in one holding of its lock:
-// the transactions of each client that changed the record, and the device of each client.
-struct DocumentHistoryStatus {
-    SyncStatus::ClientIndexes transactions;
-    std::map<QString, QString> clientToDeviceId;
-
-    // The slice of `status` for the record.
-    static DocumentHistoryStatus of(const SyncStatus &status, const QString &uid);
-};
+// The slice of `status` for the history of the record.
+DocumentHistoryStatus zqDocumentHistoryStatus(const SyncStatus &status, const QString &uid);
 
 // The record's change lines as the transaction files give them, before the records they name are looked
 // up. Plain value.
@@ -73,8 +66,9 @@ public:
     ZqDocumentHistory(const ZqDocumentHistory &) = delete;
     ZqDocumentHistory &operator=(const ZqDocumentHistory &) = delete;
 
-    // The status slice of the manager, copied under its lock; any thread.
-    static StatusReader statusReaderOf(const ZqSyncManager &sync);
+    // The status slice of the engine, copied under its lock (empty from one that keeps no status); any
+    // thread.
+    static StatusReader statusReaderOf(const ZqLibrarySyncEngine &sync);
 
     // The change lines of the record in the files the status lists; any thread. Reads the status once.
     DocumentHistoryLines readChanges(const QString &uid,

@@ -9,6 +9,7 @@
 #include "library/ZqStorage.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "sync/SyncStatusFile.h"
+#include "sync/ZqDocumentHistory.h"
 #include "sync/ZqSyncManagerPrivate.h"
 
 #include <QDateTime>
@@ -183,6 +184,13 @@ void ZqSyncManager::readStatus(const std::function<void(const SyncStatus &)> &re
 {
     std::lock_guard guard(d->statusLock);
     read(d->status);
+}
+
+std::optional<DocumentHistoryStatus> ZqSyncManager::historyStatus(const QString &uid) const
+{
+    DocumentHistoryStatus slice;
+    readStatus([&](const SyncStatus &status) { slice = zqDocumentHistoryStatus(status, uid); });
+    return slice;
 }
 
 void ZqSyncManager::modifyStatus(const std::function<void(SyncStatus &)> &change)

@@ -210,6 +210,7 @@ public:
     // A pass is queued or running.
     bool isSyncPassQueued() const override;
     void whenSyncPassesEnded(std::function<void()> done) override;
+    std::optional<DocumentHistoryStatus> historyStatus(const QString &uid) const override;
     // For tests: runs in every pass of the triggers between its read and its save, on the pass's thread.
     void setPassReadFinishedHook(std::function<void()> hook);
 

@@ -20,10 +20,6 @@ set(LAYERS
 set(ROLE_ONLY detail web list export print)
 # Arrows that still run up, each with the reason it is allowed for now (none are left).
 set(ALLOWED_UPWARD "")
-# Casts to a concrete class outside src/app and src/library, each with its reason.
-# window/ui/ZRTreeLibraryAccess.cpp: the tree's edits need the whole document, reached through the window.
-# sync/ZqDocumentHistory.cpp: the history reads the sync manager's own status, in the sync layer itself.
-set(ALLOWED_CASTS "window/ui/ZRTreeLibraryAccess.cpp" "sync/ZqDocumentHistory.cpp")
 
 set(rank 0)
 foreach(layer IN LISTS LAYERS)
@@ -62,7 +58,7 @@ foreach(file IN LISTS files)
             string(APPEND faults "src/${file} includes ${header}: it takes a role of the library instead\n")
         endif()
     endforeach()
-    if(NOT folder STREQUAL "app" AND NOT folder STREQUAL "library" AND NOT file IN_LIST ALLOWED_CASTS)
+    if(NOT folder STREQUAL "app" AND NOT folder STREQUAL "library")
         file(STRINGS ${SRC}/${file} casts REGEX "(dynamic|static|reinterpret)_(pointer_)?cast<(const )?(ZRDorvaneLibrary|ZqSyncManager)[ >*]")
         foreach(line IN LISTS casts)
             string(STRIP "${line}" line)

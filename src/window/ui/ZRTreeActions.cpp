@@ -432,18 +432,20 @@ void ZRTreeActions::archiveEmptyRecords(std::function<std::int64_t(ManagedObject
 {
     const std::shared_ptr<ZRTreeLibraryAccess> library = d->provider->treeLibrary();
     const std::shared_ptr<ManagedObjectContext> moc = library ? library->moc() : nullptr;
-    if (!moc || !library->core()) {
+    // Taken here: the library's accessors belong to the main thread; the manager lives as long as it.
+    ZqCoreDataManager *core = moc ? library->core() : nullptr;
+    if (!core) {
         if (done)
             done(-1);
         return;
     }
     // The scan reads and writes in a private child of the main-queue context, off the main thread. The
     // library and its context are main-thread objects: the worker hands them back with its result.
-    zqWorkerPool()->start([library = library, moc = moc, scan = std::move(scan), done]() mutable {
+    zqWorkerPool()->start([library = library, moc = moc, core, scan = std::move(scan), done]() mutable {
         std::int64_t archived = -1;
         try {
-            archived = library->core()->performDirectAndWait(
-                [&](ManagedObjectContext &context) { return scan(context); });
+            archived =
+                core->performDirectAndWait([&](ManagedObjectContext &context) { return scan(context); });
         } catch (const std::exception &error) {
             zqLogWarning(u"#tree Archiving empty records failed: "_s + QString::fromUtf8(error.what()));
         }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "window/ui/ZRTreeLibraryAccess.h"
 
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryCommands.h"
+#include "library/ZRLibraryRecords.h"
 #include "window/ui/PasteboardHelper.h"
 
 #include <QMimeData>
@@ -14,7 +15,7 @@ namespace
 class DocumentLibraryAccess final : public ZRTreeLibraryAccess
 {
 public:
-    explicit DocumentLibraryAccess(std::shared_ptr<ZRDorvaneLibrary> library)
+    explicit DocumentLibraryAccess(std::shared_ptr<ZRLibraryRecords> library)
         : m_library(std::move(library))
     {
     }
@@ -25,12 +26,12 @@ public:
 
     bool isReady() const override { return m_library->libraryState() == LibraryState::ready; }
 
-    void emptyTrash() override { m_library->doTrashDeletePermanentlyAll(); }
+    void emptyTrash() override { m_library->commands().doTrashDeletePermanentlyAll(); }
 
     void importData(const QMimeData &data) override { PasteboardHelper::read(data, m_library, std::nullopt); }
 
 private:
-    std::shared_ptr<ZRDorvaneLibrary> m_library;
+    std::shared_ptr<ZRLibraryRecords> m_library;
 };
 
 } // namespace
@@ -38,10 +39,10 @@ private:
 std::shared_ptr<ZRTreeLibraryAccess> ZRTreeLibraryAccess::forLibrary(
     const std::shared_ptr<ZqOpenLibrary> &library)
 {
-    auto document = std::dynamic_pointer_cast<ZRDorvaneLibrary>(library);
-    if (!document)
+    std::shared_ptr<ZRLibraryRecords> records = zrLibraryRecords(library);
+    if (!records)
         return nullptr;
-    return std::make_shared<DocumentLibraryAccess>(std::move(document));
+    return std::make_shared<DocumentLibraryAccess>(std::move(records));
 }
 
 bool ZRTreeLibraryAccess::containsSupportedType(const QMimeData *data)

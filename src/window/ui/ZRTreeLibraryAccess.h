@@ -9,14 +9,15 @@ class ZqCoreDataManager;
 class ZqOpenLibrary;
 
 // What the source tree's actions use of a library: its database manager and main-queue context, whether
-// it is ready, emptying its trash and importing pasted files. The library document answers in the
-// application; tests answer with a bare context.
+// it is ready, emptying its trash and importing pasted files. The library's records and commands roles
+// answer in the application; tests answer with a bare context. Main thread.
 class ZRTreeLibraryAccess
 {
 public:
     virtual ~ZRTreeLibraryAccess() = default;
 
-    // Null before the database is set up and after the closing.
+    // Null before the database is set up and after the closing. Main thread; the manager's bodies may
+    // then run on any thread.
     virtual ZqCoreDataManager *core() const = 0;
     virtual std::shared_ptr<ManagedObjectContext> moc() const = 0;
     virtual bool isReady() const = 0;
