@@ -7,6 +7,7 @@
 #include "import/ZRImport.h"
 #include "import/ZRImportSession.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryWorkers.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
 #include "model/CoreDataContext.h"
@@ -26,16 +27,19 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-bool isUsable(const std::shared_ptr<ZRDorvaneLibrary> &library)
+bool isUsable(const std::shared_ptr<ZRLibraryWorkers> &library)
 {
-    if (!library || !library->moc())
+    if (!library)
         return false;
     const LibraryState state = library->libraryState();
     return state != LibraryState::closing && state != LibraryState::closed;
 }
 
+// On the import queue's thread, which reaches the library as its workers do; the records role is read
+// on the main thread only.
 struct RecordJob {
-    std::weak_ptr<ZRDorvaneLibrary> library;
+    std::weak_ptr<ZRLibraryWorkers> library;
+    std::weak_ptr<ZRLibraryRecords> records;
     ZqJsonValue::Object record;
     std::optional<QString> uid;
     std::optional<QString> via;
@@ -45,10 +49,13 @@ struct RecordJob {
 
 void importRecord(const RecordJob &job)
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = job.library.lock();
+    const std::shared_ptr<ZRLibraryWorkers> library = job.library.lock();
     if (!isUsable(library))
         return;
-    const std::unique_ptr<ManagedObjectContext> context = zqMakePrivateContext(*library->moc());
+    // A worker context, which the closing waits for; none once the library is no longer ready.
+    const std::shared_ptr<ManagedObjectContext> context = library->makeWorkerContext();
+    if (!context)
+        return;
     std::optional<QString> uid = job.uid;
     if (uid && zqUidIsTakenByAnotherKind(*context, *uid)) {
         zqLogWarning(u"#import a record's id names a record of another kind; a new document is made"_s);
@@ -91,14 +98,14 @@ void importRecord(const RecordJob &job)
     zqResetAndWait(*context);
     if (savedUid.isEmpty() || !isUsable(library))
         return;
-    ZqOperationQueue::mainQueue().addOperation([weak = job.library, savedUid] {
-        const std::shared_ptr<ZRDorvaneLibrary> library = weak.lock();
+    ZqOperationQueue::mainQueue().addOperation([weak = job.records, savedUid] {
+        const std::shared_ptr<ZRLibraryRecords> library = weak.lock();
         ZRExchangeRate *rates = ZRExchangeRate::shared();
-        if (!rates || !isUsable(library))
+        if (!rates || !library)
             return;
-        if (std::optional<DocumentSchema> document =
-                zqGetRecord<DocumentSchema>(library->moc().get(), savedUid))
-            rates->asyncUpdateExchangeRateForDocument(*document);
+        if (ManagedObjectContext *moc = library->safeMOC())
+            if (std::optional<DocumentSchema> document = zqGetRecord<DocumentSchema>(moc, savedUid))
+                rates->asyncUpdateExchangeRateForDocument(*document);
     });
 }
 
@@ -146,7 +153,9 @@ void ZRImport::addImportWithJson(const ZqJsonValue &json,
         zqLogWarning(u"Unexpected JSON object to import "_s + json.description().left(200));
         return;
     }
-    RecordJob job{library(),
+    const std::shared_ptr<ZRDorvaneLibrary> owner = library();
+    RecordJob job{owner ? owner->workers() : nullptr,
+                  owner,
                   json.object(),
                   zqRecordUidFromJSON(json.object()),
                   effectiveVia,

@@ -12,7 +12,8 @@
 #include "import/ZRImportClaims.h"
 #include "import/ZRImportOperationPrivate.h"
 #include "import/ZRImportSession.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
+#include "library/ZRLibraryWorkers.h"
 #include "model/CoreDataContext.h"
 #include "model/RecordLookup.h"
 #include "model/TitleCache.h"
@@ -23,28 +24,34 @@
 
 using namespace Qt::StringLiterals;
 
-ZRImportOperationPrivate::ZRImportOperationPrivate(const std::shared_ptr<ZRDorvaneLibrary> &importLibrary)
-    : library(importLibrary)
+ZRImportOperationPrivate::ZRImportOperationPrivate(const std::shared_ptr<ZRLibraryRecords> &importLibrary)
+    : library(importLibrary->workers())
+    , records(importLibrary)
 {
 }
 
 ZRImportOperationPrivate::~ZRImportOperationPrivate() = default;
 
-std::shared_ptr<ZRDorvaneLibrary> ZRImportOperationPrivate::strongLibrary() const
+std::shared_ptr<ZRLibraryWorkers> ZRImportOperationPrivate::strongLibrary() const
 {
     return library.lock();
 }
 
+std::shared_ptr<ZRLibraryRecords> ZRImportOperationPrivate::libraryRecords() const
+{
+    return records.lock();
+}
+
 bool ZRImportOperationPrivate::libraryIsClosing() const
 {
-    const std::shared_ptr<ZRDorvaneLibrary> strong = strongLibrary();
+    const std::shared_ptr<ZRLibraryWorkers> strong = strongLibrary();
     if (!strong)
         return true;
     const LibraryState state = strong->libraryState();
     return state == LibraryState::closing || state == LibraryState::closed;
 }
 
-ZRImportOperation::ZRImportOperation(const std::shared_ptr<ZRDorvaneLibrary> &importLibrary)
+ZRImportOperation::ZRImportOperation(const std::shared_ptr<ZRLibraryRecords> &importLibrary)
 {
     if (!importLibrary) {
         zqLogError(u"ZRImportOperation: Library is nil"_s);
@@ -156,7 +163,7 @@ void ZRImportOperation::main()
     if (isCancelled())
         return;
     // Held until the clean-up has run.
-    const std::shared_ptr<ZRDorvaneLibrary> strong = d->strongLibrary();
+    const std::shared_ptr<ZRLibraryWorkers> strong = d->strongLibrary();
     if (!strong) {
         zqLogWarning(u"#import Library is nil, cannot perform import"_s);
         return;
@@ -166,12 +173,13 @@ void ZRImportOperation::main()
         cancel();
         return;
     }
-    const std::shared_ptr<ManagedObjectContext> mainContext = strong->moc();
-    if (!mainContext) {
-        zqLogWarning(u"#import Library moc is nil, cannot perform import"_s);
+    // The run works in a worker context of its own, never in the main one: the closing waits for it.
+    std::shared_ptr<ManagedObjectContext> workerContext = strong->makeWorkerContext();
+    if (!workerContext) {
+        zqLogWarning(u"#import Library is not ready, cannot perform import"_s);
         return;
     }
-    ZRImportOperationRun(*this, *d).run(*mainContext);
+    ZRImportOperationRun(*this, *d).run(std::move(workerContext));
 }
 
 ZRImportOperationRun::ZRImportOperationRun(ZRImportOperation &operation, ZRImportOperationPrivate &state)
@@ -185,10 +193,10 @@ void ZRImportOperationRun::step(ZRImportOperation::Step step, const std::functio
     q.runStep(step, body);
 }
 
-void ZRImportOperationRun::run(ManagedObjectContext &mainContext)
+void ZRImportOperationRun::run(std::shared_ptr<ManagedObjectContext> workerContext)
 {
     d.selectAfterImport = d.importSession ? d.importSession->selectAfterImport : true;
-    d.privateMOC = zqMakePrivateContext(mainContext);
+    d.privateMOC = std::move(workerContext);
 
     std::exception_ptr failure;
     try {
@@ -210,7 +218,7 @@ void ZRImportOperationRun::checkCancellation()
 {
     if (q.isCancelled())
         throw ImportError(ImportError::Case::operationCancelled);
-    if (const std::shared_ptr<ZRDorvaneLibrary> strong = d.strongLibrary()) {
+    if (const std::shared_ptr<ZRLibraryWorkers> strong = d.strongLibrary()) {
         if (strong->libraryState() == LibraryState::closing)
             throw ImportError(ImportError::Case::operationCancelled);
         if (strong->libraryState() == LibraryState::closed)
@@ -328,7 +336,8 @@ void ZRImportOperationRun::handleSuccessfulImport()
         ZRExchangeRate *rates = ZRExchangeRate::shared();
         if (!self || !rates || self->d->libraryIsClosing())
             return;
-        const std::shared_ptr<ManagedObjectContext> moc = self->d->strongLibrary()->moc();
+        const std::shared_ptr<ZRLibraryRecords> records = self->d->libraryRecords();
+        const std::shared_ptr<ManagedObjectContext> moc = records ? records->moc() : nullptr;
         if (!moc)
             return;
         if (std::optional<DocumentSchema> found = zqGetRecord<DocumentSchema>(moc.get(), uid))
@@ -416,7 +425,7 @@ void ZRImportOperationRun::releaseClaim(bool documentKept)
     // A document under the claimed uid holds the content now; the sync capture keeps its entry. Otherwise
     // the key goes, so that the next import of the same content is not taken for a duplicate of nothing.
     if (!(documentKept && d.createdHere) && d.claimedKey) {
-        if (const std::shared_ptr<ZRDorvaneLibrary> strong = d.strongLibrary())
+        if (const std::shared_ptr<ZRLibraryWorkers> strong = d.strongLibrary())
             strong->duplicatesCache().release(*d.claimedKey, d.claimUid);
     }
     ZRImportClaims::shared().end(d.claimUid);

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZRImportOperationPrivate;
 class ZRImportSession;
 class ZqCloudProvider;
@@ -42,7 +42,7 @@ public:
     static constexpr std::chrono::milliseconds trashDelay{2'000};
 
     // Throws ZqThrowException without a library.
-    explicit ZRImportOperation(const std::shared_ptr<ZRDorvaneLibrary> &library);
+    explicit ZRImportOperation(const std::shared_ptr<ZRLibraryRecords> &library);
     ~ZRImportOperation() override;
 
     // Replace the defaults (tests); an empty function restores them. Any thread, before imports run.

@@ -20,18 +20,22 @@
 #include <optional>
 
 class ManagedObjectContext;
-class ZRDorvaneLibrary;
 class ZRImportSession;
+class ZRLibraryRecords;
+class ZRLibraryWorkers;
 
 // What an import operation holds: the inputs its maker sets before it is queued, and the working state of
 // its run, which belongs to the operation's thread.
 class ZRImportOperationPrivate
 {
 public:
-    explicit ZRImportOperationPrivate(const std::shared_ptr<ZRDorvaneLibrary> &importLibrary);
+    explicit ZRImportOperationPrivate(const std::shared_ptr<ZRLibraryRecords> &importLibrary);
     ~ZRImportOperationPrivate();
 
-    std::shared_ptr<ZRDorvaneLibrary> strongLibrary() const;
+    // The library as its workers see it: any thread.
+    std::shared_ptr<ZRLibraryWorkers> strongLibrary() const;
+    // The library's records and main context: main thread only.
+    std::shared_ptr<ZRLibraryRecords> libraryRecords() const;
     // Gone, closing or closed: nothing more of the run may reach the library.
     bool libraryIsClosing() const;
 
@@ -52,7 +56,8 @@ public:
     std::optional<QString> uti;
     std::optional<QByteArray> data;
     std::optional<QString> originalUTI;
-    std::unique_ptr<ManagedObjectContext> privateMOC;
+    // A worker context of the library, which the closing waits for; let go by the clean-up.
+    std::shared_ptr<ManagedObjectContext> privateMOC;
     // Set once text recognition ran on the content: the recognised pages, which the feature script reads
     // in place of the PDF's own text layer, and the text the new layer gives back.
     std::optional<SmartFoundDocument> recognisedFound;
@@ -61,7 +66,8 @@ public:
     std::optional<QVariantMap> eInvoiceValues;
     // The document's contact is its invoice's seller, which the features' guesses do not replace.
     bool contactFromSeller = false;
-    std::weak_ptr<ZRDorvaneLibrary> library;
+    std::weak_ptr<ZRLibraryWorkers> library;
+    std::weak_ptr<ZRLibraryRecords> records;
     // The session's choice, copied when the run starts: the run changes its own copy, never the session.
     bool selectAfterImport = true;
     // The document of the run was made by this run (not loaded by objectUID).
@@ -84,8 +90,8 @@ class ZRImportOperationRun
 public:
     ZRImportOperationRun(ZRImportOperation &operation, ZRImportOperationPrivate &state);
 
-    // The body of main(), once the library and its main context were found.
-    void run(ManagedObjectContext &mainContext);
+    // The body of main(), once the library gave the run its worker context.
+    void run(std::shared_ptr<ManagedObjectContext> workerContext);
 
     void checkCancellation();
     void runImportSteps();

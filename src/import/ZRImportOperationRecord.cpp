@@ -16,7 +16,8 @@
 #include "import/ZRImportOperationPrivate.h"
 #include "import/ZRImportSession.h"
 #include "import/ZRImportTrash.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/DuplicateCache.h"
+#include "library/ZRLibraryWorkers.h"
 #include "model/AssetContent.h"
 #include "model/CoreDataContext.h"
 #include "model/DocumentStatusCode.h"
@@ -75,7 +76,7 @@ void ZRImportOperation::setTrashMover(TrashMover mover)
 
 bool ZRImportOperationRun::isDuplicate()
 {
-    const std::shared_ptr<ZRDorvaneLibrary> strong = d.strongLibrary();
+    const std::shared_ptr<ZRLibraryWorkers> strong = d.strongLibrary();
     if (!strong) {
         zqLogWarning(u"Library is nil in "_s + q.description());
         return false;
@@ -178,7 +179,7 @@ bool ZRImportOperationRun::askImportDuplicate()
         if (auto self = std::static_pointer_cast<ZRImportOperation>(weakSelf.lock())) {
             if (self->isCancelled())
                 return false;
-            if (const std::shared_ptr<ZRDorvaneLibrary> strong = self->d->strongLibrary()) {
+            if (const std::shared_ptr<ZRLibraryWorkers> strong = self->d->strongLibrary()) {
                 const LibraryState state = strong->libraryState();
                 if (state == LibraryState::closing || state == LibraryState::closed)
                     return false;
@@ -263,7 +264,7 @@ void ZRImportOperationRun::createDocumentIfNeeded()
 
 void ZRImportOperationRun::storeAssets()
 {
-    const std::shared_ptr<ZRDorvaneLibrary> strong = d.strongLibrary();
+    const std::shared_ptr<ZRLibraryWorkers> strong = d.strongLibrary();
     if (!strong || !d.doc || !d.data)
         return;
     QString name = u"unnamed"_s;
@@ -309,14 +310,14 @@ void ZRImportOperationRun::moveOriginalToTrashIfNeeded()
     if (!mover)
         mover = zqMoveToTrash;
     const QString path = *d.assetOriginal;
-    const std::weak_ptr<ZRDorvaneLibrary> weakLibrary = d.strongLibrary();
+    const std::weak_ptr<ZRLibraryWorkers> weakLibrary = d.library;
     ZqOperationQueue::mainQueue().addOperation([path, mover, weakLibrary] {
         QTimer::singleShot(ZRImportOperation::trashDelay,
                            QCoreApplication::instance(),
                            [path, mover, weakLibrary] {
                                // A closing library may still be read by the last save; its sources stay until
                                // it has closed.
-                               if (const std::shared_ptr<ZRDorvaneLibrary> library = weakLibrary.lock()) {
+                               if (const std::shared_ptr<ZRLibraryWorkers> library = weakLibrary.lock()) {
                                    const LibraryState state = library->libraryState();
                                    if (state == LibraryState::closing || state == LibraryState::closed) {
                                        zqLogDebug(u"#import Skipping trash - library is closing"_s);

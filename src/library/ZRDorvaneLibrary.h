@@ -90,7 +90,7 @@ public:
     std::shared_ptr<ZqLibrarySyncEngine> syncEngine() const override;
     ZqLibraryImport *importModule() const override;
     ZqSyncPresenter *presenter() const override;
-    DuplicateCache &duplicatesCache();
+    DuplicateCache &duplicatesCache() override;
     UserLogStore *userLog() const;
     // Set by a full re-sync before it closes the library; the closing then opens the folder anew.
     std::optional<QUrl> reopenLibraryAt() const;

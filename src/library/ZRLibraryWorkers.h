@@ -12,6 +12,7 @@
 #include <optional>
 
 class DocumentSchema;
+class DuplicateCache;
 class ManagedObjectContext;
 class StoreRecord;
 class ZqLibrarySyncState;
@@ -43,6 +44,8 @@ public:
     virtual std::shared_ptr<const StoreRecord> settingsLocalSnapshot() const = 0;
     // The sync state while the library has a sync manager.
     virtual std::shared_ptr<ZqLibrarySyncState> sync() const = 0;
+    // Which document holds a file of given content; as long-lived as the library, guarded by its own lock.
+    virtual DuplicateCache &duplicatesCache() = 0;
 
     // Asset reads: the plain bytes of an asset, a private temporary plain copy of it, and the temporary
     // copies of a document's files.

@@ -9,6 +9,7 @@
 #include "import/ImportError.h"
 #include "import/ZRImportOperationFactory.h"
 #include "model/SettingsSchema.h"
+#include "model/ZqCoreDataManager.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfPage.h"
 #include "support/MinimalPdf.h"
@@ -111,6 +112,22 @@ TEST_F(ZRImportOperationTest, PdfBecomesOneDocumentWithItsFileStored)
     EXPECT_EQ(postedSession.value(u"date"_s).toDateTime(), session->date);
     EXPECT_FALSE(postedSession.contains(u"sourceID"_s));
     EXPECT_EQ(selections, 1);
+}
+
+// The run reads and writes the library in a worker context of its own, which the closing counts and waits
+// for, never in the main context or an uncounted child of it.
+TEST_F(ZRImportOperationTest, TheRunWorksInAWorkerContextThatTheClosingWaitsFor)
+{
+    ZqCoreDataManager *core = fixture.library->core();
+    ASSERT_TRUE(core);
+    auto operation = std::make_shared<HookedOperation>(fixture.library);
+    operation->setUrl(QUrl::fromLocalFile(fixture.writeSource(u"receipt.pdf"_s, textPdf("Total 19.00 EUR"))));
+    operation->setImportSession(ImportLibraryFixture::manualSession());
+    std::atomic<std::int64_t> counted = -1;
+    operation->hook = [core, &counted](ZRImportOperation &) { counted = core->atomicCounter(); };
+    fixture.run(operation);
+    EXPECT_EQ(counted.load(), 1);
+    EXPECT_EQ(fixture.documents().size(), 1);
 }
 
 TEST_F(ZRImportOperationTest, ShareItemKeepsTheAddressItCameFromAndItsSuggestedTitle)
@@ -512,8 +529,10 @@ TEST_F(ZRImportOperationTest, FailedSaveIsNotCountedAndKeepsTheSource)
     auto session = ImportLibraryFixture::manualSession();
     session->deleteAfterImport = true;
     operation->setImportSession(session);
-    // After the busy record was saved, the database goes out of use: the final save fails.
-    operation->hook = [&](ZRImportOperation &) { fixture.moc().store().removeFromCoordinator(); };
+    // After the busy record was saved, the database goes out of use: the final save fails. The store is
+    // taken here, as the main context belongs to the main thread.
+    SqliteStore &store = fixture.moc().store();
+    operation->hook = [&store](ZRImportOperation &) { store.removeFromCoordinator(); };
     fixture.run(operation);
     QTest::qWait(int(ZRImportOperation::trashDelay.count()) + 300);
     EXPECT_EQ(session->importCount, 0);

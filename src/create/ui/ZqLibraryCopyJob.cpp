@@ -39,11 +39,11 @@ LibraryCopySummary runCopy(ZRDorvaneLibrary &library,
                                 request.destination,
                                 ZqFullCopyOptions{request.repairMode, request.password},
                                 control);
-    const std::shared_ptr<ManagedObjectContext> moc = library.moc();
-    if (!moc)
+    // A worker context, which the closing waits for. Only read: nothing is ever saved from it, so the
+    // open library stays as it is.
+    const std::shared_ptr<ManagedObjectContext> records = library.makeWorkerContext();
+    if (!records)
         throw ZqStorageError(ZqStorageError::Case::storageNotAvailable);
-    // Only read: nothing is ever saved from this context, so the open library stays as it is.
-    const std::unique_ptr<ManagedObjectContext> records = moc->makePrivateChild();
     const LibraryCopySummary summary = zqCreateStrippedCopy(
         *records,
         [&library](const QString &assetUrl) { return library.zqAssetDataForUrl(assetUrl); },
