@@ -21,6 +21,12 @@ set(ROLE_ONLY detail web list export print)
 # Arrows that still run up, each with the reason it is allowed for now (none are left).
 set(ALLOWED_UPWARD "")
 
+# A relative path would match no file and pass in silence.
+get_filename_component(SRC "${SRC}" ABSOLUTE)
+if(NOT IS_DIRECTORY "${SRC}")
+    message(FATAL_ERROR "SRC=${SRC} is no folder")
+endif()
+
 set(rank 0)
 foreach(layer IN LISTS LAYERS)
     string(REPLACE " " ";" folders "${layer}")
