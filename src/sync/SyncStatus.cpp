@@ -39,13 +39,23 @@ PendingChangeData PendingChangeData::fromJson(const ZqJsonValue &json, const QSt
     return data;
 }
 
+namespace
+{
+
+// A record's transaction of one client is listed once.
+void addIndexOnce(std::vector<qint64> &indexes, qint64 index)
+{
+    if (std::find(indexes.begin(), indexes.end(), index) == indexes.end())
+        indexes.push_back(index);
+}
+
+} // namespace
+
 void SyncStatus::addEntryTransaction(const QString &uid, const QString &clientId, qint64 index)
 {
     if (!entryTransactionHistory)
         entryTransactionHistory.emplace();
-    std::vector<qint64> &indexes = (*entryTransactionHistory)[uid][clientId];
-    if (std::find(indexes.begin(), indexes.end(), index) == indexes.end())
-        indexes.push_back(index);
+    addIndexOnce((*entryTransactionHistory)[uid][clientId], index);
 }
 
 void SyncStatus::addEntryTransactions(const QString &clientId, std::vector<EntryTransaction> entries)
@@ -61,18 +71,12 @@ void SyncStatus::addEntryTransactions(const QString &clientId, std::vector<Entry
                      [](const EntryTransaction &a, const EntryTransaction &b) { return a.uid < b.uid; });
     auto at = history.end();
     for (EntryTransaction &entry : entries) {
-        if (at == history.end() || at->first != entry.uid) {
-            // The place after the last one is the first guess: right for a map filled in order.
-            const auto next = at == history.end() ? history.end() : std::next(at);
-            if (at != history.end() && at->first < entry.uid
-                && (next == history.end() || entry.uid < next->first))
-                at = history.emplace_hint(next, std::move(entry.uid), ClientIndexes());
-            else
-                at = history.try_emplace(std::move(entry.uid)).first;
-        }
-        std::vector<qint64> &indexes = at->second[clientId];
-        if (std::find(indexes.begin(), indexes.end(), entry.index) == indexes.end())
-            indexes.push_back(entry.index);
+        // The place after the last one is the hint: right, and so constant time, for a map filled in
+        // order; a wrong hint costs the usual search.
+        if (at == history.end() || at->first != entry.uid)
+            at = history.try_emplace(at == history.end() ? history.end() : std::next(at),
+                                     std::move(entry.uid));
+        addIndexOnce(at->second[clientId], entry.index);
     }
 }
 
