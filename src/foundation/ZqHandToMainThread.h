@@ -6,7 +6,6 @@
 #include <QPointer>
 
 #include <memory>
-#include <type_traits>
 #include <utility>
 
 // The one way a worker hands its result to an object of the main thread (a view, a plug-in): the call is

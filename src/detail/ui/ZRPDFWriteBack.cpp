@@ -5,6 +5,7 @@
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqHandToMainThread.h"
 #include "foundation/ZqLocalizedString.h"
+#include "foundation/ZqLocked.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqReleaseOnMainThread.h"
 #include "library/ZRLibraryRecords.h"
@@ -21,9 +22,10 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-std::function<void()> &heldHook()
+// Set by a test thread, read on the import queue's thread.
+ZqLocked<std::function<void()>> &heldHook()
 {
-    static std::function<void()> hook;
+    static ZqLocked<std::function<void()>> hook;
     return hook;
 }
 
@@ -84,7 +86,7 @@ void zrTellWriteBackFailed(const QString &titleKey, const QString &messageKey)
 
 void zrSetWriteBackHeldHook(std::function<void()> hook)
 {
-    heldHook() = std::move(hook);
+    heldHook().set(std::move(hook));
 }
 
 bool zrQueueAssetWriteBack(const std::shared_ptr<ZRLibraryRecords> &library,
@@ -103,8 +105,10 @@ bool zrQueueAssetWriteBack(const std::shared_ptr<ZRLibraryRecords> &library,
     return imports->addLibraryOperation([weak, uid, bytes, name, receiver, done] {
         ZRWriteBackResult result = ZRWriteBackResult::skipped;
         std::shared_ptr<ZRLibraryWorkers> strong = weak.lock();
-        if (strong && heldHook())
-            heldHook()();
+        if (strong) {
+            if (const std::function<void()> held = heldHook().get())
+                held();
+        }
         if (strong)
             result = writeBack(*strong, uid, bytes, name);
         // The library was held only for the write: closed and let go meanwhile, its last reference is
