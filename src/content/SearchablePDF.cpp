@@ -176,7 +176,6 @@ std::optional<SearchablePDF> makeSearchablePDF(const QByteArray &data,
     }
     result.data = *bytes;
     // Read back from the written bytes: the text the list's search and a reader find.
-    if (const std::unique_ptr<SmartPDFDocument> written = SmartPDFDocument::fromData(result.data))
-        result.text = written->string().value_or(QString());
+    result.text = SmartPDFDocument::textOfData(result.data).value_or(QString());
     return result;
 }
