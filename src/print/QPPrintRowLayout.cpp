@@ -51,8 +51,9 @@ PageFont &knownPageFont(const QFont &font)
 {
     constexpr std::size_t kept = 16;
     thread_local std::vector<std::unique_ptr<PageFont>> known;
+    // A font asked for as given or as its unhinted page form (what a laid-out cell holds) is one entry.
     for (const std::unique_ptr<PageFont> &entry : known)
-        if (entry->font == font)
+        if (entry->font == font || entry->pageFont == font)
             return *entry;
     if (known.size() == kept)
         known.erase(known.begin());
