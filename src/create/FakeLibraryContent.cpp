@@ -50,9 +50,8 @@ void removeFakeContentFile(const QString &path)
         zqLogWarning(u"#create Could not remove "_s + path);
 }
 
-// On the import queue's thread.
-// On the import queue's thread. The main-queue context is taken from the library for each record, never
-// held beyond it, so that a worker never ends up holding the last reference of a main-thread object.
+// On the import queue's thread. Each record is stored through a worker context of its own; the main-queue
+// context is never touched here.
 void attachFakePdfs(const std::weak_ptr<ZRDorvaneLibrary> &weak,
                     const std::shared_ptr<ZqStorage> &storage,
                     const QString &folder)
@@ -86,13 +85,13 @@ void attachFakePdfs(const std::weak_ptr<ZRDorvaneLibrary> &weak,
             ZqLibraryImport *imports = owner ? owner->importModule() : nullptr;
             if (!imports)
                 return;
+            const std::weak_ptr<ZRLibraryWorkers> workers = owner->workers();
             for (const QVariantMap &record : records)
-                imports->addLibraryOperation([weak, record] {
-                    const std::shared_ptr<ZRDorvaneLibrary> current = weak.lock();
-                    if (FakePdfOperation::isLibraryGoing(current))
+                imports->addLibraryOperation([workers, record] {
+                    if (FakePdfOperation::isLibraryGoing(workers.lock()))
                         return;
                     JavascriptEInvoiceAPI renderer;
-                    FakePdfOperation(weak, current->moc(), record).main(renderer);
+                    FakePdfOperation(workers, record).main(renderer);
                 });
         },
         Qt::QueuedConnection);

@@ -4,8 +4,7 @@
 #include "content/JavascriptEInvoiceAPI.h"
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
-#include "library/ZRDorvaneLibrary.h"
-#include "model/CoreDataContext.h"
+#include "library/ZRLibraryWorkers.h"
 #include "model/DocumentSchema.h"
 #include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -14,24 +13,21 @@
 
 using namespace Qt::StringLiterals;
 
-bool FakePdfOperation::isLibraryGoing(const std::shared_ptr<ZRDorvaneLibrary> &library)
+bool FakePdfOperation::isLibraryGoing(const std::shared_ptr<ZRLibraryWorkers> &library)
 {
     return !library || library->libraryState() == LibraryState::closing
            || library->libraryState() == LibraryState::closed;
 }
 
-FakePdfOperation::FakePdfOperation(std::weak_ptr<ZRDorvaneLibrary> library,
-                                   std::shared_ptr<ManagedObjectContext> moc,
-                                   QVariantMap pdfInfo)
+FakePdfOperation::FakePdfOperation(std::weak_ptr<ZRLibraryWorkers> library, QVariantMap pdfInfo)
     : m_library(std::move(library))
-    , m_moc(std::move(moc))
     , m_pdfInfo(std::move(pdfInfo))
 {
 }
 
 bool FakePdfOperation::main(JavascriptEInvoiceAPI &renderer)
 {
-    if (isLibraryGoing(m_library.lock()) || !m_moc) {
+    if (isLibraryGoing(m_library.lock())) {
         zqLogInfo(u"#import FakePdfOperation aborted: library is closing"_s);
         return false;
     }
@@ -42,7 +38,11 @@ bool FakePdfOperation::main(JavascriptEInvoiceAPI &renderer)
     if (!pdf)
         return false;
 
-    const std::unique_ptr<ManagedObjectContext> context = zqMakePrivateContext(*m_moc);
+    // Held only for this record, so that a closing waits for no more than the one that runs.
+    const std::shared_ptr<ZRLibraryWorkers> library = m_library.lock();
+    const std::shared_ptr<ManagedObjectContext> context = library ? library->makeWorkerContext() : nullptr;
+    if (!context)
+        return false; // closing since the rendering began
     bool attached = false;
     bool changed = false;
     context->performAndWait([&] {
@@ -62,8 +62,10 @@ bool FakePdfOperation::main(JavascriptEInvoiceAPI &renderer)
         }
         changed = context->hasChanges();
     });
-    if (changed && !isLibraryGoing(m_library.lock()))
-        zqSaveToParent(*context);
-    zqResetAndWait(*context);
+    QString failure;
+    if (changed && !library->saveWorkerContext(*context, &failure)) {
+        zqLogUserWarn(u"Error saving fake PDF asset for document "_s + uid + u": "_s + failure);
+        return false;
+    }
     return attached;
 }

@@ -222,13 +222,12 @@ TEST(FakeLibraryContentTest, APdfGoesOnlyToADocumentWithoutAFile)
     const QString own = filed.zqSetAssetData(MinimalPdf::build({page}), u"own"_s, u"application/pdf"_s);
     ASSERT_TRUE(moc.save());
 
-    const std::weak_ptr<ZRDorvaneLibrary> weak = opened.library;
-    const std::shared_ptr<ManagedObjectContext> main = opened.library->moc();
+    const std::weak_ptr<ZRLibraryWorkers> weak = opened.library;
     const QList<bool> attached = onWorker([&] {
         JavascriptEInvoiceAPI renderer;
         QList<bool> results;
         for (const QString &uid : {bare, filed.uid(), u"00000000000000000000000000"_s})
-            results.append(FakePdfOperation(weak, main, invoiceFor(uid)).main(renderer));
+            results.append(FakePdfOperation(weak, invoiceFor(uid)).main(renderer));
         return results;
     });
     EXPECT_EQ(attached, (QList<bool>{true, false, false}));
