@@ -119,16 +119,19 @@ void ZRDorvaneLibraryPrivate::invalidateRecordLists()
 
 ZqSafeArrayController *ZRDorvaneLibrary::sendersArrayController()
 {
+    zqAssertMainThread();
     return d->recordList(d->sendersArrayController, QStringLiteral("ContactSchema"));
 }
 
 ZqSafeArrayController *ZRDorvaneLibrary::categoriesArrayController()
 {
+    zqAssertMainThread();
     return d->recordList(d->categoriesArrayController, QStringLiteral("CategorySchema"));
 }
 
 ZqSafeArrayController *ZRDorvaneLibrary::tagsArrayController()
 {
+    zqAssertMainThread();
     return d->recordList(d->tagsArrayController, QStringLiteral("TagSchema"));
 }
 

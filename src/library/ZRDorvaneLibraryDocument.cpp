@@ -146,11 +146,13 @@ void ZRDorvaneLibrary::setLibraryState(LibraryState state)
 
 std::shared_ptr<ManagedObjectContext> ZRDorvaneLibrary::moc() const
 {
+    zqAssertMainThread();
     return d->moc;
 }
 
 ManagedObjectContext *ZRDorvaneLibrary::safeMOC() const
 {
+    zqAssertMainThread();
     if (libraryState() != LibraryState::ready)
         return nullptr;
     return d->moc.get();
@@ -158,6 +160,7 @@ ManagedObjectContext *ZRDorvaneLibrary::safeMOC() const
 
 ZqCoreDataManager *ZRDorvaneLibrary::core() const
 {
+    zqAssertMainThread();
     return d->core.get();
 }
 

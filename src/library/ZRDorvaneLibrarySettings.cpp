@@ -122,6 +122,7 @@ std::shared_ptr<const StoreRecord> ZRDorvaneLibrary::settingsLocalSnapshot() con
 
 QString ZRDorvaneLibrary::nextReferenceNumber()
 {
+    zqAssertMainThread();
     const std::optional<SettingsSchema> settings = settingsShare();
     const qint64 counter = settings ? settings->sReferenceCounter() : 1;
     if (!settings || !d->services.evaluateReferenceTemplate)
@@ -136,6 +137,7 @@ QString ZRDorvaneLibrary::nextReferenceNumber()
 
 void ZRDorvaneLibrary::updateNextReferenceNumber()
 {
+    zqAssertMainThread();
     const QString handedOut = nextReferenceNumber();
     std::optional<SettingsSchema> settings = settingsShare();
     if (settings)

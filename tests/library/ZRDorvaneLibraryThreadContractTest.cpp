@@ -18,6 +18,9 @@ struct MainThreadAccessor {
 const std::vector<MainThreadAccessor> &mainThreadAccessors()
 {
     static const std::vector<MainThreadAccessor> accessors{
+        {"moc", [](ZRDorvaneLibrary &library) { library.moc(); }},
+        {"safeMOC", [](ZRDorvaneLibrary &library) { library.safeMOC(); }},
+        {"core", [](ZRDorvaneLibrary &library) { library.core(); }},
         {"settingsShare", [](ZRDorvaneLibrary &library) { library.settingsShare(); }},
         {"settingsLocal", [](ZRDorvaneLibrary &library) { library.settingsLocal(); }},
         {"currency", [](ZRDorvaneLibrary &library) { library.currency(); }},
@@ -29,6 +32,11 @@ const std::vector<MainThreadAccessor> &mainThreadAccessors()
         {"setSearchString", [](ZRDorvaneLibrary &library) { library.setSearchString(QStringLiteral("x")); }},
         {"doAddSearchTerm", [](ZRDorvaneLibrary &library) { library.doAddSearchTerm(QStringLiteral("x")); }},
         {"documentEvents", [](ZRDorvaneLibrary &library) { library.documentEvents(); }},
+        {"nextReferenceNumber", [](ZRDorvaneLibrary &library) { library.nextReferenceNumber(); }},
+        {"updateNextReferenceNumber", [](ZRDorvaneLibrary &library) { library.updateNextReferenceNumber(); }},
+        {"sendersArrayController", [](ZRDorvaneLibrary &library) { library.sendersArrayController(); }},
+        {"categoriesArrayController", [](ZRDorvaneLibrary &library) { library.categoriesArrayController(); }},
+        {"tagsArrayController", [](ZRDorvaneLibrary &library) { library.tagsArrayController(); }},
     };
     return accessors;
 }
