@@ -4,7 +4,6 @@
 #include "export/ZqShowInFileManager.h"
 #include "foundation/ui/ZqOpenURL.h"
 #include "import/ZRDragMimeData.h"
-#include "library/ZRDorvaneLibrary.h"
 #include "list/ui/ZRDocumentListViewController.h"
 
 #include <QClipboard>
@@ -17,13 +16,12 @@ void zrInstallListServices()
     ZRDocumentListViewController::setDocumentsWriter([](QClipboard *clipboard,
                                                         const QList<DocumentSchema> &documents,
                                                         const std::shared_ptr<ZRLibraryRecords> &records) {
-        // The drag data names files through the whole library document; the application sees it.
-        if (const auto library = std::dynamic_pointer_cast<ZRDorvaneLibrary>(records))
-            clipboard->setMimeData(new ZRDragMimeData(library, documents));
+        if (records)
+            clipboard->setMimeData(new ZRDragMimeData(records, documents));
     });
     ZRDocumentListViewController::setDocumentsDragData(
         [](const QList<DocumentSchema> &documents, const std::shared_ptr<ZRLibraryRecords> &records) {
-            return new ZRDragMimeData(std::dynamic_pointer_cast<ZRDorvaneLibrary>(records), documents);
+            return new ZRDragMimeData(records, documents);
         });
     ZRDocumentListViewController::setFilesRevealer([](const QList<QUrl> &files) {
         QStringList paths;

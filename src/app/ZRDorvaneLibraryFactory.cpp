@@ -38,10 +38,11 @@ ZRLibraryServices desktopServices(const QString &bundle, const std::function<voi
                                                &library.duplicatesCache());
     };
     services.makeImport = [](ZRDorvaneLibrary &library) {
-        return std::make_shared<ZRImport>(library, zqImportOperationMaker(library));
+        const std::shared_ptr<ZRLibraryRecords> records = library.weak_from_this().lock();
+        return std::make_shared<ZRImport>(records, zqImportOperationMaker(records));
     };
     services.makeSources = [](ZRDorvaneLibrary &library) {
-        auto sources = std::make_shared<ZRSources>(library);
+        auto sources = std::make_shared<ZRSources>(library.weak_from_this().lock());
         // Held while the application starts, Shift keeps every observed folder unwatched for this run.
         sources->setShouldObserve(!QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
         return sources;

@@ -4,7 +4,7 @@
 #include "foundation/ZqAppFolders.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqUid.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryWorkers.h"
 #include "model/AssetCopyExtension.h"
 #include "model/DocumentSchema.h"
 
@@ -63,7 +63,7 @@ ZRDragFiles::~ZRDragFiles()
         zqLogWarning(u"#drag cannot remove the copies of a drag in "_s + m_folder);
 }
 
-std::unique_ptr<ZRDragFiles> ZRDragFiles::make(ZRDorvaneLibrary &library,
+std::unique_ptr<ZRDragFiles> ZRDragFiles::make(ZRLibraryWorkers &library,
                                                const QList<DocumentSchema> &documents)
 {
     const std::optional<QUrl> libraryTmp = library.getTmpFolder();

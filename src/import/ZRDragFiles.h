@@ -9,7 +9,7 @@
 #include <optional>
 
 class DocumentSchema;
-class ZRDorvaneLibrary;
+class ZRLibraryWorkers;
 
 // The plain copies of dragged or copied documents' files. There are no file promises here, so the copies
 // are made before the drag starts and offered by URL; they are plain even for an encrypted library, so
@@ -32,7 +32,7 @@ public:
     // Copies the files of the documents (on the queue of their context, the main one) into a new private
     // folder; none, after a warning, when the folder cannot be made. A file that cannot be read or written
     // is left out with a warning; the others are still copied.
-    static std::unique_ptr<ZRDragFiles> make(ZRDorvaneLibrary &library,
+    static std::unique_ptr<ZRDragFiles> make(ZRLibraryWorkers &library,
                                              const QList<DocumentSchema> &documents);
 
     // One entry per document, in the order given.

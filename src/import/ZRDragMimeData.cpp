@@ -4,7 +4,8 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqPasteboardTypes.h"
 #include "import/PasteboardEnvelope.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
+#include "library/ZRLibraryWorkers.h"
 #include "model/DocumentSchema.h"
 #include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -28,14 +29,14 @@ int envelopeIndex(const QString &mimeType)
 
 } // namespace
 
-ZRDragMimeData::ZRDragMimeData(const std::shared_ptr<ZRDorvaneLibrary> &library,
+ZRDragMimeData::ZRDragMimeData(const std::shared_ptr<ZRLibraryRecords> &library,
                                const QList<DocumentSchema> &documents)
     : m_library(library)
 {
     for (const DocumentSchema &document : documents)
         m_documentUids.append(document.uid());
-    if (library)
-        m_files = ZRDragFiles::make(*library, documents);
+    if (const std::shared_ptr<ZRLibraryWorkers> workers = library ? library->workers() : nullptr)
+        m_files = ZRDragFiles::make(*workers, documents);
     if (m_files && !m_files->pdfUrls().isEmpty())
         setUrls(m_files->pdfUrls());
 }
@@ -66,7 +67,7 @@ QVariant ZRDragMimeData::retrieveData(const QString &mimeType, QMetaType type) c
 
 void ZRDragMimeData::buildEnvelopes() const
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
+    const std::shared_ptr<ZRLibraryRecords> library = m_library.lock();
     ManagedObjectContext *moc = library ? library->moc().get() : nullptr;
     if (!moc) {
         zqLogWarning(u"#drag the library of dragged documents is gone"_s);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 
 // What a drag or copy of documents offers: the application's three clipboard formats and the files as
 // text/uri-list (the copies made before the drag; there are no file promises on this platform). The
@@ -21,7 +21,7 @@ class ZRDragMimeData : public QMimeData
 
 public:
     // Copies the documents' files now; the envelopes follow on demand. The library is held weakly.
-    ZRDragMimeData(const std::shared_ptr<ZRDorvaneLibrary> &library, const QList<DocumentSchema> &documents);
+    ZRDragMimeData(const std::shared_ptr<ZRLibraryRecords> &library, const QList<DocumentSchema> &documents);
     ~ZRDragMimeData() override;
 
     QStringList formats() const override;
@@ -38,7 +38,7 @@ protected:
 private:
     void buildEnvelopes() const;
 
-    std::weak_ptr<ZRDorvaneLibrary> m_library;
+    std::weak_ptr<ZRLibraryRecords> m_library;
     QStringList m_documentUids;
     std::unique_ptr<ZRDragFiles> m_files;
     mutable std::optional<QByteArray> m_envelopes[3]; // versions 3, 2 and 1

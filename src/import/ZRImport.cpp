@@ -12,7 +12,7 @@
 #include "import/ZRImportOperation.h"
 #include "import/ZRImportPrivate.h"
 #include "import/ZRImportSession.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QThread>
@@ -20,14 +20,14 @@
 
 #include <algorithm>
 
-ZRImport::ZRImport(ZRDorvaneLibrary &library, ZRImportOperationMaker maker)
+ZRImport::ZRImport(const std::shared_ptr<ZRLibraryRecords> &library, ZRImportOperationMaker maker)
     : d(std::make_shared<ZRImportPrivate>(this))
 {
     d->maker = std::move(maker);
     d->queue.setName(QStringLiteral("de.quellard.dorvane.importQueue"));
     d->queue.setMaxConcurrentOperationCount(1);
     d->queue.setSuspended(true);
-    d->weakLibrary = library.weak_from_this();
+    d->weakLibrary = library;
     // The count is read on the thread that changed it and handed to the main thread in that order.
     d->countToken = d->queue.addOperationCountObserver([weak = std::weak_ptr<ZRImportPrivate>(d)](int count) {
         auto self = weak.lock();
@@ -56,7 +56,7 @@ ZqOperationQueue &ZRImport::importQueue() const
     return d->queue;
 }
 
-std::shared_ptr<ZRDorvaneLibrary> ZRImport::library() const
+std::shared_ptr<ZRLibraryRecords> ZRImport::library() const
 {
     return d->library();
 }
@@ -222,7 +222,7 @@ void ZRImport::addImport(const QList<QUrl> &urls)
 
 bool ZRImport::importPasteboard(const QMimeData &data, const std::optional<QString> &existingObjectUID)
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = d->library();
+    const std::shared_ptr<ZRLibraryRecords> library = d->library();
     if (!library)
         return false;
     return zqImportPasteboard(data, *this, library->uid(), existingObjectUID);

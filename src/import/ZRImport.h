@@ -10,9 +10,9 @@
 #include <memory>
 #include <optional>
 
-class ZRDorvaneLibrary;
 class ZRImportPrivate;
 class ZRImportSession;
+class ZRLibraryRecords;
 class ZRUndoManager;
 class ZqOperation;
 class ZqOperationQueue;
@@ -30,14 +30,15 @@ public:
     // How many run at a time: one per core, each with its own text recognition engine on one thread.
     static int concurrentOperationCount();
 
-    ZRImport(ZRDorvaneLibrary &library, ZRImportOperationMaker maker);
+    // The library is held weakly.
+    ZRImport(const std::shared_ptr<ZRLibraryRecords> &library, ZRImportOperationMaker maker);
     ~ZRImport() override;
     ZRImport(const ZRImport &) = delete;
     ZRImport &operator=(const ZRImport &) = delete;
 
     // Any thread.
     ZqOperationQueue &importQueue() const;
-    std::shared_ptr<ZRDorvaneLibrary> library() const;
+    std::shared_ptr<ZRLibraryRecords> library() const;
 
     // The largest count seen during the current run, and how many of the run have left the queue; 0 idle.
     int progressMax() const;

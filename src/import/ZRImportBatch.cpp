@@ -15,7 +15,8 @@
 #include "import/ZRImportSession.h"
 #include "import/ZRSources.h"
 #include "library/LibraryPackage.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryCommands.h"
+#include "library/ZRLibraryRecords.h"
 
 #include <QDebug>
 #include <QSettings>
@@ -49,7 +50,7 @@ const QString ZRImport::observedFolderReminderOffKey = u"ObservedFolderReminderO
 
 void ZRImport::addImport(const QList<QUrl> &urls, const std::shared_ptr<ZRImportSession> &givenSession)
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = d->library();
+    const std::shared_ptr<ZRLibraryRecords> library = d->library();
     if (!library || urls.isEmpty()) {
         zqLogWarning(u"Invalid import files "_s + describe(urls));
         return;
@@ -96,7 +97,7 @@ void ZRImport::offerTrackedFolder(const QUrl &folder)
     QSettings defaults;
     if (defaults.value(observedFolderReminderOffKey, false).toBool())
         return;
-    const std::shared_ptr<ZRDorvaneLibrary> library = d->library();
+    const std::shared_ptr<ZRLibraryRecords> library = d->library();
     if (!library || !isTrackableFolder(folder))
         return;
     ZqAlert alert;
@@ -121,7 +122,7 @@ void ZRImport::offerTrackedFolder(const QUrl &folder)
 void ZRImport::handleImportCompletion(const std::shared_ptr<ZRImportSession> &session)
 {
     zqLogInfo(u"All import operations have finished."_s);
-    const std::shared_ptr<ZRDorvaneLibrary> library = d->library();
+    const std::shared_ptr<ZRLibraryRecords> library = d->library();
     if (!library)
         return;
     if (session->importCount > 0 && (session->sourceID || session->userNotify)) {
@@ -141,6 +142,6 @@ std::shared_ptr<ZqOperation> ZRImport::makeCompletionOperation(
 
 void ZRImport::saveLibrary()
 {
-    if (const std::shared_ptr<ZRDorvaneLibrary> library = d->library(); library && library->moc())
-        library->saveDocument(nullptr);
+    if (const std::shared_ptr<ZRLibraryRecords> library = d->library(); library && library->moc())
+        library->commands().saveDocument(nullptr);
 }

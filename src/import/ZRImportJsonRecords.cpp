@@ -6,7 +6,7 @@
 #include "foundation/ZqOperationQueue.h"
 #include "import/ZRImport.h"
 #include "import/ZRImportSession.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "library/ZRLibraryWorkers.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
@@ -153,7 +153,7 @@ void ZRImport::addImportWithJson(const ZqJsonValue &json,
         zqLogWarning(u"Unexpected JSON object to import "_s + json.description().left(200));
         return;
     }
-    const std::shared_ptr<ZRDorvaneLibrary> owner = library();
+    const std::shared_ptr<ZRLibraryRecords> owner = library();
     RecordJob job{owner ? owner->workers() : nullptr,
                   owner,
                   json.object(),

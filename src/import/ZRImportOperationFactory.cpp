@@ -4,17 +4,17 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqThrowException.h"
 #include "import/ZRImportOperation.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
 
-std::shared_ptr<ZRImportOperation> makeOperation(const std::weak_ptr<ZRDorvaneLibrary> &weakLibrary,
+std::shared_ptr<ZRImportOperation> makeOperation(const std::weak_ptr<ZRLibraryRecords> &weakLibrary,
                                                  const QString &failure)
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = weakLibrary.lock();
+    const std::shared_ptr<ZRLibraryRecords> library = weakLibrary.lock();
     if (!library) {
         zqLogWarning(u"No library set for import"_s);
         return nullptr;
@@ -28,7 +28,7 @@ std::shared_ptr<ZRImportOperation> makeOperation(const std::weak_ptr<ZRDorvaneLi
 }
 
 // The operation that imports the file or folder at url.
-std::shared_ptr<ZRImportOperation> operationForUrl(const std::weak_ptr<ZRDorvaneLibrary> &weakLibrary,
+std::shared_ptr<ZRImportOperation> operationForUrl(const std::weak_ptr<ZRLibraryRecords> &weakLibrary,
                                                    const QUrl &url,
                                                    const std::shared_ptr<ZRImportSession> &session)
 {
@@ -43,9 +43,9 @@ std::shared_ptr<ZRImportOperation> operationForUrl(const std::weak_ptr<ZRDorvane
 
 } // namespace
 
-ZRImportOperationMaker zqImportOperationMaker(ZRDorvaneLibrary &library)
+ZRImportOperationMaker zqImportOperationMaker(const std::shared_ptr<ZRLibraryRecords> &library)
 {
-    const std::weak_ptr<ZRDorvaneLibrary> weakLibrary = library.weak_from_this();
+    const std::weak_ptr<ZRLibraryRecords> weakLibrary = library;
     ZRImportOperationMaker maker;
     maker.forUrl = [weakLibrary](const QUrl &url, const std::shared_ptr<ZRImportSession> &session)
         -> std::shared_ptr<ZqOperation> { return operationForUrl(weakLibrary, url, session); };

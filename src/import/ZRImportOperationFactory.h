@@ -3,8 +3,10 @@
 
 #include "import/ZRImportOperationMaker.h"
 
-class ZRDorvaneLibrary;
+#include <memory>
+
+class ZRLibraryRecords;
 
 // The maker of the library's import module: one ZRImportOperation per item, bound to the library (held
 // weakly). An operation that cannot be made (the library is gone) is logged and nothing is queued.
-ZRImportOperationMaker zqImportOperationMaker(ZRDorvaneLibrary &library);
+ZRImportOperationMaker zqImportOperationMaker(const std::shared_ptr<ZRLibraryRecords> &library);

@@ -11,8 +11,8 @@
 #include <mutex>
 #include <optional>
 
-class ZRDorvaneLibrary;
 class ZRImport;
+class ZRLibraryRecords;
 class ZRImportSession;
 class ZqOperation;
 
@@ -26,7 +26,7 @@ public:
     {
     }
 
-    std::shared_ptr<ZRDorvaneLibrary> library() const
+    std::shared_ptr<ZRLibraryRecords> library() const
     {
         std::lock_guard guard(libraryLock);
         return weakLibrary.lock();
@@ -45,5 +45,5 @@ public:
     int progressMax = 0;
     int progressValue = 0;
     mutable std::mutex libraryLock;
-    std::weak_ptr<ZRDorvaneLibrary> weakLibrary;
+    std::weak_ptr<ZRLibraryRecords> weakLibrary;
 };

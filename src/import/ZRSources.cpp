@@ -14,7 +14,7 @@
 #include "import/ZRImportSession.h"
 #include "import/ZRSourceFolder.h"
 #include "library/DisplayPath.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "model/CoreDataContext.h"
 #include "model/RecordLookup.h"
 #include "model/SourceSchema.h"
@@ -32,17 +32,17 @@ using namespace Qt::StringLiterals;
 class ZRSourcesPrivate
 {
 public:
-    std::shared_ptr<ZRDorvaneLibrary> library() const { return weakLibrary.lock(); }
+    std::shared_ptr<ZRLibraryRecords> library() const { return weakLibrary.lock(); }
 
     std::shared_ptr<ManagedObjectContext> moc() const
     {
-        const std::shared_ptr<ZRDorvaneLibrary> strong = library();
+        const std::shared_ptr<ZRLibraryRecords> strong = library();
         return strong ? strong->moc() : nullptr;
     }
 
     QString libraryUid() const
     {
-        const std::shared_ptr<ZRDorvaneLibrary> strong = library();
+        const std::shared_ptr<ZRLibraryRecords> strong = library();
         return strong ? strong->uid() : QString();
     }
 
@@ -61,13 +61,13 @@ public:
             importer(urls, session);
             return;
         }
-        const std::shared_ptr<ZRDorvaneLibrary> strong = library();
+        const std::shared_ptr<ZRLibraryRecords> strong = library();
         if (auto *module = strong ? dynamic_cast<ZRImport *>(strong->importModule()) : nullptr)
             module->addImport(urls, session);
     }
 
-    std::weak_ptr<ZRDorvaneLibrary> weakLibrary;
-    const ZRDorvaneLibrary *owner = nullptr; // only as the key of managers()
+    std::weak_ptr<ZRLibraryRecords> weakLibrary;
+    const ZRLibraryRecords *owner = nullptr; // only as the key of managers()
     ZRSources::Importer importer;
     std::chrono::milliseconds delay = ZRSources::importDelay;
     bool shouldObserve = true;
@@ -84,9 +84,9 @@ namespace
 
 // Which library's observed folders each manager is: the library keeps its manager behind the interface of
 // its own layer.
-QHash<const ZRDorvaneLibrary *, ZRSources *> &managers()
+QHash<const ZRLibraryRecords *, ZRSources *> &managers()
 {
-    static QHash<const ZRDorvaneLibrary *, ZRSources *> shared;
+    static QHash<const ZRLibraryRecords *, ZRSources *> shared;
     return shared;
 }
 
@@ -100,15 +100,15 @@ bool isHiddenPath(const QString &path)
 
 } // namespace
 
-ZRSources::ZRSources(ZRDorvaneLibrary &library, QObject *parent)
+ZRSources::ZRSources(const std::shared_ptr<ZRLibraryRecords> &library, QObject *parent)
     : QObject(parent)
     , d(std::make_unique<ZRSourcesPrivate>())
 {
-    d->weakLibrary = library.weak_from_this();
-    d->owner = &library;
+    d->weakLibrary = library;
+    d->owner = library.get();
     // The first manager made for a library is its own; a later one (a test's) does not take its place.
-    if (!managers().contains(&library))
-        managers().insert(&library, this);
+    if (d->owner && !managers().contains(d->owner))
+        managers().insert(d->owner, this);
     zqLogInfo(u"#startup Sources module initialized (not yet started)"_s);
 }
 
@@ -118,7 +118,7 @@ ZRSources::~ZRSources()
         managers().remove(d->owner);
 }
 
-ZRSources *ZRSources::of(const ZRDorvaneLibrary &library)
+ZRSources *ZRSources::of(const ZRLibraryRecords &library)
 {
     return managers().value(&library);
 }
@@ -201,7 +201,7 @@ void ZRSources::startAll()
         zqLogInfo(u"#source Observed folders already started, skipping"_s);
         return;
     }
-    const std::shared_ptr<ZRDorvaneLibrary> library = d->library();
+    const std::shared_ptr<ZRLibraryRecords> library = d->library();
     if (!library || library->libraryState() != LibraryState::ready) {
         zqLogWarning(u"#source Cannot start all: library not ready."_s);
         return;
@@ -330,7 +330,7 @@ void ZRSources::updateFileObservers()
 
 void ZRSources::handleObservedChanges(const QStringList &paths)
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = d->library();
+    const std::shared_ptr<ZRLibraryRecords> library = d->library();
     if (!library || library->libraryState() != LibraryState::ready || !library->moc()) {
         zqLogWarning(
             u"#source Failed to get library or moc in file observer callback, or library not ready."_s);

@@ -14,8 +14,8 @@
 #include <optional>
 
 class SourceSchema;
-class ZRDorvaneLibrary;
 class ZRImportSession;
+class ZRLibraryRecords;
 class ZRSourcesPrivate;
 
 // The observed folders of one open library on this machine: the records of this machine's folders, one
@@ -34,12 +34,13 @@ public:
     // How long after a file arrived it is imported: scanners and sync tools often touch a file again.
     static constexpr std::chrono::milliseconds importDelay{10'000};
 
-    explicit ZRSources(ZRDorvaneLibrary &library, QObject *parent = nullptr);
+    // The library is held weakly.
+    explicit ZRSources(const std::shared_ptr<ZRLibraryRecords> &library, QObject *parent = nullptr);
     ~ZRSources() override;
 
     // The observed folders of the library, while they exist (made by the library's opening, gone with
     // its close).
-    static ZRSources *of(const ZRDorvaneLibrary &library);
+    static ZRSources *of(const ZRLibraryRecords &library);
 
     // Tests and the application replace the defaults: where batches go (the library's import module),
     // the delay, and whether folders are watched at all (not when the application started with Shift

@@ -68,7 +68,7 @@ protected:
             m_queued.push_back({u"shared"_s, url, {}, {}, source, title, session});
             return std::shared_ptr<ZqOperation>();
         };
-        m_module = std::make_unique<ZRImport>(*m_library, std::move(maker));
+        m_module = std::make_unique<ZRImport>(m_library, std::move(maker));
     }
 
     ~ZRAppDelegateOpeningTest() override { zqSetAlertHandler({}); }

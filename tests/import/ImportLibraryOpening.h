@@ -47,9 +47,12 @@ inline std::shared_ptr<ZRDorvaneLibrary> zqReadImportTestLibrary(
                                                &opened.duplicatesCache());
     };
     services.makeImport = [](ZRDorvaneLibrary &opened) {
-        return std::make_shared<ZRImport>(opened, zqImportOperationMaker(opened));
+        const std::shared_ptr<ZRLibraryRecords> records = opened.weak_from_this().lock();
+        return std::make_shared<ZRImport>(records, zqImportOperationMaker(records));
     };
-    services.makeSources = [](ZRDorvaneLibrary &opened) { return std::make_shared<ZRSources>(opened); };
+    services.makeSources = [](ZRDorvaneLibrary &opened) {
+        return std::make_shared<ZRSources>(opened.weak_from_this().lock());
+    };
     services.askToConfirm = [](const QString &, const QString &) { return true; };
     services.showErrorAlert = [](const QString &) {};
     services.didReadLibrary = std::move(didReadLibrary);

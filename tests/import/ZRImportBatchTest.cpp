@@ -99,7 +99,7 @@ TEST_F(ZRImportBatchTest, AFolderQueuesItsPdfFirstAfterOneOfferAndSkipsItsHidden
     writeTestFile(path(u"Scans/a.pdf"_s), "%PDF-1.4\n");
     writeTestFile(path(u"Scans/.partial/d.pdf"_s), "%PDF-1.4\n");
     writeTestFile(path(u".hidden/e.pdf"_s), "%PDF-1.4\n");
-    CountingSaveImport module(*library, recordingMaker());
+    CountingSaveImport module(library, recordingMaker());
     runBatch(module, {local(u".hidden"_s), local(u"Scans"_s)});
 
     ASSERT_EQ(made.size(), 3);
@@ -116,7 +116,7 @@ TEST_F(ZRImportBatchTest, TwoFoldersOfOneBatchBothImport)
 {
     writeTestFile(path(u"One/a.pdf"_s), "%PDF-1.4\n");
     writeTestFile(path(u"Two/b.pdf"_s), "%PDF-1.4\n");
-    CountingSaveImport module(*library, recordingMaker());
+    CountingSaveImport module(library, recordingMaker());
     runBatch(module, {local(u"One"_s), local(u"Two"_s)});
     EXPECT_EQ(made, (QList<QUrl>{local(u"One/a.pdf"_s), local(u"Two/b.pdf"_s)}));
     EXPECT_EQ(alerts.size(), 2U) << "each folder is offered";
@@ -127,7 +127,7 @@ TEST_F(ZRImportBatchTest, ALibraryAmongTheItemsIsOpenedAndNothingIsImported)
     QDir().mkpath(path(u"Books.dorvane-kestrum"_s));
     writeTestFile(path(u"a.pdf"_s), "%PDF-1.4\n");
     writeTestFile(path(u"b.pdf"_s), "%PDF-1.4\n");
-    CountingSaveImport module(*library, recordingMaker());
+    CountingSaveImport module(library, recordingMaker());
     module.addImport({local(u"a.pdf"_s), local(u"Books.dorvane-kestrum"_s), local(u"b.pdf"_s)}, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QList<QUrl>{local(u"Books.dorvane-kestrum"_s)});
@@ -138,7 +138,7 @@ TEST_F(ZRImportBatchTest, ALibraryAmongTheItemsIsOpenedAndNothingIsImported)
 TEST_F(ZRImportBatchTest, OnlyAHiddenFolderQueuesNothingAndSavesNothing)
 {
     writeTestFile(path(u".hidden/e.pdf"_s), "%PDF-1.4\n");
-    CountingSaveImport module(*library, recordingMaker());
+    CountingSaveImport module(library, recordingMaker());
     module.addImport({local(u".hidden"_s)}, nullptr);
     module.resume();
     QCoreApplication::processEvents();
@@ -151,7 +151,7 @@ TEST_F(ZRImportBatchTest, NeverAskAgainIsRememberedAndTheFolderStillImports)
 {
     writeTestFile(path(u"Scans/a.pdf"_s), "%PDF-1.4\n");
     answer = zqAlertFirstButtonResponse + 2;
-    CountingSaveImport module(*library, recordingMaker());
+    CountingSaveImport module(library, recordingMaker());
     runBatch(module, {local(u"Scans"_s)});
     EXPECT_EQ(made.size(), 1);
     EXPECT_TRUE(QSettings().value(ZRImport::observedFolderReminderOffKey).toBool());
@@ -168,7 +168,7 @@ TEST_F(ZRImportBatchTest, TheCompletionListsTheFirstTenOfTwelveFailuresAndSaves)
         writeTestFile(path(u"in/item%1.png"_s.arg(i, 2, 10, QLatin1Char('0'))), "x");
         files.append(local(u"in/item%1.png"_s.arg(i, 2, 10, QLatin1Char('0'))));
     }
-    CountingSaveImport module(*library, recordingMaker(true));
+    CountingSaveImport module(library, recordingMaker(true));
     runBatch(module, files);
     ASSERT_EQ(alerts.size(), 1U);
     EXPECT_EQ(alerts[0].message, u"12 entries failed to import."_s);
@@ -179,7 +179,7 @@ TEST_F(ZRImportBatchTest, TheCompletionListsTheFirstTenOfTwelveFailuresAndSaves)
 TEST_F(ZRImportBatchTest, AnObservedFolderBatchIsSavedWithoutAnyAlert)
 {
     writeTestFile(path(u"Scans/a.pdf"_s), "%PDF-1.4\n");
-    CountingSaveImport module(*library, recordingMaker(true));
+    CountingSaveImport module(library, recordingMaker(true));
     auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
     session->sourceID = u"SOURCE-UID"_s;
     module.addImport({local(u"Scans"_s)}, session);

@@ -66,7 +66,7 @@ protected:
 
 TEST_F(ZRImportFailuresTest, ABatchShowsAllItsFailuresInOneAlertAtItsEnd)
 {
-    ZRImport module(*library, failingMaker());
+    ZRImport module(library, failingMaker());
     auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
     runBatch(module, 12, session);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }));
@@ -108,7 +108,7 @@ TEST_F(ZRImportFailuresTest, TheEndAlertNamesTheDuplicatesSkippedAndWhatCameWith
                 ++session->duplicateCount;
         });
     };
-    ZRImport module(*library, maker);
+    ZRImport module(library, maker);
     auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
     runBatch(module, 4, session);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }));
@@ -123,7 +123,7 @@ TEST_F(ZRImportFailuresTest, TheEndAlertNamesTheDuplicatesSkippedAndWhatCameWith
     duplicates.forUrl = [](const QUrl &, const std::shared_ptr<ZRImportSession> &session) {
         return std::make_shared<RecordingImportOperation>([session] { ++session->duplicateCount; });
     };
-    ZRImport skipping(*library, duplicates);
+    ZRImport skipping(library, duplicates);
     runBatch(skipping, 1, session);
     ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }));
     EXPECT_EQ(alerts[1].style, ZqAlert::Style::message);
@@ -137,10 +137,10 @@ TEST_F(ZRImportFailuresTest, NothingIsShownWithoutFailuresOrForAnObservedFolder)
     succeeding.forUrl = [](const QUrl &, const std::shared_ptr<ZRImportSession> &) {
         return std::make_shared<RecordingImportOperation>(std::function<void()>{});
     };
-    ZRImport quiet(*library, succeeding);
+    ZRImport quiet(library, succeeding);
     runBatch(quiet, 2, std::make_shared<ZRImportSession>(Qt::NoModifier));
 
-    ZRImport failing(*library, failingMaker());
+    ZRImport failing(library, failingMaker());
     auto observed = std::make_shared<ZRImportSession>(Qt::NoModifier);
     observed->sourceID = u"folder-1"_s;
     runBatch(failing, 2, observed);

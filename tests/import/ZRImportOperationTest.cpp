@@ -133,7 +133,7 @@ TEST_F(ZRImportOperationTest, TheRunWorksInAWorkerContextThatTheClosingWaitsFor)
 TEST_F(ZRImportOperationTest, ShareItemKeepsTheAddressItCameFromAndItsSuggestedTitle)
 {
     const QString path = fixture.writeSource(u"item.pdf"_s, textPdf("Shared"));
-    const ZRImportOperationMaker maker = zqImportOperationMaker(*fixture.library);
+    const ZRImportOperationMaker maker = zqImportOperationMaker(fixture.library);
     ASSERT_TRUE(maker.forSharedItem);
     std::shared_ptr<ZqOperation> operation = maker.forSharedItem(QUrl::fromLocalFile(path),
                                                                  ImportLibraryFixture::manualSession(),

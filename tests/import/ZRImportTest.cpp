@@ -26,7 +26,7 @@ namespace
 class UndoableImport : public ZRImport
 {
 public:
-    UndoableImport(ZRDorvaneLibrary &library, ZRImportOperationMaker maker = {})
+    UndoableImport(const std::shared_ptr<ZRLibraryRecords> &library, ZRImportOperationMaker maker = {})
         : ZRImport(library, std::move(maker))
     {
     }
@@ -67,7 +67,7 @@ using Pairs = std::vector<std::pair<int, int>>;
 
 TEST_F(ZRImportTest, SuspendedRunPostsProgressAndUndoesInOneImportStep)
 {
-    UndoableImport module(*library);
+    UndoableImport module(library);
     int changes = 0;
     for (int i = 0; i < 3; ++i) {
         module.importQueue().addOperation(std::make_shared<RecordingImportOperation>([&] {
@@ -99,7 +99,7 @@ TEST_F(ZRImportTest, SuspendedRunPostsProgressAndUndoesInOneImportStep)
 
 TEST_F(ZRImportTest, CountAboveMaxRaisesItAndZeroWithoutGroupOnlyResets)
 {
-    UndoableImport module(*library);
+    UndoableImport module(library);
     module.updateOperationCount(5);
     module.updateOperationCount(3);
     module.updateOperationCount(2);
@@ -113,7 +113,7 @@ TEST_F(ZRImportTest, CountAboveMaxRaisesItAndZeroWithoutGroupOnlyResets)
 
 TEST_F(ZRImportTest, ResumeClearsTheUndoStack)
 {
-    UndoableImport module(*library);
+    UndoableImport module(library);
     module.undo.registerUndo([] {});
     QCoreApplication::processEvents();
     ASSERT_TRUE(module.undo.canUndo());
@@ -124,7 +124,7 @@ TEST_F(ZRImportTest, ResumeClearsTheUndoStack)
 
 TEST_F(ZRImportTest, StopAllCompletesOnceAfterTheRunningOperationEnds)
 {
-    UndoableImport module(*library);
+    UndoableImport module(library);
     module.resume();
     auto running = std::make_shared<RecordingImportOperation>(std::function<void()>{}, true);
     auto queued = std::make_shared<RecordingImportOperation>(std::function<void()>{}, true);
@@ -155,7 +155,7 @@ TEST_F(ZRImportTest, StopAllCompletesOnceAfterTheRunningOperationEnds)
 
 TEST_F(ZRImportTest, StopAllWithoutCompletionCancelsAtOnce)
 {
-    UndoableImport module(*library);
+    UndoableImport module(library);
     auto queued = std::make_shared<RecordingImportOperation>(std::function<void()>{});
     module.importQueue().addOperation(queued);
     EXPECT_TRUE(module.stopAll());
@@ -164,7 +164,7 @@ TEST_F(ZRImportTest, StopAllWithoutCompletionCancelsAtOnce)
 
 TEST_F(ZRImportTest, CancellingThenWaitingEndsAnImportBlockedInAMainThreadHop)
 {
-    UndoableImport module(*library);
+    UndoableImport module(library);
     module.resume();
     bool hopped = false;
     auto operation = std::make_shared<RecordingImportOperation>([&] { hopped = true; }, true);
@@ -181,7 +181,7 @@ TEST_F(ZRImportTest, CancellingThenWaitingEndsAnImportBlockedInAMainThreadHop)
 
 TEST_F(ZRImportTest, CountChangesAfterDetachingAreDropped)
 {
-    UndoableImport module(*library);
+    UndoableImport module(library);
     module.detachLibrary();
     module.importQueue().addOperation(std::make_shared<RecordingImportOperation>(std::function<void()>{}));
     runEventLoopFor(50);
@@ -203,7 +203,7 @@ TEST_F(ZRImportTest, ImportsQueueOneOperationPerItemWithAManualSession)
             data.append(bytes + type.toUtf8());
             return std::make_shared<RecordingImportOperation>(std::function<void()>{});
         };
-    UndoableImport module(*library, maker);
+    UndoableImport module(library, maker);
     ZqLibraryImport &asLibrarySees = module;
     asLibrarySees.addImport(
         {QUrl::fromLocalFile(QStringLiteral("/a.pdf")), QUrl::fromLocalFile(QStringLiteral("/b"))});
@@ -237,7 +237,7 @@ TEST_F(ZRImportTest, SharedItemsCarryTheirSourceAndTitleOrFallBackToTheFileImpor
     const QUrl item = QUrl::fromLocalFile(QStringLiteral("/shared.dorvane-package/Files/r.pdf"));
     const auto session = std::make_shared<ZRImportSession>(Qt::NoModifier);
     {
-        UndoableImport plain(*library, maker); // without the shared-item maker
+        UndoableImport plain(library, maker); // without the shared-item maker
         plain.addImport(item, session, QStringLiteral("https://shop.example/r"), QStringLiteral("Receipt"));
         EXPECT_EQ(plain.operationCount(), 1);
         plain.cancelAllOperations();
@@ -250,7 +250,7 @@ TEST_F(ZRImportTest, SharedItemsCarryTheirSourceAndTitleOrFallBackToTheFileImpor
         made.push_back({QStringLiteral("shared"), url, source, title});
         return std::make_shared<RecordingImportOperation>(std::function<void()>{});
     };
-    UndoableImport module(*library, maker);
+    UndoableImport module(library, maker);
     module.addImport(item, session, QStringLiteral("https://shop.example/r"), QStringLiteral("Receipt"));
     module.detachLibrary();
     module.addImport(item, session, std::nullopt, std::nullopt); // the library is gone: refused

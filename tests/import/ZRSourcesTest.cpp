@@ -49,7 +49,7 @@ protected:
 
     std::unique_ptr<ZRSources> makeSources()
     {
-        auto made = std::make_unique<ZRSources>(*fixture.library);
+        auto made = std::make_unique<ZRSources>(fixture.library);
         made->setImportDelay(std::chrono::milliseconds(50));
         made->setImporter([this](const QList<QUrl> &urls, const std::shared_ptr<ZRImportSession> &session) {
             batches.push_back({urls, session});

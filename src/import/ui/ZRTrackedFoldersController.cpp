@@ -2,9 +2,9 @@
 #include "import/ui/ZRTrackedFoldersController.h"
 
 #include "import/ui/ZRTrackedFoldersPane.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 
-ZRTrackedFoldersController::ZRTrackedFoldersController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+ZRTrackedFoldersController::ZRTrackedFoldersController(const std::shared_ptr<ZRLibraryRecords> &library,
                                                        QObject *parent)
     : ZqViewControllerBase(parent)
     , m_library(library)

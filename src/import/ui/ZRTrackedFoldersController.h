@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 
 // Hosts the observed folders' pane where a view controller is expected (the library settings' tab): its
 // view is a ZRTrackedFoldersPane over the library, held weakly. Main thread.
@@ -14,7 +14,7 @@ class ZRTrackedFoldersController : public ZqViewControllerBase
     Q_OBJECT
 
 public:
-    explicit ZRTrackedFoldersController(const std::shared_ptr<ZRDorvaneLibrary> &library,
+    explicit ZRTrackedFoldersController(const std::shared_ptr<ZRLibraryRecords> &library,
                                         QObject *parent = nullptr);
     ~ZRTrackedFoldersController() override;
 
@@ -22,5 +22,5 @@ protected:
     QWidget *loadView() override;
 
 private:
-    std::weak_ptr<ZRDorvaneLibrary> m_library;
+    std::weak_ptr<ZRLibraryRecords> m_library;
 };

@@ -5,7 +5,7 @@
 #include "foundation/ZqLogger.h"
 #include "foundation/ui/ZqOpenURL.h"
 #include "import/ZRSources.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "model/SourceSchema.h"
 
 #include <QCheckBox>
@@ -46,7 +46,7 @@ QIcon iconOfMode(const std::optional<qint64> &mode, const QStyle &style, const Q
 
 } // namespace
 
-ZRTrackedFoldersPane::ZRTrackedFoldersPane(const std::shared_ptr<ZRDorvaneLibrary> &library, QWidget *parent)
+ZRTrackedFoldersPane::ZRTrackedFoldersPane(const std::shared_ptr<ZRLibraryRecords> &library, QWidget *parent)
     : QWidget(parent)
     , m_library(library)
 {
@@ -94,7 +94,7 @@ ZRTrackedFoldersPane::~ZRTrackedFoldersPane() = default;
 
 ZRSources *ZRTrackedFoldersPane::sources() const
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = m_library.lock();
+    const std::shared_ptr<ZRLibraryRecords> library = m_library.lock();
     return library ? ZRSources::of(*library) : nullptr;
 }
 

@@ -8,7 +8,7 @@
 class QCheckBox;
 class QListWidget;
 class QPushButton;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZRSources;
 
 // The settings pane of the observed folders of one library on this machine: the list of folders (the
@@ -22,7 +22,7 @@ class ZRTrackedFoldersPane : public QWidget
     Q_OBJECT
 
 public:
-    explicit ZRTrackedFoldersPane(const std::shared_ptr<ZRDorvaneLibrary> &library,
+    explicit ZRTrackedFoldersPane(const std::shared_ptr<ZRLibraryRecords> &library,
                                   QWidget *parent = nullptr);
     ~ZRTrackedFoldersPane() override;
 
@@ -45,7 +45,7 @@ private:
     ZRSources *sources() const;
     void updateButtons();
 
-    std::weak_ptr<ZRDorvaneLibrary> m_library;
+    std::weak_ptr<ZRLibraryRecords> m_library;
     QListWidget *m_list = nullptr;
     QPushButton *m_add = nullptr;
     QPushButton *m_remove = nullptr;

@@ -42,7 +42,8 @@ protected:
         ZRLibraryServices services = folder.services();
         if (applicationImports) {
             services.makeImport = [](ZRDorvaneLibrary &opened) -> std::shared_ptr<ZqLibraryImport> {
-                return std::make_shared<ZRImport>(opened, zqImportOperationMaker(opened));
+                const std::shared_ptr<ZRLibraryRecords> records = opened.weak_from_this().lock();
+                return std::make_shared<ZRImport>(records, zqImportOperationMaker(records));
             };
         } else {
             imports = std::make_shared<QueuedOperationsImport>();

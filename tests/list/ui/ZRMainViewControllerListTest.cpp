@@ -63,7 +63,7 @@ protected:
         // Dragged rows carry what the application's list hands out.
         ZRDocumentListViewController::setDocumentsDragData(
             [](const QList<DocumentSchema> &documents, const std::shared_ptr<ZRLibraryRecords> &from) {
-                return new ZRDragMimeData(std::dynamic_pointer_cast<ZRDorvaneLibrary>(from), documents);
+                return new ZRDragMimeData(from, documents);
             });
         zrRegisterDocumentListDestinations(&settings);
         window.resize(900, 600);
