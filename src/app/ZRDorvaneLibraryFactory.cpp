@@ -16,6 +16,7 @@
 #include "import/ZRImportOperationFactory.h"
 #include "import/ZRSources.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryLifecycle.h"
 #include "library/ZRLibraryServices.h"
 #include "sync/LibraryVerifier.h"
 #include "sync/OpenDorvaneLibrary.h"
@@ -94,12 +95,13 @@ void ZRDorvaneLibraryFactory::open(const QUrl &url, bool display, Completion com
             auto library = std::make_shared<ZRDorvaneLibrary>(desktopServices(m_bundle, m_openLibrary));
             library->setFileURL(url);
             library->setFileOpener([](const QUrl &file) { return zqOpenURL(file); });
+            ZRLibraryLifecycle &lifecycle = *library;
             try {
-                library->read(url, ZqTypeIdentifiers::library());
+                lifecycle.read(url, ZqTypeIdentifiers::library());
             } catch (...) {
                 zqLogWarning(QStringLiteral("#open could not read ") + url.toString() + QStringLiteral(": ")
                              + zqDescribe(std::current_exception()));
-                library->close();
+                lifecycle.close();
                 completion(nullptr, std::current_exception());
                 return;
             }

@@ -10,6 +10,7 @@
 #include "foundation/ui/ZqView.h"
 #include "library/LibraryState.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryLifecycle.h"
 #include "library/ui/ZRLibraryStartupOverlay.h"
 #include "model/SettingsSchema.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -41,17 +42,20 @@ public:
     ZRActionTable commands;
     QMetaObject::Connection windowActivation;
 
+    // How the shell keeps and closes the library; the rest of the document is handed on to the windows.
+    ZRLibraryLifecycle &lifecycle() const { return *library; }
+
     // Nothing may ask a closing library for a sync pass: the trigger goes before the close begins.
     void closeLibrary()
     {
         QObject::disconnect(windowActivation);
-        library->close();
+        lifecycle().close();
     }
 
     // Imports still running keep a ready library open (the library says why).
     bool mayClose() const
     {
-        return library->libraryState() != LibraryState::ready || library->windowShouldClose();
+        return library->libraryState() != LibraryState::ready || lifecycle().windowShouldClose();
     }
 
     QString name() const
@@ -192,7 +196,7 @@ bool ZROpenedLibrary::hasUnautosavedChanges() const
 void ZROpenedLibrary::saveDocument()
 {
     try {
-        d->library->saveDocument();
+        d->lifecycle().saveDocument();
     } catch (const std::exception &error) {
         zqLogWarning(QStringLiteral("#lib save before quitting failed: ") + zqDescribe(error));
     }
@@ -239,7 +243,7 @@ void ZROpenedLibrary::showWindows()
         d->windowActivation =
             connect(qGuiApp, &QGuiApplication::focusWindowChanged, d->window, [this](QWindow *focused) {
                 if (focused && focused->type() != Qt::Popup && focused->type() != Qt::ToolTip)
-                    d->library->triggerSyncWindowActive();
+                    d->lifecycle().triggerSyncWindowActive();
             });
         if (d->library->libraryState() == LibraryState::ready)
             d->controller->finishLoading();
