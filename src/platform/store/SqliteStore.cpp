@@ -2,6 +2,7 @@
 #include "platform/store/SqliteStore.h"
 
 #include "platform/store/CoreDataError.h"
+#include "platform/store/DeferredRecordIndexesPrivate.h"
 #include "platform/store/FetchCompilerPrivate.h"
 #include "platform/store/LazyColumnReaderPrivate.h"
 #include "platform/store/ModelDescription.h"
@@ -365,6 +366,9 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
     searchWrites.reserve(changes.inserted.size() * static_cast<size_t>(searchColumns.size())
                          + changes.updated.size() * 2);
 
+    std::optional<DeferredRecordIndexes> deferredIndexes;
+    if (DeferredRecordIndexes::pays(connection->db, changes.inserted.size()))
+        deferredIndexes.emplace(connection->db);
     std::int64_t highestKey = 0;
     if (!changes.inserted.empty())
         highestKey = connection->db.queryInt(
@@ -459,6 +463,8 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
         statement.reset();
     }
 
+    if (deferredIndexes)
+        deferredIndexes->rebuild();
     const bool wroteSearchIndex = !searchWrites.empty();
     const bool writesStraight = foldsStaleRows && static_cast<std::int64_t>(searchWrites.size()) < saveLimit;
     if (writesStraight)

@@ -3,6 +3,7 @@
 
 #include "StoreTestModel.h"
 #include "platform/store/CoreDataError.h"
+#include "platform/store/DeferredRecordIndexesPrivate.h"
 #include "platform/store/StoreError.h"
 
 #include <QDir>
@@ -36,6 +37,23 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+// Runs the statement on the file through a connection of another writer.
+void executeElsewhere(const QString &path, const QByteArray &sql)
+{
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+}
+
+// Another writer's trigger refuses to insert the record of the uid, failing the save that does.
+void refuseInsertOf(const QString &path, const QByteArray &uid)
+{
+    executeElsewhere(path,
+                     "CREATE TRIGGER refuse BEFORE INSERT ON records WHEN NEW.uid = '" + uid
+                         + "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
 }
 
 std::vector<std::int64_t> insert(SqliteStore &store, const std::vector<StoreRecord> &records)
@@ -447,16 +465,7 @@ TEST_F(SqliteStoreTest, FailedSaveWritesNothing)
     const std::vector<std::int64_t> keys =
         insert(store, {makeRecord(m_model, u"TagSchema"_s, {{"uid", u"T1"_s}})});
     // A trigger refuses the second insert of the save, after the first went in.
-    sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other,
-                           "CREATE TRIGGER refuse BEFORE INSERT ON records WHEN NEW.uid = 'T3' "
-                           "BEGIN SELECT RAISE(ABORT, 'refused'); END",
-                           nullptr,
-                           nullptr,
-                           nullptr),
-              SQLITE_OK);
-    sqlite3_close(other);
+    refuseInsertOf(path(), "T3");
     const StoreRecord accepted = makeRecord(m_model, u"TagSchema"_s, {{"uid", u"T2"_s}});
     const StoreRecord refused = makeRecord(m_model, u"TagSchema"_s, {{"uid", u"T3"_s}});
     StoreChanges changes;
@@ -472,6 +481,70 @@ TEST_F(SqliteStoreTest, FailedSaveWritesNothing)
     ASSERT_EQ(tags.size(), 1u);
     EXPECT_EQ(tags[0].value(u"uid"_s), StoreValue(u"T1"_s));
 }
+
+// The indexes of the records table as the file holds them: name and statement.
+QStringList recordIndexes(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+                       "'records' ORDER BY name",
+                       -1,
+                       &statement,
+                       nullptr);
+    QStringList indexes;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        indexes.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return indexes;
+}
+
+// A save of many records into an empty store (a rebuild's) builds the indexes after its rows; a file
+// holds every index it had, its own and another writer's, whether the save went in or failed.
+class LargeFirstSaveTest : public SqliteStoreTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(LargeFirstSaveTest, KeepsEveryIndexOfTheFile)
+{
+    const bool fails = GetParam();
+    {
+        SqliteStore store(path(), m_model);
+    }
+    executeElsewhere(path(), "CREATE INDEX other_title ON records (title)");
+    if (fails)
+        refuseInsertOf(path(), "last");
+    const QStringList before = recordIndexes(path());
+    ASSERT_EQ(before.size(), 11);
+
+    const std::size_t count = DeferredRecordIndexes::fewestRecords;
+    std::vector<StoreRecord> records;
+    records.reserve(count);
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        records.push_back(makeRecord(m_model,
+                                     u"TagSchema"_s,
+                                     {{"uid", u"T%1"_s.arg(i)}, {"title", u"Tag %1"_s.arg(i % 97)}}));
+    records.push_back(makeRecord(m_model, u"TagSchema"_s, {{"uid", u"last"_s}}));
+    SqliteStore store(path(), m_model);
+    if (fails) {
+        EXPECT_THROW(insert(store, records), StoreError);
+        EXPECT_EQ(store.count({u"TagSchema"_s}), 0);
+    } else {
+        EXPECT_EQ(insert(store, records).size(), count);
+        const std::vector<StoreRecord> found =
+            store.fetch({u"TagSchema"_s, Predicate::fromFormat(u"uid == %@"_s, {StoreValue(u"T4321"_s)})});
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].value(u"title"_s), StoreValue(u"Tag %1"_s.arg(4321 % 97)));
+    }
+    EXPECT_EQ(recordIndexes(path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedOrFailed, LargeFirstSaveTest, testing::Bool(), [](const auto &info) {
+    return info.param ? "Failed" : "Saved";
+});
 
 TEST_F(SqliteStoreTest, AFileFromBeforeTheKeyTableGivesKeysAboveItsHighest)
 {
