@@ -6,6 +6,8 @@
 #include "foundation/ZqNotificationNames.h"
 #include "library/DuplicateCache.h"
 #include "model/BaseSchema.h"
+#include "platform/store/AttributeKey.h"
+#include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "sync/SyncFieldConflict.h"
 #include "sync/SyncSameNameMerge.h"
@@ -18,6 +20,8 @@
 #include <QTimeZone>
 
 #include <array>
+#include <deque>
+#include <map>
 #include <vector>
 
 namespace
@@ -137,6 +141,29 @@ const QHash<QString, RefreshTargets> &refreshRulesByEntity()
         return byEntity;
     }();
     return rules;
+}
+
+// One entity's rules with their keys read by index, in the order of refreshRulesByEntity(): a rebuild
+// looks at every rule of every record it inserts.
+struct KeyedRefreshRule {
+    AttributeKey key;
+    const std::vector<Refresh> &targets;
+};
+
+const std::deque<KeyedRefreshRule> *keyedRefreshRules(const QString &entityName)
+{
+    static const std::map<QString, std::deque<KeyedRefreshRule>> keyed = [] {
+        std::map<QString, std::deque<KeyedRefreshRule>> byEntity;
+        const QHash<QString, RefreshTargets> &rules = refreshRulesByEntity();
+        for (auto entity = rules.cbegin(); entity != rules.cend(); ++entity) {
+            std::deque<KeyedRefreshRule> &list = byEntity[entity.key()];
+            for (auto rule = entity->cbegin(); rule != entity->cend(); ++rule)
+                list.emplace_back(rule.key(), *rule);
+        }
+        return byEntity;
+    }();
+    const auto found = keyed.find(entityName);
+    return found == keyed.end() ? nullptr : &found->second;
 }
 
 void applyRefreshRules(const std::vector<Refresh> &targets,
@@ -402,7 +429,7 @@ ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChang
             if (object->isDeleted())
                 continue; // reported with the deleted objects
             const QString entityName = object->entity().name();
-            const std::optional<QString> uid = textOf(object->value(QStringLiteral("uid")));
+            const std::optional<QString> uid = textOf(object->value(attributeKey<u"uid">()));
             if (entityName.isEmpty() || !uid)
                 continue;
             collected.changedItems.append(*uid);
@@ -411,21 +438,21 @@ ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChang
             const auto found = changedValues.constFind(object);
             const QHash<QString, StoreValue> &values =
                 found != changedValues.constEnd() ? *found : noChangedValues;
-            if (const auto rules = refreshRulesByEntity().constFind(entityName);
-                rules != refreshRulesByEntity().constEnd()) {
-                if (remoteInserts.contains(object)) {
+            if (remoteInserts.contains(object)) {
+                if (const std::deque<KeyedRefreshRule> *rules = keyedRefreshRules(entityName)) {
                     // Each rule's key the record changed or holds a value for.
-                    for (auto rule = rules->cbegin(); rule != rules->cend(); ++rule) {
-                        if (values.contains(rule.key())
-                            || (object->entity().attribute(rule.key())
-                                && !object->value(rule.key()).isNull()))
-                            applyRefreshRules(*rule, *uid, collected);
+                    for (const KeyedRefreshRule &rule : *rules) {
+                        const int index = rule.key.indexIn(object->entity());
+                        if ((!values.isEmpty() && values.contains(rule.key.name()))
+                            || (index >= 0 && !object->record().value(index).isNull()))
+                            applyRefreshRules(rule.targets, *uid, collected);
                     }
-                } else {
-                    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-                        if (const auto targets = rules->constFind(it.key()); targets != rules->constEnd())
-                            applyRefreshRules(*targets, *uid, collected);
-                    }
+                }
+            } else if (const auto rules = refreshRulesByEntity().constFind(entityName);
+                       rules != refreshRulesByEntity().constEnd()) {
+                for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                    if (const auto targets = rules->constFind(it.key()); targets != rules->constEnd())
+                        applyRefreshRules(*targets, *uid, collected);
                 }
             }
             if (!local)
