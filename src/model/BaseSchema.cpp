@@ -159,7 +159,7 @@ void BaseSchema::zqSetValueChecked(const StoreValue &value, const QString &key)
 {
     // An unknown key comes from a record of a newer model on another machine; it is skipped silently
     // (the developer channel writes nothing in shipped builds).
-    if (!zqSupportedKeys().contains(key))
+    if (m_object->entity().attributeIndex(key) < 0)
         return;
     if (m_object->value(key) == value)
         return;
@@ -168,7 +168,9 @@ void BaseSchema::zqSetValueChecked(const StoreValue &value, const QString &key)
 
 void BaseSchema::zqSetPrimitiveValueChecked(const StoreValue &value, const QString &key)
 {
-    if (!zqSupportedKeys().contains(key))
+    // The entity's own lookup: the set of supported keys is made under a lock, and a rebuild sets every
+    // key of every record here.
+    if (m_object->entity().attributeIndex(key) < 0)
         return;
     m_object->setPrimitiveValue(key, value);
 }

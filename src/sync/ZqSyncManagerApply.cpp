@@ -133,6 +133,40 @@ bool isDayKey(const QString &attribute)
     return keys.contains(attribute);
 }
 
+// The rules a record key follows, by its name alone: worked out once per name and thread, as a rebuild
+// asks them for every key of every record. Plain value.
+struct KeyRules {
+    QString attribute; // the attribute the key names here
+    bool bookkeeping = false;
+    bool protectedKey = false;
+    bool neverApplied = false;
+    bool jsonObject = false;
+    bool nullIgnored = false;
+    bool amount = false;
+    bool day = false;
+};
+
+KeyRules keyRulesOf(const QString &recordKey)
+{
+    // The names come from other machines' files: past this many the rest are worked out each time.
+    constexpr qsizetype mostRemembered = 4096;
+    thread_local QHash<QString, KeyRules> remembered;
+    if (const auto found = remembered.constFind(recordKey); found != remembered.constEnd())
+        return *found;
+    KeyRules rules;
+    rules.attribute = ZQStringMapper::mapFieldRead().internal(recordKey).value_or(recordKey);
+    rules.bookkeeping = rules.attribute.startsWith(u'_');
+    rules.protectedKey = isProtected(rules.attribute);
+    rules.neverApplied = isNeverApplied(rules.attribute);
+    rules.jsonObject = isJsonObjectKey(rules.attribute);
+    rules.nullIgnored = isNullIgnored(rules.attribute);
+    rules.amount = isAmountKey(rules.attribute);
+    rules.day = isDayKey(rules.attribute);
+    if (remembered.size() < mostRemembered)
+        remembered.insert(recordKey, rules);
+    return rules;
+}
+
 std::optional<QString> textOf(const StoreValue &value)
 {
     if (value.kind() != StoreValue::Kind::text)
@@ -183,18 +217,19 @@ void ZqSyncManagerPrivate::applyKey(ManagedObject *object,
                                     qint64 transactionTimestamp,
                                     const QString &remoteClientId)
 {
-    const QString attribute = ZQStringMapper::mapFieldRead().internal(recordKey).value_or(recordKey);
-    const QString kindName = object->entity().name();
-    if (attribute.startsWith(u'_'))
+    const KeyRules rules = keyRulesOf(recordKey);
+    const QString &attribute = rules.attribute;
+    const QString &kindName = object->entity().name();
+    if (rules.bookkeeping)
         return;
-    if (isProtected(attribute)) {
+    if (rules.protectedKey) {
         zqLogWarning(QStringLiteral("#sync #read Refused a change of ") + kindName + u'.' + attribute
                      + QStringLiteral(" for ") + uid);
         return;
     }
-    if (isNeverApplied(attribute))
+    if (rules.neverApplied)
         return;
-    if (isJsonObjectKey(attribute)) {
+    if (rules.jsonObject) {
         applyJsonObjectKey(object,
                            uid,
                            attribute,
@@ -228,10 +263,10 @@ void ZqSyncManagerPrivate::applyKey(ManagedObject *object,
     }
     std::optional<StoreValue> newValue;
     if (value.isNull() || value.isNil()) {
-        if (isNullIgnored(attribute))
+        if (rules.nullIgnored)
             return;
         newValue = isScalar(description->type) ? description->defaultValue : StoreValue();
-    } else if (isAmountKey(attribute)) {
+    } else if (rules.amount) {
         // An amount keeps the digits of its text; a text that is no number clears it.
         std::optional<Decimal> amount;
         if (value.isNumber())
@@ -243,7 +278,7 @@ void ZqSyncManagerPrivate::applyKey(ManagedObject *object,
             return;
         }
         newValue = amount ? StoreValue(*amount) : StoreValue();
-    } else if (isDayKey(attribute)) {
+    } else if (rules.day) {
         if (!value.isNumber() || !value.toInt64()) {
             zqLogWarning(QStringLiteral("Invalid date: ") + value.description());
             return;
