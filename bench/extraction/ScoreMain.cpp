@@ -3,8 +3,8 @@
 // through the extraction road and compares with its truth, then prints the accuracy per field and the time
 // per document. --weights scores the date and total candidates with the weights of a JSON file ({"total":
 // {...}, "date": {...}}) in place of the feature script's own; --candidates writes, for each document with
-// truth, a JSON line with the truth's day and total and every candidate with its features (the training
-// data of bench/extraction/train_candidate_weights.py). Truth is
+// truth, a JSON line with the truth's day and total, the found ones and every candidate with its features
+// (the training data of bench/extraction/train_candidate_weights.py, and where its misses lie). Truth is
 // "<name>.json" beside the file or "key/<name>.json" beside its "img" folder, with "date" (yyyy-mm-dd,
 // or as printed, day before month), "gross" or "total" (decimal text), and optionally "currency",
 // "tax", "iban" and "preferMDY" (the reader's setting of month-first dates). A date counts when it names the
@@ -201,6 +201,8 @@ int main(int argc, char **argv)
                     {u"file"_s, QFileInfo(file).completeBaseName()},
                     {u"date"_s, expected.value(u"date"_s)},
                     {u"total"_s, expected.value(u"gross"_s)},
+                    {u"found"_s,
+                     QJsonObject{{u"date"_s, found.value(u"date"_s)}, {u"total"_s, found.value(u"gross"_s)}}},
                     {u"candidates"_s, QJsonObject::fromVariantMap(values.value(u"candidates"_s).toMap())}};
                 candidatesOut->write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
             }

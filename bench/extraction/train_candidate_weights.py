@@ -3,14 +3,15 @@
 """Fits the weights with which the feature script chooses a receipt's date and total among its candidates,
 and scores them on receipts held out of the fit.
 
-    train_candidate_weights.py --score BUILD/bench/dk_extract_score --receipts FOLDER [--write]
+    train_candidate_weights.py --score BUILD/bench/dk_extract_score --receipts FOLDER [--write] [--misses]
 
 FOLDER holds img/NNN.jpg and key/NNN.json (the development receipts). The folds of folds.txt beside this
 script are fixed by receipt number: for each fold the weights are fitted on the other folds and the
 extraction is scored on that fold with them (dk_extract_score --weights), so that every figure is one of
 receipts the weights never saw. Then the weights are fitted on all receipts; --write puts them into the
 feature script between its "CANDIDATE WEIGHTS" markers. The fit is deterministic: the same candidates
-give the same weights.
+give the same weights. --misses tells, for each fold, where the held-out misses lie: the truth among the
+candidates and its place in their ranking, or not among them (then no weight can find it), in counts.
 
 The model is a conditional logit: a candidate's score is the sum of its features times their weights, the
 probability of a candidate is its softmax among the document's candidates, and the fit maximises the
@@ -93,6 +94,48 @@ def examples(documents, kind, truth_key, same):
     return result
 
 
+def same_day(value, truth):
+    return str(value) == truth.replace("-", "")
+
+
+def same_cents(value, truth):
+    return abs(float(value) - float(truth)) < 0.005
+
+
+# Each field's candidates, the truth's key and when a value is the truth.
+FIELDS = (("total", "total", same_cents), ("date", "date", same_day))
+
+
+def where_misses(dump, tally):
+    """Adds to tally, per field, where each miss of a dump's documents lies: the truth among the
+    candidates and at which place of their ranking, or none of them (the recognition lost it). Counts
+    only, no receipt's values: the held-out receipts are read by programs alone."""
+    with open(dump, encoding="utf-8") as lines:
+        for document in map(json.loads, lines):
+            for kind, truth_key, same in FIELDS:
+                truth = document[truth_key]
+                found = document.get("found", {}).get(kind)
+                if not truth or (found and same(found if kind == "total" else found.replace("-", ""), truth)):
+                    continue
+                ranked = sorted(document["candidates"].get(kind, []), key=lambda c: -c["score"])
+                places = [place for place, c in enumerate(ranked) if same(c["value"], truth)]
+                if not ranked:
+                    where = "no candidate"
+                elif not places:
+                    where = "truth not among them"
+                elif places[0] == 0:
+                    where = "truth ranked first, put aside"
+                else:
+                    where = "truth ranked %s" % ("second" if places[0] == 1 else "third or lower")
+                tally[kind][where] = tally[kind].get(where, 0) + 1
+
+
+def misses_text(tally):
+    return "; ".join("%s misses: %s" % (kind, ", ".join("%s %d" % (where, count)
+                                                         for where, count in sorted(tally[kind].items())) or "none")
+                     for kind, _, _ in FIELDS)
+
+
 def fit(training, names, prior, penalty):
     start = [prior.get(n, 0.0) for n in names]
     weights = list(start)
@@ -116,14 +159,8 @@ def fit(training, names, prior, penalty):
 
 
 def fit_both(documents, penalty):
-    def same_day(value, truth):
-        return str(value) == truth.replace("-", "")
-
-    def same_cents(value, truth):
-        return abs(float(value) - float(truth)) < 0.005
-
     weights = {}
-    for kind, truth_key, same in (("total", "total", same_cents), ("date", "date", same_day)):
+    for kind, truth_key, same in FIELDS:
         training = examples(documents, kind, truth_key, same)
         names = sorted({n for features, _ in training for f in features for n in f})
         weights[kind] = fit(training, names, PRIOR[kind], penalty)
@@ -159,6 +196,8 @@ def main():
     parser.add_argument("--receipts", required=True, help="folder with img/ and key/")
     parser.add_argument("--write", action="store_true", help="write the weights into the feature script")
     parser.add_argument("--penalty", type=float, default=PENALTY, help="the L2 penalty's strength")
+    parser.add_argument("--misses", action="store_true",
+                        help="tell, per held-out fold, where the misses lie among the candidates")
     arguments = parser.parse_args()
     folds = read_folds()
     with tempfile.TemporaryDirectory() as work:
@@ -169,20 +208,27 @@ def main():
         with open(dump, encoding="utf-8") as lines:
             documents = {d["file"]: d for d in map(json.loads, lines)}
         held_out = {"date": [0, 0], "gross": [0, 0]}
+        misses = {kind: {} for kind, _, _ in FIELDS}
         for index, fold in enumerate(folds):
             others = [documents[n] for other in folds if other is not fold for n in other if n in documents]
             weights_file = os.path.join(work, "weights-%d.json" % index)
             with open(weights_file, "w", encoding="utf-8") as file:
                 json.dump(fit_both(others, arguments.penalty), file)
+            fold_dump = os.path.join(work, "candidates-%d.jsonl" % index) if arguments.misses else None
             figures = run_score(arguments.score,
                                 linked_folder(arguments.receipts, fold, os.path.join(work, "fold-%d" % index)),
-                                weights=weights_file)
+                                weights=weights_file, candidates=fold_dump)
             for field in held_out:
                 right, total = figures.get(field, (0, 0))
                 held_out[field][0] += right
                 held_out[field][1] += total
             print("fold %d: date %s, total %s" % (index, percent(*figures.get("date", (0, 0))),
                                                    percent(*figures.get("gross", (0, 0)))))
+            if fold_dump:
+                tally = {kind: {} for kind, _, _ in FIELDS}
+                where_misses(fold_dump, tally)
+                print("  " + misses_text(tally))
+                where_misses(fold_dump, misses)
         weights = fit_both(list(documents.values()), arguments.penalty)
         final = os.path.join(work, "weights.json")
         with open(final, "w", encoding="utf-8") as file:
@@ -190,6 +236,8 @@ def main():
         development = run_score(arguments.score, os.path.join(work, "all"), weights=final)
         print("held out (mean over the folds): date %s, total %s"
               % (percent(*held_out["date"]), percent(*held_out["gross"])))
+        if arguments.misses:
+            print("held out, " + misses_text(misses))
         print("development (fitted on all):   date %s, total %s"
               % (percent(*development.get("date", (0, 0))), percent(*development.get("gross", (0, 0)))))
         print(script_block(weights))
