@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -527,6 +528,32 @@ TEST(FeatureScriptTest, TheBestDatesLineAndTheTwoBestTotalsLinesAreNamedForASeco
     ASSERT_EQ(tops.size(), 3);
     EXPECT_EQ(tops[0], 40); // the date labelled "Date"
     EXPECT_FALSE(tops.contains(140));
+}
+
+TEST(FeatureScriptTest, LinesThatLookLikeADateButGaveNoneAreNamedForASecondReading)
+{
+    // The tops of the regions named for a page whose date line reads date, with a line "Printed" and
+    // printed at 140.
+    const auto tops = [](const QString &date, const QString &printed) {
+        SmartFoundPage page = recognisedReceiptPage(date, u"12.58"_s, 0.6);
+        page.items->append({SmartFoundItem::make(u"Printed"_s, QRectF(20, 140, 40, 12)),
+                            SmartFoundItem::make(printed, QRectF(150, 140, 80, 12))});
+        SmartFoundDocument document;
+        document.source = u"ocr"_s;
+        document.pages = QList<SmartFoundPage>{page};
+        QList<double> result;
+        for (const QVariant &region : reportedInfo(document).value(u"regions"_s).toList())
+            result.append(region.toMap().value(u"y"_s).toDouble());
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+    // No date read whole: the line labelled "Date" and the one whose numbers stand as a date's, beside
+    // the total's line.
+    EXPECT_EQ(tops(u"20/03/%%18"_s, u"21/03/2o%8"_s), (QList<double>{40, 100, 140}));
+    // A date read whole beside its label: nothing more.
+    EXPECT_EQ(tops(u"20/03/2018"_s, u"21/03/2o%8"_s), (QList<double>{40, 100}));
+    // A date read whole without a label: the first line that looks like a date besides.
+    EXPECT_EQ(tops(u"20/03/%%18"_s, u"21/03/2018"_s), (QList<double>{40, 100, 140}));
 }
 
 TEST(FeatureScriptTest, FurtherReadingsOfALineJoinItsCandidatesWithTheirAgreement)

@@ -1284,22 +1284,46 @@ function dkParse(json, config) {
 // development receipts (held out of the fit, the same dates were found without it); a total's does.
 var DK_REREAD_LINES = { date: 1, total: 2 };
 
-function dkRegionsToReadAgain(candidates) {
+// The lines that look like a date but gave none, which a second reading may give whole ("DATE:
+// 20/03/20%t"): a date's label, or two numbers each followed by a date's separator on a line without
+// amounts. The first two where no date was found, the first where the date found has no label beside it
+// (on the development receipts, held out of the fit, these found three dates and lost no total).
+var DK_DATE_LIKE = /\bdat[eu]m?\b|tarikh/i;
+var DK_DATE_LIKE_NUMBERS = /\d{1,2}\s?[.\/-]\s?\d{1,2}\s?[.\/-]/;
+
+function dkDateLikeLines(analysis, best) {
+    var wanted = best === null ? 2 : (/da[tl](e|um)|tarikh/i.test(best.line.text) ? 0 : 1);
+    var dated = {};
+    analysis.dates.forEach(function (d) { dated[d.line.index] = true; });
+    return analysis.lines.filter(function (line) {
+        return !dated[line.index] && dkLineBox(line) !== null
+            && (DK_DATE_LIKE.test(line.text) || (line.amounts.length === 0 && DK_DATE_LIKE_NUMBERS.test(line.text)));
+    }).slice(0, wanted);
+}
+
+function dkRegionsToReadAgain(candidates, dateLikeLines) {
     var regions = [];
+    function taken(box) {
+        return regions.some(function (other) {
+            return other.x === box.x && other.y === box.y && other.w === box.w && other.h === box.h;
+        });
+    }
     ["date", "total"].forEach(function (kind) {
         var ranked = candidates[kind].filter(function (c) { return c.box !== null; }).sort(function (a, b) {
             return b.score - a.score;
         });
-        var taken = 0;
+        var named = 0;
         ranked.forEach(function (c) {
-            var seen = regions.some(function (box) {
-                return box.x === c.box.x && box.y === c.box.y && box.w === c.box.w && box.h === c.box.h;
-            });
-            if (taken < DK_REREAD_LINES[kind] && !seen) {
+            if (named < DK_REREAD_LINES[kind] && !taken(c.box)) {
                 regions.push(c.box);
-                ++taken;
+                ++named;
             }
         });
+    });
+    (dateLikeLines || []).forEach(function (line) {
+        var box = dkLineBox(line);
+        if (!taken(box))
+            regions.push(box);
     });
     return regions;
 }
@@ -1328,7 +1352,7 @@ function swiftParseFeatures(json, config) {
         if (config.reportCandidates === true)
             info.candidates = candidates;
         if (config.reportRegions === true)
-            info.regions = dkRegionsToReadAgain(candidates);
+            info.regions = dkRegionsToReadAgain(candidates, dkDateLikeLines(analysis, date));
         if (date !== null)
             info.date = date.day;
         if (gross !== null)
