@@ -2,6 +2,7 @@
 #include "platform/store/FetchedObjectsListModel.h"
 
 #include "foundation/ZqLogger.h"
+#include "platform/store/DenseKeySetPrivate.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/FetchedObjectsListModelPrivate.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -77,6 +78,7 @@ void FetchedObjectsListModel::setContext(ManagedObjectContext *context)
     d->m_connections.append(connect(d->m_context, &ManagedObjectContext::didReset, this, [this] {
         // The objects listed are gone with the reset: their order tells nothing.
         d->m_sortedBy.reset();
+        d->m_keptMatches.clear();
         if (d->m_loaded)
             forceLoad();
     }));
@@ -129,30 +131,69 @@ bool sameOrder(const QList<SortDescriptor> &a, const QList<SortDescriptor> &b)
                       });
 }
 
-// What the new predicate adds to the one a list's content matches, when it matches no record the
-// followed one leaves out (a search typed on, one more condition) or the list holds every record of its
-// entity: the new predicate without the conditions it shares with the followed one, which every listed
-// object meets. None otherwise.
-std::optional<Predicate> addedConditions(const std::optional<Predicate> &followed,
-                                         const std::optional<Predicate> &predicate)
+bool holdsTree(const QList<Predicate> &conditions, const Predicate &condition)
+{
+    return std::ranges::any_of(conditions,
+                               [&condition](const Predicate &c) { return c.isSameTree(condition); });
+}
+
+// The conditions a predicate requires, an AND within an AND taken apart (a node's conditions stand beside
+// the search typed in it), each tree once.
+void addConjuncts(const Predicate &predicate, QList<Predicate> &conditions)
+{
+    if (predicate.kind() == Predicate::Kind::andPredicate) {
+        for (const Predicate &sub : predicate.subpredicates())
+            addConjuncts(sub, conditions);
+        return;
+    }
+    if (!holdsTree(conditions, predicate))
+        conditions.append(predicate);
+}
+
+QList<Predicate> conjunctsOf(const Predicate &predicate)
+{
+    QList<Predicate> conditions;
+    addConjuncts(predicate, conditions);
+    return conditions;
+}
+
+// Whether both hold the same trees (each tree once in both).
+bool sameConditions(const QList<Predicate> &a, const QList<Predicate> &b)
+{
+    return a.size() == b.size()
+           && std::ranges::all_of(a, [&b](const Predicate &condition) { return holdsTree(b, condition); });
+}
+
+Predicate allOf(const QList<Predicate> &conditions)
+{
+    return conditions.size() == 1 ? conditions.constFirst() : Predicate::andPredicate(conditions);
+}
+
+// A new predicate that matches no record the followed one leaves out (a search typed on, one more
+// condition), or any predicate when the list holds every record of its entity, split into the conditions
+// it shares with the followed one, which every listed object meets, and those it adds. None otherwise.
+struct Narrowing {
+    QList<Predicate> shared;
+    Predicate added;
+};
+
+std::optional<Narrowing> narrowing(const std::optional<Predicate> &followed,
+                                   const std::optional<Predicate> &predicate)
 {
     if (!predicate)
         return std::nullopt;
     if (!followed)
-        return predicate;
+        return Narrowing{{}, *predicate};
     if (!predicateImplies(*predicate, *followed))
         return std::nullopt;
-    const auto conjuncts = [](const Predicate &p) {
-        return p.kind() == Predicate::Kind::andPredicate ? p.subpredicates() : QList<Predicate>{p};
-    };
-    QList<Predicate> added = conjuncts(*predicate);
-    const QList<Predicate> met = conjuncts(*followed);
-    added.removeIf([&met](const Predicate &condition) {
-        return std::ranges::any_of(met, [&condition](const Predicate &m) { return m.isSameTree(condition); });
-    });
+    const QList<Predicate> met = conjunctsOf(*followed);
+    QList<Predicate> shared;
+    QList<Predicate> added;
+    for (const Predicate &condition : conjunctsOf(*predicate))
+        (holdsTree(met, condition) ? shared : added).append(condition);
     if (added.isEmpty())
         return std::nullopt;
-    return added.size() == 1 ? added.constFirst() : Predicate::andPredicate(added);
+    return Narrowing{shared, allOf(added)};
 }
 
 // Whether every record the followed predicate matched is matched by the new one, and the two differ.
@@ -167,14 +208,41 @@ bool widens(const std::optional<Predicate> &followed, const std::optional<Predic
 
 } // namespace
 
+const FetchedObjectsListModelPrivate::Matches *FetchedObjectsListModelPrivate::keptMatches(
+    const FetchRequest &request,
+    const QList<Predicate> &conditions,
+    std::uint64_t saves)
+{
+    std::erase_if(m_keptMatches, [saves](const Matches &matches) { return matches.saves != saves; });
+    const auto found = std::ranges::find_if(m_keptMatches, [&](const Matches &matches) {
+        return matches.entityName == request.entityName
+               && matches.includesSubentities == request.includesSubentities
+               && sameConditions(matches.conditions, conditions);
+    });
+    if (found == m_keptMatches.end())
+        return nullptr;
+    std::rotate(m_keptMatches.begin(), found, found + 1);
+    return &m_keptMatches.front();
+}
+
+const FetchedObjectsListModelPrivate::Matches &FetchedObjectsListModelPrivate::keepMatches(Matches matches)
+{
+    m_keptMatches.insert(m_keptMatches.begin(), std::move(matches));
+    while (m_keptMatches.size() > keptMatchesCount)
+        m_keptMatches.pop_back();
+    return m_keptMatches.front();
+}
+
 // A long sorted list whose new content it holds already (a search typed on, a narrower filter) keeps
 // the objects the store still matches, in the order they have: only keys are read, no object is looked
 // up and nothing is compared. When the new predicate only narrows the one the list follows, only the
-// conditions it adds are asked for; otherwise the whole request is, and nothing is answered when a
-// match is not listed. Sort keys computed in memory may have moved without a change of their object,
-// so such lists take the way below, which checks the order; nothing is answered either when the store
-// alone cannot decide the content (pending changes). `keptKeys` gets the keys of the objects answered,
-// row by row, for the next narrowing; none when an id among them is temporary.
+// conditions it adds are asked for, and their matches are narrowed by those of the conditions it shares
+// (sharedMatches()); otherwise the whole request is asked for. Nothing is answered when a match is not
+// listed, unless the shared matches were unknown and a fetch of those matches finds none of them. Sort
+// keys computed in memory may have moved without a change of their object, so such lists take the way
+// below, which checks the order; nothing is answered either when the store alone cannot decide the
+// content (pending changes). `keptKeys` gets the keys of the objects answered, row by row, for the next
+// narrowing; none when an id among them is temporary.
 std::optional<QList<ManagedObject *>> FetchedObjectsListModel::narrowInListOrder(
     std::vector<std::int64_t> &keptKeys)
 {
@@ -193,28 +261,28 @@ std::optional<QList<ManagedObject *>> FetchedObjectsListModel::narrowInListOrder
     const FetchRequest &followed = d->m_followed;
     const bool sameRecords = followed.entityName == request.entityName
                              && followed.includesSubentities == request.includesSubentities;
-    const std::optional<Predicate> added =
-        sameRecords ? addedConditions(followed.predicate, request.predicate) : std::nullopt;
+    const std::optional<Narrowing> narrowed =
+        sameRecords ? narrowing(followed.predicate, request.predicate) : std::nullopt;
     // A wider request (back to all documents, a letter taken back) matches what the list holds and more:
     // reading all its keys first only to find that out would double the cost of the load.
-    if (!added && sameRecords && widens(followed.predicate, request.predicate))
+    if (!narrowed && sameRecords && widens(followed.predicate, request.predicate))
         return std::nullopt;
-    if (added)
-        keysRequest.predicate = added;
+    if (narrowed)
+        keysRequest.predicate = narrowed->added;
+    // Read before the keys: a save that begins meanwhile makes the shared matches unknown.
+    const std::uint64_t saves = d->m_context->store().saveCount();
     std::optional<std::vector<std::int64_t>> keys =
-        added ? d->m_context->fetchMatchingKeys(keysRequest) : d->m_context->fetchPrimaryKeys(keysRequest);
+        narrowed ? d->m_context->fetchMatchingKeys(keysRequest) : d->m_context->fetchPrimaryKeys(keysRequest);
     if (!keys)
         return std::nullopt;
-    // The keys as bits from the smallest one: a library's keys are dense (a new row takes the next one);
-    // keys spread far apart are left to the ways below.
-    const auto [smallest, largest] =
-        std::ranges::minmax(keys->empty() ? std::vector<std::int64_t>{0} : *keys);
-    const auto span = static_cast<std::uint64_t>(largest - smallest) + 1;
-    if (span > 32 * keys->size() + 4096)
+    // With the matches of the shared conditions the keys are the new request's matches, no more.
+    const DenseKeySet *shared = narrowed ? sharedMatches(narrowed->shared, saves) : nullptr;
+    if (shared)
+        std::erase_if(*keys, [shared](std::int64_t key) { return !shared->contains(key); });
+    // Keys spread far apart are left to the ways below.
+    std::optional<DenseKeySet> matching = DenseKeySet::of(*keys);
+    if (!matching)
         return std::nullopt;
-    std::vector<bool> matching(span, false);
-    for (const std::int64_t key : *keys)
-        matching[static_cast<size_t>(key - smallest)] = true;
     QList<ManagedObject *> kept;
     kept.reserve(std::min(static_cast<qsizetype>(keys->size()), d->m_objects.size()));
     keptKeys.clear();
@@ -226,10 +294,9 @@ std::optional<QList<ManagedObject *>> FetchedObjectsListModel::narrowInListOrder
         const std::int64_t key =
             keysKnown ? d->m_listedKeys[static_cast<size_t>(row)] : object->objectID().primaryKey();
         allPermanent = allPermanent && key != 0;
-        if (key < smallest || key > largest || !matching[static_cast<size_t>(key - smallest)])
-            continue;
         // Taken, so that what is left are the matches the list does not hold.
-        matching[static_cast<size_t>(key - smallest)] = false;
+        if (!matching->take(key))
+            continue;
         kept.append(object);
         keptKeys.push_back(key);
     }
@@ -237,15 +304,12 @@ std::optional<QList<ManagedObject *>> FetchedObjectsListModel::narrowInListOrder
     if (!allPermanent)
         keptKeys.clear();
     std::vector<std::int64_t> unlisted;
-    for (const std::int64_t key : *keys) {
-        if (matching[static_cast<size_t>(key - smallest)]) {
-            matching[static_cast<size_t>(key - smallest)] = false;
+    for (const std::int64_t key : *keys)
+        if (matching->take(key))
             unlisted.push_back(key);
-        }
-    }
     if (unlisted.empty())
         return kept;
-    if (!added)
+    if (!narrowed || shared)
         return std::nullopt;
     // Keys the list does not hold are of other entities, of records the followed predicate leaves out,
     // or of records written where this context did not hear of it: a match among them is fetched.
@@ -255,6 +319,63 @@ std::optional<QList<ManagedObject *>> FetchedObjectsListModel::narrowInListOrder
     if (!matches || !matches->empty())
         return std::nullopt;
     return kept;
+}
+
+// The keys of the records the conditions match in the store, as it is after `saves` saves, kept from a
+// load they were the request of or read now: a node's members, read once while a search is typed in it.
+// None without conditions, while the store alone cannot answer (pending changes), or when a save began
+// since `saves`.
+const DenseKeySet *FetchedObjectsListModel::sharedMatches(const QList<Predicate> &conditions,
+                                                          std::uint64_t saves)
+{
+    if (conditions.isEmpty())
+        return nullptr;
+    const FetchRequest &request = d->m_request;
+    const FetchedObjectsListModelPrivate::Matches *matches = d->keptMatches(request, conditions, saves);
+    if (!matches) {
+        FetchRequest asked;
+        asked.entityName = request.entityName;
+        asked.includesSubentities = request.includesSubentities;
+        // Always an AND: the keys of an OR of searches would take in other entities' records.
+        asked.predicate = Predicate::andPredicate(conditions);
+        const std::optional<std::vector<std::int64_t>> keys = d->m_context->fetchMatchingKeys(asked);
+        std::optional<DenseKeySet> set = keys ? DenseKeySet::of(*keys) : std::nullopt;
+        if (!set)
+            return nullptr;
+        matches = &d->keepMatches(
+            {request.entityName, request.includesSubentities, conditions, saves, std::move(*set)});
+    }
+    if (d->m_context->store().saveCount() != saves)
+        return nullptr;
+    return &matches->keys;
+}
+
+// After a load whose content is what the store matches (no pending change, no save meanwhile, no filter
+// in memory, no limit), the listed keys are kept as the matches of the request's conditions: a node's
+// members for the search typed in it next.
+void FetchedObjectsListModel::keepListedMatches(std::uint64_t saves)
+{
+    const FetchRequest &request = d->m_request;
+    if (!request.predicate || d->m_filterPredicate || request.fetchLimit > 0 || d->m_context->hasChanges()
+        || d->m_context->parentContext() || d->m_context->store().saveCount() != saves)
+        return;
+    QList<Predicate> conditions = conjunctsOf(*request.predicate);
+    if (d->keptMatches(request, conditions, saves))
+        return;
+    std::vector<std::int64_t> keys;
+    if (d->m_listedKeys.size() == static_cast<size_t>(d->m_objects.size())) {
+        keys = d->m_listedKeys;
+    } else {
+        keys.reserve(static_cast<size_t>(d->m_objects.size()));
+        for (const ManagedObject *object : std::as_const(d->m_objects)) {
+            if (object->objectID().isTemporary())
+                return;
+            keys.push_back(object->objectID().primaryKey());
+        }
+    }
+    if (std::optional<DenseKeySet> set = DenseKeySet::of(keys))
+        d->keepMatches(
+            {request.entityName, request.includesSubentities, std::move(conditions), saves, std::move(*set)});
 }
 
 // A long list that is sorted already takes its new content from an unsorted fetch, put in the order the
@@ -331,6 +452,8 @@ bool FetchedObjectsListModel::forceLoad()
     if (!isUsable())
         return false;
     try {
+        const bool hadChanges = d->m_context->hasChanges();
+        const std::uint64_t saves = d->m_context->store().saveCount();
         std::vector<std::int64_t> keptKeys;
         std::optional<QList<ManagedObject *>> objects = narrowInListOrder(keptKeys);
         if (!objects) {
@@ -344,6 +467,8 @@ bool FetchedObjectsListModel::forceLoad()
         d->m_inFetchOrder = true;
         d->m_sortedBy = d->m_request.sortDescriptors;
         d->m_followed = d->m_request;
+        if (!hadChanges)
+            keepListedMatches(saves);
     } catch (const std::exception &error) {
         zqLogWarning(QStringLiteral("#store the list of %1 could not be loaded: %2")
                          .arg(d->m_request.entityName, QString::fromUtf8(error.what())));
@@ -469,6 +594,7 @@ void FetchedObjectsListModel::place(ManagedObject *object)
 
 void FetchedObjectsListModel::contextChanged(const ObjectsDidChangeEvent &event)
 {
+    d->m_keptMatches.clear();
     if (!isUsable() || !d->m_loaded)
         return;
     for (const ChangeSet &set : event.changeSets) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class DenseKeySet;
 class FetchedObjectsListModelPrivate;
 class ManagedObject;
 class ManagedObjectContext;
@@ -77,6 +78,8 @@ protected:
 
 private:
     std::optional<QList<ManagedObject *>> narrowInListOrder(std::vector<std::int64_t> &keptKeys);
+    const DenseKeySet *sharedMatches(const QList<Predicate> &conditions, std::uint64_t saves);
+    void keepListedMatches(std::uint64_t saves);
     std::optional<QList<ManagedObject *>> fetchInListOrder();
     void contextChanged(const ObjectsDidChangeEvent &event);
     bool belongs(ManagedObject *object) const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "platform/store/DenseKeySetPrivate.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/FetchedObjectsListModel.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -34,6 +35,27 @@ public:
     // Whether the listed order is the one a sorted fetch gives, ties included: true after a load, false
     // once a change placed objects (placed among ties, an object may stand before smaller keys).
     bool m_inFetchOrder = false;
+
+    // The keys of the records some conditions match in the store after `saves` saves (see
+    // FetchedObjectsListModel::sharedMatches()), the most recently used first: those of a node outlive
+    // the loads of the searches typed in it. Dropped with every change the context reports.
+    struct Matches {
+        QString entityName;
+        bool includesSubentities = false;
+        QList<Predicate> conditions;
+        std::uint64_t saves = 0;
+        DenseKeySet keys;
+    };
+
+    static constexpr size_t keptMatchesCount = 4;
+    std::vector<Matches> m_keptMatches;
+
+    // The kept matches of the request's entity and these conditions (the same trees), now the most
+    // recently used; none when not kept. Matches of an earlier state of the store are let go.
+    const Matches *keptMatches(const FetchRequest &request,
+                               const QList<Predicate> &conditions,
+                               std::uint64_t saves);
+    const Matches &keepMatches(Matches matches);
     bool m_invalidated = false;
     bool m_loaded = false;
     int m_reloadCount = 0;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -192,6 +194,40 @@ protected:
 
     QList<SortDescriptor> sort{{u"title"_s, true, SortDescriptor::Comparison::localizedCaseInsensitive},
                                {u"gross"_s, false, SortDescriptor::Comparison::plain}};
+
+    // As the document list filters: its live records, a node's conditions and the search typed in it, the
+    // search made anew for each keystroke, the rest the same trees each time.
+    const Predicate live = Predicate::fromFormat(u"deleted_ <> TRUE"_s);
+
+    Predicate listFilter(const std::optional<Predicate> &node, const QString &search) const
+    {
+        QList<Predicate> terms;
+        if (node)
+            terms.append(*node);
+        if (!search.isEmpty())
+            terms.append(Predicate::fromFormat(u"title CONTAINS[cd] %@ OR content CONTAINS[cd] %@"_s,
+                                               {search, search}));
+        if (terms.isEmpty())
+            return live;
+        terms.append(live);
+        return Predicate::andPredicate({live, Predicate::andPredicate(terms)});
+    }
+
+    // Loads the filter and answers how many times the store was asked; the content must be what a
+    // sorted fetch answers.
+    int loadCountingFetches(const Predicate &filter)
+    {
+        const int fetchesBefore = main->storeFetchCount();
+        list.setFetchPredicate(filter);
+        list.setSortDescriptors(sort);
+        EXPECT_TRUE(list.forceLoad());
+        const int fetches = main->storeFetchCount() - fetchesBefore;
+        FetchRequest request = requestFor(u"DocumentSchema"_s);
+        request.predicate = filter;
+        request.sortDescriptors = sort;
+        EXPECT_EQ(keysOf(list.objects()), keysOf(main->fetch(request))) << filter.description().toStdString();
+        return fetches;
+    }
 };
 
 TEST_F(LongFetchedObjectsListTest, NarrowedAndWidenedListsAreInTheSortedFetchsOrder)
@@ -306,6 +342,62 @@ TEST_F(LongFetchedObjectsListTest, AComputedKeyWhoseValuesMovedIsSortedAnew)
         title.value() = u"Contact %1"_s.arg(999 - title.key().mid(1).toInt(), 3, 10, QLatin1Char('0'));
     expectAsSortedFetch(QString(), "renamed");
     expectAsSortedFetch(u"star == TRUE"_s, "narrowed");
+}
+
+TEST_F(LongFetchedObjectsListTest, EachKeystrokeOfASearchAsksTheStoreOnlyForWhatTheSearchAdds)
+{
+    // Another kind of record whose title the search finds as well.
+    seed(u"ContactSchema"_s, {{{"title", StoreValue(u"group contact"_s)}}});
+    const std::optional<Predicate> nodes[] = {std::nullopt, Predicate::fromFormat(u"gross == 7"_s)};
+    for (const std::optional<Predicate> &node : nodes) {
+        SCOPED_TRACE(node ? "in a node" : "in all documents");
+        loadCountingFetches(listFilter(node, QString()));
+        for (const QString &typed : {u"g"_s, u"gr"_s, u"grou"_s, u"group 1"_s})
+            EXPECT_EQ(loadCountingFetches(listFilter(node, typed)), 1) << typed.toStdString();
+    }
+}
+
+TEST_F(LongFetchedObjectsListTest, TheNodesMatchesKeptForTypingGoWithEveryChangeOfTheRecords)
+{
+    const Predicate node = Predicate::fromFormat(u"gross == 7"_s);
+
+    // Each change brings a document outside the node into it, with a title the search finds.
+    struct Change {
+        const char *name;
+        std::function<void(ManagedObject *outside)> make;
+    };
+
+    const Change changes[] = {
+        {"saved in the list's context",
+         [this](ManagedObject *outside) {
+             outside->setValue(u"gross"_s, StoreValue(dec("7")));
+             ASSERT_TRUE(main->save());
+             QCoreApplication::processEvents();
+         }},
+        {"not saved yet",
+         [this](ManagedObject *outside) {
+             outside->setValue(u"gross"_s, StoreValue(dec("7")));
+             QCoreApplication::processEvents();
+         }},
+        {"written into the store where the context does not hear of it",
+         [this](ManagedObject *) {
+             seed(u"DocumentSchema"_s,
+                  {{{"title", StoreValue(u"group 1 new"_s)}, {"gross", StoreValue(dec("7"))}}});
+         }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        main->reset();
+        ASSERT_TRUE(main->save());
+        loadCountingFetches(listFilter(node, QString()));
+        loadCountingFetches(listFilter(node, u"gro"_s));
+        FetchRequest outsideRequest = requestFor(u"DocumentSchema"_s, u"gross == 5 AND title == 'group 1'"_s);
+        const QList<ManagedObject *> outside = main->fetch(outsideRequest);
+        ASSERT_FALSE(outside.isEmpty());
+        change.make(outside.constFirst());
+        loadCountingFetches(listFilter(node, u"grou"_s));
+        loadCountingFetches(listFilter(node, u"group 1"_s));
+    }
 }
 
 } // namespace
