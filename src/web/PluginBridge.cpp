@@ -11,9 +11,12 @@
 #include "model/ModelPredicates.h"
 #include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "web/AllRecordsParts.h"
 #include "web/WebRecordJson.h"
 
 #include <QThreadPool>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +24,8 @@ namespace
 {
 
 const QString jsonType = u"application/json"_s;
+// Service Unavailable: the page may ask again.
+constexpr int notReadyStatus = 503;
 
 std::optional<QList<ManagedObject *>> fetchRecords(ManagedObjectContext &context, const Predicate &predicate)
 {
@@ -75,31 +80,39 @@ void PluginBridge::answerAll(std::shared_ptr<ZRLibraryWorkers> library,
                              const RecordFetch &fetch,
                              const std::shared_ptr<AppRESTOperation> &operation)
 {
-    std::shared_ptr<ManagedObjectContext> snapshot = library ? library->makeWorkerContext() : nullptr;
-    WebRecordArrayWriter writer;
-    bool failed = false;
-    if (snapshot) {
-        snapshot->performAndWait([&] {
-            const std::optional<QList<ManagedObject *>> records = fetch(*snapshot, zqPredicateNotDeleted());
-            if (!records) {
-                failed = true;
-                return;
-            }
-            for (ManagedObject *record : *records) {
-                if (operation->isCancelled())
-                    return;
-                writer.append(record);
-            }
-        });
+    if (!library) {
+        if (!operation->isCancelled())
+            operation->sendAnswer(WebRecordArrayWriter().finish(), jsonType, {}, 200);
+        return;
     }
-    // The answer goes before the worker context lets go of its records, which takes a while of its own.
+    // Every part's context is made before any is read, so that a closing that begins meanwhile waits for
+    // all of them.
+    std::vector<AllRecordsPart> parts(allRecordsPartCount);
+    for (size_t index = 0; index < parts.size(); ++index) {
+        parts[index].predicate = allRecordsPartPredicate(index);
+        parts[index].snapshot = library->makeWorkerContext();
+        // A library that is opening or closing has records it cannot lend now: an empty list would show
+        // the page an empty library.
+        if (!parts[index].snapshot) {
+            parts.clear();
+            operation->responseError(u"The library is not ready"_s, notReadyStatus);
+            zqReleaseOnMainThread(std::move(library));
+            return;
+        }
+    }
+    readAllRecordsParts(parts, fetch, *operation);
+    // The answer goes before the worker contexts let go of their records, which takes a while of its own.
     if (!operation->isCancelled()) {
-        if (failed)
+        if (std::ranges::any_of(parts, [](const AllRecordsPart &part) { return part.failed; })) {
             operation->responseError(u"No data found"_s, 404);
-        else
+        } else {
+            WebRecordArrayWriter writer;
+            for (AllRecordsPart &part : parts)
+                writer.append(std::move(part.writer));
             operation->sendAnswer(writer.finish(), jsonType, {}, 200);
+        }
     }
-    snapshot.reset();
+    parts.clear();
     // The library belongs to the main thread and is released there.
     zqReleaseOnMainThread(std::move(library));
 }

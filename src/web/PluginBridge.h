@@ -16,11 +16,12 @@ class ManagedObjectContext;
 class Predicate;
 
 // Lends the web app the library's records: GET /all answers every record that is not deleted (archived
-// ones included), GET /updates the records whose uids the web view collected since the previous call,
-// deleted ones included. /all is built on a private child context of the library, on a worker, and
-// written record by record; /updates takes the collected uids and empties the set in one step,
-// and puts them back when it cannot answer. Routes on the REST queue, which hand their work to the main
-// thread; set up on the main thread.
+// ones included), an empty list without a library, and the error 503 while the library is not ready
+// (opening or closing); GET /updates the records whose uids the web view collected since the previous
+// call, deleted ones included. /all is built on a private child context of the library, on a worker, and
+// written record by record; /updates takes the collected uids and empties the set in one step, and puts
+// them back when it cannot answer. Routes on the REST queue, which hand their work to the main thread;
+// set up on the main thread.
 class PluginBridge : public ZqPlugin<VueWebContext>, public std::enable_shared_from_this<PluginBridge>
 {
 public:
@@ -44,7 +45,7 @@ public:
                                      const std::shared_ptr<AppRESTOperation> &operation);
 
 private:
-    // Reads and writes every record in a worker context of the library; on a worker.
+    // Reads and writes every record in worker contexts of the library, in parts at once; on a worker.
     static void answerAll(std::shared_ptr<ZRLibraryWorkers> library,
                           const RecordFetch &fetch,
                           const std::shared_ptr<AppRESTOperation> &operation);

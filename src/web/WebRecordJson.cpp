@@ -22,6 +22,19 @@ void WebRecordArrayWriter::append(ManagedObject *object)
     ++m_count;
 }
 
+void WebRecordArrayWriter::append(WebRecordArrayWriter &&other)
+{
+    if (other.m_count == 0)
+        return;
+    if (m_count > 0)
+        m_bytes.append(',');
+    // The other's records without its opening bracket.
+    m_bytes.append(QByteArrayView(other.m_bytes).sliced(1));
+    m_count += other.m_count;
+    other.m_bytes = QByteArray("[");
+    other.m_count = 0;
+}
+
 QByteArray WebRecordArrayWriter::finish()
 {
     m_bytes.append(']');

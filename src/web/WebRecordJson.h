@@ -13,6 +13,8 @@ public:
     WebRecordArrayWriter();
     // Adds the record's JSON (without nil members); a record without a uid adds nothing.
     void append(ManagedObject *object);
+    // Adds the records another writer holds, after this one's; the other is left empty.
+    void append(WebRecordArrayWriter &&other);
     // The array's UTF-8 text; the writer is empty afterwards.
     QByteArray finish();
 

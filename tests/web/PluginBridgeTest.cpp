@@ -70,6 +70,35 @@ TEST_F(PluginBridgeTest, AllLeavesOutDeletedAndKeepsArchivedRecords)
     EXPECT_GT(all.size(), 2);
 }
 
+// /all reads the library in parts by the first character of the uids: every record is in exactly one,
+// whatever its uid, saved or not yet.
+TEST_F(PluginBridgeTest, AllHoldsEveryRecordOnceWhateverItsUid)
+{
+    install();
+    const QStringList uids{u"0aaaaaaaaaaaaaaaaaaaaaaaaa"_s,
+                           u"7zzzzzzzzzzzzzzzzzzzzzzzzz"_s,
+                           u"8"_s,
+                           u"80000000000000000000000000"_s,
+                           u"fzzzzzzzzzzzzzzzzzzzzzzzzz"_s,
+                           u"g"_s,
+                           u"qzzzzzzzzzzzzzzzzzzzzzzzzz"_s,
+                           u"r0000000000000000000000000"_s,
+                           u"zzzzzzzzzzzzzzzzzzzzzzzzzz"_s,
+                           u"ABC"_s,
+                           u"~tilde"_s,
+                           u"\u00e9t\u00e9"_s};
+    for (const QString &uid : uids)
+        document(uid).setUid(uid);
+    ASSERT_TRUE(moc->save());
+    // Not saved yet: the worker contexts see it through the main context.
+    document(u"unsaved"_s).setUid(u"g0000000000000000000000000"_s);
+
+    const QStringList all = ids(jsonOf(request(u"GET"_s, u"/all"_s)));
+    for (const QString &uid : uids + QStringList{u"g0000000000000000000000000"_s})
+        EXPECT_EQ(all.count(uid), 1) << uid.toStdString();
+    EXPECT_EQ(QSet<QString>(all.cbegin(), all.cend()).size(), all.size());
+}
+
 TEST_F(PluginBridgeTest, UpdatesTakeTheSetOnceAndIncludeDeletedRecords)
 {
     install();
@@ -127,6 +156,19 @@ TEST_F(PluginBridgeTest, WithoutLibraryBothAnswerEmptyAndTheSetStays)
     EXPECT_EQ(jsonOf(request(u"GET"_s, u"/all"_s)), "[]");
     EXPECT_EQ(jsonOf(request(u"GET"_s, u"/updates"_s)), "[]");
     EXPECT_EQ(context.changedUids().snapshot(), QSet<QString>{u"A"_s});
+}
+
+// A library that cannot lend its records now (closed here; opening is alike) is no empty library: the page
+// is told, and may ask again.
+TEST_F(PluginBridgeTest, AllOfALibraryThatIsNotReadyAnswersAnErrorAndNoEmptyList)
+{
+    install();
+    document(u"Live"_s);
+    ASSERT_TRUE(moc->save());
+    library->close();
+    const std::shared_ptr<FakeRESTTask> task = request(u"GET"_s, u"/all"_s);
+    EXPECT_EQ(task->calls(), std::vector<std::string>{"fail"});
+    EXPECT_EQ(task->failure(), u"de.quellard.error 503 The library is not ready"_s);
 }
 
 TEST_F(PluginBridgeTest, RequestAfterTheCleanUpAnswersNoDataFound)
