@@ -73,6 +73,15 @@
     app.changed();
   }
 
+  // A library that is still opening answers 503: the records are asked for again, less often each time.
+  function askForRecords(delay) {
+    window.appRest('GET', '/all').then(function (answer) { takeRecords(answer.json()); }).catch(function (error) {
+      if (error && error.status === 503) {
+        setTimeout(function () { askForRecords(Math.min(delay * 2, 5000)); }, delay);
+      }
+    });
+  }
+
   handlers.ready = function (info) {
     app.native = info;
     document.documentElement.dataset.ready = 'true';
@@ -113,7 +122,7 @@
   route();
   window.appRest('GET', '/env').then(function (answer) { applyEnv(answer.json()); }).catch(function () {});
   if (!isHistory()) {
-    window.appRest('GET', '/all').then(function (answer) { takeRecords(answer.json()); }).catch(function () {});
+    askForRecords(250);
   }
   window.zqAppPost('ready', JSON.stringify({ version: 1, app: 'webcontent' }));
 })();

@@ -3,7 +3,9 @@
 // app before its own scripts run:
 //   zqAppPost(name, value)               sends a command; value is a text (by convention JSON) or absent
 //   appRest(method, path, query, body)   a REST request; resolves to {status, headers, body, text(), json()}
-//                                        and rejects, as a failed fetch does, when the application fails it
+//                                        and rejects, as a failed fetch does, when the application fails it,
+//                                        with the application's code as the error's status (503: not ready
+//                                        yet, ask again)
 // The application calls window.zqAppInterface(name, value) for its events; the page defines that function.
 // The channel to the application lives in a world of its own that page scripts cannot reach
 // (zqAppChannel.js); this side talks to it through events on the main frame's document, which a frame of
@@ -43,7 +45,9 @@
     delete pending[message.requestId];
     var answer = message.answer || {};
     if (answer.error !== undefined) {
-      request.reject(new TypeError(answer.error));
+      var failure = new TypeError(answer.error);
+      failure.status = answer.status;
+      request.reject(failure);
       return;
     }
     var bytes = decodeBase64(answer.body);

@@ -51,8 +51,8 @@ void WebRestChannelTask::didFinish()
 void WebRestChannelTask::didFail(const QString &domain, int code, const QString &message)
 {
     Q_UNUSED(domain)
-    Q_UNUSED(code)
-    deliver({{u"error"_s, message}});
+    // The code tells the page a library not ready yet (503) from a request that cannot be answered.
+    deliver({{u"error"_s, message}, {u"status"_s, code}});
 }
 
 void WebRestChannelTask::deliver(QVariantMap answer)

@@ -10,6 +10,7 @@
 #include "model/ZqDevice.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/ZqLogRecorder.h"
+#include "web/AppRESTHandler.h"
 #include "web/WebViewBridge.h"
 #include "web/ZqChangedUids.h"
 #include "web/ui/VueAppWindowController.h"
@@ -23,6 +24,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +72,25 @@ protected:
     }
 
     QWebEnginePage &page() { return *controller->webController()->page(); }
+
+    // The web app's view over a library of two documents, made and loading its page, not shown yet;
+    // nullptr when the library could not save them.
+    VueViewController *loadingOverTwoDocuments()
+    {
+        library = libraryFolder.openReady();
+        ManagedObjectContext *moc = library->moc().get();
+        for (const char *title : {"One", "Two"})
+            DocumentSchema(moc->insertObject(QString::fromLatin1(DocumentSchema::entityName)))
+                .setTitle(QString::fromLatin1(title));
+        if (!moc->save())
+            return nullptr;
+        auto *made = ZqViewControllerBase::create<VueViewController>(library, &defaults);
+        controller = made;
+        made->view()->resize(900, 600);
+        return made;
+    }
+
+    const QString overviewCount = u"(document.querySelector('.overview-count') || {}).textContent || ''"_s;
 
     LibraryFixture libraryFolder;
     std::shared_ptr<ZRDorvaneLibrary> library;
@@ -184,21 +207,34 @@ TEST_F(VueBaseViewControllerTest, CleanupRunsOnceAndEndsTheAnnouncements)
 
 TEST_F(VueBaseViewControllerTest, ShippedPageCountsTheLibrarysDocuments)
 {
-    library = libraryFolder.openReady();
-    ManagedObjectContext *moc = library->moc().get();
-    for (const char *title : {"One", "Two"})
-        DocumentSchema(moc->insertObject(QString::fromLatin1(DocumentSchema::entityName)))
-            .setTitle(QString::fromLatin1(title));
-    ASSERT_TRUE(moc->save());
-    auto *made = ZqViewControllerBase::create<VueViewController>(library, &defaults);
-    controller = made;
-    made->view()->resize(900, 600);
+    VueViewController *made = loadingOverTwoDocuments();
+    ASSERT_TRUE(made);
     made->view()->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return made->bridge() && made->bridge()->bridgeReady(); }, 20000));
-    EXPECT_TRUE(waitForText(page(),
-                            u"(document.querySelector('.overview-count') || {}).textContent || ''"_s,
-                            u"2 documents"_s));
+    EXPECT_TRUE(waitForText(page(), overviewCount, u"2 documents"_s));
     EXPECT_EQ(evaluate(page(), u"document.documentElement.dataset.ready"_s).toString(), u"true"_s);
+}
+
+// While the library is not ready, GET /all fails with 503 rather than answering an empty list: the page
+// asks again until it has the records.
+TEST_F(VueBaseViewControllerTest, ShippedPageAsksAgainForTheRecordsWhileTheLibraryIsNotReady)
+{
+    VueViewController *made = loadingOverTwoDocuments();
+    ASSERT_TRUE(made);
+    // The page is loading but has not asked yet: its first two requests find the library not ready.
+    AppRESTRouteTable &routes = made->webController()->restHandler().handler();
+    const AppRESTRoute all = routes.at(u"GET_/all"_s);
+    auto refused = std::make_shared<std::atomic<int>>(0);
+    routes[u"GET_/all"_s] = [all, refused](const std::shared_ptr<AppRESTOperation> &operation) {
+        if (++*refused <= 2) {
+            operation->responseError(u"The library is not ready"_s, 503);
+            return;
+        }
+        all(operation);
+    };
+    made->view()->show();
+    EXPECT_TRUE(waitForText(page(), overviewCount, u"2 documents"_s));
+    EXPECT_EQ(refused->load(), 3);
 }
 
 TEST_F(VueBaseViewControllerTest, TheWebAppWindowShowsTheWebAppAndClosesWithItsLibrary)
