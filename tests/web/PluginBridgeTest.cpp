@@ -6,6 +6,7 @@
 #include "web/ZqPluginManager.h"
 
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,52 @@ TEST_F(PluginBridgeTest, AllOfALibraryThatIsNotReadyAnswersAnErrorAndNoEmptyList
     const std::shared_ptr<FakeRESTTask> task = request(u"GET"_s, u"/all"_s);
     EXPECT_EQ(task->calls(), std::vector<std::string>{"fail"});
     EXPECT_EQ(task->failure(), u"de.quellard.error 503 The library is not ready"_s);
+}
+
+// The page asks while its library is still opening, and while the library closes (the closing waits for a
+// worker context still held and serves the main thread meanwhile): neither answers an empty list.
+TEST_F(PluginBridgeTest, AllWhileTheLibraryOpensOrClosesAnswersNotReady)
+{
+    install();
+    rest.handler() = context.routes;
+    const auto answerOf = [](const std::shared_ptr<FakeRESTTask> &task) {
+        const std::vector<std::string> calls = task->calls();
+        return calls.empty() ? std::string() : calls.back();
+    };
+    const QString notReady = u"de.quellard.error 503 The library is not ready"_s;
+
+    LibraryFixture openingFolder;
+    openingFolder.holdStartup = true;
+    const std::shared_ptr<ZRDorvaneLibrary> opening = openingFolder.read();
+    context.library = opening;
+    ASSERT_EQ(opening->libraryState(), LibraryState::initializing);
+    const std::shared_ptr<FakeRESTTask> whileOpening = request(u"GET"_s, u"/all"_s);
+    EXPECT_EQ(answerOf(whileOpening), "fail");
+    EXPECT_EQ(whileOpening->failure(), notReady);
+    opening->close();
+
+    context.library = library;
+    std::shared_ptr<ManagedObjectContext> held = library->makeWorkerContext();
+    ASSERT_NE(held, nullptr);
+    auto whileClosing = std::make_shared<FakeRESTTask>(QUrl(u"app-rest://localhost/all"_s), u"GET"_s);
+    bool asked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (library->libraryState() != LibraryState::closing)
+            return;
+        if (!asked) {
+            asked = true;
+            rest.start(whileClosing);
+        }
+        if (!answerOf(whileClosing).empty())
+            held.reset();
+    });
+    poll.start(1);
+    library->close();
+    poll.stop();
+    EXPECT_EQ(held, nullptr) << "the request was answered while the library closed";
+    EXPECT_EQ(answerOf(whileClosing), "fail");
+    EXPECT_EQ(whileClosing->failure(), notReady);
 }
 
 TEST_F(PluginBridgeTest, RequestAfterTheCleanUpAnswersNoDataFound)
