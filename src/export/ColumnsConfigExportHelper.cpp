@@ -4,6 +4,7 @@
 #include "export/ColumnsConfigViewModel.h"
 #include "foundation/ZqLocalizedString.h"
 #include "model/DocumentSchema.h"
+#include "model/TaxDetailsText.h"
 #include "model/TaxRate.h"
 
 #include <QTimeZone>
@@ -144,16 +145,9 @@ QVariant ColumnsConfigExportHelper::valueOf(const DocumentSchema &document,
     case Column::taxRate: {
         if (!receipt())
             return QString();
-        if (!facts.rowTaxDetails) {
-            if (facts.decoded) {
-                facts.rowTaxDetails = &facts.decoded->of(document);
-            } else {
-                facts.taxDetails = document.zqTaxDetailsObject();
-                facts.rowTaxDetails = &*facts.taxDetails;
-            }
-        }
-        const std::optional<Decimal> amount =
-            document.taxForRateKey(*facts.rowTaxDetails, column.rateKey, sign);
+        if (!facts.taxDetails)
+            facts.taxDetails = &facts.decoded.of(document);
+        const std::optional<Decimal> amount = document.taxForRateKey(*facts.taxDetails, column.rateKey, sign);
         return amount ? QVariant::fromValue(*amount) : QVariant();
     }
     case Column::unknown:
@@ -172,5 +166,5 @@ const ZqTaxDetails &ColumnsConfigExportHelper::DecodedTaxDetails::of(const Docum
         return *found;
     if (m_byText.size() >= keptTexts)
         m_byText.clear();
-    return *m_byText.insert(text, document.zqTaxDetailsObject());
+    return *m_byText.insert(text, zqTaxDetailsOfText(text));
 }

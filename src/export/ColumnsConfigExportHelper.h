@@ -49,8 +49,8 @@ public:
         QString rateKey; // for taxRate: the key of the rate's tax line (zqTaxRateKey())
     };
 
-    // Tax lines decoded by their stored text, kept over the rows of one export: a library's documents
-    // share far fewer distinct lines than they are.
+    // Tax lines decoded by their stored text, kept over the rows of one export or report: a library's
+    // documents share far fewer distinct lines than they are.
     class DecodedTaxDetails
     {
     public:
@@ -63,9 +63,8 @@ public:
 
     // What several columns of one row read, read once for the row.
     struct RowFacts {
-        DecodedTaxDetails *decoded = nullptr; // where the caller keeps one
-        std::optional<ZqTaxDetails> taxDetails;
-        const ZqTaxDetails *rowTaxDetails = nullptr;
+        DecodedTaxDetails &decoded;               // kept by the caller over all rows
+        const ZqTaxDetails *taxDetails = nullptr; // the row's lines, once a column has read them
     };
 
     // The column of an id; a rate's id ("tax19") names one of the library's rates.

@@ -43,8 +43,7 @@ void ZRExportRows::read(const DocumentSchema &document, QVariantList &row)
 {
     row.clear();
     row.reserve(qsizetype(m_columns.size()));
-    ColumnsConfigExportHelper::RowFacts facts;
-    facts.decoded = &m_taxDetails;
+    ColumnsConfigExportHelper::RowFacts facts{m_taxDetails};
     for (const ColumnsConfigExportHelper::ColumnRef &column : m_columns) {
         if (column.column == Column::date) {
             row.append(dateText(document));

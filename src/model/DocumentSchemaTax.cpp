@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqJSONString.h"
-#include "foundation/ZqJsonParser.h"
-#include "foundation/ZqLogger.h"
 #include "model/DocumentSchema.h"
+#include "model/TaxDetailsText.h"
 #include "model/TaxRate.h"
 
 using namespace Qt::StringLiterals;
@@ -14,37 +13,6 @@ namespace
 Decimal twoDigits(const Decimal &amount)
 {
     return amount.rounded(2, Decimal::Rounding::plain);
-}
-
-// Strict JSON, as the writer stores it: an object whose every member is a number. One member of another
-// kind makes the whole text unreadable, so that no partial set of lines is summed into `tax`.
-std::optional<ZqTaxDetails> decodeTaxDetails(const QString &text, QString *error)
-{
-    ZqJsonParser::Error parseError;
-    const std::optional<ZqJsonValue> value =
-        ZqJsonParser::parse(text.toUtf8(), ZqJsonParser::Syntax::strict, &parseError);
-    if (!value) {
-        *error = u"not valid JSON (%1 at byte %2)"_s.arg(parseError.message).arg(parseError.offset);
-        return std::nullopt;
-    }
-    if (!value->isObject()) {
-        *error = u"expected an object of tax lines"_s;
-        return std::nullopt;
-    }
-    ZqTaxDetails details;
-    for (const auto &[key, amount] : value->object()) {
-        if (!amount.isNumber()) {
-            *error = u"the amount of the line \"%1\" is not a number"_s.arg(key);
-            return std::nullopt;
-        }
-        const std::optional<Decimal> decimal = Decimal::fromString(amount.numberText());
-        if (!decimal) {
-            *error = u"the amount of the line \"%1\" does not fit a decimal number"_s.arg(key);
-            return std::nullopt;
-        }
-        details.emplace(key, *decimal);
-    }
-    return details;
 }
 
 // The rate a line's key names; 0 for a key that is no plain number (one written by another tool).
@@ -60,16 +28,7 @@ double percentOfKey(const QString &key)
 
 ZqTaxDetails DocumentSchema::zqTaxDetailsObject() const
 {
-    const QString stored = taxDetailsJson();
-    if (stored.isNull())
-        return {};
-    QString error;
-    std::optional<ZqTaxDetails> details = decodeTaxDetails(stored, &error);
-    if (!details) {
-        zqLogWarning(u"#document Error decoding tax details: "_s + error);
-        return {};
-    }
-    return std::move(*details);
+    return zqTaxDetailsOfText(taxDetailsJson());
 }
 
 void DocumentSchema::setZqTaxDetailsObject(const ZqTaxDetails &details)

@@ -37,10 +37,11 @@ QFont ZRReportBuilder::baseFont()
 
 QVariantMap ZRReportBuilder::documentRow(const DocumentSchema &document,
                                          bool sign,
-                                         const QList<ShownColumn> &columns)
+                                         const QList<ShownColumn> &columns,
+                                         ColumnsConfigExportHelper::DecodedTaxDetails &taxDetails)
 {
     // Only the columns shown are read, each once.
-    ColumnsConfigExportHelper::RowFacts facts;
+    ColumnsConfigExportHelper::RowFacts facts{taxDetails};
     QVariantMap row;
     row.insert(u"type"_s, u"row"_s);
     for (const auto &[id, column] : columns) {
@@ -134,8 +135,9 @@ std::shared_ptr<ZRPrintDocumentSectionDefault> ZRReportBuilder::section(
     }
     QList<QVariantMap> rows;
     rows.reserve(documents.size() + 1);
+    ColumnsConfigExportHelper::DecodedTaxDetails taxDetails;
     for (const DocumentSchema &document : documents)
-        rows.append(documentRow(document, options.showSign, shown));
+        rows.append(documentRow(document, options.showSign, shown, taxDetails));
     if (options.showSum)
         rows.append(summaryRow(documents));
     fitFixedColumns(printColumns, section->headers, rows, section->baseFont);

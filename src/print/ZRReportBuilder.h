@@ -47,10 +47,11 @@ public:
         ColumnsConfigExportHelper::ColumnRef column;
     };
 
-    // One document's cells as text, for the columns given.
+    // One document's cells as text, for the columns given; `taxDetails` serves all rows of a report.
     static QVariantMap documentRow(const DocumentSchema &document,
                                    bool sign,
-                                   const QList<ShownColumn> &columns);
+                                   const QList<ShownColumn> &columns,
+                                   ColumnsConfigExportHelper::DecodedTaxDetails &taxDetails);
 
     // Narrows each fixed column to its widest header word or cell text in font (never wider than it is).
     static void fitFixedColumns(QPPrintColumns &columns,

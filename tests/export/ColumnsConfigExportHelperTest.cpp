@@ -17,7 +17,8 @@ const QList<Decimal> rates = {*Decimal::fromString(u"7"), *Decimal::fromString(u
 // The value of the column of the id, as an export's row reads it.
 QVariant valueOf(const DocumentSchema &document, const char *id, bool sign)
 {
-    ColumnsConfigExportHelper::RowFacts facts;
+    ColumnsConfigExportHelper::DecodedTaxDetails decoded;
+    ColumnsConfigExportHelper::RowFacts facts{decoded};
     return ColumnsConfigExportHelper::valueOf(
         document,
         ColumnsConfigExportHelper::columnOf(QString::fromLatin1(id), rates),
