@@ -103,35 +103,47 @@ QStringList DocumentSchema::uniquePromisedFileNames(const QList<DocumentSchema> 
         std::lock_guard guard(names.lock);
         names.batch.clear();
     }
+    // The batch is made here and handed over whole, so that a batch of many documents takes the lock
+    // once. Within it a document named before keeps the name it got, as promisedFileName() gives it.
+    QHash<QString, QString> batch;
+    batch.reserve(documents.size());
     QStringList result;
     result.reserve(documents.size());
     QSet<QString> used;
+    used.reserve(documents.size());
+    // Takes the name for the batch unless it is taken already: one lookup for a name that is free.
+    const auto claimed = [&used](const QString &name) {
+        const qsizetype before = used.size();
+        used.insert(comparable(name));
+        return used.size() != before;
+    };
     // Per base name the next number to try, so that a batch of many equal names costs one try per name.
     QHash<QString, qint64> nextNumber;
     for (const DocumentSchema &document : documents) {
-        QString name = document.promisedFileName();
+        const QString uid = document.uid();
+        const auto named = batch.constFind(uid);
+        QString name = named != batch.cend() ? *named : document.promisedFileNameTorso() + pdfExtension;
         if (withoutFolder && name.contains(QLatin1Char('/')))
             name = zqGetLastPathComponent(name).value_or(name);
-        const QString base = name.left(std::max<qsizetype>(0, name.size() - pdfExtension.size()));
-        if (used.contains(comparable(name))) {
+        if (name.isEmpty()) {
+            zqLogWarning(QStringLiteral("Not able to create unique file name for: <DocumentSchema ") + uid
+                         + QLatin1Char('>'));
+            name = (uid.isEmpty() ? zqNewUID() : uid) + pdfExtension;
+        }
+        if (!claimed(name)) {
+            const QString base = name.left(std::max<qsizetype>(0, name.size() - pdfExtension.size()));
             qint64 &number = nextNumber[comparable(base)];
             number = std::max<qint64>(number, 1);
             do {
                 name = zqNumberedFileName({base, QStringLiteral("pdf")}, number++);
-            } while (used.contains(comparable(name)));
+            } while (!claimed(name));
         }
-        if (name.isEmpty()) {
-            zqLogWarning(QStringLiteral("Not able to create unique file name for: <DocumentSchema ")
-                         + document.uid() + QLatin1Char('>'));
-            const QString uid = document.uid();
-            name = (uid.isEmpty() ? zqNewUID() : uid) + pdfExtension;
-        }
-        result.append(name);
-        used.insert(comparable(name));
-        PromisedNames &names = promisedNames();
-        std::lock_guard guard(names.lock);
-        names.batch.insert(document.uid(), name);
+        batch.insert(uid, name);
+        result.append(std::move(name));
     }
+    PromisedNames &names = promisedNames();
+    std::lock_guard guard(names.lock);
+    names.batch = std::move(batch);
     return result;
 }
 
