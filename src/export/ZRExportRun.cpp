@@ -24,6 +24,22 @@
 
 using namespace Qt::StringLiterals;
 
+namespace
+{
+
+// Whether a file of the run holds the documents' export file names: the PDFs, the originals, the JSON
+// and the DATEV report do, the tables only with their file name column. A run without them leaves the
+// latest batch of names as it is.
+bool writesFileNames(const ZRExportRequest &request)
+{
+    const ZRExportOptions &options = request.options;
+    if (options.datev || options.json || options.pdf || options.originals)
+        return true;
+    return (options.xls || options.csv) && request.table.rowIds.contains(u"filename"_s);
+}
+
+} // namespace
+
 ZRExportRun::ZRExportRun(ZRExportRequest request, Progress progress, const std::atomic<bool> *cancel)
     : d(std::make_unique<ZRExportRunPrivate>())
 {
@@ -44,8 +60,10 @@ ZRExportReport ZRExportRun::run()
     const ZRExportOptions &options = d->request.options;
     d->base = baseName(d->request.destination);
     d->prepareFolder();
-    // Fixes each document's file name within this export (repeats numbered " 1", " 2" ...).
-    d->fileNames = DocumentSchema::uniquePromisedFileNames(d->request.documents, false);
+    // Fixes each document's file name within this export (repeats numbered " 1", " 2" ...), when a file
+    // of it names them.
+    if (writesFileNames(d->request))
+        d->fileNames = DocumentSchema::uniquePromisedFileNames(d->request.documents, false);
     const qsizetype count = d->request.documents.size();
     for (bool chosen :
          {options.datev, options.xls, options.csv, options.json, options.pdf, options.originals})

@@ -223,6 +223,47 @@ TEST_F(ZRExportRunTest, SummaryNamesUnconvertedAmountsAndDocumentsLeftOutOfDatev
               QStringList());
 }
 
+// The run numbers equal names for the files that carry them; a table without the file name column
+// leaves the latest batch of names as it was.
+TEST_F(ZRExportRunTest, TheBatchOfFileNamesIsMadeForTheFilesThatNameThem)
+{
+    local().setZqExportColumns(ZqJsonParser::parse(QByteArray(R"([
+        {"id": "filename", "title": "File", "hidden": false},
+        {"id": "gross", "title": "Amount", "hidden": false}])")));
+
+    const struct {
+        const char *name;
+        void (LocalSchema::*option)(bool);
+        bool fileNameColumn;
+        QByteArray secondName; // where the second document's name stands in the file
+    } cases[] = {
+        {"table with the column", &LocalSchema::setLExportCSV, true, "\"dorvane-export 1.pdf\";"},
+        {"JSON", &LocalSchema::setLExportJSON, false, "\"exportFileName\":\"dorvane-export 1.pdf\""},
+        {"table without the column", &LocalSchema::setLExportCSV, false, {}},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        local().setLExportCSV(false);
+        local().setLExportJSON(false);
+        (local().*c.option)(true);
+        if (!c.fileNameColumn)
+            local().setZqExportColumns(
+                ZqJsonParser::parse(QByteArray(R"([{"id": "gross", "title": "Amount", "hidden": false}])")));
+        // An earlier batch that named them the other way round.
+        DocumentSchema::uniquePromisedFileNames({second, first}, false);
+        const QString destination = path(QString::fromLatin1(c.name));
+        const ZRExportReport report = exporter.exportPositions({first, second}, destination, false);
+        ASSERT_TRUE(report.succeeded()) << report.summary().toStdString();
+        ASSERT_EQ(report.writtenItems.size(), 1);
+        if (!c.secondName.isEmpty()) {
+            EXPECT_TRUE(readAll(report.writtenItems[0]).contains(c.secondName));
+        }
+        EXPECT_EQ(first.promisedFileName(),
+                  c.secondName.isEmpty() ? u"dorvane-export 1.pdf"_s : u"dorvane-export.pdf"_s);
+    }
+}
+
 TEST_F(ZRExportRunTest, CombinedPdfPadsOddDocumentsWithDuplex)
 {
     local().setLExportPDF(true);
