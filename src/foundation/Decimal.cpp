@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/Decimal.h"
 
+#include "foundation/DecimalDigits.h"
+
 #include <QDebug>
 #include <QHashFunctions>
 
@@ -480,38 +482,6 @@ public:
         return orThrow(make(d.m_negative, magnitude, -scale, mode));
     }
 
-    static QString toString(const Decimal &d)
-    {
-        if (d.isZero())
-            return QStringLiteral("0");
-        std::string digits;
-        u128 m = d.m_mantissa;
-        while (m != 0) {
-            digits.push_back(static_cast<char>('0' + static_cast<int>(m % 10)));
-            m /= 10;
-        }
-        std::reverse(digits.begin(), digits.end());
-        std::string out;
-        if (d.m_negative)
-            out.push_back('-');
-        if (d.m_exponent >= 0) {
-            out += digits;
-            out.append(static_cast<std::size_t>(d.m_exponent), '0');
-        } else {
-            const auto fraction = static_cast<std::size_t>(-d.m_exponent);
-            if (digits.size() <= fraction) {
-                out += "0.";
-                out.append(fraction - digits.size(), '0');
-                out += digits;
-            } else {
-                out += digits.substr(0, digits.size() - fraction);
-                out.push_back('.');
-                out += digits.substr(digits.size() - fraction);
-            }
-        }
-        return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
-    }
-
     static u128 mantissa(const Decimal &d) { return d.m_mantissa; }
 };
 
@@ -562,7 +532,8 @@ std::optional<Decimal> Decimal::fromDouble(double value)
 
 QString Decimal::toString() const
 {
-    return DecimalArithmetic::toString(*this);
+    const std::string_view text = DecimalDigits(*this).text();
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 double Decimal::toDouble() const

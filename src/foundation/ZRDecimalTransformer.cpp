@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZRDecimalTransformer.h"
 
+#include "foundation/DecimalDigits.h"
 #include "foundation/DecimalExtensions.h"
 #include "foundation/NimStringExtensions.h"
 #include "foundation/ZRRegex.h"
 #include "foundation/ZRStringTransformer.h"
 #include "foundation/ZRValueTransformerServices.h"
 
+#include <QVarLengthArray>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -96,40 +98,35 @@ QString ZRDecimalTransformer::formatNumber(const Decimal &number,
                                            const NumberSymbols &symbols)
 {
     const Decimal rounded = number.rounded(fractionDigits, Decimal::Rounding::bankers);
-    const QString plain = rounded.abs().toString();
-    const qsizetype point = plain.indexOf(u'.');
-    const QStringView integer = point < 0 ? QStringView(plain) : QStringView(plain).left(point);
-    const QStringView fraction = point < 0 ? QStringView() : QStringView(plain).mid(point + 1);
+    const DecimalDigits digits(rounded);
+    const std::string_view integer = digits.integer();
+    const std::string_view fraction = digits.fraction();
+    // Locales with their own digits (Arabic, Persian, ...) write them in place of 0-9.
+    const char16_t zero = symbols.zeroDigit.size() == 1 ? symbols.zeroDigit[0].unicode() : u'0';
 
-    QString text;
-    text.reserve(symbols.negativeSign.size() + integer.size() * (1 + symbols.groupSeparator.size())
-                 + symbols.decimalPoint.size() + std::max<qsizetype>(fraction.size(), fractionDigits));
+    // Gathered in room of its own, so that the text is made once.
+    QVarLengthArray<char16_t, 64> text;
+    const auto append = [&text](const QString &symbol) {
+        text.append(reinterpret_cast<const char16_t *>(symbol.utf16()), symbol.size());
+    };
+    const auto appendDigit = [&text, zero](char digit) { text.append(char16_t(zero + (digit - '0'))); };
     if (rounded.isNegative())
-        text += symbols.negativeSign;
-    const qsizetype sign = text.size();
-    for (qsizetype i = 0; i < integer.size(); ++i) {
+        append(symbols.negativeSign);
+    const std::size_t integerSize = integer.size();
+    for (std::size_t i = 0; i < integerSize; ++i) {
         // A separator before every third digit from the right.
-        if (grouping && i > 0 && (integer.size() - i) % 3 == 0)
-            text += symbols.groupSeparator;
-        text += integer[i];
+        if (grouping && i > 0 && (integerSize - i) % 3 == 0)
+            append(symbols.groupSeparator);
+        appendDigit(integer[i]);
     }
     if (fractionDigits > 0) {
-        text += symbols.decimalPoint;
-        text += fraction;
-        for (qsizetype i = fraction.size(); i < fractionDigits; ++i)
-            text += u'0';
+        append(symbols.decimalPoint);
+        for (const char digit : fraction)
+            appendDigit(digit);
+        for (qsizetype i = qsizetype(fraction.size()); i < fractionDigits; ++i)
+            appendDigit('0');
     }
-
-    // Locales with their own digits (Arabic, Persian, ...) write them in place of 0-9.
-    const QString &zero = symbols.zeroDigit;
-    if (zero.size() == 1 && zero[0] != u'0') {
-        for (qsizetype i = sign; i < text.size(); ++i) {
-            const QChar c = text.at(i);
-            if (c >= u'0' && c <= u'9')
-                text[i] = QChar(zero[0].unicode() + (c.unicode() - u'0'));
-        }
-    }
-    return text;
+    return QString(reinterpret_cast<const QChar *>(text.constData()), text.size());
 }
 
 std::optional<Decimal> ZRDecimalTransformer::parseLenient(const QVariant &value)

@@ -128,19 +128,23 @@ TEST_F(ZRDecimalTransformerTest, FormatsWithGroupingAndTwoDigits)
     };
 
     const ZRAmountTransformer amount;
-    for (const Row &row : {Row{decimalValue("1234.5"), u"1,234.50"_s},
-                           Row{decimalValue("-1234567.891"), u"-1,234,567.89"_s},
-                           Row{decimalValue("0"), u"0.00"_s},
-                           Row{decimalValue("2.345"), u"2.34"_s}, // half to even, as number formatters do
-                           Row{decimalValue("2.355"), u"2.36"_s},
-                           Row{decimalValue("-0.001"), u"0.00"_s},
-                           Row{decimalValue("123"), u"123.00"_s},
-                           Row{decimalValue("123456.7"), u"123,456.70"_s},
-                           Row{decimalValue("999999.995"), u"1,000,000.00"_s},
-                           Row{decimalValue("1234.125"), u"1,234.12"_s},
-                           Row{QVariant(42), u"42.00"_s},
-                           Row{QVariant(0.1), u"0.10"_s},
-                           Row{QVariant(), QString()}}) {
+    for (const Row &row :
+         {Row{decimalValue("1234.5"), u"1,234.50"_s},
+          Row{decimalValue("-1234567.891"), u"-1,234,567.89"_s},
+          Row{decimalValue("0"), u"0.00"_s},
+          Row{decimalValue("2.345"), u"2.34"_s}, // half to even, as number formatters do
+          Row{decimalValue("2.355"), u"2.36"_s},
+          Row{decimalValue("-0.001"), u"0.00"_s},
+          Row{decimalValue("123"), u"123.00"_s},
+          Row{decimalValue("123456.7"), u"123,456.70"_s},
+          Row{decimalValue("999999.995"), u"1,000,000.00"_s},
+          Row{decimalValue("1234.125"), u"1,234.12"_s},
+          // Mantissas beyond 64 bits.
+          Row{decimalValue("18446744073709551616"), u"18,446,744,073,709,551,616.00"_s},
+          Row{decimalValue("-12345678901234567890123.456"), u"-12,345,678,901,234,567,890,123.46"_s},
+          Row{QVariant(42), u"42.00"_s},
+          Row{QVariant(0.1), u"0.10"_s},
+          Row{QVariant(), QString()}}) {
         SCOPED_TRACE(row.expected.toStdString());
         EXPECT_EQ(amount.transformedValue(row.value), QVariant(row.expected));
     }
