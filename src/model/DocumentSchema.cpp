@@ -233,10 +233,40 @@ std::optional<Decimal> DocumentSchema::zqNetNormalized() const
 {
     if (zqIsDocument())
         return std::nullopt;
+    return netNormalizedIn(zqIsDefaultCurrency());
+}
+
+std::optional<Decimal> DocumentSchema::taxNormalized() const
+{
+    if (zqIsDocument())
+        return std::nullopt;
+    const bool libraryCurrency = zqIsDefaultCurrency();
+    return taxNormalizedIn(libraryCurrency, libraryCurrency ? std::nullopt : netNormalizedIn(false));
+}
+
+DocumentSchema::NormalizedAmounts DocumentSchema::zqNormalizedAmounts(const QString &libraryCurrency,
+                                                                      bool isSigned) const
+{
+    if (zqIsDocument())
+        return {};
+    const QString code = currencyCode();
+    const bool inLibraryCurrency = !code.isNull() && code == libraryCurrency;
+    NormalizedAmounts amounts{inLibraryCurrency ? gross() : amount(), netNormalizedIn(inLibraryCurrency), {}};
+    amounts.tax = taxNormalizedIn(inLibraryCurrency, amounts.net);
+    if (isSigned) {
+        amounts.gross = signedValue(amounts.gross);
+        amounts.net = signedValue(amounts.net);
+        amounts.tax = signedValue(amounts.tax);
+    }
+    return amounts;
+}
+
+std::optional<Decimal> DocumentSchema::netNormalizedIn(bool libraryCurrency) const
+{
     const std::optional<Decimal> net = zqNet();
     if (!net)
         return std::nullopt;
-    if (zqIsDefaultCurrency())
+    if (libraryCurrency)
         return net;
     const std::optional<Decimal> rate = exchangeRate();
     if (!rate || rate->isZero() || rate->isNegative())
@@ -244,17 +274,15 @@ std::optional<Decimal> DocumentSchema::zqNetNormalized() const
     return (*net * *rate).rounded(2, Decimal::Rounding::plain);
 }
 
-std::optional<Decimal> DocumentSchema::taxNormalized() const
+std::optional<Decimal> DocumentSchema::taxNormalizedIn(bool libraryCurrency,
+                                                       const std::optional<Decimal> &netNormalized) const
 {
-    if (zqIsDocument())
-        return std::nullopt;
-    if (zqIsDefaultCurrency())
+    if (libraryCurrency)
         return tax();
-    const std::optional<Decimal> net = zqNetNormalized();
     const std::optional<Decimal> converted = amount();
-    if (!net || !converted)
+    if (!netNormalized || !converted)
         return std::nullopt;
-    const Decimal difference = *converted - *net;
+    const Decimal difference = *converted - *netNormalized;
     if (difference.isZero())
         return std::nullopt;
     return difference;

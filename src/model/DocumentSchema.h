@@ -117,6 +117,17 @@ public:
     std::optional<Decimal> amountNormalized() const;
     std::optional<Decimal> zqNetNormalized() const;
     std::optional<Decimal> taxNormalized() const;
+
+    // The three amounts above at once, for a reader of many documents that has asked for the library's
+    // currency (defaultCurrencyCode()) once rather than once per amount; signed as the signed readers
+    // below sign them.
+    struct NormalizedAmounts {
+        std::optional<Decimal> gross;
+        std::optional<Decimal> net;
+        std::optional<Decimal> tax;
+    };
+
+    NormalizedAmounts zqNormalizedAmounts(const QString &libraryCurrency, bool isSigned) const;
     bool hasBankPaymentData() const;
 
     // Expenses count negative, income positive; none stays none.
@@ -496,4 +507,9 @@ protected:
 
 private:
     std::optional<Decimal> signedValue(const std::optional<Decimal> &value) const;
+    // A receipt's net and tax in the library's currency, given whether its own currency is that one; the
+    // tax of one in another currency follows from its net in the library's currency.
+    std::optional<Decimal> netNormalizedIn(bool libraryCurrency) const;
+    std::optional<Decimal> taxNormalizedIn(bool libraryCurrency,
+                                           const std::optional<Decimal> &netNormalized) const;
 };

@@ -332,6 +332,9 @@ TEST_F(DocumentAmountsTest, PlainDocumentsHaveNoAmountsOrCurrency)
     EXPECT_FALSE(document.amountNormalized());
     EXPECT_FALSE(document.zqNetNormalized());
     EXPECT_FALSE(document.taxNormalized());
+    const DocumentSchema::NormalizedAmounts amounts =
+        document.zqNormalizedAmounts(QStringLiteral("EUR"), true);
+    EXPECT_FALSE(amounts.gross || amounts.net || amounts.tax);
     EXPECT_TRUE(document.currencyString().isNull());
     EXPECT_TRUE(document.zqReadCurrencyCode().isNull());
     EXPECT_EQ(document.zqNet()->toString(), QStringLiteral("9")) << "the net ignores the kind";
@@ -391,6 +394,20 @@ TEST_F(DocumentAmountsTest, NormalisedAmounts)
         EXPECT_EQ(asText(document.amountNormalized()), c.amountNormalized ? c.amountNormalized : "none");
         EXPECT_EQ(asText(document.zqNetNormalized()), c.netNormalized ? c.netNormalized : "none");
         EXPECT_EQ(asText(document.taxNormalized()), c.taxNormalized ? c.taxNormalized : "none");
+        // All three at once, with the library's currency asked for by the reader; signed as an expense.
+        for (const bool isSigned : {false, true}) {
+            const DocumentSchema::NormalizedAmounts amounts =
+                document.zqNormalizedAmounts(document.defaultCurrencyCode(), isSigned);
+            const auto expected = [isSigned](const char *text) {
+                return !text ? "none" : isSigned && std::string(text) != "0" ? "-" + std::string(text) : text;
+            };
+            EXPECT_EQ(asText(amounts.gross), expected(c.amountNormalized));
+            EXPECT_EQ(asText(amounts.net), expected(c.netNormalized));
+            EXPECT_EQ(asText(amounts.tax), expected(c.taxNormalized));
+        }
+        EXPECT_EQ(asText(document.zqNormalizedAmounts(QStringLiteral("CHF"), false).gross),
+                  asText(c.amount ? Decimal::fromString(c.amount) : std::nullopt))
+            << "another library's currency";
     }
 }
 
