@@ -12,11 +12,9 @@
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
-#include "model/ModelPredicates.h"
-#include "model/RecordLookup.h"
+#include "model/LiveRecordsByUid.h"
 #include "model/ZqDocumentLibrary.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "platform/store/SqliteStore.h"
 
 #include <algorithm>
 
@@ -244,18 +242,11 @@ ZqDocumentJsonRecords ZqDocumentJsonRecords::of(const QList<DocumentSchema> &doc
     if (!context)
         return records;
     records.context = context;
-    // A closed library's store finds nothing, as a lookup of each record would.
-    if (context->store().isRemoved())
-        return records;
     const auto fill = [&](const QString &entityName, QHash<QString, ZqJsonValue> &into) {
-        const std::optional<QList<ManagedObject *>> objects =
-            zqFetchRecordObjects(*context, entityName, zqPredicateNotDeleted(), std::nullopt);
-        for (ManagedObject *object : objects.value_or(QList<ManagedObject *>())) {
-            const BaseSchema record(object);
-            // A library holds one record of a uid; of several, the first is kept.
-            if (!record.uid().isEmpty() && !into.contains(record.uid()))
-                into.insert(record.uid(), ZqJsonValue(zqRecordReferenceJSONObject(record)));
-        }
+        const QHash<QString, ManagedObject *> found = zqLiveRecordsByUid(*context, entityName);
+        into.reserve(found.size());
+        for (auto it = found.cbegin(); it != found.cend(); ++it)
+            into.insert(it.key(), ZqJsonValue(zqRecordReferenceJSONObject(BaseSchema(it.value()))));
     };
     fill(QString::fromLatin1(CategorySchema::entityName), records.categories);
     fill(QString::fromLatin1(ContactSchema::entityName), records.contacts);
