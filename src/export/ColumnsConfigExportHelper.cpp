@@ -2,9 +2,9 @@
 #include "export/ColumnsConfigExportHelper.h"
 
 #include "export/ColumnsConfigViewModel.h"
+#include "export/ZRSharedRowFacts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "model/DocumentSchema.h"
-#include "model/TaxDetailsText.h"
 #include "model/TaxRate.h"
 
 #include <QTimeZone>
@@ -88,6 +88,11 @@ QVariant ColumnsConfigExportHelper::valueOf(const DocumentSchema &document,
 {
     const auto receipt = [&document] { return document.zqReadIsReceipt(); };
     const auto foreign = [&] { return receipt() && !document.zqIsDefaultCurrency(); };
+    const auto normalized = [&]() -> const DocumentSchema::NormalizedAmounts & {
+        if (!facts.amounts)
+            facts.amounts = document.zqNormalizedAmounts(facts.shared.libraryCurrency(document), sign);
+        return *facts.amounts;
+    };
     switch (column.column) {
     case Column::type:
         return u"row"_s;
@@ -102,9 +107,9 @@ QVariant ColumnsConfigExportHelper::valueOf(const DocumentSchema &document,
     case Column::note:
         return document.notes();
     case Column::provider:
-        return textValue(document.zqContactTitle());
+        return textValue(facts.shared.contactTitle(document));
     case Column::category:
-        return textValue(document.zqCategoryTitle());
+        return textValue(facts.shared.categoryTitle(document));
     case Column::tags:
         return document.zqTagsAsCommaSeparatedString();
     // A plain document has no amounts, whatever its records still hold.
@@ -115,9 +120,9 @@ QVariant ColumnsConfigExportHelper::valueOf(const DocumentSchema &document,
     case Column::currency:
         return receipt() ? document.zqReadCurrencyCode() : QString();
     case Column::taxNorm:
-        return amountValue(sign ? document.signedTaxNormalized() : document.taxNormalized());
+        return amountValue(normalized().tax);
     case Column::netNorm:
-        return amountValue(sign ? document.signedNetNormalized() : document.zqNetNormalized());
+        return amountValue(normalized().net);
     case Column::exchangeRate: {
         if (!foreign())
             return QString();
@@ -131,7 +136,7 @@ QVariant ColumnsConfigExportHelper::valueOf(const DocumentSchema &document,
         return rateDate.isValid() ? standardDateDescription(rateDate) : QString();
     }
     case Column::amount:
-        return amountValue(sign ? document.signedAmountNormalized() : document.amountNormalized());
+        return amountValue(normalized().gross);
     case Column::paid: {
         const QDateTime paid = document.zqPaymentDate();
         return paid.isValid() ? QVariant(paid) : QVariant(QString());
@@ -146,7 +151,7 @@ QVariant ColumnsConfigExportHelper::valueOf(const DocumentSchema &document,
         if (!receipt())
             return QString();
         if (!facts.taxDetails)
-            facts.taxDetails = &facts.decoded.of(document);
+            facts.taxDetails = &facts.shared.taxDetails(document);
         const std::optional<Decimal> amount = document.taxForRateKey(*facts.taxDetails, column.rateKey, sign);
         return amount ? QVariant::fromValue(*amount) : QVariant();
     }
@@ -154,17 +159,4 @@ QVariant ColumnsConfigExportHelper::valueOf(const DocumentSchema &document,
         break;
     }
     return QVariant();
-}
-
-const ZqTaxDetails &ColumnsConfigExportHelper::DecodedTaxDetails::of(const DocumentSchema &document)
-{
-    // Bounded, for a library whose every document has lines of its own: a full table starts over.
-    constexpr qsizetype keptTexts = 10000;
-    const QString text = document.taxDetailsJson();
-    auto found = m_byText.constFind(text);
-    if (found != m_byText.cend())
-        return *found;
-    if (m_byText.size() >= keptTexts)
-        m_byText.clear();
-    return *m_byText.insert(text, zqTaxDetailsOfText(text));
 }

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "foundation/Decimal.h"
+#include "model/DocumentSchema.h"
 #include "model/TaxDetail.h"
 
 #include <QHash>
 #include <QList>
 #include <QVariantMap>
 
-class DocumentSchema;
+class ZRSharedRowFacts;
 
 // The cell values of one document by column id, as every export and the printed report read them. Amounts
 // are Decimal values, the payment date a QDateTime, a missing value an empty text; the per-rate keys and
@@ -49,22 +50,11 @@ public:
         QString rateKey; // for taxRate: the key of the rate's tax line (zqTaxRateKey())
     };
 
-    // Tax lines decoded by their stored text, kept over the rows of one export or report: a library's
-    // documents share far fewer distinct lines than they are.
-    class DecodedTaxDetails
-    {
-    public:
-        // The document's lines, decoded at the first row with that text.
-        const ZqTaxDetails &of(const DocumentSchema &document);
-
-    private:
-        QHash<QString, ZqTaxDetails> m_byText;
-    };
-
     // What several columns of one row read, read once for the row.
     struct RowFacts {
-        DecodedTaxDetails &decoded;               // kept by the caller over all rows
-        const ZqTaxDetails *taxDetails = nullptr; // the row's lines, once a column has read them
+        ZRSharedRowFacts &shared; // kept by the caller over all rows
+        const ZqTaxDetails *taxDetails = nullptr;
+        std::optional<DocumentSchema::NormalizedAmounts> amounts;
     };
 
     // The column of an id; a rate's id ("tax19") names one of the library's rates.

@@ -43,7 +43,7 @@ void ZRExportRows::read(const DocumentSchema &document, QVariantList &row)
 {
     row.clear();
     row.reserve(qsizetype(m_columns.size()));
-    ColumnsConfigExportHelper::RowFacts facts{m_taxDetails};
+    ColumnsConfigExportHelper::RowFacts facts{m_shared};
     for (const ColumnsConfigExportHelper::ColumnRef &column : m_columns) {
         if (column.column == Column::date) {
             row.append(dateText(document));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "export/ColumnsConfigExportHelper.h"
+#include "export/ZRSharedRowFacts.h"
 
 #include <QHash>
 #include <QVariantList>
@@ -32,5 +33,5 @@ private:
     bool m_sign = false;
     QHash<qint64, QString> m_dateTexts;
     QHash<qint64, QString> m_paymentDateTexts;
-    ColumnsConfigExportHelper::DecodedTaxDetails m_taxDetails;
+    ZRSharedRowFacts m_shared;
 };

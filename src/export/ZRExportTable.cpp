@@ -2,6 +2,7 @@
 #include "export/ZRExportTable.h"
 
 #include "export/ZRExportRows.h"
+#include "export/ZRSharedRowFacts.h"
 #include "model/DocumentSchema.h"
 
 #include <algorithm>
@@ -60,7 +61,9 @@ qsizetype ZRExportTable::unconvertedAmounts(const QList<DocumentSchema> &documen
     });
     if (!showsConverted)
         return 0;
-    return std::count_if(documents.cbegin(), documents.cend(), [](const DocumentSchema &document) {
-        return document.zqReadIsReceipt() && document.zqGross() && !document.amountNormalized();
+    ZRSharedRowFacts shared;
+    return std::count_if(documents.cbegin(), documents.cend(), [&shared](const DocumentSchema &document) {
+        return document.zqReadIsReceipt() && document.zqGross()
+               && !document.zqNormalizedAmounts(shared.libraryCurrency(document), false).gross;
     });
 }

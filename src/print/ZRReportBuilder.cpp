@@ -2,6 +2,7 @@
 #include "print/ZRReportBuilder.h"
 
 #include "export/ColumnsConfigExportHelper.h"
+#include "export/ZRSharedRowFacts.h"
 #include "foundation/ZRDecimalTransformer.h"
 #include "foundation/ZRShortDateTransformer.h"
 #include "model/DocumentSchema.h"
@@ -38,10 +39,10 @@ QFont ZRReportBuilder::baseFont()
 QVariantMap ZRReportBuilder::documentRow(const DocumentSchema &document,
                                          bool sign,
                                          const QList<ShownColumn> &columns,
-                                         ColumnsConfigExportHelper::DecodedTaxDetails &taxDetails)
+                                         ZRSharedRowFacts &shared)
 {
     // Only the columns shown are read, each once.
-    ColumnsConfigExportHelper::RowFacts facts{taxDetails};
+    ColumnsConfigExportHelper::RowFacts facts{shared};
     QVariantMap row;
     row.insert(u"type"_s, u"row"_s);
     for (const auto &[id, column] : columns) {
@@ -135,9 +136,9 @@ std::shared_ptr<ZRPrintDocumentSectionDefault> ZRReportBuilder::section(
     }
     QList<QVariantMap> rows;
     rows.reserve(documents.size() + 1);
-    ColumnsConfigExportHelper::DecodedTaxDetails taxDetails;
+    ZRSharedRowFacts shared;
     for (const DocumentSchema &document : documents)
-        rows.append(documentRow(document, options.showSign, shown, taxDetails));
+        rows.append(documentRow(document, options.showSign, shown, shared));
     if (options.showSum)
         rows.append(summaryRow(documents));
     fitFixedColumns(printColumns, section->headers, rows, section->baseFont);

@@ -16,6 +16,7 @@
 #include <memory>
 
 class DocumentSchema;
+class ZRSharedRowFacts;
 class ZRPrintDocumentSectionDefault;
 
 // Makes the printed report's section from the documents, the report columns and the options: one text row
@@ -47,11 +48,11 @@ public:
         ColumnsConfigExportHelper::ColumnRef column;
     };
 
-    // One document's cells as text, for the columns given; `taxDetails` serves all rows of a report.
+    // One document's cells as text, for the columns given; `shared` serves all rows of a report.
     static QVariantMap documentRow(const DocumentSchema &document,
                                    bool sign,
                                    const QList<ShownColumn> &columns,
-                                   ColumnsConfigExportHelper::DecodedTaxDetails &taxDetails);
+                                   ZRSharedRowFacts &shared);
 
     // Narrows each fixed column to its widest header word or cell text in font (never wider than it is).
     static void fitFixedColumns(QPPrintColumns &columns,

@@ -2,6 +2,8 @@
 #include "export/ColumnsConfigExportHelper.h"
 
 #include "ExportTestSupport.h"
+#include "export/ZRSharedRowFacts.h"
+#include "model/RecordLookup.h"
 
 #include <QTimeZone>
 
@@ -17,8 +19,8 @@ const QList<Decimal> rates = {*Decimal::fromString(u"7"), *Decimal::fromString(u
 // The value of the column of the id, as an export's row reads it.
 QVariant valueOf(const DocumentSchema &document, const char *id, bool sign)
 {
-    ColumnsConfigExportHelper::DecodedTaxDetails decoded;
-    ColumnsConfigExportHelper::RowFacts facts{decoded};
+    ZRSharedRowFacts shared;
+    ColumnsConfigExportHelper::RowFacts facts{shared};
     return ColumnsConfigExportHelper::valueOf(
         document,
         ColumnsConfigExportHelper::columnOf(QString::fromLatin1(id), rates),
@@ -80,6 +82,34 @@ TEST_F(ColumnsConfigExportHelperTest, PaymentDateIsADateValueOrEmptyText)
     const QDateTime paid(QDate(2024, 4, 2), QTime(0, 0));
     document.setPaymentDate(paid);
     EXPECT_EQ(valueOf(document, "paid", false), QVariant(paid));
+}
+
+// The rows' titles are the documents' own, for the first rows looked up one by one and for the rest once
+// all records of a kind came in one fetch: a record marked deleted and a uid of no record give none.
+TEST_F(ColumnsConfigExportHelperTest, SharedTitlesAreTheDocumentsOwnBeforeAndAfterTheFetchOfAll)
+{
+    QList<DocumentSchema> documents;
+    for (int i = 0; i < 40; ++i)
+        documents.append(receipt("10", nullptr, u"Supplier %1"_s.arg(i), u"Category %1"_s.arg(i)));
+    for (const int i : {3, 30}) {
+        zqGetRecord<ContactSchema>(main.get(), documents[i].contact())->setDeleted_(true);
+        zqGetRecord<CategorySchema>(main.get(), documents[i].category())->setDeleted_(true);
+    }
+    for (const int i : {5, 35}) {
+        documents[i].setContact(u"no-such-contact"_s);
+        documents[i].setCategory(u"no-such-category"_s);
+    }
+    documents[36].setContact(QString());
+    ZRSharedRowFacts shared;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        SCOPED_TRACE(i);
+        const DocumentSchema &document = documents[i];
+        EXPECT_EQ(shared.contactTitle(document), document.zqContactTitle());
+        EXPECT_EQ(shared.categoryTitle(document), document.zqCategoryTitle());
+        const bool gone = i == 3 || i == 5 || i == 30 || i == 35;
+        EXPECT_EQ(shared.contactTitle(document).has_value(), !gone && i != 36);
+        EXPECT_EQ(shared.categoryTitle(document).has_value(), !gone);
+    }
 }
 
 } // namespace

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "export/ZRSharedRowFacts.h"
+
+#include "model/BaseSchema.h"
+#include "model/CategorySchema.h"
+#include "model/ContactSchema.h"
+#include "model/DocumentSchema.h"
+#include "model/LiveRecordsByUid.h"
+#include "model/TaxDetailsText.h"
+#include "platform/store/ManagedObject.h"
+
+#include <QHash>
+
+namespace
+{
+
+// Titles asked one by one before all of a kind are fetched: a row or a few cost no fetch of every record.
+constexpr qsizetype lookupsBeforeFetch = 16;
+// Decoded tax texts kept, for a library whose every document has lines of its own: a full table starts
+// over.
+constexpr qsizetype keptTaxTexts = 10000;
+
+// The titles of one kind of record by uid, none for a uid that names no live record.
+struct Titles {
+    QHash<QString, std::optional<QString>> byUid;
+    qsizetype lookups = 0;
+    bool complete = false;
+};
+
+} // namespace
+
+class ZRSharedRowFacts::Private
+{
+public:
+    // The context the facts below belong to; they start over for a document of another.
+    const ManagedObjectContext *context = nullptr;
+    QString currency;
+    QHash<QString, ZqTaxDetails> taxDetailsByText;
+    Titles contacts;
+    Titles categories;
+
+    void follow(const ManagedObject *object)
+    {
+        if (object->context() == context)
+            return;
+        context = object->context();
+        currency.clear();
+        contacts = {};
+        categories = {};
+    }
+
+    std::optional<QString> title(const DocumentSchema &document,
+                                 Titles &titles,
+                                 const QString &uid,
+                                 const char *entityName,
+                                 std::optional<QString> (DocumentSchema::*ownTitle)() const)
+    {
+        // As the document's own reader: a document gone from its context, or one naming none, has none.
+        ManagedObject *object = document.object();
+        if (object == nullptr || object->isDeleted() || object->context() == nullptr || uid.isEmpty())
+            return std::nullopt;
+        follow(object);
+        if (const auto found = titles.byUid.constFind(uid); found != titles.byUid.cend())
+            return *found;
+        if (titles.complete)
+            return std::nullopt;
+        if (++titles.lookups <= lookupsBeforeFetch)
+            return *titles.byUid.insert(uid, (document.*ownTitle)());
+        const QHash<QString, ManagedObject *> records =
+            zqLiveRecordsByUid(*object->context(), QString::fromLatin1(entityName));
+        titles.byUid.reserve(records.size());
+        for (auto it = records.cbegin(); it != records.cend(); ++it) {
+            const QString title = BaseSchema(it.value()).title();
+            titles.byUid.insert(it.key(), title.isNull() ? std::nullopt : std::optional<QString>(title));
+        }
+        titles.complete = true;
+        return titles.byUid.value(uid);
+    }
+};
+
+ZRSharedRowFacts::ZRSharedRowFacts()
+    : d(std::make_unique<Private>())
+{
+}
+
+ZRSharedRowFacts::~ZRSharedRowFacts() = default;
+
+const QString &ZRSharedRowFacts::libraryCurrency(const DocumentSchema &document)
+{
+    if (const ManagedObject *object = document.object())
+        d->follow(object);
+    if (d->currency.isNull())
+        d->currency = document.defaultCurrencyCode();
+    return d->currency;
+}
+
+const ZqTaxDetails &ZRSharedRowFacts::taxDetails(const DocumentSchema &document)
+{
+    const QString text = document.taxDetailsJson();
+    if (const auto found = d->taxDetailsByText.constFind(text); found != d->taxDetailsByText.cend())
+        return *found;
+    if (d->taxDetailsByText.size() >= keptTaxTexts)
+        d->taxDetailsByText.clear();
+    return *d->taxDetailsByText.insert(text, zqTaxDetailsOfText(text));
+}
+
+std::optional<QString> ZRSharedRowFacts::contactTitle(const DocumentSchema &document)
+{
+    return d->title(document,
+                    d->contacts,
+                    document.contact(),
+                    ContactSchema::entityName,
+                    &DocumentSchema::zqContactTitle);
+}
+
+std::optional<QString> ZRSharedRowFacts::categoryTitle(const DocumentSchema &document)
+{
+    return d->title(document,
+                    d->categories,
+                    document.category(),
+                    CategorySchema::entityName,
+                    &DocumentSchema::zqCategoryTitle);
+}
