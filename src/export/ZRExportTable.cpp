@@ -64,6 +64,6 @@ qsizetype ZRExportTable::unconvertedAmounts(const QList<DocumentSchema> &documen
     ZRSharedRowFacts shared;
     return std::count_if(documents.cbegin(), documents.cend(), [&shared](const DocumentSchema &document) {
         return document.zqReadIsReceipt() && document.zqGross()
-               && !document.zqNormalizedAmounts(shared.libraryCurrency(document), false).gross;
+               && !document.amountNormalized(shared.libraryCurrency(document));
     });
 }

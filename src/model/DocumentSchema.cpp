@@ -162,8 +162,13 @@ QString DocumentSchema::defaultCurrencyCode() const
 
 bool DocumentSchema::zqIsDefaultCurrency() const
 {
+    return isInCurrency(defaultCurrencyCode());
+}
+
+bool DocumentSchema::isInCurrency(const QString &libraryCurrency) const
+{
     const QString code = currencyCode();
-    return !code.isNull() && code == defaultCurrencyCode();
+    return !code.isNull() && code == libraryCurrency;
 }
 
 QString DocumentSchema::currencyString() const
@@ -224,9 +229,15 @@ std::optional<Decimal> DocumentSchema::zqReadTax() const
 
 std::optional<Decimal> DocumentSchema::amountNormalized() const
 {
+    // A plain document needs no library currency.
+    return zqIsDocument() ? std::nullopt : amountNormalized(defaultCurrencyCode());
+}
+
+std::optional<Decimal> DocumentSchema::amountNormalized(const QString &libraryCurrency) const
+{
     if (zqIsDocument())
         return std::nullopt;
-    return zqIsDefaultCurrency() ? gross() : amount();
+    return isInCurrency(libraryCurrency) ? gross() : amount();
 }
 
 std::optional<Decimal> DocumentSchema::zqNetNormalized() const
@@ -249,8 +260,7 @@ DocumentSchema::NormalizedAmounts DocumentSchema::zqNormalizedAmounts(const QStr
 {
     if (zqIsDocument())
         return {};
-    const QString code = currencyCode();
-    const bool inLibraryCurrency = !code.isNull() && code == libraryCurrency;
+    const bool inLibraryCurrency = isInCurrency(libraryCurrency);
     NormalizedAmounts amounts{inLibraryCurrency ? gross() : amount(), netNormalizedIn(inLibraryCurrency), {}};
     amounts.tax = taxNormalizedIn(inLibraryCurrency, amounts.net);
     if (isSigned) {

@@ -115,6 +115,8 @@ public:
     std::optional<Decimal> zqReadNet() const;
     std::optional<Decimal> zqReadTax() const;
     std::optional<Decimal> amountNormalized() const;
+    // The same for a library currency its reader asked for once.
+    std::optional<Decimal> amountNormalized(const QString &libraryCurrency) const;
     std::optional<Decimal> zqNetNormalized() const;
     std::optional<Decimal> taxNormalized() const;
 
@@ -507,6 +509,8 @@ protected:
 
 private:
     std::optional<Decimal> signedValue(const std::optional<Decimal> &value) const;
+    // Whether the document's own currency is the library currency given.
+    bool isInCurrency(const QString &libraryCurrency) const;
     // A receipt's net and tax in the library's currency, given whether its own currency is that one; the
     // tax of one in another currency follows from its net in the library's currency.
     std::optional<Decimal> netNormalizedIn(bool libraryCurrency) const;

@@ -405,9 +405,13 @@ TEST_F(DocumentAmountsTest, NormalisedAmounts)
             EXPECT_EQ(asText(amounts.net), expected(c.netNormalized));
             EXPECT_EQ(asText(amounts.tax), expected(c.taxNormalized));
         }
-        EXPECT_EQ(asText(document.zqNormalizedAmounts(QStringLiteral("CHF"), false).gross),
-                  asText(c.amount ? Decimal::fromString(c.amount) : std::nullopt))
-            << "another library's currency";
+        EXPECT_EQ(asText(document.amountNormalized(document.defaultCurrencyCode())),
+                  c.amountNormalized ? c.amountNormalized : "none");
+        for (const std::optional<Decimal> &other :
+             {document.zqNormalizedAmounts(QStringLiteral("CHF"), false).gross,
+              document.amountNormalized(QStringLiteral("CHF"))})
+            EXPECT_EQ(asText(other), asText(c.amount ? Decimal::fromString(c.amount) : std::nullopt))
+                << "another library's currency";
     }
 }
 
