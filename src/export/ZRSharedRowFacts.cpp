@@ -11,6 +11,10 @@
 
 #include <QHash>
 
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
 namespace
 {
 
@@ -18,11 +22,23 @@ namespace
 constexpr qsizetype lookupsBeforeFetch = 16;
 // Decoded tax texts kept, for a library whose every document has lines of its own: a full table starts
 // over.
-constexpr qsizetype keptTaxTexts = 10000;
+constexpr std::size_t keptTaxTexts = 10000;
+
+// Keys hashed as their UTF-16 units with the standard library's hash: the uids and texts asked for on
+// every row cost a fraction of the seeded hash of Qt's tables.
+struct TextHash {
+    std::size_t operator()(const QString &text) const noexcept
+    {
+        return std::hash<std::u16string_view>()(
+            std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())));
+    }
+};
+
+template <typename Value> using ByText = std::unordered_map<QString, Value, TextHash>;
 
 // The titles of one kind of record by uid, none for a uid that names no live record.
 struct Titles {
-    QHash<QString, std::optional<QString>> byUid;
+    ByText<std::optional<QString>> byUid;
     qsizetype lookups = 0;
     bool complete = false;
 };
@@ -35,7 +51,7 @@ public:
     // The context the facts below belong to; they start over for a document of another.
     const ManagedObjectContext *context = nullptr;
     QString currency;
-    QHash<QString, ZqTaxDetails> taxDetailsByText;
+    ByText<ZqTaxDetails> taxDetailsByText;
     Titles contacts;
     Titles categories;
 
@@ -60,21 +76,23 @@ public:
         if (object == nullptr || object->isDeleted() || object->context() == nullptr || uid.isEmpty())
             return std::nullopt;
         follow(object);
-        if (const auto found = titles.byUid.constFind(uid); found != titles.byUid.cend())
-            return *found;
+        if (const auto found = titles.byUid.find(uid); found != titles.byUid.cend())
+            return found->second;
         if (titles.complete)
             return std::nullopt;
         if (++titles.lookups <= lookupsBeforeFetch)
-            return *titles.byUid.insert(uid, (document.*ownTitle)());
+            return titles.byUid.insert_or_assign(uid, (document.*ownTitle)()).first->second;
         const QHash<QString, ManagedObject *> records =
             zqLiveRecordsByUid(*object->context(), QString::fromLatin1(entityName));
-        titles.byUid.reserve(records.size());
+        titles.byUid.reserve(std::size_t(records.size()));
         for (auto it = records.cbegin(); it != records.cend(); ++it) {
             const QString title = BaseSchema(it.value()).title();
-            titles.byUid.insert(it.key(), title.isNull() ? std::nullopt : std::optional<QString>(title));
+            titles.byUid.insert_or_assign(it.key(),
+                                          title.isNull() ? std::nullopt : std::optional<QString>(title));
         }
         titles.complete = true;
-        return titles.byUid.value(uid);
+        const auto found = titles.byUid.find(uid);
+        return found != titles.byUid.cend() ? found->second : std::nullopt;
     }
 };
 
@@ -97,11 +115,11 @@ const QString &ZRSharedRowFacts::libraryCurrency(const DocumentSchema &document)
 const ZqTaxDetails &ZRSharedRowFacts::taxDetails(const DocumentSchema &document)
 {
     const QString text = document.taxDetailsJson();
-    if (const auto found = d->taxDetailsByText.constFind(text); found != d->taxDetailsByText.cend())
-        return *found;
+    if (const auto found = d->taxDetailsByText.find(text); found != d->taxDetailsByText.cend())
+        return found->second;
     if (d->taxDetailsByText.size() >= keptTaxTexts)
         d->taxDetailsByText.clear();
-    return *d->taxDetailsByText.insert(text, zqTaxDetailsOfText(text));
+    return d->taxDetailsByText.emplace(text, zqTaxDetailsOfText(text)).first->second;
 }
 
 std::optional<QString> ZRSharedRowFacts::contactTitle(const DocumentSchema &document)
