@@ -94,8 +94,13 @@ void importRecord(const RecordJob &job)
         zqResetAndWait(*context);
         return;
     }
-    zqSaveToParent(*context);
+    QString failure;
+    const bool saved = library->saveWorkerContext(*context, &failure);
     zqResetAndWait(*context);
+    if (!saved) {
+        zqLogWarning(u"#import Saving an imported record failed: "_s + failure);
+        return;
+    }
     if (savedUid.isEmpty() || !isUsable(library))
         return;
     ZqOperationQueue::mainQueue().addOperation([weak = job.records, savedUid] {

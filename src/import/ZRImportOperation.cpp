@@ -8,7 +8,6 @@
 #include "foundation/ZqOperationQueue.h"
 #include "foundation/ZqThrowException.h"
 #include "import/ImportError.h"
-#include "import/ImportStoreSaves.h"
 #include "import/ZRImportClaims.h"
 #include "import/ZRImportOperationPrivate.h"
 #include "import/ZRImportSession.h"
@@ -283,18 +282,10 @@ void ZRImportOperationRun::prepareDataFromImportData()
 
 void ZRImportOperationRun::saveToParent()
 {
-    QString failure;
-    bool saved = false;
-    d.privateMOC->performAndWait([&] { saved = d.privateMOC->save(&failure); });
-    if (!saved) {
+    const std::shared_ptr<ZRLibraryWorkers> strong = d.strongLibrary();
+    QString failure = u"the library is gone"_s;
+    if (!strong || !strong->saveWorkerContext(*d.privateMOC, &failure)) {
         zqLogWarning(u"#import Saving the import failed: "_s + failure);
-        throw ImportError(ImportError::Case::saveFailed);
-    }
-    ManagedObjectContext *parent = d.privateMOC->parentContext();
-    if (!parent)
-        return;
-    if (!ImportStoreSaves::save(*parent, &failure)) {
-        zqLogWarning(u"#import Saving the library after the import failed: "_s + failure);
         throw ImportError(ImportError::Case::saveFailed);
     }
 }

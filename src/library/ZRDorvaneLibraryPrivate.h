@@ -6,6 +6,7 @@
 #include "library/LibraryAssets.h"
 #include "library/LibrarySearchText.h"
 #include "library/LibraryState.h"
+#include "library/MainContextSaves.h"
 #include "library/SyncInfoFile.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryDocumentEvents.h"
@@ -124,6 +125,8 @@ public:
     std::atomic<qint64> documentCount{0};
 
     DuplicateCache duplicatesCache;
+    // The workers' saves of the main context, several in one.
+    MainContextSaves mainContextSaves;
     std::unique_ptr<UserLogStore> userLog;
     std::shared_ptr<UserLogHandler> userLogHandler;
     ZqNotificationObserver n{QStringLiteral("library")};

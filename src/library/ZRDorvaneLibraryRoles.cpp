@@ -31,6 +31,5 @@ bool ZRDorvaneLibrary::saveWorkerContext(ManagedObjectContext &worker, QString *
     ManagedObjectContext *main = worker.parentContext();
     if (!saved || !main)
         return saved;
-    main->performAndWait([&] { saved = main->save(failure); });
-    return saved;
+    return d->mainContextSaves.save(*main, failure);
 }

@@ -35,8 +35,9 @@ public:
     // waits for every worker context to go (a bounded wait, after which the database stays alive until
     // the last one has gone); let it go as soon as the work is done.
     virtual std::shared_ptr<ManagedObjectContext> makeWorkerContext() = 0;
-    // Saves the worker context into the main-queue context, then that into the store on the main queue;
-    // false with the reason when either save fails (the changes stay in the main context then).
+    // Saves the worker context into the main-queue context, then that into the store on the main queue,
+    // in one save with the workers that save at the same time; false with the reason when either save
+    // fails (the changes stay in the main context then).
     virtual bool saveWorkerContext(ManagedObjectContext &worker, QString *failure) = 0;
 
     // Copies of the settings records' values as last read on the main thread; null before that.

@@ -74,6 +74,46 @@ TEST_F(ZRLibraryRolesTest, WorkerContextSavesThroughToTheStore)
     library->close();
 }
 
+// The workers' saves of the main context are shared: one that throws, whatever it throws, must fail the
+// workers it covered and leave the next save free to run instead of waiting for ever.
+TEST_F(ZRLibraryRolesTest, AMainSaveEndedByAnyExceptionFailsItsWorkerAndTheNextSaveRuns)
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = fixture.openReady();
+    bool thrown = false;
+    const QMetaObject::Connection throwing =
+        QObject::connect(library->moc().get(), &ManagedObjectContext::didSave, [&thrown] {
+            if (thrown)
+                return;
+            thrown = true;
+            throw 42; // not a std::exception
+        });
+    const WorkerRun failed = insertOnWorker(library->workers());
+    EXPECT_TRUE(thrown);
+    EXPECT_FALSE(failed.saved);
+    EXPECT_FALSE(failed.failure.isEmpty());
+    const WorkerRun next = insertOnWorker(library->workers());
+    EXPECT_TRUE(next.saved) << next.failure.toStdString();
+    QObject::disconnect(throwing);
+    library->close();
+}
+
+// On the main thread the call saves at once: waiting there for another worker's save to end would wait
+// for the queue that has to serve it.
+TEST_F(ZRLibraryRolesTest, AWorkerContextSavedOnTheMainThreadReachesTheStore)
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = fixture.openReady();
+    const std::int64_t before = zqCount(*library->moc(), documentEntity, std::nullopt);
+    std::shared_ptr<ManagedObjectContext> context = library->makeWorkerContext();
+    ASSERT_NE(context, nullptr);
+    context->performAndWait([&] { context->insertObject(documentEntity); });
+    QString failure;
+    EXPECT_TRUE(library->saveWorkerContext(*context, &failure)) << failure.toStdString();
+    context.reset();
+    EXPECT_EQ(zqCount(*library->moc(), documentEntity, std::nullopt), before + 1);
+    EXPECT_FALSE(library->moc()->hasChanges());
+    library->close();
+}
+
 TEST_F(ZRLibraryRolesTest, ClosingWaitsForAWorkerContextStillHeld)
 {
     const std::shared_ptr<ZRDorvaneLibrary> library = fixture.openReady();
