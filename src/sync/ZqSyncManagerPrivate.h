@@ -8,6 +8,7 @@
 #include "library/ZqSyncPresenter.h"
 #include "library/ZqSyncPresenterDelegate.h"
 #include "platform/store/StoreValue.h"
+#include "sync/SyncCapturedChanges.h"
 #include "sync/SyncConfig.h"
 #include "sync/SyncReadPass.h"
 #include "sync/SyncStatus.h"
@@ -43,9 +44,11 @@ class ZqStorage;
 class ZqSyncManagerPrivate
 {
 public:
-    // On the write queue: writes the records, with those of earlier failed writes before them, as the next
-    // transaction file of this client; keeps them all for the next write when that fails.
-    void writeQueued(const ZqJsonValue::Array &changes, qint64 timestamp, qint64 captureNumber);
+    // On the write queue: writes the records of the capture, with those of earlier failed writes before
+    // them and those captured after it at the same time behind them, as the next transaction file of this
+    // client; keeps them all for the next write when that fails. Nothing when an earlier write took the
+    // capture along.
+    void writeQueued(qint64 captureNumber);
 
     // The apply step of one key of a remote change, and of one converted value.
     void applyKey(ManagedObject *object,
@@ -124,20 +127,27 @@ public:
     // give the records they make from it (their time of making, which every machine must tell alike).
     std::optional<qint64> unwrittenSince;
 
-    // Captured records that no transaction file holds yet, numbered in capture order. Those that a save of
-    // the store has made lasting are also kept in the per-machine journal file, so that a process killed
-    // before it wrote them writes them at its next start instead of keeping them to this machine.
-    std::deque<std::pair<qint64, ZqJsonValue::Array>> captured;
+    // Captured records that no transaction file holds yet. Those that a save of the store has made lasting
+    // are also kept in the per-machine journal file, so that a process killed before it wrote them writes
+    // them at its next start instead of keeping them to this machine.
+    SyncCaptures captured;
     qint64 capturedCount = 0; // numbers given so far
     qint64 savedThrough = 0;  // the captures up to this number are in the store
-    bool journalExists = false;
+    // The captures up to this number are taken by a write: written, or kept in unwritten. Write queue.
+    qint64 takenThrough = 0;
+    // The captures the journal file holds, by number: it is written again only when these change.
+    qint64 journalFrom = 0;
+    qint64 journalThrough = 0;
     QString journalPath;
     QMetaObject::Connection saveConnection;
+    // Orders the writes of the journal file, which run outside unwrittenLock so that capturing never
+    // waits for the disk; taken before unwrittenLock.
+    std::mutex journalLock;
 
     // The attached context saved: every capture so far is in the store. Main thread.
     void storeSaved();
-    // Writes the journal of the saved, unwritten captures, or removes it when there are none. Under
-    // unwrittenLock.
+    // Writes the journal of the saved, unwritten captures, or removes it when there are none; nothing
+    // when it holds them already. Takes journalLock and unwrittenLock.
     void updateJournal();
     // Puts what the journal of an earlier process holds in front of this one's unwritten records.
     void recoverJournal();

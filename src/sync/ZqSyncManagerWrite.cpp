@@ -12,6 +12,7 @@
 #include "sync/ZqSyncManager.h"
 #include "sync/ZqSyncManagerPrivate.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,22 +57,25 @@ void ZqSyncManager::writeTransaction(const ZqJsonValue::Array &changes, qint64 t
     {
         std::lock_guard guard(d->unwrittenLock);
         number = ++d->capturedCount;
-        d->captured.emplace_back(number, changes);
+        d->captured.push_back({number, timestamp, changes});
     }
     std::weak_ptr<ZqSyncManagerPrivate> weak = d;
-    d->writeQueue->addOperation([weak, changes, timestamp, number] {
+    d->writeQueue->addOperation([weak, number] {
         if (const std::shared_ptr<ZqSyncManagerPrivate> manager = weak.lock())
-            manager->writeQueued(changes, timestamp, number);
+            manager->writeQueued(number);
     });
 }
 
 void ZqSyncManagerPrivate::storeSaved()
 {
-    std::lock_guard guard(unwrittenLock);
-    // A save that captured nothing new (a pass's remote merge) leaves the journal as it was last written.
-    if (savedThrough == capturedCount)
-        return;
-    savedThrough = capturedCount;
+    {
+        std::lock_guard guard(unwrittenLock);
+        // A save that captured nothing new (a pass's remote merge) leaves the journal as it was last
+        // written.
+        if (savedThrough == capturedCount)
+            return;
+        savedThrough = capturedCount;
+    }
     updateJournal();
 }
 
@@ -79,21 +83,34 @@ void ZqSyncManagerPrivate::updateJournal()
 {
     if (journalPath.isEmpty())
         return;
+    const std::lock_guard writing(journalLock);
     ZqJsonValue::Array lines;
-    for (const auto &[number, changes] : captured) {
-        if (number > savedThrough)
-            break;
-        lines.insert(lines.end(), changes.begin(), changes.end());
+    qint64 from = 0;
+    qint64 through = 0;
+    {
+        std::lock_guard guard(unwrittenLock);
+        for (const SyncCapture &capture : captured) {
+            if (capture.number > savedThrough)
+                break;
+            if (capture.changes.empty())
+                continue;
+            from = from ? from : capture.number;
+            through = capture.number;
+            lines.insert(lines.end(), capture.changes.begin(), capture.changes.end());
+        }
     }
+    // Captures are taken from the front and added at the back: the same first and last ones are the same
+    // records.
+    if (from == journalFrom && through == journalThrough)
+        return;
     try {
         if (!lines.empty()) {
             zqWritePrivateFileAtomically(journalPath, zqJSONStringUtf8(ZqJsonValue(std::move(lines)), false));
-            journalExists = true;
-        } else if (journalExists) {
-            if (!QFile::remove(journalPath) && QFileInfo::exists(journalPath))
-                zqLogWarning(QStringLiteral("#sync could not remove the journal of unwritten changes"));
-            journalExists = false;
+        } else if (!QFile::remove(journalPath) && QFileInfo::exists(journalPath)) {
+            zqLogWarning(QStringLiteral("#sync could not remove the journal of unwritten changes"));
         }
+        journalFrom = from;
+        journalThrough = through;
     } catch (const std::exception &error) {
         zqLogWarning(QStringLiteral("#sync could not keep the journal of unwritten changes: ")
                      + describe(error));
@@ -118,28 +135,42 @@ void ZqSyncManagerPrivate::recoverJournal()
         return;
     zqLogInfo(QStringLiteral("#sync %1 saved changes of an earlier run were never written; writing them")
                   .arg(lines.size()));
+    const std::lock_guard writing(journalLock);
     std::lock_guard guard(unwrittenLock);
-    journalExists = true;
+    // Before anything is captured: the earlier run's records stand first, already taken by a write.
     const qint64 number = ++capturedCount;
     savedThrough = number;
-    captured.emplace_front(number, lines);
+    takenThrough = number;
+    journalFrom = number;
+    journalThrough = number;
+    captured.push_back({number, QDateTime::currentSecsSinceEpoch(), lines});
     unwritten.insert(unwritten.begin(), lines.begin(), lines.end());
 }
 
-void ZqSyncManagerPrivate::writeQueued(const ZqJsonValue::Array &changes,
-                                       qint64 timestamp,
-                                       qint64 captureNumber)
+void ZqSyncManagerPrivate::writeQueued(qint64 captureNumber)
 {
     ZqJsonValue::Array lines;
-    qint64 fileTime = timestamp;
+    qint64 fileTime = 0;
+    qint64 through = 0;
     {
         std::lock_guard guard(unwrittenLock);
+        if (captureNumber <= takenThrough)
+            return;
+        // The captures queued meanwhile with the same time go in the same file: one file, one write and
+        // one record of it instead of one each. Their own writes then find them taken.
+        std::optional<SyncCaptureBatch> batch = syncCaptureBatch(captured, captureNumber);
+        if (!batch)
+            return;
         lines = std::move(unwritten);
         unwritten.clear();
-        fileTime = std::min(timestamp, unwrittenSince.value_or(timestamp));
+        lines.insert(lines.end(),
+                     std::make_move_iterator(batch->lines.begin()),
+                     std::make_move_iterator(batch->lines.end()));
+        fileTime = std::min(batch->timestamp, unwrittenSince.value_or(batch->timestamp));
         unwrittenSince.reset();
+        through = batch->through;
+        takenThrough = through;
     }
-    lines.insert(lines.end(), changes.begin(), changes.end());
     const auto keep = [this, &lines, fileTime] {
         std::lock_guard guard(unwrittenLock);
         unwritten = std::move(lines);
@@ -213,10 +244,10 @@ void ZqSyncManagerPrivate::writeQueued(const ZqJsonValue::Array &changes,
             }
             {
                 std::lock_guard written(unwrittenLock);
-                while (!captured.empty() && captured.front().first <= captureNumber)
+                while (!captured.empty() && captured.front().number <= through)
                     captured.pop_front();
-                updateJournal();
             }
+            updateJournal();
             std::lock_guard guard(statusLock);
             status.localIndex = index + 1;
             status.localPreviousHash = ZqStorage::checksum(stored);
