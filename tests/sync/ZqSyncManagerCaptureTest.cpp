@@ -245,6 +245,8 @@ TEST_F(ZqSyncManagerCaptureRulesTest, NonFiniteNumberIsWrittenAsNull)
 {
     ManagedObject *settings = main->insertObject(QStringLiteral("SettingsSchema"));
     main->processPendingChanges();
+    // Written before the change below is captured: captures queued at the same time share a file.
+    manager->waitUntilWritten();
     settings->setValue(QStringLiteral("sImportDateRecent"), std::numeric_limits<double>::infinity());
     main->processPendingChanges();
     ASSERT_EQ(last.outgoingChanges.size(), 1u);
