@@ -8,20 +8,27 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 namespace
 {
 
-// One save of the main context on its queue; whatever it throws becomes its failure, so that no waiting
-// caller is left behind a carrier that never came back.
-bool saveOnItsQueue(ManagedObjectContext &mainContext, QString *failure)
+// One save of the main context on its queue, after `beginning` ran there; whatever it throws becomes its
+// failure, so that no waiting caller is left behind a carrier that never came back.
+bool saveOnItsQueue(ManagedObjectContext &mainContext,
+                    QString *failure,
+                    const std::function<void()> &beginning = {})
 {
     bool saved = false;
     QString reason;
     try {
-        mainContext.performAndWait([&] { saved = mainContext.save(&reason); });
+        mainContext.performAndWait([&] {
+            if (beginning)
+                beginning();
+            saved = mainContext.save(&reason);
+        });
     } catch (const std::exception &error) {
         saved = false;
         reason = QString::fromUtf8(error.what());
@@ -75,13 +82,17 @@ bool MainContextSaves::save(ManagedObjectContext &mainContext, QString *failure)
             d->ended.wait(guard);
             continue;
         }
-        // This call carries the next save, for every ticket taken until now.
+        // This call carries the next save, for every ticket taken until it begins on the main queue: the
+        // changes of a worker that took one meanwhile are in the main context already.
         d->saving = true;
         const std::uint64_t from = d->covered + 1;
-        const std::uint64_t through = d->taken;
+        std::uint64_t through = d->taken;
         guard.unlock();
         QString reason;
-        const bool saved = saveOnItsQueue(mainContext, &reason);
+        const bool saved = saveOnItsQueue(mainContext, &reason, [this, &through] {
+            const std::lock_guard begins(d->lock);
+            through = d->taken;
+        });
         guard.lock();
         if (!saved)
             d->failures.push_back({from, through, reason});
