@@ -29,7 +29,7 @@ QString hiddenTemporaryPath(const QString &path)
 
 // Writes the bytes to a new hidden file beside the target and makes them durable; returns its native
 // name. The caller moves it into place or removes it.
-QByteArray writeTemporaryBeside(const QString &path, QByteArrayView data, mode_t mode)
+QByteArray writeTemporaryBeside(const QString &path, QByteArrayView data, mode_t mode, bool durable = true)
 {
     QString temporary;
     int raw = -1;
@@ -56,7 +56,7 @@ QByteArray writeTemporaryBeside(const QString &path, QByteArrayView data, mode_t
         failWith(error);
     // The file must not become visible before its bytes: a crash in between would leave an empty file
     // that other machines then sync.
-    if (::fsync(fd.get()) != 0)
+    if (durable && ::fsync(fd.get()) != 0)
         failWith(errno);
     if (::close(fd.release()) != 0)
         failWith(errno);
@@ -71,9 +71,9 @@ bool renameRefusedByFileSystem(int errorNumber)
            || errorNumber == ENOTSUP;
 }
 
-void replaceWithNewFile(const QString &path, QByteArrayView data, mode_t mode)
+void replaceWithNewFile(const QString &path, QByteArrayView data, mode_t mode, bool durable = true)
 {
-    const QByteArray temporary = writeTemporaryBeside(path, data, mode);
+    const QByteArray temporary = writeTemporaryBeside(path, data, mode, durable);
     if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
         const int error = errno;
         ::unlink(temporary.constData());
@@ -92,6 +92,18 @@ void zqWritePrivateFileAtomically(const QString &path, QByteArrayView data)
 {
     // Created with the mode, never chmod-ed afterwards: no moment exists in which others may read it.
     replaceWithNewFile(path, data, S_IRUSR | S_IWUSR);
+}
+
+void zqWritePrivateFileAtomicallyUnsynced(const QString &path, QByteArrayView data)
+{
+    replaceWithNewFile(path, data, S_IRUSR | S_IWUSR, false);
+}
+
+void zqSyncFile(const QString &path)
+{
+    ZqFileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0)
+        throw ZqFileError::fromErrno(ZqFileError::Case::writeFailed, path, errno);
 }
 
 // Last resort for file systems that refuse both the no-replace rename and hard links (some FUSE mounts of

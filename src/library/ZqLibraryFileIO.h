@@ -19,6 +19,14 @@ void zqWriteFileAtomically(const QString &path, QByteArrayView data);
 // an encrypted library's files.
 void zqWritePrivateFileAtomically(const QString &path, QByteArrayView data);
 
+// The same without waiting for the disk: after a crash of the process the file is the old or the new one,
+// whole; after a power failure it may be the old one, or empty. For a per-machine file whose bytes a
+// later write makes durable in another form, unless zqSyncFile() is asked for meanwhile.
+void zqWritePrivateFileAtomicallyUnsynced(const QString &path, QByteArrayView data);
+
+// Makes the file's bytes as written so far durable.
+void zqSyncFile(const QString &path);
+
 // Writes the bytes to the file at the local path (its folder must exist) only when nothing is there yet:
 // false, with nothing changed, when the name is taken (a file, a folder or a link). Readers see the whole
 // file or none. For files that are written once and never replaced (assets), where a number already on the

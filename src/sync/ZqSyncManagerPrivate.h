@@ -138,6 +138,7 @@ public:
     // The captures the journal file holds, by number: it is written again only when these change.
     qint64 journalFrom = 0;
     qint64 journalThrough = 0;
+    bool journalDurable = false; // the journal file's bytes reached the disk (or there is none)
     QString journalPath;
     QMetaObject::Connection saveConnection;
     // Orders the writes of the journal file, which run outside unwrittenLock so that capturing never

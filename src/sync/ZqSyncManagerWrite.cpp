@@ -87,6 +87,7 @@ void ZqSyncManagerPrivate::updateJournal()
     ZqJsonValue::Array lines;
     qint64 from = 0;
     qint64 through = 0;
+    bool durable = false;
     {
         std::lock_guard guard(unwrittenLock);
         for (const SyncCapture &capture : captured) {
@@ -98,19 +99,34 @@ void ZqSyncManagerPrivate::updateJournal()
             through = capture.number;
             lines.insert(lines.end(), capture.changes.begin(), capture.changes.end());
         }
+        // The journal is the only copy that outlasts the process of saved records whose transaction file
+        // is not on the disk yet. While writes succeed that file follows within moments with an fsync of
+        // its own, and until then the journal lasts as long as the store's last commits do (they wait for
+        // the disk only at a checkpoint): it is written without waiting for the disk. Records that a
+        // failed write keeps wait in the journal alone, so from then on it waits for the disk.
+        durable = !unwritten.empty();
     }
     // Captures are taken from the front and added at the back: the same first and last ones are the same
     // records.
-    if (from == journalFrom && through == journalThrough)
+    const bool same = from == journalFrom && through == journalThrough;
+    if (same && (journalDurable || !durable))
         return;
     try {
-        if (!lines.empty()) {
-            zqWritePrivateFileAtomically(journalPath, zqJSONStringUtf8(ZqJsonValue(std::move(lines)), false));
-        } else if (!QFile::remove(journalPath) && QFileInfo::exists(journalPath)) {
-            zqLogWarning(QStringLiteral("#sync could not remove the journal of unwritten changes"));
+        if (lines.empty()) {
+            if (!QFile::remove(journalPath) && QFileInfo::exists(journalPath))
+                zqLogWarning(QStringLiteral("#sync could not remove the journal of unwritten changes"));
+        } else if (same) {
+            zqSyncFile(journalPath);
+        } else {
+            const QByteArray bytes = zqJSONStringUtf8(ZqJsonValue(std::move(lines)), false);
+            if (durable)
+                zqWritePrivateFileAtomically(journalPath, bytes);
+            else
+                zqWritePrivateFileAtomicallyUnsynced(journalPath, bytes);
         }
         journalFrom = from;
         journalThrough = through;
+        journalDurable = durable || from == 0;
     } catch (const std::exception &error) {
         zqLogWarning(QStringLiteral("#sync could not keep the journal of unwritten changes: ")
                      + describe(error));
@@ -172,9 +188,12 @@ void ZqSyncManagerPrivate::writeQueued(qint64 captureNumber)
         takenThrough = through;
     }
     const auto keep = [this, &lines, fileTime] {
-        std::lock_guard guard(unwrittenLock);
-        unwritten = std::move(lines);
-        unwrittenSince = fileTime;
+        {
+            std::lock_guard guard(unwrittenLock);
+            unwritten = std::move(lines);
+            unwrittenSince = fileTime;
+        }
+        updateJournal();
     };
 
     if (!storage) {
