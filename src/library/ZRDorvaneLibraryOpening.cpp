@@ -35,6 +35,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+
 namespace
 {
 
@@ -236,11 +239,38 @@ void ZRDorvaneLibraryPrivate::checkDocumentCount()
     if (countPending)
         return;
     countPending = true;
-    QTimer::singleShot(countWaitForSave, q, [this] {
-        if (!countPending)
+    const quint64 request = ++countRequest;
+    QTimer::singleShot(countWaitForSave, q, [this, request] {
+        // A save that put the count off owns it since.
+        if (!countPending || request != countRequest)
             return;
         countPending = false;
         q->handleDocumentsCount();
+    });
+}
+
+void ZRDorvaneLibraryPrivate::countAfterSave()
+{
+    if (!countPending)
+        return;
+    if (!countedAtSave.isValid() || countedAtSave.hasExpired(countAfterSaveInterval)) {
+        countedAtSave.start();
+        checkDocumentCount();
+        return;
+    }
+    // Put off to the end of the interval, and from then on asked for afresh: the wait of the request
+    // would count through the unsaved changes that the next imports have brought meanwhile.
+    ++countRequest;
+    if (countPutOff)
+        return;
+    countPutOff = true;
+    const qint64 left = std::max<qint64>(0, countAfterSaveInterval - countedAtSave.elapsed());
+    QTimer::singleShot(std::chrono::milliseconds(left), q, [this] {
+        countPutOff = false;
+        if (!countPending)
+            return;
+        countPending = false;
+        checkDocumentCount();
     });
 }
 
@@ -262,8 +292,7 @@ void ZRDorvaneLibraryPrivate::registerStoreObservers()
     });
     // A template changed here or by another machine names the next file that leaves the library.
     QObject::connect(moc.get(), &ManagedObjectContext::didSave, q, [this] {
-        if (countPending)
-            checkDocumentCount();
+        countAfterSave();
         // Before the start-up pass ends the shared record may not have arrived yet: reading it then would
         // make a second one.
         if (q->libraryState() == LibraryState::ready) {

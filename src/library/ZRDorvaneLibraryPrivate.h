@@ -12,6 +12,7 @@
 #include "library/ZRLibraryDocumentEvents.h"
 #include "library/ZRLibraryServices.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -66,12 +67,21 @@ public:
     void libraryFolderGone();
     void registerStoreObservers();
     // Counts the live documents now when the main context holds no unsaved changes; else at its next
-    // save, or after countWaitForSave when none comes. A count through unsaved changes reads every
-    // document record; right after a save it is one query of the store, and a burst of imports saved
-    // together is counted once.
+    // save (of saves in quick succession, the first after countAfterSaveInterval), or after
+    // countWaitForSave when none comes. A count through unsaved changes reads every document record;
+    // right after a save it is one query of the store, and a burst of imports saved together is counted
+    // a few times a second instead of at every save.
     void checkDocumentCount();
-    static constexpr int countWaitForSave = 500; // milliseconds
-    bool countPending = false;                   // main thread
+    // The count a save of the main context owes: now, or at the end of countAfterSaveInterval after the
+    // last count at a save.
+    void countAfterSave();
+    static constexpr int countWaitForSave = 500;       // milliseconds
+    static constexpr int countAfterSaveInterval = 200; // milliseconds
+    // Main thread.
+    bool countPending = false;
+    bool countPutOff = false;
+    quint64 countRequest = 0; // the wait of the request with this number may count
+    QElapsedTimer countedAtSave;
     void setLoadingMessage(const char *key);
     // The start-up sync, after the files still in the cloud have been fetched.
     void queueStartupSync();
