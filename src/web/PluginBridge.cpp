@@ -17,6 +17,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <ranges>
 
 using namespace Qt::StringLiterals;
 
@@ -106,8 +107,14 @@ void PluginBridge::answerAll(std::shared_ptr<ZRLibraryWorkers> library,
         if (std::ranges::any_of(parts, [](const AllRecordsPart &part) { return part.failed; })) {
             operation->responseError(u"No data found"_s, 404);
         } else {
-            WebRecordArrayWriter writer;
-            for (AllRecordsPart &part : parts)
+            // The parts are joined in the first one's bytes, grown once: a library's answer is tens of
+            // megabytes, each copy of which the page waits for.
+            WebRecordArrayWriter &writer = parts.front().writer;
+            qsizetype bytes = 1;
+            for (const AllRecordsPart &part : parts)
+                bytes += part.writer.size();
+            writer.reserve(bytes);
+            for (AllRecordsPart &part : parts | std::views::drop(1))
                 writer.append(std::move(part.writer));
             operation->sendAnswer(writer.finish(), jsonType, {}, 200);
         }

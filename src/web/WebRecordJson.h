@@ -15,10 +15,17 @@ public:
     void append(ManagedObject *object);
     // Adds the records another writer holds, after this one's; the other is left empty.
     void append(WebRecordArrayWriter &&other);
+
+    // Room for so many bytes in all, so that appending other writers' records copies each of them once.
+    void reserve(qsizetype bytes) { m_bytes.reserve(bytes); }
+
     // The array's UTF-8 text; the writer is empty afterwards.
     QByteArray finish();
 
     qsizetype count() const { return m_count; }
+
+    // The bytes written so far.
+    qsizetype size() const { return m_bytes.size(); }
 
 private:
     QByteArray m_bytes;
