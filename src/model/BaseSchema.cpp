@@ -30,6 +30,12 @@ void setFlags(ManagedObject &object, std::initializer_list<const char *> keys, b
         object.setPrimitiveValue(QString::fromLatin1(key), StoreValue(value));
 }
 
+void setFlags(ManagedObject &object, std::initializer_list<const AttributeKey *> keys, bool value)
+{
+    for (const AttributeKey *key : keys)
+        object.setPrimitiveValue(*key, StoreValue(value));
+}
+
 // Why the value cannot be stored as JSON text: the writer would turn binary data into Base64 text and a
 // non-finite number into null, and the sync engine would then read a history it never wrote.
 std::optional<QString> notJsonContent(const ZqJsonValue &value)
@@ -71,19 +77,25 @@ void BaseSchema::applyInsertDefaults(ManagedObject &object)
 {
     // A uid set before the hook (a record another machine made, with its uid) stays: a new one costs
     // system random bytes for nothing.
-    const StoreValue preset = object.value(QStringLiteral("uid"));
+    // By keys that keep their index: a rebuild makes every record of the library here.
+    const StoreValue preset = object.value(attributeKey<u"uid">());
     if (preset.kind() != StoreValue::Kind::text || preset.toText().isEmpty())
-        object.setPrimitiveValue(QStringLiteral("uid"), StoreValue(zqNewUID()));
-    object.setPrimitiveValue(QStringLiteral("dateCreated"), StoreValue(QDateTime::currentDateTimeUtc()));
-    object.setPrimitiveValue(QStringLiteral("dateUpdated"),
+        object.setPrimitiveValue(attributeKey<u"uid">(), StoreValue(zqNewUID()));
+    object.setPrimitiveValue(attributeKey<u"dateCreated">(), StoreValue(QDateTime::currentDateTimeUtc()));
+    object.setPrimitiveValue(attributeKey<u"dateUpdated">(),
                              StoreValue(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)));
-    object.setPrimitiveValue(QStringLiteral("deleted_"), StoreValue(false));
-    object.setPrimitiveValue(QStringLiteral("archived"), StoreValue(false));
-    object.setPrimitiveValue(QStringLiteral("title"), StoreValue(QStringLiteral("")));
+    object.setPrimitiveValue(attributeKey<u"deleted_">(), StoreValue(false));
+    object.setPrimitiveValue(attributeKey<u"archived">(), StoreValue(false));
+    object.setPrimitiveValue(attributeKey<u"title">(), StoreValue(QStringLiteral("")));
 
     const QString &entity = object.entity().name();
     if (entity == u"DocumentSchema") {
-        setFlags(object, {"confirmed", "credit", "ocr", "star"}, false);
+        setFlags(object,
+                 {&attributeKey<u"confirmed">(),
+                  &attributeKey<u"credit">(),
+                  &attributeKey<u"ocr">(),
+                  &attributeKey<u"star">()},
+                 false);
     } else if (entity == u"LocalSchema") {
         setFlags(object,
                  {"lExportCSV",
@@ -168,11 +180,12 @@ void BaseSchema::zqSetValueChecked(const StoreValue &value, const QString &key)
 
 void BaseSchema::zqSetPrimitiveValueChecked(const StoreValue &value, const QString &key)
 {
-    // The entity's own lookup: the set of supported keys is made under a lock, and a rebuild sets every
-    // key of every record here.
-    if (m_object->entity().attributeIndex(key) < 0)
+    // The entity's own lookup, once: the set of supported keys is made under a lock, and a rebuild sets
+    // every key of every record here.
+    const AttributeKey attribute(key);
+    if (attribute.indexIn(m_object->entity()) < 0)
         return;
-    m_object->setPrimitiveValue(key, value);
+    m_object->setPrimitiveValue(attribute, value);
 }
 
 ZqJsonValue::Object BaseSchema::syncHistory() const
@@ -204,7 +217,7 @@ void BaseSchema::setSyncHistory(ZqJsonValue::Object history)
         zqLogWarning(QStringLiteral("#sync Error syncHistory.set: ") + *problem);
         return;
     }
-    m_object->setPrimitiveValue(QStringLiteral("syncHistory_"), StoreValue(zqJSONStringUtf8(value, false)));
+    m_object->setPrimitiveValue(attributeKey<u"syncHistory_">(), StoreValue(zqJSONStringUtf8(value, false)));
 }
 
 QStringList BaseSchema::keyPathsForValuesAffecting(const QString &key)

@@ -8,6 +8,8 @@
 #include "model/RecordLookup.h"
 #include "model/SettingsSchema.h"
 #include "model/TaxRate.h"
+#include "platform/store/AttributeKey.h"
+#include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/StoreError.h"
@@ -251,7 +253,9 @@ void ZqSyncManagerPrivate::applyKey(ManagedObject *object,
     if (attribute == QLatin1String("documents") || attribute == QLatin1String("document"))
         return;
 
-    const AttributeDescription *description = object->entity().attribute(attribute);
+    const int index = object->entity().attributeIndex(attribute);
+    const AttributeDescription *description =
+        index < 0 ? nullptr : &object->entity().attributes()[static_cast<size_t>(index)];
     if (!description) {
         // A key of a newer model on the other machine, or a made-up one: nothing to set.
         if (!unknownKeysWarned.contains(kindName + u'.' + attribute)) {
@@ -286,7 +290,7 @@ void ZqSyncManagerPrivate::applyKey(ManagedObject *object,
         const std::optional<QDateTime> date = syncDateFromDayNumber(value);
         newValue = date ? StoreValue(*date) : StoreValue();
     } else {
-        newValue = syncStoreValue(*description, value, object->value(attribute));
+        newValue = syncStoreValue(*description, value, object->record().value(index));
     }
     StoreValue checked;
     if (!newValue || !coerceForAttribute(*description, *newValue, checked)) {
@@ -496,7 +500,7 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
                                  + QStringLiteral(" uid ") + uid + QStringLiteral(", reusing it"));
                 } else {
                     object = moc.insertObject(kindName, [&](ManagedObject &inserted) {
-                        inserted.setPrimitiveValue(QStringLiteral("uid"), uid);
+                        inserted.setPrimitiveValue(attributeKey<u"uid">(), uid);
                     });
                     made = true;
                 }
@@ -556,14 +560,14 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
         // Dates: the earliest and the latest transaction that reached the record (a record made here has
         // this machine's time of making until then, which a clock behind the writer's puts earlier).
         zqLowerCreationTime(*object, made, transactionDate);
-        const StoreValue updated = object->value(QStringLiteral("dateUpdated"));
+        const StoreValue updated = object->value(attributeKey<u"dateUpdated">());
         if (updated.kind() != StoreValue::Kind::date || updated.toDate() < transactionDate)
-            object->setPrimitiveValue(QStringLiteral("dateUpdated"), transactionDate);
+            object->setPrimitiveValue(attributeKey<u"dateUpdated">(), transactionDate);
 
         if (kindName == settingsEntity && !isMadeFromDefaults(change))
             d->adoptLibrarySettings(*object);
         schema.setSyncHistory(std::move(stored.history));
-        object->setPrimitiveValue(QStringLiteral("syncTime_"), stored.version);
+        object->setPrimitiveValue(attributeKey<u"syncTime_">(), stored.version);
         result = !affectedKeys.isEmpty();
     });
     return result;

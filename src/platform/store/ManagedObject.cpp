@@ -27,6 +27,14 @@ void ManagedObject::setPrimitiveValue(const QString &key, const StoreValue &valu
     m_context->setValue(this, key, value, false);
 }
 
+void ManagedObject::setPrimitiveValue(const AttributeKey &key, const StoreValue &value)
+{
+    if (const int index = key.indexIn(m_record.entity()); index >= 0)
+        m_context->setValueAt(this, index, value, false);
+    else
+        m_context->setValue(this, key.name(), value, false); // throws unknownKey
+}
+
 QSet<QString> ManagedObject::changedKeys() const
 {
     QSet<QString> keys;

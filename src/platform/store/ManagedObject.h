@@ -42,6 +42,8 @@ public:
 
     // The primitive setter: the change is saved with the next save, with no signal, undo or notification.
     void setPrimitiveValue(const QString &key, const StoreValue &value);
+    // The same, for a key that keeps its attribute's index.
+    void setPrimitiveValue(const AttributeKey &key, const StoreValue &value);
 
     bool isInserted() const { return m_inserted; }
 

@@ -272,6 +272,14 @@ void ManagedObjectContext::setValue(ManagedObject *object,
     d->setValue(object, key, value, notifying);
 }
 
+void ManagedObjectContext::setValueAt(ManagedObject *object,
+                                      int index,
+                                      const StoreValue &value,
+                                      bool notifying)
+{
+    d->setValueAt(object, index, value, notifying);
+}
+
 // MARK: queues
 
 void ManagedObjectContextPrivate::performAndWait(const std::function<void()> &block)

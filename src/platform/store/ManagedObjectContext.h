@@ -172,6 +172,8 @@ public:
     // For ManagedObject.
     StoreValue valueOf(const StoreRecord &record, const QString &key) const;
     void setValue(ManagedObject *object, const QString &key, const StoreValue &value, bool notifying);
+    // The same for the attribute at `index` of the object's entity.
+    void setValueAt(ManagedObject *object, int index, const StoreValue &value, bool notifying);
 
 Q_SIGNALS:
     void objectsDidChange(const ObjectsDidChangeEvent &event);

@@ -1032,6 +1032,40 @@ TEST_F(ManagedObjectContextComputedKeyTest, AKeyReadsWhatItsNameReadsOnEveryEnti
     EXPECT_EQ(&attributeKey<u"category">(), &attributeKey<u"category">()) << "one key per name";
 }
 
+// The same key set on both entities in turn, so that its index from one is never used on the other; an
+// entity without the attribute, and a computed key, refuse it as setting by the name does.
+TEST_F(ManagedObjectContextComputedKeyTest, AKeySetsWhatItsNameSetsOnEveryEntity)
+{
+    ManagedObject *document = main->insertObject(u"DocumentSchema"_s);
+    ManagedObject *contact = main->insertObject(u"ContactSchema"_s);
+    ManagedObject *tag = main->insertObject(u"TagSchema"_s);
+    ASSERT_TRUE(main->save());
+    ASSERT_NE(document->entity().attributeIndex(u"category"_s),
+              contact->entity().attributeIndex(u"category"_s));
+
+    const AttributeKey category(u"category"_s);
+    for (const QString &value : {u"travel"_s, u"office"_s}) {
+        const QString suppliers = value + u" suppliers"_s;
+        document->setPrimitiveValue(category, value);
+        contact->setPrimitiveValue(category, suppliers);
+        EXPECT_EQ(document->value(u"category"_s), StoreValue(value));
+        EXPECT_EQ(contact->value(u"category"_s), StoreValue(suppliers));
+        EXPECT_EQ(document->changedKeys(), QSet<QString>{u"category"_s});
+        for (const AttributeKey *refused : {&category, &attributeKey<u"contactTitle">()}) {
+            try {
+                (refused == &category ? tag : document)->setPrimitiveValue(*refused, StoreValue(value));
+                ADD_FAILURE() << qPrintable(refused->name()) << " was set";
+            } catch (const StoreError &error) {
+                EXPECT_EQ(error.errorCase(), StoreError::Case::unknownKey);
+            }
+        }
+    }
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(
+        main->count(FetchRequest{u"DocumentSchema"_s, Predicate::fromFormat(u"category == 'office'"_s)}),
+        1);
+}
+
 TEST_F(ManagedObjectContextComputedKeyTest, ASortInMemoryReadsEachComputedValueOnce)
 {
     int reads = 0;
