@@ -8,6 +8,7 @@
 #include "foundation/ZqLogger.h"
 #include "platform/ocr/HorizontalRules.h"
 #include "platform/ocr/OcrError.h"
+#include "platform/ocr/TesseractPage.h"
 #include "platform/ocr/TesseractRecognizer.h"
 
 #include <QSettings>
@@ -93,20 +94,29 @@ QList<OcrLine> recognizeLines(const QImage &image,
     };
     const QImage grey = TesseractRecognizer::greyPage(image);
     *prepared = grey;
-    // The size of the print is known from the layout analysis before any word is read, so a page of small
-    // print is read once, enlarged.
-    const int height = TesseractRecognizer::layoutWordHeight(grey, dpiOf(grey), settings, stop);
-    // Twice or three times, as far as the print needs and the width allows.
-    const int factor =
-        height <= 0 || height >= smallTextHeight
-            ? 1
-            : std::min({3, (smallTextHeight + height - 1) / height, largestEnlargedWidth / image.width()});
-    if (factor >= 2)
+    QList<OcrLine> lines;
+    int factor = 1;
+    {
+        // The size of the print is known from the layout analysis before any word is read, so a page of
+        // small print is read once, enlarged, and a page of print large enough is read with the layout
+        // that measured it.
+        TesseractPage page(grey, dpiOf(grey), settings, stop);
+        const int height = page.layoutWordHeight();
+        // Twice or three times, as far as the print needs and the width allows.
+        factor = height <= 0 || height >= smallTextHeight
+                     ? 1
+                     : std::min(
+                         {3, (smallTextHeight + height - 1) / height, largestEnlargedWidth / image.width()});
+        if (factor < 2)
+            lines = page.recognize();
+    }
+    if (factor >= 2) {
         *prepared = grey.scaled(grey.width() * factor,
                                 grey.height() * factor,
                                 Qt::IgnoreAspectRatio,
                                 Qt::SmoothTransformation);
-    QList<OcrLine> lines = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), settings, stop);
+        lines = TesseractRecognizer::recognize(*prepared, dpiOf(*prepared), settings, stop);
+    }
     if (settings.accurate)
         TesseractRecognizer::readDoubtfulWordsAgain(*prepared, dpiOf(*prepared), settings, lines, stop);
     // A receipt's date is often printed faint or lies in a shadow that the one threshold of the page

@@ -3,6 +3,8 @@
 
 #include "platform/ocr/OcrError.h"
 #include "platform/ocr/OcrReadingChoice.h"
+#include "platform/ocr/TesseractPage.h"
+#include "platform/ocr/TesseractRecognizerPrivate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +14,6 @@
 #include <leptonica/allheaders.h>
 #include <omp.h>
 #include <tesseract/baseapi.h>
-#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
@@ -70,7 +71,9 @@ void limitThreads()
 
 using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
 
-tesseract::TessBaseAPI &engineFor(const OcrSettings &settings)
+} // namespace
+
+tesseract::TessBaseAPI &tesseractEngineFor(const OcrSettings &settings)
 {
     thread_local std::map<QString, Engine> engines;
     const QString key = settings.languages + (settings.languageCorrection ? u"|dict"_s : u"|raw"_s);
@@ -104,147 +107,24 @@ tesseract::TessBaseAPI &engineFor(const OcrSettings &settings)
     return *engines.emplace(key, std::move(engine)).first->second;
 }
 
+namespace
+{
+
 // Leptonica's local threshold needs a window of a few pixels around each pixel within the image: it
 // fails on smaller images (and leaks what it made), so those keep the one threshold.
 constexpr int smallestLocallyThresholded = 16;
 
-// The engine's way of telling print from paper for an image of size, as localThreshold asks; kept by
-// the engine until set again.
-void chooseThresholding(tesseract::TessBaseAPI &engine, bool localThreshold, QSize size)
+} // namespace
+
+void chooseTesseractThresholding(tesseract::TessBaseAPI &engine, bool localThreshold, QSize size)
 {
     const bool local = localThreshold && std::min(size.width(), size.height()) >= smallestLocallyThresholded;
     // Tesseract's thresholding_method: 0 one threshold for the page (Otsu), 2 Sauvola's local one.
     engine.SetVariable("thresholding_method", local ? "2" : "0");
 }
 
-// Gives the engine the grey page to read at dpi in mode, told from its paper as localThreshold asks.
-void setPage(tesseract::TessBaseAPI &engine,
-             const QImage &grey,
-             int dpi,
-             bool localThreshold,
-             tesseract::PageSegMode mode)
+namespace
 {
-    chooseThresholding(engine, localThreshold, grey.size());
-    engine.SetPageSegMode(mode);
-    engine.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
-    engine.SetSourceResolution(std::clamp(dpi, 70, 2400));
-}
-
-bool cancelRequested(void *stop, int)
-{
-    return static_cast<const OcrStop *>(stop)->isCancelled();
-}
-
-// Refuses to go on where the stop is reached: a cancel fails the recognition, a deadline times it out.
-void checkStop(tesseract::TessBaseAPI &engine, const OcrStop &stop)
-{
-    if (stop.isCancelled()) {
-        engine.Clear();
-        throw OcrError(OcrError::Case::recognitionFailed, u"cancelled"_s);
-    }
-    if (stop.isLate()) {
-        engine.Clear();
-        throw OcrError(OcrError::Case::timedOut, u"deadline"_s);
-    }
-}
-
-// The engine for settings, to read a page of image; refused for an image without pixels or where the stop
-// is reached.
-tesseract::TessBaseAPI &engineForPage(const QImage &image, const OcrSettings &settings, const OcrStop &stop)
-{
-    if (image.isNull() || image.width() < 1 || image.height() < 1)
-        throw OcrError(OcrError::Case::recognitionFailed, u"empty image"_s);
-    tesseract::TessBaseAPI &engine = engineFor(settings);
-    checkStop(engine, stop);
-    return engine;
-}
-
-// The engine's layout analysis runs before any word is read and looks at neither the cancel nor the
-// deadline; its time grows much faster than the specks of ink the page holds. Receipts and invoices hold
-// up to about 13,000 per million pixels (letters, and the grain of a photo); on an A4 page at 300 dpi
-// 26,000 take the analysis 3 s, 40,000 a minute. A page with more than this is given up before the
-// analysis starts.
-constexpr int mostSpecksPerMegapixel = 30000;
-
-bool hasFarTooManySpecks(tesseract::TessBaseAPI &engine, QSize size)
-{
-    Pix *thresholded = engine.GetThresholdedImage();
-    if (!thresholded)
-        return false;
-    l_int32 specks = 0;
-    const bool counted = pixCountConnComp(thresholded, 8, &specks) == 0;
-    pixDestroy(&thresholded);
-    const double megapixels = std::max(1.0, double(size.width()) * size.height() / 1e6);
-    return counted && specks > mostSpecksPerMegapixel * megapixels;
-}
-
-// A text block of the page layout and the boxes of its lines.
-struct LayoutBlock {
-    QRect box;
-    QList<QRect> lines;
-};
-
-QList<LayoutBlock> textBlocks(tesseract::TessBaseAPI &engine)
-{
-    QList<LayoutBlock> blocks;
-    const std::unique_ptr<tesseract::PageIterator> it(engine.AnalyseLayout());
-    if (!it)
-        return blocks;
-    do {
-        if (it->IsAtBeginningOf(tesseract::RIL_BLOCK)) {
-            if (!tesseract::PTIsTextType(it->BlockType())) {
-                blocks.append(LayoutBlock{}); // a placeholder; its lines are skipped below
-                continue;
-            }
-            int left = 0, top = 0, right = 0, bottom = 0;
-            it->BoundingBox(tesseract::RIL_BLOCK, &left, &top, &right, &bottom);
-            blocks.append(LayoutBlock{QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), {}});
-        }
-        int left = 0, top = 0, right = 0, bottom = 0;
-        if (!blocks.isEmpty() && !blocks.last().box.isNull()
-            && it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
-            blocks.last().lines.append(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
-    } while (it->Next(tesseract::RIL_TEXTLINE));
-    blocks.removeIf([](const LayoutBlock &block) { return block.box.isNull(); });
-    return blocks;
-}
-
-// Whether most lines of a stand level with a line of b: labels and their amounts, one table of print.
-bool linesLevelWith(const LayoutBlock &a, const LayoutBlock &b)
-{
-    qsizetype level = 0;
-    for (const QRect &line : a.lines) {
-        const bool found = std::any_of(b.lines.begin(), b.lines.end(), [&](const QRect &other) {
-            return std::abs(line.center().y() - other.center().y()) * 2
-                   < std::min(line.height(), other.height());
-        });
-        level += found ? 1 : 0;
-    }
-    return !a.lines.isEmpty() && level * 2 > a.lines.size();
-}
-
-// Whether the page layout analysis finds columns of text: two text blocks beside each other
-// (overlapping vertically over half the lower one's height, with no horizontal overlap) whose lines do
-// not stand level, as labels and their amounts do.
-bool hasColumnsSideBySide(tesseract::TessBaseAPI &engine)
-{
-    const QList<LayoutBlock> blocks = textBlocks(engine);
-    for (qsizetype i = 0; i < blocks.size(); ++i) {
-        for (qsizetype j = i + 1; j < blocks.size(); ++j) {
-            const LayoutBlock &a = blocks[i];
-            const LayoutBlock &b = blocks[j];
-            const int shared = std::min(a.box.bottom(), b.box.bottom()) - std::max(a.box.top(), b.box.top());
-            const bool beside = a.box.right() < b.box.left() || b.box.right() < a.box.left();
-            if (!beside || shared * 2 <= std::min(a.box.height(), b.box.height()))
-                continue;
-            const LayoutBlock &fewer = a.lines.size() <= b.lines.size() ? a : b;
-            const LayoutBlock &more = &fewer == &a ? b : a;
-            if (!linesLevelWith(fewer, more))
-                return true;
-        }
-    }
-    return false;
-}
 
 QString takeText(char *text)
 {
@@ -252,8 +132,9 @@ QString takeText(char *text)
     return owned ? QString::fromUtf8(owned.get()) : QString();
 }
 
-// The lines of the engine's last recognition, boxes in pixels of its image.
-QList<OcrLine> linesOfReading(tesseract::TessBaseAPI &engine)
+} // namespace
+
+QList<OcrLine> linesOfTesseractReading(tesseract::TessBaseAPI &engine)
 {
     QList<OcrLine> lines;
     const std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
@@ -277,6 +158,9 @@ QList<OcrLine> linesOfReading(tesseract::TessBaseAPI &engine)
     lines.removeIf([](const OcrLine &line) { return line.words.isEmpty(); });
     return lines;
 }
+
+namespace
+{
 
 // A word holding digits read with less confidence than this is read again.
 constexpr double doubtfulConfidence = 0.9;
@@ -319,7 +203,7 @@ OcrReading readAgain(tesseract::TessBaseAPI &engine,
     QImage part(scaled.width() + 2 * margin, scaled.height() + 2 * margin, QImage::Format_Grayscale8);
     part.fill(Qt::white);
     QPainter(&part).drawImage(margin, margin, scaled);
-    chooseThresholding(engine, localThreshold, part.size());
+    chooseTesseractThresholding(engine, localThreshold, part.size());
     engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     engine.SetImage(part.constBits(), part.width(), part.height(), 1, int(part.bytesPerLine()));
     engine.SetSourceResolution(std::clamp(int(std::lround(dpi * scale)), 70, 2400));
@@ -328,7 +212,7 @@ OcrReading readAgain(tesseract::TessBaseAPI &engine,
         return reading;
     QStringList words;
     double confidence = 1;
-    for (const OcrLine &line : linesOfReading(engine)) {
+    for (const OcrLine &line : linesOfTesseractReading(engine)) {
         for (const OcrWord &word : line.words) {
             words.append(word.text);
             confidence = std::min(confidence, word.confidence);
@@ -361,65 +245,7 @@ QList<OcrLine> TesseractRecognizer::recognize(const QImage &image,
                                               const OcrSettings &settings,
                                               const OcrStop &stop)
 {
-    tesseract::TessBaseAPI &engine = engineForPage(image, settings, stop);
-    const QImage grey = greyPage(image);
-    const auto setImage = [&](tesseract::PageSegMode mode) {
-        setPage(engine, grey, dpi, settings.localThreshold, mode);
-    };
-    setImage(settings.accurate ? tesseract::PSM_AUTO : tesseract::PSM_SINGLE_BLOCK);
-    if (hasFarTooManySpecks(engine, grey.size())) {
-        engine.Clear();
-        throw OcrError(OcrError::Case::timedOut, u"the page is noise"_s);
-    }
-    // Text in one column (a till receipt) is read as one block: the page layout analysis cuts its lines
-    // at the wide gap between a label and its amount and loses amounts at the edge. The layout is looked
-    // at first (a small part of the reading), and a page with columns side by side keeps it.
-    if (settings.accurate && !hasColumnsSideBySide(engine))
-        setImage(tesseract::PSM_SINGLE_BLOCK);
-    checkStop(engine, stop);
-    tesseract::ETEXT_DESC monitor;
-    monitor.cancel = &cancelRequested;
-    monitor.cancel_this = const_cast<OcrStop *>(&stop);
-    if (stop.deadline)
-        monitor.end_time = *stop.deadline;
-    const int status = engine.Recognize(&monitor);
-    checkStop(engine, stop);
-    if (status != 0) {
-        engine.Clear();
-        throw OcrError(OcrError::Case::recognitionFailed, u"recognize"_s);
-    }
-
-    QList<OcrLine> lines = linesOfReading(engine);
-    engine.Clear();
-    return lines;
-}
-
-int TesseractRecognizer::layoutWordHeight(const QImage &image,
-                                          int dpi,
-                                          const OcrSettings &settings,
-                                          const OcrStop &stop)
-{
-    tesseract::TessBaseAPI &engine = engineForPage(image, settings, stop);
-    const QImage grey = greyPage(image);
-    // As recognize() reads a page of one column: one block of text.
-    setPage(engine, grey, dpi, settings.localThreshold, tesseract::PSM_SINGLE_BLOCK);
-    if (hasFarTooManySpecks(engine, grey.size())) {
-        engine.Clear();
-        return 0;
-    }
-    std::vector<int> heights;
-    if (const std::unique_ptr<tesseract::PageIterator> it(engine.AnalyseLayout()); it) {
-        do {
-            int left = 0, top = 0, right = 0, bottom = 0;
-            if (it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
-                heights.push_back(bottom - top);
-        } while (it->Next(tesseract::RIL_WORD));
-    }
-    engine.Clear();
-    if (heights.empty())
-        return 0;
-    std::nth_element(heights.begin(), heights.begin() + std::ptrdiff_t(heights.size() / 2), heights.end());
-    return heights[heights.size() / 2];
+    return TesseractPage(image, dpi, settings, stop).recognize();
 }
 
 void TesseractRecognizer::readDoubtfulWordsAgain(const QImage &image,
@@ -430,7 +256,7 @@ void TesseractRecognizer::readDoubtfulWordsAgain(const QImage &image,
 {
     if (image.isNull())
         return;
-    tesseract::TessBaseAPI &engine = engineFor(settings);
+    tesseract::TessBaseAPI &engine = tesseractEngineFor(settings);
     const QImage grey = greyPage(image);
     for (OcrLine &line : lines) {
         for (qsizetype i = 0; i < line.words.size(); ++i) {
@@ -472,7 +298,7 @@ OcrReading TesseractRecognizer::readLine(const QImage &grey,
     const QRect part = crop.intersected(grey.rect());
     if (part.isEmpty() || !(scale > 0))
         return {};
-    tesseract::TessBaseAPI &engine = engineFor(settings);
+    tesseract::TessBaseAPI &engine = tesseractEngineFor(settings);
     const OcrReading reading = readAgain(engine, grey, dpi, part, scale, settings.localThreshold);
     engine.Clear();
     return reading;

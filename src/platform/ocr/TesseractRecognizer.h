@@ -69,14 +69,6 @@ public:
                                     const OcrSettings &settings,
                                     const OcrStop &stop = {});
 
-    // The median height in pixels of the words the engine's layout analysis finds in image, before any
-    // is read (a small part of a reading): how large its print is. 0 where it finds no words, or where the
-    // page holds far more specks than any text (recognize() gives that page up). Throws OcrError as
-    // recognize does.
-    static int layoutWordHeight(const QImage &image,
-                                int dpi,
-                                const OcrSettings &settings,
-                                const OcrStop &stop = {});
     // Reads each word of lines that holds digits and was read with little confidence again on its
     // own, cropped from image and at two other scales, and keeps the reading whose numbers are formed
     // best (see OcrReadingChoice); a word keeps its box. image and dpi are those lines were read from;

@@ -199,31 +199,6 @@ TEST(TesseractRecognizerTest, TransparentPaperWithADevicePixelRatioReadsAsThePri
         EXPECT_EQ(lines[0].words[i].box, expected[0].words[i].box);
 }
 
-TEST(TesseractRecognizerTest, TheLayoutTellsTheHeightOfThePrintAsTheReadWordsDo)
-{
-    // Print at 300 dpi and at 60 dpi, the size of small receipt print on a low-resolution scan: the
-    // median height of the words the layout finds is that of the words read, before any is read.
-    for (const int dpi : {300, 60}) {
-        SCOPED_TRACE(dpi);
-        const QImage image = renderedTextImage({u"Total 12,50 EUR"_s, u"Cash 20,00 EUR"_s, u"Change 7,50"_s},
-                                               QSizeF(300, 140),
-                                               dpi);
-        const QList<OcrLine> lines = TesseractRecognizer::recognize(image, dpi, OcrSettings{});
-        std::vector<int> heights;
-        for (const OcrLine &line : lines)
-            for (const OcrWord &word : line.words)
-                heights.push_back(word.box.height());
-        ASSERT_FALSE(heights.empty());
-        std::sort(heights.begin(), heights.end());
-        const int read = heights[heights.size() / 2];
-        EXPECT_NEAR(TesseractRecognizer::layoutWordHeight(image, dpi, OcrSettings{}), read, 1 + read / 10);
-    }
-    QImage blank(600, 400, QImage::Format_RGB32);
-    blank.fill(Qt::white);
-    EXPECT_EQ(TesseractRecognizer::layoutWordHeight(blank, 300, OcrSettings{}), 0);
-    EXPECT_THROW(TesseractRecognizer::layoutWordHeight(QImage(), 300, OcrSettings{}), OcrError);
-}
-
 TEST(TesseractRecognizerTest, AnEmptyPageGivesNoLines)
 {
     QImage blank(600, 400, QImage::Format_RGB32);
