@@ -193,7 +193,9 @@ std::optional<SmartFoundPage> recognisedPage(const QImage &image,
     // The key names the way pages are read: a change to the recognition that gives other words names it
     // anew, so that a cache kept from before gives no page read the old way.
     const QString cacheFile =
-        cacheFileOf(image, zqVisionOCR::currentSettings(), u" page read once at its print size"_s);
+        cacheFileOf(image,
+                    zqVisionOCR::currentSettings(),
+                    u" page read once at its print size, its dateless lines again in two ways"_s);
     std::optional<SmartFoundPage> page;
     if (QFile cached(cacheFile); !cacheFile.isEmpty() && cached.open(QIODevice::ReadOnly))
         page = SmartFoundPage::from(cached.readAll());

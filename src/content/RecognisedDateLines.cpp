@@ -2,12 +2,15 @@
 #include "content/RecognisedDateLines.h"
 
 #include "content/ZRReceiptParserDate.h"
+#include "foundation/ZqLogger.h"
+#include "platform/ocr/OcrError.h"
 
 #include <QRect>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +32,47 @@ QRect boxOf(const OcrLine &line)
         box = box.united(word.box);
     return box;
 }
+
+// Whether a line may hold a date its reading spoiled: a time beside it ("13:58"), or digits joined by
+// separators in no form an amount has ("27.0,", "5/2", "1811-18").
+int misreadDateLikelihood(const OcrLine &line)
+{
+    const QString text = textOf(line);
+    static const QRegularExpression time(uR"((?<!\d)\d{1,2}:\d{2}(?!\d))"_s);
+    if (time.match(text).hasMatch())
+        return 2;
+    static const QRegularExpression joined(uR"(\d[./-]\d|\d[./-](?=\D|$))"_s);
+    static const QRegularExpression amount(uR"(^[^\d]*\d{1,3}([.,]\d{3})*[.,]\d{2}[^\d]*$)"_s);
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (joined.match(word).hasMatch() && !amount.match(word).hasMatch())
+            return 1;
+    }
+    return 0;
+}
+
+// The reading of a line as words spread over its box, each as wide as its share of the letters.
+OcrLine lineOfReading(const OcrReading &reading, const QRect &box)
+{
+    OcrLine line;
+    const QString text = reading.text.simplified();
+    qsizetype start = 0;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const qsizetype at = text.indexOf(word, start);
+        start = at + word.size();
+        const int left = box.left() + int(box.width() * at / text.size());
+        const int right = box.left() + int(box.width() * start / text.size()) - 1;
+        line.words.append(
+            OcrWord{word, QRect(QPoint(left, box.top()), QPoint(right, box.bottom())), reading.confidence});
+    }
+    return line;
+}
+
+// The most lines of a page read again for a date, the likeliest first.
+constexpr qsizetype mostLinesReadAgain = 12;
+
+// The heights in pixels a line's print is brought to for its readings again, and whether the print is
+// told from the paper by the brightness around each pixel.
+constexpr std::pair<int, bool> datePasses[] = {{56, true}, {40, false}};
 
 } // namespace
 
@@ -74,4 +118,66 @@ QList<OcrLine> RecognisedDateLines::withDateLinesOf(const QList<OcrLine> &lines,
         merged.insert(below, line);
     }
     return merged;
+}
+
+QList<OcrLine> RecognisedDateLines::datedReadingsAgain(const QImage &grey,
+                                                       int dpi,
+                                                       const OcrSettings &settings,
+                                                       const QList<OcrLine> &lines,
+                                                       const OcrStop &stop)
+{
+    QList<std::pair<int, const OcrLine *>> likely;
+    for (const OcrLine &line : lines) {
+        if (const int likelihood = misreadDateLikelihood(line); likelihood > 0)
+            likely.append({likelihood, &line});
+    }
+    std::stable_sort(likely.begin(), likely.end(), [](const auto &a, const auto &b) {
+        return a.first > b.first;
+    });
+    likely = likely.mid(0, mostLinesReadAgain);
+    // Across the whole column of print: a date at the edge of a line is often what its reading lost.
+    QRect column;
+    for (const OcrLine &line : lines)
+        column = column.united(boxOf(line));
+    QList<OcrLine> dated;
+    for (const auto &[likelihood, line] : likely) {
+        const QRect box = boxOf(*line);
+        if (box.height() < 6)
+            continue;
+        // Half the line's height at each end and a quarter above and below: the box is tight to the ink.
+        const QRect crop(QPoint(column.left() - box.height() / 2, box.top() - box.height() / 4),
+                         QPoint(column.right() + box.height() / 2, box.bottom() + box.height() / 4));
+        for (const auto &[height, local] : datePasses) {
+            if (stop.isCancelled() || stop.isLate())
+                return dated;
+            OcrSettings pass = settings;
+            pass.localThreshold = local;
+            OcrReading reading;
+            try {
+                reading = TesseractRecognizer::readLine(grey,
+                                                        dpi,
+                                                        pass,
+                                                        crop,
+                                                        std::clamp(double(height) / box.height(), 0.5, 4.0));
+            } catch (const OcrError &error) {
+                // The page's own reading stands.
+                zqLogWarning(u"Tesseract OCR: a line read again for its date failed: "_s + error.message()
+                             + u" ("_s + error.detail() + u')');
+                continue;
+            }
+            // Only its numbers with separators (the date, a time beside it): the rest of a line read
+            // across the column is as likely misread as the page's reading of it.
+            static const QRegularExpression numberWithSeparators(uR"(\d[./:-]\d)"_s);
+            OcrLine numbers =
+                lineOfReading(reading,
+                              QRect(QPoint(column.left(), box.top()), QPoint(column.right(), box.bottom())));
+            numbers.words.removeIf(
+                [](const OcrWord &word) { return !numberWithSeparators.match(word.text).hasMatch(); });
+            if (!numbers.words.isEmpty() && holdsDate(numbers)) {
+                dated.append(numbers);
+                break;
+            }
+        }
+    }
+    return dated;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/ocr/TesseractRecognizer.h"
 
+#include <QImage>
 #include <QList>
 
 // The lines of a reading that hold a calendar date, and the lines of one reading with those of another
@@ -21,5 +22,17 @@ QList<OcrLine> datedLines(QList<OcrLine> lines);
 // counts as covered where its centre lies in that line's box), each before the first line that starts
 // lower.
 QList<OcrLine> withDateLinesOf(const QList<OcrLine> &lines, const QList<OcrLine> &dated);
+
+// The lines of a page whose reading found no date that may hold a misread one (beside a time, or with
+// digits and separators in no form of an amount; the likeliest first, twelve at most), each read again on
+// its own as one line across the page's column of print, larger, from grey, the grey page they were read
+// from at dpi. Of the first reading of a line that holds a date, its numbers with separators (the date,
+// a time), as a line at that line's height, spread over the column by their place in the reading. A
+// reading that fails is logged and left out; quietly stops where the stop is reached.
+QList<OcrLine> datedReadingsAgain(const QImage &grey,
+                                  int dpi,
+                                  const OcrSettings &settings,
+                                  const QList<OcrLine> &lines,
+                                  const OcrStop &stop = {});
 
 } // namespace RecognisedDateLines

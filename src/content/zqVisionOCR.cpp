@@ -82,7 +82,8 @@ constexpr int largestEnlargedWidth = 4000;
 // The lines of image, read enlarged when its print is small; the grey page they were read
 // from goes to prepared. In the accurate mode the words with digits the engine doubts are then read
 // again on their own, from the same grey page. Where no line holds a date, the lines with a date of a
-// reading with a local threshold are put in, or failing that of one without the page's rules.
+// reading with a local threshold are put in, or failing that of one without the page's rules, or failing
+// that the date of a line that may hold one misread, read again on its own across the column.
 QList<OcrLine> recognizeLines(const QImage &image,
                               QSizeF size,
                               const OcrSettings &settings,
@@ -138,6 +139,12 @@ QList<OcrLine> recognizeLines(const QImage &image,
             TesseractRecognizer::readDoubtfulWordsAgain(page, dpiOf(page), local, again, stop);
         lines = RecognisedDateLines::withDateLinesOf(lines, RecognisedDateLines::datedLines(again));
     }
+    // Where no reading of the whole page holds a date, the lines that may hold one misread (beside a
+    // time, or digits and separators in no form of an amount) are read again on their own, larger.
+    if (!std::any_of(lines.begin(), lines.end(), RecognisedDateLines::holdsDate))
+        lines = RecognisedDateLines::withDateLinesOf(
+            lines,
+            RecognisedDateLines::datedReadingsAgain(*prepared, dpiOf(*prepared), settings, lines, stop));
     return lines;
 }
 

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "content/RecognisedDateLines.h"
 
+#include "support/RenderedText.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -67,4 +71,51 @@ TEST(RecognisedDateLinesTest, ADatedLineTakesThePlaceOfTheWordsItCoversInReading
               (QList<QStringList>{{u"Shop"_s}, {u"Date"_s, u"05/03/2018"_s}, {u"TOTAL"_s, u"9.90"_s}}));
     // Nothing dated leaves the first reading as it is.
     EXPECT_EQ(textsOf(RecognisedDateLines::withDateLinesOf(first, {})), textsOf(first));
+}
+
+namespace
+{
+
+// The lines a page's reading would give where it lost the first word of its first line of print (the
+// date at the edge of a till receipt's line); the grey page goes to grey.
+QList<OcrLine> linesWithoutTheFirstWord(const QStringList &print, QImage *grey)
+{
+    const QImage image = renderedTextImage(print, QSizeF(400, 120));
+    *grey = TesseractRecognizer::greyPage(image);
+    QList<OcrLine> lines = TesseractRecognizer::recognize(image, 300, OcrSettings{});
+    if (!lines.isEmpty())
+        lines.first().words.removeFirst();
+    return lines;
+}
+
+} // namespace
+
+TEST(RecognisedDateLinesTest, ALineBesideATimeIsReadAgainAcrossTheColumnForTheDateItsReadingLost)
+{
+    QImage grey;
+    const QList<OcrLine> lines =
+        linesWithoutTheFirstWord({u"18-11-18 13:58 SHOP 2163"_s, u"TOTAL RM 30.90"_s}, &grey);
+    ASSERT_EQ(lines.size(), 2);
+    ASSERT_FALSE(std::any_of(lines.begin(), lines.end(), RecognisedDateLines::holdsDate));
+    const QList<OcrLine> dated = RecognisedDateLines::datedReadingsAgain(grey, 300, OcrSettings{}, lines);
+    ASSERT_EQ(dated.size(), 1);
+    // The date and the time, without the words of the line that are no numbers.
+    EXPECT_EQ(textsOf(dated), (QList<QStringList>{{u"18-11-18"_s, u"13:58"_s}}));
+    const QRect timeBox = lines[0].words[0].box;
+    EXPECT_LT(dated[0].words[0].box.right(), timeBox.left() + timeBox.width() / 2);
+    EXPECT_EQ(dated[0].words[0].box.top(), timeBox.top());
+}
+
+TEST(RecognisedDateLinesTest, LinesOfLabelsAndAmountsAreNotReadAgainNorAnythingOnceStopped)
+{
+    QImage grey;
+    const QList<OcrLine> amounts =
+        linesWithoutTheFirstWord({u"18-11-18 TOTAL 30.90"_s, u"CASH RM 50.00"_s}, &grey);
+    ASSERT_EQ(amounts.size(), 2);
+    EXPECT_TRUE(RecognisedDateLines::datedReadingsAgain(grey, 300, OcrSettings{}, amounts).isEmpty());
+    const QList<OcrLine> timed =
+        linesWithoutTheFirstWord({u"18-11-18 13:58 SHOP 2163"_s, u"TOTAL RM 30.90"_s}, &grey);
+    const OcrStop cancelled{[] { return true; }, std::nullopt};
+    EXPECT_TRUE(
+        RecognisedDateLines::datedReadingsAgain(grey, 300, OcrSettings{}, timed, cancelled).isEmpty());
 }
