@@ -7,6 +7,7 @@
 #include "foundation/ZRShortDateTransformer.h"
 #include "model/DocumentSchema.h"
 #include "print/ZRPrintDocumentSectionDefault.h"
+#include "print/ZRReportRows.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -68,20 +69,27 @@ QVariantMap ZRReportBuilder::documentRow(const DocumentSchema &document,
     return row;
 }
 
-QVariantMap ZRReportBuilder::summaryRow(const QList<DocumentSchema> &documents)
+void ZRReportBuilder::Sums::add(const DocumentSchema &document)
 {
-    Decimal tax;
-    Decimal net;
-    Decimal amount;
-    for (const DocumentSchema &document : documents) {
-        tax = tax + document.signedTaxNormalized().value_or(Decimal());
-        net = net + document.signedNetNormalized().value_or(Decimal());
-        amount = amount + document.signedAmountNormalized().value_or(Decimal());
-    }
+    tax = tax + document.signedTaxNormalized().value_or(Decimal());
+    net = net + document.signedNetNormalized().value_or(Decimal());
+    amount = amount + document.signedAmountNormalized().value_or(Decimal());
+}
+
+QVariantMap ZRReportBuilder::Sums::row() const
+{
     return {{u"summary"_s, true},
             {u"taxNorm"_s, amountText(tax)},
             {u"netNorm"_s, amountText(net)},
             {u"amount"_s, amountText(amount)}};
+}
+
+QVariantMap ZRReportBuilder::summaryRow(const QList<DocumentSchema> &documents)
+{
+    Sums sums;
+    for (const DocumentSchema &document : documents)
+        sums.add(document);
+    return sums.row();
 }
 
 void ZRReportBuilder::fitFixedColumns(QPPrintColumns &columns,
@@ -115,12 +123,25 @@ std::shared_ptr<ZRPrintDocumentSectionDefault> ZRReportBuilder::section(
     const QList<Decimal> &taxRates,
     const QPPrintPaper &paper)
 {
+    ZRReportRows rows(documents, columns, options, taxRates, paper);
+    rows.make(documents.size());
+    fitColumns(*rows.section());
+    return rows.section();
+}
+
+std::shared_ptr<ZRPrintDocumentSectionDefault> ZRReportBuilder::emptySection(
+    const QList<ColumnConfig> &columns,
+    const ZRReportOptions &options,
+    const QList<Decimal> &taxRates,
+    const QPPrintPaper &paper,
+    QList<ShownColumn> &shown)
+{
     auto section = std::make_shared<ZRPrintDocumentSectionDefault>();
     section->baseFont = baseFont();
     section->titleString = options.titleString;
     section->headers.insert(u"type"_s, u"header"_s);
     QPPrintColumns printColumns;
-    QList<ShownColumn> shown;
+    shown.clear();
     for (const ColumnConfig &config : columns) {
         if (config.hidden || config.id.isEmpty())
             continue;
@@ -134,18 +155,16 @@ std::shared_ptr<ZRPrintDocumentSectionDefault> ZRReportBuilder::section(
         printColumns.append(column);
         shown.append({config.id, ColumnsConfigExportHelper::columnOf(config.id, taxRates)});
     }
-    QList<QVariantMap> rows;
-    rows.reserve(documents.size() + 1);
-    ZRSharedRowFacts shared;
-    for (const DocumentSchema &document : documents)
-        rows.append(documentRow(document, options.showSign, shown, shared));
-    if (options.showSum)
-        rows.append(summaryRow(documents));
-    fitFixedColumns(printColumns, section->headers, rows, section->baseFont);
-    section->values = std::move(rows);
     section->setColumnMargins(QPPrintMargins::margins(5));
     section->setColumns(printColumns);
     section->pageMargins = pageMargins;
     section->pageSize = options.showLandscape ? paper.landscapeSize() : paper.size();
     return section;
+}
+
+void ZRReportBuilder::fitColumns(ZRPrintDocumentSectionDefault &section)
+{
+    QPPrintColumns columns = section.columns();
+    fitFixedColumns(columns, section.headers, section.values, section.baseFont);
+    section.setColumns(columns);
 }

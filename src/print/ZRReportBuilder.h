@@ -38,8 +38,18 @@ public:
                                                                   const QList<Decimal> &taxRates,
                                                                   const QPPrintPaper &paper);
 
-    // The summary row: the signed sums of tax, net and gross (normalised to the library's currency),
-    // whatever the rows show; a document's sign comes from its kind, never from the sign option.
+    // The sums of the summary row: the signed sums of tax, net and gross (normalised to the library's
+    // currency), whatever the rows show; a document's sign comes from its kind, never from the sign option.
+    struct Sums {
+        Decimal tax;
+        Decimal net;
+        Decimal amount;
+
+        void add(const DocumentSchema &document);
+        QVariantMap row() const;
+    };
+
+    // The summary row of the documents.
     static QVariantMap summaryRow(const QList<DocumentSchema> &documents);
 
     // A shown column: its id and the column it names, resolved once for all rows.
@@ -47,6 +57,18 @@ public:
         QString id;
         ColumnsConfigExportHelper::ColumnRef column;
     };
+
+    // The section without rows: its font, title, headers and the visible columns as configured (not fitted
+    // yet), which `shown` gets in their order, its margins and page size. Any thread.
+    static std::shared_ptr<ZRPrintDocumentSectionDefault> emptySection(const QList<ColumnConfig> &columns,
+                                                                       const ZRReportOptions &options,
+                                                                       const QList<Decimal> &taxRates,
+                                                                       const QPPrintPaper &paper,
+                                                                       QList<ShownColumn> &shown);
+
+    // Fits the section's fixed columns to its headers and rows (fitFixedColumns()); plain data, any
+    // thread, so that a worker does it for a report of many rows.
+    static void fitColumns(ZRPrintDocumentSectionDefault &section);
 
     // One document's cells as text, for the columns given; `shared` serves all rows of a report.
     static QVariantMap documentRow(const DocumentSchema &document,

@@ -4,7 +4,6 @@
 #include "export/ColumnsConfigViewModel.h"
 #include "export/ZRExport.h"
 #include "export/ZRExportLibrary.h"
-#include "export/ZRExportTable.h"
 #include "export/ZRPdfExport.h"
 #include "export/ui/ZRColumnsConfigView.h"
 #include "foundation/UserFacingError.h"
@@ -22,6 +21,7 @@
 #include "print/ZRPrintTempFolder.h"
 #include "print/ZRReportBuilder.h"
 #include "print/ZRReportOutput.h"
+#include "print/ZRReportRows.h"
 #include "print/ui/QPPrintPreviewView.h"
 #include "print/ui/ZRPrintFailureAlert.h"
 #include "print/ui/ZRPrintJob.h"
@@ -38,6 +38,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -238,28 +239,39 @@ void ZRReportDialog::rebuildReport()
     QList<Decimal> taxRates;
     if (const std::optional<SettingsSchema> share = library ? library->settingsShare() : std::nullopt)
         taxRates = share->zqTaxRatesList();
-    const auto section = ZRReportBuilder::section(d->documents,
-                                                  d->columns->columns(),
-                                                  d->options,
-                                                  taxRates,
-                                                  zrPrinterDefaultPaper());
-    QStringList visibleIds;
-    for (const QPPrintColumn &column : section->columns())
-        visibleIds.append(column.identifier);
-    const qsizetype unconverted = ZRExportTable::unconvertedAmounts(d->documents, visibleIds);
-    d->notice = unconverted > 0 ? zqLocalizedFormat(u"export.summary.unconverted"_s, {qint64(unconverted)})
-                                : QString();
-    auto document = std::make_shared<QPPrintDocument>();
-    document->setFont(section->baseFont);
-    document->setSections({section});
-
     if (d->cancel)
         d->cancel->store(true);
     d->cancel = std::make_shared<std::atomic<bool>>(false);
     d->rendered.reset();
     const int generation = ++d->generation;
     d->status->setText(zqLocalizedFormat(u"report.rendering"_s, {0}));
-    d->pool.start([this, document, cancel = d->cancel, generation] {
+    makeRows(generation,
+             std::make_shared<ZRReportRows>(d->documents,
+                                            d->columns->columns(),
+                                            d->options,
+                                            taxRates,
+                                            zrPrinterDefaultPaper()));
+}
+
+void ZRReportDialog::makeRows(int generation, const std::shared_ptr<ZRReportRows> &rows)
+{
+    // Well below the time after which a window feels stuck, so that the event loop keeps up meanwhile.
+    constexpr int sliceMs = 20;
+    if (generation != d->generation)
+        return;
+    if (!rows->makeFor(sliceMs)) {
+        QTimer::singleShot(0, this, [this, generation, rows] { makeRows(generation, rows); });
+        return;
+    }
+    const qsizetype unconverted = rows->unconvertedAmounts();
+    d->notice = unconverted > 0 ? zqLocalizedFormat(u"export.summary.unconverted"_s, {qint64(unconverted)})
+                                : QString();
+    const std::shared_ptr<ZRPrintDocumentSectionDefault> section = rows->section();
+    auto document = std::make_shared<QPPrintDocument>();
+    document->setFont(section->baseFont);
+    document->setSections({section});
+    d->pool.start([this, document, section, cancel = d->cancel, generation] {
+        ZRReportBuilder::fitColumns(*section);
         document->render(cancel.get());
         if (cancel->load())
             return;

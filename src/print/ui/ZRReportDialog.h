@@ -14,6 +14,7 @@ class QPPrintPreviewView;
 class ZRExportLibrary;
 class ZRPrintTempFolder;
 class ZRReportDialogPrivate;
+class ZRReportRows;
 
 // The printed report of a set of documents as a sheet of the library window: the title, the options and
 // the columns beside a preview, printed or saved as PDF. Options and columns are the library's per-machine
@@ -58,6 +59,9 @@ private:
     void loadSettings();
     void storeSettings();
     void rebuildReport();
+    // Makes the rows a slice at a time, the main thread free in between, and hands the layout to the
+    // worker once every document has its row; a newer layout's generation stops it.
+    void makeRows(int generation, const std::shared_ptr<ZRReportRows> &rows);
     void renderFinished(int generation, std::shared_ptr<QPPrintDocument> document);
     void whenRendered(std::function<void()> action);
     void writeReport(const QString &path, bool print);

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "print/ZRReportRows.h"
+
+#include "export/ColumnsConfigViewModel.h"
+#include "export/ExportTestSupport.h"
+#include "print/ZRPrintDocumentSectionDefault.h"
+#include "print/ZRReportBuilder.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+class ZRReportRowsTest : public ExportFixture
+{
+protected:
+    QPPrintPaper paper = [] {
+        QPPrintPaper a4;
+        a4.setSize(QSizeF(595, 842));
+        return a4;
+    }();
+};
+
+} // namespace
+
+// Rows made a few documents at a time are the rows made at once: every document once and in its order,
+// the sums over all of them last, and every amount left unconverted counted once.
+TEST_F(ZRReportRowsTest, RowsMadeInSlicesAreTheRowsMadeAtOnce)
+{
+    QList<DocumentSchema> documents;
+    for (int i = 0; i < 7; ++i) {
+        DocumentSchema document = receipt(i % 2 ? "119.00" : "11.90", i % 2 ? "19.00" : "1.90");
+        document.setTitle(u"Receipt %1"_s.arg(i));
+        if (i % 3 == 0)
+            document.setCurrencyCode(u"USD"_s);
+        documents.append(document);
+    }
+    const QList<ColumnConfig> columns = ColumnsConfigViewModel::defaultColumns(u"EUR"_s, {});
+    const ZRReportOptions options{.showSum = true};
+    const auto whole = ZRReportBuilder::section(documents, columns, options, {}, paper);
+    ASSERT_EQ(whole->values.size(), documents.size() + 1);
+    EXPECT_EQ(whole->values[1].value(u"amount"_s), u"119.00"_s);
+    EXPECT_EQ(whole->values[2].value(u"amount"_s), u"11.90"_s);
+    EXPECT_TRUE(ZRPrintDocumentSectionDefault::isSummary(whole->values.last()));
+
+    for (const qsizetype slice : {1, 2, 3, 7, 100}) {
+        ZRReportRows rows(documents, columns, options, {}, paper);
+        qsizetype calls = 1;
+        while (!rows.make(slice))
+            ++calls;
+        EXPECT_EQ(calls, std::max<qsizetype>(1, (documents.size() + slice - 1) / slice)) << slice;
+        EXPECT_TRUE(rows.isDone());
+        EXPECT_EQ(rows.section()->values, whole->values) << slice;
+        EXPECT_EQ(rows.unconvertedAmounts(), 3) << slice;
+        EXPECT_TRUE(rows.make(slice)) << "a finished section takes no more rows";
+        EXPECT_EQ(rows.section()->values.size(), documents.size() + 1);
+        // The fixed columns are fitted apart, as the layout's worker does: as the whole section has them.
+        ZRReportBuilder::fitColumns(*rows.section());
+        ASSERT_EQ(rows.section()->columns().size(), whole->columns().size());
+        for (qsizetype i = 0; i < whole->columns().size(); ++i)
+            EXPECT_EQ(rows.section()->columns()[i].width, whole->columns()[i].width) << i;
+    }
+}
+
+TEST_F(ZRReportRowsTest, NoDocumentsMakeOnlyTheSums)
+{
+    ZRReportRows rows({}, ColumnsConfigViewModel::defaultColumns(u"EUR"_s, {}), {.showSum = true}, {}, paper);
+    EXPECT_TRUE(rows.isDone());
+    ASSERT_EQ(rows.section()->values.size(), 1);
+    EXPECT_TRUE(ZRPrintDocumentSectionDefault::isSummary(rows.section()->values.first()));
+    EXPECT_TRUE(rows.makeFor(20));
+}
