@@ -1,8 +1,20 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // Prints how long a report of 100,000 rows takes to lay out and to save as PDF, and the peak memory of the
-// process. Goal: under 500 MiB. Run with QT_QPA_PLATFORM=offscreen.
+// process. Goal: under 500 MiB. It also makes the report's rows from as many documents in a library, as the
+// report dialog makes them on the main thread before it hands the layout to a worker, and prints the longest
+// the main thread is held at a time (goal: never over 50 ms). Run with QT_QPA_PLATFORM=offscreen.
+#include "export/ColumnsConfigViewModel.h"
+#include "model/AppWorkspace.h"
+#include "model/BaseSchema.h"
+#include "model/DocumentSchema.h"
+#include "model/RecordLookup.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ModelDescription.h"
+#include "platform/store/SqliteStore.h"
 #include "print/QPPrintDocument.h"
 #include "print/ZRPrintDocumentSectionDefault.h"
+#include "print/ZRReportBuilder.h"
+#include "print/ZRReportRows.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -11,6 +23,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -79,12 +92,73 @@ std::shared_ptr<ZRPrintDocumentSectionDefault> reportSection(int rows)
     return section;
 }
 
+// The dialog's part on the main thread: the documents' rows for the shipped columns in their default order,
+// a slice at a time as the dialog makes them, and the fitting of the fixed columns that its worker does.
+// The milliseconds of both, or none when the documents could not be saved.
+double timeRowsFromDocuments(int count)
+{
+    QTemporaryDir folder;
+    auto store = std::make_shared<SqliteStore>(folder.filePath(u"library.sqlite"_s),
+                                               ModelDescription::fromFile(QStringLiteral(DK_MODEL_FILE)));
+    auto moc = ManagedObjectContext::makeMainContext(store);
+    BaseSchema::installInsertDefaults(*moc);
+    // As a library's stack has it: the documents' amounts are in its currency.
+    auto workspace = std::make_shared<AppWorkspace>();
+    workspace->setDefaultCurrency(u"EUR"_s);
+    zqSetWorkspace(*moc, workspace);
+    for (int i = 0; i < count; ++i) {
+        DocumentSchema document(moc->insertObject(QString::fromLatin1(DocumentSchema::entityName)));
+        document.setTitle(i % 10 == 0 ? u"A longer description of receipt %1 that wraps"_s.arg(i)
+                                      : u"Receipt %1"_s.arg(i));
+        document.setGross(Decimal::fromInt64(100 + i % 900));
+        document.setZqCurrencyCode(u"EUR"_s);
+        document.setDate(QDateTime(QDate(2024, 1, 1).addDays(i % 365), QTime(12, 0)));
+    }
+    if (!moc->save()) {
+        std::printf("could not save the documents\n");
+        return 0;
+    }
+    const QList<DocumentSchema> documents = fetchDocumentsAndWait(*moc, std::nullopt, std::nullopt);
+    ZRReportOptions options;
+    options.showSum = true;
+    QPPrintPaper paper;
+    paper.setSize(QSizeF(595, 842));
+    // The dialog's slices: rows for 20 ms, then the event loop's turn.
+    ZRReportRows rows(documents, ColumnsConfigViewModel::defaultColumns(u"EUR"_s, {}), options, {}, paper);
+    constexpr int sliceMs = 20;
+    double longestMs = 0;
+    int slices = 0;
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer slice;
+    for (bool done = false; !done; ++slices) {
+        slice.restart();
+        done = rows.makeFor(sliceMs);
+        longestMs = std::max(longestMs, double(slice.nsecsElapsed()) / 1e6);
+    }
+    const double rowsMs = double(total.nsecsElapsed()) / 1e6;
+    total.restart();
+    ZRReportBuilder::fitColumns(*rows.section());
+    const double fitMs = double(total.nsecsElapsed()) / 1e6;
+    std::printf("the rows of %lld documents made as the dialog makes them on the main thread: %.0f ms in %d "
+                "slices, the longest %.1f ms (goal: the main thread never over 50 ms: %s); the fixed columns "
+                "fitted on the layout's worker: %.0f ms\n",
+                qlonglong(documents.size()),
+                rowsMs,
+                slices,
+                longestMs,
+                longestMs < 50 ? "met" : "missed",
+                fitMs);
+    return rowsMs + fitMs;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const double rowsSeconds = timeRowsFromDocuments(count) / 1000.0;
     QElapsedTimer timer;
     timer.start();
     QPPrintDocument document;
@@ -109,8 +183,11 @@ int main(int argc, char **argv)
                 saveSeconds,
                 QFileInfo(path).size() / 1e6,
                 peakMiB());
-    std::printf("laid out and saved in %.1f s, goal under 20 s: %s\n",
-                layoutSeconds + saveSeconds,
-                layoutSeconds + saveSeconds < 20 ? "met" : "missed");
+    const double wholeSeconds = rowsSeconds + layoutSeconds + saveSeconds;
+    std::printf(
+        "laid out and saved in %.1f s; with the rows made from the documents %.1f s, goal under 20 s: %s\n",
+        layoutSeconds + saveSeconds,
+        wholeSeconds,
+        wholeSeconds < 20 ? "met" : "missed");
     return 0;
 }
