@@ -11,6 +11,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -110,8 +111,15 @@ void ZRReportBuilder::fitFixedColumns(QPPrintColumns &columns,
         for (const QString &word :
              headers.value(column.identifier).toString().split(u' ', Qt::SkipEmptyParts))
             widest = std::max(widest, metrics.horizontalAdvance(word));
-        for (const QVariantMap &row : rows)
-            widest = std::max(widest, metrics.horizontalAdvance(row.value(column.identifier).toString()));
+        // A fixed column's texts repeat (dates, amounts): each is measured once.
+        QSet<QString> measured;
+        for (const QVariantMap &row : rows) {
+            QString text = row.value(column.identifier).toString();
+            if (measured.contains(text))
+                continue;
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+            measured.insert(std::move(text));
+        }
         column.width = std::clamp(std::ceil(widest + cellMargins), narrowest, column.width);
     }
 }
