@@ -63,7 +63,6 @@ qsizetype ZRExportTable::unconvertedAmounts(const QList<DocumentSchema> &documen
         return 0;
     ZRSharedRowFacts shared;
     return std::count_if(documents.cbegin(), documents.cend(), [&shared](const DocumentSchema &document) {
-        return document.zqReadIsReceipt() && document.zqGross()
-               && !document.amountNormalized(shared.libraryCurrency(document));
+        return document.zqHasUnconvertedAmount(shared.libraryCurrency(document));
     });
 }

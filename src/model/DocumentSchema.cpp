@@ -240,6 +240,12 @@ std::optional<Decimal> DocumentSchema::amountNormalized(const QString &libraryCu
     return isInCurrency(libraryCurrency) ? gross() : amount();
 }
 
+bool DocumentSchema::zqHasUnconvertedAmount(const QString &libraryCurrency) const
+{
+    // In the library currency the gross is the amount itself.
+    return !zqIsDocument() && gross() && !isInCurrency(libraryCurrency) && !amount();
+}
+
 std::optional<Decimal> DocumentSchema::zqNetNormalized() const
 {
     if (zqIsDocument())

@@ -117,6 +117,9 @@ public:
     std::optional<Decimal> amountNormalized() const;
     // The same for a library currency its reader asked for once.
     std::optional<Decimal> amountNormalized(const QString &libraryCurrency) const;
+    // A receipt with a gross amount and none in the library currency given: one in another currency that
+    // no exchange rate converted. Each value read once, for a count over a whole export.
+    bool zqHasUnconvertedAmount(const QString &libraryCurrency) const;
     std::optional<Decimal> zqNetNormalized() const;
     std::optional<Decimal> taxNormalized() const;
 

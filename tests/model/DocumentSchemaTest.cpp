@@ -412,7 +412,18 @@ TEST_F(DocumentAmountsTest, NormalisedAmounts)
               document.amountNormalized(QStringLiteral("CHF"))})
             EXPECT_EQ(asText(other), asText(c.amount ? Decimal::fromString(c.amount) : std::nullopt))
                 << "another library's currency";
+        EXPECT_EQ(document.zqHasUnconvertedAmount(document.defaultCurrencyCode()), !c.amountNormalized);
+        EXPECT_EQ(document.zqHasUnconvertedAmount(QStringLiteral("CHF")), !c.amount)
+            << "another library's currency";
     }
+    // Nothing to convert: no gross amount, or a plain document whatever its records still hold.
+    DocumentSchema document = insert<DocumentSchema>();
+    document.setCurrencyCode(QStringLiteral("USD"));
+    EXPECT_FALSE(document.zqHasUnconvertedAmount(document.defaultCurrencyCode())) << "no gross";
+    document.setGross(Decimal::fromString(u"10"));
+    EXPECT_TRUE(document.zqHasUnconvertedAmount(document.defaultCurrencyCode()));
+    document.setZqIsDocument(true);
+    EXPECT_FALSE(document.zqHasUnconvertedAmount(document.defaultCurrencyCode())) << "a plain document";
 }
 
 TEST_F(DocumentAmountsTest, SignedAmountsAndBankPaymentData)
