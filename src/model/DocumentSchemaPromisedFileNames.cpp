@@ -111,18 +111,22 @@ QStringList DocumentSchema::uniquePromisedFileNames(const QList<DocumentSchema> 
     result.reserve(documents.size());
     QSet<QString> used;
     used.reserve(documents.size());
-    // Takes the name for the batch unless it is taken already: one lookup for a name that is free.
-    const auto claimed = [&used](const QString &name) {
+    // Takes the comparable form of a name for the batch unless it is taken already: one lookup for a
+    // name that is free.
+    const auto claimed = [&used](const QString &comparableName) {
         const qsizetype before = used.size();
-        used.insert(comparable(name));
+        used.insert(comparableName);
         return used.size() != before;
     };
     // Per base name the next number to try, so that a batch of many equal names costs one try per name.
     QHash<QString, qint64> nextNumber;
     for (const DocumentSchema &document : documents) {
         const QString uid = document.uid();
-        const auto named = batch.constFind(uid);
-        QString name = named != batch.cend() ? *named : document.promisedFileNameTorso() + pdfExtension;
+        // One lookup, whether the document was named before in the batch or not.
+        const qsizetype namedBefore = batch.size();
+        QString &batchName = batch[uid];
+        QString name =
+            batch.size() == namedBefore ? batchName : document.promisedFileNameTorso() + pdfExtension;
         if (withoutFolder && name.contains(QLatin1Char('/')))
             name = zqGetLastPathComponent(name).value_or(name);
         if (name.isEmpty()) {
@@ -130,15 +134,18 @@ QStringList DocumentSchema::uniquePromisedFileNames(const QList<DocumentSchema> 
                          + QLatin1Char('>'));
             name = (uid.isEmpty() ? zqNewUID() : uid) + pdfExtension;
         }
-        if (!claimed(name)) {
-            const QString base = name.left(std::max<qsizetype>(0, name.size() - pdfExtension.size()));
-            qint64 &number = nextNumber[comparable(base)];
+        if (const QString comparableName = comparable(name); !claimed(comparableName)) {
+            // Composition never reaches across the ASCII extension: the base's form is the name's without it.
+            const qsizetype baseSize = std::max<qsizetype>(0, name.size() - pdfExtension.size());
+            const QString base = name.left(baseSize);
+            qint64 &number =
+                nextNumber[comparableName.left(comparableName.size() - (name.size() - baseSize))];
             number = std::max<qint64>(number, 1);
             do {
                 name = zqNumberedFileName({base, QStringLiteral("pdf")}, number++);
-            } while (!claimed(name));
+            } while (!claimed(comparable(name)));
         }
-        batch.insert(uid, name);
+        batchName = name;
         result.append(std::move(name));
     }
     PromisedNames &names = promisedNames();
