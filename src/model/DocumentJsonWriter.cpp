@@ -145,6 +145,15 @@ ZqJsonValue namedReference(const DocumentSchema &document,
     return (records->*kind).value(uid);
 }
 
+// The library currency of the document's context, from the records when they are of it.
+QString libraryCurrency(const DocumentSchema &document, const ZqDocumentJsonRecords *records)
+{
+    const ManagedObject *object = document.object();
+    if (records && object && object->context() == records->context)
+        return records->libraryCurrency;
+    return document.defaultCurrencyCode();
+}
+
 // The members of the document JSON, before nil and null members are left out (see ZqJsonWrittenMembers
 // and zqStripNils); the asset objects only `withAssets`.
 void addDocumentMembers(ZqJsonMembers &members,
@@ -158,11 +167,13 @@ void addDocumentMembers(ZqJsonMembers &members,
     const bool standard = form == Form::standard;
     // In the order of the keys, the order they are written in: then the writer need not sort them.
     members.addObject(u"amounts"_s, [&](ZqJsonMembers &amounts) {
-        amounts.add(u"currency"_s, document.defaultCurrencyCode());
+        const QString currency = libraryCurrency(document, records);
+        const DocumentSchema::NormalizedAmounts normalized = document.zqNormalizedAmounts(currency, false);
+        amounts.add(u"currency"_s, currency);
         amounts.add(u"exchangeRate"_s, amountText(document.exchangeRate()));
-        amounts.add(u"gross"_s, amountText(document.amountNormalized()));
-        amounts.add(u"net"_s, amountText(document.zqNetNormalized()));
-        amounts.add(u"tax"_s, amountText(document.taxNormalized()));
+        amounts.add(u"gross"_s, amountText(normalized.gross));
+        amounts.add(u"net"_s, amountText(normalized.net));
+        amounts.add(u"tax"_s, amountText(normalized.tax));
     });
     members.addObject(u"amountsOriginal"_s, [&](ZqJsonMembers &amounts) {
         amounts.add(u"currency"_s, text(document.currencyCode()));
@@ -242,6 +253,7 @@ ZqDocumentJsonRecords ZqDocumentJsonRecords::of(const QList<DocumentSchema> &doc
     if (!context)
         return records;
     records.context = context;
+    records.libraryCurrency = documents.first().defaultCurrencyCode();
     const auto fill = [&](const QString &entityName, QHash<QString, ZqJsonValue> &into) {
         const QHash<QString, ManagedObject *> found = zqLiveRecordsByUid(*context, entityName);
         into.reserve(found.size());

@@ -37,12 +37,16 @@ struct ZqDocumentJsonLinks {
 // on the queue of the document's context, and never fail.
 
 // The category and contact references of one context's live records by uid, fetched once for writing
-// many documents one after another (an export), so that each document costs no lookup of its own. Built
+// many documents one after another (an export), so that each document costs no lookup of its own; the
+// same for the library currency. Built
 // and used on the context's queue while nothing changes its records. Plain value.
 struct ZqDocumentJsonRecords {
     const ManagedObjectContext *context = nullptr;
     QHash<QString, ZqJsonValue> categories;
     QHash<QString, ZqJsonValue> contacts;
+    // The context's library currency (DocumentSchema::defaultCurrencyCode()), which every document's
+    // amounts are converted into.
+    QString libraryCurrency;
 
     // The records of the context of the first document (none when the list is empty).
     static ZqDocumentJsonRecords of(const QList<DocumentSchema> &documents);

@@ -125,6 +125,10 @@ TEST_F(DocumentJsonWriterTest, WrittenDocumentIsTheObjectsText)
                               zqJSONStringUtf8(
                                   ZqJsonValue(zqDocumentJSONObject(document, links(link), withRecords)),
                                   false));
+                    // The records answer as the document's own lookups do.
+                    QByteArray looked;
+                    zqAppendDocumentJSON(looked, document, links(link), nullptr);
+                    EXPECT_EQ(written, looked);
                 }
             }
         }
