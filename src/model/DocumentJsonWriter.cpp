@@ -145,6 +145,27 @@ ZqJsonValue namedReference(const DocumentSchema &document,
     return (records->*kind).value(uid);
 }
 
+// The value of a key from the table, made and kept at the first ask; a full table starts over.
+template <typename Key, typename Make>
+ZqJsonValue kept(QHash<Key, ZqJsonValue> &table, const Key &key, const Make &make)
+{
+    constexpr qsizetype keptValues = 10000;
+    if (const auto found = table.constFind(key); found != table.cend())
+        return *found;
+    if (table.size() >= keptValues)
+        table.clear();
+    return *table.insert(key, make());
+}
+
+// The text of the start of the date's day, kept in the records when there are some.
+ZqJsonValue dayStartText(const QDateTime &date, const ZqDocumentJsonRecords *records)
+{
+    if (!date.isValid())
+        return {};
+    const auto make = [&date] { return dateText(dayStart(date)); };
+    return records ? kept(records->dayStartTexts, date.toMSecsSinceEpoch(), make) : make();
+}
+
 // The library currency of the document's context, from the records when they are of it.
 QString libraryCurrency(const DocumentSchema &document, const ZqDocumentJsonRecords *records)
 {
@@ -180,7 +201,10 @@ void addDocumentMembers(ZqJsonMembers &members,
         amounts.add(u"gross"_s, amountText(document.gross()));
         amounts.add(u"net"_s, amountText(document.zqNet()));
         amounts.add(u"tax"_s, amountText(document.tax()));
-        amounts.add(u"taxDetails"_s, taxLines(document.zqTaxDetailsList(), standard));
+        const auto lines = [&] { return taxLines(document.zqTaxDetailsList(), standard); };
+        amounts.add(u"taxDetails"_s,
+                    records && standard ? kept(records->taxLinesByText, document.taxDetailsJson(), lines)
+                                        : lines());
     });
     const std::optional<QString> asset = document.zqAsset();
     const std::optional<QString> assetOriginal = document.zqAssetOriginal();
@@ -199,12 +223,11 @@ void addDocumentMembers(ZqJsonMembers &members,
                 namedReference(document, document.contact(), &ZqDocumentJsonRecords::contacts, records, [&] {
                     return reference(document.zqContact());
                 }));
-    const QDateTime date = document.date();
-    members.add(u"date"_s, dateText(date.isValid() ? dayStart(date) : QDateTime()));
+    members.add(u"date"_s, dayStartText(document.date(), records));
     const QDateTime created = document.dateCreated();
     members.add(u"dateAdded"_s, dateText(created.isValid() ? created : QDateTime::currentDateTime()));
     const QDateTime paid = document.paymentDate();
-    members.add(u"datePayment"_s, dateText(paid.isValid() ? dayStart(paid) : QDateTime()));
+    members.add(u"datePayment"_s, dayStartText(paid, records));
     members.add(u"doctype"_s, text(document.doctype()));
     members.add(u"exportFileName"_s, document.promisedFileName());
     members.add(u"iban"_s, text(document.iban()));

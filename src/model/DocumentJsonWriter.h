@@ -36,10 +36,10 @@ struct ZqDocumentJsonLinks {
 // rates are texts, "size" is the only number. The writers only read the document and the records it names,
 // on the queue of the document's context, and never fail.
 
-// The category and contact references of one context's live records by uid, fetched once for writing
-// many documents one after another (an export), so that each document costs no lookup of its own; the
-// same for the library currency. Built
-// and used on the context's queue while nothing changes its records. Plain value.
+// The category and contact references of one context's live records by uid and its library currency,
+// fetched once for writing many documents one after another (an export), so that each document costs no
+// lookup of its own. Built and used on the context's queue while nothing changes its records. Plain
+// value, whose kept texts change as it is used.
 struct ZqDocumentJsonRecords {
     const ManagedObjectContext *context = nullptr;
     QHash<QString, ZqJsonValue> categories;
@@ -47,6 +47,11 @@ struct ZqDocumentJsonRecords {
     // The context's library currency (DocumentSchema::defaultCurrencyCode()), which every document's
     // amounts are converted into.
     QString libraryCurrency;
+    // Filled as documents are written with the records, and bounded: the texts of the starts of the days
+    // of dates by instant, and the standard form's tax lines by their stored text. Documents share far
+    // fewer of both than they are.
+    mutable QHash<qint64, ZqJsonValue> dayStartTexts;
+    mutable QHash<QString, ZqJsonValue> taxLinesByText;
 
     // The records of the context of the first document (none when the list is empty).
     static ZqDocumentJsonRecords of(const QList<DocumentSchema> &documents);
