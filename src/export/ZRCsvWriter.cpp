@@ -57,10 +57,14 @@ void appendRow(QByteArray &bytes,
         if (i > 0)
             bytes += ';';
         const QVariant &value = values[i];
-        const QString cell = zqExportCellText(value, numbers);
-        // Amounts are numbers: their minus sign must stay as it is.
-        appendQuoted(bytes,
-                     value.metaType() == QMetaType::fromType<Decimal>() ? cell : zqFormulaGuarded(cell));
+        // Amounts are numbers: their minus sign must stay as it is. Their text is made on the stack.
+        if (value.metaType() == QMetaType::fromType<Decimal>()) {
+            ZRDecimalTransformer::NumberText amount;
+            zqAppendExportAmountText(amount, *static_cast<const Decimal *>(value.constData()), numbers);
+            appendQuoted(bytes, QStringView(amount.constData(), amount.size()));
+            continue;
+        }
+        appendQuoted(bytes, zqFormulaGuarded(zqExportCellText(value, numbers)));
     }
     bytes += '\n';
 }

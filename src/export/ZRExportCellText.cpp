@@ -23,9 +23,11 @@ QString zqExportCellText(const QVariant &value, const ZRDecimalTransformer::Numb
         static const ZRShortDateTransformer shortDate;
         return shortDate.transformedValue(value).toString();
     }
-    // Amounts as ZRDecimalTransformer shows them: grouping, two fraction digits.
-    if (type == QMetaType::fromType<Decimal>())
-        return ZRDecimalTransformer::formatNumber(value.value<Decimal>(), 2, true, numbers);
+    if (type == QMetaType::fromType<Decimal>()) {
+        ZRDecimalTransformer::NumberText text;
+        zqAppendExportAmountText(text, *static_cast<const Decimal *>(value.constData()), numbers);
+        return QString(reinterpret_cast<const QChar *>(text.constData()), text.size());
+    }
     if (type == QMetaType::fromType<QString>())
         return value.toString();
     if (type == QMetaType::fromType<QByteArray>()) {
@@ -41,6 +43,14 @@ QString zqExportCellText(const QVariant &value, const ZRDecimalTransformer::Numb
     if (value.canConvert<QString>())
         return value.toString();
     return {};
+}
+
+void zqAppendExportAmountText(ZRDecimalTransformer::NumberText &text,
+                              const Decimal &amount,
+                              const ZRDecimalTransformer::NumberSymbols &numbers)
+{
+    // As ZRDecimalTransformer shows amounts: grouping, two fraction digits.
+    ZRDecimalTransformer::appendNumber(text, amount, 2, true, numbers);
 }
 
 QString zqFormulaGuarded(const QString &text)

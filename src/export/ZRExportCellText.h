@@ -13,6 +13,11 @@ QString zqExportCellText(const QVariant &value);
 // The same with the locale's number symbols read once, for the many cells of one file.
 QString zqExportCellText(const QVariant &value, const ZRDecimalTransformer::NumberSymbols &numbers);
 
+// The text of an amount cell appended to room the caller keeps, for a writer of many cells.
+void zqAppendExportAmountText(ZRDecimalTransformer::NumberText &text,
+                              const Decimal &amount,
+                              const ZRDecimalTransformer::NumberSymbols &numbers);
+
 // A text that a spreadsheet would run as a formula (it begins with "=", "+", "-", "@", a tab or a carriage
 // return) gets a leading apostrophe, which spreadsheets show as text. Amounts are numbers and never
 // pass through here.

@@ -9,7 +9,7 @@ DecimalDigits::DecimalDigits(const Decimal &number)
         put('-');
     m_integerStart = m_size;
     // The mantissa's digits, last first; those of everyday amounts through a 64-bit integer.
-    std::array<char, Decimal::maxDigits + 1> reversed{};
+    std::array<char, Decimal::maxDigits + 1> reversed; // only the first `count` are written and read
     int count = 0;
     unsigned __int128 mantissa = number.mantissa();
     if (mantissa <= UINT64_MAX) {

@@ -22,8 +22,9 @@ public:
 private:
     void put(char c) { m_text[std::size_t(m_size++)] = c; }
 
-    // A sign, 38 digits and up to 128 zeros, or "0." and up to 128 digits.
-    std::array<char, 176> m_text{};
+    // A sign, 38 digits and up to 128 zeros, or "0." and up to 128 digits; only the first m_size are
+    // written and read.
+    std::array<char, 176> m_text;
     int m_size = 0;
     int m_integerStart = 0;
     int m_point = -1;

@@ -97,6 +97,18 @@ QString ZRDecimalTransformer::formatNumber(const Decimal &number,
                                            bool grouping,
                                            const NumberSymbols &symbols)
 {
+    // Gathered in room of its own, so that the text is made once.
+    NumberText text;
+    appendNumber(text, number, fractionDigits, grouping, symbols);
+    return QString(reinterpret_cast<const QChar *>(text.constData()), text.size());
+}
+
+void ZRDecimalTransformer::appendNumber(NumberText &text,
+                                        const Decimal &number,
+                                        int fractionDigits,
+                                        bool grouping,
+                                        const NumberSymbols &symbols)
+{
     const Decimal rounded = number.rounded(fractionDigits, Decimal::Rounding::bankers);
     const DecimalDigits digits(rounded);
     const std::string_view integer = digits.integer();
@@ -104,8 +116,6 @@ QString ZRDecimalTransformer::formatNumber(const Decimal &number,
     // Locales with their own digits (Arabic, Persian, ...) write them in place of 0-9.
     const char16_t zero = symbols.zeroDigit.size() == 1 ? symbols.zeroDigit[0].unicode() : u'0';
 
-    // Gathered in room of its own, so that the text is made once.
-    QVarLengthArray<char16_t, 64> text;
     const auto append = [&text](const QString &symbol) {
         text.append(reinterpret_cast<const char16_t *>(symbol.utf16()), symbol.size());
     };
@@ -126,7 +136,6 @@ QString ZRDecimalTransformer::formatNumber(const Decimal &number,
         for (qsizetype i = qsizetype(fraction.size()); i < fractionDigits; ++i)
             appendDigit('0');
     }
-    return QString(reinterpret_cast<const QChar *>(text.constData()), text.size());
 }
 
 std::optional<Decimal> ZRDecimalTransformer::parseLenient(const QVariant &value)

@@ -5,6 +5,7 @@
 #include "foundation/ZRValueTransformer.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
 // Amounts, exchange rates and percentages: shown with the current locale's separators and parsed
 // leniently from what users type in European and US conventions ("1.234,56", "1'234.56", "EUR 12,50").
@@ -51,6 +52,15 @@ public:
                                 int fractionDigits,
                                 bool grouping,
                                 const NumberSymbols &symbols);
+
+    // The same text appended to room the caller keeps, for a writer of many numbers that makes no text of
+    // each.
+    using NumberText = QVarLengthArray<char16_t, 64>;
+    static void appendNumber(NumberText &text,
+                             const Decimal &number,
+                             int fractionDigits,
+                             bool grouping,
+                             const NumberSymbols &symbols);
 };
 
 // Exchange rates: five fraction digits ("1.08250").
