@@ -28,14 +28,13 @@ ZRImport::ZRImport(const std::shared_ptr<ZRLibraryRecords> &library, ZRImportOpe
     d->queue.setMaxConcurrentOperationCount(1);
     d->queue.setSuspended(true);
     d->weakLibrary = library;
-    // The count is read on the thread that changed it and handed to the main thread in that order.
+    // The count is read on the thread that changed it and handed to the main thread in that order. Only
+    // there are the module and its library looked at: a reference taken on the queue's thread could be
+    // the last one and destroy either on that thread.
     d->countToken = d->queue.addOperationCountObserver([weak = std::weak_ptr<ZRImportPrivate>(d)](int count) {
-        auto self = weak.lock();
-        if (!self || !self->library())
-            return;
         ZqOperationQueue::mainQueue().addOperation([weak, count] {
             auto module = weak.lock();
-            if (!module)
+            if (!module || !module->library())
                 return;
             zqLogDebug(QStringLiteral("Observed operation count change: ") + QString::number(count));
             module->q->updateOperationCount(count);

@@ -3,6 +3,7 @@
 
 #include "RecordingImportOperation.h"
 #include "foundation/ZRUndoManager.h"
+#include "foundation/ZqMainSync.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ZqOperationQueue.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <semaphore>
 #include <utility>
 #include <vector>
 
@@ -187,6 +189,46 @@ TEST_F(ZRImportTest, CountChangesAfterDetachingAreDropped)
     runEventLoopFor(50);
     EXPECT_TRUE(progress.empty());
     EXPECT_EQ(module.importUndoManager(), nullptr);
+}
+
+TEST_F(ZRImportTest, ModuleLetGoWhileACountChangeIsOnItsWayIsReleasedOnTheMainThread)
+{
+    // What the module holds (here its maker) tells on which thread it was let go.
+    std::atomic<bool> released = false;
+    std::atomic<bool> releasedOnMainThread = false;
+    ZRImportOperationMaker maker;
+    maker.forUrl = [witness = std::shared_ptr<int>(new int, [&](const int *held) {
+                        releasedOnMainThread = zqIsMainThread();
+                        released = true;
+                        delete held;
+                    })](const QUrl &, const std::shared_ptr<ZRImportSession> &) {
+        return std::shared_ptr<ZqOperation>();
+    };
+
+    // The change of the finished operation is held on the queue's thread as it is handed to the main thread.
+    std::binary_semaphore handing(0);
+    std::binary_semaphore letGo(0);
+    std::atomic<bool> armed = true;
+    ZqOperationQueue &mainQueue = ZqOperationQueue::mainQueue();
+    const ZqOperationQueue::CountObserverToken hold = mainQueue.addOperationCountObserver([&](int) {
+        if (zqIsMainThread() || !armed.exchange(false))
+            return;
+        handing.release();
+        letGo.acquire();
+    });
+    auto module = std::make_unique<UndoableImport>(library, std::move(maker));
+    module->resume();
+    module->importQueue().addOperation([] {});
+    handing.acquire();
+    // The library closes meanwhile: the module and the library go, the change still on its way.
+    module.reset();
+    library.reset();
+    letGo.release();
+    mainQueue.removeOperationCountObserver(hold);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released.load(); }));
+    runEventLoopFor(50);
+    EXPECT_TRUE(releasedOnMainThread) << "the queue's thread held the module last";
+    EXPECT_TRUE(progress.empty()) << "a module that has gone shows no progress";
 }
 
 TEST_F(ZRImportTest, ImportsQueueOneOperationPerItemWithAManualSession)
