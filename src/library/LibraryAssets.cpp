@@ -133,7 +133,7 @@ QString LibraryAssets::store(const QByteArray &data,
 
     const QString clientId = syncState->localClientId();
     qint64 index = syncState->takeNextAssetIndex();
-    const std::shared_ptr<ZqStorage> store = m_library.storage();
+    const std::shared_ptr<ZqStorage> store = m_library.currentStorage();
     if (!store) {
         zqLogError(m_logTag + QStringLiteral("Storage not available"));
         throw ZqThrowException(QStringLiteral("Storage not available"));
@@ -188,7 +188,7 @@ std::optional<QByteArray> LibraryAssets::dataForUrl(const QString &assetUrl)
         return std::nullopt;
     }
     const QString readError = m_logTag + QStringLiteral("zqAssetDataForUrl: Error reading asset data for: ");
-    const std::shared_ptr<ZqStorage> store = m_library.storage();
+    const std::shared_ptr<ZqStorage> store = m_library.currentStorage();
     const std::optional<QStringList> path = filePath(info->clientId, info->index);
     if (!store || !path) {
         zqLogWarning(readError + assetUrl);

@@ -3,6 +3,7 @@
 
 #include "foundation/UserFacingError.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqThreadAssert.h"
 #include "library/ZRDorvaneLibraryPrivate.h"
 #include "library/ZqStorage.h"
 #include "library/ZqStorageError.h"
@@ -29,6 +30,12 @@ void ZRDorvaneLibrary::setFileURL(const std::optional<QUrl> &url)
 }
 
 std::shared_ptr<ZqStorage> ZRDorvaneLibrary::storage() const
+{
+    zqAssertMainThread();
+    return currentStorage();
+}
+
+std::shared_ptr<ZqStorage> ZRDorvaneLibrary::currentStorage() const
 {
     std::lock_guard guard(d->fieldsLock);
     return d->storage;
@@ -60,18 +67,18 @@ void ZRDorvaneLibrary::setFileOpener(FileOpener opener)
 
 bool ZRDorvaneLibrary::hasStorage() const
 {
-    return storage() != nullptr;
+    return currentStorage() != nullptr;
 }
 
 QString ZRDorvaneLibrary::storageFileExtension() const
 {
-    const std::shared_ptr<ZqStorage> current = storage();
+    const std::shared_ptr<ZqStorage> current = currentStorage();
     return current ? current->fileExtension() : QStringLiteral(".dat");
 }
 
 std::optional<QString> ZRDorvaneLibrary::storageFilePath(const QStringList &components) const
 {
-    const std::shared_ptr<ZqStorage> current = storage();
+    const std::shared_ptr<ZqStorage> current = currentStorage();
     if (!current)
         return std::nullopt;
     try {
@@ -86,7 +93,7 @@ std::optional<QByteArray> ZRDorvaneLibrary::zqReadDecrypted(const QStringList &c
                                                             bool relaxed,
                                                             bool mapped)
 {
-    const std::shared_ptr<ZqStorage> current = storage();
+    const std::shared_ptr<ZqStorage> current = currentStorage();
     if (!current)
         throw ZqStorageError(ZqStorageError::Case::storageNotAvailable);
     return current->zqReadDecrypted(components, relaxed, mapped);

@@ -258,6 +258,8 @@ public:
     std::optional<QUrl> fileURL() const override;
     void setFileURL(const std::optional<QUrl> &url);
 
+    // The storage of the library folder. Main thread: the records role's; the library's own any-thread
+    // reads (assets, files, the integrity check) take currentStorage().
     std::shared_ptr<ZqStorage> storage() const override;
     void setStorage(std::shared_ptr<ZqStorage> storage);
 
@@ -329,9 +331,12 @@ public:
     std::optional<QString> exportFileNameTemplate() const override;
 
 private:
+    friend class LibraryAssets;
     friend class ZRDorvaneLibraryPrivate;
 
     QString logTag() const;
+    // The storage as it is now, read under the fields lock; any thread.
+    std::shared_ptr<ZqStorage> currentStorage() const;
 
     std::unique_ptr<ZRDorvaneLibraryPrivate> d;
 };

@@ -166,11 +166,13 @@ ZqCoreDataManager *ZRDorvaneLibrary::core() const
 
 std::shared_ptr<ZqLibrarySyncEngine> ZRDorvaneLibrary::syncEngine() const
 {
+    zqAssertMainThread();
     return d->sync;
 }
 
 ZqLibraryImport *ZRDorvaneLibrary::importModule() const
 {
+    zqAssertMainThread();
     return d->importModule.get();
 }
 

@@ -171,7 +171,7 @@ QString ZRDorvaneLibrary::libraryInfo() const
         lines.append(QStringLiteral("fsPath = ")
                      + (info.exists() ? info.filePath() : QStringLiteral("unknown")));
     }
-    if (const std::shared_ptr<ZqStorage> libraryStorage = storage()) {
+    if (const std::shared_ptr<ZqStorage> libraryStorage = currentStorage()) {
         try {
             const SyncInfoFile file = libraryStorage->decodeInfoFile();
             lines.append(QStringLiteral("infoApiVersion = ") + QString::number(file.apiVersion));

@@ -93,7 +93,7 @@ void ZRDorvaneLibrary::verifyLibraryIntegrity()
         if (!library)
             return;
         const LibraryState state = library->libraryState();
-        std::shared_ptr<ZqStorage> storage = library->storage();
+        std::shared_ptr<ZqStorage> storage = library->currentStorage();
         // The library is a main-thread object: the last reference must not go here.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -27,9 +27,10 @@ class ZqStorage;
 
 // The records role: what the library's views read and edit of it. Thread contract: MAIN THREAD ONLY,
 // checked in debug builds by every accessor of the main context, the settings records, the currency, the
-// document events, the view state and the search text; only libraryState(), uid(), displayName() and
-// fileURL() may be read from any thread. A view holds this role (weakly when it outlives nothing it
-// watches); a view that queues work hands its worker workers(), never this role or the main context.
+// document events, the view state, the search text, the sync engine, the storage and the import queue;
+// only libraryState(), uid(), displayName() and fileURL() may be read from any thread. A view holds this
+// role (weakly when it outlives nothing it watches); a view that queues work hands its worker workers(),
+// never this role or the main context.
 class ZRLibraryRecords : public QObject
 {
     Q_OBJECT

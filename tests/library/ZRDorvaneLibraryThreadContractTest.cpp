@@ -37,6 +37,9 @@ const std::vector<MainThreadAccessor> &mainThreadAccessors()
         {"sendersArrayController", [](ZRDorvaneLibrary &library) { library.sendersArrayController(); }},
         {"categoriesArrayController", [](ZRDorvaneLibrary &library) { library.categoriesArrayController(); }},
         {"tagsArrayController", [](ZRDorvaneLibrary &library) { library.tagsArrayController(); }},
+        {"storage", [](ZRDorvaneLibrary &library) { library.storage(); }},
+        {"syncEngine", [](ZRDorvaneLibrary &library) { library.syncEngine(); }},
+        {"importModule", [](ZRDorvaneLibrary &library) { library.importModule(); }},
     };
     return accessors;
 }
@@ -82,6 +85,10 @@ TEST_F(ZRDorvaneLibraryThreadContractTest, StateAndSnapshotsStayReadableFromAnyT
         library->settingsShareSnapshot();
         library->settingsLocalSnapshot();
         library->exportFileNameTemplate();
+        // The library's own reads of its folder, which workers reach through the assets and files.
+        library->hasStorage();
+        library->storageFileExtension();
+        library->storageFilePath({QStringLiteral("info.json")});
     });
     EXPECT_TRUE(broken.lines().isEmpty()) << broken.lines().join(u'\n').toStdString();
 }

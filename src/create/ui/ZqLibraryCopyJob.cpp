@@ -28,10 +28,10 @@ namespace
 constexpr qint64 progressSteps = ZqLibraryCopyJob::progressSteps;
 
 LibraryCopySummary runCopy(ZRDorvaneLibrary &library,
+                           const std::shared_ptr<ZqStorage> &storage,
                            const LibraryCopyRequest &request,
                            const LibraryCopyControl &control)
 {
-    const std::shared_ptr<ZqStorage> storage = library.storage();
     if (!storage)
         throw ZqStorageError(ZqStorageError::Case::storageNotAvailable);
     if (!request.stripHistory)
@@ -151,7 +151,8 @@ void ZqLibraryCopyJob::start()
 
     QPointer<ZqLibraryCopyJob> self(this);
     const auto cancelled = m_cancelled;
-    auto run = [weak = m_library, request = m_request, cancelled, self] {
+    // The storage is the main thread's to hand out; the copy reads the folder through it on its own thread.
+    auto run = [weak = m_library, storage = library->storage(), request = m_request, cancelled, self] {
         std::shared_ptr<ZRDorvaneLibrary> library = weak.lock();
         if (!library)
             return;
@@ -182,7 +183,7 @@ void ZqLibraryCopyJob::start()
                     Qt::QueuedConnection);
             };
             try {
-                summary = runCopy(*library, request, control);
+                summary = runCopy(*library, storage, request, control);
             } catch (const std::exception &error) {
                 failure = std::current_exception();
             }
