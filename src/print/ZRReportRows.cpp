@@ -3,11 +3,16 @@
 
 #include "export/ZRExportTable.h"
 #include "export/ZRSharedRowFacts.h"
+#include "model/CategorySchema.h"
+#include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "print/ZRPrintDocumentSectionDefault.h"
 #include "print/ZRReportBuilder.h"
 
 #include <QElapsedTimer>
+#include <QObject>
+#include <QSet>
 
 #include <algorithm>
 
@@ -21,12 +26,96 @@ public:
     QList<ZRReportBuilder::ShownColumn> shown;
     QStringList shownIds;
     std::shared_ptr<ZRPrintDocumentSectionDefault> section;
-    ZRSharedRowFacts shared;
+    std::unique_ptr<ZRSharedRowFacts> shared = std::make_unique<ZRSharedRowFacts>();
     ZRReportBuilder::Sums sums;
     qsizetype made = 0;
     qsizetype unconverted = 0;
     bool done = false;
+    bool stopped = false;
+    QSet<const ManagedObject *> objects;
+    // Receives the context's notices; its end disconnects them.
+    QObject watcher;
+
+    void watch(ManagedObjectContext &context);
+    bool touchesRows(const ObjectsDidChangeEvent &event) const;
+    void forget(const QSet<const ManagedObject *> &deleted);
+    void restart();
+    void stop();
 };
+
+void ZRReportRowsPrivate::watch(ManagedObjectContext &context)
+{
+    QObject::connect(&context,
+                     &ManagedObjectContext::objectsDidChange,
+                     &watcher,
+                     [this](const ObjectsDidChangeEvent &event) {
+                         if (stopped)
+                             return;
+                         QSet<const ManagedObject *> deleted;
+                         for (const ChangeSet &set : event.changeSets)
+                             for (const DeletedObject &object : set.deleted)
+                                 deleted.insert(object.object);
+                         // A finished section is another thread's now: it stays as it was made.
+                         const bool again = !done && touchesRows(event);
+                         forget(deleted);
+                         if (again)
+                             restart();
+                     });
+    QObject::connect(&context, &ManagedObjectContext::didReset, &watcher, [this] { stop(); });
+    QObject::connect(&context, &QObject::destroyed, &watcher, [this] { stop(); });
+}
+
+bool ZRReportRowsPrivate::touchesRows(const ObjectsDidChangeEvent &event) const
+{
+    // The rows read the documents and the titles of their contacts and categories, which the shared facts
+    // keep once read.
+    const auto named = [](const QString &entity) {
+        return entity == QLatin1StringView(ContactSchema::entityName)
+               || entity == QLatin1StringView(CategorySchema::entityName);
+    };
+    const auto read = [&](const ManagedObject *object) {
+        return objects.contains(object) || named(object->entity().name());
+    };
+    for (const ChangeSet &set : event.changeSets) {
+        if (std::any_of(set.updated.begin(), set.updated.end(), [&](const ObjectChange &change) {
+                return read(change.object);
+            }))
+            return true;
+        if (std::any_of(set.refreshed.begin(), set.refreshed.end(), read))
+            return true;
+        if (std::any_of(set.deleted.begin(), set.deleted.end(), [&](const DeletedObject &object) {
+                return objects.contains(object.object) || named(object.entityName);
+            }))
+            return true;
+    }
+    return false;
+}
+
+void ZRReportRowsPrivate::forget(const QSet<const ManagedObject *> &deleted)
+{
+    if (deleted.isEmpty())
+        return;
+    documents.removeIf([&](const DocumentSchema &document) { return deleted.contains(document.object()); });
+    for (const ManagedObject *object : deleted)
+        objects.remove(object);
+}
+
+void ZRReportRowsPrivate::restart()
+{
+    section->values.clear();
+    shared = std::make_unique<ZRSharedRowFacts>();
+    sums = {};
+    made = 0;
+    unconverted = 0;
+}
+
+void ZRReportRowsPrivate::stop()
+{
+    // The objects are gone or about to: nothing reads them from here on.
+    stopped = true;
+    documents.clear();
+    objects.clear();
+}
 
 ZRReportRows::ZRReportRows(QList<DocumentSchema> documents,
                            const QList<ColumnConfig> &columns,
@@ -41,6 +130,10 @@ ZRReportRows::ZRReportRows(QList<DocumentSchema> documents,
     for (const ZRReportBuilder::ShownColumn &column : std::as_const(d->shown))
         d->shownIds.append(column.id);
     d->section->values.reserve(d->documents.size() + 1);
+    for (const DocumentSchema &document : std::as_const(d->documents))
+        d->objects.insert(document.object());
+    if (!d->documents.isEmpty() && d->documents.first().object()->context())
+        d->watch(*d->documents.first().object()->context());
     make(0);
 }
 
@@ -50,11 +143,13 @@ bool ZRReportRows::make(qsizetype count)
 {
     if (d->done)
         return true;
+    if (d->stopped)
+        return false;
     const qsizetype end = std::min(d->documents.size(), d->made + count);
     for (qsizetype index = d->made; index < end; ++index) {
         const DocumentSchema &document = d->documents.at(index);
         d->section->values.append(
-            ZRReportBuilder::documentRow(document, d->options.showSign, d->shown, d->shared));
+            ZRReportBuilder::documentRow(document, d->options.showSign, d->shown, *d->shared));
         if (d->options.showSum)
             d->sums.add(document);
     }
@@ -76,7 +171,7 @@ bool ZRReportRows::makeFor(int milliseconds)
     QElapsedTimer timer;
     timer.start();
     while (!make(slice)) {
-        if (timer.elapsed() >= milliseconds)
+        if (d->stopped || timer.elapsed() >= milliseconds)
             return false;
     }
     return true;
@@ -85,6 +180,16 @@ bool ZRReportRows::makeFor(int milliseconds)
 bool ZRReportRows::isDone() const
 {
     return d->done;
+}
+
+bool ZRReportRows::isStopped() const
+{
+    return d->stopped;
+}
+
+const QList<DocumentSchema> &ZRReportRows::documents() const
+{
+    return d->documents;
 }
 
 const std::shared_ptr<ZRPrintDocumentSectionDefault> &ZRReportRows::section() const

@@ -19,6 +19,12 @@ class ZRReportRowsPrivate;
 // its row, section() holds the rows, the sums when asked for and the columns as configured; their fitting
 // to the texts is plain data, left to ZRReportBuilder::fitColumns() on any thread. On the documents'
 // context's thread.
+//
+// The event loop runs between slices, so a sync pass or an edit may change the records meanwhile: when a
+// change notice of the context touches a document, or a contact or category the rows name, the rows made
+// so far are dropped and made again from the first without the documents deleted, so that the section is
+// of one state of the records. Once done, the section stays as it was. When the context resets or goes,
+// the documents are let go unread and no more rows are made (isStopped()).
 class ZRReportRows
 {
 public:
@@ -31,12 +37,18 @@ public:
     ZRReportRows(const ZRReportRows &) = delete;
     ZRReportRows &operator=(const ZRReportRows &) = delete;
 
-    // Makes the rows of up to `count` more documents; true once every document has its row.
+    // Makes the rows of up to `count` more documents; true once every document has its row, false while
+    // some have none (and always once stopped).
     bool make(qsizetype count);
     // Makes rows for about so many milliseconds (a few documents past them at the most); true once every
-    // document has its row.
+    // document has its row. Returns at once when stopped.
     bool makeFor(int milliseconds);
     bool isDone() const;
+    // The context reset or went before every document had its row: make() reads nothing more.
+    bool isStopped() const;
+
+    // The documents given, less the ones deleted since (also after the rows are done); none once stopped.
+    const QList<DocumentSchema> &documents() const;
 
     // The section, its rows complete once isDone().
     const std::shared_ptr<ZRPrintDocumentSectionDefault> &section() const;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -71,4 +73,71 @@ TEST_F(ZRReportRowsTest, NoDocumentsMakeOnlyTheSums)
     ASSERT_EQ(rows.section()->values.size(), 1);
     EXPECT_TRUE(ZRPrintDocumentSectionDefault::isSummary(rows.section()->values.first()));
     EXPECT_TRUE(rows.makeFor(20));
+}
+
+// The records change between two slices: the rows made before are dropped and the section is made again
+// from the records as they are now, the deleted documents left out, the sums over exactly the rows shown.
+TEST_F(ZRReportRowsTest, RowsAreOfOneStateWhenTheRecordsChangeBetweenSlices)
+{
+    struct Case {
+        const char *name;
+        std::function<void(QList<DocumentSchema> &)> change;
+    };
+
+    const QList<Case> cases{
+        {"an edit", [](QList<DocumentSchema> &shown) { shown[0].setGross(Decimal::fromString(u"50.00"_s)); }},
+        {"a deletion, saved",
+         [this](QList<DocumentSchema> &shown) {
+             main->deleteObject(shown.takeAt(1).object());
+             save();
+         }},
+        {"a contact renamed",
+         [this](QList<DocumentSchema> &shown) {
+             for (ManagedObject *object : main->fetch(ContactSchema::fetchRequest()))
+                 if (ContactSchema(object).uid() == shown[0].contact())
+                     ContactSchema(object).setTitle(u"Baker's"_s);
+         }},
+    };
+    const QList<ColumnConfig> columns = ColumnsConfigViewModel::defaultColumns(u"EUR"_s, {});
+    const ZRReportOptions options{.showSum = true};
+    for (const Case &item : cases) {
+        QList<DocumentSchema> shown;
+        for (int i = 0; i < 5; ++i)
+            shown.append(receipt(i % 2 ? "119.00" : "11.90", nullptr, u"Shop %1"_s.arg(i)));
+        save();
+        ZRReportRows rows(shown, columns, options, {}, paper);
+        EXPECT_FALSE(rows.make(2));
+        item.change(shown);
+        main->processPendingChanges();
+        while (!rows.make(2)) {
+        }
+        const auto now = ZRReportBuilder::section(shown, columns, options, {}, paper);
+        EXPECT_EQ(rows.section()->values, now->values) << item.name;
+        EXPECT_EQ(rows.documents().size(), shown.size()) << item.name;
+        EXPECT_EQ(rows.section()->values.size(), shown.size() + 1) << item.name;
+    }
+}
+
+// The library's context resets between two slices: the documents are let go unread and no more rows are
+// made; the rows made so far stay.
+TEST_F(ZRReportRowsTest, RowsStopWhenTheContextResets)
+{
+    QList<DocumentSchema> shown;
+    for (int i = 0; i < 5; ++i)
+        shown.append(receipt("11.90", "1.90"));
+    save();
+    ZRReportRows rows(shown,
+                      ColumnsConfigViewModel::defaultColumns(u"EUR"_s, {}),
+                      {.showSum = true},
+                      {},
+                      paper);
+    EXPECT_FALSE(rows.make(2));
+    shown.clear();
+    main->reset();
+    EXPECT_TRUE(rows.isStopped());
+    EXPECT_FALSE(rows.make(2));
+    EXPECT_FALSE(rows.makeFor(20));
+    EXPECT_FALSE(rows.isDone());
+    EXPECT_TRUE(rows.documents().isEmpty());
+    EXPECT_EQ(rows.section()->values.size(), 2);
 }

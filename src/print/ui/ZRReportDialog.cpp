@@ -42,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -49,7 +50,11 @@ class ZRReportDialogPrivate
 {
 public:
     std::weak_ptr<ZRExportLibrary> library;
+    // The documents given, until the first rows take them over.
     QList<DocumentSchema> documents;
+    // The latest rows: they hold the documents, less those deleted since, and let them go when the
+    // library's context resets or goes.
+    std::shared_ptr<ZRReportRows> rows;
     ZRReportOptions options;
     bool isInitializing = true;
     ColumnsConfigViewModel *columns = nullptr;
@@ -245,21 +250,24 @@ void ZRReportDialog::rebuildReport()
     d->rendered.reset();
     const int generation = ++d->generation;
     d->status->setText(zqLocalizedFormat(u"report.rendering"_s, {0}));
-    makeRows(generation,
-             std::make_shared<ZRReportRows>(d->documents,
-                                            d->columns->columns(),
-                                            d->options,
-                                            taxRates,
-                                            zrPrinterDefaultPaper()));
+    d->rows = std::make_shared<ZRReportRows>(d->rows ? d->rows->documents() : std::exchange(d->documents, {}),
+                                             d->columns->columns(),
+                                             d->options,
+                                             taxRates,
+                                             zrPrinterDefaultPaper());
+    makeRows(generation, d->rows);
 }
 
 void ZRReportDialog::makeRows(int generation, const std::shared_ptr<ZRReportRows> &rows)
 {
     // Well below the time after which a window feels stuck, so that the event loop keeps up meanwhile.
     constexpr int sliceMs = 20;
-    if (generation != d->generation)
+    // Stopped: the library closed under the rows, and there is nothing left to lay out.
+    if (generation != d->generation || rows->isStopped())
         return;
     if (!rows->makeFor(sliceMs)) {
+        if (rows->isStopped())
+            return;
         QTimer::singleShot(0, this, [this, generation, rows] { makeRows(generation, rows); });
         return;
     }
@@ -346,7 +354,7 @@ void ZRReportDialog::writeReport(const QString &path, bool print)
     const std::shared_ptr<ZRExportLibrary> library = d->library.lock();
     QList<ObjectID> attached;
     if (d->options.attach) {
-        for (const DocumentSchema &document : std::as_const(d->documents))
+        for (const DocumentSchema &document : d->rows->documents())
             attached.append(document.object()->objectID());
     }
     const bool formatted = d->options.attach && d->options.attachFormatted;

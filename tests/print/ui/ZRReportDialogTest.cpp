@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -229,6 +231,49 @@ TEST_F(ZRReportDialogTest, SavePanelIsASheetThatGoesWithItsWindow)
     delete again;
     EXPECT_FALSE(panel);
     delete dialog;
+}
+
+// The records change under the open dialog: a document deleted since is left out of the next layout, and
+// once the library's context resets (the library closing) the dialog reads none of its documents again.
+TEST_F(ZRReportDialogTest, LaysOutOnlyTheDocumentsThatStillExist)
+{
+    struct Case {
+        const char *name;
+        std::function<void(QList<DocumentSchema> &)> change;
+    };
+
+    const QList<Case> cases{
+        {"a deletion",
+         [this](QList<DocumentSchema> &shown) {
+             main->deleteObject(shown.takeAt(1).object());
+             save();
+         }},
+        {"a reset",
+         [this](QList<DocumentSchema> &shown) {
+             shown.clear();
+             main->reset();
+         }},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        QList<DocumentSchema> shown = documents(3);
+        save();
+        ZRReportDialog dialog(library, shown, nullptr);
+        waitForLayout(dialog);
+        item.change(shown);
+        main->processPendingChanges();
+        ZRReportOptions changed = dialog.options();
+        changed.showSum = false;
+        changed.showLandscape = !changed.showLandscape;
+        QSignalSpy rendered(&dialog, &ZRReportDialog::reportRendered);
+        dialog.setOptions(changed);
+        ASSERT_TRUE(rendered.wait(30000));
+        // The header and a row for each document left; no page at all without one.
+        qsizetype rows = 0;
+        for (const QPPrintPage &page : dialog.printDocument()->pages())
+            rows += page.rows.size();
+        EXPECT_EQ(rows, shown.isEmpty() ? 0 : 1 + shown.size());
+    }
 }
 
 TEST_F(ZRReportDialogTest, SuggestedNameFollowsTheLibrary)
