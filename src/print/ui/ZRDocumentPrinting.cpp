@@ -5,6 +5,7 @@
 #include "export/ZRExport.h"
 #include "export/ui/ZRShowExportDialog.h"
 #include "foundation/ZqLocalizedString.h"
+#include "library/LibraryState.h"
 #include "library/ZRLibraryRecords.h"
 #include "library/ZRLibraryWorkers.h"
 #include "model/DocumentSchema.h"
@@ -57,8 +58,19 @@ void zrShowReport(QWidget *window,
 {
     if (!window || !library || window->findChild<ZRReportDialog *>(QString(), Qt::FindDirectChildrenOnly))
         return;
-    auto *dialog = new ZRReportDialog(std::make_shared<ZRDorvaneExportLibrary>(library), documents, window);
+    // The sheet holds its library weakly: the adapter, itself weak on the library, lives as long as this
+    // connection, that is the sheet's time or the library's, whichever ends first. A library no longer
+    // ready takes the sheet with it, as its documents go.
+    const auto adapter = std::make_shared<ZRDorvaneExportLibrary>(library);
+    auto *dialog = new ZRReportDialog(adapter, documents, window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(library.get(),
+                     &ZRLibraryRecords::libraryStateChanged,
+                     dialog,
+                     [dialog, adapter](int state) {
+                         if (LibraryState(state) != LibraryState::ready)
+                             dialog->close();
+                     });
     dialog->open();
 }
 
