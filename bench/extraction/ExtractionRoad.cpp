@@ -195,7 +195,8 @@ std::optional<SmartFoundPage> recognisedPage(const QImage &image,
     const QString cacheFile =
         cacheFileOf(image,
                     zqVisionOCR::currentSettings(),
-                    u" page read once at its print size, its dateless lines again in two ways"_s);
+                    u" page read once at its print size, its dateless lines again in two ways,"
+                    u" their dates in place of their own words"_s);
     std::optional<SmartFoundPage> page;
     if (QFile cached(cacheFile); !cacheFile.isEmpty() && cached.open(QIODevice::ReadOnly))
         page = SmartFoundPage::from(cached.readAll());

@@ -101,15 +101,26 @@ QList<OcrLine> RecognisedDateLines::datedLines(QList<OcrLine> lines)
     return lines;
 }
 
-QList<OcrLine> RecognisedDateLines::withDateLinesOf(const QList<OcrLine> &lines, const QList<OcrLine> &dated)
+namespace
+{
+
+// lines with each line of dated put in before the first line that starts lower, in place of the words of
+// lines whose centre lies in one of the boxes covers gives for it.
+template <typename Covers>
+QList<OcrLine> withLinesInPlace(const QList<OcrLine> &lines, const QList<OcrLine> &dated, Covers covers)
 {
     QList<OcrLine> merged = lines;
     for (const OcrLine &line : dated) {
         if (line.words.isEmpty())
             continue;
+        const QList<QRect> boxes = covers(line);
         const QRect box = boxOf(line);
         for (OcrLine &kept : merged)
-            kept.words.removeIf([&](const OcrWord &word) { return box.contains(word.box.center()); });
+            kept.words.removeIf([&](const OcrWord &word) {
+                return std::any_of(boxes.begin(), boxes.end(), [&](const QRect &cover) {
+                    return cover.contains(word.box.center());
+                });
+            });
         merged.removeIf([](const OcrLine &kept) { return kept.words.isEmpty(); });
         // Before the first line that starts lower; the others keep their reading order.
         const auto below = std::find_if(merged.begin(), merged.end(), [&](const OcrLine &kept) {
@@ -118,6 +129,23 @@ QList<OcrLine> RecognisedDateLines::withDateLinesOf(const QList<OcrLine> &lines,
         merged.insert(below, line);
     }
     return merged;
+}
+
+} // namespace
+
+QList<OcrLine> RecognisedDateLines::withDateLinesOf(const QList<OcrLine> &lines, const QList<OcrLine> &dated)
+{
+    return withLinesInPlace(lines, dated, [](const OcrLine &line) { return QList<QRect>{boxOf(line)}; });
+}
+
+QList<OcrLine> RecognisedDateLines::withDateWordsOf(const QList<OcrLine> &lines, const QList<OcrLine> &dated)
+{
+    return withLinesInPlace(lines, dated, [](const OcrLine &line) {
+        QList<QRect> boxes;
+        for (const OcrWord &word : line.words)
+            boxes.append(word.box);
+        return boxes;
+    });
 }
 
 QList<OcrLine> RecognisedDateLines::datedReadingsAgain(const QImage &grey,

@@ -23,6 +23,11 @@ QList<OcrLine> datedLines(QList<OcrLine> lines);
 // lower.
 QList<OcrLine> withDateLinesOf(const QList<OcrLine> &lines, const QList<OcrLine> &dated);
 
+// lines with each line of dated put in as withDateLinesOf puts it, in place only of the words of lines
+// that one of its own words covers: the words of a line read again for its date alone stand between its
+// date and a time, and the first reading keeps them.
+QList<OcrLine> withDateWordsOf(const QList<OcrLine> &lines, const QList<OcrLine> &dated);
+
 // The lines of a page whose reading found no date that may hold a misread one (beside a time, or with
 // digits and separators in no form of an amount; the likeliest first, twelve at most), each read again on
 // its own as one line across the page's column of print, larger, from grey, the grey page they were read

@@ -142,7 +142,7 @@ QList<OcrLine> recognizeLines(const QImage &image,
     // Where no reading of the whole page holds a date, the lines that may hold one misread (beside a
     // time, or digits and separators in no form of an amount) are read again on their own, larger.
     if (!std::any_of(lines.begin(), lines.end(), RecognisedDateLines::holdsDate))
-        lines = RecognisedDateLines::withDateLinesOf(
+        lines = RecognisedDateLines::withDateWordsOf(
             lines,
             RecognisedDateLines::datedReadingsAgain(*prepared, dpiOf(*prepared), settings, lines, stop));
     return lines;

@@ -73,6 +73,23 @@ TEST(RecognisedDateLinesTest, ADatedLineTakesThePlaceOfTheWordsItCoversInReading
     EXPECT_EQ(textsOf(RecognisedDateLines::withDateLinesOf(first, {})), textsOf(first));
 }
 
+TEST(RecognisedDateLinesTest, ADateReadAgainTakesThePlaceOnlyOfTheWordsItsOwnWordsCover)
+{
+    // The line read again kept its date and its time, spread over the line; the label and the amount
+    // between them stay as the first reading had them.
+    const QList<OcrLine> first{lineOf({u"Shop"_s}, 0),
+                               lineOf({u"18.11,18"_s, u"TOTAL"_s, u"30,90"_s, u"13:58"_s}, 30),
+                               lineOf({u"CASH"_s, u"50,00"_s}, 60)};
+    OcrLine dated = lineOf({u"18.11.18"_s, u"13:58"_s}, 30);
+    dated.words[1].box.moveLeft(152);
+    EXPECT_EQ(textsOf(RecognisedDateLines::withDateWordsOf(first, {dated})),
+              (QList<QStringList>{{u"Shop"_s},
+                                  {u"TOTAL"_s, u"30,90"_s},
+                                  {u"18.11.18"_s, u"13:58"_s},
+                                  {u"CASH"_s, u"50,00"_s}}));
+    EXPECT_EQ(textsOf(RecognisedDateLines::withDateWordsOf(first, {})), textsOf(first));
+}
+
 namespace
 {
 
