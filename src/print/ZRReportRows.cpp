@@ -33,6 +33,7 @@ public:
     bool done = false;
     bool stopped = false;
     QSet<const ManagedObject *> objects;
+    ManagedObjectContext *context = nullptr;
     // Receives the context's notices; its end disconnects them.
     QObject watcher;
 
@@ -43,9 +44,10 @@ public:
     void stop();
 };
 
-void ZRReportRowsPrivate::watch(ManagedObjectContext &context)
+void ZRReportRowsPrivate::watch(ManagedObjectContext &watched)
 {
-    QObject::connect(&context,
+    context = &watched;
+    QObject::connect(&watched,
                      &ManagedObjectContext::objectsDidChange,
                      &watcher,
                      [this](const ObjectsDidChangeEvent &event) {
@@ -61,8 +63,8 @@ void ZRReportRowsPrivate::watch(ManagedObjectContext &context)
                          if (again)
                              restart();
                      });
-    QObject::connect(&context, &ManagedObjectContext::didReset, &watcher, [this] { stop(); });
-    QObject::connect(&context, &QObject::destroyed, &watcher, [this] { stop(); });
+    QObject::connect(&watched, &ManagedObjectContext::didReset, &watcher, [this] { stop(); });
+    QObject::connect(&watched, &QObject::destroyed, &watcher, [this] { stop(); });
 }
 
 bool ZRReportRowsPrivate::touchesRows(const ObjectsDidChangeEvent &event) const
@@ -113,6 +115,7 @@ void ZRReportRowsPrivate::stop()
 {
     // The objects are gone or about to: nothing reads them from here on.
     stopped = true;
+    context = nullptr;
     documents.clear();
     objects.clear();
 }
@@ -143,6 +146,12 @@ bool ZRReportRows::make(qsizetype count)
 {
     if (d->done)
         return true;
+    if (d->stopped)
+        return false;
+    // A change made since the last slice whose notice is still queued is reported now, so that it restarts
+    // the rows before they read on.
+    if (d->made > 0 && d->context)
+        d->context->processPendingChanges();
     if (d->stopped)
         return false;
     const qsizetype end = std::min(d->documents.size(), d->made + count);

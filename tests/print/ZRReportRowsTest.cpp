@@ -75,8 +75,9 @@ TEST_F(ZRReportRowsTest, NoDocumentsMakeOnlyTheSums)
     EXPECT_TRUE(rows.makeFor(20));
 }
 
-// The records change between two slices: the rows made before are dropped and the section is made again
-// from the records as they are now, the deleted documents left out, the sums over exactly the rows shown.
+// The records change between two slices, their notice not yet out: the rows made before are dropped and the
+// section is made again from the records as they are now, the deleted documents left out, the sums over
+// exactly the rows shown.
 TEST_F(ZRReportRowsTest, RowsAreOfOneStateWhenTheRecordsChangeBetweenSlices)
 {
     struct Case {
@@ -107,8 +108,8 @@ TEST_F(ZRReportRowsTest, RowsAreOfOneStateWhenTheRecordsChangeBetweenSlices)
         save();
         ZRReportRows rows(shown, columns, options, {}, paper);
         EXPECT_FALSE(rows.make(2));
+        // The change's notice is still queued when the next slice begins.
         item.change(shown);
-        main->processPendingChanges();
         while (!rows.make(2)) {
         }
         const auto now = ZRReportBuilder::section(shown, columns, options, {}, paper);
