@@ -22,6 +22,8 @@
 #include "model/AppWorkspace.h"
 #include "model/CoreDataContext.h"
 #include "model/CoreDataStack.h"
+#include "model/LocalSchema.h"
+#include "model/SettingsSchema.h"
 #include "model/ZqAssetLoadingTracker.h"
 #include "model/ZqCoreDataManager.h"
 #include "platform/store/CoreDataError.h"
@@ -43,6 +45,20 @@ namespace
 
 constexpr const char *requiredWorkspaceType = "dorvane2";
 constexpr qint64 newestReadableApiVersion = 5;
+
+// Whether the save wrote one of the settings records: the values read from them change only then, and
+// reading them again at every save of a batch of imports would cost the main thread a lookup of this
+// machine's identity each time.
+bool savedSettings(const DidSaveEvent &event)
+{
+    const auto isSettings = [](const ObjectID &id) {
+        const QString &entity = id.entity().name();
+        return entity == QLatin1String(SettingsSchema::entityName)
+               || entity == QLatin1String(LocalSchema::entityName);
+    };
+    return std::ranges::any_of(event.inserted, isSettings) || std::ranges::any_of(event.updated, isSettings)
+           || std::ranges::any_of(event.deleted, isSettings);
+}
 
 } // namespace
 
@@ -291,11 +307,11 @@ void ZRDorvaneLibraryPrivate::registerStoreObservers()
         q->invalidateUsedCurrenciesCache();
     });
     // A template changed here or by another machine names the next file that leaves the library.
-    QObject::connect(moc.get(), &ManagedObjectContext::didSave, q, [this] {
+    QObject::connect(moc.get(), &ManagedObjectContext::didSave, q, [this](const DidSaveEvent &event) {
         countAfterSave();
         // Before the start-up pass ends the shared record may not have arrived yet: reading it then would
-        // make a second one.
-        if (q->libraryState() == LibraryState::ready) {
+        // make a second one. The end of the pass reads both records.
+        if (q->libraryState() == LibraryState::ready && savedSettings(event)) {
             refreshExportFileNameTemplate();
             refreshSettingsSnapshots();
         }

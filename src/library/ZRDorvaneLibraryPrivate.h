@@ -156,7 +156,8 @@ public:
     bool folderGoneReported = false;
 
     // The shared settings record's export file-name template, read on the main thread once the library is
-    // set up and after every save of its context, so that threads naming files never wait for the main one.
+    // set up and after every save of its context that wrote a settings record, so that threads naming files
+    // never wait for the main one.
     void refreshExportFileNameTemplate();
     mutable std::mutex exportTemplateLock; // guards exportTemplate
     std::optional<QString> exportTemplate;
