@@ -7,6 +7,8 @@
   'use strict';
   var host = null;
   var waiting = [];
+  // The Base64 slices of each answer's body that came before its last one.
+  var bodyParts = {};
 
   function withHost(action) {
     if (host) {
@@ -20,6 +22,21 @@
     document.dispatchEvent(new CustomEvent('zqapp-in', {
       detail: JSON.stringify({ requestId: requestId, answer: answer })
     }));
+  }
+
+  // A large body comes in slices, {bodyPart} each, before the answer that carries the last one.
+  function receive(requestId, answer) {
+    var parts = bodyParts[requestId];
+    if (answer.bodyPart !== undefined) {
+      (parts || (bodyParts[requestId] = [])).push(answer.bodyPart);
+      return;
+    }
+    delete bodyParts[requestId];
+    if (parts) {
+      parts.push(answer.body || '');
+      answer.body = parts.join('');
+    }
+    deliver(requestId, answer);
   }
 
   document.addEventListener('zqapp-out', function (event) {
@@ -44,7 +61,7 @@
     }
     new QWebChannel(qt.webChannelTransport, function (channel) {
       host = channel.objects.zqAppHost;
-      host.restAnswered.connect(deliver);
+      host.restAnswered.connect(receive);
       waiting.splice(0).forEach(function (action) { action(host); });
     });
     return true;

@@ -5,6 +5,7 @@
 #include "foundation/ZqLogger.h"
 #include "web/AppRESTHandler.h"
 #include "web/WebViewBridge.h"
+#include "web/ui/WebRestAnswerSlices.h"
 #include "web/ui/WebRestChannelTask.h"
 
 #include <QWebEnginePage>
@@ -73,9 +74,18 @@ void WebAppChannelHost::rest(int requestId,
                                                        std::move(bytes)));
 }
 
-void WebAppChannelHost::deliverAnswer(quint64 generation, int requestId, const QVariantMap &answer)
+void WebAppChannelHost::deliverAnswer(quint64 generation,
+                                      int requestId,
+                                      const QVariantMap &answer,
+                                      const QStringList &bodySlices)
 {
-    if (generation != m_generation || !pageIsOwn())
-        return;
-    Q_EMIT restAnswered(requestId, answer);
+    zqSendRestAnswerInSlices(this,
+                             answer,
+                             bodySlices,
+                             [this, generation, requestId](const QVariantMap &message) {
+                                 if (generation != m_generation || !pageIsOwn())
+                                     return false;
+                                 Q_EMIT restAnswered(requestId, message);
+                                 return true;
+                             });
 }

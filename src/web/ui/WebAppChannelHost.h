@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -30,8 +31,12 @@ public:
     // A new main-frame load began: requests of the page that goes are stopped and never answered.
     void pageWillLoad();
 
-    // Called by a request's task on the main thread; dropped unless the page that asked is still there.
-    void deliverAnswer(quint64 generation, int requestId, const QVariantMap &answer);
+    // Called by a request's task on the main thread: sends the answer with its body's Base64 slices (see
+    // WebRestAnswerSlices.h); what is left of it is dropped as soon as the page that asked is gone.
+    void deliverAnswer(quint64 generation,
+                       int requestId,
+                       const QVariantMap &answer,
+                       const QStringList &bodySlices);
 
 public Q_SLOTS:
     // The page's bridge message, as JSON text {name, value}.
@@ -44,7 +49,8 @@ public Q_SLOTS:
               const QVariant &body);
 
 Q_SIGNALS:
-    // {status, headers, body (Base64)} or {error}.
+    // {status, headers, body (Base64)} or {error}, after as many {bodyPart} as the body has slices
+    // beyond its last.
     void restAnswered(int requestId, const QVariantMap &answer);
 
 private:

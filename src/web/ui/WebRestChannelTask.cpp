@@ -3,6 +3,7 @@
 
 #include "foundation/ZqHandToMainThread.h"
 #include "web/ui/WebAppChannelHost.h"
+#include "web/ui/WebRestAnswerSlices.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,24 +41,32 @@ void WebRestChannelTask::didReceiveData(const QByteArray &data)
 void WebRestChannelTask::didFinish()
 {
     QVariantMap answer;
+    QStringList bodySlices;
     {
         std::lock_guard guard(m_lock);
         answer = m_answer;
-        answer.insert(u"body"_s, QString::fromLatin1(m_data.toBase64()));
+        // Encoded here, on the answering thread: the main thread only sends the slices.
+        bodySlices = zqRestAnswerBodySlices(m_data);
+        m_data.clear();
     }
-    deliver(std::move(answer));
+    answer.insert(u"body"_s, QString());
+    deliver(std::move(answer), std::move(bodySlices));
 }
 
 void WebRestChannelTask::didFail(const QString &domain, int code, const QString &message)
 {
     Q_UNUSED(domain)
     // The code tells the page a library not ready yet (503) from a request that cannot be answered.
-    deliver({{u"error"_s, message}, {u"status"_s, code}});
+    deliver({{u"error"_s, message}, {u"status"_s, code}}, {});
 }
 
-void WebRestChannelTask::deliver(QVariantMap answer)
+void WebRestChannelTask::deliver(QVariantMap answer, QStringList bodySlices)
 {
     zqHandToMainThread(m_host,
-                       [generation = m_generation, id = m_requestId, answer = std::move(answer)](
-                           WebAppChannelHost &host) { host.deliverAnswer(generation, id, answer); });
+                       [generation = m_generation,
+                        id = m_requestId,
+                        answer = std::move(answer),
+                        bodySlices = std::move(bodySlices)](WebAppChannelHost &host) {
+                           host.deliverAnswer(generation, id, answer, bodySlices);
+                       });
 }

@@ -11,7 +11,8 @@
 class WebAppChannelHost;
 
 // One REST request that came through the web channel: collects the answer on whatever thread gives it and
-// hands it to the channel host on the main thread once it is complete. Thread-safe.
+// hands it to the channel host on the main thread once it is complete, its body in Base64 slices.
+// Thread-safe.
 class WebRestChannelTask : public AppRESTTask
 {
 public:
@@ -34,7 +35,7 @@ public:
     void didFail(const QString &domain, int code, const QString &message) override;
 
 private:
-    void deliver(QVariantMap answer);
+    void deliver(QVariantMap answer, QStringList bodySlices);
 
     // Copied, never dereferenced, off the main thread.
     const QPointer<WebAppChannelHost> m_host;

@@ -11,9 +11,11 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "support/ZqLogRecorder.h"
 #include "web/AppRESTHandler.h"
+#include "web/FakeRESTTask.h"
 #include "web/WebViewBridge.h"
 #include "web/ZqChangedUids.h"
 #include "web/ui/VueAppWindowController.h"
+#include "web/ui/WebRestAnswerSlices.h"
 #include "web/ui/WebViewController.h"
 #include "web/ui/ZRDashboardVue.h"
 
@@ -235,6 +237,39 @@ TEST_F(VueBaseViewControllerTest, ShippedPageAsksAgainForTheRecordsWhileTheLibra
     made->view()->show();
     EXPECT_TRUE(waitForText(page(), overviewCount, u"2 documents"_s));
     EXPECT_EQ(refused->load(), 3);
+}
+
+// A library's records come to the page in several slices across the channel: the page reads the very bytes
+// the route answers, also where a slice ends inside a character; once the library is closed it is told
+// the library is not ready.
+TEST_F(VueBaseViewControllerTest, RecordsOfSeveralSlicesReachThePageWholeAndAClosedLibraryIsNotReady)
+{
+    VueViewController *made = show(true);
+    ManagedObjectContext *moc = library->moc().get();
+    for (int i = 0; i < 6000; ++i)
+        DocumentSchema(moc->insertObject(QString::fromLatin1(DocumentSchema::entityName)))
+            .setTitle(u"Quittung Nr. %1 – Café Größe €"_s.arg(i));
+    ASSERT_TRUE(moc->save());
+    auto direct = std::make_shared<FakeRESTTask>(QUrl(u"app-rest://localhost/all"_s), u"GET"_s);
+    made->webController()->restHandler().start(direct);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !direct->calls().empty() && direct->calls().back() == "finish"; },
+                        20000));
+    ASSERT_GT(direct->data().size(), 3 * restAnswerSliceBytes);
+
+    evaluate(page(), uR"(window.allText = undefined;
+        appRest('GET', '/all').then(function (r) { window.allText = r.text(); });
+        true)"_s);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return evaluate(page(), u"typeof window.allText"_s).toString() == u"string"_s; },
+        20000));
+    EXPECT_EQ(evaluate(page(), u"window.allText"_s).toString(), QString::fromUtf8(direct->data()));
+
+    library->close();
+    evaluate(page(), uR"(window.allFailure = undefined;
+        appRest('GET', '/all').catch(function (e) { window.allFailure = e.status + ' ' + e.message; });
+        true)"_s);
+    EXPECT_TRUE(waitForText(page(), u"String(window.allFailure)"_s, u"503 The library is not ready"_s));
 }
 
 TEST_F(VueBaseViewControllerTest, TheWebAppWindowShowsTheWebAppAndClosesWithItsLibrary)
