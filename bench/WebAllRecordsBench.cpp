@@ -2,7 +2,10 @@
 // Times the web app's GET /all for a library of 100,000 documents: the answer is built on a private
 // context away from the main thread, which meanwhile runs its event loop with a 5 ms timer. Prints the
 // time to the answer, its size, and the longest the main thread went without its timer (goal: never over
-// 50 ms).
+// 50 ms). Then the answer crosses the web channel as the web view's channel host sends it, to a transport
+// that writes each message as JSON text on the main thread, as the web engine's does before handing it to
+// the page: once in one piece, which holds the main thread for the whole body, and once in the slices the
+// host sends, each its own hold, with the event loop's turns between them.
 
 #include "library/LibraryFixture.h"
 #include "model/DocumentSchema.h"
@@ -12,10 +15,16 @@
 #include "web/FakeVueWebContext.h"
 #include "web/PluginBridge.h"
 #include "web/ZqPluginManager.h"
+#include "web/ui/WebAppChannelHost.h"
+#include "web/ui/WebRestAnswerSlices.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
+#include <QWebChannel>
+#include <QWebChannelAbstractTransport>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +52,79 @@ void buildLibrary(ZRDorvaneLibrary &library)
     }
     if (!moc.save())
         std::fprintf(stderr, "could not save the library\n");
+}
+
+// Writes every message as the web engine's transport does, and keeps only the sizes.
+class JsonTextTransport : public QWebChannelAbstractTransport
+{
+public:
+    void sendMessage(const QJsonObject &message) override
+    {
+        bytes += QJsonDocument(message).toJson(QJsonDocument::Compact).size();
+        ++messages;
+    }
+
+    qint64 bytes = 0;
+    int messages = 0;
+};
+
+// The longest the main thread is held while the answer crosses the channel, in one piece or in slices;
+// returns how long the slices took to send.
+double crossTheChannel(const QByteArray &body, AppRESTHandler &rest)
+{
+    WebAppChannelHost host(nullptr, nullptr, &rest, {}, nullptr);
+    QWebChannel channel;
+    channel.registerObject(u"zqAppHost"_s, &host);
+    JsonTextTransport transport;
+    channel.connectTo(&transport);
+    // What the page's channel asks for on connecting.
+    const int signal = host.metaObject()->indexOfSignal("restAnswered(int,QVariantMap)");
+    Q_EMIT transport.messageReceived(
+        QJsonObject{{u"type"_s, 7}, {u"object"_s, u"zqAppHost"_s}, {u"signal"_s, signal}},
+        &transport);
+    const QVariantMap head{{u"status"_s, 200}, {u"headers"_s, QVariantMap()}};
+
+    QVariantMap whole = head;
+    whole.insert(u"body"_s, QString::fromLatin1(body.toBase64()));
+    QElapsedTimer held;
+    held.start();
+    Q_EMIT host.restAnswered(1, whole);
+    const double wholeMs = double(held.nsecsElapsed()) / 1e6;
+    whole.clear();
+    const qint64 wholeBytes = std::exchange(transport.bytes, 0);
+    transport.messages = 0;
+
+    double longestSliceMs = 0;
+    bool sent = false;
+    QElapsedTimer total;
+    total.start();
+    zqSendRestAnswerInSlices(&host, head, zqRestAnswerBodySlices(body), [&](const QVariantMap &message) {
+        QElapsedTimer slice;
+        slice.start();
+        Q_EMIT host.restAnswered(1, message);
+        longestSliceMs = std::max(longestSliceMs, double(slice.nsecsElapsed()) / 1e6);
+        sent = !message.contains(u"bodyPart"_s);
+        return true;
+    });
+    while (!sent)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double slicedMs = double(total.nsecsElapsed()) / 1e6;
+    std::printf("  channel, one piece: main thread held %.0f ms for %lld bytes of JSON (goal %.0f ms: %s)\n",
+                wholeMs,
+                static_cast<long long>(wholeBytes),
+                stallGoalMs,
+                wholeMs <= stallGoalMs ? "met" : "missed");
+    std::printf(
+        "  channel, in %d slices: longest hold %.1f ms (goal %.0f ms: %s), all sent in %.0f ms (%.2fx "
+        "the one piece), %lld bytes of JSON\n",
+        transport.messages,
+        longestSliceMs,
+        stallGoalMs,
+        longestSliceMs <= stallGoalMs ? "met" : "missed",
+        slicedMs,
+        slicedMs / std::max(wholeMs, 0.001),
+        static_cast<long long>(transport.bytes));
+    return slicedMs;
 }
 
 } // namespace
@@ -91,6 +173,10 @@ int main(int argc, char *argv[])
             static_cast<long long>(task->data().size()),
             longestStallMs,
             stallGoalMs);
+        const double toThePageMs = answeredMs + crossTheChannel(task->data(), rest);
+        std::printf("  answered and sent across the channel in %.0f ms (goal under 1000 ms: %s)\n",
+                    toThePageMs,
+                    toThePageMs < 1000 ? "met" : "missed");
     }
     plugins.detachAll();
     library->close();
