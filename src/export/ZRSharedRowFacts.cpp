@@ -2,6 +2,7 @@
 #include "export/ZRSharedRowFacts.h"
 
 #include "model/BaseSchema.h"
+#include "model/BoundedMemo.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
@@ -11,8 +12,6 @@
 
 #include <QHash>
 
-#include <functional>
-#include <string_view>
 #include <unordered_map>
 
 namespace
@@ -20,21 +19,7 @@ namespace
 
 // Titles asked one by one before all of a kind are fetched: a row or a few cost no fetch of every record.
 constexpr qsizetype lookupsBeforeFetch = 16;
-// Decoded tax texts kept, for a library whose every document has lines of its own: a full table starts
-// over.
-constexpr std::size_t keptTaxTexts = 10000;
-
-// Keys hashed as their UTF-16 units with the standard library's hash: the uids and texts asked for on
-// every row cost a fraction of the seeded hash of Qt's tables.
-struct TextHash {
-    std::size_t operator()(const QString &text) const noexcept
-    {
-        return std::hash<std::u16string_view>()(
-            std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())));
-    }
-};
-
-template <typename Value> using ByText = std::unordered_map<QString, Value, TextHash>;
+template <typename Value> using ByText = std::unordered_map<QString, Value, ZqTextHash>;
 
 // The titles of one kind of record by uid, none for a uid that names no live record.
 struct Titles {
@@ -51,7 +36,7 @@ public:
     // The context the facts below belong to; they start over for a document of another.
     const ManagedObjectContext *context = nullptr;
     QString currency;
-    ByText<ZqTaxDetails> taxDetailsByText;
+    ZqBoundedMemo<QString, ZqTaxDetails, ZqTextHash> taxDetailsByText;
     Titles contacts;
     Titles categories;
 
@@ -115,11 +100,7 @@ const QString &ZRSharedRowFacts::libraryCurrency(const DocumentSchema &document)
 const ZqTaxDetails &ZRSharedRowFacts::taxDetails(const DocumentSchema &document)
 {
     const QString text = document.taxDetailsJson();
-    if (const auto found = d->taxDetailsByText.find(text); found != d->taxDetailsByText.cend())
-        return found->second;
-    if (d->taxDetailsByText.size() >= keptTaxTexts)
-        d->taxDetailsByText.clear();
-    return d->taxDetailsByText.emplace(text, zqTaxDetailsOfText(text)).first->second;
+    return d->taxDetailsByText.value(text, [&text] { return zqTaxDetailsOfText(text); });
 }
 
 std::optional<QString> ZRSharedRowFacts::contactTitle(const DocumentSchema &document)

@@ -145,25 +145,13 @@ ZqJsonValue namedReference(const DocumentSchema &document,
     return (records->*kind).value(uid);
 }
 
-// The value of a key from the table, made and kept at the first ask; a full table starts over.
-template <typename Key, typename Make>
-ZqJsonValue kept(QHash<Key, ZqJsonValue> &table, const Key &key, const Make &make)
-{
-    constexpr qsizetype keptValues = 10000;
-    if (const auto found = table.constFind(key); found != table.cend())
-        return *found;
-    if (table.size() >= keptValues)
-        table.clear();
-    return *table.insert(key, make());
-}
-
 // The text of the start of the date's day, kept in the records when there are some.
 ZqJsonValue dayStartText(const QDateTime &date, const ZqDocumentJsonRecords *records)
 {
     if (!date.isValid())
         return {};
     const auto make = [&date] { return dateText(dayStart(date)); };
-    return records ? kept(records->dayStartTexts, date.toMSecsSinceEpoch(), make) : make();
+    return records ? records->dayStartTexts.value(date.toMSecsSinceEpoch(), make) : make();
 }
 
 // The library currency of the document's context, from the records when they are of it.
@@ -203,7 +191,7 @@ void addDocumentMembers(ZqJsonMembers &members,
         amounts.add(u"tax"_s, amountText(document.tax()));
         const auto lines = [&] { return taxLines(document.zqTaxDetailsList(), standard); };
         amounts.add(u"taxDetails"_s,
-                    records && standard ? kept(records->taxLinesByText, document.taxDetailsJson(), lines)
+                    records && standard ? records->taxLinesByText.value(document.taxDetailsJson(), lines)
                                         : lines());
     });
     const std::optional<QString> asset = document.zqAsset();

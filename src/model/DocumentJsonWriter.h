@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/ZqJsonValue.h"
+#include "model/BoundedMemo.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -50,8 +51,8 @@ struct ZqDocumentJsonRecords {
     // Filled as documents are written with the records, and bounded: the texts of the starts of the days
     // of dates by instant, and the standard form's tax lines by their stored text. Documents share far
     // fewer of both than they are.
-    mutable QHash<qint64, ZqJsonValue> dayStartTexts;
-    mutable QHash<QString, ZqJsonValue> taxLinesByText;
+    mutable ZqBoundedMemo<qint64, ZqJsonValue> dayStartTexts;
+    mutable ZqBoundedMemo<QString, ZqJsonValue, ZqTextHash> taxLinesByText;
 
     // The records of the context of the first document (none when the list is empty).
     static ZqDocumentJsonRecords of(const QList<DocumentSchema> &documents);
