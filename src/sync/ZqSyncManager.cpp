@@ -297,6 +297,12 @@ qsizetype ZqSyncManager::pendingRecordCount() const
     return static_cast<qsizetype>(d->unwritten.size());
 }
 
+bool ZqSyncManager::journalReachedTheDisk() const
+{
+    std::lock_guard guard(d->journalLock);
+    return d->journalDurable;
+}
+
 QString ZqSyncManager::localClientId() const
 {
     // A copied per-machine folder makes the manager take a new client id while it runs.

@@ -180,6 +180,9 @@ public:
 
     // Records of earlier saves that could not be written yet; they go into the next file.
     qsizetype pendingRecordCount() const;
+    // For tests: the journal of saved, unwritten records was last written with a wait for the disk (or
+    // there is none).
+    bool journalReachedTheDisk() const;
 
     // ZqLibrarySyncEngine, on the main thread. The database lies in the library's per-machine folder.
     // Adding observers attaches change capture and makes the manager the delegate of the library's file

@@ -126,6 +126,9 @@ public:
     // When the oldest of them was captured: the file that takes them carries that time, which readers
     // give the records they make from it (their time of making, which every machine must tell alike).
     std::optional<qint64> unwrittenSince;
+    // A failed write holds records (in unwritten, or taken again by the write that retries them): until a
+    // write succeeds, the journal is their only lasting copy and waits for the disk.
+    bool failedWriteHeld = false;
 
     // Captured records that no transaction file holds yet. Those that a save of the store has made lasting
     // are also kept in the per-machine journal file, so that a process killed before it wrote them writes
@@ -143,7 +146,7 @@ public:
     QMetaObject::Connection saveConnection;
     // Orders the writes of the journal file, which run outside unwrittenLock so that capturing never
     // waits for the disk; taken before unwrittenLock.
-    std::mutex journalLock;
+    mutable std::mutex journalLock;
 
     // The attached context saved: every capture so far is in the store. Main thread.
     void storeSaved();

@@ -103,8 +103,9 @@ void ZqSyncManagerPrivate::updateJournal()
         // is not on the disk yet. While writes succeed that file follows within moments with an fsync of
         // its own, and until then the journal lasts as long as the store's last commits do (they wait for
         // the disk only at a checkpoint): it is written without waiting for the disk. Records that a
-        // failed write keeps wait in the journal alone, so from then on it waits for the disk.
-        durable = !unwritten.empty();
+        // failed write keeps wait in the journal alone, so from then on it waits for the disk, also while
+        // the next write has taken them out of unwritten to try again.
+        durable = failedWriteHeld;
     }
     // Captures are taken from the front and added at the back: the same first and last ones are the same
     // records.
@@ -161,6 +162,7 @@ void ZqSyncManagerPrivate::recoverJournal()
     journalThrough = number;
     captured.push_back({number, QDateTime::currentSecsSinceEpoch(), lines});
     unwritten.insert(unwritten.begin(), lines.begin(), lines.end());
+    failedWriteHeld = true;
 }
 
 void ZqSyncManagerPrivate::writeQueued(qint64 captureNumber)
@@ -192,6 +194,7 @@ void ZqSyncManagerPrivate::writeQueued(qint64 captureNumber)
             std::lock_guard guard(unwrittenLock);
             unwritten = std::move(lines);
             unwrittenSince = fileTime;
+            failedWriteHeld = true;
         }
         updateJournal();
     };
@@ -265,6 +268,7 @@ void ZqSyncManagerPrivate::writeQueued(qint64 captureNumber)
                 std::lock_guard written(unwrittenLock);
                 while (!captured.empty() && captured.front().number <= through)
                     captured.pop_front();
+                failedWriteHeld = false;
             }
             updateJournal();
             std::lock_guard guard(statusLock);

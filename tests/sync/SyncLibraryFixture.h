@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,8 +32,13 @@ class ModeHonouringStorage : public ZqStorageSystem
 public:
     using ZqStorageSystem::ZqStorageSystem;
 
+    // Runs first in every write of a transaction file, on the write queue. Set while no write runs.
+    std::function<void()> beforeWrite;
+
     bool zqWriteExclusive(const QStringList &path, const QByteArray &data) override
     {
+        if (beforeWrite)
+            beforeWrite();
         const QFileInfo folder(QFileInfo(localPath(path)).absolutePath());
         if (folder.exists() && !(folder.permissions() & QFileDevice::WriteOwner))
             throw ZqFileError(ZqFileError::Case::permissionDenied,

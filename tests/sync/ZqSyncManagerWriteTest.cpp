@@ -5,7 +5,25 @@
 
 #include <QFile>
 
+#include <atomic>
+#include <memory>
+#include <semaphore>
 #include <utility>
+
+// Holds the next write of a transaction file on the write queue, once armed, until it is released.
+struct HeldWrite {
+    std::binary_semaphore reached{0};
+    std::binary_semaphore released{0};
+    std::atomic<bool> armed = false;
+
+    void hold()
+    {
+        if (!armed.exchange(false))
+            return;
+        reached.release();
+        released.acquire();
+    }
+};
 
 struct ZqSyncManagerWriteTest : SyncLibraryFixture {
     // Opens the manager, writes one file, and makes the client's folder read-only; answers the folder
@@ -199,4 +217,43 @@ TEST_F(ZqSyncManagerWriteTest, SavedChangesThatWereNeverWrittenAreWrittenAtTheNe
     manager.reset();
     manager = std::make_unique<ZqSyncManager>(libraryUrl, storage, false, &duplicates);
     EXPECT_FALSE(QFile::exists(transactionPath(0)));
+}
+
+// The write that tries again the records a failed write kept takes them out of the held list; a save
+// meanwhile must still write the journal, their only lasting copy, with a wait for the disk. Once a write
+// succeeds, saved records wait for their file only, and the journal no longer waits for the disk.
+TEST_F(ZqSyncManagerWriteTest, JournalWaitsForTheDiskUntilTheRecordsOfAFailedWriteAreWritten)
+{
+    const auto [clientFolder, writable] = writeOneFileAndLockTheFolder();
+    insertDocument(QStringLiteral("Invoice"));
+    capture();
+    ASSERT_TRUE(main->save());
+    ASSERT_EQ(manager->pendingRecordCount(), 1);
+    ASSERT_TRUE(manager->journalReachedTheDisk());
+
+    const auto held = std::make_shared<HeldWrite>();
+    storage->beforeWrite = [held] { held->hold(); };
+    const auto saveWhileTheNextWriteIsHeld = [&](const QString &title) {
+        held->armed = true;
+        insertDocument(title);
+        main->processPendingChanges();
+        held->reached.acquire();
+        insertDocument(title + QStringLiteral(" copy"));
+        main->processPendingChanges();
+        EXPECT_TRUE(main->save());
+        const bool reachedTheDisk = manager->journalReachedTheDisk();
+        held->released.release();
+        manager->waitUntilWritten();
+        return reachedTheDisk;
+    };
+
+    ASSERT_TRUE(QFile::setPermissions(clientFolder, writable));
+    EXPECT_TRUE(saveWhileTheNextWriteIsHeld(QStringLiteral("Bill")));
+    EXPECT_EQ(transaction(1).lines.size(), 2u);
+    EXPECT_EQ(transaction(2).lines.size(), 1u);
+    EXPECT_EQ(manager->pendingRecordCount(), 0);
+
+    EXPECT_FALSE(saveWhileTheNextWriteIsHeld(QStringLiteral("Note")));
+    EXPECT_EQ(transaction(3).lines.size(), 1u);
+    EXPECT_EQ(transaction(4).lines.size(), 1u);
 }
