@@ -223,7 +223,7 @@ void ZROpenedLibrary::showWindows()
         // they must be in place before the library's queued start-up asks for them.
         new ZRLibraryStartupOverlay(d->library, d->window->loadingOverlay());
         d->controller = new ZRDorvaneWindowController(d->window, settings);
-        d->controller->setDorvaneLibrary(d->library);
+        d->controller->setLibraryRecords(d->library);
         // The menus' items are validated at once: the window must know its library by then.
         if (d->makeMenus)
             d->makeMenus(d->window->menuBar());

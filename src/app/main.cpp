@@ -99,8 +99,11 @@ int main(int argc, char *argv[])
     // divider in the user defaults.
     QSettings listDefaults;
     zrRegisterDocumentListDestinations(&listDefaults);
-    // The settings node shows the library's settings.
-    LibrarySettingsViewController::registerDestination();
+    // The settings node shows the library's settings, which edit the whole library document: the window
+    // names its library by the records role, and the application hands over the document behind it.
+    LibrarySettingsViewController::registerDestination([](const std::shared_ptr<ZRLibraryRecords> &records) {
+        return std::dynamic_pointer_cast<ZRDorvaneLibrary>(records);
+    });
     ObservedFoldersPane::registerFolderList([](const std::shared_ptr<ZRDorvaneLibrary> &library) {
         return std::make_unique<ZRTrackedFoldersController>(library);
     });

@@ -91,7 +91,7 @@ public:
     ZqLibraryImport *importModule() const override;
     ZqSyncPresenter *presenter() const override;
     DuplicateCache &duplicatesCache() override;
-    UserLogStore *userLog() const;
+    UserLogStore *userLog() const override;
     // Set by a full re-sync before it closes the library; the closing then opens the folder anew.
     std::optional<QUrl> reopenLibraryAt() const;
     void setReopenLibraryAt(const std::optional<QUrl> &url);
@@ -210,7 +210,7 @@ public:
     // last change); the same text changes nothing.
     void setSearchString(const QString &text) override;
     void doAddSearchTerm(const QString &term) override;
-    qint64 count() const;
+    qint64 count() const override;
     void setCount(qint64 count);
     void handleDocumentsCount();
     // Asks, then marks every document in the trash deleted and saves.

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 class ZRLibraryEditingHost;
+class ZRLibraryRecords;
 class ZRLibraryStartupHost;
 class ZRUndoManager;
 
@@ -34,3 +37,6 @@ public:
     // The undo manager of every library window; null without context.
     virtual ZRUndoManager *windowWillReturnUndoManager() const = 0;
 };
+
+// The lifecycle role of the library whose records role the window holds; null for null. Main thread.
+std::shared_ptr<ZRLibraryLifecycle> zrLibraryLifecycle(const std::shared_ptr<ZRLibraryRecords> &records);

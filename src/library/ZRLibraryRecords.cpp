@@ -2,6 +2,7 @@
 #include "library/ZRLibraryRecords.h"
 
 #include "foundation/ZqOpenLibrary.h"
+#include "library/ZRLibraryLifecycle.h"
 
 std::shared_ptr<ZRLibraryRecords> zrLibraryRecords(const std::shared_ptr<ZqOpenLibrary> &library)
 {
@@ -12,4 +13,9 @@ std::shared_ptr<ZRLibraryRecords> zrLibraryRecords(const std::shared_ptr<ZqOpenL
 std::shared_ptr<ZqOpenLibrary> zrOpenLibrary(const std::shared_ptr<ZRLibraryRecords> &records)
 {
     return std::dynamic_pointer_cast<ZqOpenLibrary>(records);
+}
+
+std::shared_ptr<ZRLibraryLifecycle> zrLibraryLifecycle(const std::shared_ptr<ZRLibraryRecords> &records)
+{
+    return std::dynamic_pointer_cast<ZRLibraryLifecycle>(records);
 }

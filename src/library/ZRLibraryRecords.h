@@ -14,6 +14,7 @@
 #include <optional>
 
 class ManagedObjectContext;
+class UserLogStore;
 class ZRLibraryCommands;
 class ZRLibraryDocumentEvents;
 class ZRLibraryWorkers;
@@ -82,6 +83,10 @@ public:
     virtual const QString &searchString() const = 0;
     virtual void setSearchString(const QString &text) = 0;
     virtual void doAddSearchTerm(const QString &term) = 0;
+    // The number of the library's active documents; countChanged follows each change.
+    virtual qint64 count() const = 0;
+    // The messages the user log keeps for the library's window; as long-lived as the library.
+    virtual UserLogStore *userLog() const = 0;
     // The library's contacts, categories and tags sorted by title; null without context.
     virtual ZqSafeArrayController *sendersArrayController() = 0;
     virtual ZqSafeArrayController *categoriesArrayController() = 0;

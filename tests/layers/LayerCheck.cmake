@@ -17,7 +17,7 @@ set(LAYERS
     "detail settings"
     "support web"
     "app")
-set(ROLE_ONLY import detail web list export print)
+set(ROLE_ONLY import detail web list export print window)
 # Arrows that still run up, each with the reason it is allowed for now (none are left).
 set(ALLOWED_UPWARD "")
 

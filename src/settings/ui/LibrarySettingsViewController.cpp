@@ -28,11 +28,15 @@ QWidget *LibrarySettingsViewController::loadView()
     return new LibrarySettingsView(library);
 }
 
-void LibrarySettingsViewController::registerDestination()
+void LibrarySettingsViewController::registerDestination(LibraryLookup libraryFor)
 {
-    DestinationViewManager::registerLibraryDestination(
+    DestinationViewManager::registerDestination(
         DestinationViewManager::Destination::settings,
-        [](const std::shared_ptr<ZRDorvaneLibrary> &library) {
+        [libraryFor = std::move(libraryFor)](
+            const std::shared_ptr<ZRLibraryRecords> &records) -> std::unique_ptr<ZqViewControllerBase> {
+            const std::shared_ptr<ZRDorvaneLibrary> library = libraryFor ? libraryFor(records) : nullptr;
+            if (!library)
+                return nullptr;
             return std::unique_ptr<ZqViewControllerBase>(
                 ZqViewControllerBase::create<LibrarySettingsViewController>(library));
         });

@@ -3,8 +3,9 @@
 
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqOpenLibrary.h"
 #include "foundation/ui/ZqView.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
 #include "window/ZRTreeObject.h"
 #include "window/ui/ZRPlaceholderViewController.h"
 
@@ -20,7 +21,6 @@ namespace
 struct Registration {
     DestinationViewManager::Maker maker;
     DestinationViewManager::Retire retire;
-    DestinationViewManager::LibraryMaker libraryMaker;
 };
 
 QHash<int, Registration> &registrations()
@@ -48,7 +48,7 @@ class DestinationViewManagerPrivate
 {
 public:
     QPointer<ZqView> destinationView;
-    std::weak_ptr<ZRDorvaneLibrary> library;
+    std::weak_ptr<ZRLibraryRecords> library;
     QSettings *defaults = nullptr;
     std::unique_ptr<ZqViewControllerBase> settings;
     std::unique_ptr<ZRPlaceholderViewController> placeholder;
@@ -60,18 +60,18 @@ public:
 
     // The registered controller, or a placeholder named for the destination.
     std::unique_ptr<ZqViewControllerBase> make(DestinationViewManager::Destination destination,
-                                               const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                               const std::shared_ptr<ZRLibraryRecords> &library,
                                                ZRPlaceholderViewController **standIn) const
     {
         std::unique_ptr<ZqViewControllerBase> made;
         if (const std::optional<Registration> registration = registrationFor(destination))
-            made = registration->maker ? registration->maker(library) : registration->libraryMaker(library);
+            made = registration->maker(library);
         if (made) {
             made->didFinishInit();
             return made;
         }
         auto placeholder = std::make_unique<ZRPlaceholderViewController>();
-        placeholder->setOwnLibrary(library);
+        placeholder->setOwnLibrary(zrOpenLibrary(library));
         placeholder->didFinishInit();
         if (standIn)
             *standIn = placeholder.get();
@@ -93,7 +93,7 @@ public:
 
     bool libraryHasDocuments() const
     {
-        const std::shared_ptr<ZRDorvaneLibrary> shown = library.lock();
+        const std::shared_ptr<ZRLibraryRecords> shown = library.lock();
         return shown && shown->count() > 0;
     }
 };
@@ -104,20 +104,11 @@ void DestinationViewManager::registerDestination(Destination destination, Maker 
         registrations().remove(int(destination));
         return;
     }
-    registrations().insert(int(destination), Registration{std::move(maker), std::move(retire), {}});
-}
-
-void DestinationViewManager::registerLibraryDestination(Destination destination, LibraryMaker maker)
-{
-    if (!maker) {
-        registrations().remove(int(destination));
-        return;
-    }
-    registrations().insert(int(destination), Registration{{}, {}, std::move(maker)});
+    registrations().insert(int(destination), Registration{std::move(maker), std::move(retire)});
 }
 
 DestinationViewManager::DestinationViewManager(ZqView *destinationView,
-                                               const std::shared_ptr<ZRDorvaneLibrary> &library,
+                                               const std::shared_ptr<ZRLibraryRecords> &library,
                                                QSettings *settings)
     : d(std::make_unique<DestinationViewManagerPrivate>())
 {
@@ -164,13 +155,13 @@ ZqViewControllerBase *DestinationViewManager::documentListViewController() const
 
 void DestinationViewManager::setupManager()
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = d->library.lock();
+    const std::shared_ptr<ZRLibraryRecords> library = d->library.lock();
     if (!library) {
         zqLogWarning(u"#tm DocumentListDestinationManager.setup: Library is nil"_s);
         return;
     }
     d->placeholder = std::make_unique<ZRPlaceholderViewController>();
-    d->placeholder->setOwnLibrary(library);
+    d->placeholder->setOwnLibrary(zrOpenLibrary(library));
     d->placeholder->didFinishInit();
     ZRPlaceholderViewController *standIn = nullptr;
     d->settings = d->make(Destination::settings, library, &standIn);
@@ -197,7 +188,7 @@ void DestinationViewManager::showViewController(ZRTreeObject *node)
         setDestinationViewController(d->placeholder.get(), true);
         return;
     }
-    const std::shared_ptr<ZRDorvaneLibrary> library = d->library.lock();
+    const std::shared_ptr<ZRLibraryRecords> library = d->library.lock();
     if (!library) {
         zqLogWarning(u"DestinationViewManager.showViewController: Library is nil"_s);
         return;

@@ -8,7 +8,6 @@
 
 class DestinationViewManagerPrivate;
 class QSettings;
-class ZRDorvaneLibrary;
 class ZRLibraryRecords;
 class ZRPlaceholderViewController;
 class ZRTreeObject;
@@ -33,20 +32,15 @@ public:
     // Makes the destination's controller for the library; the manager owns what it answers.
     using Maker =
         std::function<std::unique_ptr<ZqViewControllerBase>(const std::shared_ptr<ZRLibraryRecords> &)>;
-    // The same for a view that is handed the whole library document (the library settings, which edit
-    // its files and its sync); views of the layers below take Maker and see only the records role.
-    using LibraryMaker =
-        std::function<std::unique_ptr<ZqViewControllerBase>(const std::shared_ptr<ZRDorvaneLibrary> &)>;
     // Runs once on a document list controller that is replaced or cleaned up, before it is released.
     using Retire = std::function<void(ZqViewControllerBase *)>;
 
     // Process-wide; an empty maker removes the registration. Managers made later use it.
     static void registerDestination(Destination destination, Maker maker, Retire retire = {});
-    static void registerLibraryDestination(Destination destination, LibraryMaker maker);
 
     // Both held weakly; "settings" holds the user default "ViewMode" and must outlive the manager.
     DestinationViewManager(ZqView *destinationView,
-                           const std::shared_ptr<ZRDorvaneLibrary> &library,
+                           const std::shared_ptr<ZRLibraryRecords> &library,
                            QSettings *settings);
     ~DestinationViewManager();
     Q_DISABLE_COPY_MOVE(DestinationViewManager)

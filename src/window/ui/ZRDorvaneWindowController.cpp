@@ -11,8 +11,9 @@
 #include "foundation/ui/ZRActionRouter.h"
 #include "foundation/ui/ZqView.h"
 #include "library/LibraryState.h"
-#include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryEditingHost.h"
+#include "library/ZRLibraryLifecycle.h"
+#include "library/ZRLibraryRecords.h"
 #include "window/ui/PasteboardHelper.h"
 #include "window/ui/ZRDorvaneWindow.h"
 #include "window/ui/ZRMainViewController.h"
@@ -73,7 +74,7 @@ class ZRDorvaneWindowControllerPrivate
 public:
     QSettings *settings = nullptr;
     QPointer<ZRDorvaneWindow> window;
-    std::weak_ptr<ZRDorvaneLibrary> library;
+    std::weak_ptr<ZRLibraryRecords> library;
     ZqNotificationObserver n{u"windowController"_s};
     QMetaObject::Connection stateConnection;
     QMetaObject::Connection searchConnection;
@@ -159,13 +160,13 @@ ZRDorvaneWindowController::~ZRDorvaneWindowController()
 
 ZRUndoManager *ZRDorvaneWindowController::windowUndoManager() const
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryLifecycle> library = zrLibraryLifecycle(libraryRecords());
     return library ? library->windowWillReturnUndoManager() : nullptr;
 }
 
 bool ZRDorvaneWindowController::importDropped(const QMimeData &data)
 {
-    return PasteboardHelper::read(data, dorvaneLibrary(), std::nullopt);
+    return PasteboardHelper::read(data, libraryRecords(), std::nullopt);
 }
 
 ZRDorvaneWindow *ZRDorvaneWindowController::dorvaneWindow() const
@@ -173,27 +174,28 @@ ZRDorvaneWindow *ZRDorvaneWindowController::dorvaneWindow() const
     return d->window;
 }
 
-std::shared_ptr<ZRDorvaneLibrary> ZRDorvaneWindowController::dorvaneLibrary() const
+std::shared_ptr<ZRLibraryRecords> ZRDorvaneWindowController::libraryRecords() const
 {
     return d->library.lock();
 }
 
-void ZRDorvaneWindowController::setDorvaneLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library)
+void ZRDorvaneWindowController::setLibraryRecords(const std::shared_ptr<ZRLibraryRecords> &library)
 {
     disconnect(d->stateConnection);
     disconnect(d->searchConnection);
     d->library = library;
-    setLibrary(library);
+    setLibrary(zrOpenLibrary(library));
     if (!library)
         return;
-    library->setEditingHost(d->editingHost);
+    if (const std::shared_ptr<ZRLibraryLifecycle> lifecycle = zrLibraryLifecycle(library))
+        lifecycle->setEditingHost(d->editingHost);
     // Only this window's own library finishes its loading.
     d->stateConnection =
-        connect(library.get(), &ZRDorvaneLibrary::libraryStateChanged, this, [this](int raw) {
+        connect(library.get(), &ZRLibraryRecords::libraryStateChanged, this, [this](int raw) {
             if (libraryStateFromRaw(raw) == LibraryState::ready)
                 finishLoading();
         });
-    d->searchConnection = connect(library.get(), &ZRDorvaneLibrary::searchStringChanged, this, [this] {
+    d->searchConnection = connect(library.get(), &ZRLibraryRecords::searchStringChanged, this, [this] {
         if (d->searchField && d->searchField->text() != searchString())
             d->searchField->setText(searchString());
         Q_EMIT searchStringChanged();
@@ -215,7 +217,7 @@ void ZRDorvaneWindowController::prepareWindow()
                              return;
                          // The start-up of any library ends with this notification; only a ready own library
                          // counts.
-                         const std::shared_ptr<ZRDorvaneLibrary> library = guard->dorvaneLibrary();
+                         const std::shared_ptr<ZRLibraryRecords> library = guard->libraryRecords();
                          if (library && library->libraryState() == LibraryState::ready)
                              guard->finishLoading();
                      });
@@ -223,7 +225,7 @@ void ZRDorvaneWindowController::prepareWindow()
 
 void ZRDorvaneWindowController::finishLoading()
 {
-    if (d->didFinishLoading || !dorvaneLibrary()) {
+    if (d->didFinishLoading || !libraryRecords()) {
         zqLogInfo(u"#win finish loading (already loaded: "_s + (d->didFinishLoading ? u"true"_s : u"false"_s)
                   + u")"_s);
         return;
@@ -255,9 +257,9 @@ bool ZRDorvaneWindowController::didFinishLoading() const
 
 void ZRDorvaneWindowController::setupMainView()
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     auto *controller = ZqViewControllerBase::create<ZRMainViewController>(d->settings);
-    controller->setDorvaneLibrary(library);
+    controller->setLibraryRecords(library);
     controller->setReferenceController(this);
     d->mainViewController = controller;
     if (d->window)
@@ -300,13 +302,13 @@ QMenu *ZRDorvaneWindowController::importMenu() const
 
 QString ZRDorvaneWindowController::searchString() const
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     return library ? library->searchString() : QString();
 }
 
 void ZRDorvaneWindowController::setSearchString(const QString &text)
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     if (!library)
         return;
     library->setSearchString(text);

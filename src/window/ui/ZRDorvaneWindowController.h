@@ -11,9 +11,9 @@ class QLineEdit;
 class QMenu;
 class QSettings;
 class QToolBar;
-class ZRDorvaneLibrary;
 class ZRDorvaneWindow;
 class ZRDorvaneWindowControllerPrivate;
+class ZRLibraryRecords;
 class ZRMainViewController;
 
 // The controller of a library window. While the library loads, the window shows its loading overlay and
@@ -34,8 +34,10 @@ public:
     ~ZRDorvaneWindowController() override;
 
     ZRDorvaneWindow *dorvaneWindow() const;
-    std::shared_ptr<ZRDorvaneLibrary> dorvaneLibrary() const;
-    void setDorvaneLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library);
+    // The library the window shows, by its records role; its lifecycle role (the editing host, the
+    // undo manager) is the same library's. Held weakly.
+    std::shared_ptr<ZRLibraryRecords> libraryRecords() const;
+    void setLibraryRecords(const std::shared_ptr<ZRLibraryRecords> &library);
 
     ZRUndoManager *windowUndoManager() const override;
     bool importDropped(const QMimeData &data) override;

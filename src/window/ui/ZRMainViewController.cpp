@@ -12,7 +12,8 @@
 #include "foundation/ui/ZqView.h"
 #include "library/LibraryState.h"
 #include "library/UserLogStore.h"
-#include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryRecords.h"
+#include "library/ZRLibraryWorkers.h"
 #include "library/ZqLibraryImport.h"
 #include "library/ZqLibrarySyncState.h"
 #include "model/CategorySchema.h"
@@ -66,7 +67,7 @@ class ZRMainViewControllerPrivate
 {
 public:
     QSettings *settings = nullptr;
-    std::weak_ptr<ZRDorvaneLibrary> library;
+    std::weak_ptr<ZRLibraryRecords> library;
     QPointer<ZRSplitView> split;
     QPointer<ZROutlineView> treeView;
     ZRTreeController *treeController = nullptr;
@@ -111,15 +112,15 @@ void ZRMainViewController::teardownBeforeDestruction()
     ZqViewController::teardownBeforeDestruction();
 }
 
-std::shared_ptr<ZRDorvaneLibrary> ZRMainViewController::dorvaneLibrary() const
+std::shared_ptr<ZRLibraryRecords> ZRMainViewController::libraryRecords() const
 {
     return d->library.lock();
 }
 
-void ZRMainViewController::setDorvaneLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library)
+void ZRMainViewController::setLibraryRecords(const std::shared_ptr<ZRLibraryRecords> &library)
 {
     d->library = library;
-    setOwnLibrary(library);
+    setOwnLibrary(zrOpenLibrary(library));
 }
 
 ZRTreeController *ZRMainViewController::treeController() const
@@ -129,8 +130,8 @@ ZRTreeController *ZRMainViewController::treeController() const
 
 std::shared_ptr<ZRTreeLibraryAccess> ZRMainViewController::treeLibrary() const
 {
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
-    return library ? ZRTreeLibraryAccess::forLibrary(library) : nullptr;
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
+    return library ? ZRTreeLibraryAccess::forLibrary(zrOpenLibrary(library)) : nullptr;
 }
 
 QWidget *ZRMainViewController::treeActionsView() const
@@ -268,8 +269,9 @@ QWidget *ZRMainViewController::loadView()
 void ZRMainViewController::viewDidLoad()
 {
     ZqViewController::viewDidLoad();
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
-    std::shared_ptr<ZqLibrarySyncState> sync = library ? library->sync() : nullptr;
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
+    const std::shared_ptr<ZRLibraryWorkers> workers = library ? library->workers() : nullptr;
+    const std::shared_ptr<ZqLibrarySyncState> sync = workers ? workers->sync() : nullptr;
     d->treeController =
         new ZRTreeController(d->treeView, d->settings, sync ? sync->workspaceId() : QString(), this);
     // The tree's right click and its menu items are answered by the tree's actions; the popover follows
@@ -282,7 +284,7 @@ void ZRMainViewController::viewDidLoad()
     const QPointer<ZRMainViewController> guard(this);
     // Documents dragged onto a node are handed to it with the library shown now; none while it closes.
     d->treeController->model()->setDropTarget([guard]() -> std::optional<ZRTreeItemModel::DropTarget> {
-        const std::shared_ptr<ZRDorvaneLibrary> shown = guard ? guard->dorvaneLibrary() : nullptr;
+        const std::shared_ptr<ZRLibraryRecords> shown = guard ? guard->libraryRecords() : nullptr;
         const std::shared_ptr<ManagedObjectContext> moc = shown ? shown->moc() : nullptr;
         if (!moc)
             return std::nullopt;
@@ -290,7 +292,7 @@ void ZRMainViewController::viewDidLoad()
     });
     // A contact, category or tag another machine renamed shows its new title without a rebuild.
     d->treeController->observeTreeCellUpdates([guard](const QString &uid) -> std::optional<QString> {
-        const std::shared_ptr<ZRDorvaneLibrary> shown = guard ? guard->dorvaneLibrary() : nullptr;
+        const std::shared_ptr<ZRLibraryRecords> shown = guard ? guard->libraryRecords() : nullptr;
         ManagedObjectContext *moc = shown ? shown->safeMOC() : nullptr;
         if (!moc)
             return std::nullopt;
@@ -303,15 +305,15 @@ void ZRMainViewController::viewDidLoad()
     });
     ZRTreeRefresh::Providers providers;
     providers.library = [guard]() -> std::optional<ZRTreeLibrary> {
-        const std::shared_ptr<ZRDorvaneLibrary> shown = guard ? guard->dorvaneLibrary() : nullptr;
+        const std::shared_ptr<ZRLibraryRecords> shown = guard ? guard->libraryRecords() : nullptr;
         const std::shared_ptr<ManagedObjectContext> moc = shown ? shown->moc() : nullptr;
         if (!moc)
             return std::nullopt;
-        const std::weak_ptr<ZRDorvaneLibrary> weak = shown;
+        const std::weak_ptr<ZRLibraryRecords> weak = shown;
         // A build on a worker holds its copy of this: the context stays alive until the build has ended,
         // also when the library closes (and drops its context) meanwhile.
         return ZRTreeLibrary{moc.get(), [weak, moc] {
-                                 const std::shared_ptr<ZRDorvaneLibrary> held = weak.lock();
+                                 const std::shared_ptr<ZRLibraryRecords> held = weak.lock();
                                  const LibraryState state =
                                      held ? held->libraryState() : LibraryState::closed;
                                  return state == LibraryState::closing || state == LibraryState::closed;
@@ -323,7 +325,7 @@ void ZRMainViewController::viewDidLoad()
         return options;
     };
     providers.userLogWarnings = [guard]() -> std::optional<qint64> {
-        const std::shared_ptr<ZRDorvaneLibrary> shown = guard ? guard->dorvaneLibrary() : nullptr;
+        const std::shared_ptr<ZRLibraryRecords> shown = guard ? guard->libraryRecords() : nullptr;
         if (!shown || !shown->userLog())
             return std::nullopt;
         return shown->userLog()->warningOrErrorCount();
@@ -391,7 +393,7 @@ void ZRMainViewController::addObservers()
 {
     d->cancelled = false;
     d->treeRefresh->setVisible(true);
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     if (!library) {
         zqLogWarning(u"addObservers: Library is nil"_s);
         return;
@@ -499,7 +501,7 @@ void ZRMainViewController::doStopImport()
     d->cancelled = true;
     d->progressStop->hide();
     d->progressOpacity->setOpacity(0.5);
-    const std::shared_ptr<ZRDorvaneLibrary> library = dorvaneLibrary();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
     ZqLibraryImport *module = library ? library->importModule() : nullptr;
     if (!module)
         return;

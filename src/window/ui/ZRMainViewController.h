@@ -15,7 +15,7 @@ class QAbstractButton;
 class QProgressBar;
 class QSettings;
 class ZRActionTable;
-class ZRDorvaneLibrary;
+class ZRLibraryRecords;
 class ZRMainViewControllerPrivate;
 class ZRTreeActions;
 class ZRTreeController;
@@ -41,10 +41,10 @@ public:
 
     static QString nibName() { return QStringLiteral("mainvc"); }
 
-    // The library document shown, held weakly; set by the controller's maker before the view loads, and
-    // also the controller's own library.
-    std::shared_ptr<ZRDorvaneLibrary> dorvaneLibrary() const;
-    void setDorvaneLibrary(const std::shared_ptr<ZRDorvaneLibrary> &library);
+    // The library shown, by its records role, held weakly; set by the controller's maker before the view
+    // loads, and also the controller's own library.
+    std::shared_ptr<ZRLibraryRecords> libraryRecords() const;
+    void setLibraryRecords(const std::shared_ptr<ZRLibraryRecords> &library);
 
     ZRTreeController *treeController() const override;
     std::shared_ptr<ZRTreeLibraryAccess> treeLibrary() const override;

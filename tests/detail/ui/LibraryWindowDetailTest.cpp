@@ -74,7 +74,7 @@ protected:
         }
         ASSERT_TRUE(moc->save());
         library->handleDocumentsCount();
-        controller->setDorvaneLibrary(library);
+        controller->setLibraryRecords(library);
         controller->prepareWindow();
         controller->finishLoading();
         window.resize(800, 700);

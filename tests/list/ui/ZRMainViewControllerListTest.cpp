@@ -69,7 +69,7 @@ protected:
         window.resize(900, 600);
         auto *host = new ZqView;
         window.setCentralWidget(host);
-        main->setDorvaneLibrary(library);
+        main->setLibraryRecords(library);
         host->setViewController(main);
         window.show();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !main->treeContent().isEmpty(); }, 5000));

@@ -46,7 +46,7 @@ struct WindowFixture {
     {
         libraryFixture.holdStartup = holdStartup;
         library = libraryFixture.read();
-        controller->setDorvaneLibrary(library);
+        controller->setLibraryRecords(library);
         controller->prepareWindow();
         window.resize(900, 600);
         window.show();

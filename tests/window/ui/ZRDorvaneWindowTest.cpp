@@ -38,7 +38,7 @@ struct ReadyWindow {
 
     ReadyWindow()
     {
-        controller->setDorvaneLibrary(library);
+        controller->setLibraryRecords(library);
         controller->prepareWindow();
         window.resize(600, 400);
         window.show();

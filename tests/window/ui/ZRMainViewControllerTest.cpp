@@ -49,7 +49,7 @@ struct MainViewFixture {
 
     MainViewFixture()
     {
-        controller->setDorvaneLibrary(library);
+        controller->setLibraryRecords(library);
         window.resize(900, 600);
         auto *host = new ZqView;
         window.setCentralWidget(host);
@@ -260,7 +260,7 @@ TEST(ZRMainViewControllerTest, DividerStaysWithinItsLimitsAndIsRemembered)
     // A new main view starts where the divider was left.
     f.defaults.settings.setValue(u"ZRMainViewController"_s, 330);
     auto *next = ZqViewControllerBase::create<ZRMainViewController>(&f.defaults.settings);
-    next->setDorvaneLibrary(f.library);
+    next->setLibraryRecords(f.library);
     QMainWindow window;
     window.resize(900, 600);
     auto *host = new ZqView;
