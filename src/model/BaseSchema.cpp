@@ -178,14 +178,13 @@ void BaseSchema::zqSetValueChecked(const StoreValue &value, const QString &key)
     m_object->setValue(key, value);
 }
 
-void BaseSchema::zqSetPrimitiveValueChecked(const StoreValue &value, const QString &key)
+void BaseSchema::zqSetPrimitiveValueChecked(const StoreValue &value, const AttributeKey &key)
 {
-    // The entity's own lookup, once: the set of supported keys is made under a lock, and a rebuild sets
-    // every key of every record here.
-    const AttributeKey attribute(key);
-    if (attribute.indexIn(m_object->entity()) < 0)
+    // The entity's own lookup, once (a key that keeps its index compares its name only): the set of
+    // supported keys is made under a lock, and a rebuild sets every key of every record here.
+    if (key.indexIn(m_object->entity()) < 0)
         return;
-    m_object->setPrimitiveValue(attribute, value);
+    m_object->setPrimitiveValue(key, value);
 }
 
 ZqJsonValue::Object BaseSchema::syncHistory() const

@@ -64,7 +64,7 @@ public:
     // Writes by key for generic code (sync): an unknown key or a value equal to the stored one changes
     // nothing, so the record is neither dirtied nor reported.
     void zqSetValueChecked(const StoreValue &value, const QString &key);
-    void zqSetPrimitiveValueChecked(const StoreValue &value, const QString &key);
+    void zqSetPrimitiveValueChecked(const StoreValue &value, const AttributeKey &key);
 
     // The record's sync history, a JSON object kept as bytes; unreadable bytes read as an empty object
     // (with a warning). Writing it does not count as a change of the record; a history holding a value

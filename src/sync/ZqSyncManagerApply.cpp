@@ -24,6 +24,8 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -136,37 +138,43 @@ bool isDayKey(const QString &attribute)
 }
 
 // The rules a record key follows, by its name alone: worked out once per name and thread, as a rebuild
-// asks them for every key of every record. Plain value.
+// asks them for every key of every record. The attribute keeps its index, so that the record's value is
+// read and set without looking the name up again.
 struct KeyRules {
-    QString attribute; // the attribute the key names here
-    bool bookkeeping = false;
-    bool protectedKey = false;
-    bool neverApplied = false;
-    bool jsonObject = false;
-    bool nullIgnored = false;
-    bool amount = false;
-    bool day = false;
+    explicit KeyRules(const QString &recordKey)
+        : attribute(ZQStringMapper::mapFieldRead().internal(recordKey).value_or(recordKey))
+        , bookkeeping(attribute.name().startsWith(u'_'))
+        , protectedKey(isProtected(attribute.name()))
+        , neverApplied(isNeverApplied(attribute.name()))
+        , jsonObject(isJsonObjectKey(attribute.name()))
+        , nullIgnored(isNullIgnored(attribute.name()))
+        , amount(isAmountKey(attribute.name()))
+        , day(isDayKey(attribute.name()))
+    {
+    }
+
+    AttributeKey attribute; // the attribute the key names here
+    bool bookkeeping;
+    bool protectedKey;
+    bool neverApplied;
+    bool jsonObject;
+    bool nullIgnored;
+    bool amount;
+    bool day;
 };
 
-KeyRules keyRulesOf(const QString &recordKey)
+// The rules of the name, kept for the thread's life; past the most remembered names (they come from other
+// machines' files) the rest are worked out each time, into `unremembered`.
+const KeyRules &keyRulesOf(const QString &recordKey, std::optional<KeyRules> &unremembered)
 {
-    // The names come from other machines' files: past this many the rest are worked out each time.
-    constexpr qsizetype mostRemembered = 4096;
-    thread_local QHash<QString, KeyRules> remembered;
-    if (const auto found = remembered.constFind(recordKey); found != remembered.constEnd())
-        return *found;
-    KeyRules rules;
-    rules.attribute = ZQStringMapper::mapFieldRead().internal(recordKey).value_or(recordKey);
-    rules.bookkeeping = rules.attribute.startsWith(u'_');
-    rules.protectedKey = isProtected(rules.attribute);
-    rules.neverApplied = isNeverApplied(rules.attribute);
-    rules.jsonObject = isJsonObjectKey(rules.attribute);
-    rules.nullIgnored = isNullIgnored(rules.attribute);
-    rules.amount = isAmountKey(rules.attribute);
-    rules.day = isDayKey(rules.attribute);
-    if (remembered.size() < mostRemembered)
-        remembered.insert(recordKey, rules);
-    return rules;
+    constexpr std::size_t mostRemembered = 4096;
+    // A node map: the rules stay where they are while more names come.
+    thread_local std::unordered_map<QString, KeyRules> remembered;
+    if (const auto found = remembered.find(recordKey); found != remembered.end())
+        return found->second;
+    if (remembered.size() >= mostRemembered)
+        return unremembered.emplace(recordKey);
+    return remembered.try_emplace(recordKey, recordKey).first->second;
 }
 
 std::optional<QString> textOf(const StoreValue &value)
@@ -219,8 +227,9 @@ void ZqSyncManagerPrivate::applyKey(ManagedObject *object,
                                     qint64 transactionTimestamp,
                                     const QString &remoteClientId)
 {
-    const KeyRules rules = keyRulesOf(recordKey);
-    const QString &attribute = rules.attribute;
+    std::optional<KeyRules> unremembered;
+    const KeyRules &rules = keyRulesOf(recordKey, unremembered);
+    const QString &attribute = rules.attribute.name();
     const QString &kindName = object->entity().name();
     if (rules.bookkeeping)
         return;
@@ -253,7 +262,7 @@ void ZqSyncManagerPrivate::applyKey(ManagedObject *object,
     if (attribute == QLatin1String("documents") || attribute == QLatin1String("document"))
         return;
 
-    const int index = object->entity().attributeIndex(attribute);
+    const int index = rules.attribute.indexIn(object->entity());
     const AttributeDescription *description =
         index < 0 ? nullptr : &object->entity().attributes()[static_cast<size_t>(index)];
     if (!description) {
@@ -298,7 +307,7 @@ void ZqSyncManagerPrivate::applyKey(ManagedObject *object,
                      + QStringLiteral(" for ") + uid + QStringLiteral(": the value does not fit its type"));
         return;
     }
-    applyValue(object, uid, attribute, checked);
+    applyValue(object, uid, rules.attribute, checked);
 }
 
 void ZqSyncManagerPrivate::applyOneTimeFlag(ManagedObject *object,
@@ -334,12 +343,13 @@ void ZqSyncManagerPrivate::adoptLibrarySettings(ManagedObject &object)
 
 void ZqSyncManagerPrivate::applyValue(ManagedObject *object,
                                       const QString &uid,
-                                      const QString &attribute,
+                                      const AttributeKey &key,
                                       const StoreValue &value)
 {
+    const QString &attribute = key.name();
     if (syncRound >= 2 && duplicates) {
         if (attribute == QLatin1String("asset") || attribute == QLatin1String("assetOriginal")) {
-            duplicates->updateDuplicate(uid, textOf(value), textOf(object->value(attribute)));
+            duplicates->updateDuplicate(uid, textOf(value), textOf(object->value(key)));
         } else if (attribute == QLatin1String("deleted_") && object->entity().name() == documentEntity) {
             if (value.kind() == StoreValue::Kind::boolean && value.toBool()) {
                 duplicates->removeDuplicates(uid);
@@ -352,7 +362,7 @@ void ZqSyncManagerPrivate::applyValue(ManagedObject *object,
     BaseSchema schema(object);
     try {
         if (freshBuild)
-            schema.zqSetPrimitiveValueChecked(value, attribute);
+            schema.zqSetPrimitiveValueChecked(value, key);
         else
             schema.zqSetValueChecked(value, attribute);
     } catch (const StoreError &error) {

@@ -7,6 +7,7 @@
 #include "library/LibraryState.h"
 #include "library/ZqSyncPresenter.h"
 #include "library/ZqSyncPresenterDelegate.h"
+#include "platform/store/AttributeKey.h"
 #include "platform/store/StoreValue.h"
 #include "sync/SyncCapturedChanges.h"
 #include "sync/SyncConfig.h"
@@ -61,7 +62,7 @@ public:
                   const QString &remoteClientId);
     void applyValue(ManagedObject *object,
                     const QString &uid,
-                    const QString &attribute,
+                    const AttributeKey &attribute,
                     const StoreValue &value);
 
     // The values of a record's keys that a remote change names, before it is applied, and when this

@@ -331,6 +331,30 @@ TEST_F(ZqSyncManagerApplyTest, ValuesSetDuringARebuildAreSaved)
     fresh.reset();
 }
 
+// The rules of a key name are remembered for a few thousand names; the names after those (a file of made-up
+// keys, here sorted before the real ones) are worked out each time and apply as well, in a rebuild and
+// in a normal pass alike.
+TEST_F(ZqSyncManagerApplyTest, KeysPastTheRememberedNamesStillApply)
+{
+    for (const bool rebuild : {true, false}) {
+        manager->setFreshBuild(rebuild);
+        const QString uid = zqNewUID();
+        ZqJsonValue::Object fields{{QStringLiteral("title"), QStringLiteral("Receipt")},
+                                   {QStringLiteral("gross"), QStringLiteral("12.50")},
+                                   {QStringLiteral("date"), ZqJsonValue(20240315)}};
+        for (int n = 0; n < 5000; ++n)
+            fields[QStringLiteral("a%1").arg(n, 4, 10, QLatin1Char('0'))] = ZqJsonValue(n);
+        const ZqLogRecorder log; // the made-up keys' warnings
+        ASSERT_TRUE(apply(change(uid, 3, "doc", std::move(fields)))) << rebuild;
+        EXPECT_EQ(value(uid, QStringLiteral("title")), StoreValue(QStringLiteral("Receipt"))) << rebuild;
+        EXPECT_EQ(value(uid, QStringLiteral("gross")), StoreValue(*Decimal::fromString(u"12.50"))) << rebuild;
+        EXPECT_EQ(value(uid, QStringLiteral("date")),
+                  StoreValue(*syncDateFromDayNumber(ZqJsonValue(20240315))))
+            << rebuild;
+        EXPECT_EQ(value(uid, QStringLiteral("syncTime_")), StoreValue(qint64(3))) << rebuild;
+    }
+}
+
 TEST_F(ZqSyncManagerApplyTest, DeletionFromTheSecondPassOnUpdatesTheDuplicateCache)
 {
     readPass();
