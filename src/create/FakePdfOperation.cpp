@@ -64,8 +64,12 @@ bool FakePdfOperation::main(JavascriptEInvoiceAPI &renderer)
     });
     QString failure;
     if (changed && !library->saveWorkerContext(*context, &failure)) {
-        zqLogUserWarn(u"Error saving fake PDF asset for document "_s + uid + u": "_s + failure);
-        return false;
+        if (!zqWorkerChangesKeptForNextSave(*context)) {
+            zqLogUserWarn(u"Error saving fake PDF asset for document "_s + uid + u": "_s + failure);
+            return false;
+        }
+        zqLogUserWarn(u"Error saving fake PDF asset for document "_s + uid
+                      + u"; it is kept for the library's next save: "_s + failure);
     }
     return attached;
 }

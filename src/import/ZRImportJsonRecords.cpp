@@ -96,11 +96,15 @@ void importRecord(const RecordJob &job)
     }
     QString failure;
     const bool saved = library->saveWorkerContext(*context, &failure);
+    const bool kept = saved || zqWorkerChangesKeptForNextSave(*context);
     zqResetAndWait(*context);
-    if (!saved) {
+    if (!kept) {
         zqLogWarning(u"#import Saving an imported record failed: "_s + failure);
         return;
     }
+    if (!saved)
+        zqLogWarning(u"#import Saving an imported record failed; it is kept for the library's next save: "_s
+                     + failure);
     if (savedUid.isEmpty() || !isUsable(library))
         return;
     ZqOperationQueue::mainQueue().addOperation([weak = job.records, savedUid] {

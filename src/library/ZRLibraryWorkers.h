@@ -59,3 +59,8 @@ public:
     // The library's temporary folder, created private when missing; none after a warning on failure.
     virtual std::optional<QUrl> getTmpFolder() = 0;
 };
+
+// After saveWorkerContext() failed: true when only the main context's save into the store failed, so that
+// the worker's changes wait in the main context for its next save; false when they never left the worker.
+// Takes the worker's queue.
+bool zqWorkerChangesKeptForNextSave(ManagedObjectContext &worker);

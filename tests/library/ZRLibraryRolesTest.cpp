@@ -2,6 +2,7 @@
 #include "LibraryFixture.h"
 #include "foundation/ZqOpenLibrary.h"
 #include "library/ZRDorvaneLibrary.h"
+#include "library/ZRLibraryWorkers.h"
 #include "model/CoreDataContext.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -22,6 +23,7 @@ struct WorkerRun {
     bool gotContext = false;
     bool saved = false;
     QString failure;
+    bool keptForNextSave = false; // after a failed save
 };
 
 WorkerRun insertOnWorker(const std::weak_ptr<ZRLibraryWorkers> &weak)
@@ -34,6 +36,7 @@ WorkerRun insertOnWorker(const std::weak_ptr<ZRLibraryWorkers> &weak)
                 run.gotContext = true;
                 context->performAndWait([&] { context->insertObject(documentEntity); });
                 run.saved = workers->saveWorkerContext(*context, &run.failure);
+                run.keptForNextSave = !run.saved && zqWorkerChangesKeptForNextSave(*context);
             }
         }
         done = true;
@@ -79,6 +82,7 @@ TEST_F(ZRLibraryRolesTest, WorkerContextSavesThroughToTheStore)
 TEST_F(ZRLibraryRolesTest, AMainSaveEndedByAnyExceptionFailsItsWorkerAndTheNextSaveRuns)
 {
     const std::shared_ptr<ZRDorvaneLibrary> library = fixture.openReady();
+    const std::int64_t before = zqCount(*library->moc(), documentEntity, std::nullopt);
     bool thrown = false;
     const QMetaObject::Connection throwing =
         QObject::connect(library->moc().get(), &ManagedObjectContext::didSave, [&thrown] {
@@ -91,8 +95,11 @@ TEST_F(ZRLibraryRolesTest, AMainSaveEndedByAnyExceptionFailsItsWorkerAndTheNextS
     EXPECT_TRUE(thrown);
     EXPECT_FALSE(failed.saved);
     EXPECT_FALSE(failed.failure.isEmpty());
+    EXPECT_TRUE(failed.keptForNextSave) << "the worker's save reached the main context";
     const WorkerRun next = insertOnWorker(library->workers());
     EXPECT_TRUE(next.saved) << next.failure.toStdString();
+    EXPECT_EQ(zqCount(*library->moc(), documentEntity, std::nullopt), before + 2);
+    EXPECT_FALSE(library->moc()->hasChanges()) << "the kept document is in the store";
     QObject::disconnect(throwing);
     library->close();
 }
@@ -136,5 +143,17 @@ TEST_F(ZRLibraryRolesTest, ViewsFindTheRecordsRoleOfTheLibraryTheyName)
     EXPECT_EQ(zrLibraryRecords(nullptr), nullptr);
     EXPECT_EQ(library->workers().get(), static_cast<ZRLibraryWorkers *>(library.get()));
     EXPECT_EQ(&library->commands(), static_cast<ZRLibraryCommands *>(library.get()));
+    library->close();
+}
+
+// Changes that never left the worker are not kept by the main context.
+TEST_F(ZRLibraryRolesTest, AWorkerNeverSavedKeepsNothingForTheNextSave)
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = fixture.openReady();
+    const std::shared_ptr<ManagedObjectContext> context = library->makeWorkerContext();
+    ASSERT_NE(context, nullptr);
+    context->performAndWait([&] { context->insertObject(documentEntity); });
+    EXPECT_FALSE(zqWorkerChangesKeptForNextSave(*context));
+    context->performAndWait([&] { context->reset(); });
     library->close();
 }
