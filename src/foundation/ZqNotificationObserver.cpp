@@ -39,12 +39,20 @@ void ZqNotificationObserver::addObserver(const QString &name,
                                          ZqOperationQueue *queue,
                                          ZqNotificationCenter::Block block)
 {
+    addObserver(name, nullptr, queue, std::move(block));
+}
+
+void ZqNotificationObserver::addObserver(const QString &name,
+                                         const void *object,
+                                         ZqOperationQueue *queue,
+                                         ZqNotificationCenter::Block block)
+{
     logObserverLine("addObserver(_:queue:using:)",
                     __LINE__,
                     QStringLiteral("#obs %1 - adding observer %2 to %3")
                         .arg(m_name, QString::number(m_observerCount + 1), name));
     const auto token =
-        ZqNotificationCenter::defaultCenter().addObserver(name, nullptr, queue, std::move(block));
+        ZqNotificationCenter::defaultCenter().addObserver(name, object, queue, std::move(block));
     ++m_observerCount;
     m_observers.push_back(token);
 }

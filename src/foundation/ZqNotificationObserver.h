@@ -23,6 +23,11 @@ public:
 
     // Observes the name from any sender; the block runs on the queue (null: the posting thread).
     void addObserver(const QString &name, ZqOperationQueue *queue, ZqNotificationCenter::Block block);
+    // The same for the one sender (null: any).
+    void addObserver(const QString &name,
+                     const void *object,
+                     ZqOperationQueue *queue,
+                     ZqNotificationCenter::Block block);
     // Removes every stored observer, in registration order; counting goes on from what is left.
     void removeObservers();
 

@@ -319,12 +319,14 @@ void keepCreationTimeAgreed(ManagedObject &object, bool inserted, qint64 timesta
         zqLowerCreationTime(object, inserted, QDateTime::fromSecsSinceEpoch(timestamp, QTimeZone::utc()));
 }
 
-void postRefreshNotifications(const ChangeCollectionContext &context)
+// The changed records' notice names the main context they changed in as its sender, so that a view of one
+// library can pass over the saves of another.
+void postRefreshNotifications(const ChangeCollectionContext &context, const ManagedObjectContext *changedIn)
 {
     // The center's sender is an identity only, so the uids travel in the user info under "uids" / "uid".
     ZqNotificationCenter &center = ZqNotificationCenter::defaultCenter();
     if (!context.changedItems.isEmpty())
-        center.post(zq_didUpdateRecords, nullptr, {{QStringLiteral("uids"), context.changedItems}});
+        center.post(zq_didUpdateRecords, changedIn, {{QStringLiteral("uids"), context.changedItems}});
     if (context.updateTree)
         center.post(zq_shouldUpdateTree);
     if (context.updateBadge)
@@ -476,7 +478,7 @@ ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChang
 
     if (!collected.outgoingChanges.empty())
         writeTransaction(collected.outgoingChanges, collected.timestamp);
-    postRefreshNotifications(collected);
+    postRefreshNotifications(collected, d->attachedContext.data());
     return collected;
 }
 

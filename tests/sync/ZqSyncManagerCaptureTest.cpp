@@ -208,6 +208,25 @@ TEST_F(ZqSyncManagerCaptureRulesTest, RefreshNotificationsComeInOrder)
     EXPECT_EQ(tableCells.value(QStringLiteral("uids")).toStringList().count(uid()), 3);
 }
 
+// The changed records' notice names the main context they changed in, so that a view of one library can
+// pass over the saves of another.
+using ZqSyncManagerCaptureNoticeTest = SyncLibraryFixture;
+
+TEST_F(ZqSyncManagerCaptureNoticeTest, TheChangedRecordsNoticeNamesTheMainContext)
+{
+    openManager();
+    std::vector<const void *> senders;
+    ZqNotificationCenter &center = ZqNotificationCenter::defaultCenter();
+    const auto token =
+        center.addObserver(zq_didUpdateRecords, nullptr, nullptr, [&](const ZqNotification &n) {
+            senders.push_back(n.object);
+        });
+    insertDocument(QStringLiteral("Receipt"));
+    main->processPendingChanges();
+    center.removeObserver(token);
+    EXPECT_EQ(senders, std::vector<const void *>{main.get()});
+}
+
 TEST_F(ZqSyncManagerCaptureRulesTest, RemoteChangesRefreshButWriteNothing)
 {
     std::unique_ptr<ManagedObjectContext> child = main->makePrivateChild();

@@ -80,6 +80,8 @@ public:
     ZqDebouncer debounceSelections{0.1};
     ZRDashboardVue::SaveLocation saveLocation;
     QPointer<QPushButton> taxButton;
+    // What it follows only while it is shown.
+    ZqNotificationObserver whileShown{u"dashboard"_s};
     // Lives as long as the dashboard's own part: the page calls back even while it is destroyed, after
     // this part has gone, when a QPointer to the dashboard is still set.
     std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
@@ -174,13 +176,6 @@ void ZRDashboardVue::setupWebView()
                                 if (weakSelf)
                                     weakSelf->requestSelectionEvent();
                             });
-    // The sums follow every saved change of a document, a rate or the library's currency.
-    observers().addObserver(zq_didUpdateRecords,
-                            &ZqOperationQueue::mainQueue(),
-                            [weakSelf](const ZqNotification &) {
-                                if (weakSelf)
-                                    weakSelf->requestSelectionEvent();
-                            });
     if (WebViewBridge *bridge = this->bridge()) {
         bridge->_on(u"ready"_s, zqBridgeCommand<BridgeOnReadyInfo>([](const BridgeOnReadyInfo &info) {
                         zqLogInfo(u"#web VueBaseViewController: WebView is ready version=%1 app=%2"_s.arg(
@@ -196,6 +191,20 @@ void ZRDashboardVue::setupViewVisible()
     // The View menu's dashboard items reach it while it is shown, wherever the focus is in the window.
     if (ZRActionRouter *router = ZRActionRouter::forWidget(view()))
         router->addSupplementalTarget(this);
+    // While shown, the sums follow every saved change of its library's documents, rates and currency;
+    // hidden, they are made again only when it is shown next, as here.
+    d->whileShown.removeObservers();
+    const std::shared_ptr<ZRLibraryRecords> library = libraryRecords();
+    if (const std::shared_ptr<ManagedObjectContext> moc = library ? library->moc() : nullptr) {
+        const QPointer<ZRDashboardVue> weakSelf(this);
+        d->whileShown.addObserver(zq_didUpdateRecords,
+                                  moc.get(),
+                                  &ZqOperationQueue::mainQueue(),
+                                  [weakSelf](const ZqNotification &) {
+                                      if (weakSelf)
+                                          weakSelf->requestSelectionEvent();
+                                  });
+    }
     requestSelectionEvent();
 }
 
@@ -204,6 +213,7 @@ void ZRDashboardVue::cleanupViewVisible()
     zqLogDebug(u"#web cleanupViewVisible"_s);
     if (ZRActionRouter *router = isViewLoaded() ? ZRActionRouter::forWidget(view()) : nullptr)
         router->removeSupplementalTarget(this);
+    d->whileShown.removeObservers();
     d->debounceSelections.cancel();
     VueBaseViewController::cleanupViewVisible();
 }
@@ -211,6 +221,7 @@ void ZRDashboardVue::cleanupViewVisible()
 void ZRDashboardVue::performCleanup()
 {
     d->debounceSelections.cancel();
+    d->whileShown.removeObservers();
     observers().removeObservers();
     VueBaseViewController::performCleanup();
 }

@@ -18,11 +18,12 @@ class ZRDocumentArrayController;
 // The dashboard beside the document list: the web app's "#/dashboard" screen, told which documents to
 // total ("dashboardSelectionChanged": the list's active documents, those of the period before a period
 // node, and the node's dashboard title while the whole list counts, with the sums of both made here in
-// decimals), 0.1 s after the last change of the list, of a saved record or of the net choice. Its bar saves
-// the page as a PDF (A4, 36 pt margins) or prints it; the VAT pre-return is computed here, its button hidden,
-// as the tax-return application it hands off to does not exist on this platform. While shown it answers the
-// window's "doExport:" and "doReport:" (the list's active documents), "doSaveDashboardAsPDF:",
-// "doPrintDashboard:" and "doShowWebApp:" (the library in the web-app window). Main thread.
+// decimals), 0.1 s after the last change of the list or of the net choice, and, while it is shown, of a
+// record saved in its library. Its bar saves the page as a PDF (A4, 36 pt margins) or prints it; the VAT
+// pre-return is computed here, its button hidden, as the tax-return application it hands off to does not
+// exist on this platform. While shown it answers the window's "doExport:" and "doReport:" (the list's
+// active documents), "doSaveDashboardAsPDF:", "doPrintDashboard:" and "doShowWebApp:" (the library in the
+// web-app window). Main thread.
 class ZRDashboardVue : public VueBaseViewController, public ZRActionTarget
 {
     Q_OBJECT

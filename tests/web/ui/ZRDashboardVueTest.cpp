@@ -14,6 +14,7 @@
 #include "model/LocalSchema.h"
 #include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "support/ZqLogRecorder.h"
 #include "web/WebViewBridge.h"
 #include "web/ui/WebViewController.h"
 #include "window/ZRJournalTreeObject.h"
@@ -238,6 +239,52 @@ TEST_F(ZRDashboardVueTest, PayloadCarriesTheSumsMadeInDecimals)
         EXPECT_EQ(sent.value(u"totals"_s).value(u"tax"_s).toString(), u"0.04"_s);
         EXPECT_EQ(sent.value(u"totals"_s).value(u"expenses"_s).toString(), QString::fromLatin1(c.expenses));
     }
+}
+
+// The sums are made again after a save only while the dashboard is shown, and only for a save in its own
+// library; shown again, it sends them afresh once.
+TEST_F(ZRDashboardVueTest, SavesAreFollowedOnlyInItsOwnLibraryWhileItIsShown)
+{
+    ZRDashboardVue &vue = make();
+    vue.setFollowsViewVisibility(false);
+    vue.view();
+    const ZqLogRecorder log;
+    const auto sent = [&] { return log.messages(ZqLogLevel_debug, u"#web emitSelectedObjects"_s).size(); };
+    // The change capture's notice of a save, which names the main context saved (a rate of the previous
+    // period, which the list does not show), and that of another library's.
+    int elsewhere = 0;
+    const auto savedIn = [](const void *context) {
+        ZqNotificationCenter::defaultCenter().post(zq_didUpdateRecords,
+                                                   context,
+                                                   {{u"uids"_s, QStringList{u"rate"_s}}});
+    };
+    const auto save = [&] { savedIn(moc); };
+    const auto savedElsewhere = [&] { savedIn(&elsewhere); };
+    const auto settled = [] { QTest::qWait(300); };
+
+    save();
+    savedElsewhere();
+    settled();
+    EXPECT_EQ(sent(), 0) << "hidden, before it was ever shown";
+
+    vue.viewWillAppear();
+    vue.viewDidAppear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent() == 1; }));
+    save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent() == 2; }));
+    savedElsewhere();
+    settled();
+    EXPECT_EQ(sent(), 2) << "a save in another library";
+
+    vue.viewWillDisappear();
+    save();
+    settled();
+    EXPECT_EQ(sent(), 2) << "hidden again";
+    vue.viewWillAppear();
+    vue.viewDidAppear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent() == 3; }));
+    settled();
+    EXPECT_EQ(sent(), 3);
 }
 
 TEST_F(ZRDashboardVueTest, PageShowsTheTotalsAndAClickSelectsTheNode)
