@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "foundation/ZqLogger.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -15,6 +17,8 @@
 // then, `dropped` runs instead (a request still has to be answered), on the main thread too. The receiver
 // is a QPointer or a weak reference; a strong one taken from the weak reference is let go on the main
 // thread, so a worker never destroys a receiver. What the calls capture is destroyed on the main thread.
+// Without an application object (before it is made, or once it has gone at the end of the process) no
+// call would ever run: `dropped` runs at once on the calling thread, and the captures go there too.
 // Any thread.
 namespace zqHandOff
 {
@@ -38,8 +42,14 @@ struct NothingWhenDropped {
 template <typename Receiver, typename Deliver, typename Dropped = zqHandOff::NothingWhenDropped>
 void zqHandToMainThread(Receiver receiver, Deliver deliver, Dropped dropped = {})
 {
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application) {
+        zqLogDebug(QStringLiteral("#main A result for the main thread is dropped: no application object"));
+        dropped();
+        return;
+    }
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        application,
         [receiver = std::move(receiver),
          deliver = std::move(deliver),
          dropped = std::move(dropped)]() mutable {

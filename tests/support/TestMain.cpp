@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqMainSync.h"
 #include "foundation/ui/ZqAlertDialog.h"
+#include "support/OwnXdgFolders.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,8 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Static, so that it is removed after the objects that tests leave to the end of the process (a library
-    // that logs its end, settings written back), which would otherwise make its folders again.
-    static QTemporaryDir home;
-    if (!home.isValid())
+    if (!dkUseOwnXdgFolders())
         return 2;
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, (home.path() + QLatin1Char('/') + QLatin1String(name)).toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
 
     testing::InitGoogleTest(&argc, argv);
     // Tests that print web pages start the web engine, which shares the application's rendering contexts.
