@@ -5,8 +5,8 @@
 #include "content/SmartPDFPage.h"
 #include "foundation/ZqIsDebug.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqThreadOwnObject.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringList>
@@ -108,15 +108,9 @@ std::optional<QVariantMap> JavascriptFeaturesAPI::parseFeatures(
 
 JavascriptFeaturesAPI *JavascriptFeaturesAPI::forCurrentThread()
 {
-    thread_local std::unique_ptr<JavascriptFeaturesAPI> features;
-    if (!features) {
-        if (!QCoreApplication::instance()) {
-            zqLogError(u"#js The feature script was asked for before the application object exists"_s);
-            return nullptr;
-        }
-        features = std::make_unique<JavascriptFeaturesAPI>();
-    }
-    return features.get();
+    return zqThreadOwnObject<JavascriptFeaturesAPI>(
+        [] { return std::make_unique<JavascriptFeaturesAPI>(); },
+        u"#js The feature script was asked for before the application object exists"_s);
 }
 
 std::optional<QVariantMap> JavascriptFeaturesAPI::parseFeaturesForImport(

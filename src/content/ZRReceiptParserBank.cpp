@@ -3,6 +3,7 @@
 
 #include "content/ZRReceiptParserBankPrivate.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqThreadOwnObject.h"
 #include "platform/script/JavascriptLibrary.h"
 
 #include <QCoreApplication>
@@ -123,16 +124,9 @@ bool ZRIbanScript::isValid(const QString &iban) const
 
 const ZRIbanScript *ZRIbanScript::forCurrentThread()
 {
-    // Destroyed when its thread ends, on that thread.
-    thread_local std::unique_ptr<const ZRIbanScript> script;
-    if (!script) {
-        if (!QCoreApplication::instance()) {
-            zqLogError(u"#iban IBAN check asked before the application object exists"_s);
-            return nullptr;
-        }
-        script = std::make_unique<const ZRIbanScript>(QString::fromUtf8(zrIbanLibraryScript()));
-    }
-    return script.get();
+    return zqThreadOwnObject<const ZRIbanScript>(
+        [] { return std::make_unique<const ZRIbanScript>(QString::fromUtf8(zrIbanLibraryScript())); },
+        u"#iban IBAN check asked before the application object exists"_s);
 }
 
 bool ZRReceiptParserBank::validateIBAN(const QString &iban) const

@@ -2,7 +2,9 @@
 // The foundation in a process without an application object, as at the very start of a process and at
 // its end: a program of its own, whose main makes none.
 #include "foundation/ZqHandToMainThread.h"
+#include "foundation/ZqThreadOwnObject.h"
 #include "support/OwnXdgFolders.h"
+#include "support/ZqLogRecorder.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -55,6 +57,28 @@ TEST(ZqHandToMainThreadWithoutApplicationTest, TheDropRunsAtOnceOnTheCallingThre
         EXPECT_EQ(outcome.delivered, 0);
         EXPECT_EQ(outcome.dropped, 1);
     }
+}
+
+// Script engines need the application object: none is made, the answer is null, and the caller's text is
+// logged as an error.
+TEST(ZqThreadOwnObjectWithoutApplicationTest, NothingIsMadeAndTheCallersTextIsLogged)
+{
+    const ZqLogRecorder log;
+    int made = 0;
+    static int *counter = nullptr;
+    counter = &made;
+    const auto threadOwn = [] {
+        return zqThreadOwnObject<int>(
+            [] {
+                ++*counter;
+                return std::make_unique<int>(1);
+            },
+            QStringLiteral("#test no engine without the application object"));
+    };
+    EXPECT_EQ(threadOwn(), nullptr);
+    EXPECT_EQ(threadOwn(), nullptr);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(log.messages(ZqLogLevel_error, QStringLiteral("#test no engine")).size(), 2);
 }
 
 int main(int argc, char *argv[])
