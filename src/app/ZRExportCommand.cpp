@@ -21,13 +21,13 @@
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
+#include "web/LocalWebServer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +43,8 @@ const QString fromKey = u"from"_s;
 const QString toKey = u"to"_s;
 const QString formatKey = u"format"_s;
 const QString fileKey = u"file"_s;
+// The payload's list of records.
+const QString itemsKey = u"items"_s;
 
 const QString documentEntity = QString::fromLatin1(DocumentSchema::entityName);
 
@@ -134,25 +136,14 @@ std::optional<QString> argumentError(const QVariantMap &arguments, const ModelDe
 // while it stays open.
 ZqJsonValue::Object withoutToken(ZqJsonValue::Object payload)
 {
-    const auto items = payload.find(u"items"_s);
+    const auto items = payload.find(itemsKey);
     if (items == payload.end() || !items->second.isArray())
         return payload;
     for (ZqJsonValue &item : items->second.arrayRef()) {
-        if (!item.isObject())
-            continue;
-        for (const QString &key : {u"asset"_s, u"assetOriginal"_s}) {
-            const auto asset = item.objectRef().find(key);
-            if (asset == item.objectRef().end() || !asset->second.isObject())
-                continue;
-            const auto link = asset->second.objectRef().find(u"url"_s);
-            if (link == asset->second.objectRef().end() || !link->second.isString())
-                continue;
-            QUrl url(link->second.toString());
-            QUrlQuery query(url);
-            query.removeAllQueryItems(u"token"_s);
-            url.setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
-            link->second = ZqJsonValue(url.toString(QUrl::FullyEncoded));
-        }
+        if (item.isObject())
+            zqRewriteAssetServerUrls(item.objectRef(), [](const QString &url) {
+                return LocalWebServer::withoutToken(QUrl(url)).toString(QUrl::FullyEncoded);
+            });
     }
     return payload;
 }
@@ -310,7 +301,7 @@ ZqJsonValue::Object ZRExportCommand::exportPayload(const QString &entityName,
         else
             items.emplace_back(zqRecordReferenceJSONObject(BaseSchema(record)));
     }
-    return {{u"type"_s, envelopeType(entityName).value_or(u"documents"_s)}, {u"items"_s, std::move(items)}};
+    return {{u"type"_s, envelopeType(entityName).value_or(u"documents"_s)}, {itemsKey, std::move(items)}};
 }
 
 std::optional<QByteArray> ZRExportCommand::serializeExport(const ZqJsonValue::Object &payload,

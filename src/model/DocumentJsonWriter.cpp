@@ -47,6 +47,11 @@ ZqJsonValue reference(const std::optional<BaseSchema> &record)
     return ZqJsonValue(zqRecordReferenceJSONObject(*record));
 }
 
+// The keys of the two asset objects, and of the server's address in each.
+const QString assetKey = u"asset"_s;
+const QString assetOriginalKey = u"assetOriginal"_s;
+const QString serverUrlKey = u"url"_s;
+
 struct AssetLinks {
     std::optional<QString> url;
     std::optional<QUrl> file;
@@ -67,12 +72,25 @@ ZqJsonValue assetObject(const std::optional<QString> &assetUrl, const AssetLinks
         {u"size"_s, static_cast<long long>(info->size)},
     };
     if (links.url)
-        object.emplace(u"url"_s, *links.url);
+        object.emplace(serverUrlKey, *links.url);
     if (links.file) {
         object.emplace(u"fileurl"_s, links.file->toString(QUrl::FullyEncoded));
         object.emplace(u"path"_s, links.file->toLocalFile());
     }
     return ZqJsonValue(std::move(object));
+}
+
+void rewriteServerUrl(ZqJsonValue::Object &document,
+                      const QString &key,
+                      const std::function<QString(const QString &)> &rewrite)
+{
+    const auto asset = document.find(key);
+    if (asset == document.end() || !asset->second.isObject())
+        return;
+    ZqJsonValue::Object &object = asset->second.objectRef();
+    const auto url = object.find(serverUrlKey);
+    if (url != object.end() && url->second.isString())
+        url->second = ZqJsonValue(rewrite(url->second.toString()));
 }
 
 AssetLinks standardLinks(const std::optional<QString> &assetUrl,
@@ -197,8 +215,8 @@ void addDocumentMembers(ZqJsonMembers &members,
     const std::optional<QString> asset = document.zqAsset();
     const std::optional<QString> assetOriginal = document.zqAssetOriginal();
     if (withAssets) {
-        members.add(u"asset"_s, assetObject(asset, links(asset, false)));
-        members.add(u"assetOriginal"_s, assetObject(assetOriginal, links(assetOriginal, true)));
+        members.add(assetKey, assetObject(asset, links(asset, false)));
+        members.add(assetOriginalKey, assetObject(assetOriginal, links(assetOriginal, true)));
     }
     members.add(u"assetUrl"_s, asset ? ZqJsonValue(*asset) : ZqJsonValue());
     members.add(u"assetUrlOriginal"_s, assetOriginal ? ZqJsonValue(*assetOriginal) : ZqJsonValue());
@@ -307,6 +325,13 @@ ZqJsonValue::Object zqDocumentJSONObject(const DocumentSchema &document,
     ZqJsonObjectMembers members;
     addStandardMembers(members, document, links, records);
     return strippedObject(members);
+}
+
+void zqRewriteAssetServerUrls(ZqJsonValue::Object &document,
+                              const std::function<QString(const QString &url)> &rewrite)
+{
+    for (const QString &key : {assetKey, assetOriginalKey})
+        rewriteServerUrl(document, key, rewrite);
 }
 
 void zqAppendDocumentJSON(QByteArray &out,

@@ -65,6 +65,11 @@ ZqJsonValue::Object zqDocumentJSONObject(const DocumentSchema &document,
                                          const ZqDocumentJsonLinks &links,
                                          const ZqDocumentJsonRecords *records = nullptr);
 
+// Rewrites in place the server addresses ("url") of the asset objects of a standard form: each becomes what
+// rewrite answers for it. For a copy that must not carry what only the running server's clients may know.
+void zqRewriteAssetServerUrls(ZqJsonValue::Object &document,
+                              const std::function<QString(const QString &url)> &rewrite);
+
 // Appends the text zqJSONStringUtf8 writes for that object, with no object made: the export's road.
 void zqAppendDocumentJSON(QByteArray &out,
                           const DocumentSchema &document,

@@ -31,12 +31,15 @@ const char *const welcomePage =
     "</head><body>Welcome to Dorvane Kestrum web server.<br><br>This server hands "
     "out the files of the open library to programs on this computer.</body></html>\n";
 
+// The query item of an address that carries the run's token.
+constexpr const char *tokenKey = "token";
+
 bool hasToken(const HttpRequestHead &request, const QByteArray &token)
 {
     // A second token could be a guess riding along with a leaked one; one and only one is taken.
-    if (request.queryCount("token") != 1)
+    if (request.queryCount(tokenKey) != 1)
         return false;
-    const std::string given = request.queryValue("token").value_or(std::string());
+    const std::string given = request.queryValue(tokenKey).value_or(std::string());
     return zqConstantTimeEquals(token, QByteArrayView(given.data(), qsizetype(given.size())));
 }
 
@@ -280,7 +283,16 @@ std::optional<QUrl> LocalWebServer::assetUrlAt(const QUrl &welcome,
     QUrlQuery query;
     if (original)
         query.addQueryItem(u"original"_s, u"true"_s);
-    query.addQueryItem(u"token"_s, QString::fromLatin1(token));
+    query.addQueryItem(QString::fromLatin1(tokenKey), QString::fromLatin1(token));
     url.setQuery(query);
+    return url;
+}
+
+QUrl LocalWebServer::withoutToken(const QUrl &assetUrl)
+{
+    QUrl url = assetUrl;
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QString::fromLatin1(tokenKey));
+    url.setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
     return url;
 }

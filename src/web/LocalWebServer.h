@@ -66,6 +66,9 @@ public:
                                           const QByteArray &token,
                                           const QString &uid,
                                           bool original);
+    // The address without the run's token, for a copy kept where others may read it: it no longer opens
+    // the file.
+    static QUrl withoutToken(const QUrl &assetUrl);
     // The welcome page's address while the server listens; none otherwise.
     std::optional<QUrl> welcomeUrl() const;
 

@@ -152,6 +152,29 @@ TEST_F(DocumentJsonWriterTest, ServerAddressesOnlyWhileTheServerListens)
     });
 }
 
+// The server addresses of both asset objects are rewritten in place, and nothing else.
+TEST_F(DocumentJsonWriterTest, TheAssetServerAddressesAreRewrittenInPlace)
+{
+    moc().performAndWait([&] {
+        const ZqJsonValue::Object listening = zqDocumentJSONObject(filesDocument(), links(listeningServer));
+        ZqJsonValue::Object rewritten = listening;
+        zqRewriteAssetServerUrls(rewritten, [](const QString &url) { return url + u"#copy"_s; });
+        ZqJsonValue::Object expected = listening;
+        for (const QString &key : {u"asset"_s, u"assetOriginal"_s}) {
+            ZqJsonValue &url = expected.at(key).objectRef().at(u"url"_s);
+            url = ZqJsonValue(url.toString() + u"#copy"_s);
+        }
+        EXPECT_EQ(ZqJsonValue(rewritten), ZqJsonValue(expected));
+        EXPECT_NE(ZqJsonValue(rewritten), ZqJsonValue(listening));
+
+        // Without a server there is no address to rewrite.
+        const ZqJsonValue::Object plain = zqDocumentJSONObject(filesDocument(), links());
+        ZqJsonValue::Object untouched = plain;
+        zqRewriteAssetServerUrls(untouched, [](const QString &url) { return url + u"#copy"_s; });
+        EXPECT_EQ(ZqJsonValue(untouched), ZqJsonValue(plain));
+    });
+}
+
 // The files are named by the library the caller gives, whichever library is open: none open, or the
 // document's own. Without a library the asset objects are left out.
 TEST_F(DocumentJsonWriterTest, TheFilesAreThoseOfTheGivenLibraryWhicheverIsOpen)

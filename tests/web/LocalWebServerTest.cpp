@@ -107,6 +107,21 @@ TEST_F(LocalWebServerTest, RefusesRequestsWithoutTheTokenOrFromAnotherHost)
               200);
 }
 
+// A copy of an address for others to read keeps everything but the token, and no longer opens the file.
+TEST_F(LocalWebServerTest, AnAddressWithoutTheTokenKeepsTheRestAndIsRefused)
+{
+    for (const bool original : {false, true}) {
+        SCOPED_TRACE(original);
+        const QUrl url = *server.assetUrl(u"doc-1"_s, original);
+        const QUrl copy = LocalWebServer::withoutToken(url);
+        EXPECT_FALSE(copy.toString().contains(QString::fromLatin1(server.token())));
+        EXPECT_EQ(copy.path(), url.path());
+        EXPECT_EQ(copy.port(), url.port());
+        EXPECT_EQ(copy.query(), original ? u"original=true"_s : QString());
+        EXPECT_EQ(client().Get(pathOf(copy).c_str())->status, 403);
+    }
+}
+
 TEST_F(LocalWebServerTest, ServesGetAndHeadOnly)
 {
     const std::string path = pathOf(*server.assetUrl(u"doc-1"_s, false));
