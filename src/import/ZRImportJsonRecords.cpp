@@ -4,6 +4,7 @@
 #include "content/SmartPDFDocument.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqOperationQueue.h"
+#include "import/ImportedDocumentRate.h"
 #include "import/ZRImport.h"
 #include "import/ZRImportSession.h"
 #include "library/ZRLibraryRecords.h"
@@ -18,7 +19,6 @@
 #include "model/SourceSchema.h"
 #include "model/TagSchema.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "rates/ZRExchangeRate.h"
 
 #include <QRegularExpression>
 
@@ -107,15 +107,7 @@ void importRecord(const RecordJob &job)
                      + failure);
     if (savedUid.isEmpty() || !isUsable(library))
         return;
-    ZqOperationQueue::mainQueue().addOperation([weak = job.records, savedUid] {
-        const std::shared_ptr<ZRLibraryRecords> library = weak.lock();
-        ZRExchangeRate *rates = ZRExchangeRate::shared();
-        if (!rates || !library)
-            return;
-        if (ManagedObjectContext *moc = library->safeMOC())
-            if (std::optional<DocumentSchema> document = zqGetRecord<DocumentSchema>(moc, savedUid))
-                rates->asyncUpdateExchangeRateForDocument(*document);
-    });
+    zrFetchRateOfImportedDocument(job.records, savedUid);
 }
 
 } // namespace

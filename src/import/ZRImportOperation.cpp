@@ -8,6 +8,7 @@
 #include "foundation/ZqOperationQueue.h"
 #include "foundation/ZqThrowException.h"
 #include "import/ImportError.h"
+#include "import/ImportedDocumentRate.h"
 #include "import/ZRImportClaims.h"
 #include "import/ZRImportOperationPrivate.h"
 #include "import/ZRImportSession.h"
@@ -17,7 +18,6 @@
 #include "model/RecordLookup.h"
 #include "model/TitleCache.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "rates/ZRExchangeRate.h"
 
 #include <QVariant>
 
@@ -34,11 +34,6 @@ ZRImportOperationPrivate::~ZRImportOperationPrivate() = default;
 std::shared_ptr<ZRLibraryWorkers> ZRImportOperationPrivate::strongLibrary() const
 {
     return library.lock();
-}
-
-std::shared_ptr<ZRLibraryRecords> ZRImportOperationPrivate::libraryRecords() const
-{
-    return records.lock();
 }
 
 bool ZRImportOperationPrivate::libraryIsClosing() const
@@ -322,18 +317,7 @@ void ZRImportOperationRun::handleSuccessfulImport()
     const QString uid = *docUID;
     // Every imported document in a foreign currency gets the rate of its day, fetched when the import
     // found none cached; the record is saved, so it is handed over as it stands.
-    ZqOperationQueue::mainQueue().addOperation([weakSelf, uid] {
-        auto self = std::static_pointer_cast<ZRImportOperation>(weakSelf.lock());
-        ZRExchangeRate *rates = ZRExchangeRate::shared();
-        if (!self || !rates || self->d->libraryIsClosing())
-            return;
-        const std::shared_ptr<ZRLibraryRecords> records = self->d->libraryRecords();
-        const std::shared_ptr<ManagedObjectContext> moc = records ? records->moc() : nullptr;
-        if (!moc)
-            return;
-        if (std::optional<DocumentSchema> found = zqGetRecord<DocumentSchema>(moc.get(), uid))
-            rates->asyncUpdateExchangeRateForDocument(*found);
-    });
+    zrFetchRateOfImportedDocument(d.records, uid);
     const std::shared_ptr<ZRImportSession> session = d.importSession;
     ZqOperationQueue::mainQueue().addOperation([weakSelf, uid, select, session] {
         auto self = std::static_pointer_cast<ZRImportOperation>(weakSelf.lock());

@@ -34,8 +34,6 @@ public:
 
     // The library as its workers see it: any thread.
     std::shared_ptr<ZRLibraryWorkers> strongLibrary() const;
-    // The library's records and main context: main thread only.
-    std::shared_ptr<ZRLibraryRecords> libraryRecords() const;
     // Gone, closing or closed: nothing more of the run may reach the library.
     bool libraryIsClosing() const;
 
@@ -67,6 +65,7 @@ public:
     // The document's contact is its invoice's seller, which the features' guesses do not replace.
     bool contactFromSeller = false;
     std::weak_ptr<ZRLibraryWorkers> library;
+    // The library's records and main context: main thread only.
     std::weak_ptr<ZRLibraryRecords> records;
     // The session's choice, copied when the run starts: the run changes its own copy, never the session.
     bool selectAfterImport = true;
