@@ -388,13 +388,14 @@ bool setInfoText(fz_context *ctx, pdf_document *doc, pdf_obj *key, const char *t
 {
     fz_try(ctx)
     {
-        pdf_obj *trailer = pdf_trailer(ctx, doc);
-        pdf_obj *info = pdf_dict_get(ctx, trailer, PDF_NAME(Info));
-        if (!pdf_is_dict(ctx, info)) {
-            info = pdf_add_new_dict(ctx, doc, 4);
-            pdf_dict_put_drop(ctx, trailer, PDF_NAME(Info), info);
+        if (!pdf_is_dict(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info)))) {
+            // Made before the trailer is taken: the first new object of a document read from bytes begins
+            // a section of its own, whose trailer is the one written, and the trailer taken before it
+            // would get the dictionary in vain.
+            pdf_obj *made = pdf_add_new_dict(ctx, doc, 4);
+            pdf_dict_put_drop(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info), made);
         }
-        pdf_dict_put_text_string(ctx, info, key, text);
+        pdf_dict_put_text_string(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info)), key, text);
     }
     fz_catch(ctx)
     {

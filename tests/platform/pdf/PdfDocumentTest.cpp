@@ -276,6 +276,25 @@ TEST(PdfDocumentTest, WritesProducerAndCreatorAndKeepsTheRest)
     EXPECT_EQ(PdfDocument(fresh.dataRepresentation()).creator(), QStringLiteral("Ünïcode ✓"));
 }
 
+// A document read from bytes that have no information dictionary gets one with both texts: the first
+// new object of such a document begins a section of its own, and neither text may be lost to the section
+// before it.
+TEST(PdfDocumentTest, AReadDocumentWithoutInformationKeepsBothTexts)
+{
+    PdfDocument source;
+    ASSERT_TRUE(source.insertPage(std::make_shared<PdfPage>(), 0));
+    const QByteArray bytes = source.dataRepresentation();
+    ASSERT_FALSE(bytes.contains("/Info"));
+    PdfDocument document(bytes);
+    document.setProducer(QStringLiteral("Dorvane Kestrum/7"));
+    document.setCreator(QStringLiteral("Dorvane Kestrum/8"));
+    const QByteArray written = document.dataRepresentation();
+    EXPECT_TRUE(written.contains("/Producer(Dorvane Kestrum/7)")
+                || written.contains("/Producer (Dorvane Kestrum/7)"))
+        << written.toStdString();
+    EXPECT_EQ(PdfDocument(written).creator(), QStringLiteral("Dorvane Kestrum/8"));
+}
+
 TEST(PdfDocumentTest, EmbeddedFilesComeWithTheirNamesAndBytes)
 {
     const QByteArray xml = "<Invoice>\xc3\xa4</Invoice>";
