@@ -10,7 +10,7 @@
 #include <mupdf/pdf.h>
 
 #include <algorithm>
-#include <vector>
+#include <unordered_map>
 
 namespace
 {
@@ -381,33 +381,55 @@ public:
     std::shared_ptr<PdfDocumentCore> core = pdfNewEmptyCore();
     fz_font *font = nullptr;
 
-    // One graft map per source document, kept while the composer lives: the pages of a source share its
-    // fonts and images, which go into the output once however many of its pages are drawn. The source is
-    // held so that its map never meets another document at the same address.
+    // One graft map per source document while its caller holds the source: the pages of a source share its
+    // fonts and images, which go into the output once however many of its pages are drawn, also when the
+    // source comes back after another. When the composer moves on to another source, the sources that
+    // only the composer still holds go with their maps, so that composing many documents one after another
+    // keeps only those in hand (and the one drawn last). A source is held with its map, so that the map
+    // never meets another document at its address, nor outlives the bytes its document reads.
     struct SourceMap {
         std::shared_ptr<PdfDocumentCore> source;
         pdf_graft_map *map = nullptr;
     };
 
-    std::vector<SourceMap> maps;
+    std::unordered_map<const PdfDocumentCore *, SourceMap> maps;
+    // The source of the page drawn last.
+    const PdfDocumentCore *current = nullptr;
 
     // Throws PdfError(writeFailed) when MuPDF cannot make the map.
     pdf_graft_map *mapFor(fz_context *ctx, const std::shared_ptr<PdfDocumentCore> &source)
     {
-        for (const SourceMap &known : maps)
-            if (known.source == source)
-                return known.map;
+        if (source.get() != current) {
+            dropMapsOfSourcesLetGo(ctx);
+            current = source.get();
+        }
+        if (const auto found = maps.find(source.get()); found != maps.end())
+            return found->second.map;
         pdf_graft_map *map = pdfNewGraftMap(ctx, core->doc());
         if (!map)
             throw PdfError(PdfError::Case::writeFailed, QString::fromUtf8(pdfCaughtMessage(ctx)));
-        maps.push_back({source, map});
+        maps.emplace(source.get(), SourceMap{source, map});
         return map;
+    }
+
+    // The maps of the sources no one but the composer holds any more. A source is used by one thread at a
+    // time, this one now: no other thread can take it up meanwhile.
+    void dropMapsOfSourcesLetGo(fz_context *ctx)
+    {
+        for (auto it = maps.begin(); it != maps.end();) {
+            if (it->second.source.use_count() == 1) {
+                pdf_drop_graft_map(ctx, it->second.map);
+                it = maps.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 
     ~PdfComposerPrivate()
     {
         fz_context *ctx = pdfThreadContext();
-        for (const SourceMap &known : maps)
+        for (const auto &[source, known] : maps)
             pdf_drop_graft_map(ctx, known.map);
         if (font)
             fz_drop_font(ctx, font);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 
@@ -51,4 +54,27 @@ TEST(PdfComposerTest, SourceFontsAreCopiedOncePerSource)
     PdfDocument composed(out);
     EXPECT_EQ(composed.pageCount(), 6);
     EXPECT_EQ(fontObjects(out), 2);
+}
+
+// Composing many documents one after another keeps only those in hand: a source its caller has let go
+// goes once the composer moves on to another, and a later document, perhaps at its address, gets its own
+// objects copied.
+TEST(PdfComposerTest, ASourceLetGoIsReleasedWhenTheComposerMovesOn)
+{
+    PdfComposer composer;
+    std::vector<std::weak_ptr<PdfDocumentCore>> letGo;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto source = std::make_unique<PdfDocument>(sourceWithSharedFont(2));
+        addPages(composer, *source);
+        if (!letGo.empty()) {
+            EXPECT_TRUE(letGo.back().expired()) << "the source before this one";
+        }
+        letGo.push_back(source->core());
+        source.reset();
+        EXPECT_FALSE(letGo.back().expired()) << "kept while it is the one drawn last";
+    }
+    const QByteArray out = composer.data(QStringLiteral("Report"), QStringLiteral("Tests"));
+    EXPECT_EQ(PdfDocument(out).pageCount(), 6);
+    EXPECT_EQ(fontObjects(out), 3);
 }
