@@ -6,6 +6,7 @@
 #include "ImportLibraryFixture.h"
 #include "RateStubServer.h"
 #include "foundation/ZqJsonParser.h"
+#include "import/ImportedDocumentRate.h"
 #include "model/AppWorkspace.h"
 #include "model/SettingsSchema.h"
 #include "rates/ExchangeRateService.h"
@@ -14,6 +15,7 @@
 #include "support/ZqLogRecorder.h"
 
 #include <QDirIterator>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
@@ -92,6 +94,21 @@ protected:
         return found;
     }
 
+    // A document of 5 March 2024 in USD saved without a rate, as an import leaves it for its follow-up.
+    QString savedUsdDocument()
+    {
+        QString uid;
+        fixture.moc().performAndWait([&] {
+            DocumentSchema document = zqCreateRecord<DocumentSchema>(fixture.moc());
+            document.setCurrencyCode(u"USD"_s);
+            document.setGross(Decimal::fromString(u"108.54"));
+            document.setDate(QDateTime(QDate(2024, 3, 5), QTime(12, 0), QTimeZone::utc()));
+            uid = document.uid();
+            fixture.moc().save();
+        });
+        return uid;
+    }
+
     RateStubServer stub;
     QTemporaryDir cache;
     std::unique_ptr<ZRExchangeRate> rates;
@@ -152,4 +169,30 @@ TEST_F(ImportExchangeRateTest, ImportedJsonRecordInUsdGetsTheRate)
     EXPECT_EQ(imported->uid(), u"usd-record"_s);
     EXPECT_EQ(imported->exchangeRate(), rateOfTheDay());
     EXPECT_EQ(imported->amount(), Decimal::fromString(u"200.00"));
+}
+
+// The follow-up an import leaves gets the saved document its rate while the library is ready.
+TEST_F(ImportExchangeRateTest, TheRateFollowUpOfAReadyLibraryGetsTheRate)
+{
+    zrFetchRateOfImportedDocument(fixture.library, savedUsdDocument());
+    const std::optional<DocumentSchema> rated = documentWithRate();
+    ASSERT_TRUE(rated);
+    EXPECT_EQ(rated->exchangeRate(), rateOfTheDay());
+    EXPECT_EQ(stub.requestCount(), 1);
+}
+
+// A follow-up that meets the library closing, which serves the main thread while it closes, reads nothing
+// of its main context and asks for no rate; afterwards the library is closed and asks for none either.
+TEST_F(ImportExchangeRateTest, TheRateFollowUpAsksForNothingOnceTheLibraryIsClosing)
+{
+    const ZqLogRecorder log;
+    const QString uid = savedUsdDocument();
+    const std::shared_ptr<ZRDorvaneLibrary> held = fixture.library;
+    zrFetchRateOfImportedDocument(held, uid);
+    held->close();
+    zrFetchRateOfImportedDocument(held, uid);
+    QTest::qWait(500);
+    EXPECT_EQ(stub.requestCount(), 0);
+    EXPECT_TRUE(log.messages(ZqLogLevel_info, u"#exchange"_s).filter(uid).isEmpty())
+        << log.messages().join(u'\n').toStdString();
 }
