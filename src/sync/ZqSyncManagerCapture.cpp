@@ -146,6 +146,13 @@ const QHash<QString, RefreshTargets> &refreshRulesByEntity()
 // One entity's rules with their keys read by index, in the order of refreshRulesByEntity(): a rebuild
 // looks at every rule of every record it inserts.
 struct KeyedRefreshRule {
+    // Made in place: the key is neither copied nor moved.
+    KeyedRefreshRule(const QString &name, const std::vector<Refresh> &targets)
+        : key(name)
+        , targets(targets)
+    {
+    }
+
     AttributeKey key;
     const std::vector<Refresh> &targets;
 };
