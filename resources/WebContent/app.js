@@ -73,11 +73,34 @@
     app.changed();
   }
 
+  // Until the whole library has been taken, announced changes are only noted: an answer of GET /updates
+  // could otherwise reach the page before the older one of GET /all, which would then overwrite it.
+  var takingAll = false;
+  var updatesNoted = false;
+
+  function askForUpdates() {
+    window.appRest('GET', '/updates').then(function (answer) { takeRecords(answer.json()); });
+  }
+
+  function allTaken() {
+    takingAll = false;
+    if (updatesNoted) {
+      updatesNoted = false;
+      askForUpdates();
+    }
+  }
+
   // A library that is still opening answers 503: the records are asked for again, less often each time.
   function askForRecords(delay) {
-    window.appRest('GET', '/all').then(function (answer) { takeRecords(answer.json()); }).catch(function (error) {
+    takingAll = true;
+    window.appRest('GET', '/all').then(function (answer) {
+      takeRecords(answer.json());
+      allTaken();
+    }).catch(function (error) {
       if (error && error.status === 503) {
         setTimeout(function () { askForRecords(Math.min(delay * 2, 5000)); }, delay);
+      } else {
+        allTaken();
       }
     });
   }
@@ -88,7 +111,11 @@
   };
   handlers.updateEnv = applyEnv;
   handlers.updatesAvailable = function () {
-    window.appRest('GET', '/updates').then(function (answer) { takeRecords(answer.json()); });
+    if (takingAll) {
+      updatesNoted = true;
+    } else {
+      askForUpdates();
+    }
   };
 
   function renderOverview(main) {

@@ -81,9 +81,11 @@ protected:
     {
         library = libraryFolder.openReady();
         ManagedObjectContext *moc = library->moc().get();
-        for (const char *title : {"One", "Two"})
-            DocumentSchema(moc->insertObject(QString::fromLatin1(DocumentSchema::entityName)))
-                .setTitle(QString::fromLatin1(title));
+        for (const char *title : {"One", "Two"}) {
+            DocumentSchema document(moc->insertObject(QString::fromLatin1(DocumentSchema::entityName)));
+            document.setTitle(QString::fromLatin1(title));
+            documents.push_back(document.object());
+        }
         if (!moc->save())
             return nullptr;
         auto *made = ZqViewControllerBase::create<VueViewController>(library, &defaults);
@@ -96,6 +98,8 @@ protected:
 
     LibraryFixture libraryFolder;
     std::shared_ptr<ZRDorvaneLibrary> library;
+    // Those of loadingOverTwoDocuments(), in the library's main context.
+    std::vector<ManagedObject *> documents;
     QTemporaryDir settingsFolder;
     QSettings defaults{settingsFolder.filePath(u"defaults.ini"_s), QSettings::IniFormat};
     VueBaseViewController *controller = nullptr;
@@ -237,6 +241,63 @@ TEST_F(VueBaseViewControllerTest, ShippedPageAsksAgainForTheRecordsWhileTheLibra
     made->view()->show();
     EXPECT_TRUE(waitForText(page(), overviewCount, u"2 documents"_s));
     EXPECT_EQ(refused->load(), 3);
+}
+
+// A change announced while the page is still taking the whole library reaches it after that: the newer
+// copy is not overwritten by the older one of the whole library's answer, however late that comes.
+TEST_F(VueBaseViewControllerTest, ShippedPageKeepsAChangeAnnouncedWhileTheWholeLibraryIsOnItsWay)
+{
+    VueViewController *made = loadingOverTwoDocuments();
+    ASSERT_TRUE(made);
+    // The page's request for the whole library is held; the library's own answer is taken before the
+    // change, as a worker would have read it.
+    AppRESTRouteTable &routes = made->webController()->restHandler().handler();
+    const AppRESTRoute all = routes.at(u"GET_/all"_s);
+    auto held = std::make_shared<std::atomic<std::shared_ptr<AppRESTOperation>>>();
+    routes[u"GET_/all"_s] = [all, held](const std::shared_ptr<AppRESTOperation> &operation) {
+        std::shared_ptr<AppRESTOperation> none;
+        if (!held->compare_exchange_strong(none, operation))
+            all(operation);
+    };
+    made->view()->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->load() != nullptr; }, 20000));
+    auto older = std::make_shared<FakeRESTTask>(QUrl(u"app-rest://localhost/all"_s), u"GET"_s);
+    made->webController()->restHandler().start(older);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !older->calls().empty() && older->calls().back() == "finish"; }, 20000));
+
+    // The page counts the announcements it hears and its requests other than the whole library's that
+    // are not answered yet.
+    evaluate(page(), uR"(window.heard = 0;
+        window.unanswered = 0;
+        var hear = window.zqAppInterface;
+        window.zqAppInterface = function (name, value) {
+          if (name === 'updatesAvailable') { window.heard++; }
+          return hear(name, value);
+        };
+        var ask = window.appRest;
+        window.appRest = function (method, path, query, body) {
+          var asked = ask(method, path, query, body);
+          if (path !== '/all') {
+            window.unanswered++;
+            asked.then(function () { window.unanswered--; }, function () { window.unanswered--; });
+          }
+          return asked;
+        };
+        true)"_s);
+    DocumentSchema changed(documents.front());
+    changed.setTitle(u"Uno"_s);
+    ASSERT_TRUE(library->moc()->save());
+    ZqNotificationCenter::defaultCenter().post(zq_didUpdateRecords,
+                                               nullptr,
+                                               {{u"uids"_s, QStringList{changed.uid()}}});
+    ASSERT_TRUE(waitForText(page(), u"String(window.heard > 0 && window.unanswered === 0)"_s, u"true"_s));
+
+    held->load()->sendAnswer(older->data(), u"application/json"_s, {}, 200);
+    const QString titles =
+        u"zqApp.ofType('doc').map(function (record) { return record.title; }).sort().join()"_s;
+    EXPECT_TRUE(waitForText(page(), titles, u"Two,Uno"_s))
+        << evaluate(page(), titles).toString().toStdString();
 }
 
 // A library's records come to the page in several slices across the channel: the page reads the very bytes
