@@ -15,16 +15,58 @@
   if (window.zqAppPost) {
     return;
   }
+  // Each request's promise, the read of its body once its address came, and its answer once it came.
   var pending = {};
   var nextRequestId = 1;
 
-  function decodeBase64(text) {
-    var binary = atob(text || '');
-    var bytes = new Uint8Array(binary.length);
-    for (var i = 0; i < binary.length; i++) {
-      bytes[i] = binary.charCodeAt(i);
+  // The body's bytes, read from the application while it makes them. An XMLHttpRequest: this engine's
+  // fetch() loads no custom scheme.
+  function readBody(address) {
+    var body = new Promise(function (resolve, reject) {
+      var request = new XMLHttpRequest();
+      request.open('GET', address);
+      request.responseType = 'arraybuffer';
+      request.onload = function () {
+        if (request.status === 200) {
+          resolve(new Uint8Array(request.response));
+        } else {
+          reject(new TypeError('The answer could not be read'));
+        }
+      };
+      request.onerror = function () { reject(new TypeError('The answer could not be read')); };
+      request.send();
+    });
+    // A failed answer's body fails too; the failure the page sees is the answer's.
+    body.catch(function () {});
+    return body;
+  }
+
+  function settle(requestId) {
+    var request = pending[requestId];
+    var answer = request.answer;
+    if (!answer) {
+      return;
     }
-    return bytes;
+    if (answer.error !== undefined) {
+      delete pending[requestId];
+      var failure = new TypeError(answer.error);
+      failure.status = answer.status;
+      request.reject(failure);
+      return;
+    }
+    if (!request.body) {
+      return;
+    }
+    delete pending[requestId];
+    request.body.then(function (bytes) {
+      request.resolve({
+        status: answer.status,
+        headers: answer.headers || {},
+        body: bytes,
+        text: function () { return new TextDecoder('utf-8').decode(bytes); },
+        json: function () { return JSON.parse(new TextDecoder('utf-8').decode(bytes)); }
+      });
+    }, request.reject);
   }
 
   function send(message) {
@@ -42,22 +84,15 @@
     if (!request) {
       return;
     }
-    delete pending[message.requestId];
     var answer = message.answer || {};
-    if (answer.error !== undefined) {
-      var failure = new TypeError(answer.error);
-      failure.status = answer.status;
-      request.reject(failure);
-      return;
+    if (answer.bodyAddress !== undefined) {
+      if (answer.bodyAddress && !request.body) {
+        request.body = readBody(answer.bodyAddress);
+      }
+    } else {
+      request.answer = answer;
     }
-    var bytes = decodeBase64(answer.body);
-    request.resolve({
-      status: answer.status,
-      headers: answer.headers || {},
-      body: bytes,
-      text: function () { return new TextDecoder('utf-8').decode(bytes); },
-      json: function () { return JSON.parse(new TextDecoder('utf-8').decode(bytes)); }
-    });
+    settle(message.requestId);
   });
 
   function queryText(query) {

@@ -2,13 +2,12 @@
 // The application's channel, injected into the main frame only and into a script world of its own, apart
 // from the page's scripts: no page script, and no frame inside the page, can reach the channel itself.
 // It carries what zqAppBridge.js sends through events on the main frame's document to the application,
-// and the application's REST answers back the same way.
+// and the application's REST answers back the same way: first the address from which the page reads the
+// answer's body as it is made, then the response or the failure.
 (function () {
   'use strict';
   var host = null;
   var waiting = [];
-  // The Base64 slices of each answer's body that came before its last one.
-  var bodyParts = {};
 
   function withHost(action) {
     if (host) {
@@ -24,21 +23,6 @@
     }));
   }
 
-  // A large body comes in slices, {bodyPart} each, before the answer that carries the last one.
-  function receive(requestId, answer) {
-    var parts = bodyParts[requestId];
-    if (answer.bodyPart !== undefined) {
-      (parts || (bodyParts[requestId] = [])).push(answer.bodyPart);
-      return;
-    }
-    delete bodyParts[requestId];
-    if (parts) {
-      parts.push(answer.body || '');
-      answer.body = parts.join('');
-    }
-    deliver(requestId, answer);
-  }
-
   document.addEventListener('zqapp-out', function (event) {
     var message;
     try {
@@ -50,7 +34,8 @@
       withHost(function (h) { h.postMessage(message.body); });
     } else if (message.kind === 'rest') {
       withHost(function (h) {
-        h.rest(message.requestId, message.method, message.path, message.query, message.body);
+        h.rest(message.requestId, message.method, message.path, message.query, message.body,
+               function (address) { deliver(message.requestId, { bodyAddress: address }); });
       });
     }
   });
@@ -61,7 +46,7 @@
     }
     new QWebChannel(qt.webChannelTransport, function (channel) {
       host = channel.objects.zqAppHost;
-      host.restAnswered.connect(receive);
+      host.restAnswered.connect(deliver);
       waiting.splice(0).forEach(function (action) { action(host); });
     });
     return true;

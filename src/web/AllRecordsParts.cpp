@@ -4,7 +4,9 @@
 #include "foundation/ZqLogger.h"
 #include "model/ModelPredicates.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "web/AllRecordsStream.h"
 #include "web/AppRESTOperation.h"
+#include "web/WebRecordJson.h"
 
 #include <array>
 #include <system_error>
@@ -19,6 +21,8 @@ namespace
 constexpr std::array<char16_t, allRecordsPartCount - 1> partStarts{u'8', u'g', u'r'};
 
 void readPartInItsContext(AllRecordsPart &part,
+                          size_t index,
+                          AllRecordsStream &stream,
                           const PluginBridge::RecordFetch &fetch,
                           const AppRESTOperation &operation)
 {
@@ -28,22 +32,32 @@ void readPartInItsContext(AllRecordsPart &part,
             part.failed = true;
             return;
         }
+        WebRecordArrayWriter writer;
         for (ManagedObject *record : *records) {
             if (operation.isCancelled())
                 return;
-            part.writer.append(record);
+            writer.append(record);
+            if (writer.size() >= allRecordsHandOnBytes)
+                stream.put(index, writer.takeElements());
         }
+        stream.put(index, writer.takeElements());
     });
 }
 
-void readPart(AllRecordsPart &part, const PluginBridge::RecordFetch &fetch, const AppRESTOperation &operation)
+void readPart(std::vector<AllRecordsPart> &parts,
+              size_t index,
+              AllRecordsStream &stream,
+              const PluginBridge::RecordFetch &fetch,
+              const AppRESTOperation &operation)
 {
+    AllRecordsPart &part = parts[index];
     try {
-        readPartInItsContext(part, fetch, operation);
+        readPartInItsContext(part, index, stream, fetch, operation);
     } catch (const std::exception &error) {
         zqLogWarning(u"#web a part of the records could not be read: "_s + QString::fromUtf8(error.what()));
         part.failed = true;
     }
+    stream.finishPart(index);
 }
 
 } // namespace
@@ -64,6 +78,7 @@ Predicate allRecordsPartPredicate(size_t index)
 }
 
 void readAllRecordsParts(std::vector<AllRecordsPart> &parts,
+                         AllRecordsStream &stream,
                          const PluginBridge::RecordFetch &fetch,
                          const AppRESTOperation &operation)
 {
@@ -71,15 +86,16 @@ void readAllRecordsParts(std::vector<AllRecordsPart> &parts,
     workers.reserve(parts.size());
     for (size_t index = 1; index < parts.size(); ++index) {
         try {
-            workers.emplace_back(
-                [&part = parts[index], &fetch, &operation] { readPart(part, fetch, operation); });
+            workers.emplace_back([&parts, index, &stream, &fetch, &operation] {
+                readPart(parts, index, stream, fetch, operation);
+            });
         } catch (const std::system_error &error) {
             // No thread to be had: the part is read here.
             zqLogWarning(u"#web a part of the records is read without a thread of its own: "_s
                          + QString::fromUtf8(error.what()));
-            readPart(parts[index], fetch, operation);
+            readPart(parts, index, stream, fetch, operation);
         }
     }
     if (!parts.empty())
-        readPart(parts.front(), fetch, operation);
+        readPart(parts, 0, stream, fetch, operation);
 }

@@ -3,11 +3,11 @@
 
 #include "platform/store/Predicate.h"
 #include "web/PluginBridge.h"
-#include "web/WebRecordJson.h"
 
 #include <memory>
 #include <vector>
 
+class AllRecordsStream;
 class AppRESTOperation;
 class ManagedObjectContext;
 
@@ -19,18 +19,23 @@ class ManagedObjectContext;
 // the parts one after the other, each in the store's order.
 constexpr size_t allRecordsPartCount = 4;
 
+// Bytes of records a part writes before it hands them on: small enough that the page has the first of them
+// at once, large enough that handing them on costs nothing beside writing them.
+constexpr qsizetype allRecordsHandOnBytes = 512 * 1024;
+
 struct AllRecordsPart {
     Predicate predicate;
     std::shared_ptr<ManagedObjectContext> snapshot;
-    WebRecordArrayWriter writer;
     bool failed = false;
 };
 
 // The records of part `index` (below allRecordsPartCount) that are not deleted.
 Predicate allRecordsPartPredicate(size_t index);
 
-// Fetches and writes every part in its snapshot, each on a thread of its own (the first on the caller's);
-// a part whose fetch fails is marked failed. Writing stops once the operation is cancelled.
+// Fetches and writes every part in its snapshot, each on a thread of its own (the first on the caller's),
+// and hands the records to the stream as they are written; a part whose fetch fails is marked failed.
+// Writing stops once the operation is cancelled. Every part is finished in the stream on return.
 void readAllRecordsParts(std::vector<AllRecordsPart> &parts,
+                         AllRecordsStream &stream,
                          const PluginBridge::RecordFetch &fetch,
                          const AppRESTOperation &operation);

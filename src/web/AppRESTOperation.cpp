@@ -113,6 +113,29 @@ void AppRESTOperation::sendJSONAnswer(const ZqJsonValue &value, int status)
     sendAnswer(*encoded, u"application/json"_s, {}, status);
 }
 
+void AppRESTOperation::sendAnswerPart(const QByteArray &part)
+{
+    if (isCancelled() || part.isEmpty())
+        return;
+    m_partBytes += part.size();
+    zqTryCatching([&] { m_task->didReceiveData(part); });
+}
+
+void AppRESTOperation::finishAnswerInParts(const QString &contentType, int status)
+{
+    if (isCancelled())
+        return;
+    if (!m_task->requestUrl()) {
+        responseError(failText(), failureStatus);
+        return;
+    }
+    const AppRESTHeaders headers = answerHeaders(contentType, m_partBytes, {});
+    zqTryCatching([&] {
+        m_task->didReceiveResponse(status, headers);
+        m_task->didFinish();
+    });
+}
+
 AppRESTHeaders AppRESTOperation::answerHeaders(const QString &contentType,
                                                qsizetype contentLength,
                                                const QString &fileName)

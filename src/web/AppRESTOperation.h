@@ -7,6 +7,7 @@
 
 #include <QMap>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -54,6 +55,11 @@ public:
                     int status = 200);
     // Pretty-printed JSON of the value; a value with no JSON form fails the request (404).
     void sendJSONAnswer(const ZqJsonValue &value, int status = 200);
+    // An answer sent while its body is made: each part goes to the task at once, ahead of the response,
+    // which finishAnswerInParts sends with the length of all the parts, followed by the finish. Parts come
+    // one call at a time, in the body's order; a failure instead of the finish drops those sent.
+    void sendAnswerPart(const QByteArray &part);
+    void finishAnswerInParts(const QString &contentType, int status = 200);
 
     // The eight headers of every answer.
     static AppRESTHeaders answerHeaders(const QString &contentType,
@@ -65,4 +71,5 @@ private:
     std::weak_ptr<const AppRESTRouteTable> m_routes;
     QMap<QString, QString> m_query;
     std::optional<QByteArray> m_body;
+    std::atomic<qint64> m_partBytes = 0;
 };

@@ -13,8 +13,10 @@ using AppRESTHeaders = std::vector<std::pair<QString, QString>>;
 
 // One request of the web app to the application's REST routes and the way to answer it; the transport (the
 // page's channel, a test's fake) implements it. An answer is a response, its body in one piece and the
-// finish, or one failure. A transport whose request was stopped may raise ZqPlatformException from the
-// answering calls; callers guard them. Answered from any thread.
+// finish, or one failure; an answer sent while its body is made gives the body's parts first, then the
+// response (its length counting them all) and the finish, or a failure, after which the parts count for
+// nothing. A transport whose request was stopped may raise ZqPlatformException from the answering calls;
+// callers guard them. Answered from any thread.
 class AppRESTTask
 {
 public:

@@ -12,12 +12,12 @@
 #include "model/RecordLookup.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "web/AllRecordsParts.h"
+#include "web/AllRecordsStream.h"
 #include "web/WebRecordJson.h"
 
 #include <QThreadPool>
 
 #include <algorithm>
-#include <ranges>
 
 using namespace Qt::StringLiterals;
 
@@ -101,22 +101,17 @@ void PluginBridge::answerAll(std::shared_ptr<ZRLibraryWorkers> library,
             return;
         }
     }
-    readAllRecordsParts(parts, fetch, *operation);
-    // The answer goes before the worker contexts let go of their records, which takes a while of its own.
+    // The answer goes as it is written; its end goes before the worker contexts let go of their records,
+    // which takes a while of its own.
+    AllRecordsStream stream(parts.size(),
+                            [&operation](const QByteArray &bytes) { operation->sendAnswerPart(bytes); });
+    readAllRecordsParts(parts, stream, fetch, *operation);
     if (!operation->isCancelled()) {
         if (std::ranges::any_of(parts, [](const AllRecordsPart &part) { return part.failed; })) {
             operation->responseError(u"No data found"_s, 404);
         } else {
-            // The parts are joined in the first one's bytes, grown once: a library's answer is tens of
-            // megabytes, each copy of which the page waits for.
-            WebRecordArrayWriter &writer = parts.front().writer;
-            qsizetype bytes = 1;
-            for (const AllRecordsPart &part : parts)
-                bytes += part.writer.size();
-            writer.reserve(bytes);
-            for (AllRecordsPart &part : parts | std::views::drop(1))
-                writer.append(std::move(part.writer));
-            operation->sendAnswer(writer.finish(), jsonType, {}, 200);
+            stream.finish();
+            operation->finishAnswerInParts(jsonType);
         }
     }
     parts.clear();

@@ -10,24 +10,21 @@ class ManagedObject;
 class WebRecordArrayWriter
 {
 public:
-    WebRecordArrayWriter();
     // Adds the record's JSON (without nil members); a record without a uid adds nothing.
     void append(ManagedObject *object);
-    // Adds the records another writer holds, after this one's; the other is left empty.
-    void append(WebRecordArrayWriter &&other);
 
-    // Room for so many bytes in all, so that appending other writers' records copies each of them once.
-    void reserve(qsizetype bytes) { m_bytes.reserve(bytes); }
+    // The elements written since the previous take, without the array's brackets: the first take
+    // "r1,r2", a later one ",r3,r4" (empty when none was written since), so that the takes joined are the
+    // array's elements. For an array sent while it is written.
+    QByteArray takeElements();
 
-    // The array's UTF-8 text; the writer is empty afterwards.
+    // The whole array's UTF-8 text, of the elements not taken; the writer is empty afterwards.
     QByteArray finish();
 
-    qsizetype count() const { return m_count; }
-
-    // The bytes written so far.
-    qsizetype size() const { return m_bytes.size(); }
+    // The bytes written since the previous take.
+    qsizetype size() const { return m_elements.size(); }
 
 private:
-    QByteArray m_bytes;
+    QByteArray m_elements;
     qsizetype m_count = 0;
 };

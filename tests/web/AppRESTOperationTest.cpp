@@ -105,9 +105,39 @@ TEST(AppRESTOperationTest, CancelledOperationNeverAnswers)
     operation->cancel();
     operation->respond("{}");
     operation->sendJSONAnswer(ZqJsonValue::Object{{u"success"_s, true}});
+    operation->sendAnswerPart("[]");
+    operation->finishAnswerInParts(u"application/json"_s);
     operation->responseError(u"Fail"_s, 404);
     EXPECT_TRUE(task->calls().empty());
     EXPECT_TRUE(log.messages(ZqLogLevel_warning).isEmpty());
+}
+
+// An answer sent while it is made: each part goes at once, the response follows them all with their whole
+// length; a cancel stops what has not gone yet.
+TEST(AppRESTOperationTest, AnswerInPartsSendsEachPartAtOnceAndTheirLengthInTheResponse)
+{
+    auto task = std::make_shared<FakeRESTTask>(QUrl(u"app-rest://localhost/all"_s));
+    auto operation = operationFor(task);
+    operation->sendAnswerPart("[\"caf\xc3\xa9\",");
+    EXPECT_EQ(task->calls(), std::vector<std::string>{"data"});
+    operation->sendAnswerPart({});
+    operation->sendAnswerPart("2]");
+    operation->finishAnswerInParts(u"application/json"_s);
+    EXPECT_EQ(task->calls(), (std::vector<std::string>{"data", "data", "response", "finish"}));
+    EXPECT_EQ(task->data(), QByteArray("[\"caf\xc3\xa9\",2]"));
+    EXPECT_EQ(task->status(), 200);
+    const AppRESTHeaders headers = task->headers();
+    ASSERT_EQ(headers.size(), 8U);
+    EXPECT_EQ(headers[4].second, u"application/json"_s);
+    EXPECT_EQ(headers[5], std::make_pair(u"Content-Length"_s, u"11"_s));
+
+    auto stopped = std::make_shared<FakeRESTTask>(QUrl(u"app-rest://localhost/all"_s));
+    auto cancelled = operationFor(stopped);
+    cancelled->sendAnswerPart("[1,");
+    cancelled->cancel();
+    cancelled->sendAnswerPart("2]");
+    cancelled->finishAnswerInParts(u"application/json"_s);
+    EXPECT_EQ(stopped->calls(), std::vector<std::string>{"data"});
 }
 
 TEST(AppRESTOperationTest, ErrorFailsAsNetworkErrorWithStatusAsCode)

@@ -3,6 +3,7 @@
 
 #include "PluginTestSupport.h"
 #include "model/RecordLookup.h"
+#include "web/AllRecordsParts.h"
 #include "web/ZqPluginManager.h"
 
 #include <QThread>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -96,6 +98,30 @@ TEST_F(PluginBridgeTest, AllHoldsEveryRecordOnceWhateverItsUid)
 
     const QStringList all = ids(jsonOf(request(u"GET"_s, u"/all"_s)));
     for (const QString &uid : uids + QStringList{u"g0000000000000000000000000"_s})
+        EXPECT_EQ(all.count(uid), 1) << uid.toStdString();
+    EXPECT_EQ(QSet<QString>(all.cbegin(), all.cend()).size(), all.size());
+}
+
+// A library larger than the parts hand on at a time goes as it is written, in many pieces ahead of the
+// response, which counts them all; joined they are one array of every record once.
+TEST_F(PluginBridgeTest, AllOfALargeLibraryGoesInPiecesThatMakeOneArray)
+{
+    install();
+    QStringList uids;
+    for (int i = 0; i < 240; ++i)
+        uids << document(u"Receipt %1 "_s.arg(i) + QString(5000, u'\u00e9')).uid();
+    ASSERT_TRUE(moc->save());
+
+    const std::shared_ptr<FakeRESTTask> task = request(u"GET"_s, u"/all"_s);
+    const QByteArray json = jsonOf(task);
+    ASSERT_GT(json.size(), 4 * allRecordsHandOnBytes);
+    const std::vector<std::string> calls = task->calls();
+    EXPECT_GT(std::count(calls.begin(), calls.end(), "data"), 4);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
+              (std::vector<std::string>{"response", "finish"}));
+    EXPECT_EQ(task->headers().at(5).second, QString::number(json.size()));
+    const QStringList all = ids(json);
+    for (const QString &uid : uids)
         EXPECT_EQ(all.count(uid), 1) << uid.toStdString();
     EXPECT_EQ(QSet<QString>(all.cbegin(), all.cend()).size(), all.size());
 }

@@ -134,9 +134,10 @@ void WebPagePdfPrinterPrivate::start(const QUrl &url)
     zqPrepareWebEngine();
     started = true;
     sinceStart.start();
-    filter = std::make_unique<WebPageRequestFilter>(QString::fromLatin1(WebPageContentScheme::schemeName),
-                                                    options.allowsRemoteLoads,
-                                                    nullptr);
+    filter = std::make_unique<WebPageRequestFilter>(
+        QStringList{QString::fromLatin1(WebPageContentScheme::schemeName)},
+        options.allowsRemoteLoads,
+        nullptr);
     profile = zqNewOffTheRecordProfile();
     profile->setUrlRequestInterceptor(filter.get());
     if (scheme)

@@ -5,9 +5,9 @@
 
 using namespace Qt::StringLiterals;
 
-WebPageRequestFilter::WebPageRequestFilter(QString pageScheme, bool allowsRemoteLoads, QObject *parent)
+WebPageRequestFilter::WebPageRequestFilter(QStringList pageSchemes, bool allowsRemoteLoads, QObject *parent)
     : QWebEngineUrlRequestInterceptor(parent)
-    , m_pageScheme(std::move(pageScheme))
+    , m_pageSchemes(std::move(pageSchemes))
     , m_allowsRemoteLoads(allowsRemoteLoads)
 {
 }
@@ -15,7 +15,7 @@ WebPageRequestFilter::WebPageRequestFilter(QString pageScheme, bool allowsRemote
 void WebPageRequestFilter::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
     const QString scheme = info.requestUrl().scheme().toLower();
-    if (scheme == m_pageScheme || scheme == "data"_L1 || scheme == "blob"_L1)
+    if (m_pageSchemes.contains(scheme) || scheme == "data"_L1 || scheme == "blob"_L1)
         return;
     if (m_allowsRemoteLoads && (scheme == "http"_L1 || scheme == "https"_L1))
         return;

@@ -5,8 +5,9 @@
 #include "foundation/ZqLogger.h"
 #include "web/AppRESTHandler.h"
 #include "web/WebViewBridge.h"
-#include "web/ui/WebRestAnswerSlices.h"
+#include "web/ui/WebRestAnswerBody.h"
 #include "web/ui/WebRestChannelTask.h"
+#include "web/ui/WebRestSchemeHandler.h"
 
 #include <QWebEnginePage>
 
@@ -15,12 +16,14 @@ using namespace Qt::StringLiterals;
 WebAppChannelHost::WebAppChannelHost(QWebEnginePage *page,
                                      WebViewBridge *bridge,
                                      AppRESTHandler *rest,
+                                     WebRestSchemeHandler *answerBodies,
                                      OriginCheck isOwnOrigin,
                                      QObject *parent)
     : QObject(parent)
     , m_page(page)
     , m_bridge(bridge)
     , m_rest(rest)
+    , m_answerBodies(answerBodies)
     , m_isOwnOrigin(std::move(isOwnOrigin))
 {
 }
@@ -34,6 +37,8 @@ void WebAppChannelHost::pageWillLoad()
 {
     ++m_generation;
     m_rest->stopAll();
+    if (m_answerBodies)
+        m_answerBodies->withdrawAll();
 }
 
 void WebAppChannelHost::postMessage(const QString &bodyJson)
@@ -47,18 +52,21 @@ void WebAppChannelHost::postMessage(const QString &bodyJson)
                              m_page->url());
 }
 
-void WebAppChannelHost::rest(int requestId,
-                             const QString &method,
-                             const QString &path,
-                             const QString &query,
-                             const QVariant &body)
+QString WebAppChannelHost::rest(int requestId,
+                                const QString &method,
+                                const QString &path,
+                                const QString &query,
+                                const QVariant &body)
 {
     if (!pageIsOwn()) {
         zqLogWarning(u"#web Ignored a REST request of a page that is not the web app's"_s);
-        return;
+        return {};
     }
+    // The view is being taken down.
+    if (!m_answerBodies)
+        return {};
     QUrl url;
-    url.setScheme(u"app-rest"_s);
+    url.setScheme(QString::fromLatin1(WebRestSchemeHandler::schemeName));
     url.setHost(u"localhost"_s);
     url.setPath(path.startsWith(u'/') ? path : u'/' + path, QUrl::DecodedMode);
     if (!query.isEmpty())
@@ -66,26 +74,21 @@ void WebAppChannelHost::rest(int requestId,
     std::optional<QByteArray> bytes;
     if (!body.isNull())
         bytes = body.toString().toUtf8();
+    auto answerBody = std::make_shared<WebRestAnswerBody>();
+    const QUrl address = m_answerBodies->offer(answerBody);
     m_rest->start(std::make_shared<WebRestChannelTask>(QPointer<WebAppChannelHost>(this),
                                                        m_generation,
                                                        requestId,
                                                        url,
                                                        method.toUpper(),
-                                                       std::move(bytes)));
+                                                       std::move(bytes),
+                                                       std::move(answerBody)));
+    return address.toString();
 }
 
-void WebAppChannelHost::deliverAnswer(quint64 generation,
-                                      int requestId,
-                                      const QVariantMap &answer,
-                                      const QStringList &bodySlices)
+void WebAppChannelHost::deliverAnswer(quint64 generation, int requestId, const QVariantMap &answer)
 {
-    zqSendRestAnswerInSlices(this,
-                             answer,
-                             bodySlices,
-                             [this, generation, requestId](const QVariantMap &message) {
-                                 if (generation != m_generation || !pageIsOwn())
-                                     return false;
-                                 Q_EMIT restAnswered(requestId, message);
-                                 return true;
-                             });
+    if (generation != m_generation || !pageIsOwn())
+        return;
+    Q_EMIT restAnswered(requestId, answer);
 }

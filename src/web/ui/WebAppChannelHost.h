@@ -4,18 +4,19 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
 
 class AppRESTHandler;
 class QWebEnginePage;
+class WebRestSchemeHandler;
 class WebViewBridge;
 
 // The object the web app's pages reach through the web channel as "zqAppHost": their bridge messages and
-// their REST requests come in here, the REST answers go out as restAnswered. Only a page of the web app's
-// own origin is heard and answered; answers meant for a page that has since gone are dropped. Main thread.
+// their REST requests come in here. A REST answer's body goes to the page under the REST scheme, as it is
+// made; its response or failure goes out as restAnswered. Only a page of the web app's own origin is heard
+// and answered; answers meant for a page that has since gone are dropped. Main thread.
 class WebAppChannelHost : public QObject
 {
     Q_OBJECT
@@ -25,32 +26,32 @@ public:
     WebAppChannelHost(QWebEnginePage *page,
                       WebViewBridge *bridge,
                       AppRESTHandler *rest,
+                      WebRestSchemeHandler *answerBodies,
                       OriginCheck isOwnOrigin,
                       QObject *parent);
 
-    // A new main-frame load began: requests of the page that goes are stopped and never answered.
+    // A new main-frame load began: requests of the page that goes are stopped and never answered, and
+    // their bodies are not served any more.
     void pageWillLoad();
 
-    // Called by a request's task on the main thread: sends the answer with its body's Base64 slices (see
-    // WebRestAnswerSlices.h); what is left of it is dropped as soon as the page that asked is gone.
-    void deliverAnswer(quint64 generation,
-                       int requestId,
-                       const QVariantMap &answer,
-                       const QStringList &bodySlices);
+    // Called by a request's task on the main thread: sends the answer's response or failure, unless the
+    // page that asked is gone.
+    void deliverAnswer(quint64 generation, int requestId, const QVariantMap &answer);
 
 public Q_SLOTS:
     // The page's bridge message, as JSON text {name, value}.
     void postMessage(const QString &bodyJson);
     // The page's REST request; query is the URL's query text, body the request's text (none when null).
-    void rest(int requestId,
-              const QString &method,
-              const QString &path,
-              const QString &query,
-              const QVariant &body);
+    // Returns the address under the REST scheme from which the page reads the answer's body while it is
+    // made; empty for a page that is not heard.
+    QString rest(int requestId,
+                 const QString &method,
+                 const QString &path,
+                 const QString &query,
+                 const QVariant &body);
 
 Q_SIGNALS:
-    // {status, headers, body (Base64)} or {error}, after as many {bodyPart} as the body has slices
-    // beyond its last.
+    // {status, headers} once the body at the request's address is complete, or {error, status}.
     void restAnswered(int requestId, const QVariantMap &answer);
 
 private:
@@ -59,6 +60,7 @@ private:
     QPointer<QWebEnginePage> m_page;
     QPointer<WebViewBridge> m_bridge;
     AppRESTHandler *m_rest;
+    QPointer<WebRestSchemeHandler> m_answerBodies;
     OriginCheck m_isOwnOrigin;
     quint64 m_generation = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "platform/web/WebEngineSetup.h"
 #include "web/WebNavigationPolicy.h"
+#include "web/ui/WebRestSchemeHandler.h"
 
 #include <QByteArrayList>
 #include <QWebEngineUrlScheme>
@@ -24,6 +25,12 @@ void zqPrepareWebApp()
         scheme.setDefaultPort(8080);
         scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
         QWebEngineUrlScheme::registerScheme(scheme);
+        // The web app's pages read the answers' bodies from it: secure as they are, and open to their origin
+        // (the scheme handler serves no other).
+        QWebEngineUrlScheme rest(WebRestSchemeHandler::schemeName);
+        rest.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+        rest.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+        QWebEngineUrlScheme::registerScheme(rest);
         zqPrepareWebEngine();
     });
 }

@@ -3,7 +3,7 @@
 
 #include "foundation/ZqHandToMainThread.h"
 #include "web/ui/WebAppChannelHost.h"
-#include "web/ui/WebRestAnswerSlices.h"
+#include "web/ui/WebRestAnswerBody.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,13 +12,15 @@ WebRestChannelTask::WebRestChannelTask(QPointer<WebAppChannelHost> host,
                                        int requestId,
                                        QUrl url,
                                        QString method,
-                                       std::optional<QByteArray> body)
+                                       std::optional<QByteArray> body,
+                                       std::shared_ptr<WebRestAnswerBody> answerBody)
     : m_host(std::move(host))
     , m_generation(generation)
     , m_requestId(requestId)
     , m_url(std::move(url))
     , m_method(std::move(method))
     , m_body(std::move(body))
+    , m_answerBody(std::move(answerBody))
 {
 }
 
@@ -34,39 +36,32 @@ void WebRestChannelTask::didReceiveResponse(int status, const AppRESTHeaders &he
 
 void WebRestChannelTask::didReceiveData(const QByteArray &data)
 {
-    std::lock_guard guard(m_lock);
-    m_data += data;
+    m_answerBody->append(data);
 }
 
 void WebRestChannelTask::didFinish()
 {
+    m_answerBody->finish();
     QVariantMap answer;
-    QStringList bodySlices;
     {
         std::lock_guard guard(m_lock);
         answer = m_answer;
-        // Encoded here, on the answering thread: the main thread only sends the slices.
-        bodySlices = zqRestAnswerBodySlices(m_data);
-        m_data.clear();
     }
-    answer.insert(u"body"_s, QString());
-    deliver(std::move(answer), std::move(bodySlices));
+    deliver(std::move(answer));
 }
 
 void WebRestChannelTask::didFail(const QString &domain, int code, const QString &message)
 {
     Q_UNUSED(domain)
+    // Whatever of the body the page has not read yet is dropped, and its read of the body fails.
+    m_answerBody->fail();
     // The code tells the page a library not ready yet (503) from a request that cannot be answered.
-    deliver({{u"error"_s, message}, {u"status"_s, code}}, {});
+    deliver({{u"error"_s, message}, {u"status"_s, code}});
 }
 
-void WebRestChannelTask::deliver(QVariantMap answer, QStringList bodySlices)
+void WebRestChannelTask::deliver(QVariantMap answer)
 {
     zqHandToMainThread(m_host,
-                       [generation = m_generation,
-                        id = m_requestId,
-                        answer = std::move(answer),
-                        bodySlices = std::move(bodySlices)](WebAppChannelHost &host) {
-                           host.deliverAnswer(generation, id, answer, bodySlices);
-                       });
+                       [generation = m_generation, id = m_requestId, answer = std::move(answer)](
+                           WebAppChannelHost &host) { host.deliverAnswer(generation, id, answer); });
 }

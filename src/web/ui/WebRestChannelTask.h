@@ -6,13 +6,15 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <memory>
 #include <mutex>
 
 class WebAppChannelHost;
+class WebRestAnswerBody;
 
-// One REST request that came through the web channel: collects the answer on whatever thread gives it and
-// hands it to the channel host on the main thread once it is complete, its body in Base64 slices.
-// Thread-safe.
+// One REST request that came through the web channel: its body's bytes go to the page as they come, through
+// the answer's body on the REST scheme, and the response (status and headers) or the failure goes to the
+// channel host on the main thread once the answer is complete. Thread-safe.
 class WebRestChannelTask : public AppRESTTask
 {
 public:
@@ -21,7 +23,8 @@ public:
                        int requestId,
                        QUrl url,
                        QString method,
-                       std::optional<QByteArray> body);
+                       std::optional<QByteArray> body,
+                       std::shared_ptr<WebRestAnswerBody> answerBody);
 
     std::optional<QUrl> requestUrl() const override { return m_url; }
 
@@ -35,7 +38,7 @@ public:
     void didFail(const QString &domain, int code, const QString &message) override;
 
 private:
-    void deliver(QVariantMap answer, QStringList bodySlices);
+    void deliver(QVariantMap answer);
 
     // Copied, never dereferenced, off the main thread.
     const QPointer<WebAppChannelHost> m_host;
@@ -44,7 +47,7 @@ private:
     const QUrl m_url;
     const QString m_method;
     const std::optional<QByteArray> m_body;
+    const std::shared_ptr<WebRestAnswerBody> m_answerBody;
     std::mutex m_lock;
     QVariantMap m_answer;
-    QByteArray m_data;
 };

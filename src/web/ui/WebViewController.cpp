@@ -16,6 +16,7 @@
 #include "web/ui/WebAppSetup.h"
 #include "web/ui/WebContentSchemeHandler.h"
 #include "web/ui/WebPageScriptEvaluator.h"
+#include "web/ui/WebRestSchemeHandler.h"
 #include "web/ui/WebViewControllerPrivate.h"
 
 #include <QAction>
@@ -102,13 +103,16 @@ WebViewController::WebViewController(Options options, QWidget *parent)
     d->plugins = std::make_unique<ZqPluginManager>();
 
     d->profile = zqNewOffTheRecordProfile();
-    d->filter =
-        std::make_unique<WebPageRequestFilter>(QString::fromLatin1(WebNavigationPolicy::contentScheme),
-                                               developmentServer,
-                                               nullptr);
+    d->filter = std::make_unique<WebPageRequestFilter>(
+        QStringList{QString::fromLatin1(WebNavigationPolicy::contentScheme),
+                    QString::fromLatin1(WebRestSchemeHandler::schemeName)},
+        developmentServer,
+        nullptr);
     d->profile->setUrlRequestInterceptor(d->filter.get());
     d->content = std::make_unique<WebContentSchemeHandler>(d->options.webContentFolder, nullptr);
     d->profile->installUrlSchemeHandler(WebNavigationPolicy::contentScheme, d->content.get());
+    d->answerBodies = std::make_unique<WebRestSchemeHandler>(isOwnOrigin, nullptr);
+    d->profile->installUrlSchemeHandler(WebRestSchemeHandler::schemeName, d->answerBodies.get());
 
     d->page = std::make_unique<WebAppPage>(d->profile.get(), developmentServer, nullptr);
     applySettings(*d->page->settings());
@@ -125,7 +129,12 @@ WebViewController::WebViewController(Options options, QWidget *parent)
     }
 
     d->bridge = new WebViewBridge(new WebPageScriptEvaluator(d->page.get()), isOwnOrigin, this);
-    d->host = new WebAppChannelHost(d->page.get(), d->bridge, d->rest.get(), isOwnOrigin, this);
+    d->host = new WebAppChannelHost(d->page.get(),
+                                    d->bridge,
+                                    d->rest.get(),
+                                    d->answerBodies.get(),
+                                    isOwnOrigin,
+                                    this);
     auto *channel = new QWebChannel(d->page.get());
     channel->registerObject(u"zqAppHost"_s, d->host);
     // The channel lives in a world of its own, reached by our script in the main frame alone: a message

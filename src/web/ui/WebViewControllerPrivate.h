@@ -11,6 +11,7 @@ class QWebEngineView;
 class WebAppChannelHost;
 class WebContentSchemeHandler;
 class WebPageRequestFilter;
+class WebRestSchemeHandler;
 
 // What one web-app view holds. The profile outlives its pages, the page its view; the REST routes outlive
 // the requests the channel starts.
@@ -25,6 +26,7 @@ public:
     std::unique_ptr<QWebEngineProfile> profile;
     std::unique_ptr<WebPageRequestFilter> filter;
     std::unique_ptr<WebContentSchemeHandler> content;
+    std::unique_ptr<WebRestSchemeHandler> answerBodies;
     std::unique_ptr<WebAppPage> page;
     std::unique_ptr<DropWebView> view;
     std::unique_ptr<QWebEngineView> developerTools;

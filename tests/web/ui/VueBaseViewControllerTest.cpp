@@ -10,12 +10,12 @@
 #include "model/ZqDevice.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/ZqLogRecorder.h"
+#include "web/AllRecordsParts.h"
 #include "web/AppRESTHandler.h"
 #include "web/FakeRESTTask.h"
 #include "web/WebViewBridge.h"
 #include "web/ZqChangedUids.h"
 #include "web/ui/VueAppWindowController.h"
-#include "web/ui/WebRestAnswerSlices.h"
 #include "web/ui/WebViewController.h"
 #include "web/ui/ZRDashboardVue.h"
 
@@ -300,10 +300,10 @@ TEST_F(VueBaseViewControllerTest, ShippedPageKeepsAChangeAnnouncedWhileTheWholeL
         << evaluate(page(), titles).toString().toStdString();
 }
 
-// A library's records come to the page in several slices across the channel: the page reads the very bytes
-// the route answers, also where a slice ends inside a character; once the library is closed it is told
+// A library's records come to the page in several pieces as they are written: the page reads the very bytes
+// the route answers, also where a piece ends inside a character; once the library is closed it is told
 // the library is not ready.
-TEST_F(VueBaseViewControllerTest, RecordsOfSeveralSlicesReachThePageWholeAndAClosedLibraryIsNotReady)
+TEST_F(VueBaseViewControllerTest, RecordsOfSeveralPiecesReachThePageWholeAndAClosedLibraryIsNotReady)
 {
     VueViewController *made = show(true);
     ManagedObjectContext *moc = library->moc().get();
@@ -316,7 +316,7 @@ TEST_F(VueBaseViewControllerTest, RecordsOfSeveralSlicesReachThePageWholeAndAClo
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !direct->calls().empty() && direct->calls().back() == "finish"; },
                         20000));
-    ASSERT_GT(direct->data().size(), 3 * restAnswerSliceBytes);
+    ASSERT_GT(direct->data().size(), 3 * allRecordsHandOnBytes);
 
     evaluate(page(), uR"(window.allText = undefined;
         appRest('GET', '/all').then(function (r) { window.allText = r.text(); });

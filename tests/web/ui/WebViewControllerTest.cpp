@@ -189,6 +189,63 @@ TEST(WebViewControllerTest, RestRequestIsAnsweredThroughTheChannel)
     EXPECT_TRUE(waitForText(f.page(), u"String(window.restError)"_s, u"Fail"_s));
 }
 
+// An answer's body is read from the REST scheme at the address the channel gave the page: once, and only by
+// a request of the web app's own origin; a frame of another origin that learns the address gets nothing
+// and takes nothing away.
+TEST(WebViewControllerTest, AnAnswersBodyIsServedOnceAndOnlyToTheWebAppsOrigin)
+{
+    ZqLogRecorder log;
+    ControllerFixture f;
+    f.controller->restHandler().handler()[u"GET_/env"_s] =
+        [](const std::shared_ptr<AppRESTOperation> &operation) { operation->respond("{\"id\":\"2\"}"); };
+    ASSERT_TRUE(f.load());
+    // The address is kept from the page's own reader, which would take the body at once.
+    evaluate(f.page(), uR"(window.bodies = {};
+        window.addEventListener('zqapp-in', function (event) {
+          var message = JSON.parse(event.detail);
+          if (message.answer && message.answer.bodyAddress !== undefined) {
+            window.bodies.address = message.answer.bodyAddress;
+            event.stopImmediatePropagation();
+          }
+        }, true);
+        window.readBody = function (address, into) {
+          var request = new XMLHttpRequest();
+          request.open('GET', address);
+          request.onload = function () { window.bodies[into] = request.status + ' ' + request.responseText; };
+          request.onerror = function () { window.bodies[into] = 'failed'; };
+          request.send();
+        };
+        appRest('GET', '/env');
+        true)"_s);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return evaluate(f.page(), u"typeof window.bodies.address"_s).toString() == u"string"_s; },
+        15000));
+    const QString address = evaluate(f.page(), u"window.bodies.address"_s).toString();
+    EXPECT_TRUE(address.startsWith(u"app-rest://localhost/answer/"_s)) << address.toStdString();
+
+    evaluate(f.page(), uR"(window.addEventListener('message', function (event) {
+          window.bodies.frame = String(event.data);
+        });
+        var frame = document.createElement('iframe');
+        frame.setAttribute('sandbox', 'allow-scripts');
+        frame.srcdoc = '<script>var request = new XMLHttpRequest();'
+          + 'request.open("GET", "' + window.bodies.address + '");'
+          + 'request.onload = function () { parent.postMessage("read " + request.status, "*"); };'
+          + 'request.onerror = function () { parent.postMessage("failed", "*"); };'
+          + 'request.send();</script>';
+        document.body.appendChild(frame);
+        true)"_s);
+    EXPECT_TRUE(waitForText(f.page(), u"String(window.bodies.frame)"_s, u"failed"_s));
+
+    evaluate(f.page(), u"window.readBody(window.bodies.address + '0', 'unknown'); true"_s);
+    EXPECT_TRUE(waitForText(f.page(), u"String(window.bodies.unknown)"_s, u"failed"_s));
+    evaluate(f.page(), u"window.readBody(window.bodies.address, 'first'); true"_s);
+    EXPECT_TRUE(waitForText(f.page(), u"String(window.bodies.first)"_s, u"200 {\"id\":\"2\"}"_s));
+    evaluate(f.page(), u"window.readBody(window.bodies.address, 'second'); true"_s);
+    EXPECT_TRUE(waitForText(f.page(), u"String(window.bodies.second)"_s, u"failed"_s));
+    EXPECT_FALSE(log.messages(ZqLogLevel_warning, u"#web Refused an answer's body"_s).isEmpty());
+}
+
 TEST(WebViewControllerTest, HttpsLinkOpensOutsideAndThePageStays)
 {
     ControllerFixture f;
