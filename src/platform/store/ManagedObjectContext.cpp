@@ -60,10 +60,9 @@ std::unique_ptr<ManagedObjectContext> ManagedObjectContext::makePrivateChild()
         new ManagedObjectContext(d->m_store, this, ConcurrencyType::privateQueue));
     child->d->m_registry = d->m_registry;
     child->d->m_mergePolicy = MergePolicy::propertyObjectTrump;
-    performAndWait([&] {
-        child->d->m_insertHook = d->m_insertHook;
-        child->d->m_computedValue = d->m_computedValue;
-    });
+    const std::lock_guard inherited(d->m_inheritedLock);
+    child->d->m_insertHook = d->m_insertHook;
+    child->d->m_computedValue = d->m_computedValue;
     return child;
 }
 
@@ -130,6 +129,7 @@ ZRUndoManager *ManagedObjectContext::undoManager() const
 
 void ManagedObjectContext::setInsertHook(InsertHook hook)
 {
+    const std::lock_guard inherited(d->m_inheritedLock);
     d->m_insertHook = std::move(hook);
 }
 
@@ -140,6 +140,7 @@ const PredicateEvaluator::ComputedValue &ManagedObjectContext::computedValue() c
 
 void ManagedObjectContext::setComputedValue(PredicateEvaluator::ComputedValue computedValue)
 {
+    const std::lock_guard inherited(d->m_inheritedLock);
     d->m_computedValue = std::move(computedValue);
 }
 
@@ -541,6 +542,9 @@ ManagedObjectContextPrivate::OverlayMap ManagedObjectContextPrivate::ancestorOve
     OverlayMap overlays;
     if (!m_parent)
         return overlays;
+    // The answer of a hop at this moment: the store as it stands.
+    if (!m_parent->d->m_parent && !m_parent->d->m_listsChanges.load(std::memory_order_acquire))
+        return overlays;
     m_parent->performAndWait([&] {
         overlays = m_parent->d->ancestorOverlays();
         m_parent->d->collectChanges(overlays);
@@ -890,6 +894,7 @@ void ManagedObjectContextPrivate::noteChanged(ManagedObject *object)
         return;
     object->m_listedAsChanged = true;
     m_changed.push_back(object);
+    m_listsChanges.store(true, std::memory_order_release);
     ++m_changedPerEntity[&object->entity()];
 }
 
@@ -1020,6 +1025,7 @@ void ManagedObjectContextPrivate::processPendingChanges()
 void ManagedObjectContextPrivate::reset()
 {
     m_changed.clear();
+    m_listsChanges.store(false, std::memory_order_release);
     m_changedPerEntity.clear();
     m_objects.clear();
     m_removed.clear();
@@ -1245,6 +1251,8 @@ void ManagedObjectContextPrivate::clearSavedState()
     }
     m_changed.clear();
     m_changedPerEntity.clear();
+    // After the save: a child that finds none listed reads what it wrote.
+    m_listsChanges.store(false, std::memory_order_release);
     // Their values went up: a later change of theirs lies over what is above, not over the states kept.
     m_rowsUnder.states.clear();
 }

@@ -11,8 +11,10 @@
 #include <QList>
 #include <QVariant>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -181,6 +183,10 @@ public:
     std::unique_ptr<ZRUndoManager> m_undoManager;
     ManagedObjectContext::InsertHook m_insertHook;
     PredicateEvaluator::ComputedValue m_computedValue;
+    // Taken by the two setters (on the context's queue) and by a child being made on another thread,
+    // which copies both without waiting for this context's queue: a worker's context is made while the
+    // main thread may be busy saving.
+    mutable std::mutex m_inheritedLock;
     bool m_remoteChangeMode = false;
 
     IdentityMap m_objects;
@@ -189,6 +195,9 @@ public:
     // asking for changes need not look at every registered object; one whose changes were discarded
     // since (refreshed) stays listed until the next save.
     std::vector<ManagedObject *> m_changed;
+    // Whether m_changed holds anything, for a child on another thread: a child of a root that lists none
+    // reads the store without waiting for the root's queue, which has nothing to lay over it.
+    std::atomic<bool> m_listsChanges{false};
     // How many of m_changed are of each entity: a fetch of an entity none of them is of need not judge
     // them, so that many unsaved inserts of one kind do not slow every lookup of another.
     std::unordered_map<const EntityDescription *, qsizetype> m_changedPerEntity;
