@@ -5,6 +5,8 @@
 #include "import/ImportLibraryOpening.h"
 #include "import/ZRImportOperation.h"
 #include "import/ZRImportSession.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SqliteStore.h"
 #include "support/MinimalPdf.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -134,6 +137,7 @@ int main(int argc, char **argv)
         operation->setImportSession(session);
         operations.push_back(operation);
     }
+    const std::uint64_t savesBefore = library->moc()->store().saveCount();
     QElapsedTimer wall;
     wall.start();
     for (const auto &operation : operations)
@@ -155,6 +159,10 @@ int main(int argc, char **argv)
         seconds,
         perSecond,
         perSecond >= 200 ? "met" : "missed");
+    const std::uint64_t saves = library->moc()->store().saveCount() - savesBefore;
+    std::printf("store transactions %llu, documents per transaction %.1f\n",
+                static_cast<unsigned long long>(saves),
+                saves > 0 ? double(session->importCount) / double(saves) : 0.0);
     std::printf("operation time %.2f s over all threads, per document %.1f ms:\n",
                 total,
                 1000 * total / documentCount);

@@ -275,11 +275,15 @@ void ZRImportOperationRun::prepareDataFromImportData()
     d.uti = *d.importUTI;
 }
 
-void ZRImportOperationRun::saveToParent()
+void ZRImportOperationRun::saveToParent(StoreSave store)
 {
     const std::shared_ptr<ZRLibraryWorkers> strong = d.strongLibrary();
     QString failure = u"the library is gone"_s;
-    if (!strong || !strong->saveWorkerContext(*d.privateMOC, &failure)) {
+    const bool saved =
+        strong
+        && (store == StoreSave::awaited ? strong->saveWorkerContext(*d.privateMOC, &failure)
+                                        : strong->saveWorkerContextSoon(*d.privateMOC, &failure));
+    if (!saved) {
         zqLogWarning(u"#import Saving the import failed: "_s + failure);
         throw ImportError(ImportError::Case::saveFailed);
     }

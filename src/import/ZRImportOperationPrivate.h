@@ -141,9 +141,11 @@ public:
 private:
     // Runs one step through the operation, which may act around it.
     void step(ZRImportOperation::Step step, const std::function<void()> &body);
+    enum class StoreSave { awaited, asked };
     // Saves the private context into the main context and that into the store; throws
-    // ImportError(saveFailed) when either save fails.
-    void saveToParent();
+    // ImportError(saveFailed) when either save fails. Asked only, the store save is not waited for and
+    // only the first save can fail: the main context keeps what a failed store save left for the next.
+    void saveToParent(StoreSave store = StoreSave::awaited);
     void releaseClaim(bool documentKept);
     // Keeps the e-invoice's values when they were applied, then marks the document with the tag
     // "e-invoice" and the contact of the invoice's seller, else the one its keyword signature predicts.

@@ -259,7 +259,10 @@ void ZRImportOperationRun::createDocumentIfNeeded()
         throw ImportError(ImportError::Case::documentCreationFailed);
     if (cancelled)
         throw ImportError(ImportError::Case::operationCancelled);
-    saveToParent();
+    // The busy record reaches the main context, and the window, at once; its store save (which gives it
+    // its lasting id before anything of this run reaches the main thread) is shared with the saves of
+    // other imports, and the final save waits for the store.
+    saveToParent(StoreSave::asked);
 }
 
 void ZRImportOperationRun::storeAssets()

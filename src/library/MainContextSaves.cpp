@@ -1,49 +1,22 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "library/MainContextSaves.h"
 
+#include "foundation/ZqLogger.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <mutex>
 #include <vector>
 
-namespace
-{
-
-// One save of the main context on its queue, after `beginning` ran there; whatever it throws becomes its
-// failure, so that no waiting caller is left behind a carrier that never came back.
-bool saveOnItsQueue(ManagedObjectContext &mainContext,
-                    QString *failure,
-                    const std::function<void()> &beginning = {})
-{
-    bool saved = false;
-    QString reason;
-    try {
-        mainContext.performAndWait([&] {
-            if (beginning)
-                beginning();
-            saved = mainContext.save(&reason);
-        });
-    } catch (const std::exception &error) {
-        saved = false;
-        reason = QString::fromUtf8(error.what());
-    } catch (...) {
-        saved = false;
-        reason = QStringLiteral("the save was ended by an unknown exception");
-    }
-    if (!saved && failure)
-        *failure = reason;
-    return saved;
-}
-
-} // namespace
-
-// A call takes a ticket; a save covers every ticket taken before it began.
+// A call takes a ticket; a save covers every ticket taken before it began. The tickets a save covers
+// and its outcome are settled on the main queue, in the order the saves run there.
 class MainContextSaves::Private
 {
 public:
@@ -53,18 +26,51 @@ public:
         QString reason;
     };
 
+    // One save of the main context; main queue only. Whatever the save throws becomes its failure, so
+    // that no waiting caller is left behind a save that never came back.
+    void saveOnMainQueue(ManagedObjectContext &mainContext)
+    {
+        std::uint64_t from = 0;
+        std::uint64_t through = 0;
+        {
+            const std::lock_guard begins(lock);
+            from = covered + 1;
+            through = taken;
+        }
+        if (through < from)
+            return; // an earlier save covered every call
+        bool saved = false;
+        QString reason;
+        try {
+            saved = mainContext.save(&reason);
+        } catch (const std::exception &error) {
+            reason = QString::fromUtf8(error.what());
+        } catch (...) {
+            reason = QStringLiteral("the save was ended by an unknown exception");
+        }
+        const std::lock_guard ends(lock);
+        // The context logged the failure; only a waiting call can be told of it.
+        if (!saved && waiting > 0)
+            failures.push_back({from, through, reason});
+        covered = std::max(covered, through);
+        ended.notify_all();
+    }
+
     std::mutex lock;
     std::condition_variable ended;
     std::uint64_t taken = 0;
     std::uint64_t covered = 0;
+    // A waiting call carries a save to the main queue.
     bool saving = false;
+    // A save posted for the calls that do not wait, which has not begun yet.
+    bool posted = false;
     int waiting = 0;
     // The failed saves that a waiting call may still ask for; cleared when no call waits.
     std::vector<Failure> failures;
 };
 
 MainContextSaves::MainContextSaves()
-    : d(std::make_unique<Private>())
+    : d(std::make_shared<Private>())
 {
 }
 
@@ -72,31 +78,40 @@ MainContextSaves::~MainContextSaves() = default;
 
 bool MainContextSaves::save(ManagedObjectContext &mainContext, QString *failure)
 {
-    if (QThread::currentThread() == mainContext.thread())
-        return saveOnItsQueue(mainContext, failure);
     std::unique_lock guard(d->lock);
     const std::uint64_t ticket = ++d->taken;
     ++d->waiting;
+    if (QThread::currentThread() == mainContext.thread()) {
+        guard.unlock();
+        d->saveOnMainQueue(mainContext);
+        guard.lock();
+    }
     while (d->covered < ticket) {
         if (d->saving) {
             d->ended.wait(guard);
             continue;
         }
         // This call carries the next save, for every ticket taken until it begins on the main queue: the
-        // changes of a worker that took one meanwhile are in the main context already.
+        // changes of a worker that took one meanwhile are in the main context already. It goes as a
+        // wait on the main queue, which the main thread serves also while it waits for a worker's
+        // context; a posted save may be held up there.
         d->saving = true;
-        const std::uint64_t from = d->covered + 1;
-        std::uint64_t through = d->taken;
         guard.unlock();
-        QString reason;
-        const bool saved = saveOnItsQueue(mainContext, &reason, [this, &through] {
-            const std::lock_guard begins(d->lock);
-            through = d->taken;
-        });
+        try {
+            mainContext.performAndWait([this, &mainContext] { d->saveOnMainQueue(mainContext); });
+        } catch (...) {
+            // Only the way there failed: the next round carries a save again.
+            zqLogWarning(QStringLiteral("#store a save could not reach the main queue"));
+            guard.lock();
+            d->saving = false;
+            d->ended.notify_all();
+            if (--d->waiting == 0)
+                d->failures.clear();
+            if (failure)
+                *failure = QStringLiteral("the save could not reach the main queue");
+            return false;
+        }
         guard.lock();
-        if (!saved)
-            d->failures.push_back({from, through, reason});
-        d->covered = through;
         d->saving = false;
         d->ended.notify_all();
     }
@@ -111,4 +126,42 @@ bool MainContextSaves::save(ManagedObjectContext &mainContext, QString *failure)
     if (--d->waiting == 0)
         d->failures.clear();
     return saved;
+}
+
+void MainContextSaves::saveSoon(ManagedObjectContext &mainContext)
+{
+    if (QThread::currentThread() == mainContext.thread()) {
+        {
+            const std::lock_guard guard(d->lock);
+            ++d->taken;
+        }
+        d->saveOnMainQueue(mainContext);
+        return;
+    }
+    {
+        const std::lock_guard guard(d->lock);
+        ++d->taken;
+        // The posted save has not begun: it covers this call too, and runs before anything this thread
+        // posts from now on.
+        if (d->posted)
+            return;
+        d->posted = true;
+    }
+    // Dropped with the context; the state outlives this object while the save is posted.
+    const std::weak_ptr<Private> weak = d;
+    const QPointer<ManagedObjectContext> context = &mainContext;
+    QMetaObject::invokeMethod(
+        &mainContext,
+        [weak, context] {
+            const std::shared_ptr<Private> state = weak.lock();
+            if (!state)
+                return;
+            {
+                const std::lock_guard guard(state->lock);
+                state->posted = false;
+            }
+            if (context)
+                state->saveOnMainQueue(*context);
+        },
+        Qt::QueuedConnection);
 }

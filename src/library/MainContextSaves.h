@@ -9,12 +9,13 @@
 class ManagedObjectContext;
 
 // The saves of a library's main-queue context into its store that workers on other threads ask for,
-// several in one. Each call returns once a save that began after the call has ended, with that save's
-// outcome: one caller at a time carries a save to the main queue, and the calls that arrive meanwhile wait
-// and share the next one. Every save of the main context is one store transaction, one entry of the sync
-// journal and one count of the documents, so workers finishing together are written together instead of
-// one after another. A call on the main thread saves at once, as waiting there would stall the queue
-// that serves the carrier. Any thread; owned by the library, whose main context outlives every call.
+// several in one. Each call is covered by a save that begins after the call: save() waits for it and
+// answers its outcome; saveSoon() only makes sure one begins before anything the caller queues on the
+// main thread afterwards. Every save of the main context is one store transaction, one entry of the
+// sync journal and one count of the documents, so workers finishing together are written together
+// instead of one after another. A call on the main thread saves at once, as waiting there would stall
+// the queue that serves the save. Any thread; owned by the library, whose main context outlives every
+// call.
 class MainContextSaves
 {
 public:
@@ -24,8 +25,11 @@ public:
 
     // False with the reason when the save that covered the call failed or threw.
     bool save(ManagedObjectContext &mainContext, QString *failure);
+    // Without waiting: a failed save keeps the changes in the main context for the next one, whose
+    // caller learns of the failure.
+    void saveSoon(ManagedObjectContext &mainContext);
 
 private:
     class Private;
-    std::unique_ptr<Private> d;
+    std::shared_ptr<Private> d;
 };

@@ -275,6 +275,7 @@ public:
     ZRLibraryCommands &commands() override;
     std::shared_ptr<ManagedObjectContext> makeWorkerContext() override;
     bool saveWorkerContext(ManagedObjectContext &worker, QString *failure) override;
+    bool saveWorkerContextSoon(ManagedObjectContext &worker, QString *failure) override;
 
     ZqAssetCache &assetCache() override;
 

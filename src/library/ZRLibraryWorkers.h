@@ -39,6 +39,11 @@ public:
     // in one save with the workers that save at the same time; false with the reason when either save
     // fails (the changes stay in the main context then).
     virtual bool saveWorkerContext(ManagedObjectContext &worker, QString *failure) = 0;
+    // The same without waiting for the store: the worker's changes are in the main context when it
+    // returns, and its save into the store begins before anything this thread queues on the main thread
+    // afterwards, grouped with the saves asked for meanwhile. False with the reason only when the
+    // worker's save fails; a failed store save keeps the changes in the main context for the next one.
+    virtual bool saveWorkerContextSoon(ManagedObjectContext &worker, QString *failure) = 0;
 
     // Copies of the settings records' values as last read on the main thread; null before that.
     virtual std::shared_ptr<const StoreRecord> settingsShareSnapshot() const = 0;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "LibraryFixture.h"
+#include "foundation/ZqMainSync.h"
 #include "foundation/ZqOpenLibrary.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryWorkers.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 namespace
@@ -102,6 +104,61 @@ TEST_F(ZRLibraryRolesTest, AMainSaveEndedByAnyExceptionFailsItsWorkerAndTheNextS
     EXPECT_FALSE(library->moc()->hasChanges()) << "the kept document is in the store";
     QObject::disconnect(throwing);
     library->close();
+}
+
+// A save asked for without waiting: the worker's document is in the main context when the call returns,
+// and in the store before the next thing the worker hands the main thread. Nothing the posted save throws
+// leaves it (it runs in the event loop, with no caller to catch it), and the next worker's save runs.
+TEST_F(ZRLibraryRolesTest, AWorkerContextSavedSoonReachesTheStoreBeforeTheWorkersNextMainThreadWork)
+{
+    struct Case {
+        const char *name;
+        bool observerThrows;
+    };
+
+    for (const Case c : {Case{"the save ends well", false}, Case{"an observer of the save throws", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<ZRDorvaneLibrary> library = fixture.openReady();
+        ManagedObjectContext &main = *library->moc();
+        const std::int64_t before = zqCount(main, documentEntity, std::nullopt);
+        bool thrown = !c.observerThrows;
+        const QMetaObject::Connection throwing =
+            QObject::connect(&main, &ManagedObjectContext::didSave, [&thrown] {
+                if (thrown)
+                    return;
+                thrown = true;
+                throw std::runtime_error("the disk is full");
+            });
+        bool saved = false;
+        bool inMainContextAtOnce = false;
+        bool storeSavedBeforeNextWork = false;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            const std::shared_ptr<ManagedObjectContext> context = library->makeWorkerContext();
+            if (context) {
+                context->performAndWait([&] { context->insertObject(documentEntity); });
+                QString failure;
+                saved = library->saveWorkerContextSoon(*context, &failure);
+                inMainContextAtOnce =
+                    zqMainSync([&] { return zqCount(main, documentEntity, std::nullopt) == before + 1; });
+                storeSavedBeforeNextWork = zqMainSync([&] { return !main.hasChanges(); });
+            }
+            done = true;
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        worker.join();
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(thrown);
+        EXPECT_TRUE(inMainContextAtOnce);
+        EXPECT_TRUE(storeSavedBeforeNextWork);
+        const WorkerRun next = insertOnWorker(library->workers());
+        EXPECT_TRUE(next.saved) << next.failure.toStdString();
+        EXPECT_FALSE(main.hasChanges()) << "both documents are in the store";
+        EXPECT_EQ(zqCount(main, documentEntity, std::nullopt), before + 2);
+        QObject::disconnect(throwing);
+        library->close();
+    }
 }
 
 // On the main thread the call saves at once: waiting there for another worker's save to end would wait
