@@ -163,6 +163,12 @@ void NimLog::writeLine(ZqLogLevel level,
                        const std::optional<QString> &context,
                        const QString &message)
 {
+    {
+        // Before the line is made: its time alone costs a look at the time zone file.
+        std::lock_guard guard(m_lock);
+        if (level > m_options.maxLevel && level != ZqLogLevel_off)
+            return;
+    }
     QByteArray text;
     text.reserve(96 + message.size());
     text += QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8();
@@ -187,8 +193,6 @@ void NimLog::writeLine(ZqLogLevel level,
     text += '\n';
 
     std::lock_guard guard(m_lock);
-    if (level > m_options.maxLevel && level != ZqLogLevel_off)
-        return;
     // The bytes are copied: appended whole to an empty buffer, the line would be shared with this caller,
     // whose copy goes after the lock is let go while another thread's line grows the buffer in place.
     m_buffer.append(text.constData(), text.size());

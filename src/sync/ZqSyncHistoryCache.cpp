@@ -23,10 +23,22 @@ SyncEntryHistory ZqSyncHistoryCache::update(const QString &uid,
                                             const ZqJsonValue::Object &defaultHistory,
                                             const std::function<void(SyncEntryHistory &)> &change)
 {
+    return update(
+        uid,
+        [&] {
+            return SyncEntryHistory{defaultVersion, 0, defaultHistory};
+        },
+        change);
+}
+
+SyncEntryHistory ZqSyncHistoryCache::update(const QString &uid,
+                                            const std::function<SyncEntryHistory()> &makeDefault,
+                                            const std::function<void(SyncEntryHistory &)> &change)
+{
     std::lock_guard guard(m_lock);
     auto found = m_cache.find(uid);
     if (found == m_cache.end())
-        found = m_cache.insert(uid, {defaultVersion, 0, defaultHistory});
+        found = m_cache.insert(uid, makeDefault());
     change(*found);
     return *found;
 }

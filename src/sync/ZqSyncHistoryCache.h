@@ -41,6 +41,11 @@ public:
                             qint64 defaultVersion,
                             const ZqJsonValue::Object &defaultHistory,
                             const std::function<void(SyncEntryHistory &)> &change);
+    // The same with the defaults made only when the cache has no history of the record: reading a
+    // record's stored history means decoding it.
+    SyncEntryHistory update(const QString &uid,
+                            const std::function<SyncEntryHistory()> &makeDefault,
+                            const std::function<void(SyncEntryHistory &)> &change);
 
     // Every cached history, and a return to such a copy (a sync pass that was given up).
     QHash<QString, SyncEntryHistory> snapshot() const;

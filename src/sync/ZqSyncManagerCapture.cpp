@@ -521,14 +521,14 @@ std::optional<ZqJsonValue::Object> ZqSyncManager::buildChangeRecord(ManagedObjec
         return std::nullopt;
 
     BaseSchema schema(object);
-    const SyncEntryHistory entry =
-        d->historyCache.update(uid, schema.syncTime_(), schema.syncHistory(), [&](SyncEntryHistory &history) {
-            history.version += 1;
-            for (const QString &historyKey : std::as_const(historyKeys)) {
-                history.history[historyKey] = ZqJsonValue(static_cast<long long>(history.version));
-                SyncFieldConflict::recordWriter(history.history, historyKey, d->config.localClientId);
-            }
-        });
+    const auto stored = [&schema] { return SyncEntryHistory{schema.syncTime_(), 0, schema.syncHistory()}; };
+    const SyncEntryHistory entry = d->historyCache.update(uid, stored, [&](SyncEntryHistory &history) {
+        history.version += 1;
+        for (const QString &historyKey : std::as_const(historyKeys)) {
+            history.history[historyKey] = ZqJsonValue(static_cast<long long>(history.version));
+            SyncFieldConflict::recordWriter(history.history, historyKey, d->config.localClientId);
+        }
+    });
 
     ZqJsonValue::Object record = std::move(values);
     record[QStringLiteral("_id")] = uid;
