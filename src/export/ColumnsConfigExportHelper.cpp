@@ -43,14 +43,12 @@ constexpr std::array<std::pair<const char16_t *, Column>, 20> namedColumns{{
     {u"credit", Column::credit},
 }};
 
-QVariant amountValue(const std::optional<Decimal> &amount)
+void setAmount(ZRExportCell &cell, const std::optional<Decimal> &amount)
 {
-    return amount ? QVariant::fromValue(*amount) : QVariant(QString());
-}
-
-QVariant textValue(const std::optional<QString> &text)
-{
-    return QVariant(text.value_or(QString()));
+    if (amount)
+        cell.setAmount(*amount);
+    else
+        cell.setText(QString());
 }
 
 } // namespace
@@ -86,7 +84,22 @@ QVariant ColumnsConfigExportHelper::valueOf(const DocumentSchema &document,
                                             bool sign,
                                             RowFacts &facts)
 {
-    const auto receipt = [&document] { return document.zqReadIsReceipt(); };
+    ZRExportCell cell;
+    read(document, column, sign, facts, cell);
+    return cell.toVariant();
+}
+
+void ColumnsConfigExportHelper::read(const DocumentSchema &document,
+                                     const ColumnRef &column,
+                                     bool sign,
+                                     RowFacts &facts,
+                                     ZRExportCell &cell)
+{
+    const auto receipt = [&] {
+        if (!facts.receipt)
+            facts.receipt = document.zqReadIsReceipt();
+        return *facts.receipt;
+    };
     const auto foreign = [&] { return receipt() && !document.zqIsDefaultCurrency(); };
     const auto normalized = [&]() -> const DocumentSchema::NormalizedAmounts & {
         if (!facts.amounts)
@@ -95,68 +108,76 @@ QVariant ColumnsConfigExportHelper::valueOf(const DocumentSchema &document,
     };
     switch (column.column) {
     case Column::type:
-        return u"row"_s;
+        return cell.setText(u"row"_s);
     case Column::id:
-        return document.uid();
+        return cell.setText(document.uid());
     case Column::reference:
-        return document.name();
+        return cell.setText(document.name());
     case Column::title:
-        return document.title();
+        return cell.setText(document.title());
     case Column::date:
-        return document.dateString();
+        return cell.setText(document.dateString());
     case Column::note:
-        return document.notes();
+        return cell.setText(document.notes());
     case Column::provider:
-        return textValue(facts.shared.contactTitle(document));
+        return cell.setText(facts.shared.contactTitle(document).value_or(QString()));
     case Column::category:
-        return textValue(facts.shared.categoryTitle(document));
+        return cell.setText(facts.shared.categoryTitle(document).value_or(QString()));
     case Column::tags:
-        return document.zqTagsAsCommaSeparatedString();
+        return cell.setText(facts.shared.tagTitles(document));
     // A plain document has no amounts, whatever its records still hold.
     case Column::tax:
-        return receipt() ? amountValue(sign ? document.signedTax() : document.zqReadTax()) : QString();
+        if (!receipt())
+            return cell.setText(QString());
+        return setAmount(cell, sign ? document.signedTax() : document.zqReadTax());
     case Column::gross:
-        return receipt() ? amountValue(sign ? document.signedGross() : document.zqGross()) : QString();
+        if (!receipt())
+            return cell.setText(QString());
+        return setAmount(cell, sign ? document.signedGross() : document.zqGross());
     case Column::currency:
-        return receipt() ? document.zqReadCurrencyCode() : QString();
+        return cell.setText(receipt() ? document.zqReadCurrencyCode() : QString());
     case Column::taxNorm:
-        return amountValue(normalized().tax);
+        return setAmount(cell, normalized().tax);
     case Column::netNorm:
-        return amountValue(normalized().net);
+        return setAmount(cell, normalized().net);
     case Column::exchangeRate: {
         if (!foreign())
-            return QString();
+            return cell.setText(QString());
         const std::optional<Decimal> rate = document.exchangeRate();
-        return rate ? rate->toString() : QString();
+        return cell.setText(rate ? rate->toString() : QString());
     }
     case Column::exchangeRateDate: {
         if (!foreign())
-            return QString();
+            return cell.setText(QString());
         const QDateTime rateDate = document.exchangeRateDate();
-        return rateDate.isValid() ? standardDateDescription(rateDate) : QString();
+        return cell.setText(rateDate.isValid() ? standardDateDescription(rateDate) : QString());
     }
     case Column::amount:
-        return amountValue(normalized().gross);
+        return setAmount(cell, normalized().gross);
     case Column::paid: {
-        const QDateTime paid = document.zqPaymentDate();
-        return paid.isValid() ? QVariant(paid) : QVariant(QString());
+        QDateTime paid = document.zqPaymentDate();
+        if (!paid.isValid())
+            return cell.setText(QString());
+        return cell.setDate(std::move(paid));
     }
     case Column::filename:
-        return document.promisedFileName();
+        return cell.setText(document.promisedFileName());
     case Column::credit:
         if (QString kind = documentKind(document); !kind.isEmpty())
-            return kind;
-        return QVariant();
+            return cell.setText(std::move(kind));
+        return cell.setNone();
     case Column::taxRate: {
         if (!receipt())
-            return QString();
+            return cell.setText(QString());
         if (!facts.taxDetails)
             facts.taxDetails = &facts.shared.taxDetails(document);
         const std::optional<Decimal> amount = document.taxForRateKey(*facts.taxDetails, column.rateKey, sign);
-        return amount ? QVariant::fromValue(*amount) : QVariant();
+        if (!amount)
+            return cell.setNone();
+        return cell.setAmount(*amount);
     }
     case Column::unknown:
         break;
     }
-    return QVariant();
+    cell.setNone();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 
+#include "export/ZRExportCell.h"
 #include "foundation/Decimal.h"
 #include "model/DocumentSchema.h"
 #include "model/TaxDetail.h"
@@ -53,6 +54,7 @@ public:
     // What several columns of one row read, read once for the row.
     struct RowFacts {
         ZRSharedRowFacts &shared; // kept by the caller over all rows
+        std::optional<bool> receipt;
         const ZqTaxDetails *taxDetails = nullptr;
         std::optional<DocumentSchema::NormalizedAmounts> amounts;
     };
@@ -66,6 +68,12 @@ public:
                             const ColumnRef &column,
                             bool sign,
                             RowFacts &facts);
+    // The same value into the cell of a row that many documents reuse.
+    static void read(const DocumentSchema &document,
+                     const ColumnRef &column,
+                     bool sign,
+                     RowFacts &facts,
+                     ZRExportCell &cell);
 
     // The platform's standard description of a date: UTC, "2024-03-01 00:00:00 +0000".
     static QString standardDateDescription(const QDateTime &date);

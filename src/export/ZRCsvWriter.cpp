@@ -50,21 +50,31 @@ void appendQuoted(QByteArray &bytes, QStringView cell)
 }
 
 void appendRow(QByteArray &bytes,
-               const QVariantList &values,
+               const ZRExportRows::Row &cells,
                const ZRDecimalTransformer::NumberSymbols &numbers)
 {
-    for (qsizetype i = 0; i < values.size(); ++i) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0)
             bytes += ';';
-        const QVariant &value = values[i];
-        // Amounts are numbers: their minus sign must stay as it is. Their text is made on the stack.
-        if (value.metaType() == QMetaType::fromType<Decimal>()) {
+        const ZRExportCell &cell = cells[i];
+        switch (cell.kind) {
+        case ZRExportCell::Kind::amount: {
+            // Amounts are numbers: their minus sign must stay as it is. Their text is made on the stack.
             ZRDecimalTransformer::NumberText amount;
-            zqAppendExportAmountText(amount, *static_cast<const Decimal *>(value.constData()), numbers);
+            zqAppendExportAmountText(amount, cell.amount, numbers);
             appendQuoted(bytes, QStringView(amount.constData(), amount.size()));
-            continue;
+            break;
         }
-        appendQuoted(bytes, zqFormulaGuarded(zqExportCellText(value, numbers)));
+        case ZRExportCell::Kind::text:
+            appendQuoted(bytes, zqFormulaGuarded(cell.text));
+            break;
+        case ZRExportCell::Kind::date:
+            appendQuoted(bytes, zqFormulaGuarded(zqExportCellText(cell.date, numbers)));
+            break;
+        case ZRExportCell::Kind::none:
+            appendQuoted(bytes, QStringView());
+            break;
+        }
     }
     bytes += '\n';
 }
@@ -106,12 +116,14 @@ void ZRCsvWriter::write(const QList<DocumentSchema> &documents,
         ZRExportRows rows(table);
         const ZRDecimalTransformer::NumberSymbols numbers =
             ZRDecimalTransformer::NumberSymbols::of(QLocale());
-        QVariantList row;
+        ZRExportRows::Row row;
         qsizetype done = 0;
-        for (const DocumentSchema &document : documents) {
+        for (qsizetype i = 0; i < documents.size(); ++i) {
+            const DocumentSchema &document = documents[i];
             if (cancel && cancel->load())
                 throw ZRExportError(ZRExportError::Case::cancelled, path);
             if (table.hasRows) {
+                ZRExportRows::prefetchAhead(documents, i);
                 rows.read(document, row);
                 appendRow(bytes, row, numbers);
             }

@@ -4,6 +4,7 @@
 #include "export/ZRExportTable.h"
 #include "foundation/ZRShortDateTransformer.h"
 #include "model/DocumentSchema.h"
+#include "platform/store/ManagedObject.h"
 
 using Column = ColumnsConfigExportHelper::Column;
 
@@ -15,7 +16,7 @@ ZRExportRows::ZRExportRows(const ZRExportTable &table)
         m_columns.push_back(ColumnsConfigExportHelper::columnOf(id, table.taxRates));
 }
 
-QVariant ZRExportRows::dateText(const DocumentSchema &document)
+QString ZRExportRows::dateText(const DocumentSchema &document)
 {
     const QDateTime date = document.date();
     if (!date.isValid())
@@ -28,30 +29,57 @@ QVariant ZRExportRows::dateText(const DocumentSchema &document)
     return *found;
 }
 
-QVariant ZRExportRows::paymentDateText(const QDateTime &paid)
+QString ZRExportRows::paymentDateText(const QDateTime &paid)
 {
     static const ZRShortDateTransformer shortDate;
     const qint64 instant = paid.toMSecsSinceEpoch();
     auto found = m_paymentDateTexts.constFind(instant);
     if (found == m_paymentDateTexts.cend())
         found = m_paymentDateTexts.insert(instant, shortDate.transformedValue(paid).toString());
-    // A date that gives no text counts as no value.
-    return found->isEmpty() ? QVariant() : QVariant(*found);
+    return *found;
 }
 
-void ZRExportRows::read(const DocumentSchema &document, QVariantList &row)
+void ZRExportRows::read(const DocumentSchema &document, Row &row)
 {
-    row.clear();
-    row.reserve(qsizetype(m_columns.size()));
+    row.resize(m_columns.size());
     ColumnsConfigExportHelper::RowFacts facts{m_shared};
-    for (const ColumnsConfigExportHelper::ColumnRef &column : m_columns) {
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const ColumnsConfigExportHelper::ColumnRef &column = m_columns[i];
+        ZRExportCell &cell = row[i];
         if (column.column == Column::date) {
-            row.append(dateText(document));
+            cell.setText(dateText(document));
             continue;
         }
-        QVariant value = ColumnsConfigExportHelper::valueOf(document, column, m_sign, facts);
-        if (value.metaType() == QMetaType::fromType<QDateTime>())
-            value = paymentDateText(value.toDateTime());
-        row.append(std::move(value));
+        ColumnsConfigExportHelper::read(document, column, m_sign, facts, cell);
+        if (cell.kind == ZRExportCell::Kind::date) {
+            // A date that gives no text counts as no value.
+            if (QString text = paymentDateText(cell.date); text.isEmpty())
+                cell.setNone();
+            else
+                cell.setText(std::move(text));
+        }
+    }
+}
+
+QVariantList ZRExportRows::values(const DocumentSchema &document)
+{
+    Row row;
+    read(document, row);
+    QVariantList values;
+    values.reserve(qsizetype(row.size()));
+    for (const ZRExportCell &cell : row)
+        values.append(cell.toVariant());
+    return values;
+}
+
+void ZRExportRows::prefetchAhead(const QList<DocumentSchema> &documents, qsizetype row)
+{
+    constexpr qsizetype valuesAhead = 4;
+    constexpr qsizetype objectsAhead = 2 * valuesAhead;
+    if (row + objectsAhead < documents.size())
+        __builtin_prefetch(documents[row + objectsAhead].object());
+    if (row + valuesAhead < documents.size()) {
+        if (const ManagedObject *object = documents[row + valuesAhead].object())
+            object->record().prefetch();
     }
 }

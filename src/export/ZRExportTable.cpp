@@ -44,9 +44,7 @@ QStringList ZRExportTable::visibleIds(const ZqJsonValue::Array &columns)
 
 QVariantList ZRExportTable::rowValues(const DocumentSchema &document) const
 {
-    QVariantList row;
-    ZRExportRows(*this).read(document, row);
-    return row;
+    return ZRExportRows(*this).values(document);
 }
 
 qsizetype ZRExportTable::unconvertedAmounts(const QList<DocumentSchema> &documents) const
@@ -62,7 +60,11 @@ qsizetype ZRExportTable::unconvertedAmounts(const QList<DocumentSchema> &documen
     if (!showsConverted)
         return 0;
     ZRSharedRowFacts shared;
-    return std::count_if(documents.cbegin(), documents.cend(), [&shared](const DocumentSchema &document) {
-        return document.zqHasUnconvertedAmount(shared.libraryCurrency(document));
-    });
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        ZRExportRows::prefetchAhead(documents, i);
+        if (documents[i].zqHasUnconvertedAmount(shared.libraryCurrency(documents[i])))
+            ++count;
+    }
+    return count;
 }

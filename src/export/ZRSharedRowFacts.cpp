@@ -24,6 +24,7 @@ template <typename Value> using ByText = std::unordered_map<QString, Value, ZqTe
 // The titles of one kind of record by uid, none for a uid that names no live record.
 struct Titles {
     ByText<std::optional<QString>> byUid;
+    ZqSharedTextFront<std::optional<QString>> front;
     qsizetype lookups = 0;
     bool complete = false;
 };
@@ -39,6 +40,7 @@ public:
     ZqBoundedMemo<QString, ZqTaxDetails, ZqTextHash> taxDetailsByText;
     Titles contacts;
     Titles categories;
+    ZqBoundedMemo<QString, QString, ZqTextHash> tagTitlesByText;
 
     void follow(const ManagedObject *object)
     {
@@ -48,6 +50,7 @@ public:
         currency.clear();
         contacts = {};
         categories = {};
+        tagTitlesByText = {};
     }
 
     std::optional<QString> title(const DocumentSchema &document,
@@ -61,12 +64,18 @@ public:
         if (object == nullptr || object->isDeleted() || object->context() == nullptr || uid.isEmpty())
             return std::nullopt;
         follow(object);
+        if (const std::optional<QString> *kept = titles.front.find(uid))
+            return *kept;
+        const auto keep = [&titles, &uid](const std::optional<QString> &title) {
+            titles.front.keep(uid, title);
+            return title;
+        };
         if (const auto found = titles.byUid.find(uid); found != titles.byUid.cend())
-            return found->second;
+            return keep(found->second);
         if (titles.complete)
             return std::nullopt;
         if (++titles.lookups <= lookupsBeforeFetch)
-            return titles.byUid.insert_or_assign(uid, (document.*ownTitle)()).first->second;
+            return keep(titles.byUid.insert_or_assign(uid, (document.*ownTitle)()).first->second);
         const QHash<QString, ManagedObject *> records =
             zqLiveRecordsByUid(*object->context(), QString::fromLatin1(entityName));
         titles.byUid.reserve(std::size_t(records.size()));
@@ -77,7 +86,7 @@ public:
         }
         titles.complete = true;
         const auto found = titles.byUid.find(uid);
-        return found != titles.byUid.cend() ? found->second : std::nullopt;
+        return found != titles.byUid.cend() ? keep(found->second) : std::nullopt;
     }
 };
 
@@ -119,4 +128,15 @@ std::optional<QString> ZRSharedRowFacts::categoryTitle(const DocumentSchema &doc
                     document.category(),
                     CategorySchema::entityName,
                     &DocumentSchema::zqCategoryTitle);
+}
+
+QString ZRSharedRowFacts::tagTitles(const DocumentSchema &document)
+{
+    // The tags are the context's records: a document without one reads its own (and warns).
+    const ManagedObject *object = document.object();
+    if (object == nullptr || object->context() == nullptr)
+        return document.zqTagsAsCommaSeparatedString();
+    d->follow(object);
+    return d->tagTitlesByText.value(document.tagsJson(),
+                                    [&document] { return document.zqTagsAsCommaSeparatedString(); });
 }

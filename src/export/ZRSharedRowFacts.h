@@ -11,10 +11,10 @@
 class DocumentSchema;
 
 // What the rows of one export or report read once for all of them: the library's currency, the tax
-// lines by their stored text (a library's documents share far fewer distinct lines than they are) and the
-// titles of the contacts and categories the rows name. The answers are those of the documents' own
-// readers; after a few titles asked one by one, the rest of a kind come in one fetch. The documents'
-// context thread; for the rows of one export or report while nothing changes the records.
+// lines and the tags' titles by their stored text (a library's documents share far fewer distinct lines
+// than they are) and the titles of the contacts and categories the rows name. The answers are those of the
+// documents' own readers; after a few titles asked one by one, the rest of a kind come in one fetch. The
+// documents' context thread; for the rows of one export or report while nothing changes the records.
 class ZRSharedRowFacts
 {
 public:
@@ -30,6 +30,8 @@ public:
     // zqContactTitle() and zqCategoryTitle().
     std::optional<QString> contactTitle(const DocumentSchema &document);
     std::optional<QString> categoryTitle(const DocumentSchema &document);
+    // zqTagsAsCommaSeparatedString(), made at the first row with that tag text.
+    QString tagTitles(const DocumentSchema &document);
 
 private:
     class Private;

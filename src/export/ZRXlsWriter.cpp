@@ -13,11 +13,9 @@
 #include "platform/xlsx/XlsxWorkbook.h"
 
 #include <QCollator>
-#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QSet>
-#include <QTimeZone>
 
 #include <algorithm>
 
@@ -92,20 +90,22 @@ bool isInLibraryCurrency(const ZqJsonValue &column)
     return text == "taxNorm"_L1 || text == "netNorm"_L1 || text == "amount"_L1;
 }
 
-void writeCell(XlsxWorkbook &workbook, std::uint32_t row, std::uint16_t column, const QVariant &value)
+void writeCell(XlsxWorkbook &workbook, std::uint32_t row, std::uint16_t column, const ZRExportCell &cell)
 {
-    const QMetaType type = value.metaType();
-    if (type == QMetaType::fromType<Decimal>())
-        workbook.writeNumber(row, column, value.value<Decimal>().toDouble(), XlsxWorkbook::Format::number);
-    else if (type == QMetaType::fromType<QDateTime>())
-        workbook.writeString(
-            row,
-            column,
-            value.toDateTime().toTimeZone(QTimeZone::utc()).toString(u"yyyy-MM-dd HH:mm:ss"_s) + u" +0000"_s);
-    else if (value.isValid())
-        workbook.writeString(row, column, value.toString());
-    else
-        workbook.writeString(row, column, QString());
+    switch (cell.kind) {
+    case ZRExportCell::Kind::amount:
+        workbook.writeNumber(row, column, cell.amount.toDouble(), XlsxWorkbook::Format::number);
+        return;
+    case ZRExportCell::Kind::date:
+        workbook.writeString(row, column, ColumnsConfigExportHelper::standardDateDescription(cell.date));
+        return;
+    case ZRExportCell::Kind::text:
+        workbook.writeString(row, column, cell.text);
+        return;
+    case ZRExportCell::Kind::none:
+        break;
+    }
+    workbook.writeString(row, column, QString());
 }
 
 class SheetWriter
@@ -131,7 +131,7 @@ public:
         if (!m_table.hasRows)
             return;
         m_rows.read(document, m_values);
-        for (qsizetype c = 0; c < m_values.size(); ++c)
+        for (std::size_t c = 0; c < m_values.size(); ++c)
             writeCell(m_workbook, m_row, std::uint16_t(c), m_values[c]);
         m_currencies.insert(document.zqReadCurrencyCode());
         ++m_row;
@@ -166,7 +166,7 @@ private:
     XlsxWorkbook &m_workbook;
     const ZRExportTable &m_table;
     ZRExportRows &m_rows;
-    QVariantList m_values;
+    ZRExportRows::Row m_values;
     std::uint32_t m_row = 0;
     QSet<QString> m_currencies;
 };

@@ -65,10 +65,14 @@ bool DocumentSchema::addJsonRecordMembers(ZqJsonMembers &members) const
 
 std::optional<Decimal> DocumentSchema::zqNet() const
 {
-    const std::optional<Decimal> grossAmount = gross();
+    return netOf(gross(), tax());
+}
+
+std::optional<Decimal> DocumentSchema::netOf(const std::optional<Decimal> &grossAmount,
+                                             const std::optional<Decimal> &taxAmount)
+{
     if (!grossAmount || grossAmount->isZero())
         return std::nullopt;
-    const std::optional<Decimal> taxAmount = tax();
     if (!taxAmount || taxAmount->isZero())
         return grossAmount;
     return *grossAmount - *taxAmount;
@@ -250,7 +254,7 @@ std::optional<Decimal> DocumentSchema::zqNetNormalized() const
 {
     if (zqIsDocument())
         return std::nullopt;
-    return netNormalizedIn(zqIsDefaultCurrency());
+    return netNormalizedIn(zqIsDefaultCurrency(), zqNet());
 }
 
 std::optional<Decimal> DocumentSchema::taxNormalized() const
@@ -258,7 +262,9 @@ std::optional<Decimal> DocumentSchema::taxNormalized() const
     if (zqIsDocument())
         return std::nullopt;
     const bool libraryCurrency = zqIsDefaultCurrency();
-    return taxNormalizedIn(libraryCurrency, libraryCurrency ? std::nullopt : netNormalizedIn(false));
+    if (libraryCurrency)
+        return tax();
+    return taxNormalizedIn(false, std::nullopt, netNormalizedIn(false, zqNet()));
 }
 
 DocumentSchema::NormalizedAmounts DocumentSchema::zqNormalizedAmounts(const QString &libraryCurrency,
@@ -266,20 +272,26 @@ DocumentSchema::NormalizedAmounts DocumentSchema::zqNormalizedAmounts(const QStr
 {
     if (zqIsDocument())
         return {};
+    // Each stored value read once: a writer of many rows asks this of every document.
     const bool inLibraryCurrency = isInCurrency(libraryCurrency);
-    NormalizedAmounts amounts{inLibraryCurrency ? gross() : amount(), netNormalizedIn(inLibraryCurrency), {}};
-    amounts.tax = taxNormalizedIn(inLibraryCurrency, amounts.net);
+    const std::optional<Decimal> grossAmount = gross();
+    const std::optional<Decimal> taxAmount = tax();
+    NormalizedAmounts amounts{inLibraryCurrency ? grossAmount : amount(),
+                              netNormalizedIn(inLibraryCurrency, netOf(grossAmount, taxAmount)),
+                              {}};
+    amounts.tax = taxNormalizedIn(inLibraryCurrency, taxAmount, amounts.net);
     if (isSigned) {
-        amounts.gross = signedValue(amounts.gross);
-        amounts.net = signedValue(amounts.net);
-        amounts.tax = signedValue(amounts.tax);
+        const bool income = credit();
+        amounts.gross = signedValue(amounts.gross, income);
+        amounts.net = signedValue(amounts.net, income);
+        amounts.tax = signedValue(amounts.tax, income);
     }
     return amounts;
 }
 
-std::optional<Decimal> DocumentSchema::netNormalizedIn(bool libraryCurrency) const
+std::optional<Decimal> DocumentSchema::netNormalizedIn(bool libraryCurrency,
+                                                       const std::optional<Decimal> &net) const
 {
-    const std::optional<Decimal> net = zqNet();
     if (!net)
         return std::nullopt;
     if (libraryCurrency)
@@ -291,10 +303,11 @@ std::optional<Decimal> DocumentSchema::netNormalizedIn(bool libraryCurrency) con
 }
 
 std::optional<Decimal> DocumentSchema::taxNormalizedIn(bool libraryCurrency,
+                                                       const std::optional<Decimal> &taxAmount,
                                                        const std::optional<Decimal> &netNormalized) const
 {
     if (libraryCurrency)
-        return tax();
+        return taxAmount;
     const std::optional<Decimal> converted = amount();
     if (!netNormalized || !converted)
         return std::nullopt;
@@ -312,7 +325,12 @@ bool DocumentSchema::hasBankPaymentData() const
 
 std::optional<Decimal> DocumentSchema::signedValue(const std::optional<Decimal> &value) const
 {
-    if (!value || credit())
+    return value ? signedValue(value, credit()) : value;
+}
+
+std::optional<Decimal> DocumentSchema::signedValue(const std::optional<Decimal> &value, bool income)
+{
+    if (!value || income)
         return value;
     return -*value;
 }

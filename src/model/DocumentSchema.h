@@ -512,11 +512,17 @@ protected:
 
 private:
     std::optional<Decimal> signedValue(const std::optional<Decimal> &value) const;
+    static std::optional<Decimal> signedValue(const std::optional<Decimal> &value, bool income);
+    // zqNet() of the gross and tax given.
+    static std::optional<Decimal> netOf(const std::optional<Decimal> &gross,
+                                        const std::optional<Decimal> &tax);
     // Whether the document's own currency is the library currency given.
     bool isInCurrency(const QString &libraryCurrency) const;
-    // A receipt's net and tax in the library's currency, given whether its own currency is that one; the
-    // tax of one in another currency follows from its net in the library's currency.
-    std::optional<Decimal> netNormalizedIn(bool libraryCurrency) const;
+    // A receipt's net and tax in the library's currency, given whether its own currency is that one and
+    // its own net and tax; the tax of one in another currency follows from its net in the library's
+    // currency.
+    std::optional<Decimal> netNormalizedIn(bool libraryCurrency, const std::optional<Decimal> &net) const;
     std::optional<Decimal> taxNormalizedIn(bool libraryCurrency,
+                                           const std::optional<Decimal> &tax,
                                            const std::optional<Decimal> &netNormalized) const;
 };

@@ -6,6 +6,7 @@
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
+#include "model/TagSchema.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "print/ZRPrintDocumentSectionDefault.h"
 #include "print/ZRReportBuilder.h"
@@ -69,11 +70,12 @@ void ZRReportRowsPrivate::watch(ManagedObjectContext &watched)
 
 bool ZRReportRowsPrivate::touchesRows(const ObjectsDidChangeEvent &event) const
 {
-    // The rows read the documents and the titles of their contacts and categories, which the shared facts
-    // keep once read.
+    // The rows read the documents and the titles of their contacts, categories and tags, which the shared
+    // facts keep once read.
     const auto named = [](const QString &entity) {
         return entity == QLatin1StringView(ContactSchema::entityName)
-               || entity == QLatin1StringView(CategorySchema::entityName);
+               || entity == QLatin1StringView(CategorySchema::entityName)
+               || entity == QLatin1StringView(TagSchema::entityName);
     };
     const auto read = [&](const ManagedObject *object) {
         return objects.contains(object) || named(object->entity().name());

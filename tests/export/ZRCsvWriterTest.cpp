@@ -111,6 +111,7 @@ TEST_F(ZRCsvWriterTest, RowsOfAFileAreEachDocumentsOwnRow)
     DocumentSchema first = receipt("119", "19", u"Caf\u00e9 \"Zur Post\""_s, u"Travel"_s);
     first.setNotes(u"\u00fcber;\n\"quoted\" \U0001F600 =x"_s);
     first.setPaymentDate(QDateTime(QDate(2024, 4, 2), QTime(0, 0)));
+    first.zqSetTagTitles({u"Travel"_s, u"Food"_s});
     DocumentSchema second = receipt("-3.5", nullptr);
     second.setCurrencyCode(u"USD"_s);
     second.setExchangeRate(Decimal::fromString(u"1.0825"));
@@ -144,6 +145,7 @@ TEST_F(ZRCsvWriterTest, RowsOfAFileAreEachDocumentsOwnRow)
     const QByteArray written = exported(documents);
     EXPECT_EQ(written, expected);
     EXPECT_TRUE(written.contains("\"4/2/24\";")) << written.toStdString();
+    EXPECT_TRUE(written.contains("\"Food, Travel\";")) << written.toStdString();
     EXPECT_TRUE(written.contains("\"12/31/23\";")) << written.toStdString();
     EXPECT_TRUE(written.contains("\"2024-03-01 00:00:00 +0000\"")) << written.toStdString();
 }

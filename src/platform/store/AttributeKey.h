@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 
 // An attribute's name with the index it had in the entity it was last read from, so that reading by a
 // fixed name costs a comparison of the name instead of a hash lookup. The index is only a hint: it is
@@ -34,7 +35,7 @@ public:
         const std::vector<AttributeDescription> &attributes = entity.attributes();
         const int hint = m_hint.load(std::memory_order_relaxed);
         if (hint >= 0 && std::size_t(hint) < attributes.size()
-            && attributes[std::size_t(hint)].name == m_name)
+            && sameName(attributes[std::size_t(hint)].name))
             return hint;
         const int index = entity.attributeIndex(m_name);
         if (index >= 0)
@@ -43,6 +44,14 @@ public:
     }
 
 private:
+    // Equality of the UTF-16 units, inline: it is asked at every read of a value.
+    bool sameName(const QString &name) const
+    {
+        return name.size() == m_name.size()
+               && std::memcmp(name.constData(), m_name.constData(), std::size_t(name.size()) * sizeof(QChar))
+                      == 0;
+    }
+
     QString m_name;
     mutable std::atomic<int> m_hint{-1};
 };

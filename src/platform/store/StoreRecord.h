@@ -37,6 +37,16 @@ public:
 
     void setPrimaryKey(std::int64_t primaryKey) { m_primaryKey = primaryKey; }
 
+    // Asks the processor to bring the values near, for a reader of many records that will read this one
+    // soon: a record's values lie wherever it was allocated, and a read that waits for memory is slow.
+    void prefetch() const
+    {
+        const char *begin = reinterpret_cast<const char *>(m_slots.begin());
+        const char *end = reinterpret_cast<const char *>(m_slots.end());
+        for (const char *line = begin; line < end; line += 64)
+            __builtin_prefetch(line);
+    }
+
     // True when the entity has an attribute of that name.
     bool hasKey(const QString &key) const { return m_entity->attributeIndex(key) >= 0; }
 
