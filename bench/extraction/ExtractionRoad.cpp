@@ -170,7 +170,8 @@ OcrReading cachedLineReading(const QImage &grey,
     const QString cacheFile =
         cacheFileOf(grey.copy(crop),
                     settings,
-                    u" line %1 %2 %3"_s.arg(dpi).arg(scale, 0, 'g', 10).arg(settings.localThreshold));
+                    u" line %1 %2 %3"_s.arg(dpi).arg(scale, 0, 'g', 10).arg(settings.localThreshold)
+                        + (settings.englishLineModel ? u" with the English line model"_s : QString()));
     if (QFile cached(cacheFile); !cacheFile.isEmpty() && cached.open(QIODevice::ReadOnly)) {
         const QJsonObject kept = QJsonDocument::fromJson(cached.readAll()).object();
         if (kept.contains(u"text"_s))
@@ -196,7 +197,7 @@ std::optional<SmartFoundPage> recognisedPage(const QImage &image,
         cacheFileOf(image,
                     zqVisionOCR::currentSettings(),
                     u" page read once at its print size, its dateless lines again in two ways,"
-                    u" their dates in place of their own words"_s);
+                    u" their dates in place of their own words, dates of eight digits too"_s);
     std::optional<SmartFoundPage> page;
     if (QFile cached(cacheFile); !cacheFile.isEmpty() && cached.open(QIODevice::ReadOnly))
         page = SmartFoundPage::from(cached.readAll());

@@ -35,7 +35,10 @@ FOLDS = os.path.join(HERE, "folds.txt")
 
 STEPS = 600
 RATE = 1.0
-PENALTY = 0.01
+# The L2 penalty of each field. The date's is weaker: its features are few and the readings' ones rare,
+# and with the total's penalty their weights stayed near where they started (held out of the fit, 94.4 %
+# of dates against 93.9 %).
+PENALTY = {"total": 0.01, "date": 0.001}
 
 # Where the fit starts and what its penalty pulls back to: the weights the rules had before they were
 # fitted, so that a feature the receipts say little about keeps the meaning it was given (a total's label
@@ -43,7 +46,8 @@ PENALTY = 0.01
 PRIOR = {
     "total": {"strongLabel": 6, "weakLabel": 4, "negativeLabel": -5, "largest": 1, "lostDigit": -1, "repeats": 1,
               "cashLessChange": 3, "taxedTotal": 2, "aboveCash": -3},
-    "date": {"dateLabel": 3, "otherDateLabel": -4, "timeOnLine": 1, "repaired": -1, "timeLike": -3, "future": -2},
+    "date": {"dateLabel": 3, "otherDateLabel": -4, "timeOnLine": 1, "repaired": -1, "timeLike": -3, "future": -2,
+             "compact": -1},
 }
 
 
@@ -163,7 +167,7 @@ def fit_both(documents, penalty):
     for kind, truth_key, same in FIELDS:
         training = examples(documents, kind, truth_key, same)
         names = sorted({n for features, _ in training for f in features for n in f})
-        weights[kind] = fit(training, names, PRIOR[kind], penalty)
+        weights[kind] = fit(training, names, PRIOR[kind], PENALTY[kind] if penalty is None else penalty)
     return weights
 
 
@@ -195,7 +199,7 @@ def main():
     parser.add_argument("--score", required=True, help="the dk_extract_score executable")
     parser.add_argument("--receipts", required=True, help="folder with img/ and key/")
     parser.add_argument("--write", action="store_true", help="write the weights into the feature script")
-    parser.add_argument("--penalty", type=float, default=PENALTY, help="the L2 penalty's strength")
+    parser.add_argument("--penalty", type=float, help="the L2 penalty's strength for both fields")
     parser.add_argument("--misses", action="store_true",
                         help="tell, per held-out fold, where the misses lie among the candidates")
     arguments = parser.parse_args()

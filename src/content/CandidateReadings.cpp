@@ -26,9 +26,15 @@ struct Pass {
     int textHeight;
     bool localThreshold;
     bool thickened;
+    bool englishLineModel = false;
 };
 
 constexpr Pass passes[] = {{56, true, false}, {40, false, true}, {56, true, true}};
+
+// A line that may hold the date is read once more with the English line model, which misreads other
+// digits than the installed trained data (on the development receipts, held out of the fit, it found
+// one date more; on the lines of totals it found none and cost one, so those are not read so).
+constexpr Pass datePass{40, false, true, true};
 
 // A line lower than this many pixels holds no print to read.
 constexpr int minimumCropHeight = 6;
@@ -95,8 +101,15 @@ SmartFoundPage CandidateReadings::added(const QImage &image,
     const QImage grey = TesseractRecognizer::greyPage(image);
     const OcrSettings settings = zqVisionOCR::currentSettings();
     const RegionReader reader = read ? read : RegionReader(&TesseractRecognizer::readLine);
+
     // Each region in points, and the part of the picture it stands on.
-    QList<std::pair<QRectF, QRect>> lines;
+    struct Line {
+        QRectF points;
+        QRect crop;
+        bool mayHoldTheDate;
+    };
+
+    QList<Line> lines;
     for (const QVariant &region : regions) {
         const QVariantMap box = region.toMap();
         const QRectF points(box.value(u"x"_s).toDouble(),
@@ -109,25 +122,29 @@ SmartFoundPage CandidateReadings::added(const QImage &image,
                             points.height() * toPixelsY);
         const QRect crop = cropOf(pixels).intersected(grey.rect());
         if (!crop.isEmpty() && crop.height() >= minimumCropHeight)
-            lines.append({points, crop});
+            lines.append({points, crop, box.value(u"date"_s).toBool()});
     }
     // The page with the strokes of those parts thickened, where they stand.
     QImage thick = grey.copy();
     for (const auto &line : lines) {
-        const QImage part = thickened(grey.copy(line.second));
+        const QImage part = thickened(grey.copy(line.crop));
         for (int y = 0; y < part.height(); ++y)
             std::copy_n(part.constScanLine(y),
                         part.width(),
-                        thick.scanLine(line.second.top() + y) + line.second.left());
+                        thick.scanLine(line.crop.top() + y) + line.crop.left());
     }
     QList<SmartFoundItem> readings;
-    for (const auto &[points, crop] : lines) {
+    for (const auto &[points, crop, mayHoldTheDate] : lines) {
         const double textHeight = points.height() * toPixelsY;
-        for (const Pass &pass : passes) {
+        QList<Pass> linePasses(std::begin(passes), std::end(passes));
+        if (mayHoldTheDate)
+            linePasses.append(datePass);
+        for (const Pass &pass : linePasses) {
             if (cancelled && cancelled())
                 return page;
             OcrSettings passSettings = settings;
             passSettings.localThreshold = pass.localThreshold;
+            passSettings.englishLineModel = pass.englishLineModel;
             const double scale = std::clamp(pass.textHeight / textHeight, 0.5, 4.0);
             try {
                 const OcrReading reading =

@@ -14,8 +14,9 @@ struct OcrSettings;
 
 // A second reading of the lines of a recognised page that hold its most likely dates and totals. The
 // feature script names those lines from the page's words; each is cut from the picture and read again as
-// one line of print, larger, told from the paper in two ways and with its strokes thickened, and the
-// readings join the page as its "readings", which the script weighs beside the first: a value that the
+// one line of print, larger, told from the paper in two ways and with its strokes thickened (a line the
+// script marks as one that may hold the date also with the English line model), and the readings join
+// the page as its "readings", which the script weighs beside the first: a value that the
 // readings agree on is surer, and a digit the page's reading lost may stand in another. Any thread but
 // the main one (the readings take a tenth of a second).
 class CandidateReadings

@@ -5,6 +5,7 @@
 #include "foundation/ZqLogger.h"
 #include "platform/ocr/OcrError.h"
 
+#include <QDate>
 #include <QRect>
 #include <QRegularExpression>
 #include <QStringList>
@@ -50,6 +51,22 @@ int misreadDateLikelihood(const OcrLine &line)
     return 0;
 }
 
+// Whether a word is a date printed or read without its separators, eight digits: day, month and a
+// four-digit year ("27032018"), or the year first ("20180327").
+bool isCompactDate(const QString &word)
+{
+    static const QRegularExpression eightDigits(uR"(^\d{8}$)"_s);
+    if (!eightDigits.match(word).hasMatch())
+        return false;
+    const auto plausible = [](int year, int month, int day) {
+        return year >= 1990 && year <= QDate::currentDate().year() + 1 && QDate(year, month, day).isValid();
+    };
+    const auto number = [&](qsizetype from, qsizetype length) { return word.mid(from, length).toInt(); };
+    return plausible(number(0, 4), number(4, 2), number(6, 2))
+           || plausible(number(4, 4), number(2, 2), number(0, 2))
+           || plausible(number(4, 4), number(0, 2), number(2, 2));
+}
+
 // The reading of a line as words spread over its box, each as wide as its share of the letters.
 OcrLine lineOfReading(const OcrReading &reading, const QRect &box)
 {
@@ -92,7 +109,8 @@ bool RecognisedDateLines::holdsDate(const OcrLine &line)
         if (day >= 1 && day <= 31 && month >= 1 && month <= 12)
             return true;
     }
-    return false;
+    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    return std::any_of(words.begin(), words.end(), isCompactDate);
 }
 
 QList<OcrLine> RecognisedDateLines::datedLines(QList<OcrLine> lines)
@@ -193,14 +211,15 @@ QList<OcrLine> RecognisedDateLines::datedReadingsAgain(const QImage &grey,
                              + u" ("_s + error.detail() + u')');
                 continue;
             }
-            // Only its numbers with separators (the date, a time beside it): the rest of a line read
-            // across the column is as likely misread as the page's reading of it.
+            // Only its numbers with separators (the date, a time beside it) and dates without them: the
+            // rest of a line read across the column is as likely misread as the page's reading of it.
             static const QRegularExpression numberWithSeparators(uR"(\d[./:-]\d)"_s);
             OcrLine numbers =
                 lineOfReading(reading,
                               QRect(QPoint(column.left(), box.top()), QPoint(column.right(), box.bottom())));
-            numbers.words.removeIf(
-                [](const OcrWord &word) { return !numberWithSeparators.match(word.text).hasMatch(); });
+            numbers.words.removeIf([](const OcrWord &word) {
+                return !numberWithSeparators.match(word.text).hasMatch() && !isCompactDate(word.text);
+            });
             if (!numbers.words.isEmpty() && holdsDate(numbers)) {
                 dated.append(numbers);
                 break;

@@ -11,8 +11,8 @@
 namespace RecognisedDateLines
 {
 
-// Whether the line holds a date in a form ZRReceiptParserDate finds, or day, month and a two-digit year
-// between dashes.
+// Whether the line holds a date in a form ZRReceiptParserDate finds, day, month and a two-digit year
+// between dashes, or a date of eight digits without separators (day, month and year, or year first).
 bool holdsDate(const OcrLine &line);
 
 // The lines that hold a date.

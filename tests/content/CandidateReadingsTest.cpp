@@ -26,13 +26,15 @@ struct RecordingReader {
     QString dateText = u"Date 20/03/2018"_s;
     QList<QRect> crops;
     QList<double> scales;
+    QList<bool> lineModel; // whether each was read with the English line model
     bool fails = false;
 
     CandidateReadings::RegionReader reader()
     {
-        return [this](const QImage &, int, const OcrSettings &, const QRect &crop, double scale) {
+        return [this](const QImage &, int, const OcrSettings &settings, const QRect &crop, double scale) {
             crops.append(crop);
             scales.append(scale);
+            lineModel.append(settings.englishLineModel);
             if (fails)
                 throw OcrError(OcrError::Case::recognitionFailed, u"stand-in"_s);
             return OcrReading{crop.top() < 100 ? dateText : u"Total 12.50"_s, 0.9};
@@ -73,6 +75,24 @@ TEST(CandidateReadingsTest, TheLinesOfTheBestDateAndTotalAreReadAgainWhereTheySt
         EXPECT_GT(scale, 1.5);
     // The page's words are as they were.
     EXPECT_EQ(page.items->size(), 4);
+}
+
+TEST(CandidateReadingsTest, TheDatesLineIsReadOnceMoreWithTheEnglishLineModel)
+{
+    QImage image(600, 400, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    RecordingReader reading;
+    CandidateReadings::added(image, receiptPage(), {}, reading.reader());
+    // Per line (the date's above 100 pixels), how often it was read, and how often with the line model.
+    QMap<bool, std::pair<int, int>> reads;
+    for (qsizetype i = 0; i < reading.crops.size(); ++i) {
+        auto &[all, withLineModel] = reads[reading.crops[i].top() < 100];
+        ++all;
+        withLineModel += reading.lineModel[i] ? 1 : 0;
+    }
+    EXPECT_EQ(reads.value(true).second, 1);
+    EXPECT_EQ(reads.value(true).first, reads.value(false).first + 1);
+    EXPECT_EQ(reads.value(false).second, 0);
 }
 
 TEST(CandidateReadingsTest, NothingIsReadWithoutWordsOrASizeOrWhenCancelled)

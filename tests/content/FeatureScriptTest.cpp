@@ -234,6 +234,19 @@ TEST(FeatureScriptTest, DatesMisreadInPartAreStillFound)
         // The first separator read as a space.
         DateCase{"SpaceForTheFirstDash", "01:34PM 568017 05 02-18", 20180205},
         DateCase{"SpaceForTheFirstSlash", "Date 27 03/2018", 20180327},
+        DateCase{"SecondSeparatorLost", "27/032018 No. CS-20242", 20180327},
+    });
+}
+
+TEST(FeatureScriptTest, DatesOfEightDigitsWithoutSeparatorsAreFound)
+{
+    expectDate({
+        DateCase{"DayFirst", "27032018 No. CS-20242", 20180327},
+        DateCase{"YearFirst", "Date 20180304 10:15", 20180304},
+        // Numbers of eight digits that are no day, or stand in a longer number, are no dates.
+        DateCase{"NoDay", "Invoice 12345678", 0},
+        DateCase{"InAPhoneNumber", "Tel 03-27032018", 0},
+        DateCase{"AnAmount", "Total 27032018.00", 0},
     });
 }
 
@@ -494,8 +507,11 @@ TEST(FeatureScriptTest, TheLinesOfTheBestCandidatesAreNamedForASecondReading)
                               box.value(u"w"_s).toDouble(),
                               box.value(u"h"_s).toDouble()));
     }
-    // The whole line of each, label and value.
+    // The whole line of each, label and value; the date's marked as one.
     EXPECT_EQ(regions, (QList<QRectF>{QRectF(20, 40, 210, 12), QRectF(20, 100, 180, 12)}));
+    const QVariantList marked = info.value(u"regions"_s).toList();
+    EXPECT_TRUE(marked.value(0).toMap().value(u"date"_s).toBool());
+    EXPECT_FALSE(marked.value(1).toMap().value(u"date"_s).toBool());
     // Without readings no candidate says anything of them.
     const QVariantMap date = candidatesOf(info, u"date"_s).value(20130320);
     EXPECT_EQ(date.value(u"readingsDiffer"_s).toInt(), 0);

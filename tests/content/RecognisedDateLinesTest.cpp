@@ -48,7 +48,11 @@ TEST(RecognisedDateLinesTest, TellsLinesWithADateFromOthers)
                           Case{"two-digit year between dashes", {u"18-11-18"_s, u"13:58"_s}, true},
                           Case{"a part number", {u"EW-1600-11"_s, u"03-7731-18"_s}, false},
                           Case{"amounts", {u"TOTAL"_s, u"12.50"_s}, false},
-                          Case{"a date misread", {u"0503/20I8"_s, u"13:45"_s}, false}}) {
+                          Case{"a date misread", {u"0503/20I8"_s, u"13:45"_s}, false},
+                          Case{"eight digits, day first", {u"27032018"_s, u"No."_s}, true},
+                          Case{"eight digits, year first", {u"20180327"_s}, true},
+                          Case{"eight digits that are no day", {u"12345678"_s}, false},
+                          Case{"a longer number", {u"002139201536"_s}, false}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RecognisedDateLines::holdsDate(lineOf(c.words, 0)), c.dated);
     }

@@ -258,7 +258,7 @@ var DK_GROSS_NEGATIVE = /tax summary|sub\s*-?\s*to|\bitems?\b|exclusive|excludin
 // BEGIN CANDIDATE WEIGHTS
 var DK_CANDIDATE_WEIGHTS = {
     total: { aboveCash: -2.074, amountsOnLine: -0.54, cashLabel: 0.847, cashLessChange: 2.431, changeLabel: -0.067, currencyOnLine: 0.014, derived: 0.001, labelAbove: 0.658, largePrint: 0.01, largerValues: -0.522, largest: 0.436, lostDigit: -1.01, negativeLabel: -2.474, negativeWord: 0.488, place: -0.003, readingsAgree: 0.167, readingsDiffer: -0.763, repeats: 0.746, reread: -1.053, rereadConfidence: 0.077, roundedPaid: 0.466, roundedStep: 2.055, shareOfLargest: -0.124, strongBelow: -0.324, strongLabel: 3.848, sumOfLinesAbove: 0.856, taxWithRate: -0.053, taxedTotal: 1.999, unsureReading: 0.588, weakLabel: 2.795 },
-    date: { amountOnLine: -0.003, dateLabel: 3.008, future: -2.0, largePrint: -0.082, named: -0.051, otherDateLabel: -4.003, place: 0.101, readingsAgree: 0.646, readingsDiffer: 0.072, repaired: -0.944, reread: -1.423, rereadConfidence: 0.503, sameDayElsewhere: 0.31, timeLike: -3.015, timeOnLine: 1.561, twoReadings: -0.099, unsureReading: -0.052 }
+    date: { amountOnLine: -0.005, compact: -1.119, dateLabel: 3.0, future: -2.0, largePrint: -0.085, named: -0.078, otherDateLabel: -4.002, place: 0.097, readingsAgree: 1.373, readingsDiffer: 0.302, repaired: -1.078, reread: -2.12, rereadConfidence: 2.28, sameDayElsewhere: 0.695, timeLike: -3.068, timeOnLine: 1.697, twoReadings: -0.228, unsureReading: -0.027 }
 };
 // END CANDIDATE WEIGHTS
 
@@ -407,6 +407,7 @@ function dkDateFeatures(d, dates, lines, heights, todayNumber) {
         otherDateLabel: /f[äa]llig|\bdue\b|\bbis\b|until|valid|expir|g[üu]ltig|zahlbar|payable|geburt|birth|period|zeitraum|lieferdatum|delivery|leistungs|from|vom/.test(label) ? 1 : 0,
         timeOnLine: /\d{1,2}:\d{2}/.test(d.line.text) ? 1 : 0,
         repaired: d.merged || d.repaired ? 1 : 0,
+        compact: d.compact ? 1 : 0,
         timeLike: d.timeLike ? 1 : 0,
         future: d.day > todayNumber + 1 ? 1 : 0,
         named: d.kind === "named" ? 1 : 0,
@@ -966,15 +967,21 @@ function dkDatesOfLine(line) {
     return dates;
 }
 
-// A numeric date of match whose day and month (groups 2 and 3, either first) lost the separator between
-// them, in year; less sure a date than one printed whole. Null where neither order gives a day.
-function dkDateWithoutItsFirstSeparator(match, year) {
-    var dmy = dkValidDay(year, Number(match[3]), Number(match[2]));
-    var mdy = dkValidDay(year, Number(match[2]), Number(match[3]));
+// A numeric date of match with day and month first and second (either first) that lost a separator, in
+// year; less sure a date than one printed whole. Null where neither order gives a day.
+function dkDateWithoutASeparator(match, first, second, year) {
+    var dmy = dkValidDay(year, Number(second), Number(first));
+    var mdy = dkValidDay(year, Number(first), Number(second));
     if (dmy === null && mdy === null)
         return null;
     return { dmy: dmy, mdy: mdy, start: match.index + match[1].length, end: match.index + match[0].length,
              kind: "numeric", merged: true };
+}
+
+// A numeric date of match whose day and month (groups 2 and 3, either first) lost the separator between
+// them, in year.
+function dkDateWithoutItsFirstSeparator(match, year) {
+    return dkDateWithoutASeparator(match, match[2], match[3], year);
 }
 
 function dkDatesOfText(text) {
@@ -1011,6 +1018,27 @@ function dkDatesOfText(text) {
     // A date whose first separator was lost: "2512/2018".
     dkEachMatch(/(^|[^\d.,])(\d{2})(\d{2})([./-])((?:19|20)\d{2})(?![\d])/g, text, function (match) {
         return dkDateWithoutItsFirstSeparator(match, Number(match[5]));
+    }, result);
+    // A date whose second separator was lost: "27/032018", a four-digit year run into the month.
+    dkEachMatch(/(^|[^\d.,])(\d{1,2})([./-])(\d{2})((?:19|20)\d{2})(?![\d])/g, text, function (match) {
+        if (dkOverlapsAny(result, match.index, match.index + match[0].length))
+            return null;
+        return dkDateWithoutASeparator(match, match[2], match[4], Number(match[5]));
+    }, result);
+    // A date printed or read without separators, day, month and a four-digit year in eight digits
+    // ("27032018"), or year first ("20180327").
+    dkEachMatch(/(^|[^\d.,:\/-])(\d{8})(?![\d.,:\/-])/g, text, function (match) {
+        var run = match[2];
+        var yearFirst = dkValidDay(Number(run.slice(0, 4)), Number(run.slice(4, 6)), Number(run.slice(6)));
+        if (yearFirst !== null && /^(19|20)/.test(run))
+            return { day: yearFirst, start: match.index + match[1].length, end: match.index + match[0].length,
+                     kind: "iso", compact: true };
+        if (!/(19|20)\d{2}$/.test(run))
+            return null;
+        var date = dkDateWithoutASeparator(match, run.slice(0, 2), run.slice(2, 4), Number(run.slice(4)));
+        if (date !== null)
+            date.compact = true;
+        return date;
     }, result);
     // A date whose first separator, faint in dot-matrix print, was read as a space: "05 02-18". Only with
     // two digits for the day and the month, and a dash or slash after them (a point would make it a
@@ -1301,12 +1329,17 @@ function dkDateLikeLines(analysis, best) {
     }).slice(0, wanted);
 }
 
+// Each region is a box; a line that may hold the date is marked "date" (the recognition reads those once
+// more).
 function dkRegionsToReadAgain(candidates, dateLikeLines) {
     var regions = [];
     function taken(box) {
         return regions.some(function (other) {
             return other.x === box.x && other.y === box.y && other.w === box.w && other.h === box.h;
         });
+    }
+    function add(box, kind) {
+        regions.push(kind === "date" ? { x: box.x, y: box.y, w: box.w, h: box.h, date: true } : box);
     }
     ["date", "total"].forEach(function (kind) {
         var ranked = candidates[kind].filter(function (c) { return c.box !== null; }).sort(function (a, b) {
@@ -1315,7 +1348,7 @@ function dkRegionsToReadAgain(candidates, dateLikeLines) {
         var named = 0;
         ranked.forEach(function (c) {
             if (named < DK_REREAD_LINES[kind] && !taken(c.box)) {
-                regions.push(c.box);
+                add(c.box, kind);
                 ++named;
             }
         });
@@ -1323,7 +1356,7 @@ function dkRegionsToReadAgain(candidates, dateLikeLines) {
     (dateLikeLines || []).forEach(function (line) {
         var box = dkLineBox(line);
         if (!taken(box))
-            regions.push(box);
+            add(box, "date");
     });
     return regions;
 }

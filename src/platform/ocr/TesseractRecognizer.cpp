@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QResource>
 
 #include <leptonica/allheaders.h>
 #include <omp.h>
@@ -71,17 +72,55 @@ void limitThreads()
 
 using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
 
+// The line model's trained data, kept uncompressed in the application's resources so the engine reads
+// it where it lies.
+QByteArrayView englishLineModelData()
+{
+    static const QResource model(u":/ocr/eng-lines.traineddata"_s);
+    if (!model.isValid() || model.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    return QByteArrayView(reinterpret_cast<const char *>(model.data()), model.size());
+}
+
+// The engine of the line model, without word lists (a line of a receipt is no prose).
+Engine englishLineEngine()
+{
+    const QByteArrayView data = englishLineModelData();
+    std::vector<std::string> names{"load_system_dawg", "load_freq_dawg"};
+    std::vector<std::string> values(2, "0");
+    auto engine = std::make_unique<tesseract::TessBaseAPI>();
+    if (data.isEmpty()
+        || engine->Init(data.data(),
+                        int(data.size()),
+                        "eng",
+                        tesseract::OEM_LSTM_ONLY,
+                        nullptr,
+                        0,
+                        &names,
+                        &values,
+                        false,
+                        nullptr)
+               != 0)
+        throw OcrError(OcrError::Case::languageUnavailable, u"eng (line model)"_s);
+    engine->SetVariable("debug_file", "/dev/null");
+    return engine;
+}
+
 } // namespace
 
 tesseract::TessBaseAPI &tesseractEngineFor(const OcrSettings &settings)
 {
     thread_local std::map<QString, Engine> engines;
-    const QString key = settings.languages + (settings.languageCorrection ? u"|dict"_s : u"|raw"_s);
+    const QString key = settings.englishLineModel
+                            ? u"eng-lines"_s
+                            : settings.languages + (settings.languageCorrection ? u"|dict"_s : u"|raw"_s);
     auto found = engines.find(key);
     if (found != engines.end())
         return *found->second;
 
     limitThreads();
+    if (settings.englishLineModel)
+        return *engines.emplace(key, englishLineEngine()).first->second;
     for (const QString &language : settings.languages.split(u'+')) {
         // A name is a file name below the trained-data folder: nothing but a plain name may pass.
         static const QRegularExpression plainName(u"^[a-z][a-z_]{1,15}$"_s);

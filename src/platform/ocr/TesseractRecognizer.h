@@ -39,6 +39,11 @@ struct OcrSettings {
     // threshold for the whole page (Otsu): faint print, or print in a shadow or on a tinted band, that
     // one threshold turns all white or all black.
     bool localThreshold = false;
+    // Whether English is read with the line model compiled into the application (the integer version of
+    // Tesseract's best English model) instead of the installed trained data: slower, and it misreads
+    // other digits than the installed model, so a line read with both is read two ways. Only for single
+    // lines of English or numbers: readLine(); the languages are not read then.
+    bool englishLineModel = false;
 };
 
 // When a recognition gives up: its operation was cancelled, or its deadline passed. The engine looks at

@@ -242,6 +242,23 @@ TEST(TesseractRecognizerTest, ATinyImageIsReadWithTheOneThresholdWhereALocalOneI
     EXPECT_TRUE(TesseractRecognizer::recognize(tiny, 72, settings).isEmpty());
 }
 
+TEST(TesseractRecognizerTest, ALineIsReadWithTheInstalledDataAndWithTheEnglishLineModel)
+{
+    const QImage grey = TesseractRecognizer::greyPage(
+        textAt({{QPointF(20, 30), u"Date 27/03/2018 13:45"_s}}, QSizeF(300, 50)));
+    const QRect line(0, 0, grey.width(), grey.height());
+    for (const bool lineModel : {false, true}) {
+        SCOPED_TRACE(lineModel ? "line model" : "installed data");
+        OcrSettings settings;
+        settings.englishLineModel = lineModel;
+        // The line model reads English whatever the languages.
+        settings.languages = lineModel ? u"xyz"_s : u"eng"_s;
+        const OcrReading reading = TesseractRecognizer::readLine(grey, 300, settings, line, 1);
+        EXPECT_TRUE(reading.text.contains(u"27/03/2018"_s)) << reading.text.toStdString();
+        EXPECT_GT(reading.confidence, 0.5);
+    }
+}
+
 TEST(TesseractRecognizerTest, AnImageWithoutPixelsIsRefused)
 {
     EXPECT_THROW(TesseractRecognizer::recognize(QImage(), 300, OcrSettings{}), OcrError);
