@@ -73,34 +73,39 @@
     app.changed();
   }
 
-  // Until the whole library has been taken, announced changes are only noted: an answer of GET /updates
-  // could otherwise reach the page before the older one of GET /all, which would then overwrite it.
-  var takingAll = false;
+  // One records request is out at a time; changes announced meanwhile are only noted and asked for once it
+  // is done, answered or failed. Answers of separate requests may reach the page in any order, and an older
+  // one arriving last would overwrite the newer records.
+  var asking = false;
   var updatesNoted = false;
 
-  function askForUpdates() {
-    window.appRest('GET', '/updates').then(function (answer) { takeRecords(answer.json()); });
-  }
-
-  function allTaken() {
-    takingAll = false;
+  function asked() {
+    asking = false;
     if (updatesNoted) {
       updatesNoted = false;
       askForUpdates();
     }
   }
 
+  function askForUpdates() {
+    asking = true;
+    window.appRest('GET', '/updates').then(function (answer) {
+      takeRecords(answer.json());
+      asked();
+    }).catch(function () { asked(); });
+  }
+
   // A library that is still opening answers 503: the records are asked for again, less often each time.
   function askForRecords(delay) {
-    takingAll = true;
+    asking = true;
     window.appRest('GET', '/all').then(function (answer) {
       takeRecords(answer.json());
-      allTaken();
+      asked();
     }).catch(function (error) {
       if (error && error.status === 503) {
         setTimeout(function () { askForRecords(Math.min(delay * 2, 5000)); }, delay);
       } else {
-        allTaken();
+        asked();
       }
     });
   }
@@ -111,7 +116,7 @@
   };
   handlers.updateEnv = applyEnv;
   handlers.updatesAvailable = function () {
-    if (takingAll) {
+    if (asking) {
       updatesNoted = true;
     } else {
       askForUpdates();

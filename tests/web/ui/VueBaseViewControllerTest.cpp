@@ -47,6 +47,23 @@ QString countOf(const char *name)
         QString::fromLatin1(name));
 }
 
+// The first request of a route the page makes from now on, kept unanswered; the route answers the others.
+// Storing nullptr holds the next one.
+using HeldRequest = std::shared_ptr<std::atomic<std::shared_ptr<AppRESTOperation>>>;
+
+HeldRequest holdFirstRequest(VueViewController &made, const QString &routeKey)
+{
+    AppRESTRouteTable &routes = made.webController()->restHandler().handler();
+    const AppRESTRoute route = routes.at(routeKey);
+    auto held = std::make_shared<std::atomic<std::shared_ptr<AppRESTOperation>>>();
+    routes[routeKey] = [route, held](const std::shared_ptr<AppRESTOperation> &operation) {
+        std::shared_ptr<AppRESTOperation> none;
+        if (!held->compare_exchange_strong(none, operation))
+            route(operation);
+    };
+    return held;
+}
+
 class VueBaseViewControllerTest : public ::testing::Test
 {
 protected:
@@ -94,7 +111,44 @@ protected:
         return made;
     }
 
+    // Renames the first document of loadingOverTwoDocuments() and announces the change; false when the
+    // library could not save it.
+    bool renameFirstDocument(const QString &title)
+    {
+        DocumentSchema changed(documents.front());
+        changed.setTitle(title);
+        if (!library->moc()->save())
+            return false;
+        ZqNotificationCenter::defaultCenter().post(zq_didUpdateRecords,
+                                                   nullptr,
+                                                   {{u"uids"_s, QStringList{changed.uid()}}});
+        return true;
+    }
+
     const QString overviewCount = u"(document.querySelector('.overview-count') || {}).textContent || ''"_s;
+    const QString titles =
+        u"zqApp.ofType('doc').map(function (record) { return record.title; }).sort().join()"_s;
+    // The page counts the announcements it hears (window.heard), the records requests it makes other than
+    // the whole library's (window.askedForUpdates) and those of them not answered yet (window.unanswered).
+    const QString countAnnouncementsAndRequests = uR"(window.heard = 0;
+        window.askedForUpdates = 0;
+        window.unanswered = 0;
+        var hear = window.zqAppInterface;
+        window.zqAppInterface = function (name, value) {
+          if (name === 'updatesAvailable') { window.heard++; }
+          return hear(name, value);
+        };
+        var ask = window.appRest;
+        window.appRest = function (method, path, query, body) {
+          var asked = ask(method, path, query, body);
+          if (path === '/updates') { window.askedForUpdates++; }
+          if (path !== '/all') {
+            window.unanswered++;
+            asked.then(function () { window.unanswered--; }, function () { window.unanswered--; });
+          }
+          return asked;
+        };
+        true)"_s;
 
     LibraryFixture libraryFolder;
     std::shared_ptr<ZRDorvaneLibrary> library;
@@ -251,14 +305,7 @@ TEST_F(VueBaseViewControllerTest, ShippedPageKeepsAChangeAnnouncedWhileTheWholeL
     ASSERT_TRUE(made);
     // The page's request for the whole library is held; the library's own answer is taken before the
     // change, as a worker would have read it.
-    AppRESTRouteTable &routes = made->webController()->restHandler().handler();
-    const AppRESTRoute all = routes.at(u"GET_/all"_s);
-    auto held = std::make_shared<std::atomic<std::shared_ptr<AppRESTOperation>>>();
-    routes[u"GET_/all"_s] = [all, held](const std::shared_ptr<AppRESTOperation> &operation) {
-        std::shared_ptr<AppRESTOperation> none;
-        if (!held->compare_exchange_strong(none, operation))
-            all(operation);
-    };
+    const HeldRequest held = holdFirstRequest(*made, u"GET_/all"_s);
     made->view()->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return held->load() != nullptr; }, 20000));
     auto older = std::make_shared<FakeRESTTask>(QUrl(u"app-rest://localhost/all"_s), u"GET"_s);
@@ -266,38 +313,61 @@ TEST_F(VueBaseViewControllerTest, ShippedPageKeepsAChangeAnnouncedWhileTheWholeL
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !older->calls().empty() && older->calls().back() == "finish"; }, 20000));
 
-    // The page counts the announcements it hears and its requests other than the whole library's that
-    // are not answered yet.
-    evaluate(page(), uR"(window.heard = 0;
-        window.unanswered = 0;
-        var hear = window.zqAppInterface;
-        window.zqAppInterface = function (name, value) {
-          if (name === 'updatesAvailable') { window.heard++; }
-          return hear(name, value);
-        };
-        var ask = window.appRest;
-        window.appRest = function (method, path, query, body) {
-          var asked = ask(method, path, query, body);
-          if (path !== '/all') {
-            window.unanswered++;
-            asked.then(function () { window.unanswered--; }, function () { window.unanswered--; });
-          }
-          return asked;
-        };
-        true)"_s);
-    DocumentSchema changed(documents.front());
-    changed.setTitle(u"Uno"_s);
-    ASSERT_TRUE(library->moc()->save());
-    ZqNotificationCenter::defaultCenter().post(zq_didUpdateRecords,
-                                               nullptr,
-                                               {{u"uids"_s, QStringList{changed.uid()}}});
+    evaluate(page(), countAnnouncementsAndRequests);
+    ASSERT_TRUE(renameFirstDocument(u"Uno"_s));
     ASSERT_TRUE(waitForText(page(), u"String(window.heard > 0 && window.unanswered === 0)"_s, u"true"_s));
 
     held->load()->sendAnswer(older->data(), u"application/json"_s, {}, 200);
-    const QString titles =
-        u"zqApp.ofType('doc').map(function (record) { return record.title; }).sort().join()"_s;
     EXPECT_TRUE(waitForText(page(), titles, u"Two,Uno"_s))
         << evaluate(page(), titles).toString().toStdString();
+}
+
+// A change announced while the page's request for the changes is still out is asked for once that request
+// is done, answered or failed: the older answer, however late it arrives, never overwrites the newer one.
+TEST_F(VueBaseViewControllerTest, ShippedPageAsksForTheChangesOneRequestAtATime)
+{
+    VueViewController *made = loadingOverTwoDocuments();
+    ASSERT_TRUE(made);
+    // The page's first request for the changes in each case is held; the library's own answer is taken
+    // before the second change, as a slow request would have read it.
+    const HeldRequest held = holdFirstRequest(*made, u"GET_/updates"_s);
+    made->view()->show();
+    ASSERT_TRUE(waitForText(page(), overviewCount, u"2 documents"_s));
+    evaluate(page(), countAnnouncementsAndRequests);
+
+    struct Case {
+        const char *name;
+        bool answered; // else the held request fails (404)
+        const char *older;
+        const char *newer;
+    };
+
+    const Case cases[] = {{"Answered", true, "Uno", "Eins"}, {"Failed", false, "Tres", "Drei"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        held->store(nullptr);
+        evaluate(page(), u"window.heard = 0; window.askedForUpdates = 0; true"_s);
+        ASSERT_TRUE(renameFirstDocument(QString::fromLatin1(c.older)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held->load() != nullptr; }, 20000));
+        auto older = std::make_shared<FakeRESTTask>(QUrl(u"app-rest://localhost/updates"_s), u"GET"_s);
+        made->webController()->restHandler().start(older);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !older->calls().empty() && older->calls().back() == "finish"; },
+                            20000));
+
+        ASSERT_TRUE(renameFirstDocument(QString::fromLatin1(c.newer)));
+        ASSERT_TRUE(waitForText(page(), u"String(window.heard)"_s, u"2"_s));
+        EXPECT_EQ(evaluate(page(), u"window.askedForUpdates"_s).toInt(), 1);
+
+        if (c.answered)
+            held->load()->sendAnswer(older->data(), u"application/json"_s, {}, 200);
+        else
+            held->load()->responseError(u"No data found"_s, 404);
+        const QString expected = QString::fromLatin1(c.newer) + u",Two"_s;
+        EXPECT_TRUE(waitForText(page(), titles, expected))
+            << evaluate(page(), titles).toString().toStdString();
+        EXPECT_EQ(evaluate(page(), u"window.askedForUpdates"_s).toInt(), 2);
+    }
 }
 
 // A library's records come to the page in several pieces as they are written: the page reads the very bytes
