@@ -9,6 +9,7 @@
 #include "web/ui/WebRestChannelTask.h"
 #include "web/ui/WebRestSchemeHandler.h"
 
+#include <QTimer>
 #include <QWebEnginePage>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +19,7 @@ WebAppChannelHost::WebAppChannelHost(QWebEnginePage *page,
                                      AppRESTHandler *rest,
                                      WebRestSchemeHandler *answerBodies,
                                      OriginCheck isOwnOrigin,
+                                     std::chrono::milliseconds unreadBodyGrace,
                                      QObject *parent)
     : QObject(parent)
     , m_page(page)
@@ -25,6 +27,7 @@ WebAppChannelHost::WebAppChannelHost(QWebEnginePage *page,
     , m_rest(rest)
     , m_answerBodies(answerBodies)
     , m_isOwnOrigin(std::move(isOwnOrigin))
+    , m_unreadBodyGrace(unreadBodyGrace)
 {
 }
 
@@ -79,6 +82,7 @@ QString WebAppChannelHost::rest(int requestId,
     m_rest->start(std::make_shared<WebRestChannelTask>(QPointer<WebAppChannelHost>(this),
                                                        m_generation,
                                                        requestId,
+                                                       address,
                                                        url,
                                                        method.toUpper(),
                                                        std::move(bytes),
@@ -86,8 +90,21 @@ QString WebAppChannelHost::rest(int requestId,
     return address.toString();
 }
 
-void WebAppChannelHost::deliverAnswer(quint64 generation, int requestId, const QVariantMap &answer)
+void WebAppChannelHost::deliverAnswer(quint64 generation,
+                                      int requestId,
+                                      const QUrl &bodyAddress,
+                                      const QVariantMap &answer)
 {
+    if (m_answerBodies) {
+        if (answer.contains(u"error"_s)) {
+            m_answerBodies->withdraw(bodyAddress);
+        } else {
+            QTimer::singleShot(m_unreadBodyGrace, m_answerBodies, [bodies = m_answerBodies, bodyAddress] {
+                if (bodies && bodies->withdraw(bodyAddress))
+                    zqLogWarning(u"#web Withdrew an answer's body the page never read"_s);
+            });
+        }
+    }
     if (generation != m_generation || !pageIsOwn())
         return;
     Q_EMIT restAnswered(requestId, answer);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <chrono>
 #include <functional>
 
 class AppRESTHandler;
@@ -23,11 +24,13 @@ class WebAppChannelHost : public QObject
 public:
     using OriginCheck = std::function<bool(const QUrl &origin)>;
 
+    // unreadBodyGrace: how long a complete answer's body stays offered for a page that has not read it yet.
     WebAppChannelHost(QWebEnginePage *page,
                       WebViewBridge *bridge,
                       AppRESTHandler *rest,
                       WebRestSchemeHandler *answerBodies,
                       OriginCheck isOwnOrigin,
+                      std::chrono::milliseconds unreadBodyGrace,
                       QObject *parent);
 
     // A new main-frame load began: requests of the page that goes are stopped and never answered, and
@@ -35,8 +38,9 @@ public:
     void pageWillLoad();
 
     // Called by a request's task on the main thread: sends the answer's response or failure, unless the
-    // page that asked is gone.
-    void deliverAnswer(quint64 generation, int requestId, const QVariantMap &answer);
+    // page that asked is gone. A failed answer's body is withdrawn at once, a complete one the page has
+    // not read after the grace: a page that cannot read bodies would otherwise keep all of them.
+    void deliverAnswer(quint64 generation, int requestId, const QUrl &bodyAddress, const QVariantMap &answer);
 
 public Q_SLOTS:
     // The page's bridge message, as JSON text {name, value}.
@@ -62,5 +66,6 @@ private:
     AppRESTHandler *m_rest;
     QPointer<WebRestSchemeHandler> m_answerBodies;
     OriginCheck m_isOwnOrigin;
+    std::chrono::milliseconds m_unreadBodyGrace;
     quint64 m_generation = 0;
 };

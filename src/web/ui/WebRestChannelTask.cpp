@@ -10,6 +10,7 @@ using namespace Qt::StringLiterals;
 WebRestChannelTask::WebRestChannelTask(QPointer<WebAppChannelHost> host,
                                        quint64 generation,
                                        int requestId,
+                                       QUrl bodyAddress,
                                        QUrl url,
                                        QString method,
                                        std::optional<QByteArray> body,
@@ -17,6 +18,7 @@ WebRestChannelTask::WebRestChannelTask(QPointer<WebAppChannelHost> host,
     : m_host(std::move(host))
     , m_generation(generation)
     , m_requestId(requestId)
+    , m_bodyAddress(std::move(bodyAddress))
     , m_url(std::move(url))
     , m_method(std::move(method))
     , m_body(std::move(body))
@@ -61,7 +63,8 @@ void WebRestChannelTask::didFail(const QString &domain, int code, const QString 
 
 void WebRestChannelTask::deliver(QVariantMap answer)
 {
-    zqHandToMainThread(m_host,
-                       [generation = m_generation, id = m_requestId, answer = std::move(answer)](
-                           WebAppChannelHost &host) { host.deliverAnswer(generation, id, answer); });
+    zqHandToMainThread(
+        m_host,
+        [generation = m_generation, id = m_requestId, address = m_bodyAddress, answer = std::move(answer)](
+            WebAppChannelHost &host) { host.deliverAnswer(generation, id, address, answer); });
 }

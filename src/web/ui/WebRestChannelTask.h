@@ -21,6 +21,7 @@ public:
     WebRestChannelTask(QPointer<WebAppChannelHost> host,
                        quint64 generation,
                        int requestId,
+                       QUrl bodyAddress,
                        QUrl url,
                        QString method,
                        std::optional<QByteArray> body,
@@ -44,6 +45,7 @@ private:
     const QPointer<WebAppChannelHost> m_host;
     const quint64 m_generation;
     const int m_requestId;
+    const QUrl m_bodyAddress;
     const QUrl m_url;
     const QString m_method;
     const std::optional<QByteArray> m_body;

@@ -45,6 +45,20 @@ QUrl WebRestSchemeHandler::offer(std::shared_ptr<WebRestAnswerBody> body)
     return address;
 }
 
+std::shared_ptr<WebRestAnswerBody> WebRestSchemeHandler::take(const QString &path)
+{
+    return path.startsWith(answerPath) ? m_offered.take(path.sliced(answerPath.size())) : nullptr;
+}
+
+bool WebRestSchemeHandler::withdraw(const QUrl &address)
+{
+    const std::shared_ptr<WebRestAnswerBody> body = take(address.path());
+    if (!body)
+        return false;
+    body->dropReader();
+    return true;
+}
+
 void WebRestSchemeHandler::withdrawAll()
 {
     for (const std::shared_ptr<WebRestAnswerBody> &body : std::as_const(m_offered))
@@ -66,7 +80,7 @@ void WebRestSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    const std::shared_ptr<WebRestAnswerBody> body = m_offered.take(path.sliced(answerPath.size()));
+    const std::shared_ptr<WebRestAnswerBody> body = take(path);
     if (!body) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;

@@ -29,12 +29,18 @@ public:
 
     // The address at which the page reads the body.
     QUrl offer(std::shared_ptr<WebRestAnswerBody> body);
+    // The body at the address, if not read yet, is not served any more and keeps none of its bytes; false
+    // when it was read already or is not offered.
+    bool withdraw(const QUrl &address);
     // Bodies not read yet are not served any more and keep none of their bytes, as when their page goes.
     void withdrawAll();
 
     void requestStarted(QWebEngineUrlRequestJob *job) override;
 
 private:
+    // The body offered at the path, no longer offered; none for a path of no offered body.
+    std::shared_ptr<WebRestAnswerBody> take(const QString &path);
+
     OriginCheck m_isOwnOrigin;
     QHash<QString, std::shared_ptr<WebRestAnswerBody>> m_offered;
 };

@@ -134,6 +134,7 @@ WebViewController::WebViewController(Options options, QWidget *parent)
                                     d->rest.get(),
                                     d->answerBodies.get(),
                                     isOwnOrigin,
+                                    d->options.unreadBodyGrace,
                                     this);
     auto *channel = new QWebChannel(d->page.get());
     channel->registerObject(u"zqAppHost"_s, d->host);

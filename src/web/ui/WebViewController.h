@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,8 @@ public:
         std::optional<bool> debug;
         // With Debug only: the web app is taken from its development server at this address.
         std::optional<QUrl> developmentServer;
+        // How long a complete answer's body waits for the page to read it before it is dropped.
+        std::chrono::milliseconds unreadBodyGrace = std::chrono::minutes(1);
         WebAppPage::LinkOpener openLink;     // the user's default applications unless given
         WebAppPage::FileChooser chooseFiles; // a file dialog unless given
     };

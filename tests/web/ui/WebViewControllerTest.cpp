@@ -53,6 +53,13 @@ struct ControllerFixture {
 
     WebAppPage &page() { return *controller->page(); }
 
+    // GET /env answers the body.
+    void answerEnv(QByteArray body)
+    {
+        controller->restHandler().handler()[u"GET_/env"_s] =
+            [body](const std::shared_ptr<AppRESTOperation> &operation) { operation->respond(body); };
+    }
+
     bool load()
     {
         QSignalSpy finished(controller->page(), &QWebEnginePage::loadFinished);
@@ -65,6 +72,33 @@ struct ControllerFixture {
         return QTest::qWaitFor([&] { return readyValues.size() >= count; }, 15000);
     }
 };
+
+// Asks for GET /env, keeping the body's address (window.bodies.address) from the page's own reader, which
+// would take the body at once; window.readBody(address, into) reads it into window.bodies[into]. False when
+// no address came.
+bool askKeepingTheBodyAddress(QWebEnginePage &page)
+{
+    evaluate(page, uR"(window.bodies = {};
+        window.addEventListener('zqapp-in', function (event) {
+          var message = JSON.parse(event.detail);
+          if (message.answer && message.answer.bodyAddress !== undefined) {
+            window.bodies.address = message.answer.bodyAddress;
+            event.stopImmediatePropagation();
+          }
+        }, true);
+        window.readBody = function (address, into) {
+          var request = new XMLHttpRequest();
+          request.open('GET', address);
+          request.onload = function () { window.bodies[into] = request.status + ' ' + request.responseText; };
+          request.onerror = function () { window.bodies[into] = 'failed'; };
+          request.send();
+        };
+        appRest('GET', '/env');
+        true)"_s);
+    return QTest::qWaitFor(
+        [&] { return evaluate(page, u"typeof window.bodies.address"_s).toString() == u"string"_s; },
+        15000);
+}
 
 } // namespace
 
@@ -196,30 +230,9 @@ TEST(WebViewControllerTest, AnAnswersBodyIsServedOnceAndOnlyToTheWebAppsOrigin)
 {
     ZqLogRecorder log;
     ControllerFixture f;
-    f.controller->restHandler().handler()[u"GET_/env"_s] =
-        [](const std::shared_ptr<AppRESTOperation> &operation) { operation->respond("{\"id\":\"2\"}"); };
+    f.answerEnv("{\"id\":\"2\"}");
     ASSERT_TRUE(f.load());
-    // The address is kept from the page's own reader, which would take the body at once.
-    evaluate(f.page(), uR"(window.bodies = {};
-        window.addEventListener('zqapp-in', function (event) {
-          var message = JSON.parse(event.detail);
-          if (message.answer && message.answer.bodyAddress !== undefined) {
-            window.bodies.address = message.answer.bodyAddress;
-            event.stopImmediatePropagation();
-          }
-        }, true);
-        window.readBody = function (address, into) {
-          var request = new XMLHttpRequest();
-          request.open('GET', address);
-          request.onload = function () { window.bodies[into] = request.status + ' ' + request.responseText; };
-          request.onerror = function () { window.bodies[into] = 'failed'; };
-          request.send();
-        };
-        appRest('GET', '/env');
-        true)"_s);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return evaluate(f.page(), u"typeof window.bodies.address"_s).toString() == u"string"_s; },
-        15000));
+    ASSERT_TRUE(askKeepingTheBodyAddress(f.page()));
     const QString address = evaluate(f.page(), u"window.bodies.address"_s).toString();
     EXPECT_TRUE(address.startsWith(u"app-rest://localhost/answer/"_s)) << address.toStdString();
 
@@ -244,6 +257,26 @@ TEST(WebViewControllerTest, AnAnswersBodyIsServedOnceAndOnlyToTheWebAppsOrigin)
     evaluate(f.page(), u"window.readBody(window.bodies.address, 'second'); true"_s);
     EXPECT_TRUE(waitForText(f.page(), u"String(window.bodies.second)"_s, u"failed"_s));
     EXPECT_FALSE(log.messages(ZqLogLevel_warning, u"#web Refused an answer's body"_s).isEmpty());
+}
+
+// A complete answer's body the page has not read once its grace has passed is dropped and no longer served:
+// a page that cannot read bodies would otherwise keep every answer whole until it goes.
+TEST(WebViewControllerTest, AnAnswersBodyNotReadInItsGraceIsWithdrawn)
+{
+    ZqLogRecorder log;
+    WebViewController::Options options;
+    options.webContentFolder = fixtureFolder;
+    options.debug = false;
+    options.unreadBodyGrace = std::chrono::milliseconds(0);
+    ControllerFixture f(std::move(options));
+    f.answerEnv("{\"id\":\"2\"}");
+    ASSERT_TRUE(f.load());
+    ASSERT_TRUE(askKeepingTheBodyAddress(f.page()));
+    const QString withdrawn = u"#web Withdrew an answer's body the page never read"_s;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !log.messages(ZqLogLevel_warning, withdrawn).isEmpty(); }, 15000));
+    evaluate(f.page(), u"window.readBody(window.bodies.address, 'late'); true"_s);
+    EXPECT_TRUE(waitForText(f.page(), u"String(window.bodies.late)"_s, u"failed"_s));
 }
 
 TEST(WebViewControllerTest, HttpsLinkOpensOutsideAndThePageStays)
