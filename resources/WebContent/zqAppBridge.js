@@ -66,7 +66,13 @@
         text: function () { return new TextDecoder('utf-8').decode(bytes); },
         json: function () { return JSON.parse(new TextDecoder('utf-8').decode(bytes)); }
       });
-    }, request.reject);
+    }, function (error) {
+      // The answer came but its body did not: said aloud, as a page whose Content-Security-Policy lacks
+      // "connect-src app-rest:" fails every answer this way.
+      console.error('The body of a REST answer could not be read under the app-rest scheme '
+        + '(does the page allow "connect-src app-rest:"?)');
+      request.reject(error);
+    });
   }
 
   function send(message) {

@@ -279,6 +279,30 @@ TEST(WebViewControllerTest, AnAnswersBodyNotReadInItsGraceIsWithdrawn)
     EXPECT_TRUE(waitForText(f.page(), u"String(window.bodies.late)"_s, u"failed"_s));
 }
 
+// A page whose Content-Security-Policy keeps it from the REST scheme fails its answers, and says why.
+TEST(WebViewControllerTest, AnAnswerWhoseBodyCannotBeReadFailsAloud)
+{
+    ZqLogRecorder log;
+    ControllerFixture f;
+    f.answerEnv("{}");
+    ASSERT_TRUE(f.load());
+    evaluate(f.page(), uR"(var policy = document.createElement('meta');
+        policy.httpEquiv = 'Content-Security-Policy';
+        policy.content = "connect-src 'none'";
+        document.head.appendChild(policy);
+        appRest('GET', '/env').catch(function (e) { window.restError = e.message; });
+        true)"_s);
+    EXPECT_TRUE(waitForText(f.page(), u"String(window.restError)"_s, u"The answer could not be read"_s));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return log.messages(ZqLogLevel_warning, u"#web console"_s)
+                .join(u'\n')
+                .contains(u"connect-src app-rest:"_s);
+        },
+        15000))
+        << log.messages().join(u'\n').toStdString();
+}
+
 TEST(WebViewControllerTest, HttpsLinkOpensOutsideAndThePageStays)
 {
     ControllerFixture f;
