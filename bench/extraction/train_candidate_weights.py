@@ -16,8 +16,9 @@ candidates and its place in their ranking, or not among them (then no weight can
 The model is a conditional logit: a candidate's score is the sum of its features times their weights, the
 probability of a candidate is its softmax among the document's candidates, and the fit maximises the
 probability of the candidates that equal the truth, with an L2 penalty, by plain gradient descent from
-the rules' former weights (PRIOR), which the penalty pulls back to. Set DK_EXTRACT_OCR_CACHE to a folder
-to keep the recognised words between runs.
+the rules' former weights (PRIOR), which the penalty pulls back to. The totals of recognised pages get
+weights of their own (RECOGNISED), with stumps boosted on their score: a step for each side of one
+feature's threshold, each fitted by a Newton step to the loss the ones before it left. Set DK_EXTRACT_OCR_CACHE to a folder to keep the recognised words between runs.
 """
 
 import argparse
@@ -39,6 +40,20 @@ RATE = 1.0
 # and with the total's penalty their weights stayed near where they started (held out of the fit, 94.4 %
 # of dates against 93.9 %).
 PENALTY = {"total": 0.01, "date": 0.001}
+# The fields whose candidates on recognised pages get weights of their own, with their penalty and the
+# number of stumps boosted on them. Recognised amounts are often misread, and the receipts' own parts
+# (the tax summary, the cash less the change) then say more than a total's label: held out of the fit, a
+# penalty of 0.001 and forty stumps (a feature's weight is the same for all of its values, where a step
+# says that only part of its range counts) found three totals more than 0.01 alone. A text layer
+# holds every amount as printed: its weights stay those of the stronger penalty, near the rules' own,
+# where a fit this close to the scans lets a made total outweigh the total line it disagrees with.
+RECOGNISED = {"total": {"penalty": 0.001, "stumps": 40}}
+# Each step's share of its Newton step, and the fewest candidates on each side of a threshold.
+SHRINKAGE = 0.3
+LEAST_PER_SIDE = 5
+# The thresholds tried for a feature of many values: this many, evenly spread among them (trying all of
+# them fitted the receipts of the fit, not the ones held out).
+CUTS = 16
 
 # Where the fit starts and what its penalty pulls back to: the weights the rules had before they were
 # fitted, so that a feature the receipts say little about keeps the meaning it was given (a total's label
@@ -162,12 +177,88 @@ def fit(training, names, prior, penalty):
     return {n: round(w, 3) for n, w in zip(names, weights) if round(w, 3) != 0}
 
 
+def softmax_steps(scores, right):
+    """Each candidate's gradient and curvature of the document's loss in its score."""
+    top = max(scores)
+    every = [math.exp(s - top) for s in scores]
+    all_sum = sum(every)
+    top_right = max(s for s, r in zip(scores, right) if r)
+    right_sum = sum(math.exp(s - top_right) for s, r in zip(scores, right) if r)
+    steps = []
+    for s, e, r in zip(scores, every, right):
+        p = e / all_sum
+        q = math.exp(s - top_right) / right_sum if r else 0.0
+        steps.append((p - q, max(p * (1 - p), 1e-6)))
+    return steps
+
+
+def best_stump(rows, names):
+    """The stump (name, threshold, step at or below, step above) that lowers the loss most: rows are
+    (features, gradient, curvature); a Newton step on each side, as in gradient boosting."""
+    total_g = sum(g for _, g, _ in rows)
+    total_h = sum(h for _, _, h in rows)
+    whole = total_g * total_g / (total_h + 1.0)
+    best = None
+    for name in names:
+        ordered = sorted(((f.get(name, 0), g, h) for f, g, h in rows), key=lambda row: row[0])
+        values = sorted({value for value, _, _ in ordered})
+        cuts = [(a + b) / 2 for a, b in zip(values, values[1:])]
+        if len(cuts) > CUTS:
+            cuts = [cuts[i * len(cuts) // CUTS] for i in range(CUTS)]
+        cuts = set(cuts)
+        below_g = below_h = 0.0
+        for count, (value, g, h) in enumerate(ordered[:-1], 1):
+            below_g += g
+            below_h += h
+            following = ordered[count][0]
+            if (following == value or (value + following) / 2 not in cuts or count < LEAST_PER_SIDE
+                    or len(ordered) - count < LEAST_PER_SIDE):
+                continue
+            above_g = total_g - below_g
+            above_h = total_h - below_h
+            gain = below_g * below_g / (below_h + 1.0) + above_g * above_g / (above_h + 1.0) - whole
+            if best is None or gain > best[0] + 1e-12:
+                best = (gain, [name, round((value + following) / 2, 6),
+                               round(-SHRINKAGE * below_g / (below_h + 1.0), 3),
+                               round(-SHRINKAGE * above_g / (above_h + 1.0), 3)])
+    return best[1] if best is not None and best[0] > 1e-9 else None
+
+
+def stump_step(stump, features):
+    name, threshold, below, above = stump
+    return below if features.get(name, 0) <= threshold else above
+
+
+def fit_stumps(training, names, weights, count):
+    """count stumps boosted on the linear scores of weights, each fitted to what the ones before left."""
+    scores = [[sum(weights.get(n, 0) * x for n, x in f.items()) for f in features] for features, _ in training]
+    stumps = []
+    for _ in range(count):
+        rows = []
+        for (features, right), document in zip(training, scores):
+            for f, (g, h) in zip(features, softmax_steps(document, right)):
+                rows.append((f, g, h))
+        stump = best_stump(rows, names)
+        if stump is None:
+            break
+        stumps.append(stump)
+        for (features, _), document in zip(training, scores):
+            for i, f in enumerate(features):
+                document[i] += stump_step(stump, f)
+    return stumps
+
+
 def fit_both(documents, penalty):
     weights = {}
     for kind, truth_key, same in FIELDS:
         training = examples(documents, kind, truth_key, same)
         names = sorted({n for features, _ in training for f in features for n in f})
         weights[kind] = fit(training, names, PRIOR[kind], PENALTY[kind] if penalty is None else penalty)
+        if kind in RECOGNISED:
+            recognised = fit(training, names, PRIOR[kind], RECOGNISED[kind]["penalty"])
+            weights[kind + "Recognised"] = recognised
+            weights[kind + "RecognisedStumps"] = fit_stumps(training, names, recognised,
+                                                            RECOGNISED[kind]["stumps"])
     return weights
 
 
@@ -175,8 +266,15 @@ def script_block(weights):
     def entries(values):
         return ", ".join("%s: %s" % (name, json.dumps(value)) for name, value in sorted(values.items()))
 
-    return ("var DK_CANDIDATE_WEIGHTS = {\n    total: { %s },\n    date: { %s }\n};\n"
-            % (entries(weights["total"]), entries(weights["date"])))
+    def stumps(values):
+        return "[\n%s\n    ]" % ",\n".join("        " + json.dumps(stump) for stump in values)
+
+    recognised = "".join(",\n    %sRecognised: { %s },\n    %sRecognisedStumps: %s"
+                         % (kind, entries(weights[kind + "Recognised"]), kind,
+                            stumps(weights[kind + "RecognisedStumps"]))
+                         for kind, _, _ in FIELDS if kind in RECOGNISED)
+    return ("var DK_CANDIDATE_WEIGHTS = {\n    total: { %s },\n    date: { %s }%s\n};\n"
+            % (entries(weights["total"]), entries(weights["date"]), recognised))
 
 
 def write_weights(weights):

@@ -331,6 +331,10 @@ TEST(FeatureScriptTest, AServiceChargeIsPartOfTheTotalTheReceiptsPartsMake)
                   "Sub Total 105.00\nService Charge 10% 10.50\nGST 6% 6.93\nTotal 122.48",
                   122.43},
         GrossCase{"TotalNotPrinted", "Sub Total 105.00\nSvc Chg 10.50\nGST 6% 6.93\nThank you", 122.43},
+        // A charge as large as what it is charged on is no service charge.
+        GrossCase{"NoShareOfTheSubtotal",
+                  "Sub Total 50.00\nSvc Chg 5.00\nGST 6% 3.30\nSvc Chg Base 50.00",
+                  58.3},
     });
 }
 
@@ -612,6 +616,52 @@ TEST(FeatureScriptTest, FurtherReadingsOfALineJoinItsCandidatesWithTheirAgreemen
     EXPECT_EQ(differ.value(u"readingsDiffer"_s).toInt(), 1);
 }
 
+TEST(FeatureScriptTest, RecognisedTotalsAreChosenWithWeightsAndStumpsOfTheirOwn)
+{
+    // The page reads 12.58, a further reading of its line 12.50.
+    const SmartFoundDocument document = recognisedReceipt({}, {u"Total 12.50"_s});
+    const QVariantMap trustReadings{{u"reread"_s, 4}};
+    const QVariantMap distrustReadings{{u"reread"_s, -4}};
+
+    struct Case {
+        const char *name;
+        QVariantMap weights;
+        double gross;
+    };
+
+    for (const Case &c : {
+             Case{"TheCommonWeights", {{u"total"_s, trustReadings}}, 12.5},
+             Case{"TheirOwnWeights",
+                  {{u"total"_s, trustReadings}, {u"totalRecognised"_s, distrustReadings}},
+                  12.58},
+             // Each stump adds the step of its side of the threshold.
+             Case{"AStump",
+                  {{u"total"_s, trustReadings},
+                   {u"totalRecognised"_s, distrustReadings},
+                   {u"totalRecognisedStumps"_s, QVariantList{QVariantList{u"reread"_s, 0.5, 0, 9}}}},
+                  12.5},
+             Case{"AStepBelowItsThreshold",
+                  {{u"total"_s, trustReadings},
+                   {u"totalRecognised"_s, QVariantMap{}},
+                   {u"totalRecognisedStumps"_s, QVariantList{QVariantList{u"reread"_s, 0.5, 9, 0}}}},
+                  12.58},
+         }) {
+        SCOPED_TRACE(c.name);
+        QVariantMap weights = c.weights;
+        weights.insert(u"date"_s, QVariantMap{});
+        EXPECT_DOUBLE_EQ(reportedInfo(document, weights).value(u"gross"_s).toDouble(), c.gross);
+    }
+    // A text layer's totals keep the common weights.
+    const QVariantMap largest{{u"largest"_s, 4}};
+    const QVariantMap smallest{{u"largest"_s, -4}};
+    EXPECT_DOUBLE_EQ(
+        reportedInfo(documentOfText(u"Total 10.00\nTotal 20.00"_s),
+                     {{u"total"_s, largest}, {u"totalRecognised"_s, smallest}, {u"date"_s, QVariantMap{}}})
+            .value(u"gross"_s)
+            .toDouble(),
+        20.0);
+}
+
 TEST(FeatureScriptTest, ATotalInclusiveOfTaxIsFoundWithItsFirstLettersMisread)
 {
     // The recognizer often loses the start of a line cut by the edge of the scan.
@@ -678,6 +728,8 @@ TEST(FeatureScriptTest, TotalsWithTheirPointReadAsASpaceAndTotalsApartFromTheTax
     expectGross({
         // "10 00" on the total's line is 10.00, where nothing else on the receipt gives the total.
         GrossCase{"SpaceForThePoint", "Coffee 4.00\nCake 6.00\nGRAND TOTAL 10 00 :", 10.0},
+        // The point lost altogether.
+        GrossCase{"PointLost", "Coffee 4.00\nCake 6.00\nGRAND TOTAL 1000", 10.0},
         // The same reading confirmed by the subtotal and the cash less the change, with the cash standing
         // twice as the largest amount (text recognition of a real receipt).
         GrossCase{
@@ -742,6 +794,42 @@ TEST(FeatureScriptTest, ATaxSummaryRowWithItsRateAsAPlainNumberGivesTheTaxAndThe
     EXPECT_DOUBLE_EQ(info.value(u"gross"_s).toDouble(), 153.36);
     // Three amounts that do not make a rate of a net are no tax row.
     EXPECT_FALSE(infoOf(u"Item 144.68\nSR 6.00 144.68 9.99\nTOTAL 154.67"_s).contains(u"taxRate"_s));
+}
+
+TEST(FeatureScriptTest, ATaxSummaryRowWhoseRateWasMisreadGivesTheTaxAndTheNet)
+{
+    // A tax code, the net and the tax, which is 6 % of the net; the rate read as 68.
+    const QVariantMap info = infoOf(u"Item 106.10\nSR 68 106.10 6.37\nTOTAL 112.47"_s);
+    EXPECT_DOUBLE_EQ(info.value(u"tax"_s).toDouble(), 6.37);
+    EXPECT_DOUBLE_EQ(info.value(u"taxRate"_s).toDouble(), 6);
+    // A tax that is no known rate of the net, or a line of words, is no such row.
+    EXPECT_FALSE(infoOf(u"Item 100.00\nAB 100.00 3.33\nTOTAL 103.33"_s).contains(u"tax"_s));
+    EXPECT_FALSE(infoOf(u"Item 106.10\nTotal Sales 68 106.10 6.37\nTOTAL 112.47"_s).contains(u"tax"_s));
+}
+
+TEST(FeatureScriptTest, AMadeTotalThatATotalLineReadsOneDigitApartSaysSo)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+        double made;
+        int near;
+    };
+
+    for (const Case &c : {
+             // The subtotal and the tax make 54.50, which the total line reads with its 5 as a 6.
+             Case{"Misread", "Sub Total 51.42\nGST 3.08\nTotal 64.50", 54.5, 1},
+             // A 2 is not read for a 5.
+             Case{"NoConfusion", "Sub Total 21.42\nGST 3.08\nTotal 54.50", 24.5, 0},
+             // The cash less the change, a 8 read as a 6.
+             Case{"CashLessChange", "Total 36.60\nCash 50.00\nChange 11.40", 38.6, 1},
+         }) {
+        SCOPED_TRACE(c.name);
+        const QMap<double, QVariantMap> totals =
+            candidatesOf(reportedInfo(documentOfText(QString::fromUtf8(c.text))), u"total"_s);
+        ASSERT_TRUE(totals.contains(c.made));
+        EXPECT_EQ(totals.value(c.made).value(u"madeNearPrinted"_s).toInt(), c.near);
+    }
 }
 
 TEST(FeatureScriptTest, TaxLinesGiveRatesAndAmounts)

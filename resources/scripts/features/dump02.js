@@ -251,14 +251,58 @@ var DK_GROSS_NEGATIVE = /tax summary|sub\s*-?\s*to|\bitems?\b|exclusive|excludin
 
 // ---------------------------------------------------------------------------------------------------
 // Choosing among candidates: each date and total the rules above find gets features, and a linear score
-// with the weights below picks one. The weights are fitted to labelled receipts by
+// with the weights below picks one, for the totals of recognised pages with weights of their own and the
+// steps of the stumps below. The weights are fitted to labelled receipts by
 // bench/extraction/train_candidate_weights.py, which rewrites the block between the markers; nothing else
 // orders candidates.
 
 // BEGIN CANDIDATE WEIGHTS
 var DK_CANDIDATE_WEIGHTS = {
-    total: { aboveCash: -2.074, amountsOnLine: -0.54, cashLabel: 0.847, cashLessChange: 2.431, changeLabel: -0.067, currencyOnLine: 0.014, derived: 0.001, labelAbove: 0.658, largePrint: 0.01, largerValues: -0.522, largest: 0.436, lostDigit: -1.01, negativeLabel: -2.474, negativeWord: 0.488, place: -0.003, readingsAgree: 0.167, readingsDiffer: -0.763, repeats: 0.746, reread: -1.053, rereadConfidence: 0.077, roundedPaid: 0.466, roundedStep: 2.055, shareOfLargest: -0.124, strongBelow: -0.324, strongLabel: 3.848, sumOfLinesAbove: 0.856, taxWithRate: -0.053, taxedTotal: 1.999, unsureReading: 0.588, weakLabel: 2.795 },
-    date: { amountOnLine: -0.005, compact: -1.119, dateLabel: 3.0, future: -2.0, largePrint: -0.085, named: -0.078, otherDateLabel: -4.002, place: 0.097, readingsAgree: 1.373, readingsDiffer: 0.302, repaired: -1.078, reread: -2.12, rereadConfidence: 2.28, sameDayElsewhere: 0.695, timeLike: -3.068, timeOnLine: 1.697, twoReadings: -0.228, unsureReading: -0.027 }
+    total: { aboveCash: -2.139, amountsOnLine: -0.515, cashLabel: 0.725, cashLessChange: 1.904, changeLabel: -0.038, currencyOnLine: -0.147, derived: 0.17, labelAbove: 0.684, largePrint: -0.204, largerValues: -0.539, largest: 0.376, lostDigit: -0.904, lostPoint: -0.123, madeNearPrinted: 0.912, negativeLabel: -2.451, negativeWord: 0.333, place: -0.37, readingsAgree: 0.629, readingsDiffer: -0.305, repeats: 0.733, reread: -1.07, rereadConfidence: 0.628, roundedPaid: 0.239, roundedStep: 2.103, shareOfLargest: -0.112, strongBelow: -0.426, strongLabel: 3.806, sumOfLinesAbove: 0.722, taxWithRate: -0.118, taxedTotal: 2.107, unsureReading: 0.421, weakLabel: 2.914 },
+    date: { amountOnLine: -0.005, compact: -1.119, dateLabel: 3.0, future: -2.0, largePrint: -0.085, named: -0.078, otherDateLabel: -4.002, place: 0.097, readingsAgree: 1.373, readingsDiffer: 0.302, repaired: -1.078, reread: -2.12, rereadConfidence: 2.28, sameDayElsewhere: 0.695, timeLike: -3.068, timeOnLine: 1.697, twoReadings: -0.228, unsureReading: -0.027 },
+    totalRecognised: { aboveCash: -0.196, amountsOnLine: -1.324, cashLabel: 0.201, cashLessChange: 1.054, changeLabel: -0.487, currencyOnLine: 0.368, derived: -0.471, labelAbove: 1.007, largePrint: 0.148, largerValues: -0.429, largest: 0.655, lostDigit: -0.368, lostPoint: -0.261, madeNearPrinted: 1.934, negativeLabel: -1.0, negativeWord: 0.47, place: -0.556, readingsAgree: 0.933, readingsDiffer: -0.375, repeats: 0.478, reread: -2.081, rereadConfidence: 0.761, roundedPaid: 0.033, roundedStep: 3.469, shareOfLargest: -0.076, strongBelow: -1.223, strongLabel: 2.354, sumOfLinesAbove: 1.881, taxWithRate: -0.685, taxedTotal: 2.022, unsureReading: 1.176, weakLabel: 1.41 },
+    totalRecognisedStumps: [
+        ["largerValues", 0.5, -0.082, 0.051],
+        ["largerValues", 2.5, 0.032, -0.14],
+        ["largerValues", 0.5, -0.075, 0.046],
+        ["largerValues", 2.5, 0.027, -0.125],
+        ["largerValues", 0.5, -0.068, 0.042],
+        ["largerValues", 2.5, 0.023, -0.111],
+        ["largerValues", 0.5, -0.062, 0.038],
+        ["shareOfLargest", 0.122346, -0.149, 0.016],
+        ["largerValues", 0.5, -0.055, 0.034],
+        ["shareOfLargest", 0.122346, -0.139, 0.014],
+        ["largerValues", 2.5, 0.018, -0.091],
+        ["largerValues", 0.5, -0.052, 0.031],
+        ["shareOfLargest", 0.122346, -0.124, 0.012],
+        ["largerValues", 0.5, -0.046, 0.028],
+        ["shareOfLargest", 0.122346, -0.115, 0.011],
+        ["largerValues", 0.5, -0.042, 0.025],
+        ["largerValues", 2.5, 0.014, -0.076],
+        ["shareOfLargest", 0.122346, -0.103, 0.009],
+        ["largerValues", 0.5, -0.039, 0.023],
+        ["shareOfLargest", 0.607539, -0.042, 0.02],
+        ["largerValues", 0.5, -0.036, 0.021],
+        ["shareOfLargest", 0.607539, -0.041, 0.02],
+        ["shareOfLargest", 0.122346, -0.09, 0.008],
+        ["largerValues", 0.5, -0.034, 0.02],
+        ["place", 0.886945, 0.006, -0.115],
+        ["unsureReading", 0.392644, -0.01, 0.067],
+        ["unsureReading", 0.097673, 0.034, -0.019],
+        ["shareOfLargest", 0.607539, -0.037, 0.018],
+        ["largerValues", 0.5, -0.032, 0.02],
+        ["shareOfLargest", 0.607539, -0.036, 0.017],
+        ["unsureReading", 0.392644, -0.009, 0.061],
+        ["unsureReading", 0.097673, 0.031, -0.018],
+        ["largerValues", 0.5, -0.03, 0.018],
+        ["shareOfLargest", 0.122346, -0.082, 0.007],
+        ["aboveCash", 0.5, -0.005, 0.104],
+        ["place", 0.886945, 0.005, -0.102],
+        ["place", 0.594172, -0.029, 0.018],
+        ["largerValues", 0.5, -0.029, 0.018],
+        ["shareOfLargest", 0.607539, -0.033, 0.016],
+        ["rereadConfidence", 0.740295, 0.018, -0.029]
+    ]
 };
 // END CANDIDATE WEIGHTS
 
@@ -266,6 +310,15 @@ function dkScore(weights, features) {
     var score = 0;
     Object.keys(features).forEach(function (name) {
         score += (weights[name] || 0) * features[name];
+    });
+    return score;
+}
+
+// The steps a field's stumps add to its score: each [feature, threshold, step at or below, step above].
+function dkStumpsScore(stumps, features) {
+    var score = 0;
+    (stumps || []).forEach(function (stump) {
+        score += (features[stump[0]] || 0) <= stump[1] ? stump[2] : stump[3];
     });
     return score;
 }
@@ -362,7 +415,8 @@ function dkTotalFeatures(a, context) {
         cashLabel: DK_CASH_WORDS.test(label) || DK_PAYMENT_WORDS.test(label) ? 1 : 0,
         largest: Math.abs(a.value - context.largest) < 0.005 ? 1 : 0,
         shareOfLargest: context.largestCandidate > 0 ? a.value / context.largestCandidate : 0,
-        lostDigit: a.lostDigit ? 1 : 0,
+        lostDigit: a.lostDigit && !a.lostPoint ? 1 : 0,
+        lostPoint: a.lostPoint ? 1 : 0,
         derived: a.derived ? 1 : 0,
         roundedPaid: a.roundedPaid ? 1 : 0,
         // The total of a receipt stands more than once (total, rounded total, the cash handed over).
@@ -380,7 +434,10 @@ function dkTotalFeatures(a, context) {
         // A later total line is mostly the one after rounding or adjustments.
         strongBelow: a.line && context.lastStrongLine > a.line.index ? 1 : 0,
         largerValues: Math.min(3, context.values.filter(function (v) { return v > a.value + 0.005; }).length),
-        sumOfLinesAbove: dkIsSumOfLinesAbove(a, context) ? 1 : 0
+        sumOfLinesAbove: dkIsSumOfLinesAbove(a, context) ? 1 : 0,
+        // A total the receipt's parts make that a total's or payment's line reads one digit apart: that
+        // line misread (how many such lines).
+        madeNearPrinted: 0
     };
     context.cashLike.forEach(function (cash) {
         context.changeLike.forEach(function (change) {
@@ -388,6 +445,11 @@ function dkTotalFeatures(a, context) {
                 features.cashLessChange += 1;
         });
     });
+    if (features.taxedTotal > 0 || features.cashLessChange > 0) {
+        features.madeNearPrinted = Math.min(1, context.totalLineValues.filter(function (value) {
+            return dkOneDigitApart(value, a.value);
+        }).length);
+    }
     if (a.line)
         dkLineFeatures(a.line, context.lines, context.heights, features);
     if (!a.derived) {
@@ -542,12 +604,16 @@ function dkGross(lines, heights, amounts, taxInfo, weights, report) {
             });
         });
     });
+    // The amounts read on the lines that name a total, also by their further readings.
+    context.totalLineValues = candidates.filter(function (a) {
+        return !a.derived && (DK_GROSS_WEAK.test(labels[a.line.index]) || DK_GROSS_STRONG.test(labels[a.line.index]));
+    }).map(function (a) { return a.value; });
     var best = null;
     candidates.forEach(function (a) {
         if (a.value <= 0)
             return;
         var features = dkTotalFeatures(a, context);
-        var score = dkScore(weights.total, features);
+        var score = dkScore(weights.linear, features) + dkStumpsScore(weights.stumps, features);
         if (report)
             report.push({ value: dkRound2(a.value), features: features, score: score, box: dkLineBox(a.line) });
         if (best === null || score > best.score || (score === best.score && a.value > best.amount.value))
@@ -599,22 +665,22 @@ function dkTotalsMissingTheirLastDigit(lines, labels, madeTotals, rounded) {
     return result;
 }
 
-// The totals of total lines whose decimal point text recognition read as a space ("GRAND TOTAL 10 00"):
-// the last number of the line, marked lostDigit as those above are.
+// The totals of total lines whose decimal point text recognition read as a space ("GRAND TOTAL 10 00") or
+// lost ("Total RM 3145"): the last number of the line, marked lostDigit as those above are.
 function dkTotalsMissingTheirPoint(lines, labels) {
     var result = [];
     lines.forEach(function (line, index) {
         if (!dkNamesATotal(labels[index]))
             return;
-        var match = /(^|[^\d.,])(\d{1,6}) (\d{2})[^\w.,%]*$/.exec(line.text);
+        var match = /(^|[^\d.,])(\d{1,6})( ?)(\d{2})[^\w.,%]*$/.exec(line.text);
         if (match === null)
             return;
         var start = match.index + match[1].length;
-        var end = start + match[2].length + 1 + match[3].length;
+        var end = start + match[2].length + match[3].length + match[4].length;
         if (dkOverlapsAny(line.amounts, start, end))
             return;
-        result.push({ value: Number(match[2] + "." + match[3]), start: start, end: end, line: line,
-                      lostDigit: true });
+        result.push({ value: Number(match[2] + "." + match[4]), start: start, end: end, line: line,
+                      lostDigit: true, lostPoint: true });
     });
     return result;
 }
@@ -705,6 +771,9 @@ function dkTaxedTotals(lines, amounts, labels, taxInfo, roundingAdjustments) {
     var totals = [];
     bases.forEach(function (base) {
         charges.forEach(function (charge) {
+            // A service charge is a small share of what it is charged on (10 % mostly).
+            if (charge > 0.3 * base)
+                return;
             var taxed = dkRound2(base + charge + taxInfo.total);
             roundingAdjustments.forEach(function (adjustment) { totals.push(dkRound2(taxed + adjustment)); });
             totals.push(taxed);
@@ -749,9 +818,10 @@ function dkRoundedPaid(amount, adjustments) {
 
 var DK_TAX_WORDS = /mwst|mehrwertsteuer|umsatzsteuer|\bust\b|\bvat\b|\bgst\b|\btax\b|\bsst\b|steuer|\btva\b|\biva\b/;
 
+var DK_DEFAULT_RATES = [0, 2.5, 5, 6, 7, 7.7, 8, 8.1, 9, 10, 12, 13, 15, 16, 17, 19, 20, 21, 22, 23, 24, 25];
+
 function dkKnownRate(rate, taxRates) {
-    var known = (taxRates && taxRates.length > 0) ? taxRates : [0, 2.5, 5, 6, 7, 7.7, 8, 8.1, 9, 10, 12, 13,
-        15, 16, 17, 19, 20, 21, 22, 23, 24, 25];
+    var known = (taxRates && taxRates.length > 0) ? taxRates : DK_DEFAULT_RATES;
     for (var i = 0; i < known.length; ++i) {
         if (Math.abs(Number(known[i]) - rate) < 0.05)
             return Number(known[i]);
@@ -779,6 +849,30 @@ function dkSummaryRow(lineAmounts, taxRates, byRate, order, nets) {
     return false;
 }
 
+// A row of a tax summary whose rate was lost or misread ("SR 68 106.10 6.37", "RB 70.75 4.25"): a tax code
+// (one short word) before a net and its tax, the tax a known rate of the net. Takes them as dkSummaryRow
+// does.
+function dkCodedSummaryRow(line, lineAmounts, taxRates, byRate, order, nets) {
+    if (lineAmounts.length < 2 || !/^[a-z]{1,3}$/i.test(line.text.replace(/[^a-z]+/gi, " ").trim()))
+        return false;
+    var net = lineAmounts[lineAmounts.length - 2].value;
+    var tax = lineAmounts[lineAmounts.length - 1].value;
+    var known = (taxRates && taxRates.length > 0) ? taxRates.map(Number) : DK_DEFAULT_RATES;
+    var rate = null;
+    known.forEach(function (r) {
+        if (rate === null && r > 0 && net >= 1 && tax >= 0.05 && Math.abs(net * r / 100 - tax) < 0.015)
+            rate = r;
+    });
+    if (rate === null)
+        return false;
+    if (byRate[String(rate)] === undefined) {
+        byRate[String(rate)] = tax;
+        order.push(rate);
+        nets.push(net);
+    }
+    return true;
+}
+
 function dkTaxes(lines, amounts, taxRates) {
     var byRate = {};
     var order = [];
@@ -789,7 +883,8 @@ function dkTaxes(lines, amounts, taxRates) {
         var lineAmounts = line.amounts.filter(function (a) { return a.value > 0; });
         var rateMatch = /(\d{1,2}(?:[.,]\d{1,2})?)\s?%/.exec(line.text);
         var hasWord = DK_TAX_WORDS.test(label);
-        if (rateMatch === null && dkSummaryRow(lineAmounts, taxRates, byRate, order, nets))
+        if (rateMatch === null && (dkSummaryRow(lineAmounts, taxRates, byRate, order, nets)
+                                   || dkCodedSummaryRow(line, lineAmounts, taxRates, byRate, order, nets)))
             return;
         if (!hasWord && rateMatch === null)
             return;
@@ -1378,7 +1473,11 @@ function swiftParseFeatures(json, config) {
         var reported = config.reportCandidates === true || config.reportRegions === true;
         var candidates = reported ? { total: [], date: [] } : null;
         var heights = dkLineHeights(analysis.lines);
-        var gross = dkGross(analysis.lines, heights, analysis.amounts, taxInfo, weights,
+        // Recognised amounts are often misread, a text layer's never: each has weights of its own.
+        var totalWeights = info.ocr && weights.totalRecognised
+            ? { linear: weights.totalRecognised, stumps: weights.totalRecognisedStumps }
+            : { linear: weights.total };
+        var gross = dkGross(analysis.lines, heights, analysis.amounts, taxInfo, totalWeights,
                             candidates && candidates.total);
         var date = dkBestDate(analysis.dates, analysis.readingDates, analysis.lines, heights, weights,
                               candidates && candidates.date);
