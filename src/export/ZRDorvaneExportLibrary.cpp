@@ -37,6 +37,13 @@ ManagedObjectContext *ZRDorvaneExportLibrary::context()
     return library ? library->safeMOC() : nullptr;
 }
 
+std::shared_ptr<ManagedObjectContext> ZRDorvaneExportLibrary::makeReader()
+{
+    const std::shared_ptr<ZRLibraryRecords> library = m_library.lock();
+    const std::shared_ptr<ZRLibraryWorkers> workers = library ? library->workers() : nullptr;
+    return workers ? workers->makeWorkerContext() : nullptr;
+}
+
 QStringList ZRDorvaneExportLibrary::protectedFolders() const
 {
     QStringList folders{zqAppDataFolder().toLocalFile(), zqAppSupportFolder().toLocalFile()};

@@ -18,6 +18,7 @@ public:
     std::optional<SettingsSchema> settingsShare() override;
     QString currency() const override;
     ManagedObjectContext *context() override;
+    std::shared_ptr<ManagedObjectContext> makeReader() override;
     QStringList protectedFolders() const override;
     std::shared_ptr<ZqDocumentLibrary> assetLibrary() override;
     QString displayName() const override;

@@ -27,6 +27,9 @@ public:
     virtual QString currency() const = 0;
     // The main-queue context the documents live in; null once the library closes.
     virtual ManagedObjectContext *context() = 0;
+    // A private-queue child of that context, to read the documents on a worker; the library's closing
+    // waits for it to go. Null unless the library is ready.
+    virtual std::shared_ptr<ManagedObjectContext> makeReader() = 0;
     // Absolute paths of the folders that hold the library and the application's own data.
     virtual QStringList protectedFolders() const = 0;
     // The library whose folder holds the documents' stored files, which the JSON names; null once it has

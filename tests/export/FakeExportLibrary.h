@@ -37,6 +37,8 @@ public:
 
     ManagedObjectContext *context() override { return &m_context; }
 
+    std::shared_ptr<ManagedObjectContext> makeReader() override { return m_context.makePrivateChild(); }
+
     QStringList protectedFolders() const override { return folders; }
 
     std::shared_ptr<ZqDocumentLibrary> assetLibrary() override { return files; }

@@ -44,6 +44,11 @@ ManagedObjectContext *ScreenshotExportLibrary::context()
     return m_main.get();
 }
 
+std::shared_ptr<ManagedObjectContext> ScreenshotExportLibrary::makeReader()
+{
+    return m_main->makePrivateChild();
+}
+
 QString ScreenshotExportLibrary::displayName() const
 {
     return u"Household 2026"_s;

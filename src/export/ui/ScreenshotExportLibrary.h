@@ -19,6 +19,7 @@ public:
     std::optional<SettingsSchema> settingsShare() override;
     QString currency() const override;
     ManagedObjectContext *context() override;
+    std::shared_ptr<ManagedObjectContext> makeReader() override;
 
     QStringList protectedFolders() const override { return {}; }
 

@@ -69,9 +69,9 @@ public:
     std::shared_ptr<std::atomic<bool>> cancel;
     // The write's own flag: the dialog going stops the reading of the attachments.
     std::shared_ptr<std::atomic<bool>> writeCancel = std::make_shared<std::atomic<bool>>(false);
-    // The attachments are read through a child of the library's context on the write's worker; made on
-    // the first write and released with the dialog, after the pool has ended.
-    std::shared_ptr<ManagedObjectContext> reader;
+    // The attachments are read through a child of the library's context on the write's worker, which the
+    // library's closing waits for; the write holds it for the length of the reading only.
+    std::weak_ptr<ManagedObjectContext> reader;
     int generation = 0;
     std::shared_ptr<QPPrintDocument> rendered;
     QList<std::function<void()>> pending;
@@ -167,8 +167,8 @@ ZRReportDialog::~ZRReportDialog()
     // serves those reads (and nothing else), so the wait is bounded by one page's layout or one file's
     // read and formatting.
     while (!d->pool.waitForDone(10)) {
-        if (d->reader)
-            d->reader->performAndWait([] {});
+        if (const std::shared_ptr<ManagedObjectContext> reader = d->reader.lock())
+            reader->performAndWait([] {});
     }
 }
 
@@ -360,13 +360,13 @@ void ZRReportDialog::writeReport(const QString &path, bool print)
     const bool formatted = d->options.attach && d->options.attachFormatted;
     // The corner lines come from the library's settings record, which lives on this thread.
     const ZRPdfCornerTemplates corners = formatted ? ZRExport(library).pdfCorners() : ZRPdfCornerTemplates();
-    ManagedObjectContext *context = library ? library->context() : nullptr;
-    if (!attached.isEmpty() && !d->reader && context)
-        d->reader = context->makePrivateChild();
-    if (!attached.isEmpty() && !d->reader) {
+    std::shared_ptr<ManagedObjectContext> reader =
+        !attached.isEmpty() && library ? library->makeReader() : nullptr;
+    if (!attached.isEmpty() && !reader) {
         zrShowPrintFailure(ZRPrintError(ZRPrintError::Case::unreadable));
         return;
     }
+    d->reader = reader;
     const QString target = print ? folder->newPdfPath() : path;
     if (!print && QFileInfo::exists(target) && !QFile::moveToTrash(target))
         zqLogWarning(u"#print the file in the way of the report could not be moved to the trash"_s);
@@ -374,7 +374,7 @@ void ZRReportDialog::writeReport(const QString &path, bool print)
     const QPointer<ZRReportDialog> guard(this);
     d->pool.start([guard,
                    document = d->rendered,
-                   reader = d->reader,
+                   reader = std::move(reader),
                    attached,
                    formatted,
                    corners,
@@ -382,7 +382,7 @@ void ZRReportDialog::writeReport(const QString &path, bool print)
                    target,
                    folder,
                    print,
-                   fitToPaper] {
+                   fitToPaper]() mutable {
         QString failure;
         qsizetype missing = 0;
         try {
@@ -422,6 +422,8 @@ void ZRReportDialog::writeReport(const QString &path, bool print)
                     attachments = read.items;
                     missing += read.missing;
                 });
+                // The library's closing need not wait for the writing.
+                reader.reset();
             }
             if (cancel->load())
                 return;
