@@ -4,14 +4,13 @@
 #include "foundation/AppSharedUserDefaultsController.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqMainSync.h"
+#include "foundation/ZqReleaseOnMainThread.h"
 #include "foundation/ZqUserDefaults.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRDorvaneLibraryPrivate.h"
 #include "library/ZqLibraryImport.h"
 #include "library/ZqLibrarySyncEngine.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QThreadPool>
 
 namespace
@@ -94,12 +93,9 @@ void ZRDorvaneLibrary::verifyLibraryIntegrity()
             return;
         const LibraryState state = library->libraryState();
         std::shared_ptr<ZqStorage> storage = library->currentStorage();
-        // The library is a main-thread object: the last reference must not go here.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [library] {},
-            Qt::QueuedConnection);
-        library.reset();
+        // The library is a main-thread object: the last reference must not go here, so this thread's is
+        // handed over rather than copied.
+        zqReleaseOnMainThread(std::move(library));
         if (state == LibraryState::closing || state == LibraryState::closed)
             return;
         // The storage stays alive for the check, the library's closing notwithstanding.

@@ -188,10 +188,11 @@ void ZqLibraryCopyJob::start()
                 failure = std::current_exception();
             }
         }
-        // The library is a main-thread object: its last reference goes there, with the result.
+        // The library is a main-thread object: its last reference goes there, with the result; this
+        // thread's is handed over, not copied, so that none is left to go here.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, library, summary, failure] {
+            [self, library = std::move(library), summary, failure] {
                 if (self)
                     self->finish(summary, failure);
             },
