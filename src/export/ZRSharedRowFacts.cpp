@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -29,6 +30,9 @@ struct Titles {
     bool complete = false;
 };
 
+// The uids of one kind of record whose titles rows were given.
+using HandedOut = std::unordered_set<QString, ZqTextHash>;
+
 } // namespace
 
 class ZRSharedRowFacts::Private
@@ -40,6 +44,8 @@ public:
     ZqBoundedMemo<QString, ZqTaxDetails, ZqTextHash> taxDetailsByText;
     Titles contacts;
     Titles categories;
+    HandedOut contactsHandedOut;
+    HandedOut categoriesHandedOut;
     ZqBoundedMemo<QString, QString, ZqTextHash> tagTitlesByText;
 
     void follow(const ManagedObject *object)
@@ -55,6 +61,7 @@ public:
 
     std::optional<QString> title(const DocumentSchema &document,
                                  Titles &titles,
+                                 HandedOut &handedOut,
                                  const QString &uid,
                                  const char *entityName,
                                  std::optional<QString> (DocumentSchema::*ownTitle)() const)
@@ -64,8 +71,10 @@ public:
         if (object == nullptr || object->isDeleted() || object->context() == nullptr || uid.isEmpty())
             return std::nullopt;
         follow(object);
+        // A title kept in front was handed out when it was kept.
         if (const std::optional<QString> *kept = titles.front.find(uid))
             return *kept;
+        handedOut.insert(uid);
         const auto keep = [&titles, &uid](const std::optional<QString> &title) {
             titles.front.keep(uid, title);
             return title;
@@ -116,6 +125,7 @@ std::optional<QString> ZRSharedRowFacts::contactTitle(const DocumentSchema &docu
 {
     return d->title(document,
                     d->contacts,
+                    d->contactsHandedOut,
                     document.contact(),
                     ContactSchema::entityName,
                     &DocumentSchema::zqContactTitle);
@@ -125,6 +135,7 @@ std::optional<QString> ZRSharedRowFacts::categoryTitle(const DocumentSchema &doc
 {
     return d->title(document,
                     d->categories,
+                    d->categoriesHandedOut,
                     document.category(),
                     CategorySchema::entityName,
                     &DocumentSchema::zqCategoryTitle);
@@ -139,4 +150,19 @@ QString ZRSharedRowFacts::tagTitles(const DocumentSchema &document)
     d->follow(object);
     return d->tagTitlesByText.value(document.tagsJson(),
                                     [&document] { return document.zqTagsAsCommaSeparatedString(); });
+}
+
+bool ZRSharedRowFacts::handedOutTitle(QStringView entityName, const QString &uid) const
+{
+    if (entityName == QLatin1StringView(ContactSchema::entityName))
+        return d->contactsHandedOut.contains(uid);
+    if (entityName == QLatin1StringView(CategorySchema::entityName))
+        return d->categoriesHandedOut.contains(uid);
+    return false;
+}
+
+void ZRSharedRowFacts::forgetTitles()
+{
+    d->contacts = {};
+    d->categories = {};
 }

@@ -33,6 +33,12 @@ public:
     // zqTagsAsCommaSeparatedString(), made at the first row with that tag text.
     QString tagTitles(const DocumentSchema &document);
 
+    // Whether a row was given the title of the contact or category of that entity and uid.
+    bool handedOutTitle(QStringView entityName, const QString &uid) const;
+    // The titles are read again from the records, as after a change of a contact or category; which of them
+    // were handed out is kept.
+    void forgetTitles();
+
 private:
     class Private;
     std::unique_ptr<Private> d;

@@ -3,6 +3,7 @@
 
 #include "export/ZRExportTable.h"
 #include "export/ZRSharedRowFacts.h"
+#include "model/BaseSchema.h"
 #include "model/CategorySchema.h"
 #include "model/ContactSchema.h"
 #include "model/DocumentSchema.h"
@@ -34,16 +35,35 @@ public:
     bool done = false;
     bool stopped = false;
     QSet<const ManagedObject *> objects;
+    // The documents of the rows made so far: the first `made` of documents.
+    QSet<const ManagedObject *> madeObjects;
     ManagedObjectContext *context = nullptr;
     // Receives the context's notices; its end disconnects them.
     QObject watcher;
 
+    // What a change means to the rows made so far: nothing, titles to read again for the rows still to
+    // make, or rows that read what changed.
+    enum class Touch { nothing, titles, rows };
+
     void watch(ManagedObjectContext &context);
-    bool touchesRows(const ObjectsDidChangeEvent &event) const;
+    Touch touches(const ObjectsDidChangeEvent &event) const;
+    Touch touches(const ManagedObject *object, QStringView entityName, const QString &uid) const;
     void forget(const QSet<const ManagedObject *> &deleted);
     void restart();
     void stop();
 };
+
+namespace
+{
+
+// The entities whose titles the shared facts keep by uid.
+bool isTitled(QStringView entityName)
+{
+    return entityName == QLatin1StringView(ContactSchema::entityName)
+           || entityName == QLatin1StringView(CategorySchema::entityName);
+}
+
+} // namespace
 
 void ZRReportRowsPrivate::watch(ManagedObjectContext &watched)
 {
@@ -59,40 +79,59 @@ void ZRReportRowsPrivate::watch(ManagedObjectContext &watched)
                              for (const DeletedObject &object : set.deleted)
                                  deleted.insert(object.object);
                          // A finished section is another thread's now: it stays as it was made.
-                         const bool again = !done && touchesRows(event);
+                         const Touch touch = done ? Touch::nothing : touches(event);
                          forget(deleted);
-                         if (again)
+                         if (touch == Touch::rows)
                              restart();
+                         else if (touch == Touch::titles)
+                             shared->forgetTitles();
                      });
     QObject::connect(&watched, &ManagedObjectContext::didReset, &watcher, [this] { stop(); });
     QObject::connect(&watched, &QObject::destroyed, &watcher, [this] { stop(); });
 }
 
-bool ZRReportRowsPrivate::touchesRows(const ObjectsDidChangeEvent &event) const
+ZRReportRowsPrivate::Touch ZRReportRowsPrivate::touches(const ObjectsDidChangeEvent &event) const
 {
-    // The rows read the documents and the titles of their contacts, categories and tags, which the shared
-    // facts keep once read.
-    const auto named = [](const QString &entity) {
-        return entity == QLatin1StringView(ContactSchema::entityName)
-               || entity == QLatin1StringView(CategorySchema::entityName)
-               || entity == QLatin1StringView(TagSchema::entityName);
+    Touch touch = Touch::nothing;
+    const auto add = [&](Touch more) {
+        touch = std::max(touch, more);
+        return touch == Touch::rows;
     };
-    const auto read = [&](const ManagedObject *object) {
-        return objects.contains(object) || named(object->entity().name());
+    const auto ofObject = [&](ManagedObject *object) {
+        return add(touches(object, object->entity().name(), BaseSchema(object).uid()));
     };
     for (const ChangeSet &set : event.changeSets) {
-        if (std::any_of(set.updated.begin(), set.updated.end(), [&](const ObjectChange &change) {
-                return read(change.object);
-            }))
-            return true;
-        if (std::any_of(set.refreshed.begin(), set.refreshed.end(), read))
-            return true;
-        if (std::any_of(set.deleted.begin(), set.deleted.end(), [&](const DeletedObject &object) {
-                return objects.contains(object.object) || named(object.entityName);
-            }))
-            return true;
+        for (const ObjectChange &change : set.updated)
+            if (ofObject(change.object))
+                return touch;
+        for (ManagedObject *object : set.refreshed)
+            if (ofObject(object))
+                return touch;
+        // A document inserted is read as it is when its row is made; a contact or category inserted may
+        // give a row a title it did not have.
+        for (ManagedObject *object : set.inserted)
+            if (isTitled(object->entity().name()) && ofObject(object))
+                return touch;
+        for (const DeletedObject &object : set.deleted)
+            if (add(touches(object.object, object.entityName, object.uid)))
+                return touch;
     }
-    return false;
+    return touch;
+}
+
+ZRReportRowsPrivate::Touch ZRReportRowsPrivate::touches(const ManagedObject *object,
+                                                        QStringView entityName,
+                                                        const QString &uid) const
+{
+    // The rows made read their documents and the titles of the contacts, categories and tags they name; a
+    // document whose row is still to make is read as it is then. Other contacts and categories only
+    // invalidate the titles the shared facts keep; the tags' titles are kept by the documents' tag text, so
+    // any tag may be one a row shows.
+    if (madeObjects.contains(object) || entityName == QLatin1StringView(TagSchema::entityName))
+        return Touch::rows;
+    if (!isTitled(entityName))
+        return Touch::nothing;
+    return shared->handedOutTitle(entityName, uid) ? Touch::rows : Touch::titles;
 }
 
 void ZRReportRowsPrivate::forget(const QSet<const ManagedObject *> &deleted)
@@ -107,6 +146,7 @@ void ZRReportRowsPrivate::forget(const QSet<const ManagedObject *> &deleted)
 void ZRReportRowsPrivate::restart()
 {
     section->values.clear();
+    madeObjects.clear();
     shared = std::make_unique<ZRSharedRowFacts>();
     sums = {};
     made = 0;
@@ -120,6 +160,7 @@ void ZRReportRowsPrivate::stop()
     context = nullptr;
     documents.clear();
     objects.clear();
+    madeObjects.clear();
 }
 
 ZRReportRows::ZRReportRows(QList<DocumentSchema> documents,
@@ -161,6 +202,7 @@ bool ZRReportRows::make(qsizetype count)
         const DocumentSchema &document = d->documents.at(index);
         d->section->values.append(
             ZRReportBuilder::documentRow(document, d->options.showSign, d->shown, *d->shared));
+        d->madeObjects.insert(document.object());
         if (d->options.showSum)
             d->sums.add(document);
     }

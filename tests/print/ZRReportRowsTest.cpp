@@ -119,6 +119,60 @@ TEST_F(ZRReportRowsTest, RowsAreOfOneStateWhenTheRecordsChangeBetweenSlices)
     }
 }
 
+// The records change between two slices in what no row made so far has read: those rows stay, and the rest
+// are made from the records as they are now.
+TEST_F(ZRReportRowsTest, RowsMadeStayWhenAChangeTouchesNoneOfThem)
+{
+    struct Case {
+        const char *name;
+        std::function<void(QList<DocumentSchema> &shown, ContactSchema &unnamed)> change;
+    };
+
+    const QList<Case> cases{
+        {"a contact no document names, renamed",
+         [](QList<DocumentSchema> &, ContactSchema &unnamed) { unnamed.setTitle(u"Nobody's"_s); }},
+        {"a contact no document names, deleted and saved",
+         [this](QList<DocumentSchema> &, ContactSchema &unnamed) {
+             main->deleteObject(unnamed.object());
+             save();
+         }},
+        {"the contact of a row still to make, renamed",
+         [this](QList<DocumentSchema> &shown, ContactSchema &) {
+             for (ManagedObject *object : main->fetch(ContactSchema::fetchRequest()))
+                 if (ContactSchema(object).uid() == shown.last().contact())
+                     ContactSchema(object).setTitle(u"Baker's"_s);
+         }},
+        {"a document still to make, edited",
+         [](QList<DocumentSchema> &shown, ContactSchema &) {
+             shown.last().setGross(Decimal::fromString(u"50.00"_s));
+         }},
+        {"a document still to make, deleted and saved",
+         [this](QList<DocumentSchema> &shown, ContactSchema &) {
+             main->deleteObject(shown.takeLast().object());
+             save();
+         }},
+    };
+    const QList<ColumnConfig> columns = ColumnsConfigViewModel::defaultColumns(u"EUR"_s, {});
+    const ZRReportOptions options{.showSum = true};
+    // More rows in the first slice than titles are looked up one by one: the rest come in one fetch.
+    constexpr qsizetype firstSlice = 20;
+    for (const Case &item : cases) {
+        QList<DocumentSchema> shown;
+        for (int i = 0; i < firstSlice + 4; ++i)
+            shown.append(receipt("11.90", nullptr, u"Shop %1"_s.arg(i)));
+        ContactSchema unnamed = record<ContactSchema>(u"Nobody"_s);
+        save();
+        ZRReportRows rows(shown, columns, options, {}, paper);
+        EXPECT_FALSE(rows.make(firstSlice));
+        // The change's notice is still queued when the next slice begins.
+        item.change(shown, unnamed);
+        EXPECT_TRUE(rows.make(firstSlice)) << item.name << ": the rows were made again";
+        const auto now = ZRReportBuilder::section(shown, columns, options, {}, paper);
+        EXPECT_EQ(rows.section()->values, now->values) << item.name;
+        EXPECT_EQ(rows.documents().size(), shown.size()) << item.name;
+    }
+}
+
 // The library's context resets between two slices: the documents are let go unread and no more rows are
 // made; the rows made so far stay.
 TEST_F(ZRReportRowsTest, RowsStopWhenTheContextResets)
