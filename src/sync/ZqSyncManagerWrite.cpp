@@ -87,6 +87,7 @@ void ZqSyncManagerPrivate::updateJournal()
     ZqJsonValue::Array lines;
     qint64 from = 0;
     qint64 through = 0;
+    qint64 since = 0;
     bool durable = false;
     {
         std::lock_guard guard(unwrittenLock);
@@ -96,6 +97,7 @@ void ZqSyncManagerPrivate::updateJournal()
             if (capture.changes.empty())
                 continue;
             from = from ? from : capture.number;
+            since = since ? std::min(since, capture.timestamp) : capture.timestamp;
             through = capture.number;
             lines.insert(lines.end(), capture.changes.begin(), capture.changes.end());
         }
@@ -119,7 +121,13 @@ void ZqSyncManagerPrivate::updateJournal()
         } else if (same) {
             zqSyncFile(journalPath);
         } else {
-            const QByteArray bytes = zqJSONStringUtf8(ZqJsonValue(std::move(lines)), false);
+            // With the time of the oldest capture, which the file that takes the records again carries
+            // (as the file of a failed write's records does): a journal that outlived their file (a power
+            // cut before its removal reached the disk) must not make them newer than the edits since.
+            const ZqJsonValue journal(
+                ZqJsonValue::Object{{QStringLiteral("time"), ZqJsonValue(since)},
+                                    {QStringLiteral("lines"), ZqJsonValue(std::move(lines))}});
+            const QByteArray bytes = zqJSONStringUtf8(journal, false);
             if (durable)
                 zqWritePrivateFileAtomically(journalPath, bytes);
             else
@@ -142,12 +150,22 @@ void ZqSyncManagerPrivate::recoverJournal()
     std::optional<ZqJsonValue> journal;
     if (file.open(QIODevice::ReadOnly))
         journal = ZqJsonParser::parse(file.readAll());
-    if (!journal || !journal->isArray()) {
+    // {time, lines}; the journal of an earlier version holds the lines alone, whose time is not known.
+    const ZqJsonValue *listed = nullptr;
+    std::optional<qint64> since;
+    if (journal && journal->isArray()) {
+        listed = &*journal;
+    } else if (journal && journal->isObject()) {
+        const ZqJsonValue *time = journal->find(QStringLiteral("time"));
+        since = time ? time->toInt64() : std::nullopt;
+        listed = since ? journal->find(QStringLiteral("lines")) : nullptr;
+    }
+    if (!listed || !listed->isArray()) {
         // Written whole or not at all, so this is damage from outside; nothing in it can be trusted.
         zqLogWarning(QStringLiteral("#sync the journal of unwritten changes does not decode; ignored"));
         return;
     }
-    const ZqJsonValue::Array &lines = journal->array();
+    const ZqJsonValue::Array &lines = listed->array();
     if (lines.empty())
         return;
     zqLogInfo(QStringLiteral("#sync %1 saved changes of an earlier run were never written; writing them")
@@ -160,8 +178,10 @@ void ZqSyncManagerPrivate::recoverJournal()
     takenThrough = number;
     journalFrom = number;
     journalThrough = number;
-    captured.push_back({number, QDateTime::currentSecsSinceEpoch(), lines});
+    const qint64 captureTime = since.value_or(QDateTime::currentSecsSinceEpoch());
+    captured.push_back({number, captureTime, lines});
     unwritten.insert(unwritten.begin(), lines.begin(), lines.end());
+    unwrittenSince = captureTime;
     failedWriteHeld = true;
 }
 

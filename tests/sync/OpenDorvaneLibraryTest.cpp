@@ -17,12 +17,6 @@ namespace
 struct OpenDorvaneLibraryTest : SyncLibraryFixture {
     QList<QUrl> opened;
     std::function<void(const QUrl &)> opener = [this](const QUrl &url) { opened.append(url); };
-
-    QString localFolder() const
-    {
-        return localStorageUrl(QStringLiteral("WS") + QString::number(qHash(folder.path())), libraryUrl)
-            .toLocalFile();
-    }
 };
 
 TEST_F(OpenDorvaneLibraryTest, WithoutForceOpensAndTouchesNothing)

@@ -11,6 +11,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/SqliteStore.h"
+#include "sync/SyncStatusFile.h"
 #include "sync/SyncTransactionCodec.h"
 #include "sync/ZqSyncManager.h"
 
@@ -74,11 +75,16 @@ struct SyncLibraryFixture : ::testing::Test {
         main.reset();
     }
 
+    QString workspaceId() const { return QStringLiteral("WS") + QString::number(qHash(folder.path())); }
+
+    // This machine's own folder of the library's sync files.
+    QString localFolder() const { return localStorageUrl(workspaceId(), libraryUrl).toLocalFile(); }
+
     void writeInfo(bool encrypted)
     {
         SyncInfoFile info;
         info.apiVersion = ZqStorage::infoFileApiVersion;
-        info.workspaceId = QStringLiteral("WS") + QString::number(qHash(folder.path()));
+        info.workspaceId = workspaceId();
         info.workspaceType = QStringLiteral("dorvane2");
         if (encrypted)
             info.encryption = testEncryptionBlock();

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
+#include "foundation/ZqJSONString.h"
+#include "foundation/ZqJsonParser.h"
 #include "support/ZqLogRecorder.h"
 #include "sync/SyncLibraryFixture.h"
 #include "sync/ZqSyncManager.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -195,10 +199,14 @@ TEST_F(ZqSyncManagerWriteTest, SavedChangesThatWereNeverWrittenAreWrittenAtTheNe
     insertDocument(QStringLiteral("Invoice"));
     capture();
     ASSERT_TRUE(main->save());
+    const qint64 savedBy = QDateTime::currentSecsSinceEpoch();
     // Captured but never saved: not for the next start to write.
     insertDocument(QStringLiteral("Draft"));
     capture();
     EXPECT_EQ(manager->pendingRecordCount(), 2);
+    // The next start comes later than the capture by whole seconds.
+    while (QDateTime::currentSecsSinceEpoch() <= savedBy + 1)
+        QThread::msleep(100);
 
     // The process ends without having written them (as if killed), and starts again. Its database lies
     // outside the per-machine folder, so the start rebuilds under a new client, which writes them first.
@@ -211,12 +219,41 @@ TEST_F(ZqSyncManagerWriteTest, SavedChangesThatWereNeverWrittenAreWrittenAtTheNe
     ASSERT_EQ(recovered.lines.size(), 1u);
     EXPECT_EQ(recovered.lines[0].value(QStringLiteral("title")).toString(), QStringLiteral("Invoice"));
     EXPECT_EQ(recovered.header.p, std::optional<QString>(infoChecksum));
+    // Of their own time, not the start's: they must not win over what other machines changed since.
+    EXPECT_LE(recovered.header.t, savedBy);
     EXPECT_EQ(manager->pendingRecordCount(), 0);
 
     // Written once: a further start writes nothing again.
     manager.reset();
     manager = std::make_unique<ZqSyncManager>(libraryUrl, storage, false, &duplicates);
     EXPECT_FALSE(QFile::exists(transactionPath(0)));
+}
+
+// The journal an earlier version left holds the records alone: they are written at the next start all the
+// same.
+TEST_F(ZqSyncManagerWriteTest, AJournalOfTheRecordsAloneIsWrittenAtTheNextStart)
+{
+    const auto [clientFolder, writable] = writeOneFileAndLockTheFolder();
+    insertDocument(QStringLiteral("Invoice"));
+    capture();
+    ASSERT_TRUE(main->save());
+    manager.reset();
+    const QString journalPath = localUnwrittenChangesUrl(QUrl::fromLocalFile(localFolder())).toLocalFile();
+    QFile journal(journalPath);
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const std::optional<ZqJsonValue> kept = ZqJsonParser::parse(journal.readAll());
+    journal.close();
+    ASSERT_TRUE(kept && kept->find(QStringLiteral("lines")));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    journal.write(zqJSONStringUtf8(*kept->find(QStringLiteral("lines")), false));
+    journal.close();
+
+    ASSERT_TRUE(QFile::setPermissions(clientFolder, writable));
+    manager = std::make_unique<ZqSyncManager>(libraryUrl, storage, false, &duplicates);
+    const SyncTransactionDescription recovered = transaction(0);
+    ASSERT_EQ(recovered.lines.size(), 1u);
+    EXPECT_EQ(recovered.lines[0].value(QStringLiteral("title")).toString(), QStringLiteral("Invoice"));
+    EXPECT_FALSE(QFile::exists(journalPath));
 }
 
 // The write that tries again the records a failed write kept takes them out of the held list; a save
