@@ -34,6 +34,8 @@ SyncFieldConflict::SyncFieldConflict(ZqJsonValue::Object &history,
     , m_localClientId(std::move(localClientId))
     , m_quiet(quiet)
 {
+    // Every key of the change may be taken: the set grows once, not step by step over a record's keys.
+    m_affectedKeys.reserve(m_affectedKeys.size() + qsizetype(change.size()));
 }
 
 bool SyncFieldConflict::changeNewerAsHistory(const QString &key)
@@ -75,7 +77,10 @@ bool SyncFieldConflict::changeNewerAsHistory(const QString &key)
     if (local && recordedWriter(key) == m_localClientId)
         m_replaced.push_back({key, *local == m_vtRemote});
     m_history[key] = ZqJsonValue(static_cast<long long>(m_vtRemote));
-    recordWriter(m_history, key, m_remoteClientId);
+    // Found once per change: the history's entries stay where they are while keys are added.
+    if (!m_writers)
+        m_writers = &m_history[writersName()];
+    setWriter(*m_writers, key, m_remoteClientId);
     m_affectedKeys.insert(key);
     return true;
 }
@@ -100,7 +105,11 @@ void SyncFieldConflict::recordWriter(ZqJsonValue::Object &history,
                                      const QString &key,
                                      const QString &clientId)
 {
-    ZqJsonValue &writers = history[writersName()];
+    setWriter(history[writersName()], key, clientId);
+}
+
+void SyncFieldConflict::setWriter(ZqJsonValue &writers, const QString &key, const QString &clientId)
+{
     if (!writers.isObject())
         writers = ZqJsonValue(ZqJsonValue::Object());
     writers.objectRef()[key] = ZqJsonValue(clientId);

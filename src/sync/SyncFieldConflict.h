@@ -56,6 +56,8 @@ public:
     static constexpr const char *writersKey = "~writers";
 
 private:
+    // The writer of `key` in the history's writers entry, which becomes an object when it is none.
+    static void setWriter(ZqJsonValue &writers, const QString &key, const QString &clientId);
     // The writer of the local value: as recorded, else this machine (histories of older versions).
     QString localWriter(const QString &key) const;
     std::optional<QString> recordedWriter(const QString &key) const;
@@ -71,4 +73,5 @@ private:
     bool m_quiet;
     std::vector<Replaced> m_replaced;
     bool m_someKeyLost = false;
+    ZqJsonValue *m_writers = nullptr; // the history's writers entry, once a key was taken
 };

@@ -125,6 +125,7 @@ public:
     qint64 awaited = -1; // the index the caller waits for
     int idleWorkers = 0;
     bool stopping = false;
+    std::vector<SyncTransactionFolderReader::Entry> spent; // discarded, for the next worker to free
     std::vector<std::thread> workers;
 
     qint64 lastIndex = -1;
@@ -271,6 +272,14 @@ void SyncTransactionFolderReaderPrivate::work()
     std::unique_lock lock(aheadLock);
     const auto ready = [this] { return stopping || (aheadActive && nextClaim < windowStart + window); };
     for (;;) {
+        if (!spent.empty()) {
+            std::vector<SyncTransactionFolderReader::Entry> freed;
+            freed.swap(spent);
+            lock.unlock();
+            freed.clear();
+            lock.lock();
+            continue;
+        }
         if (!ready()) {
             ++idleWorkers;
             workAvailable.wait(lock, ready);
@@ -356,6 +365,17 @@ SyncTransactionFolderReader::Entry SyncTransactionFolderReaderPrivate::takeAhead
     if (wake)
         workAvailable.notify_all();
     return entry;
+}
+
+void SyncTransactionFolderReader::discard(Entry entry)
+{
+    std::unique_lock lock(d->aheadLock);
+    // Without workers reading ahead nobody would come for it soon: it goes here and now.
+    if (!d->aheadActive || d->workers.empty()) {
+        lock.unlock();
+        return;
+    }
+    d->spent.push_back(std::move(entry));
 }
 
 SyncTransactionFolderReader::Entry SyncTransactionFolderReader::read(qint64 index)

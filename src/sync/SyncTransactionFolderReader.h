@@ -39,6 +39,10 @@ public:
 
     Entry read(qint64 index);
 
+    // Takes an entry the caller is done with: while the workers read ahead they free it beside the
+    // caller, who goes on applying.
+    void discard(Entry entry);
+
 private:
     std::unique_ptr<SyncTransactionFolderReaderPrivate> d;
 };

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <utility>
 
@@ -169,13 +170,23 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
     }
     const bool fresh = d->freshBuild;
     qint64 index = remoteIndex(clientId);
-    qint64 expectedFileCount = 0;
+    // A rebuild counts the client's files beside the reading: the count is asked once a file is missing
+    // (the end, or a gap) and at the end.
+    std::future<qint64> counting;
     if (fresh && d->storage) {
         if (const std::optional<QUrl> root = d->storage->url()) {
-            const QString folder = root->toLocalFile() + QStringLiteral("/transactions/") + clientId;
-            expectedFileCount = zqCountFilesRecursively(QUrl::fromLocalFile(folder), true);
+            const QUrl folder =
+                QUrl::fromLocalFile(root->toLocalFile() + QStringLiteral("/transactions/") + clientId);
+            counting =
+                std::async(std::launch::async, [folder] { return zqCountFilesRecursively(folder, true); });
         }
     }
+    std::optional<qint64> counted;
+    const auto expectedFileCount = [&] {
+        if (!counted)
+            counted = counting.valid() ? counting.get() : 0;
+        return *counted;
+    };
     std::optional<QString> expectedHash = index != 0 ? remoteHash(clientId) : std::nullopt;
     if (!expectedHash && d->storage)
         expectedHash = d->storage->infoChecksum();
@@ -263,7 +274,7 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
                 break;
             }
             // Every file there has been seen, or too many are missing in a row: this is the end.
-            if (readCount + damagedCount >= expectedFileCount
+            if (readCount + damagedCount >= expectedFileCount()
                 || consecutiveMisses >= maximumConsecutiveMisses)
                 break;
             // Passed over only once a later file shows that this one is a gap, not the end.
@@ -350,8 +361,10 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
         ++readCount;
         // The loading view counts the transactions read while a library opens.
         ZqLoadingStatus::shared().incrementTransactions();
-        expectedHash = file->checksum;
+        expectedHash = std::move(file->checksum);
         chainKnown = true;
+        if (reader)
+            reader->discard(std::move(read));
         if (isClosing(d->currentLibraryState())) {
             stopped = true;
             break;
@@ -371,11 +384,11 @@ void ZqSyncManager::processRemoteClient(const QString &clientId,
         pass.skippedTransactions += skippedCount;
         if (skippedCount > 0)
             zqLogUserWarn(skippedText(skippedCount, clientId), zqHelpLinkUserInfo(QStringLiteral("repair")));
-        else if (expectedFileCount > 0 && readCount < expectedFileCount && !heldBack)
+        else if (expectedFileCount() > 0 && readCount < expectedFileCount() && !heldBack)
             zqLogUserWarn(
                 QStringLiteral("Sync: %1 files have not been imported for %2. Maybe some files are still "
                                "downloading from your sync solution?")
-                    .arg(expectedFileCount - readCount)
+                    .arg(expectedFileCount() - readCount)
                     .arg(clientId),
                 zqHelpLinkUserInfo(QStringLiteral("repair")));
     }
