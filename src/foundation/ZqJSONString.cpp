@@ -208,6 +208,13 @@ QByteArray zqJSONStringUtf8(const ZqJsonValue &value, bool stripNil)
     return out;
 }
 
+QByteArray zqJSONObjectStringUtf8(const ZqJsonValue::Object &object, bool stripNil)
+{
+    QByteArray out;
+    writeObject(out, object, stripNil);
+    return out;
+}
+
 QString zqJSONString(const ZqJsonValue &value, bool stripNil)
 {
     return QString::fromUtf8(zqJSONStringUtf8(value, stripNil));

@@ -20,6 +20,8 @@ QString zqJSONString(const ZqJsonValue &value, bool stripNil);
 
 // The same text as UTF-8, which digests and files take without a conversion.
 QByteArray zqJSONStringUtf8(const ZqJsonValue &value, bool stripNil);
+// The bytes zqJSONStringUtf8 writes for the object, without a value made of it (a copy of the object).
+QByteArray zqJSONObjectStringUtf8(const ZqJsonValue::Object &object, bool stripNil);
 
 // Appends the value's text to `out`, as zqJSONStringUtf8 writes it.
 void zqAppendJSON(QByteArray &out, const ZqJsonValue &value, bool stripNil);

@@ -36,6 +36,8 @@ void setFlags(ManagedObject &object, std::initializer_list<const AttributeKey *>
         object.setPrimitiveValue(*key, StoreValue(value));
 }
 
+std::optional<QString> notJsonMembers(const ZqJsonValue::Object &object);
+
 // Why the value cannot be stored as JSON text: the writer would turn binary data into Base64 text and a
 // non-finite number into null, and the sync engine would then read a history it never wrote.
 std::optional<QString> notJsonContent(const ZqJsonValue &value)
@@ -54,14 +56,19 @@ std::optional<QString> notJsonContent(const ZqJsonValue &value)
         }
         return std::nullopt;
     case ZqJsonValue::Kind::object:
-        for (const auto &[key, member] : value.object()) {
-            if (auto problem = notJsonContent(member))
-                return QStringLiteral("\"%1\": %2").arg(key, *problem);
-        }
-        return std::nullopt;
+        return notJsonMembers(value.object());
     default:
         return std::nullopt;
     }
+}
+
+std::optional<QString> notJsonMembers(const ZqJsonValue::Object &object)
+{
+    for (const auto &[key, member] : object) {
+        if (auto problem = notJsonContent(member))
+            return QStringLiteral("\"%1\": %2").arg(key, *problem);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -211,12 +218,22 @@ ZqJsonValue::Object BaseSchema::syncHistory() const
 
 void BaseSchema::setSyncHistory(ZqJsonValue::Object history)
 {
-    const ZqJsonValue value(std::move(history));
-    if (const std::optional<QString> problem = notJsonContent(value)) {
+    if (const std::optional<QByteArray> bytes = syncHistoryBytes(history))
+        setSyncHistoryBytes(*bytes);
+}
+
+std::optional<QByteArray> BaseSchema::syncHistoryBytes(const ZqJsonValue::Object &history)
+{
+    if (const std::optional<QString> problem = notJsonMembers(history)) {
         zqLogWarning(QStringLiteral("#sync Error syncHistory.set: ") + *problem);
-        return;
+        return std::nullopt;
     }
-    m_object->setPrimitiveValue(attributeKey<u"syncHistory_">(), StoreValue(zqJSONStringUtf8(value, false)));
+    return zqJSONObjectStringUtf8(history, false);
+}
+
+void BaseSchema::setSyncHistoryBytes(const QByteArray &bytes)
+{
+    m_object->setPrimitiveValue(attributeKey<u"syncHistory_">(), StoreValue(bytes));
 }
 
 QStringList BaseSchema::keyPathsForValuesAffecting(const QString &key)

@@ -73,6 +73,10 @@ public:
     ZqJsonValue::Object syncHistory() const;
     // Taken by value: a caller that has no more use for its history moves it in, uncopied.
     void setSyncHistory(ZqJsonValue::Object history);
+    // The two halves of setSyncHistory(): the bytes for `history`, made without the record (on any
+    // thread; none, with the warning, for a history refused), and their storing.
+    static std::optional<QByteArray> syncHistoryBytes(const ZqJsonValue::Object &history);
+    void setSyncHistoryBytes(const QByteArray &bytes);
 
     // The stored keys whose change changes the computed key (zqIsDeleted, zqIsArchived); empty for others.
     static QStringList keyPathsForValuesAffecting(const QString &key);

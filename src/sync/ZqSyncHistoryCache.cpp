@@ -35,12 +35,29 @@ SyncEntryHistory ZqSyncHistoryCache::update(const QString &uid,
                                             const std::function<SyncEntryHistory()> &makeDefault,
                                             const std::function<void(SyncEntryHistory &)> &change)
 {
+    SyncEntryHistory result;
+    modify(uid, makeDefault, [&](SyncEntryHistory &history) {
+        change(history);
+        result = history;
+    });
+    return result;
+}
+
+void ZqSyncHistoryCache::modify(const QString &uid,
+                                const std::function<SyncEntryHistory()> &makeDefault,
+                                const std::function<void(SyncEntryHistory &)> &change)
+{
     std::lock_guard guard(m_lock);
     auto found = m_cache.find(uid);
     if (found == m_cache.end())
         found = m_cache.insert(uid, makeDefault());
     change(*found);
-    return *found;
+}
+
+void ZqSyncHistoryCache::read(const std::function<void(const QHash<QString, SyncEntryHistory> &)> &read) const
+{
+    std::lock_guard guard(m_lock);
+    read(m_cache);
 }
 
 QHash<QString, SyncEntryHistory> ZqSyncHistoryCache::snapshot() const

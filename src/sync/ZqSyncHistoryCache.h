@@ -46,6 +46,14 @@ public:
     SyncEntryHistory update(const QString &uid,
                             const std::function<SyncEntryHistory()> &makeDefault,
                             const std::function<void(SyncEntryHistory &)> &change);
+    // update() answering nothing: `change` takes what it needs of the history while it holds the lock.
+    void modify(const QString &uid,
+                const std::function<SyncEntryHistory()> &makeDefault,
+                const std::function<void(SyncEntryHistory &)> &change);
+
+    // Lets `read` see every cached history in one holding of the lock: it must not call back into the
+    // cache, and may hand the histories to other threads to read until it returns.
+    void read(const std::function<void(const QHash<QString, SyncEntryHistory> &)> &read) const;
 
     // Every cached history, and a return to such a copy (a sync pass that was given up).
     QHash<QString, SyncEntryHistory> snapshot() const;

@@ -22,8 +22,11 @@
 
 #include <QSet>
 #include <QTimeZone>
+#include <QtConcurrent>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -459,6 +462,41 @@ void ZqSyncManagerPrivate::applyJsonObjectKey(ManagedObject *object,
     }
 }
 
+void ZqSyncManagerPrivate::writeWaitingHistories(ManagedObjectContext &moc)
+{
+    struct Waiting {
+        ManagedObject *object;
+        QString uid;
+        std::optional<QByteArray> bytes;
+    };
+
+    std::vector<Waiting> waiting;
+    waiting.reserve(historiesToWrite.size());
+    for (auto &[object, uid] : historiesToWrite)
+        waiting.push_back({object, std::move(uid), std::nullopt});
+    historiesToWrite.clear();
+    historiesWait = false;
+    // Each record once, with the history the cache holds for it now, the one its last change left.
+    std::sort(waiting.begin(), waiting.end(), [](const Waiting &a, const Waiting &b) {
+        return std::less<>()(a.object, b.object);
+    });
+    waiting.erase(std::unique(waiting.begin(),
+                              waiting.end(),
+                              [](const Waiting &a, const Waiting &b) { return a.object == b.object; }),
+                  waiting.end());
+    historyCache.read([&](const QHash<QString, SyncEntryHistory> &histories) {
+        QtConcurrent::blockingMap(waiting, [&histories](Waiting &record) {
+            if (const auto found = histories.constFind(record.uid); found != histories.constEnd())
+                record.bytes = BaseSchema::syncHistoryBytes(found->history);
+        });
+    });
+    moc.performAndWait([&] {
+        for (const Waiting &record : waiting)
+            if (record.bytes)
+                BaseSchema(record.object).setSyncHistoryBytes(*record.bytes);
+    });
+}
+
 bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
                                       const QString &uid,
                                       qint64 vtRemote,
@@ -530,42 +568,49 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
         // What the change may replace of this machine's own edits, to say so when it does.
         using LocalValuesBefore = ZqSyncManagerPrivate::LocalValuesBefore;
         const LocalValuesBefore before = fresh ? LocalValuesBefore() : LocalValuesBefore::of(*object, change);
-        SyncEntryHistory stored = d->historyCache.update(
-            uid,
-            schema.syncTime_(),
-            schema.syncHistory(),
-            [&](SyncEntryHistory &working) {
-                if (!fresh)
-                    zqLogInfo(QStringLiteral("#sync #read 🔍 Applying change ") + kindName + u' ' + uid
-                              + QStringLiteral(" at time ") + QString::number(vtRemote)
-                              + QStringLiteral(" for history ")
-                              + zqJSONString(ZqJsonValue(working.history), false));
-                // Defaults written as a change count below every version a machine sets.
-                const qint64 version =
-                    kindName == settingsEntity && isMadeFromDefaults(change) ? qint64(-1) : vtRemote;
-                SyncFieldConflict rule(working.history,
-                                       affectedKeys,
-                                       change,
-                                       version,
-                                       kindName,
-                                       uid,
-                                       remoteClientId,
-                                       d->config.localClientId,
-                                       fresh);
-                for (const auto &[recordKey, value] : change)
-                    d->applyKey(object,
-                                uid,
-                                recordKey,
-                                value,
-                                rule,
-                                taxValueCache,
-                                transactionTimestamp,
-                                remoteClientId);
-                working.version = std::max(working.version, version);
-                if (!fresh)
-                    d->reportReplacedLocalValues(*object, rule, before, transactionDate, remoteClientId, moc);
-                d->changeReachedRecord = !rule.replacedLocalValues().empty() || rule.someKeyLost();
-            });
+        // A rebuild writes the records' histories once it has applied every change (they are read from
+        // the cache until then); otherwise the history's bytes are made while the cache holds it, uncopied.
+        const bool historyLater = d->historiesWait && !d->reapplying;
+        qint64 storedVersion = 0;
+        std::optional<QByteArray> historyBytes;
+        const auto storedHistory = [&schema] {
+            return SyncEntryHistory{schema.syncTime_(), 0, schema.syncHistory()};
+        };
+        d->historyCache.modify(uid, storedHistory, [&](SyncEntryHistory &working) {
+            if (!fresh)
+                zqLogInfo(QStringLiteral("#sync #read 🔍 Applying change ") + kindName + u' ' + uid
+                          + QStringLiteral(" at time ") + QString::number(vtRemote)
+                          + QStringLiteral(" for history ")
+                          + zqJSONString(ZqJsonValue(working.history), false));
+            // Defaults written as a change count below every version a machine sets.
+            const qint64 version =
+                kindName == settingsEntity && isMadeFromDefaults(change) ? qint64(-1) : vtRemote;
+            SyncFieldConflict rule(working.history,
+                                   affectedKeys,
+                                   change,
+                                   version,
+                                   kindName,
+                                   uid,
+                                   remoteClientId,
+                                   d->config.localClientId,
+                                   fresh);
+            for (const auto &[recordKey, value] : change)
+                d->applyKey(object,
+                            uid,
+                            recordKey,
+                            value,
+                            rule,
+                            taxValueCache,
+                            transactionTimestamp,
+                            remoteClientId);
+            working.version = std::max(working.version, version);
+            if (!fresh)
+                d->reportReplacedLocalValues(*object, rule, before, transactionDate, remoteClientId, moc);
+            d->changeReachedRecord = !rule.replacedLocalValues().empty() || rule.someKeyLost();
+            storedVersion = working.version;
+            if (!historyLater)
+                historyBytes = BaseSchema::syncHistoryBytes(working.history);
+        });
 
         // Dates: the earliest and the latest transaction that reached the record (a record made here has
         // this machine's time of making until then, which a clock behind the writer's puts earlier).
@@ -576,8 +621,11 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
 
         if (kindName == settingsEntity && !isMadeFromDefaults(change))
             d->adoptLibrarySettings(*object);
-        schema.setSyncHistory(std::move(stored.history));
-        object->setPrimitiveValue(attributeKey<u"syncTime_">(), stored.version);
+        if (historyLater)
+            d->historiesToWrite.push_back({object, uid});
+        else if (historyBytes)
+            schema.setSyncHistoryBytes(*historyBytes);
+        object->setPrimitiveValue(attributeKey<u"syncTime_">(), storedVersion);
         result = !affectedKeys.isEmpty();
     });
     return result;

@@ -248,6 +248,13 @@ public:
 
     // The pass applies its changes once more to records edited locally meanwhile: no conflict lines.
     bool reapplying = false;
+    // While a rebuild's pass applies its changes: the records whose history they changed, with their uids
+    // (a record may come more than once). Their histories are written from the cache once the pass has
+    // applied every change, on all cores, rather than as bytes after each change. Read pass only.
+    bool historiesWait = false;
+    std::vector<std::pair<ManagedObject *, QString>> historiesToWrite;
+    // Writes them into their records, on `moc`'s queue, and forgets them.
+    void writeWaitingHistories(ManagedObjectContext &moc);
     // Document changes naming a tax value not met yet, made by the apply step for its caller to keep
     // pending under the tax value's uid. Read pass only.
     std::vector<std::pair<QString, PendingChangeData>> deferredTaxValueChanges;

@@ -106,6 +106,20 @@ void ZqSyncManager::applyRemoteChanges(ManagedObjectContext &moc, SyncReadPass &
     const qint64 round = ++d->syncRound;
     if (d->freshBuild)
         zqLogInfo(QStringLiteral("#sync #read Fresh build starting"));
+    // A rebuild's histories wait for the end of its changes; a pass that ends early forgets its records,
+    // which go with its context.
+    d->historiesWait = d->freshBuild;
+
+    struct HistoriesWait {
+        ZqSyncManagerPrivate &d;
+
+        ~HistoriesWait()
+        {
+            d.historiesWait = false;
+            d.historiesToWrite.clear();
+        }
+    } historiesWait{*d};
+
     resolveConflictsAt(d->libraryUrl);
     clearEntityCache();
 
@@ -139,6 +153,7 @@ void ZqSyncManager::applyRemoteChanges(ManagedObjectContext &moc, SyncReadPass &
         d->status.pendingChanges = pass.pendingChanges;
     }
     processPendingChanges(moc, pass);
+    d->writeWaitingHistories(moc);
     zqLogUser(QStringLiteral("Applied %1 remote changes.").arg(pass.appliedChanges));
     // The user log alone is not enough: missing changes ask the user to act, once for the whole pass.
     if (pass.skippedTransactions > 0)

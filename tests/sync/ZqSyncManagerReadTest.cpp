@@ -8,6 +8,7 @@
 #include "model/ZqCloudProvider.h"
 #include "support/HelpSourcesScope.h"
 #include "support/ZqLogRecorder.h"
+#include "sync/SyncFieldConflict.h"
 #include "sync/SyncReadFixture.h"
 
 #include <QDir>
@@ -365,6 +366,47 @@ TEST_F(ZqSyncManagerReadTest, GapInAFreshBuildIsSkippedAndSummarised)
     EXPECT_FALSE(manager->freshBuild());
     EXPECT_EQ(manager->status().initialSyncComplete, std::optional(true));
     EXPECT_TRUE(log.messages(ZqLogLevel_info, QStringLiteral("#sync #read 🔍")).isEmpty());
+}
+
+// A rebuild writes the records' histories once it has applied every file: each record stores the history its
+// last change left, as a normal pass stores it after each change.
+TEST_F(ZqSyncManagerReadTest, EveryPassStoresTheHistoryTheLastChangeOfARecordLeft)
+{
+    open(true);
+    RemoteClientWriter other;
+    for (const bool rebuild : {true, false}) {
+        SCOPED_TRACE(rebuild ? "rebuild" : "normal pass");
+        ASSERT_EQ(manager->freshBuild(), rebuild);
+        const QString twice = zqNewUID();
+        const QString once = zqNewUID();
+        remote.write(*storage,
+                     {change(twice, 1, "doc", {{QStringLiteral("title"), QStringLiteral("a1")}}),
+                      change(once, 4, "doc", {{QStringLiteral("title"), QStringLiteral("once")}})});
+        other.write(*storage, {change(twice, 2, nullptr, {{QStringLiteral("title"), QStringLiteral("b2")}})});
+        remote.write(*storage,
+                     {change(twice, 3, nullptr, {{QStringLiteral("notes"), QStringLiteral("n3")}})});
+        readPass();
+
+        const auto history = [&](const QString &uid) {
+            const StoreValue bytes = stored(uid, QStringLiteral("syncHistory_"));
+            return bytes.isNull() ? ZqJsonValue()
+                                  : *ZqJsonParser::parse(bytes.toData(), ZqJsonParser::Syntax::strict);
+        };
+        const QString writers = QString::fromLatin1(SyncFieldConflict::writersKey);
+        EXPECT_EQ(history(twice),
+                  ZqJsonValue(ZqJsonValue::Object{
+                      {QStringLiteral("title"), ZqJsonValue(2)},
+                      {QStringLiteral("notes"), ZqJsonValue(3)},
+                      {writers,
+                       ZqJsonValue::Object{{QStringLiteral("title"), other.clientId},
+                                           {QStringLiteral("notes"), remote.clientId}}}}));
+        EXPECT_EQ(history(once),
+                  ZqJsonValue(ZqJsonValue::Object{
+                      {QStringLiteral("title"), ZqJsonValue(4)},
+                      {writers, ZqJsonValue::Object{{QStringLiteral("title"), remote.clientId}}}}));
+        EXPECT_EQ(stored(twice, QStringLiteral("syncTime_")), StoreValue(qint64(3)));
+        EXPECT_EQ(title(twice), QStringLiteral("b2"));
+    }
 }
 
 TEST_F(ZqSyncManagerReadTest, CorruptFileIsReadAgainEachPassButWarnedAboutOnce)
