@@ -41,8 +41,11 @@ SyncFieldConflict::SyncFieldConflict(ZqJsonValue::Object &history,
 bool SyncFieldConflict::changeNewerAsHistory(const QString &key)
 {
     std::optional<qint64> local;
-    if (const auto found = m_history.find(key); found != m_history.end()) {
-        const ZqJsonValue &entry = found->second;
+    // Where the key's entry is, or goes: it is looked up once, for the reading and the writing.
+    const auto at = m_history.lower_bound(key);
+    const bool present = at != m_history.end() && at->first == key;
+    if (present) {
+        const ZqJsonValue &entry = at->second;
         if (entry.kind() == ZqJsonValue::Kind::integer || entry.kind() == ZqJsonValue::Kind::number)
             local = entry.toInt64();
     }
@@ -76,7 +79,11 @@ bool SyncFieldConflict::changeNewerAsHistory(const QString &key)
         zqLogDebug(QStringLiteral("✅ Remote value is used for ") + path());
     if (local && recordedWriter(key) == m_localClientId)
         m_replaced.push_back({key, *local == m_vtRemote});
-    m_history[key] = ZqJsonValue(static_cast<long long>(m_vtRemote));
+    ZqJsonValue version(static_cast<long long>(m_vtRemote));
+    if (present)
+        at->second = std::move(version);
+    else
+        m_history.emplace_hint(at, key, std::move(version));
     // Found once per change: the history's entries stay where they are while keys are added.
     if (!m_writers)
         m_writers = &m_history[writersName()];
