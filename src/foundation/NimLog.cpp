@@ -156,6 +156,33 @@ void NimLog::installTerminateHandler()
     });
 }
 
+namespace
+{
+
+// The local wall clock as QDateTime::currentDateTime() prints it with Qt::ISODateWithMs, without its look at
+// the time zone file on every line: each thread asks for its offset from UTC once a minute, and time zones
+// change their offsets only at whole minutes.
+QString localTimeText()
+{
+    struct Offset {
+        qint64 minute = -1;
+        qint64 milliseconds = 0;
+    };
+
+    thread_local Offset offset;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 minute = now / (60 * 1000);
+    if (minute != offset.minute) {
+        offset.minute = minute;
+        offset.milliseconds =
+            qint64(QDateTime::fromMSecsSinceEpoch(now, Qt::LocalTime).offsetFromUtc()) * 1000;
+    }
+    const QDateTime wall = QDateTime::fromMSecsSinceEpoch(now + offset.milliseconds, Qt::UTC);
+    return wall.date().toString(Qt::ISODate) + u'T' + wall.time().toString(Qt::ISODateWithMs);
+}
+
+} // namespace
+
 void NimLog::writeLine(ZqLogLevel level,
                        const char *file,
                        const char *function,
@@ -164,14 +191,14 @@ void NimLog::writeLine(ZqLogLevel level,
                        const QString &message)
 {
     {
-        // Before the line is made: its time alone costs a look at the time zone file.
+        // Before the line is made: its time and text are not free.
         std::lock_guard guard(m_lock);
         if (level > m_options.maxLevel && level != ZqLogLevel_off)
             return;
     }
     QByteArray text;
     text.reserve(96 + message.size());
-    text += QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8();
+    text += localTimeText().toUtf8();
     text += ' ';
     text += levelName(level);
     text += ' ';

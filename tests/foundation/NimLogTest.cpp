@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/NimLog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -92,6 +95,32 @@ TEST(NimLogTest, FlushWritesEverythingAndLinesStayOneLineEach)
     ASSERT_EQ(lines.size(), 3); // two lines and the empty text after the last line feed
     EXPECT_TRUE(lines[0].endsWith("#test two\\nlines"));
     EXPECT_TRUE(lines[1].contains("[ctx] | #test context"));
+}
+
+TEST(NimLogTest, StampsEachLineWithTheLocalWallClock)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    for (const char *zone : {"UTC", "Asia/Kathmandu", "America/St_Johns", "Pacific/Chatham"}) {
+        qputenv("TZ", zone);
+        tzset();
+        QTemporaryDir dir;
+        NimLog log(optionsIn(dir));
+        const QDateTime before = QDateTime::currentDateTime();
+        // A thread of its own: a thread keeps its offset for the minute, and this one has not asked yet.
+        std::thread([&log] { write(log, ZqLogLevel_info, QStringLiteral("#test stamped")); }).join();
+        const QDateTime after = QDateTime::currentDateTime();
+        log.flush();
+        const QByteArray line = readAll(log.currentFilePath());
+        const QDateTime stamp = QDateTime::fromString(QString::fromUtf8(line.left(23)), Qt::ISODateWithMs);
+        EXPECT_EQ(line.at(23), ' ') << zone;
+        EXPECT_LE(before.addMSecs(-1), stamp) << zone << ' ' << line.constData();
+        EXPECT_LE(stamp, after) << zone << ' ' << line.constData();
+    }
+    if (oldZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    tzset();
 }
 
 TEST(NimLogTest, SkipsLevelsAboveItsThreshold)
