@@ -103,6 +103,19 @@ void ZqSyncManager::applyRemoteChanges(ManagedObjectContext &moc, SyncReadPass &
         }
         d->syncActive = true;
     }
+
+    // A pass that throws must not leave the manager marked active, or every later pass is skipped until
+    // the application restarts.
+    struct ActivePass {
+        ZqSyncManagerPrivate &d;
+
+        ~ActivePass()
+        {
+            std::lock_guard guard(d.syncActiveLock);
+            d.syncActive = false;
+        }
+    } activePass{*d};
+
     const qint64 round = ++d->syncRound;
     if (d->freshBuild)
         zqLogInfo(QStringLiteral("#sync #read Fresh build starting"));
@@ -170,8 +183,6 @@ void ZqSyncManager::applyRemoteChanges(ManagedObjectContext &moc, SyncReadPass &
         std::lock_guard guard(d->statusLock);
         d->status.initialSyncComplete = true;
     }
-    std::lock_guard guard(d->syncActiveLock);
-    d->syncActive = false;
 }
 
 void ZqSyncManager::processRemoteClient(const QString &clientId,

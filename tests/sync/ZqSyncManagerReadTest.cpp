@@ -16,6 +16,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace
@@ -535,6 +537,26 @@ TEST_F(ZqSyncManagerReadTest, OwnFolderIsNeverReadAndASecondPassInsideOneIsRefus
                   .size(),
               1);
     EXPECT_EQ(manager->syncRound(), 1);
+}
+
+TEST_F(ZqSyncManagerReadTest, APassThatThrowsLetsTheNextPassRead)
+{
+    open();
+    const QString tag = zqNewUID();
+    writeTitle(remote, tag, 1, QStringLiteral("read after the failure"));
+    bool failOnce = true;
+    manager->setLibraryStateSource([&] {
+        if (std::exchange(failOnce, false))
+            throw std::runtime_error("the library's state could not be read");
+        return LibraryState::ready;
+    });
+    EXPECT_THROW(manager->applyRemoteChanges(*pass), std::runtime_error);
+    ZqLogRecorder log;
+    readPass();
+    EXPECT_EQ(title(tag), QStringLiteral("read after the failure"));
+    EXPECT_TRUE(
+        log.messages(ZqLogLevel_warning, QStringLiteral("#sync #read #panic Already active, skipping"))
+            .isEmpty());
 }
 
 TEST_F(ZqSyncManagerReadTest, ClosingLibraryStopsReadingButEndsThePass)
