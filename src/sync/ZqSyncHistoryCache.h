@@ -36,7 +36,8 @@ public:
 
     // Reads the history (as history() does), lets `change` modify it and stores the result, all in one
     // holding of the lock, so that capture and apply never interleave on one record. `change` must not
-    // call back into the cache. Answers the stored history.
+    // call back into the cache, nor wait for the main thread, whose capture may be waiting for the lock.
+    // Answers the stored history.
     SyncEntryHistory update(const QString &uid,
                             qint64 defaultVersion,
                             const ZqJsonValue::Object &defaultHistory,

@@ -573,6 +573,7 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
         const bool historyLater = d->historiesWait && !d->reapplying;
         qint64 storedVersion = 0;
         std::optional<QByteArray> historyBytes;
+        std::vector<SyncFieldConflict::Replaced> replaced;
         const auto storedHistory = [&schema] {
             return SyncEntryHistory{schema.syncTime_(), 0, schema.syncHistory()};
         };
@@ -604,13 +605,16 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
                             transactionTimestamp,
                             remoteClientId);
             working.version = std::max(working.version, version);
-            if (!fresh)
-                d->reportReplacedLocalValues(*object, rule, before, transactionDate, remoteClientId, moc);
-            d->changeReachedRecord = !rule.replacedLocalValues().empty() || rule.someKeyLost();
+            replaced = rule.replacedLocalValues();
+            d->changeReachedRecord = !replaced.empty() || rule.someKeyLost();
             storedVersion = working.version;
             if (!historyLater)
                 historyBytes = BaseSchema::syncHistoryBytes(working.history);
         });
+        // Told once the history is let go: naming the other machine reads the store, which may wait for
+        // the main thread, and the main thread's change capture waits for the history meanwhile.
+        if (!fresh)
+            d->reportReplacedLocalValues(*object, replaced, before, transactionDate, remoteClientId, moc);
 
         // Dates: the earliest and the latest transaction that reached the record (a record made here has
         // this machine's time of making until then, which a clock behind the writer's puts earlier).

@@ -33,14 +33,15 @@ ZqSyncManagerPrivate::LocalValuesBefore ZqSyncManagerPrivate::LocalValuesBefore:
     return before;
 }
 
-void ZqSyncManagerPrivate::reportReplacedLocalValues(ManagedObject &object,
-                                                     const SyncFieldConflict &rule,
-                                                     const LocalValuesBefore &before,
-                                                     const QDateTime &transactionDate,
-                                                     const QString &remoteClientId,
-                                                     ManagedObjectContext &moc)
+void ZqSyncManagerPrivate::reportReplacedLocalValues(
+    ManagedObject &object,
+    const std::vector<SyncFieldConflict::Replaced> &replacedKeys,
+    const LocalValuesBefore &before,
+    const QDateTime &transactionDate,
+    const QString &remoteClientId,
+    ManagedObjectContext &moc)
 {
-    for (const SyncFieldConflict::Replaced &replaced : rule.replacedLocalValues()) {
+    for (const SyncFieldConflict::Replaced &replaced : replacedKeys) {
         const auto old = before.values.constFind(replaced.key);
         // Entries of the JSON-object keys and values the change left as they were are no lost edit.
         if (old == before.values.constEnd() || *old == object.value(replaced.key))

@@ -11,6 +11,7 @@
 #include "platform/store/StoreValue.h"
 #include "sync/SyncCapturedChanges.h"
 #include "sync/SyncConfig.h"
+#include "sync/SyncFieldConflict.h"
 #include "sync/SyncReadPass.h"
 #include "sync/SyncStatus.h"
 #include "sync/ZqSyncHistoryCache.h"
@@ -36,7 +37,6 @@ struct SyncTransactionDescription;
 class ManagedObject;
 class ManagedObjectContext;
 class StoreValue;
-class SyncFieldConflict;
 class ZqCloudProvider;
 class ZqStorage;
 
@@ -78,7 +78,7 @@ public:
     // machines changed it at the same time (equal versions, or the other's change made before this
     // machine's).
     void reportReplacedLocalValues(ManagedObject &object,
-                                   const SyncFieldConflict &rule,
+                                   const std::vector<SyncFieldConflict::Replaced> &replacedKeys,
                                    const LocalValuesBefore &before,
                                    const QDateTime &transactionDate,
                                    const QString &remoteClientId,

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqJSONString.h"
+#include "foundation/ZqLogHub.h"
 #include "library/SyncReadWarning.h"
 #include "library/UserLogStore.h"
 #include "library/ZqLoadingStatus.h"
@@ -16,7 +17,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -120,6 +125,59 @@ struct ZqSyncManagerReadTest : SyncReadFixture {
                 found.append(warning);
         return found;
     }
+};
+
+// Holds a read pass at the change of one record, while the pass holds that record's sync history: the
+// pass waits there until the main thread says it goes on, and a little longer, so that what the main
+// thread does next meets the held history.
+class ApplyingGate : public ZqLogHandler
+{
+public:
+    explicit ApplyingGate(QString uid)
+        : m_uid(std::move(uid))
+    {
+    }
+
+    void log(ZqLogLevel,
+             const char *,
+             const char *,
+             int,
+             const std::optional<QString> &,
+             const QString &message,
+             const QVariant &) override
+    {
+        if (!message.contains(QStringLiteral("Applying change")) || !message.contains(m_uid))
+            return;
+        std::unique_lock guard(m_lock);
+        m_reached = true;
+        m_changed.wait(guard, [this] { return m_goOn; });
+        guard.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+
+    void flush() override {}
+
+    bool reached()
+    {
+        std::lock_guard guard(m_lock);
+        return m_reached;
+    }
+
+    void goOn()
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_goOn = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    QString m_uid;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_reached = false;
+    bool m_goOn = false;
 };
 
 } // namespace
@@ -274,6 +332,53 @@ TEST_F(ZqSyncManagerReadTest, ALocalEditReplacedByAnotherMachinesIsToldAndBothSt
     ASSERT_TRUE(status.entryTransactionHistory);
     const std::vector<qint64> &files = status.entryTransactionHistory->at(uid).at(remote.clientId);
     EXPECT_NE(std::find(files.begin(), files.end(), lost), files.end());
+}
+
+// Telling of a replaced local edit names the other machine from the store, which waits for the main
+// thread; the main thread's capture of an edit made meanwhile waits for the sync history the pass
+// applies under. The pass lets the history go before it tells: both end, and both edits hold.
+TEST_F(ZqSyncManagerReadTest, AReplacedLocalEditIsToldWhileThisMachineGoesOnEditing)
+{
+    open();
+    ManagedObject *tag = main->insertObject(QStringLiteral("TagSchema"));
+    tag->setValue(QStringLiteral("title"), QStringLiteral("Mine"));
+    ManagedObject *other = main->insertObject(QStringLiteral("TagSchema"));
+    other->setValue(QStringLiteral("title"), QStringLiteral("Other"));
+    main->processPendingChanges();
+    ASSERT_TRUE(main->save());
+    manager->waitUntilWritten();
+    const QString uid = tag->value(QStringLiteral("uid")).toText();
+    const QString otherUid = other->value(QStringLiteral("uid")).toText();
+    // The other machine's first file makes it known by its device before its change of the tag comes.
+    writeTitle(remote, zqNewUID(), 1, QStringLiteral("Theirs first"));
+    readPass();
+    writeTitle(remote, uid, 5, QStringLiteral("Theirs"));
+
+    ZqLogRecorder log;
+    const auto gate = std::make_shared<ApplyingGate>(uid);
+    ZqLogHub::shared().addHandler(gate);
+    std::atomic<bool> passEnded = false;
+    std::thread reader([&] {
+        manager->applyRemoteChanges(*pass);
+        passEnded = true;
+    });
+    while (!gate->reached())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    gate->goOn();
+    other->setValue(QStringLiteral("title"), QStringLiteral("Edited here"));
+    main->processPendingChanges();
+    while (!passEnded)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    reader.join();
+    ZqLogHub::shared().removeHandler(gate.get());
+
+    pass->performAndWait([&] { ASSERT_TRUE(pass->save()); });
+    main->processPendingChanges();
+    ASSERT_TRUE(main->save());
+    EXPECT_EQ(title(uid), QStringLiteral("Theirs"));
+    EXPECT_EQ(title(otherUid), QStringLiteral("Edited here"));
+    EXPECT_EQ(log.messages(ZqLogLevel_userWarn, QStringLiteral("Title of Mine changed on ")).size(), 1)
+        << log.messages().join(u'\n').toStdString();
 }
 
 // A change line that is no JSON object in a file whose checksum holds reaches the user: a user-log line
