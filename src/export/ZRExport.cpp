@@ -4,6 +4,8 @@
 #include "export/ColumnsConfigViewModel.h"
 #include "export/ZRExportLibrary.h"
 #include "export/ZRTemplateDefaults.h"
+#include "foundation/ZRUndoManager.h"
+#include "platform/store/ManagedObjectContext.h"
 
 ZRExport::ZRExport(std::weak_ptr<ZRExportLibrary> library)
     : m_library(std::move(library))
@@ -69,8 +71,12 @@ std::optional<ZRExportRequest> ZRExport::exportRequest(const QList<DocumentSchem
     std::optional<LocalSchema> local = library->settingsLocal();
     if (!local)
         return std::nullopt;
-    // Stored first, so that a run that stops early still proposes its name next time.
-    local->setLExportFileName(ZRExportRun::baseName(destination));
+    // Stored first, so that a run that stops early still proposes its name next time; no edit to undo.
+    {
+        const ZqUndoRegistrationOff notUndone(library->context() ? library->context()->undoManager()
+                                                                 : nullptr);
+        local->setLExportFileName(ZRExportRun::baseName(destination));
+    }
     std::optional<ZRExportTable> table = exportTable();
     if (!table)
         return std::nullopt;

@@ -17,7 +17,7 @@ ZqUndoManager::~ZqUndoManager() = default;
 
 void ZqUndoManager::registerUndo(Action action)
 {
-    if (!action)
+    if (!action || m_registrationOff > 0)
         return;
     if (m_openGroups.empty()) {
         if (!m_groupsByEvent) {
@@ -169,4 +169,28 @@ void ZqUndoManager::closeEventGroup()
     while (m_openGroups.size() > 1)
         endUndoGrouping();
     endUndoGrouping();
+}
+
+void ZqUndoManager::disableUndoRegistration()
+{
+    ++m_registrationOff;
+}
+
+void ZqUndoManager::enableUndoRegistration()
+{
+    if (m_registrationOff > 0)
+        --m_registrationOff;
+}
+
+ZqUndoRegistrationOff::ZqUndoRegistrationOff(ZqUndoManager *manager)
+    : m_manager(manager)
+{
+    if (m_manager)
+        m_manager->disableUndoRegistration();
+}
+
+ZqUndoRegistrationOff::~ZqUndoRegistrationOff()
+{
+    if (m_manager)
+        m_manager->enableUndoRegistration();
 }

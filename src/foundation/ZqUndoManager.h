@@ -47,6 +47,13 @@ public:
 
     bool isRedoing() const { return m_redoing; }
 
+    // While registration is off (nested: each off needs its on), registrations are dropped: for changes
+    // that are no edit of the user's, such as the choices a dialog keeps for next time.
+    void disableUndoRegistration();
+    void enableUndoRegistration();
+
+    bool isUndoRegistrationEnabled() const { return m_registrationOff == 0; }
+
 private:
     struct Group {
         std::vector<Action> actions;
@@ -63,5 +70,19 @@ private:
     bool m_eventGroupOpen = false;
     bool m_undoing = false;
     bool m_redoing = false;
+    int m_registrationOff = 0;
     std::unique_ptr<QObject> m_eventContext; // ends the event group; gone with the manager
+};
+
+// Keeps a manager's registration off for its lifetime; a null manager is left alone.
+class ZqUndoRegistrationOff
+{
+public:
+    explicit ZqUndoRegistrationOff(ZqUndoManager *manager);
+    ~ZqUndoRegistrationOff();
+    ZqUndoRegistrationOff(const ZqUndoRegistrationOff &) = delete;
+    ZqUndoRegistrationOff &operator=(const ZqUndoRegistrationOff &) = delete;
+
+private:
+    ZqUndoManager *m_manager;
 };

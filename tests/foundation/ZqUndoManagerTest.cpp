@@ -6,6 +6,24 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+
+// A value whose setter registers its own way back, as the store's setters do.
+struct UndoableValue {
+    ZqUndoManager &manager;
+    int value = 0;
+
+    void set(int next)
+    {
+        const int previous = value;
+        value = next;
+        manager.registerUndo([this, previous] { set(previous); });
+    }
+};
+
+} // namespace
+
 TEST(ZqUndoManagerTest, RegistrationsOfOneEventTurnFormOneGroup)
 {
     ZqUndoManager manager;
@@ -28,12 +46,9 @@ TEST(ZqUndoManagerTest, UndoRecordsRedoAndANewChangeDropsIt)
 {
     ZqUndoManager manager;
     manager.setGroupsByEvent(false);
-    int value = 0;
-    std::function<void(int)> set = [&](int next) {
-        const int previous = value;
-        value = next;
-        manager.registerUndo([&, previous] { set(previous); });
-    };
+    UndoableValue undoable{manager};
+    int &value = undoable.value;
+    const auto set = [&undoable](int next) { undoable.set(next); };
     manager.beginUndoGrouping();
     set(1);
     manager.setActionName(QStringLiteral("Set"));
@@ -50,6 +65,34 @@ TEST(ZqUndoManagerTest, UndoRecordsRedoAndANewChangeDropsIt)
     set(5);
     manager.endUndoGrouping();
     EXPECT_FALSE(manager.canRedo());
+}
+
+TEST(ZqUndoManagerTest, RegistrationsWhileOffAreDroppedAndLeaveTheRedoStack)
+{
+    ZqUndoManager manager;
+    manager.setGroupsByEvent(false);
+    UndoableValue undoable{manager};
+    int &value = undoable.value;
+    const auto set = [&undoable](int next) { undoable.set(next); };
+    manager.beginUndoGrouping();
+    set(1);
+    manager.endUndoGrouping();
+    manager.undo();
+    ASSERT_TRUE(manager.canRedo());
+    {
+        const ZqUndoRegistrationOff outer(&manager);
+        const ZqUndoRegistrationOff inner(&manager);
+        manager.beginUndoGrouping();
+        set(7);
+        manager.endUndoGrouping();
+    }
+    EXPECT_TRUE(manager.isUndoRegistrationEnabled());
+    EXPECT_FALSE(manager.canUndo());
+    manager.redo();
+    EXPECT_EQ(value, 1);
+    manager.undo();
+    EXPECT_EQ(value, 7);
+    const ZqUndoRegistrationOff none(nullptr);
 }
 
 TEST(ZqUndoManagerTest, NestedGroupsUndoAsOneAndEmptyGroupsRecordNothing)

@@ -2,9 +2,11 @@
 #include "export/ui/ZRExportSettingsModel.h"
 
 #include "export/ZRExportLibrary.h"
+#include "foundation/ZRUndoManager.h"
 #include "foundation/ZqLogger.h"
 #include "model/CoreDataContext.h"
 #include "model/LocalSchema.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <array>
 #include <map>
@@ -145,6 +147,8 @@ bool ZRExportSettingsModel::store()
         zqLogInfo(u"#export the library has gone; the dialog's options are not stored"_s);
         return false;
     }
+    // The choices kept for the next export are no edit of the library: Undo passes them by.
+    const ZqUndoRegistrationOff notUndone(context->undoManager());
     bool written = false;
     for (const FlagField &field : flagFields) {
         const bool value = d->flags.at(field.flag);

@@ -7,6 +7,7 @@
 #include "export/ZRPdfExport.h"
 #include "export/ui/ZRColumnsConfigView.h"
 #include "foundation/UserFacingError.h"
+#include "foundation/ZRUndoManager.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
@@ -232,6 +233,8 @@ void ZRReportDialog::storeSettings()
     std::optional<LocalSchema> local = context ? library->settingsLocal() : std::nullopt;
     if (!local || d->isInitializing)
         return;
+    // The choices kept for the next report are no edit of the library: Undo passes them by.
+    const ZqUndoRegistrationOff notUndone(context->undoManager());
     d->options.store(*local);
     local->setZqReportColumns(ZqJsonValue(d->columns->columnDictionaries()));
     if (!zqSaveAndHandleError(*context))

@@ -6,6 +6,7 @@
 #include "export/ui/ZRExportProgressDialog.h"
 #include "export/ui/ZRExportSettingsModel.h"
 #include "export/ui/ZRShowExportDialog.h"
+#include "foundation/ZRUndoManager.h"
 #include "foundation/ZqLocalizedString.h"
 
 #include <QCheckBox>
@@ -138,6 +139,39 @@ TEST_F(ZRExportSessionTest, AnExportShowsItsProgressAndASummaryThatRevealsTheFil
     QSignalSpy ended(session, &ZRExportSession::ended);
     progress->findChild<QPushButton *>(u"closeSummary"_s)->click();
     EXPECT_EQ(ended.count(), 1);
+}
+
+// The choices and the name an export keeps for the next one are no edit of the library: Undo after an
+// export undoes the user's last edit, and the kept choices stay.
+TEST_F(ZRExportSessionTest, UndoAfterAnExportUndoesTheLastEditAndKeepsTheChoices)
+{
+    DocumentSchema edited = receipt("10", nullptr);
+    const QList<DocumentSchema> documents{edited, receipt("20", nullptr)};
+    save();
+    ZRUndoManager *undo = main->undoManager();
+    ASSERT_NE(undo, nullptr);
+    undo->removeAllActions();
+    const QString before = edited.title();
+    undo->beginUndoGrouping();
+    edited.setTitle(u"Edited"_s);
+    undo->endUndoGrouping();
+    save();
+
+    ZRExportSession *session = startSession(documents);
+    const QPointer<ZRExportProgressDialog> progress =
+        startRun(session, ZRExportSettingsModel::Flag::csv, path(u"Receipts"_s));
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isShowingSummary(); }, 20000));
+    progress->findChild<QPushButton *>(u"closeSummary"_s)->click();
+
+    ASSERT_TRUE(undo->canUndo());
+    undo->undo();
+    EXPECT_EQ(edited.title(), before);
+    EXPECT_FALSE(undo->canUndo());
+    EXPECT_TRUE(local().lExportCSV());
+    EXPECT_EQ(local().lExportFileName(), u"Receipts"_s);
+    undo->redo();
+    EXPECT_EQ(edited.title(), u"Edited"_s);
 }
 
 TEST_F(ZRExportSessionTest, CancelWhileRunningStopsTheRunAndShowsItInTheSummary)

@@ -2,6 +2,7 @@
 #include "print/ui/ZRReportDialog.h"
 
 #include "export/ExportTestSupport.h"
+#include "foundation/ZRUndoManager.h"
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "platform/pdf/PdfDocument.h"
@@ -89,7 +90,11 @@ TEST_F(ZRReportDialogTest, LoadsTheStoredOptionsAndStoresEveryChange)
     ZRReportOptions changed = dialog.options();
     changed.showLandscape = true;
     changed.showSum = false;
+    // The options kept for the next report are no edit that Undo reaches.
+    main->undoManager()->removeAllActions();
     dialog.setOptions(changed);
+    QCoreApplication::processEvents(); // an event's group of registrations ends with its turn
+    EXPECT_FALSE(main->undoManager()->canUndo());
     EXPECT_TRUE(local().lReportLandscape());
     EXPECT_FALSE(local().lReportSum());
     EXPECT_TRUE(local().zqReportColumns().has_value());
