@@ -170,6 +170,21 @@ std::optional<QVariant> ZRDecimalTransformer::reverseTransformedValue(const QVar
     return number ? QVariant::fromValue(*number) : QVariant();
 }
 
+std::optional<Decimal> ZRAmountTransformer::parseAmount(const QVariant &value)
+{
+    const std::optional<Decimal> number = parseLenient(value);
+    if (!number)
+        return std::nullopt;
+    constexpr int shownDigits = 2; // as "#,##0.00"
+    return number->rounded(shownDigits, Decimal::Rounding::bankers);
+}
+
+std::optional<QVariant> ZRAmountTransformer::reverseTransformedValue(const QVariant &value) const
+{
+    const auto number = parseAmount(value);
+    return number ? QVariant::fromValue(*number) : QVariant();
+}
+
 QVariant ZRAmountMagicTransformer::transformedValue(const QVariant &value) const
 {
     if (value.typeId() == QMetaType::QVariantMap)
@@ -180,7 +195,7 @@ QVariant ZRAmountMagicTransformer::transformedValue(const QVariant &value) const
 std::optional<QVariant> ZRAmountMagicTransformer::reverseTransformedValue(const QVariant &value) const
 {
     const QString text = zrTransformerText(value);
-    const auto number = parseLenient(value);
+    const auto number = parseAmount(value);
     if (!number)
         return QVariant();
     std::optional<QString> code;

@@ -70,9 +70,15 @@ public:
     QString myFormatString() const override { return QStringLiteral("#,##0.00000"); }
 };
 
-// Amounts: two fraction digits.
+// Amounts: two fraction digits. A typed amount is read back as it then shows, rounded as its text is, so
+// that what a document stores is what the list, the sidebar and every export show of it.
 class ZRAmountTransformer : public ZRDecimalTransformer
 {
+public:
+    std::optional<QVariant> reverseTransformedValue(const QVariant &value) const override;
+
+    // The lenient reading, rounded half to even to the two digits an amount shows.
+    static std::optional<Decimal> parseAmount(const QVariant &value);
 };
 
 // Amounts with a currency: reads back a typed currency beside the number ("12,50 €") as the map

@@ -150,6 +150,35 @@ TEST_F(ZRDecimalTransformerTest, FormatsWithGroupingAndTwoDigits)
     }
 }
 
+// A typed amount is kept as it then shows: rounded as its text is, half to even.
+TEST_F(ZRDecimalTransformerTest, TypedAmountsAreReadAsTheyShow)
+{
+    struct Row {
+        const char *typed;
+        const char *stored;
+    };
+
+    ZRTextFinders::install(std::make_shared<FakeFinders>());
+    const ZRAmountTransformer amount;
+    const ZRAmountMagicTransformer withCurrency;
+    for (const Row &row : {Row{"1,234.567", "1234.57"},
+                           Row{"2.345", "2.34"},
+                           Row{"2.355", "2.36"},
+                           Row{"-0.005", "0"},
+                           Row{"12,5", "12.5"},
+                           Row{"7", "7"}}) {
+        SCOPED_TRACE(row.typed);
+        const QString typed = QString::fromLatin1(row.typed);
+        EXPECT_EQ(amount.reverseTransformedValue(typed), QVariant::fromValue(decimal(row.stored)));
+        EXPECT_EQ(withCurrency.reverseTransformedValue(typed), QVariant::fromValue(decimal(row.stored)));
+        // Shown as the typed number showed.
+        EXPECT_EQ(amount.transformedValue(*amount.reverseTransformedValue(typed)),
+                  amount.transformedValue(QVariant::fromValue(*ZRDecimalTransformer::parseLenient(typed))));
+    }
+    EXPECT_EQ(ZRExchangeTransformer().reverseTransformedValue(u"1.234567"_s),
+              QVariant::fromValue(decimal("1.234567")));
+}
+
 TEST_F(ZRDecimalTransformerTest, NonNumberShowsNothing)
 {
     EXPECT_FALSE(ZRDecimalTransformer().transformedValue(u"12"_s).isValid());

@@ -80,6 +80,20 @@ TEST_F(ZRInfoGrossTest, TypedAmountInTheLibraryCurrencyBecomesARateByHand)
     EXPECT_TRUE(grossPanel()->grossDetailsLabel()->text().contains(u"entered by hand"_s));
 }
 
+// A gross typed with more digits than an amount shows is stored as the field then shows it.
+TEST_F(ZRInfoGrossTest, TypedGrossIsStoredAsItShows)
+{
+    makeSidebar();
+    ZRTextField *field = grossPanel()->grossTextField();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, u"1,234.567"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(document().gross(), Decimal::fromString(u"1234.57"));
+    settle();
+    EXPECT_EQ(grossPanel()->grossTextField()->text(), u"1,234.57"_s);
+}
+
 TEST_F(ZRInfoGrossTest, RateByHandNeedsPositiveAmountsAndAnUnlockedDocument)
 {
     struct KeptCase {
