@@ -61,7 +61,12 @@ QItemSelectionModel::SelectionFlags ZROutlineView::selectionCommand(const QModel
 {
     if (index.isValid() && !(model()->flags(index) & Qt::ItemIsSelectable))
         return QItemSelectionModel::NoUpdate;
-    return QTreeView::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
+    // Nor does a click below the rows or a Ctrl-click on the selected node empty it: without a node
+    // the window would say the library had no documents yet.
+    if (!index.isValid() || command.testFlag(QItemSelectionModel::Deselect))
+        return QItemSelectionModel::NoUpdate;
+    return command;
 }
 
 QModelIndex ZROutlineView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -44,7 +44,8 @@ public:
     void editRow(const QModelIndex &index);
 
 protected:
-    // A section heading is no node: a click or a key on it leaves the selection as it was.
+    // A section heading is no node: a click or a key on it leaves the selection as it was, and so do a
+    // click below the rows and a Ctrl-click on the selected node, which would leave none selected.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
     // The arrow keys step over section headings to the next node.

@@ -214,3 +214,30 @@ TEST_F(ZRTreeControllerTest, ClickOrKeyOnASectionHeaderKeepsTheSelection)
     QTest::keyClick(view.get(), Qt::Key_Down);
     EXPECT_EQ(selectedUid(), u"t-1"_s);
 }
+
+// A click below the last row and a Ctrl-click on the selected node leave it selected: the window shows
+// a node's documents, never the empty library's placeholder.
+TEST_F(ZRTreeControllerTest, ClickBelowTheRowsOrCtrlClickOnTheSelectedNodeKeepsIt)
+{
+    open();
+    view->resize(240, 2000);
+    controller->setContent(sampleTree());
+    controller->selectNodeByUID(u"c-2"_s);
+    selections.clear();
+    const QPoint selected = view->visualRect(controller->itemForUID(u"c-2"_s)).center();
+
+    struct Click {
+        const char *what;
+        QPoint where;
+        Qt::KeyboardModifiers modifiers;
+    };
+
+    for (const Click &click : {Click{"below the rows", QPoint(20, view->viewport()->height() - 5), {}},
+                               Click{"ctrl on the selected node", selected, Qt::ControlModifier}}) {
+        SCOPED_TRACE(click.what);
+        ASSERT_FALSE(view->indexAt(QPoint(20, view->viewport()->height() - 5)).isValid());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, click.modifiers, click.where);
+        EXPECT_EQ(selectedUid(), u"c-2"_s);
+        EXPECT_TRUE(selections.isEmpty());
+    }
+}
