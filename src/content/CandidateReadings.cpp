@@ -134,6 +134,7 @@ SmartFoundPage CandidateReadings::added(const QImage &image,
                         thick.scanLine(line.crop.top() + y) + line.crop.left());
     }
     QList<SmartFoundItem> readings;
+    QList<SmartFoundItem> dateReadings;
     for (const auto &[points, crop, mayHoldTheDate] : lines) {
         const double textHeight = points.height() * toPixelsY;
         QList<Pass> linePasses(std::begin(passes), std::end(passes));
@@ -153,7 +154,7 @@ SmartFoundPage CandidateReadings::added(const QImage &image,
                     continue;
                 SmartFoundItem item = SmartFoundItem::make(reading.text.trimmed(), points);
                 item.cf = reading.confidence;
-                readings.append(item);
+                (pass.englishLineModel ? dateReadings : readings).append(item);
             } catch (const OcrError &error) {
                 zqLogWarning(u"Tesseract OCR: a line read again failed: "_s + error.message() + u" ("_s
                              + error.detail() + u')');
@@ -162,5 +163,7 @@ SmartFoundPage CandidateReadings::added(const QImage &image,
     }
     if (!readings.isEmpty())
         page.readings = readings;
+    if (!dateReadings.isEmpty())
+        page.dateReadings = dateReadings;
     return page;
 }

@@ -17,8 +17,9 @@ struct OcrSettings;
 // one line of print, larger, told from the paper in two ways and with its strokes thickened (a line the
 // script marks as one that may hold the date also with the English line model), and the readings join
 // the page as its "readings", which the script weighs beside the first: a value that the
-// readings agree on is surer, and a digit the page's reading lost may stand in another. Any thread but
-// the main one (the readings take a tenth of a second).
+// readings agree on is surer, and a digit the page's reading lost may stand in another. The English line
+// model's readings join it as its "dateReadings", which weigh the date alone. Any thread but the main one
+// (the readings take a tenth of a second).
 class CandidateReadings
 {
 public:

@@ -76,6 +76,7 @@ template <RecordOf<SmartFoundPage> Record, typename Visit> void forEachField(Rec
     visit("fonts", page.fonts);
     visit("dpi", page.dpi);
     visit("readings", page.readings);
+    visit("dateReadings", page.dateReadings);
 }
 
 template <RecordOf<SmartFoundDocument> Record, typename Visit>

@@ -86,6 +86,9 @@ struct SmartFoundPage : SmartFoundCodable<SmartFoundPage> {
     // Recognised pages only: regions read a second time, each as one line of text with its box and the
     // confidence of that reading; the items stay the page's words, these are further readings of some.
     std::optional<QList<SmartFoundItem>> readings;
+    // Recognised pages only: lines that may hold the date read once more with a model of their own; as
+    // readings, but for the date alone (the amounts that model reads are no surer than the page's).
+    std::optional<QList<SmartFoundItem>> dateReadings;
 };
 
 struct SmartFoundDocument : SmartFoundCodable<SmartFoundDocument> {

@@ -53,7 +53,8 @@ TEST(CandidateReadingsTest, TheLinesOfTheBestDateAndTotalAreReadAgainWhereTheySt
     const SmartFoundPage page = CandidateReadings::added(image, receiptPage(), {}, reading.reader());
     ASSERT_TRUE(page.readings);
     // Each line in every way it is read again, its box that of its words.
-    ASSERT_EQ(page.readings->size(), reading.crops.size());
+    ASSERT_TRUE(page.dateReadings);
+    ASSERT_EQ(page.readings->size() + page.dateReadings->size(), reading.crops.size());
     ASSERT_GE(reading.crops.size(), 4);
     QSet<QString> texts;
     for (const SmartFoundItem &item : *page.readings) {
@@ -82,7 +83,7 @@ TEST(CandidateReadingsTest, TheDatesLineIsReadOnceMoreWithTheEnglishLineModel)
     QImage image(600, 400, QImage::Format_Grayscale8);
     image.fill(Qt::white);
     RecordingReader reading;
-    CandidateReadings::added(image, receiptPage(), {}, reading.reader());
+    const SmartFoundPage page = CandidateReadings::added(image, receiptPage(), {}, reading.reader());
     // Per line (the date's above 100 pixels), how often it was read, and how often with the line model.
     QMap<bool, std::pair<int, int>> reads;
     for (qsizetype i = 0; i < reading.crops.size(); ++i) {
@@ -93,6 +94,12 @@ TEST(CandidateReadingsTest, TheDatesLineIsReadOnceMoreWithTheEnglishLineModel)
     EXPECT_EQ(reads.value(true).second, 1);
     EXPECT_EQ(reads.value(true).first, reads.value(false).first + 1);
     EXPECT_EQ(reads.value(false).second, 0);
+    // That reading is the date's alone, apart from the readings every way gives.
+    ASSERT_TRUE(page.dateReadings);
+    ASSERT_EQ(page.dateReadings->size(), 1);
+    EXPECT_EQ(page.dateReadings->at(0).text, u"Date 20/03/2018"_s);
+    EXPECT_EQ(page.dateReadings->at(0).box->rect(), QRectF(20, 40, 210, 12));
+    EXPECT_EQ(page.readings->size(), reading.crops.size() - 1);
 }
 
 TEST(CandidateReadingsTest, NothingIsReadWithoutWordsOrASizeOrWhenCancelled)

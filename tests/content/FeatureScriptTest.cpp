@@ -616,6 +616,37 @@ TEST(FeatureScriptTest, FurtherReadingsOfALineJoinItsCandidatesWithTheirAgreemen
     EXPECT_EQ(differ.value(u"readingsDiffer"_s).toInt(), 1);
 }
 
+TEST(FeatureScriptTest, AReadingMadeForTheDateWeighsTheDateAlone)
+{
+    // The date's line and the total's read once more for the date ("Total 12.50" stands where a line
+    // that may hold the date was read), as the page's further readings of the date's.
+    SmartFoundDocument document = recognisedReceipt({}, {});
+    SmartFoundItem dateLine = SmartFoundItem::make(u"Date 20/03/2018 9.99"_s, QRectF(20, 40, 210, 12));
+    SmartFoundItem totalLine = SmartFoundItem::make(u"Total 12.50"_s, QRectF(20, 100, 180, 12));
+    dateLine.cf = totalLine.cf = 0.9;
+    (*document.pages)[0].dateReadings = QList<SmartFoundItem>{dateLine, totalLine};
+    const QVariantMap info = reportedInfo(document);
+    // The date they read is a candidate, and they are the date's readings.
+    const QMap<double, QVariantMap> dates = candidatesOf(info, u"date"_s);
+    ASSERT_TRUE(dates.contains(20180320));
+    EXPECT_EQ(dates.value(20180320).value(u"reread"_s).toInt(), 1);
+    EXPECT_EQ(dates.value(20130320).value(u"readingsDiffer"_s).toInt(), 1);
+    // No amount they read is a candidate, and the total's line counts as read no more than once.
+    const QMap<double, QVariantMap> totals = candidatesOf(info, u"total"_s);
+    EXPECT_FALSE(totals.contains(12.5));
+    EXPECT_FALSE(totals.contains(9.99));
+    ASSERT_TRUE(totals.contains(12.58));
+    EXPECT_EQ(totals.value(12.58).value(u"readingsDiffer"_s).toInt(), 0);
+    EXPECT_DOUBLE_EQ(totals.value(12.58).value(u"readingsAgree"_s).toDouble(), 0);
+    // Read as further readings of every kind, the same texts give both amounts.
+    (*document.pages)[0].readings = (*document.pages)[0].dateReadings;
+    (*document.pages)[0].dateReadings.reset();
+    const QMap<double, QVariantMap> asReadings = candidatesOf(reportedInfo(document), u"total"_s);
+    EXPECT_TRUE(asReadings.contains(12.5));
+    EXPECT_TRUE(asReadings.contains(9.99));
+    EXPECT_EQ(asReadings.value(12.58).value(u"readingsDiffer"_s).toInt(), 1);
+}
+
 TEST(FeatureScriptTest, RecognisedTotalsAreChosenWithWeightsAndStumpsOfTheirOwn)
 {
     // The page reads 12.58, a further reading of its line 12.50.

@@ -149,6 +149,8 @@ TEST_F(SmartFoundContentTest, EveryFieldRoundTrips)
     page.dpi = 144;
     page.readings =
         QList<SmartFoundItem>{SmartFoundItem::make(QStringLiteral("Total 12.50"), QRectF(1, 2, 40, 12))};
+    page.dateReadings =
+        QList<SmartFoundItem>{SmartFoundItem::make(QStringLiteral("20.03.2018"), QRectF(1, 20, 40, 12))};
     SmartFoundDocument document{{},
                                 QStringLiteral("Ann"),
                                 QStringLiteral("Writer"),
@@ -164,6 +166,7 @@ TEST_F(SmartFoundContentTest, EveryFieldRoundTrips)
         EXPECT_EQ(decoded->pages->at(0).items->at(0).font->caps, false);
         EXPECT_EQ(decoded->pages->at(0).items->at(0).box->rect(), QRectF(1.25, 2, 30, 12));
         EXPECT_EQ(decoded->pages->at(0).readings->at(0).text, QStringLiteral("Total 12.50"));
+        EXPECT_EQ(decoded->pages->at(0).dateReadings->at(0).text, QStringLiteral("20.03.2018"));
         EXPECT_EQ(decoded->pages->at(1).toString(false), QStringLiteral("{}"));
     }
 }

@@ -118,9 +118,13 @@ function dkLinesOfPage(page, pageIndex) {
 }
 
 // A recognised page's further readings (page.readings: lines read a second time, each with its box) go to
-// the line whose middle their box holds, the nearest to their own middle where it holds several.
+// the line whose middle their box holds, the nearest to their own middle where it holds several; those
+// made for the date (page.dateReadings) go so too, marked forDate: they weigh the date alone.
 function dkAttachReadings(page, lines) {
-    (page.readings || []).forEach(function (reading) {
+    var readings = (page.readings || []).concat((page.dateReadings || []).map(function (reading) {
+        return { text: reading.text, box: reading.box, cf: reading.cf, forDate: true };
+    }));
+    readings.forEach(function (reading) {
         if (typeof reading.text !== "string" || reading.text.trim().length === 0)
             return;
         var box = dkItemBox(reading);
@@ -133,7 +137,8 @@ function dkAttachReadings(page, lines) {
         });
         if (best !== null)
             (best.readings = best.readings || []).push({ text: reading.text.replace(/\s+/g, " ").trim(),
-                                                         cf: Number(reading.cf) || 0 });
+                                                         cf: Number(reading.cf) || 0,
+                                                         forDate: reading.forDate === true });
     });
 }
 
@@ -258,50 +263,50 @@ var DK_GROSS_NEGATIVE = /tax summary|sub\s*-?\s*to|\bitems?\b|exclusive|excludin
 
 // BEGIN CANDIDATE WEIGHTS
 var DK_CANDIDATE_WEIGHTS = {
-    total: { aboveCash: -2.139, amountsOnLine: -0.515, cashLabel: 0.725, cashLessChange: 1.904, changeLabel: -0.038, currencyOnLine: -0.147, derived: 0.17, labelAbove: 0.684, largePrint: -0.204, largerValues: -0.539, largest: 0.376, lostDigit: -0.904, lostPoint: -0.123, madeNearPrinted: 0.912, negativeLabel: -2.451, negativeWord: 0.333, place: -0.37, readingsAgree: 0.629, readingsDiffer: -0.305, repeats: 0.733, reread: -1.07, rereadConfidence: 0.628, roundedPaid: 0.239, roundedStep: 2.103, shareOfLargest: -0.112, strongBelow: -0.426, strongLabel: 3.806, sumOfLinesAbove: 0.722, taxWithRate: -0.118, taxedTotal: 2.107, unsureReading: 0.421, weakLabel: 2.914 },
-    date: { amountOnLine: -0.005, compact: -1.119, dateLabel: 3.0, future: -2.0, largePrint: -0.085, named: -0.078, otherDateLabel: -4.002, place: 0.097, readingsAgree: 1.373, readingsDiffer: 0.302, repaired: -1.078, reread: -2.12, rereadConfidence: 2.28, sameDayElsewhere: 0.695, timeLike: -3.068, timeOnLine: 1.697, twoReadings: -0.228, unsureReading: -0.027 },
-    totalRecognised: { aboveCash: -0.196, amountsOnLine: -1.324, cashLabel: 0.201, cashLessChange: 1.054, changeLabel: -0.487, currencyOnLine: 0.368, derived: -0.471, labelAbove: 1.007, largePrint: 0.148, largerValues: -0.429, largest: 0.655, lostDigit: -0.368, lostPoint: -0.261, madeNearPrinted: 1.934, negativeLabel: -1.0, negativeWord: 0.47, place: -0.556, readingsAgree: 0.933, readingsDiffer: -0.375, repeats: 0.478, reread: -2.081, rereadConfidence: 0.761, roundedPaid: 0.033, roundedStep: 3.469, shareOfLargest: -0.076, strongBelow: -1.223, strongLabel: 2.354, sumOfLinesAbove: 1.881, taxWithRate: -0.685, taxedTotal: 2.022, unsureReading: 1.176, weakLabel: 1.41 },
+    total: { aboveCash: -2.145, amountsOnLine: -0.495, cashLabel: 0.724, cashLessChange: 1.904, changeLabel: -0.039, currencyOnLine: -0.151, derived: 0.165, labelAbove: 0.711, largePrint: -0.215, largerValues: -0.534, largest: 0.395, lostDigit: -0.902, lostPoint: -0.15, madeNearPrinted: 0.91, negativeLabel: -2.45, negativeWord: 0.366, place: -0.376, readingsAgree: 0.445, readingsDiffer: -0.337, repeats: 0.721, reread: -1.032, rereadConfidence: 0.769, roundedPaid: 0.215, roundedStep: 2.093, shareOfLargest: -0.115, strongBelow: -0.444, strongLabel: 3.834, sumOfLinesAbove: 0.733, taxWithRate: -0.119, taxedTotal: 2.112, unsureReading: 0.417, weakLabel: 2.919 },
+    date: { amountOnLine: -0.005, compact: -1.119, dateLabel: 3.0, future: -2.0, largePrint: -0.086, named: -0.078, otherDateLabel: -4.002, place: 0.098, readingsAgree: 1.374, readingsDiffer: 0.301, repaired: -1.078, reread: -2.119, rereadConfidence: 2.272, sameDayElsewhere: 0.672, timeLike: -3.066, timeOnLine: 1.701, twoReadings: -0.197, unsureReading: -0.03 },
+    totalRecognised: { aboveCash: -0.228, amountsOnLine: -1.256, cashLabel: 0.13, cashLessChange: 1.083, changeLabel: -0.447, currencyOnLine: 0.284, derived: -0.465, labelAbove: 1.159, largePrint: 0.008, largerValues: -0.428, largest: 0.715, lostDigit: -0.345, lostPoint: -0.336, madeNearPrinted: 1.939, negativeLabel: -1.039, negativeWord: 0.527, place: -0.485, readingsAgree: 0.541, readingsDiffer: -0.466, repeats: 0.445, reread: -2.101, rereadConfidence: 0.987, roundedPaid: -0.012, roundedStep: 3.507, shareOfLargest: -0.073, strongBelow: -1.281, strongLabel: 2.464, sumOfLinesAbove: 1.975, taxWithRate: -0.705, taxedTotal: 2.08, unsureReading: 1.237, weakLabel: 1.493 },
     totalRecognisedStumps: [
-        ["largerValues", 0.5, -0.082, 0.051],
-        ["largerValues", 2.5, 0.032, -0.14],
-        ["largerValues", 0.5, -0.075, 0.046],
-        ["largerValues", 2.5, 0.027, -0.125],
-        ["largerValues", 0.5, -0.068, 0.042],
-        ["largerValues", 2.5, 0.023, -0.111],
-        ["largerValues", 0.5, -0.062, 0.038],
-        ["shareOfLargest", 0.122346, -0.149, 0.016],
-        ["largerValues", 0.5, -0.055, 0.034],
-        ["shareOfLargest", 0.122346, -0.139, 0.014],
-        ["largerValues", 2.5, 0.018, -0.091],
+        ["largerValues", 0.5, -0.084, 0.051],
+        ["largerValues", 2.5, 0.033, -0.141],
+        ["largerValues", 0.5, -0.077, 0.047],
+        ["largerValues", 2.5, 0.029, -0.126],
+        ["largerValues", 0.5, -0.07, 0.042],
+        ["shareOfLargest", 0.119928, -0.16, 0.018],
+        ["largerValues", 2.5, 0.023, -0.107],
+        ["largerValues", 0.5, -0.065, 0.039],
+        ["shareOfLargest", 0.119928, -0.142, 0.015],
+        ["largerValues", 0.5, -0.058, 0.035],
+        ["shareOfLargest", 0.119928, -0.133, 0.013],
         ["largerValues", 0.5, -0.052, 0.031],
-        ["shareOfLargest", 0.122346, -0.124, 0.012],
-        ["largerValues", 0.5, -0.046, 0.028],
-        ["shareOfLargest", 0.122346, -0.115, 0.011],
-        ["largerValues", 0.5, -0.042, 0.025],
-        ["largerValues", 2.5, 0.014, -0.076],
-        ["shareOfLargest", 0.122346, -0.103, 0.009],
+        ["largerValues", 2.5, 0.018, -0.091],
+        ["shareOfLargest", 0.119928, -0.118, 0.011],
+        ["largerValues", 0.5, -0.048, 0.029],
+        ["shareOfLargest", 0.119928, -0.11, 0.01],
+        ["largerValues", 0.5, -0.043, 0.026],
+        ["largerValues", 2.5, 0.014, -0.075],
         ["largerValues", 0.5, -0.039, 0.023],
-        ["shareOfLargest", 0.607539, -0.042, 0.02],
+        ["shareOfLargest", 0.119928, -0.101, 0.009],
+        ["shareOfLargest", 0.119928, -0.092, 0.008],
         ["largerValues", 0.5, -0.036, 0.021],
-        ["shareOfLargest", 0.607539, -0.041, 0.02],
-        ["shareOfLargest", 0.122346, -0.09, 0.008],
-        ["largerValues", 0.5, -0.034, 0.02],
-        ["place", 0.886945, 0.006, -0.115],
-        ["unsureReading", 0.392644, -0.01, 0.067],
-        ["unsureReading", 0.097673, 0.034, -0.019],
-        ["shareOfLargest", 0.607539, -0.037, 0.018],
-        ["largerValues", 0.5, -0.032, 0.02],
-        ["shareOfLargest", 0.607539, -0.036, 0.017],
-        ["unsureReading", 0.392644, -0.009, 0.061],
-        ["unsureReading", 0.097673, 0.031, -0.018],
+        ["shareOfLargest", 0.605441, -0.039, 0.018],
+        ["unsureReading", 0.3923, -0.01, 0.068],
+        ["unsureReading", 0.097408, 0.035, -0.02],
+        ["largerValues", 0.5, -0.033, 0.02],
+        ["shareOfLargest", 0.605441, -0.037, 0.018],
+        ["place", 0.757166, -0.015, 0.04],
+        ["rereadConfidence", 0.740295, 0.019, -0.031],
+        ["unsureReading", 0.097408, 0.033, -0.019],
+        ["largerValues", 0.5, -0.031, 0.019],
+        ["shareOfLargest", 0.605441, -0.036, 0.017],
+        ["unsureReading", 0.3923, -0.009, 0.062],
+        ["aboveCash", 0.5, -0.005, 0.106],
+        ["place", 0.887993, 0.005, -0.104],
         ["largerValues", 0.5, -0.03, 0.018],
-        ["shareOfLargest", 0.122346, -0.082, 0.007],
-        ["aboveCash", 0.5, -0.005, 0.104],
-        ["place", 0.886945, 0.005, -0.102],
-        ["place", 0.594172, -0.029, 0.018],
-        ["largerValues", 0.5, -0.029, 0.018],
-        ["shareOfLargest", 0.607539, -0.033, 0.016],
-        ["rereadConfidence", 0.740295, 0.018, -0.029]
+        ["shareOfLargest", 0.119928, -0.082, 0.007],
+        ["place", 0.594916, -0.029, 0.018],
+        ["unsureReading", 0.097408, 0.031, -0.018],
+        ["rereadConfidence", 0.740295, 0.018, -0.03]
     ]
 };
 // END CANDIDATE WEIGHTS
@@ -363,9 +368,11 @@ function dkLineFeatures(line, lines, heights, features) {
 
 // What the further readings of a candidate's line say of its value (same tells whether a reading gives
 // it): the share of them that read it too, whether its line was read again and none read it, whether
-// only a further reading gives it, and the best confidence of a reading that gives it.
-function dkReadingFeatures(candidate, same, features) {
-    var readings = candidate.line && candidate.line.readings ? candidate.line.readings : [];
+// only a further reading gives it, and the best confidence of a reading that gives it. The readings made
+// for the date count for a date only (ofDate).
+function dkReadingFeatures(candidate, same, features, ofDate) {
+    var readings = (candidate.line && candidate.line.readings ? candidate.line.readings : []).filter(
+        function (reading) { return ofDate || !reading.forDate; });
     var agreeing = readings.filter(same);
     features.readingsAgree = readings.length > 0 ? agreeing.length / readings.length : 0;
     features.readingsDiffer = readings.length > 0 && agreeing.length === 0 ? 1 : 0;
@@ -481,7 +488,7 @@ function dkDateFeatures(d, dates, lines, heights, todayNumber) {
     };
     dkReadingFeatures(d, function (reading) {
         return reading.dates.some(function (other) { return other.day === d.day; });
-    }, features);
+    }, features, true);
     return dkLineFeatures(d.line, lines, heights, features);
 }
 
@@ -1355,7 +1362,8 @@ function dkAnalyse(doc, config) {
         if (identifier === null)
             identifier = dkIdentifierOfLine(line);
     });
-    // The dates and amounts of each further reading of a line, found as in the line itself.
+    // The dates and amounts of each further reading of a line, found as in the line itself; a reading
+    // made for the date gives no amounts.
     var readingDates = [];
     lines.forEach(function (line) {
         (line.readings || []).forEach(function (reading) {
@@ -1365,7 +1373,7 @@ function dkAnalyse(doc, config) {
                 d.line = line;
                 readingDates.push(d);
             });
-            reading.amounts = dkAmountsOfLine(read).filter(function (a) {
+            reading.amounts = reading.forDate ? [] : dkAmountsOfLine(read).filter(function (a) {
                 return !dkOverlapsAny(reading.dates, a.start, a.end);
             }).map(function (a) { return a.value; });
         });
