@@ -35,6 +35,7 @@ namespace
 
 constexpr int importDrainBoundMs = 2000;
 constexpr int databaseDrainBoundMs = 5000;
+constexpr int syncPassBoundMs = 2000;
 constexpr int waitSliceMs = 10;
 
 // Lets queued main-thread work run (a worker's hop to the main thread among it), but no user input.
@@ -77,6 +78,29 @@ void releaseWhenIdle(std::shared_ptr<ZqCoreDataManager> core, std::shared_ptr<Ma
 }
 
 } // namespace
+
+void ZRDorvaneLibraryPrivate::releaseSync(bool waitForPass)
+{
+    std::shared_ptr<ZqLibrarySyncEngine> engine = std::move(sync);
+    engine->removeObservers();
+    // The pass gives up at its next look at the closing, its steps on the main thread served here. Until
+    // it has ended the engine holds this machine's writer lock of the library, which the library opened
+    // again (a full re-sync's reopening) must take.
+    if (waitForPass && engine->isSyncPassQueued()
+        && !waitServingMainThread(syncPassBoundMs, [&engine] { return !engine->isSyncPassQueued(); }))
+        zqLogWarning(q->logTag()
+                     + QStringLiteral("sync pass still running after %1 s, closing goes on")
+                           .arg(syncPassBoundMs / 1000.0, 0, 'f', 1));
+    if (!engine->isSyncPassQueued())
+        return;
+    zqLogInfo(q->logTag() + QStringLiteral("a sync pass still runs; kept until it has ended"));
+    ZqLibrarySyncEngine &keeper = *engine;
+    keeper.whenSyncPassesEnded([engine = std::move(engine), context = moc, stack = core]() mutable {
+        engine.reset();
+        context.reset();
+        stack.reset();
+    });
+}
 
 void ZRDorvaneLibraryPrivate::stopImportsAndWait()
 {
@@ -213,7 +237,7 @@ void ZRDorvaneLibrary::close()
         tmp && !QDir(tmp->toLocalFile()).removeRecursively())
         zqLogWarning(logTag() + QStringLiteral("cannot remove the temporary folder"));
     if (d->sync) {
-        d->releaseSync();
+        d->releaseSync(true);
         setSync(nullptr);
     }
 

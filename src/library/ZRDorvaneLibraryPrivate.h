@@ -58,10 +58,11 @@ public:
 
     void stopImportsAndWait();
     void waitForDatabaseOperations();
-    // The closing's end of sync: removeObservers(), then the engine is let go; a pass that still runs
-    // (it gives up at its next look at the closing) keeps the engine, the main context and its store
-    // until it has ended, without the main thread waiting for it.
-    void releaseSync();
+    // The closing's end of sync: removeObservers(), then the engine is let go. A pass that still runs gives
+    // up at its next look at the closing; waitForPass: the main thread waits for that a bounded while,
+    // serving its queued work (the pass's steps there among it); a destructor never waits. A pass that
+    // outlasts the wait keeps the engine, the main context and its store until it has ended.
+    void releaseSync(bool waitForPass = false);
     void attachUserLogHandler();
     void detachUserLogHandler();
     void libraryFolderGone();

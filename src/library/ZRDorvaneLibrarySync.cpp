@@ -23,21 +23,6 @@ QString syncTag(const ZRDorvaneLibrary &library)
 
 } // namespace
 
-void ZRDorvaneLibraryPrivate::releaseSync()
-{
-    std::shared_ptr<ZqLibrarySyncEngine> engine = std::move(sync);
-    engine->removeObservers();
-    if (!engine->isSyncPassQueued())
-        return;
-    zqLogInfo(q->logTag() + QStringLiteral("a sync pass still runs; kept until it has ended"));
-    ZqLibrarySyncEngine &keeper = *engine;
-    keeper.whenSyncPassesEnded([engine = std::move(engine), context = moc, stack = core]() mutable {
-        engine.reset();
-        context.reset();
-        stack.reset();
-    });
-}
-
 void ZRDorvaneLibrary::triggerSyncWindowActive()
 {
     // A window that becomes active while the library closes (a dialog of the next opening) asks nothing.
