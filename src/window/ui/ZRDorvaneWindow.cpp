@@ -3,10 +3,12 @@
 
 #include "foundation/ZRUndoManager.h"
 #include "foundation/ZqActionNames.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
 #include "foundation/ui/ZRActionRouter.h"
+#include "foundation/ui/ZRPlainText.h"
 #include "foundation/ui/ZqView.h"
 #include "window/ui/PasteboardHelper.h"
 #include "window/ui/ZRLibraryWindowsState.h"
@@ -30,6 +32,15 @@ bool isModifierKey(int key)
 {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
            || key == Qt::Key_AltGr;
+}
+
+// "Undo" or "Undo <name of the step>", and the same for Redo.
+QString undoItemTitle(bool undoing, const QString &actionName)
+{
+    if (actionName.isEmpty())
+        return zqLocalized(undoing ? u"app.menu.undo"_s : u"app.menu.redo"_s);
+    return zqLocalizedFormat(undoing ? u"app.menu.undoAction"_s : u"app.menu.redoAction"_s,
+                             {zrPlainActionTitle(actionName)});
 }
 
 } // namespace
@@ -174,10 +185,16 @@ bool ZRDorvaneWindow::validateAction(const QString &action, QAction *item)
         return false;
     }
     if (action == ZqAction::undo || action == ZqAction::redo) {
+        const bool undoing = action == ZqAction::undo;
         ZRUndoManager *undo = undoManager();
-        if (!undo)
-            return false;
-        return action == ZqAction::undo ? undo->canUndo() : undo->canRedo();
+        const bool can = undo && (undoing ? undo->canUndo() : undo->canRedo());
+        // The item names the step it takes back or again ("Undo Change Title"), as far as the step has
+        // a name; the same item serves the next step, so a step without one shows the plain title.
+        if (item)
+            item->setText(
+                undoItemTitle(undoing,
+                              can ? (undoing ? undo->undoActionName() : undo->redoActionName()) : QString()));
+        return can;
     }
     return true;
 }

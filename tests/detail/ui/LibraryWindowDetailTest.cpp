@@ -3,8 +3,10 @@
 #include "detail/ui/ZRDetailPane.h"
 #include "detail/ui/ZRInfoViewController.h"
 #include "detail/ui/ZqListedView.h"
+#include "foundation/ZRUndoManager.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
+#include "foundation/ui/ZRActionRouter.h"
 #include "library/LibraryFixture.h"
 #include "library/ZRLibraryDocumentEvents.h"
 #include "list/ui/RowLayoutChecks.h"
@@ -21,6 +23,7 @@
 #include "window/ui/ZRDorvaneWindowController.h"
 #include "window/ui/ZRLibraryWindowsState.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -179,6 +182,45 @@ TEST_F(LibraryWindowDetailTest, ATitleWithLineBreaksShowsOnOneLineInTheListAndIn
     QTest::keyClicks(field, u"Taxi to the airport"_s);
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(zqGetRecord<DocumentSchema>(moc, taxi.uid())->title(), u"Taxi to the airport"_s);
+}
+
+// The Edit menu's Undo and Redo name the step they take back or again, as the sidebar named it.
+TEST_F(LibraryWindowDetailTest, UndoAndRedoNameTheSidebarsEdit)
+{
+    library->windowWillReturnUndoManager()->removeAllActions();
+    select(uids[1]);
+    auto *field = window.findChild<QLineEdit *>(u"titleField"_s);
+    ASSERT_TRUE(field);
+    // The items as the Edit menu makes them; each answers what it shows as "title (enabled)".
+    QAction undo(u"&Undo"_s);
+    undo.setObjectName(u"undo:"_s);
+    QAction redo(u"&Redo"_s);
+    redo.setObjectName(u"redo:"_s);
+    ZRActionRouter *router = window.router();
+    const auto items = [&] {
+        router->validateItem(&undo);
+        router->validateItem(&redo);
+        std::vector<std::string> shown;
+        for (const QAction *item : {&undo, &redo})
+            shown.push_back(item->text().toStdString() + (item->isEnabled() ? " (enabled)" : ""));
+        return shown;
+    };
+    using Items = std::vector<std::string>;
+    EXPECT_EQ(items(), (Items{"&Undo", "&Redo"}));
+
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, u"Printer paper"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(zqGetRecord<DocumentSchema>(moc, uids[1])->title(), u"Printer paper"_s);
+    EXPECT_EQ(items(), (Items{"&Undo Change Title (enabled)", "&Redo"}));
+
+    ASSERT_TRUE(router->sendAction(u"undo:"_s, &undo));
+    EXPECT_NE(zqGetRecord<DocumentSchema>(moc, uids[1])->title(), u"Printer paper"_s);
+    EXPECT_EQ(items(), (Items{"&Undo", "&Redo Change Title (enabled)"}));
+    ASSERT_TRUE(router->sendAction(u"redo:"_s, &redo));
+    EXPECT_EQ(zqGetRecord<DocumentSchema>(moc, uids[1])->title(), u"Printer paper"_s);
+    EXPECT_EQ(items(), (Items{"&Undo Change Title (enabled)", "&Redo"}));
 }
 
 namespace
