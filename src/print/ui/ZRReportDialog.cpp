@@ -63,6 +63,11 @@ public:
     QLineEdit *title = nullptr;
     QList<std::pair<QCheckBox *, bool ZRReportOptions::*>> boxes;
     QLabel *status = nullptr;
+    QPushButton *save = nullptr;
+    QPushButton *print = nullptr;
+    // From the Print or Save asked for until its write ends: no second one starts meanwhile, neither
+    // behind the first in silence nor with a reader of its own that the destructor would not serve.
+    bool isWriting = false;
     // What the status line says once the layout is done: amounts the columns leave empty, or nothing.
     QString notice;
     // One layout or write at a time; a newer layout cancels the one before.
@@ -71,7 +76,8 @@ public:
     // The write's own flag: the dialog going stops the reading of the attachments.
     std::shared_ptr<std::atomic<bool>> writeCancel = std::make_shared<std::atomic<bool>>(false);
     // The attachments are read through a child of the library's context on the write's worker, which the
-    // library's closing waits for; the write holds it for the length of the reading only.
+    // library's closing waits for; the write holds it for the length of the reading only. Writes run one
+    // at a time, so this is the reader of the only one.
     std::weak_ptr<ManagedObjectContext> reader;
     int generation = 0;
     std::shared_ptr<QPPrintDocument> rendered;
@@ -140,12 +146,14 @@ ZRReportDialog::ZRReportDialog(std::weak_ptr<ZRExportLibrary> library,
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *cancel = buttons->addButton(zqLocalized(u"report.cancel"_s), QDialogButtonBox::RejectRole);
-    QPushButton *save = buttons->addButton(zqLocalized(u"report.save"_s), QDialogButtonBox::ActionRole);
-    QPushButton *print = buttons->addButton(zqLocalized(u"report.print"_s), QDialogButtonBox::AcceptRole);
-    print->setDefault(true);
+    d->save = buttons->addButton(zqLocalized(u"report.save"_s), QDialogButtonBox::ActionRole);
+    d->save->setObjectName(u"reportSave"_s);
+    d->print = buttons->addButton(zqLocalized(u"report.print"_s), QDialogButtonBox::AcceptRole);
+    d->print->setObjectName(u"reportPrint"_s);
+    d->print->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(save, &QPushButton::clicked, this, &ZRReportDialog::doSaveDocument);
-    connect(print, &QPushButton::clicked, this, &ZRReportDialog::doPrintReport);
+    connect(d->save, &QPushButton::clicked, this, &ZRReportDialog::doSaveDocument);
+    connect(d->print, &QPushButton::clicked, this, &ZRReportDialog::doPrintReport);
 
     auto *columnsRow = new QHBoxLayout;
     columnsRow->addLayout(left);
@@ -299,7 +307,7 @@ void ZRReportDialog::renderFinished(int generation, std::shared_ptr<QPPrintDocum
         return;
     d->rendered = std::move(document);
     d->preview->setDocument(d->rendered);
-    d->status->setText(d->notice);
+    d->status->setText(d->isWriting ? zqLocalized(u"report.writing"_s) : d->notice);
     Q_EMIT reportRendered();
     const QList<std::function<void()>> pending = std::exchange(d->pending, {});
     for (const std::function<void()> &action : pending)
@@ -323,13 +331,35 @@ QString ZRReportDialog::suggestedFileName() const
     return base + zqLocalized(u"print.reportSuffix"_s) + u".pdf"_s;
 }
 
+bool ZRReportDialog::beginWrite()
+{
+    if (d->isWriting)
+        return false;
+    d->isWriting = true;
+    d->save->setEnabled(false);
+    d->print->setEnabled(false);
+    d->status->setText(zqLocalized(u"report.writing"_s));
+    return true;
+}
+
+void ZRReportDialog::endWrite()
+{
+    d->isWriting = false;
+    d->save->setEnabled(true);
+    d->print->setEnabled(true);
+    d->status->clear();
+}
+
 void ZRReportDialog::doPrintReport()
 {
-    whenRendered([this] { writeReport(QString(), true); });
+    if (beginWrite())
+        whenRendered([this] { writeReport(QString(), true); });
 }
 
 void ZRReportDialog::doSaveDocument()
 {
+    if (d->isWriting)
+        return;
     // A sheet answered later: the library window, and this sheet with it, may close while it is up.
     zqOpenSavePanel(
         this,
@@ -342,7 +372,8 @@ void ZRReportDialog::doSaveDocument()
 
 void ZRReportDialog::saveReportTo(const QString &path)
 {
-    whenRendered([this, path] { writeReport(path, false); });
+    if (beginWrite())
+        whenRendered([this, path] { writeReport(path, false); });
 }
 
 void ZRReportDialog::writeReport(const QString &path, bool print)
@@ -351,6 +382,7 @@ void ZRReportDialog::writeReport(const QString &path, bool print)
     try {
         folder = std::make_shared<ZRPrintTempFolder>();
     } catch (const std::exception &error) {
+        endWrite();
         zrShowPrintFailure(error);
         return;
     }
@@ -366,6 +398,7 @@ void ZRReportDialog::writeReport(const QString &path, bool print)
     std::shared_ptr<ManagedObjectContext> reader =
         !attached.isEmpty() && library ? library->makeReader() : nullptr;
     if (!attached.isEmpty() && !reader) {
+        endWrite();
         zrShowPrintFailure(ZRPrintError(ZRPrintError::Case::unreadable));
         return;
     }
@@ -453,7 +486,7 @@ void ZRReportDialog::writeFinished(const QString &target,
                                    bool print,
                                    bool fitToPaper)
 {
-    d->status->clear();
+    endWrite();
     if (!failure.isEmpty()) {
         zqLogError(u"#print the report could not be written: "_s + failure);
         Q_EMIT reportSaved(target, failure);

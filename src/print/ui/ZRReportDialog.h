@@ -36,7 +36,8 @@ public:
     std::shared_ptr<const QPPrintDocument> printDocument() const;
     bool isRendering() const;
 
-    // Prints through the print panel; without attachments the sheet closes.
+    // Prints through the print panel; without attachments the sheet closes. Print and Save are refused,
+    // and their buttons off, from the one asked for until its write ends.
     void doPrintReport();
     // Asks for a file and saves the report there, then closes the sheet.
     void doSaveDocument();
@@ -64,6 +65,9 @@ private:
     void makeRows(int generation, const std::shared_ptr<ZRReportRows> &rows);
     void renderFinished(int generation, std::shared_ptr<QPPrintDocument> document);
     void whenRendered(std::function<void()> action);
+    // False while another write is asked for or running; else the buttons go off until endWrite().
+    bool beginWrite();
+    void endWrite();
     void writeReport(const QString &path, bool print);
     // The write's end on the main thread: the failure shown, else the sheet closed or the print panel
     // opened; attachments that could not be read are named in an alert.

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -48,15 +49,30 @@ protected:
         return made;
     }
 
+    // Receipts with a one-page file each.
+    QList<DocumentSchema> documentsWithFiles(int count)
+    {
+        QList<DocumentSchema> made = documents(count);
+        for (DocumentSchema &document : made)
+            attachPdf(document, 1);
+        return made;
+    }
+
+    // The dialog's output has the documents' files appended, as stored or formatted.
+    static void attachFiles(ZRReportDialog &dialog, bool formatted = false)
+    {
+        ZRReportOptions options = dialog.options();
+        options.attach = true;
+        options.attachFormatted = formatted;
+        dialog.setOptions(options);
+    }
+
     // Saves the report of the documents with their files attached; the save's failure text, empty on
     // success.
     QString saveAttached(const QList<DocumentSchema> &documents, const QString &file, bool formatted = false)
     {
         ZRReportDialog dialog(library, documents, nullptr);
-        ZRReportOptions options = dialog.options();
-        options.attach = true;
-        options.attachFormatted = formatted;
-        dialog.setOptions(options);
+        attachFiles(dialog, formatted);
         QSignalSpy saved(&dialog, &ZRReportDialog::reportSaved);
         dialog.saveReportTo(file);
         EXPECT_TRUE(saved.wait(30000));
@@ -156,23 +172,69 @@ TEST_F(ZRReportDialogTest, FormattedAttachmentsAreMadeOnTheWorker)
 TEST_F(ZRReportDialogTest, AttachmentsStopWhenTheDialogGoes)
 {
     recordAlerts();
-    QList<DocumentSchema> shown = documents(40);
-    for (DocumentSchema &document : shown)
-        attachPdf(document, 1);
+    const QList<DocumentSchema> shown = documentsWithFiles(40);
     for (const bool formatted : {false, true}) {
         SCOPED_TRACE(formatted ? "formatted" : "stored");
         const QString file = path(formatted ? u"Formatted.pdf"_s : u"Stored.pdf"_s);
         {
             ZRReportDialog dialog(library, shown, nullptr);
-            ZRReportOptions options = dialog.options();
-            options.attach = true;
-            options.attachFormatted = formatted;
-            dialog.setOptions(options);
+            attachFiles(dialog, formatted);
             waitForLayout(dialog);
             dialog.saveReportTo(file);
         }
         QCoreApplication::processEvents();
         EXPECT_FALSE(QFileInfo::exists(file));
+    }
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
+}
+
+// Print or Save asked for while a write runs starts no second write, neither behind the first nor beside
+// it: both buttons are off and the status says the report is being written until the write ends. Closed
+// meanwhile, the dialog ends with its one write (a second one's reader once left it waiting for good).
+TEST_F(ZRReportDialogTest, NoSecondWriteStartsWhileOneRuns)
+{
+    recordAlerts();
+    const QList<DocumentSchema> shown = documentsWithFiles(30);
+    for (const bool waited : {true, false}) {
+        SCOPED_TRACE(waited ? "waited for" : "closed");
+        const QString first = path(waited ? u"First.pdf"_s : u"Closed.pdf"_s);
+        const QString second = path(u"Second.pdf"_s);
+        {
+            ZRReportDialog dialog(library, shown, nullptr);
+            attachFiles(dialog);
+            waitForLayout(dialog);
+            // Unsaved in the library's context (the options were just saved): the reads hop to this thread.
+            receipt("5.00", nullptr);
+            auto *save = dialog.findChild<QPushButton *>(u"reportSave"_s);
+            auto *print = dialog.findChild<QPushButton *>(u"reportPrint"_s);
+            const auto *status = dialog.findChild<QLabel *>(u"reportStatus"_s);
+            ASSERT_TRUE(save && print && status);
+            QSignalSpy saved(&dialog, &ZRReportDialog::reportSaved);
+            QSignalSpy opened(&dialog, &ZRReportDialog::printPanelOpened);
+            dialog.saveReportTo(first);
+            ASSERT_FALSE(save->isEnabled());
+            ASSERT_FALSE(print->isEnabled());
+            EXPECT_EQ(status->text(), zqLocalized(u"report.writing"_s));
+            dialog.doPrintReport();
+            dialog.saveReportTo(second);
+            if (waited) {
+                ASSERT_TRUE(saved.wait(30000));
+                EXPECT_EQ(saved.first().at(0).toString(), first);
+                EXPECT_TRUE(save->isEnabled());
+                EXPECT_TRUE(print->isEnabled());
+                EXPECT_EQ(PdfDocument(first).pageCount(), 1 + shown.size());
+                // Any write queued behind the first would run before this one.
+                const QString third = path(u"Third.pdf"_s);
+                dialog.saveReportTo(third);
+                ASSERT_TRUE(saved.wait(30000));
+                ASSERT_EQ(saved.size(), 2);
+                EXPECT_EQ(saved.last().at(0).toString(), third);
+                EXPECT_TRUE(opened.isEmpty());
+            }
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(QFileInfo::exists(second));
+        EXPECT_EQ(QFileInfo::exists(first), waited);
     }
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
 }
