@@ -40,46 +40,80 @@ SqliteStatement::~SqliteStatement()
     sqlite3_finalize(m_statement);
 }
 
-void SqliteStatement::bind(int index, const StoreValue &value)
+StorageCell StorageCell::of(const StoreValue &value)
 {
-    int code = SQLITE_OK;
+    StorageCell cell;
     switch (value.kind()) {
     case StoreValue::Kind::null:
-        code = sqlite3_bind_null(m_statement, index);
         break;
     case StoreValue::Kind::boolean:
-        code = sqlite3_bind_int64(m_statement, index, value.toBool() ? 1 : 0);
+        cell.kind = Kind::integer;
+        cell.integer = value.toBool() ? 1 : 0;
         break;
     case StoreValue::Kind::integer:
-        code = sqlite3_bind_int64(m_statement, index, value.toInt64());
+        cell.kind = Kind::integer;
+        cell.integer = value.toInt64();
         break;
     case StoreValue::Kind::real:
-        code = sqlite3_bind_double(m_statement, index, value.toDouble());
+        cell.kind = Kind::real;
+        cell.real = value.toDouble();
         break;
-    case StoreValue::Kind::text: {
-        const QByteArray utf8 = value.toText().toUtf8();
+    case StoreValue::Kind::text:
+        cell.kind = Kind::text;
+        cell.bytes = value.toText().toUtf8();
+        break;
+    case StoreValue::Kind::data:
+        cell.kind = Kind::blob;
+        cell.bytes = value.toData();
+        break;
+    case StoreValue::Kind::decimal:
+    case StoreValue::Kind::date:
+        throw StoreError(StoreError::Case::badValue, u"#store a value was bound without its storage form"_s);
+    }
+    return cell;
+}
+
+void SqliteStatement::bind(int index, const StoreValue &value)
+{
+    bind(index, StorageCell::of(value), SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::bind(int index, const StorageCell &cell)
+{
+    bind(index, cell, SQLITE_STATIC);
+}
+
+void SqliteStatement::bind(int index, const StorageCell &cell, void (*lifetime)(void *))
+{
+    int code = SQLITE_OK;
+    switch (cell.kind) {
+    case StorageCell::Kind::null:
+        code = sqlite3_bind_null(m_statement, index);
+        break;
+    case StorageCell::Kind::integer:
+        code = sqlite3_bind_int64(m_statement, index, cell.integer);
+        break;
+    case StorageCell::Kind::real:
+        code = sqlite3_bind_double(m_statement, index, cell.real);
+        break;
+    case StorageCell::Kind::text:
         code = sqlite3_bind_text64(m_statement,
                                    index,
-                                   utf8.constData(),
-                                   static_cast<sqlite3_uint64>(utf8.size()),
-                                   SQLITE_TRANSIENT,
+                                   cell.bytes.constData(),
+                                   static_cast<sqlite3_uint64>(cell.bytes.size()),
+                                   lifetime,
                                    SQLITE_UTF8);
         break;
-    }
-    case StoreValue::Kind::data: {
-        const QByteArray &bytes = value.toData();
+    case StorageCell::Kind::blob: {
         // An empty QByteArray has no buffer; SQLite would read that as NULL.
         static const char empty = 0;
         code = sqlite3_bind_blob64(m_statement,
                                    index,
-                                   bytes.isEmpty() ? &empty : bytes.constData(),
-                                   static_cast<sqlite3_uint64>(bytes.size()),
-                                   SQLITE_TRANSIENT);
+                                   cell.bytes.isEmpty() ? &empty : cell.bytes.constData(),
+                                   static_cast<sqlite3_uint64>(cell.bytes.size()),
+                                   lifetime);
         break;
     }
-    case StoreValue::Kind::decimal:
-    case StoreValue::Kind::date:
-        throw StoreError(StoreError::Case::badValue, u"#store a value was bound without its storage form"_s);
     }
     checkSqlite(m_db, code, u"#store bind"_s);
 }

@@ -13,6 +13,20 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// A value as SQLite takes it, texts already in UTF-8: made ahead of the binding (on other threads), so
+// that binding converts and copies nothing.
+struct StorageCell {
+    enum class Kind : std::uint8_t { null, integer, real, text, blob };
+
+    // A value in its storage form (no decimals or dates); throws StoreError(badValue) for one that is not.
+    static StorageCell of(const StoreValue &value);
+
+    Kind kind = Kind::null;
+    std::int64_t integer = 0;
+    double real = 0;
+    QByteArray bytes;
+};
+
 // The store's own thin layer over SQLite's C API: an owned connection and prepared statements whose
 // failures become StoreError(databaseFailure). Not thread-safe by itself: the store serialises use.
 class SqliteStatement
@@ -26,6 +40,8 @@ public:
 
     // 1-based, as SQLite counts parameters. Values in their storage form (no Booleans, decimals or dates).
     void bind(int index, const StoreValue &value);
+    // The cell's bytes are read when the statement steps: the cell outlives that step.
+    void bind(int index, const StorageCell &cell);
 
     // True while a row is available.
     bool step();
@@ -43,6 +59,8 @@ public:
     sqlite3_stmt *handle() const { return m_statement; }
 
 private:
+    void bind(int index, const StorageCell &cell, void (*lifetime)(void *));
+
     sqlite3 *m_db;
     sqlite3_stmt *m_statement = nullptr;
 };

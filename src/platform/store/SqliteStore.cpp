@@ -4,6 +4,7 @@
 #include "platform/store/CoreDataError.h"
 #include "platform/store/DeferredRecordIndexesPrivate.h"
 #include "platform/store/FetchCompilerPrivate.h"
+#include "platform/store/InsertRowsPrivate.h"
 #include "platform/store/LazyColumnReaderPrivate.h"
 #include "platform/store/ModelDescription.h"
 #include "platform/store/ParallelFetchPrivate.h"
@@ -373,18 +374,28 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
     if (!changes.inserted.empty())
         highestKey = connection->db.queryInt(
             u"SELECT max((SELECT highest FROM record_keys), coalesce((SELECT max(pk) FROM records), 0))"_s);
-    for (const StoreRecord *record : changes.inserted) {
-        const EntityDescription &entity = record->entity();
-        SqliteStatement &insert = connection->statement(connection->insertSql(entity));
-        insert.bind(1, ++highestKey);
-        insert.bind(2, entity.name());
-        const auto &attributes = entity.attributes();
-        for (size_t i = 0; i < attributes.size(); ++i)
-            insert.bind(static_cast<int>(i) + 3,
-                        toStorageValue(attributes[i].type, record->value(static_cast<int>(i))));
-        insert.step();
-        keys.push_back(highestKey);
-        addSearchWrites(*record, highestKey, nullptr);
+    {
+        // Each entity's statement is looked up once: its text is long to hash for every row.
+        std::vector<std::pair<const EntityDescription *, SqliteStatement *>> inserts;
+        InsertRows rows(changes.inserted);
+        for (const StoreRecord *record : changes.inserted) {
+            const EntityDescription &entity = record->entity();
+            auto known = std::ranges::find(inserts, &entity, [](const auto &pair) { return pair.first; });
+            if (known == inserts.end())
+                known = inserts.insert(inserts.end(),
+                                       {&entity, &connection->statement(connection->insertSql(entity))});
+            SqliteStatement &insert = *known->second;
+            insert.reset();
+            insert.bind(1, ++highestKey);
+            const std::vector<StorageCell> &cells = rows.next();
+            for (size_t i = 0; i < cells.size(); ++i)
+                insert.bind(static_cast<int>(i) + 2, cells[i]);
+            insert.step();
+            keys.push_back(highestKey);
+            addSearchWrites(*record, highestKey, nullptr);
+        }
+        for (const auto &[entity, insert] : inserts)
+            insert->reset();
     }
     if (!changes.inserted.empty()) {
         SqliteStatement &update = connection->statement(u"UPDATE record_keys SET highest = ?"_s);

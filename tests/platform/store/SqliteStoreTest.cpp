@@ -546,6 +546,78 @@ INSTANTIATE_TEST_SUITE_P(SavedOrFailed, LargeFirstSaveTest, testing::Bool(), [](
     return info.param ? "Failed" : "Saved";
 });
 
+// Every row of the records table, each column as SQLite holds it (its type and quoted value).
+QStringList recordRows(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM records ORDER BY pk", -1, &statement, nullptr);
+    QStringList rows;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        QStringList columns;
+        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+            const int type = sqlite3_column_type(statement, column);
+            const QByteArray bytes(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                                   sqlite3_column_bytes(statement, column));
+            columns.append(u"%1:%2"_s.arg(type).arg(QString::fromLatin1(bytes.toHex())));
+        }
+        rows.append(columns.join(u' '));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+// The rows of a save of many records are made on several threads, in batches, ahead of their inserting;
+// those of values still to load (records fetched elsewhere) on the saving thread. Each row is the one a
+// save of a few records writes.
+TEST_F(SqliteStoreTest, RowsOfALargeSaveAreThoseOfSavesOfAFewRecordsEach)
+{
+    std::vector<StoreRecord> records;
+    for (int i = 0; i < 2600; ++i) {
+        if (i % 3 == 2) {
+            records.push_back(makeRecord(m_model,
+                                         u"TagSchema"_s,
+                                         {{"uid", u"T%1"_s.arg(i)}, {"title", u"Étiquette %1 ✓"_s.arg(i)}}));
+            continue;
+        }
+        records.push_back(makeRecord(m_model,
+                                     u"DocumentSchema"_s,
+                                     {{"uid", u"D%1"_s.arg(i)},
+                                      {"title", i % 2 ? StoreValue(u"Quittung «%1»"_s.arg(i)) : StoreValue()},
+                                      {"date", utc(2020 + i % 5, 1 + i % 12, 1 + i % 28, i % 24, i % 60)},
+                                      {"gross", *Decimal::fromString(u"%1.%2"_s.arg(i - 2000).arg(i % 100))},
+                                      {"credit", i % 2 == 0},
+                                      {"statusCode", i},
+                                      {"linksJson", i % 4 ? QByteArray("{\"a\":1}") : QByteArray()},
+                                      {"syncTime_", std::int64_t{9007199254740993} + i},
+                                      {"content", u"long text %1"_s.arg(i)}}));
+    }
+    const QString fewPath = m_dir.path() + u"/few.sqlite"_s;
+    const QString copiedPath = m_dir.path() + u"/copied.sqlite"_s;
+    {
+        SqliteStore store(path(), m_model);
+        insert(store, records);
+        SqliteStore few(fewPath, m_model);
+        for (size_t first = 0; first < records.size(); first += 100)
+            insert(few,
+                   {records.begin() + qsizetype(first),
+                    records.begin() + qsizetype(std::min(first + 100, records.size()))});
+        // Fetched, their large texts still to load: made by the saving thread, from this store.
+        std::vector<StoreRecord> fetched = store.fetch({u"BaseSchema"_s});
+        ASSERT_EQ(fetched.size(), records.size());
+        ASSERT_FALSE(fetched[0].isLoaded(fetched[0].entity().attributeIndex(u"content"_s)));
+        fetched.erase(fetched.begin() + 600, fetched.end());
+        SqliteStore copy(copiedPath, m_model);
+        insert(copy, fetched);
+    }
+    const QStringList rows = recordRows(path());
+    ASSERT_EQ(rows.size(), qsizetype(records.size()));
+    EXPECT_EQ(rows, recordRows(fewPath));
+    EXPECT_EQ(rows.mid(0, 600), recordRows(copiedPath));
+}
+
 TEST_F(SqliteStoreTest, AFileFromBeforeTheKeyTableGivesKeysAboveItsHighest)
 {
     std::vector<std::int64_t> keys;
