@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 ZRFilterView::ZRFilterView(QWidget *parent)
     : ZqView(parent)
@@ -40,21 +41,40 @@ void ZRFilterView::updateLayout()
     constexpr int gap = 6;
     QList<QWidget *> visible;
     QList<int> wanted;
+    // What each needs to show its whole title: less than it wants, which the style widens to a minimum
+    // that short titles ("Tag") do not need.
+    QList<int> least;
     for (QObject *child : children()) {
         auto *view = qobject_cast<QWidget *>(child);
         if (!view || view->isHidden())
             continue;
         visible.append(view);
-        wanted.append(view->sizeHint().width());
+        const int natural = view->sizeHint().width();
+        wanted.append(natural);
+        const auto *filterButton = qobject_cast<ZRFilterButton *>(view);
+        least.append(filterButton ? std::min(natural, filterButton->titleWidth()) : natural);
     }
     const int gaps = visible.isEmpty() ? 0 : gap * static_cast<int>(visible.size() - 1);
-    const int cap = width() > 0 ? widthCap(wanted, width() - gaps) : std::numeric_limits<int>::max();
+    const int room = width() - gaps;
+    const auto sum = [](const QList<int> &widths) {
+        return std::accumulate(widths.begin(), widths.end(), 0);
+    };
+    // Too narrow for what they want: the widening goes first, shared out evenly, and only a row too
+    // narrow for the titles themselves shortens the widest.
+    const bool tight = width() > 0 && sum(wanted) > room;
+    const bool titlesFit = tight && sum(least) <= room;
+    const int share = titlesFit ? (room - sum(least)) / static_cast<int>(visible.size()) : 0;
+    const int cap = tight && !titlesFit ? widthCap(least, room) : std::numeric_limits<int>::max();
     int x = 0;
-    for (QWidget *view : visible) {
+    for (qsizetype i = 0; i < visible.size(); ++i) {
+        QWidget *view = visible.at(i);
         if (auto *button = qobject_cast<QAbstractButton *>(view)) {
             const QSize natural = button->sizeHint();
             const int minimum = std::min(natural.width(), button->fontMetrics().height() * 3);
-            button->resize(std::clamp(cap, minimum, natural.width()), natural.height());
+            const int most = tight ? std::max(minimum, least.at(i)) : natural.width();
+            const int fitted =
+                titlesFit ? std::min(natural.width(), least.at(i) + share) : std::clamp(cap, minimum, most);
+            button->resize(fitted, natural.height());
             const auto *filterButton = qobject_cast<ZRFilterButton *>(button);
             const bool shortened = filterButton ? button->width() < filterButton->titleWidth()
                                                 : button->width() < natural.width();

@@ -419,6 +419,20 @@ TEST_F(ZRFilterViewControllerTest, ANarrowRowShortensItsButtonsInsteadOfCuttingT
         EXPECT_TRUE(button->toolTip().isEmpty());
     }
 
+    // Narrower than the buttons want, as wide as their titles need: the style's widening of the short
+    // ones goes, and every title shows whole.
+    int titles = 6 * int(visibleButtons().size() - 1);
+    for (QAbstractButton *button : visibleButtons())
+        titles += qobject_cast<ZRFilterButton *>(button)->titleWidth();
+    row->resize(titles, 34);
+    for (QAbstractButton *button : visibleButtons()) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_GE(button->width(), qobject_cast<ZRFilterButton *>(button)->titleWidth());
+        EXPECT_TRUE(button->toolTip().isEmpty());
+    }
+    const QAbstractButton *right = visibleButtons().constLast();
+    EXPECT_LE(right->x() + right->width(), titles);
+
     row->resize(260, 34);
     int shortened = 0;
     for (QAbstractButton *button : visibleButtons()) {
