@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
+#include <QToolBar>
 
 #include <functional>
 
@@ -55,7 +56,7 @@ QFileDialog *makeImportFolderPanel(QWidget *window)
 }
 
 // The widget that shows the sender: itself, or for an item the first shown widget that carries it (a
-// toolbar button, a menu).
+// toolbar's button; never a menu).
 QWidget *anchorOf(QObject *sender)
 {
     if (auto *widget = qobject_cast<QWidget *>(sender))
@@ -63,6 +64,9 @@ QWidget *anchorOf(QObject *sender)
     if (auto *item = qobject_cast<QAction *>(sender)) {
         for (QObject *carrier : item->associatedObjects()) {
             auto *widget = qobject_cast<QWidget *>(carrier);
+            // A toolbar carries the item too, before the button it shows it in.
+            if (auto *toolbar = qobject_cast<QToolBar *>(widget))
+                widget = toolbar->widgetForAction(item);
             if (widget && widget->isVisible() && !qobject_cast<QMenu *>(widget))
                 return widget;
         }

@@ -697,6 +697,11 @@ TEST_F(LibraryWindowMenuTest, TheToolbarMakesANewDocumentAndPopsUpTheImportMenu)
     importMenu->trigger();
     QMenu *menu = document->windowController()->importMenu();
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    // Below the Import button, not at the toolbar's left edge.
+    const QWidget *button = toolbar->widgetForAction(importMenu);
+    ASSERT_NE(button, nullptr);
+    EXPECT_GT(button->x(), 0);
+    EXPECT_EQ(menu->pos(), button->mapToGlobal(QPoint(0, button->height())));
     QStringList actions;
     for (QAction *entry : menu->actions()) {
         if (!entry->isSeparator()) {
