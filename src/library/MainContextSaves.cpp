@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "library/MainContextSaves.h"
 
+#include "foundation/ZqLocked.h"
 #include "foundation/ZqLogger.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -14,6 +15,18 @@
 #include <exception>
 #include <mutex>
 #include <vector>
+
+namespace
+{
+
+// Set by a test thread, read on the workers' threads.
+ZqLocked<std::function<void()>> &postedHook()
+{
+    static ZqLocked<std::function<void()>> hook;
+    return hook;
+}
+
+} // namespace
 
 // A call takes a ticket; a save covers every ticket taken before it began. The tickets a save covers
 // and its outcome are settled on the main queue, in the order the saves run there.
@@ -146,22 +159,31 @@ void MainContextSaves::saveSoon(ManagedObjectContext &mainContext)
         if (d->posted)
             return;
         d->posted = true;
+        // Posted before the lock goes, so that a call finding `posted` set returns only once the save is
+        // queued (posting takes no lock of ours). Dropped with the context; the state outlives this
+        // object while the save is posted.
+        const std::weak_ptr<Private> weak = d;
+        const QPointer<ManagedObjectContext> context = &mainContext;
+        QMetaObject::invokeMethod(
+            &mainContext,
+            [weak, context] {
+                const std::shared_ptr<Private> state = weak.lock();
+                if (!state)
+                    return;
+                {
+                    const std::lock_guard guard(state->lock);
+                    state->posted = false;
+                }
+                if (context)
+                    state->saveOnMainQueue(*context);
+            },
+            Qt::QueuedConnection);
     }
-    // Dropped with the context; the state outlives this object while the save is posted.
-    const std::weak_ptr<Private> weak = d;
-    const QPointer<ManagedObjectContext> context = &mainContext;
-    QMetaObject::invokeMethod(
-        &mainContext,
-        [weak, context] {
-            const std::shared_ptr<Private> state = weak.lock();
-            if (!state)
-                return;
-            {
-                const std::lock_guard guard(state->lock);
-                state->posted = false;
-            }
-            if (context)
-                state->saveOnMainQueue(*context);
-        },
-        Qt::QueuedConnection);
+    if (const std::function<void()> hook = postedHook().get())
+        hook();
+}
+
+void zqSetSaveSoonPostedHook(std::function<void()> hook)
+{
+    postedHook().set(std::move(hook));
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 class ManagedObjectContext;
@@ -33,3 +34,8 @@ private:
     class Private;
     std::shared_ptr<Private> d;
 };
+
+// For tests only: a hook called on a worker whose saveSoon() posted the save, once it has let go of the
+// lock and before it returns, so that another worker can ask for its save and queue work on the main
+// thread at that moment. The application sets none; set it before the call and clear it after.
+void zqSetSaveSoonPostedHook(std::function<void()> hook);

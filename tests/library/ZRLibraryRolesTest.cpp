@@ -2,6 +2,7 @@
 #include "LibraryFixture.h"
 #include "foundation/ZqMainSync.h"
 #include "foundation/ZqOpenLibrary.h"
+#include "library/MainContextSaves.h"
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryWorkers.h"
 #include "model/CoreDataContext.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -159,6 +161,69 @@ TEST_F(ZRLibraryRolesTest, AWorkerContextSavedSoonReachesTheStoreBeforeTheWorker
         QObject::disconnect(throwing);
         library->close();
     }
+}
+
+// A second worker asks for its save without waiting while the first, whose call posts the save, is
+// between letting go of the lock and returning: the second finds the save asked for, and the work it then
+// queues on the main thread still runs after that save, finding both documents stored. The main thread
+// meanwhile waits for a worker's context, which serves the workers' hops to it but no event.
+TEST_F(ZRLibraryRolesTest, ASaveSoonFoundAskedForIsQueuedAheadOfTheFindersNextMainThreadWork)
+{
+    const std::shared_ptr<ZRDorvaneLibrary> library = fixture.openReady();
+    ManagedObjectContext &main = *library->moc();
+    const std::int64_t before = zqCount(main, documentEntity, std::nullopt);
+    const auto insertAndSaveSoon = [&] {
+        const std::shared_ptr<ManagedObjectContext> context = library->makeWorkerContext();
+        if (!context)
+            return false;
+        context->performAndWait([&] { context->insertObject(documentEntity); });
+        QString failure;
+        return library->saveWorkerContextSoon(*context, &failure);
+    };
+    bool secondSaved = false;
+    std::optional<bool> storedBeforeSecondsWork;
+    int hooked = 0;
+    zqSetSaveSoonPostedHook([&] {
+        if (hooked++ > 0)
+            return;
+        std::thread second([&] {
+            secondSaved = insertAndSaveSoon();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [&] { storedBeforeSecondsWork = !main.hasChanges(); },
+                Qt::QueuedConnection);
+        });
+        second.join();
+    });
+    std::shared_ptr<ManagedObjectContext> held = library->makeWorkerContext();
+    ASSERT_NE(held, nullptr);
+    std::atomic<bool> isHeld{false};
+    std::atomic<bool> mainWaits{false};
+    bool firstSaved = false;
+    std::thread first([&] {
+        held->performAndWait([&] {
+            isHeld = true;
+            while (!mainWaits)
+                std::this_thread::yield();
+            firstSaved = insertAndSaveSoon();
+        });
+    });
+    while (!isHeld)
+        std::this_thread::yield();
+    mainWaits = true;
+    held->performAndWait([] {});
+    first.join();
+    zqSetSaveSoonPostedHook({});
+    held.reset();
+    while (!storedBeforeSecondsWork && secondSaved)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(firstSaved);
+    EXPECT_TRUE(secondSaved);
+    EXPECT_EQ(hooked, 1) << "the second worker found the save asked for";
+    ASSERT_TRUE(storedBeforeSecondsWork.has_value());
+    EXPECT_TRUE(*storedBeforeSecondsWork);
+    EXPECT_EQ(zqCount(main, documentEntity, std::nullopt), before + 2);
+    library->close();
 }
 
 // On the main thread the call saves at once: waiting there for another worker's save to end would wait
