@@ -563,8 +563,9 @@ bool ZqSyncManager::applySingleChange(const ZqJsonValue::Object &change,
         d->appliedKind = kindName;
         BaseSchema schema(object);
 
-        const QDateTime transactionDate =
-            QDateTime::fromSecsSinceEpoch(transactionTimestamp, QTimeZone::utc());
+        // Made once: the zone is looked up by its name each time it is made, for every change of a rebuild.
+        static const QTimeZone utc = QTimeZone::utc();
+        const QDateTime transactionDate = QDateTime::fromSecsSinceEpoch(transactionTimestamp, utc);
         // What the change may replace of this machine's own edits, to say so when it does.
         using LocalValuesBefore = ZqSyncManagerPrivate::LocalValuesBefore;
         const LocalValuesBefore before = fresh ? LocalValuesBefore() : LocalValuesBefore::of(*object, change);

@@ -46,7 +46,7 @@ private:
     std::vector<Row> m_current;
     std::vector<Row> m_upcoming;
     std::size_t m_currentFirst = 0;
-    std::size_t m_position = 0; // of the next record
+    std::size_t m_position = 0;                 // of the next record
+    std::vector<std::exception_ptr> m_failures; // one per worker; outlives the workers
     std::vector<std::jthread> m_workers;
-    std::vector<std::exception_ptr> m_failures;
 };

@@ -1117,7 +1117,7 @@ void ManagedObjectContextPrivate::saveToParent(DidSaveEvent &event)
     m_parent->performAndWait([&] { m_parent->d->mergeChildChanges(inserted, updated, deleted, origin); });
 }
 
-void ManagedObjectContextPrivate::mergeChildChanges(const std::vector<InsertedObject> &inserted,
+void ManagedObjectContextPrivate::mergeChildChanges(std::vector<InsertedObject> &inserted,
                                                     const std::vector<const ManagedObject *> &updated,
                                                     const std::vector<ObjectID> &deleted,
                                                     ChangeOrigin origin)
@@ -1137,10 +1137,11 @@ void ManagedObjectContextPrivate::mergeChildChanges(const std::vector<InsertedOb
         touched.push_back(update->objectID());
     touched.insert(touched.end(), deleted.begin(), deleted.end());
     registerObjects(touched);
-    for (const InsertedObject &insert : inserted) {
+    for (InsertedObject &insert : inserted) {
         if (registeredObject(insert.id))
             continue;
-        ManagedObject *object = registerObject(insert.id, insert.record);
+        // The child's copy is the child's own: this one is taken, not copied again.
+        ManagedObject *object = registerObject(insert.id, std::move(insert.record));
         object->m_inserted = true;
         recordInserted(object);
     }

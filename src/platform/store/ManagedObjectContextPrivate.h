@@ -163,9 +163,9 @@ public:
     void scheduleProcessing();
     void recordInserted(ManagedObject *object);
     void restoreDeleted(const ObjectID &id);
-    // The changes a child saves: its inserted records, its updated objects (read while it waits for the
-    // merge) and its deleted ids.
-    void mergeChildChanges(const std::vector<InsertedObject> &inserted,
+    // The changes a child saves: its inserted records (copies the merge takes), its updated objects (read
+    // while it waits for the merge) and its deleted ids.
+    void mergeChildChanges(std::vector<InsertedObject> &inserted,
                            const std::vector<const ManagedObject *> &updated,
                            const std::vector<ObjectID> &deleted,
                            ChangeOrigin origin);
