@@ -16,9 +16,12 @@ candidates and its place in their ranking, or not among them (then no weight can
 The model is a conditional logit: a candidate's score is the sum of its features times their weights, the
 probability of a candidate is its softmax among the document's candidates, and the fit maximises the
 probability of the candidates that equal the truth, with an L2 penalty, by plain gradient descent from
-the rules' former weights (PRIOR), which the penalty pulls back to. The totals of recognised pages get
-weights of their own (RECOGNISED), with stumps boosted on their score: a step for each side of one
-feature's threshold, each fitted by a Newton step to the loss the ones before it left. Set DK_EXTRACT_OCR_CACHE to a folder to keep the recognised words between runs.
+the rules' former weights (PRIOR; the total's are the feature script's DK_TOTAL_RULE_WEIGHTS, which also
+pick the total lines a recognised page reads again, so that the candidates do not depend on the weights
+written), which the penalty pulls back to. The totals of recognised pages get weights of their own
+(RECOGNISED), with stumps boosted on their score: a step for each side of one feature's threshold, each
+fitted by a Newton step to the loss the ones before it left; a text layer's are fitted on the candidates
+as a text layer gives them. Set DK_EXTRACT_OCR_CACHE to a folder to keep the recognised words between runs.
 """
 
 import argparse
@@ -55,12 +58,20 @@ LEAST_PER_SIDE = 5
 # them fitted the receipts of the fit, not the ones held out).
 CUTS = 16
 
+
+def total_rule_weights():
+    """The total's rule weights of the feature script (DK_TOTAL_RULE_WEIGHTS), which also pick the lines
+    a recognised page reads again."""
+    with open(SCRIPT, encoding="utf-8") as file:
+        block = re.search(r"var DK_TOTAL_RULE_WEIGHTS = \{(.*?)\};", file.read(), re.S).group(1)
+    return {name: float(value) for name, value in re.findall(r"(\w+): (-?[\d.]+)", block)}
+
+
 # Where the fit starts and what its penalty pulls back to: the weights the rules had before they were
 # fitted, so that a feature the receipts say little about keeps the meaning it was given (a total's label
 # outweighs the size of an amount on a text layer too, not only on the scanned receipts of the fit).
 PRIOR = {
-    "total": {"strongLabel": 6, "weakLabel": 4, "negativeLabel": -5, "largest": 1, "lostDigit": -1, "repeats": 1,
-              "cashLessChange": 3, "taxedTotal": 2, "aboveCash": -3},
+    "total": total_rule_weights(),
     "date": {"dateLabel": 3, "otherDateLabel": -4, "timeOnLine": 1, "repaired": -1, "timeLike": -3, "future": -2,
              "compact": -1},
 }
@@ -248,12 +259,30 @@ def fit_stumps(training, names, weights, count):
     return stumps
 
 
+# What only a recognised page has: its further readings and the confidence of its words.
+READING_FEATURES = ("readingsAgree", "readingsDiffer", "reread", "rereadConfidence", "unsureReading")
+
+
+def as_text_layer(training):
+    """The examples as a text layer would give them: no candidate that only a further reading gives and
+    no feature of the readings. Fitted with those, the text layer's weights let the readings take a share
+    of what the other features say, and a made total lost to an amount printed four times."""
+    result = []
+    for features, right in training:
+        kept = [(dict((n, x) for n, x in f.items() if n not in READING_FEATURES), r)
+                for f, r in zip(features, right) if not f.get("reread")]
+        if any(r for _, r in kept):
+            result.append(([f for f, _ in kept], [r for _, r in kept]))
+    return result
+
+
 def fit_both(documents, penalty):
     weights = {}
     for kind, truth_key, same in FIELDS:
         training = examples(documents, kind, truth_key, same)
         names = sorted({n for features, _ in training for f in features for n in f})
-        weights[kind] = fit(training, names, PRIOR[kind], PENALTY[kind] if penalty is None else penalty)
+        plain = as_text_layer(training) if kind in RECOGNISED else training
+        weights[kind] = fit(plain, names, PRIOR[kind], PENALTY[kind] if penalty is None else penalty)
         if kind in RECOGNISED:
             recognised = fit(training, names, PRIOR[kind], RECOGNISED[kind]["penalty"])
             weights[kind + "Recognised"] = recognised

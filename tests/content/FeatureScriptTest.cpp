@@ -473,6 +473,20 @@ SmartFoundDocument recognisedReceipt(const QStringList &dateReadings, const QStr
     return document;
 }
 
+// The receipt of recognisedReceiptPage() ("Date 20/03/2013", "Total 12.58") with more words, read with the
+// same confidence.
+SmartFoundDocument recognisedReceiptWith(QList<SmartFoundItem> more)
+{
+    SmartFoundPage page = recognisedReceiptPage(u"20/03/2013"_s, u"12.58"_s, 0.6);
+    for (SmartFoundItem &item : more)
+        item.cf = 0.6;
+    page.items->append(more);
+    SmartFoundDocument document;
+    document.source = u"ocr"_s;
+    document.pages = QList<SmartFoundPage>{page};
+    return document;
+}
+
 // The info of the script for document, with its candidates and the regions it would read again.
 QVariantMap reportedInfo(const SmartFoundDocument &document, const QVariantMap &weights = {})
 {
@@ -525,21 +539,14 @@ TEST(FeatureScriptTest, TheLinesOfTheBestCandidatesAreNamedForASecondReading)
 
 TEST(FeatureScriptTest, TheBestDatesLineAndTheTwoBestTotalsLinesAreNamedForASecondReading)
 {
-    // Two dates and three totals: the first date's line, and the lines of the two totals scored best.
-    SmartFoundPage page = recognisedReceiptPage(u"20/03/2013"_s, u"12.58"_s, 0.6);
-    QList<SmartFoundItem> more{SmartFoundItem::make(u"Printed"_s, QRectF(20, 140, 40, 12)),
-                               SmartFoundItem::make(u"21/03/2013"_s, QRectF(150, 140, 80, 12)),
-                               SmartFoundItem::make(u"Cash"_s, QRectF(20, 120, 40, 12)),
-                               SmartFoundItem::make(u"20.00"_s, QRectF(150, 120, 50, 12)),
-                               SmartFoundItem::make(u"Change"_s, QRectF(20, 130, 40, 8)),
-                               SmartFoundItem::make(u"7.42"_s, QRectF(150, 130, 50, 8))};
-    for (SmartFoundItem &item : more)
-        item.cf = 0.6;
-    page.items->append(more);
-    SmartFoundDocument document;
-    document.source = u"ocr"_s;
-    document.pages = QList<SmartFoundPage>{page};
-    const QVariantMap info = reportedInfo(document);
+    // Two dates and three totals: the first date's line, and the lines of the two totals ranked best.
+    const QVariantMap info =
+        reportedInfo(recognisedReceiptWith({SmartFoundItem::make(u"Printed"_s, QRectF(20, 140, 40, 12)),
+                                            SmartFoundItem::make(u"21/03/2013"_s, QRectF(150, 140, 80, 12)),
+                                            SmartFoundItem::make(u"Cash"_s, QRectF(20, 120, 40, 12)),
+                                            SmartFoundItem::make(u"20.00"_s, QRectF(150, 120, 50, 12)),
+                                            SmartFoundItem::make(u"Change"_s, QRectF(20, 130, 40, 8)),
+                                            SmartFoundItem::make(u"7.42"_s, QRectF(150, 130, 50, 8))}));
     QList<double> tops;
     for (const QVariant &region : info.value(u"regions"_s).toList())
         tops.append(region.toMap().value(u"y"_s).toDouble());
@@ -548,6 +555,34 @@ TEST(FeatureScriptTest, TheBestDatesLineAndTheTwoBestTotalsLinesAreNamedForASeco
     ASSERT_EQ(tops.size(), 3);
     EXPECT_EQ(tops[0], 40); // the date labelled "Date"
     EXPECT_FALSE(tops.contains(140));
+}
+
+TEST(FeatureScriptTest, TheTotalsLinesReadAgainAreThoseTheRulesRankFirstWhateverTheWeights)
+{
+    // A total, the cash and the change given: the total's line and one more, also where the weights of a
+    // training run rank the cash and the change first.
+    const SmartFoundDocument document =
+        recognisedReceiptWith({SmartFoundItem::make(u"Cash"_s, QRectF(20, 120, 40, 12)),
+                               SmartFoundItem::make(u"20.00"_s, QRectF(150, 120, 50, 12)),
+                               SmartFoundItem::make(u"Change"_s, QRectF(20, 140, 40, 12)),
+                               SmartFoundItem::make(u"7.42"_s, QRectF(150, 140, 50, 12))});
+    const auto totalTops = [&](const QVariantMap &weights) {
+        QList<double> tops;
+        for (const QVariant &region : reportedInfo(document, weights).value(u"regions"_s).toList())
+            if (!region.toMap().value(u"date"_s).toBool())
+                tops.append(region.toMap().value(u"y"_s).toDouble());
+        return tops;
+    };
+    const QVariantMap payment{{u"cashLabel"_s, 50}, {u"changeLabel"_s, 50}, {u"weakLabel"_s, -50}};
+    const QVariantMap weights{{u"total"_s, payment},
+                              {u"totalRecognised"_s, payment},
+                              {u"date"_s, QVariantMap()}};
+    const QList<double> ruled = totalTops({});
+    ASSERT_EQ(ruled.size(), 2);
+    EXPECT_EQ(ruled.first(), 100); // the total's line
+    EXPECT_EQ(totalTops(weights), ruled);
+    // The weights still choose the total.
+    EXPECT_DOUBLE_EQ(reportedInfo(document, weights).value(u"gross"_s).toDouble(), 20);
 }
 
 TEST(FeatureScriptTest, LinesThatLookLikeADateButGaveNoneAreNamedForASecondReading)

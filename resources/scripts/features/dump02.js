@@ -261,52 +261,62 @@ var DK_GROSS_NEGATIVE = /tax summary|sub\s*-?\s*to|\bitems?\b|exclusive|excludin
 // bench/extraction/train_candidate_weights.py, which rewrites the block between the markers; nothing else
 // orders candidates.
 
+// The weights the rules gave a total's features before any fit: where the fit starts and what it pulls
+// back to, and what picks the total lines a recognised page reads again. Picked by the fitted weights
+// below, the lines read again on the receipts a fit learnt from were those the weights it had written
+// before ranked first, and the fit and its figures moved with them: the same rules found 174 to 180 of
+// the 199 totals held out of the fit, by the weights they had been measured with. Picked by these, the
+// same lines are read whatever the fit writes, on the receipts held out as on those it learns from, and
+// 180 are found (fixed copies of fitted weights found 179 to 182, but they had seen the receipts held out).
+var DK_TOTAL_RULE_WEIGHTS = { aboveCash: -3, cashLessChange: 3, largest: 1, lostDigit: -1, negativeLabel: -5,
+                              repeats: 1, strongLabel: 6, taxedTotal: 2, weakLabel: 4 };
+
 // BEGIN CANDIDATE WEIGHTS
 var DK_CANDIDATE_WEIGHTS = {
-    total: { aboveCash: -2.145, amountsOnLine: -0.495, cashLabel: 0.724, cashLessChange: 1.904, changeLabel: -0.039, currencyOnLine: -0.151, derived: 0.165, labelAbove: 0.711, largePrint: -0.215, largerValues: -0.534, largest: 0.395, lostDigit: -0.902, lostPoint: -0.15, madeNearPrinted: 0.91, negativeLabel: -2.45, negativeWord: 0.366, place: -0.376, readingsAgree: 0.445, readingsDiffer: -0.337, repeats: 0.721, reread: -1.032, rereadConfidence: 0.769, roundedPaid: 0.215, roundedStep: 2.093, shareOfLargest: -0.115, strongBelow: -0.444, strongLabel: 3.834, sumOfLinesAbove: 0.733, taxWithRate: -0.119, taxedTotal: 2.112, unsureReading: 0.417, weakLabel: 2.919 },
+    total: { aboveCash: -2.132, amountsOnLine: -0.433, cashLabel: 0.711, cashLessChange: 2.093, changeLabel: -0.093, currencyOnLine: -0.213, derived: -0.296, labelAbove: 0.608, largePrint: -0.412, largerValues: -0.495, largest: 0.272, lostDigit: -0.939, lostPoint: -0.266, madeNearPrinted: 1.223, negativeLabel: -2.318, negativeWord: 0.389, place: -0.011, repeats: 0.52, roundedPaid: 0.247, roundedStep: 2.19, shareOfLargest: 0.653, strongBelow: -0.347, strongLabel: 3.536, sumOfLinesAbove: 0.823, taxWithRate: -0.146, taxedTotal: 2.273, weakLabel: 2.923 },
     date: { amountOnLine: -0.005, compact: -1.119, dateLabel: 3.0, future: -2.0, largePrint: -0.086, named: -0.078, otherDateLabel: -4.002, place: 0.098, readingsAgree: 1.374, readingsDiffer: 0.301, repaired: -1.078, reread: -2.119, rereadConfidence: 2.272, sameDayElsewhere: 0.672, timeLike: -3.066, timeOnLine: 1.701, twoReadings: -0.197, unsureReading: -0.03 },
-    totalRecognised: { aboveCash: -0.228, amountsOnLine: -1.256, cashLabel: 0.13, cashLessChange: 1.083, changeLabel: -0.447, currencyOnLine: 0.284, derived: -0.465, labelAbove: 1.159, largePrint: 0.008, largerValues: -0.428, largest: 0.715, lostDigit: -0.345, lostPoint: -0.336, madeNearPrinted: 1.939, negativeLabel: -1.039, negativeWord: 0.527, place: -0.485, readingsAgree: 0.541, readingsDiffer: -0.466, repeats: 0.445, reread: -2.101, rereadConfidence: 0.987, roundedPaid: -0.012, roundedStep: 3.507, shareOfLargest: -0.073, strongBelow: -1.281, strongLabel: 2.464, sumOfLinesAbove: 1.975, taxWithRate: -0.705, taxedTotal: 2.08, unsureReading: 1.237, weakLabel: 1.493 },
+    totalRecognised: { aboveCash: -0.231, amountsOnLine: -1.397, cashLabel: 0.195, cashLessChange: 1.279, changeLabel: -0.582, currencyOnLine: 0.184, derived: -1.112, labelAbove: 1.248, largePrint: -0.116, largerValues: -0.466, largest: 0.72, lostDigit: -0.415, lostPoint: -0.551, madeNearPrinted: 2.018, negativeLabel: -1.02, negativeWord: 0.586, place: -0.274, readingsAgree: 0.926, readingsDiffer: -0.668, repeats: 0.477, reread: -2.141, rereadConfidence: -0.117, roundedPaid: 0.146, roundedStep: 3.853, shareOfLargest: -0.058, strongBelow: -1.416, strongLabel: 2.288, sumOfLinesAbove: 2.489, taxWithRate: -0.633, taxedTotal: 2.127, unsureReading: 0.769, weakLabel: 1.41 },
     totalRecognisedStumps: [
-        ["largerValues", 0.5, -0.084, 0.051],
-        ["largerValues", 2.5, 0.033, -0.141],
-        ["largerValues", 0.5, -0.077, 0.047],
-        ["largerValues", 2.5, 0.029, -0.126],
-        ["largerValues", 0.5, -0.07, 0.042],
-        ["shareOfLargest", 0.119928, -0.16, 0.018],
-        ["largerValues", 2.5, 0.023, -0.107],
-        ["largerValues", 0.5, -0.065, 0.039],
-        ["shareOfLargest", 0.119928, -0.142, 0.015],
-        ["largerValues", 0.5, -0.058, 0.035],
-        ["shareOfLargest", 0.119928, -0.133, 0.013],
-        ["largerValues", 0.5, -0.052, 0.031],
-        ["largerValues", 2.5, 0.018, -0.091],
-        ["shareOfLargest", 0.119928, -0.118, 0.011],
-        ["largerValues", 0.5, -0.048, 0.029],
-        ["shareOfLargest", 0.119928, -0.11, 0.01],
-        ["largerValues", 0.5, -0.043, 0.026],
-        ["largerValues", 2.5, 0.014, -0.075],
+        ["largerValues", 2.5, 0.035, -0.141],
+        ["largerValues", 0.5, -0.092, 0.056],
+        ["largerValues", 2.5, 0.031, -0.129],
+        ["largerValues", 0.5, -0.083, 0.051],
+        ["shareOfLargest", 0.12357, -0.161, 0.02],
+        ["largerValues", 0.5, -0.075, 0.045],
+        ["largerValues", 2.5, 0.026, -0.115],
+        ["largerValues", 0.5, -0.068, 0.041],
+        ["shareOfLargest", 0.12357, -0.148, 0.017],
+        ["largerValues", 0.5, -0.061, 0.036],
+        ["largerValues", 2.5, 0.022, -0.101],
+        ["shareOfLargest", 0.12357, -0.131, 0.014],
+        ["largerValues", 0.5, -0.057, 0.034],
+        ["shareOfLargest", 0.12357, -0.122, 0.013],
+        ["largerValues", 0.5, -0.051, 0.03],
+        ["largerValues", 2.5, 0.017, -0.084],
+        ["largerValues", 0.5, -0.046, 0.027],
+        ["shareOfLargest", 0.12357, -0.111, 0.011],
+        ["unsureReading", 0.097408, 0.044, -0.024],
+        ["largerValues", 0.5, -0.042, 0.025],
+        ["shareOfLargest", 0.12357, -0.104, 0.01],
+        ["largerValues", 2.5, 0.013, -0.067],
         ["largerValues", 0.5, -0.039, 0.023],
-        ["shareOfLargest", 0.119928, -0.101, 0.009],
-        ["shareOfLargest", 0.119928, -0.092, 0.008],
+        ["place", 0.887993, 0.007, -0.124],
+        ["unsureReading", 0.097408, 0.038, -0.021],
+        ["shareOfLargest", 0.12357, -0.091, 0.008],
         ["largerValues", 0.5, -0.036, 0.021],
-        ["shareOfLargest", 0.605441, -0.039, 0.018],
-        ["unsureReading", 0.3923, -0.01, 0.068],
-        ["unsureReading", 0.097408, 0.035, -0.02],
-        ["largerValues", 0.5, -0.033, 0.02],
-        ["shareOfLargest", 0.605441, -0.037, 0.018],
-        ["place", 0.757166, -0.015, 0.04],
-        ["rereadConfidence", 0.740295, 0.019, -0.031],
-        ["unsureReading", 0.097408, 0.033, -0.019],
-        ["largerValues", 0.5, -0.031, 0.019],
-        ["shareOfLargest", 0.605441, -0.036, 0.017],
-        ["unsureReading", 0.3923, -0.009, 0.062],
-        ["aboveCash", 0.5, -0.005, 0.106],
-        ["place", 0.887993, 0.005, -0.104],
-        ["largerValues", 0.5, -0.03, 0.018],
-        ["shareOfLargest", 0.119928, -0.082, 0.007],
-        ["place", 0.594916, -0.029, 0.018],
-        ["unsureReading", 0.097408, 0.031, -0.018],
-        ["rereadConfidence", 0.740295, 0.018, -0.03]
+        ["aboveCash", 0.5, -0.006, 0.119],
+        ["place", 0.887993, 0.006, -0.111],
+        ["shareOfLargest", 0.12357, -0.084, 0.008],
+        ["largerValues", 0.5, -0.034, 0.02],
+        ["unsureReading", 0.097408, 0.034, -0.019],
+        ["aboveCash", 0.5, -0.005, 0.11],
+        ["unsureReading", 0.240747, -0.017, 0.034],
+        ["unsureReading", 0.097408, 0.032, -0.018],
+        ["largerValues", 0.5, -0.031, 0.018],
+        ["shareOfLargest", 0.12357, -0.081, 0.007],
+        ["unsureReading", 0.337392, -0.012, 0.046],
+        ["place", 0.887993, 0.005, -0.101],
+        ["repeats", 0.5, -0.031, 0.016]
     ]
 };
 // END CANDIDATE WEIGHTS
@@ -1410,9 +1420,10 @@ function dkParse(json, config) {
     return { doc: doc, analysis: dkAnalyse(doc, config) };
 }
 
-// The lines of the best-scored date and total candidates, DK_REREAD_LINES of each, as the boxes of the
-// regions of a recognised page to read a second time. The date's second line gave nothing on the
-// development receipts (held out of the fit, the same dates were found without it); a total's does.
+// The lines of the best-scored date candidates and of the totals the rules' weights rank first,
+// DK_REREAD_LINES of each, as the boxes of the regions of a recognised page to read a second time. The
+// date's second line gave nothing on the development receipts (held out of the fit, the same dates were
+// found without it); a total's does, a total's third gave one less.
 var DK_REREAD_LINES = { date: 1, total: 2 };
 
 // The lines that look like a date but gave none, which a second reading may give whole ("DATE:
@@ -1445,8 +1456,11 @@ function dkRegionsToReadAgain(candidates, dateLikeLines) {
         regions.push(kind === "date" ? { x: box.x, y: box.y, w: box.w, h: box.h, date: true } : box);
     }
     ["date", "total"].forEach(function (kind) {
+        function rank(c) {
+            return kind === "total" ? dkScore(DK_TOTAL_RULE_WEIGHTS, c.features) : c.score;
+        }
         var ranked = candidates[kind].filter(function (c) { return c.box !== null; }).sort(function (a, b) {
-            return b.score - a.score;
+            return rank(b) - rank(a);
         });
         var named = 0;
         ranked.forEach(function (c) {
