@@ -61,14 +61,21 @@ QVariant displayOfNoNumber(NumberReading reading)
 }
 
 // Patterns of the form "#,##0.00": grouping when they hold a ",", as many fraction digits as follow the ".".
+int fractionDigitsOf(const QString &pattern)
+{
+    const qsizetype point = pattern.indexOf(u'.');
+    return point < 0 ? 0 : int(pattern.size() - point - 1);
+}
+
 QVariant formatted(const QVariant &value, const QString &pattern)
 {
     Decimal number;
     if (const NumberReading reading = readNumber(value, number); reading != NumberReading::number)
         return displayOfNoNumber(reading);
-    const qsizetype point = pattern.indexOf(u'.');
-    const int fractionDigits = point < 0 ? 0 : int(pattern.size() - point - 1);
-    return ZRDecimalTransformer::formatNumber(number, fractionDigits, pattern.contains(u','), QLocale());
+    return ZRDecimalTransformer::formatNumber(number,
+                                              fractionDigitsOf(pattern),
+                                              pattern.contains(u','),
+                                              QLocale());
 }
 
 std::optional<QString> libraryCurrency()
@@ -170,18 +177,18 @@ std::optional<QVariant> ZRDecimalTransformer::reverseTransformedValue(const QVar
     return number ? QVariant::fromValue(*number) : QVariant();
 }
 
-std::optional<Decimal> ZRAmountTransformer::parseAmount(const QVariant &value)
+std::optional<Decimal> ZRAmountTransformer::parseAmount(const QVariant &value, const QString &pattern)
 {
     const std::optional<Decimal> number = parseLenient(value);
     if (!number)
         return std::nullopt;
-    constexpr int shownDigits = 2; // as "#,##0.00"
-    return number->rounded(shownDigits, Decimal::Rounding::bankers);
+    // Rounded as formatNumber() rounds what it shows.
+    return number->rounded(fractionDigitsOf(pattern), Decimal::Rounding::bankers);
 }
 
 std::optional<QVariant> ZRAmountTransformer::reverseTransformedValue(const QVariant &value) const
 {
-    const auto number = parseAmount(value);
+    const auto number = parseAmount(value, myFormatString());
     return number ? QVariant::fromValue(*number) : QVariant();
 }
 
@@ -195,7 +202,7 @@ QVariant ZRAmountMagicTransformer::transformedValue(const QVariant &value) const
 std::optional<QVariant> ZRAmountMagicTransformer::reverseTransformedValue(const QVariant &value) const
 {
     const QString text = zrTransformerText(value);
-    const auto number = parseAmount(value);
+    const auto number = parseAmount(value, myFormatString());
     if (!number)
         return QVariant();
     std::optional<QString> code;

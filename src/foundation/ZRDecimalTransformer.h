@@ -70,15 +70,17 @@ public:
     QString myFormatString() const override { return QStringLiteral("#,##0.00000"); }
 };
 
-// Amounts: two fraction digits. A typed amount is read back as it then shows, rounded as its text is, so
-// that what a document stores is what the list, the sidebar and every export show of it.
+// Amounts: two fraction digits. A typed amount is read back as it then shows, rounded as its text is (to
+// the digits of myFormatString()), so that what a document stores is what the list, the sidebar and every
+// export show of it.
 class ZRAmountTransformer : public ZRDecimalTransformer
 {
 public:
     std::optional<QVariant> reverseTransformedValue(const QVariant &value) const override;
 
-    // The lenient reading, rounded half to even to the two digits an amount shows.
-    static std::optional<Decimal> parseAmount(const QVariant &value);
+    // The lenient reading, rounded half to even to the fraction digits of the number pattern it shows
+    // with (an amount's "#,##0.00": two).
+    static std::optional<Decimal> parseAmount(const QVariant &value, const QString &pattern);
 };
 
 // Amounts with a currency: reads back a typed currency beside the number ("12,50 €") as the map

@@ -179,6 +179,41 @@ TEST_F(ZRDecimalTransformerTest, TypedAmountsAreReadAsTheyShow)
               QVariant::fromValue(decimal("1.234567")));
 }
 
+namespace
+{
+
+// An amount transformer whose pattern shows three fraction digits.
+template <typename Amount> class ThreeDigits : public Amount
+{
+public:
+    QString myFormatString() const override { return u"#,##0.000"_s; }
+};
+
+} // namespace
+
+TEST_F(ZRDecimalTransformerTest, TypedAmountsAreReadAtTheDigitsTheirPatternShows)
+{
+    struct Row {
+        const char *typed;
+        const char *stored;
+        const char *shown;
+    };
+
+    ZRTextFinders::install(std::make_shared<FakeFinders>());
+    const ThreeDigits<ZRAmountTransformer> amount;
+    const ThreeDigits<ZRAmountMagicTransformer> withCurrency;
+    for (const Row &row : {Row{"1,234.5675", "1234.568", "1,234.568"},
+                           Row{"2.0005", "2", "2.000"},
+                           Row{"0,1235", "0.124", "0.124"}}) {
+        SCOPED_TRACE(row.typed);
+        const QString typed = QString::fromLatin1(row.typed);
+        EXPECT_EQ(amount.reverseTransformedValue(typed), decimalValue(row.stored));
+        EXPECT_EQ(withCurrency.reverseTransformedValue(typed), decimalValue(row.stored));
+        EXPECT_EQ(amount.transformedValue(decimalValue(row.stored)),
+                  QVariant(QString::fromLatin1(row.shown)));
+    }
+}
+
 TEST_F(ZRDecimalTransformerTest, NonNumberShowsNothing)
 {
     EXPECT_FALSE(ZRDecimalTransformer().transformedValue(u"12"_s).isValid());
