@@ -6,6 +6,7 @@
 #include "export/ZRExportRows.h"
 #include "export/ZRExportTable.h"
 #include "foundation/ZqLogger.h"
+#include "foundation/ZqStartWriteback.h"
 #include "model/DocumentSchema.h"
 
 #include <QSaveFile>
@@ -79,10 +80,14 @@ void appendRow(QByteArray &bytes,
     bytes += '\n';
 }
 
+// Each part goes to the disk as soon as it is written, while the next rows are read: the commit's sync,
+// which a finished export must have, then waits for the last part alone.
 void writeOrThrow(QSaveFile &file, const QByteArray &bytes)
 {
+    const qint64 offset = file.pos();
     if (file.write(bytes) != bytes.size())
         throw ZRExportError(ZRExportError::Case::csvWrite, file.fileName() + u": "_s + file.errorString());
+    zqStartWriteback(file, offset, bytes.size());
 }
 
 } // namespace

@@ -274,14 +274,12 @@ std::optional<ZqJsonValue> BaseSchema::toJsonRecord() const
 
 QString BaseSchema::textValue(const AttributeKey &key) const
 {
-    const StoreValue value = m_object->value(key);
-    return value.kind() == StoreValue::Kind::text ? value.toText() : QString();
+    return m_object->text(key);
 }
 
 QDateTime BaseSchema::dateValue(const AttributeKey &key) const
 {
-    const StoreValue value = m_object->value(key);
-    return value.kind() == StoreValue::Kind::date ? value.toDate() : QDateTime();
+    return m_object->date(key);
 }
 
 std::optional<bool> BaseSchema::optionalFlagValue(const AttributeKey &key) const
@@ -304,15 +302,7 @@ bool BaseSchema::flagValue(const AttributeKey &key) const
 
 std::optional<Decimal> BaseSchema::decimalValue(const AttributeKey &key) const
 {
-    const StoreValue value = m_object->value(key);
-    switch (value.kind()) {
-    case StoreValue::Kind::decimal:
-        return value.toDecimal();
-    case StoreValue::Kind::integer:
-        return Decimal::fromInt64(value.toInt64());
-    default:
-        return std::nullopt;
-    }
+    return m_object->decimal(key);
 }
 
 QByteArray BaseSchema::dataValue(const AttributeKey &key) const

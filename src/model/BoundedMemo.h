@@ -72,7 +72,8 @@ private:
 // Values made from their key at its first ask and kept for the asks after, for what many documents of
 // one export or report store alike (a tax line's text, a day). Bounded, for a library whose every
 // document has one of its own: a full memo starts over, and only that lets a value kept go. Text keys
-// shared from record to record are found by their data first. One thread.
+// shared from record to record (the string the memo was first asked with) are found by their data first.
+// One thread.
 template <typename Key, typename Value, typename Hash = std::hash<Key>> class ZqBoundedMemo
 {
 public:
@@ -90,8 +91,12 @@ public:
                 clear();
             found = m_values.emplace(key, make()).first;
         }
-        if constexpr (textKeys)
-            m_front.keep(key, found->second);
+        // Kept in front only when the text is the very string the memo keeps: a text of its own to a
+        // record would never be asked again, and keeping it would push out one that is.
+        if constexpr (textKeys) {
+            if (found->first.isSharedWith(key))
+                m_front.keep(key, found->second);
+        }
         return found->second;
     }
 

@@ -5,6 +5,7 @@
 #include "export/ZRExportCellText.h"
 #include "export/ZRExportError.h"
 #include "foundation/ZqJsonParser.h"
+#include "model/CoreDataContext.h"
 
 #include <QTimeZone>
 
@@ -88,6 +89,52 @@ TEST_F(ZRCsvWriterTest, MissingFolderThrowsAndLeavesNothing)
         EXPECT_EQ(error.errorCase(), ZRExportError::Case::csvWrite);
     }
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A file larger than the part written at once arrives whole and in order.
+TEST_F(ZRCsvWriterTest, ALargeFileArrivesWholeAndInOrder)
+{
+    QList<DocumentSchema> documents;
+    QByteArray expected = "\xEF\xBB\xBF\"Date\";\"Contact \"\"name\"\"\";\"Note\";\"Amount\"\n";
+    for (int i = 0; i < 6000; ++i) {
+        const QString note = QString::number(i) + QString(200, u'x');
+        documents.append(receipt("1", nullptr));
+        documents.last().setNotes(note);
+        expected += "\"3/5/24\";\"\";\"" + note.toUtf8() + "\";\"1.00\"\n";
+    }
+    ASSERT_GT(expected.size(), 1 << 20);
+    EXPECT_EQ(exported(documents), expected);
+}
+
+// Rows show each document as its context holds it: the values read back from the store, and edits that
+// are not saved yet, in the context that saved them and in one that read them from the store.
+TEST_F(ZRCsvWriterTest, RowsShowStoredValuesAndEditsNotSavedYet)
+{
+    for (const char *name : {"kept", "edited"}) {
+        DocumentSchema document = receipt("10", nullptr, u"Stored"_s);
+        document.setNotes(QString::fromLatin1(name));
+    }
+    save();
+    const QByteArray stored = "\"3/5/24\";\"Stored\";\"kept\";\"10.00\"\n"
+                              "\"3/5/24\";\"Stored\";\"edited\";\"10.00\"\n";
+    const QByteArray edited = "\"3/5/24\";\"Stored\";\"kept\";\"10.00\"\n"
+                              "\"3/5/24\";\"Other\";\"not saved\";\"25.50\"\n";
+    std::unique_ptr<ManagedObjectContext> reader = ManagedObjectContext::makeMainContext(store);
+    BaseSchema::installInsertDefaults(*reader);
+    zqSetWorkspace(*reader, workspace);
+    for (ManagedObjectContext *context : {main.get(), reader.get()}) {
+        SCOPED_TRACE(context == main.get() ? "saving context" : "reading context");
+        QList<DocumentSchema> documents;
+        for (ManagedObject *object : zqFetchRequest(*context, {u"DocumentSchema"_s}))
+            documents.append(DocumentSchema(object));
+        ASSERT_EQ(documents.size(), 2);
+        const QByteArray header = "\xEF\xBB\xBF" + ZRCsvWriter::line(exporter.exportTable()->titles);
+        EXPECT_EQ(exported(documents).toStdString(), QByteArray(header + stored).toStdString());
+        documents[1].setNotes(u"not saved"_s);
+        documents[1].setGross(Decimal::fromString(u"25.5"));
+        documents[1].setContact(record<ContactSchema>(u"Other"_s, context).uid());
+        EXPECT_EQ(exported(documents).toStdString(), QByteArray(header + edited).toStdString());
+    }
 }
 
 // The file's rows are read once per export, dates through the texts kept for their day, and must hold

@@ -17,6 +17,27 @@ StoreValue ManagedObject::value(const AttributeKey &key) const
     return m_context->valueOf(m_record, key.name());
 }
 
+QString ManagedObject::text(const AttributeKey &key) const
+{
+    if (const int index = key.indexIn(m_record.entity()); index >= 0)
+        return m_record.textAt(index);
+    return m_context->valueOf(m_record, key.name()).textOrNone();
+}
+
+std::optional<Decimal> ManagedObject::decimal(const AttributeKey &key) const
+{
+    if (const int index = key.indexIn(m_record.entity()); index >= 0)
+        return m_record.decimalAt(index);
+    return m_context->valueOf(m_record, key.name()).decimalOrNone();
+}
+
+QDateTime ManagedObject::date(const AttributeKey &key) const
+{
+    if (const int index = key.indexIn(m_record.entity()); index >= 0)
+        return m_record.dateAt(index);
+    return m_context->valueOf(m_record, key.name()).dateOrNone();
+}
+
 void ManagedObject::setValue(const QString &key, const StoreValue &value)
 {
     m_context->setValue(this, key, value, true);

@@ -34,6 +34,11 @@ public:
     StoreValue value(const QString &key) const;
     // The same, for a key that keeps its attribute's index: a stored attribute is read by its index.
     StoreValue value(const AttributeKey &key) const;
+    // value(key) read as one kind: StoreValue::textOrNone(), decimalOrNone() and dateOrNone(), a stored
+    // attribute's with no StoreValue between.
+    QString text(const AttributeKey &key) const;
+    std::optional<Decimal> decimal(const AttributeKey &key) const;
+    QDateTime date(const AttributeKey &key) const;
 
     // The notifying setter: the change is signalled, can be undone and is part of the next change
     // notification. Setting the value the key already has does nothing. Throws StoreError (unknownKey,

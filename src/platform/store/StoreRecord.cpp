@@ -87,6 +87,41 @@ StoreValue StoreRecord::value(int attributeIndex) const
     return storedValue(attributeIndex);
 }
 
+const StoreRecord::Slot *StoreRecord::loadedSlot(int attributeIndex) const
+{
+    if (!isLoaded(attributeIndex))
+        value(attributeIndex);
+    const auto index = static_cast<std::uint16_t>(attributeIndex);
+    if (index < 64 && (m_booleanSet & (std::uint64_t{1} << index)) != 0)
+        return nullptr;
+    const auto slot = slotAt(index);
+    return slot != m_slots.end() && slot->index() == index ? slot : nullptr;
+}
+
+QString StoreRecord::textAt(int attributeIndex) const
+{
+    const Slot *slot = loadedSlot(attributeIndex);
+    if (slot && slot->kind() == StoreValue::Kind::text)
+        return slot->text();
+    return slot ? slot->value().textOrNone() : QString();
+}
+
+std::optional<Decimal> StoreRecord::decimalAt(int attributeIndex) const
+{
+    const Slot *slot = loadedSlot(attributeIndex);
+    if (slot && slot->kind() == StoreValue::Kind::decimal)
+        return slot->decimal();
+    return slot ? slot->value().decimalOrNone() : std::nullopt;
+}
+
+QDateTime StoreRecord::dateAt(int attributeIndex) const
+{
+    const Slot *slot = loadedSlot(attributeIndex);
+    if (slot && slot->kind() == StoreValue::Kind::date)
+        return slot->date();
+    return slot ? slot->value().dateOrNone() : QDateTime();
+}
+
 // MARK: slots
 
 StoreRecord::Slot StoreRecord::Slot::unloaded(std::uint16_t index)
@@ -235,9 +270,9 @@ StoreValue StoreRecord::Slot::value() const
     case StoreValue::Kind::real:
         return std::bit_cast<double>(m_bits);
     case StoreValue::Kind::date:
-        return QDateTime::fromMSecsSinceEpoch(m_bits, Qt::UTC);
+        return date();
     case StoreValue::Kind::decimal:
-        return m_decimal.unpacked();
+        return decimal();
     case StoreValue::Kind::text:
         return m_text;
     case StoreValue::Kind::data:

@@ -54,6 +54,11 @@ public:
     // cannot be read.
     StoreValue value(const QString &key) const;
     StoreValue value(int attributeIndex) const;
+    // value(attributeIndex).textOrNone(), decimalOrNone() and dateOrNone() with no StoreValue between, for
+    // the readers of many records.
+    QString textAt(int attributeIndex) const;
+    std::optional<Decimal> decimalAt(int attributeIndex) const;
+    QDateTime dateAt(int attributeIndex) const;
 
     // Throws StoreError: unknownKey, or badValue when the attribute's type cannot hold the value (the
     // value is converted where it can: an integer for a decimal, 1 for a Boolean, ...).
@@ -115,6 +120,15 @@ private:
         ~Slot();
 
         std::uint16_t index() const { return m_index; }
+
+        StoreValue::Kind kind() const { return m_kind; }
+
+        // The held value of its own kind only.
+        const QString &text() const { return m_text; }
+
+        Decimal decimal() const { return m_decimal.unpacked(); }
+
+        QDateTime date() const { return QDateTime::fromMSecsSinceEpoch(m_bits, Qt::UTC); }
 
         bool isUnloaded() const { return m_kind == StoreValue::Kind::null; }
 
@@ -182,6 +196,9 @@ private:
     // The value as the attribute holds it. Throws StoreError(badValue).
     StoreValue coerced(int attributeIndex, const StoreValue &value) const;
     StoreValue storedValue(int attributeIndex) const;
+    // The slot that holds the attribute's value, read from the store first when it was not yet; none for
+    // nil and for a Boolean (kept as bits).
+    const Slot *loadedSlot(int attributeIndex) const;
     void putValue(int attributeIndex, StoreValue value) const;
     Slot *slotAt(std::uint16_t index) const;
     bool takeUnloaded(std::uint16_t index) const;

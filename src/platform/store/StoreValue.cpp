@@ -83,6 +83,18 @@ StoreValue StoreValue::fromVariant(const QVariant &variant)
     }
 }
 
+std::optional<Decimal> StoreValue::decimalOrNone() const
+{
+    switch (kind()) {
+    case Kind::decimal:
+        return toDecimal();
+    case Kind::integer:
+        return Decimal::fromInt64(toInt64());
+    default:
+        return std::nullopt;
+    }
+}
+
 QString StoreValue::description() const
 {
     switch (kind()) {

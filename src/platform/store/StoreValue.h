@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 #include <variant>
 
@@ -119,6 +120,15 @@ public:
     const QByteArray &toData() const { return std::get<QByteArray>(m_value); }
 
     const QDateTime &toDate() const { return std::get<QDateTime>(m_value); }
+
+    // The value read as one kind, as the schemas read their attributes: the text, the decimal (an integer
+    // as a decimal too) or the date; none (a null text, no decimal, an invalid date) for nil and for a
+    // value of any other kind.
+    QString textOrNone() const { return kind() == Kind::text ? toText() : QString(); }
+
+    std::optional<Decimal> decimalOrNone() const;
+
+    QDateTime dateOrNone() const { return kind() == Kind::date ? toDate() : QDateTime(); }
 
     // Bridges to the Qt world (item models, JSON); an invalid QVariant is nil, a Decimal travels as itself.
     QVariant toVariant() const;

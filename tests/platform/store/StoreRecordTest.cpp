@@ -174,6 +174,16 @@ TEST(StoreRecordTest, ValuesOfEveryKindReadBackAfterEachChange)
         if (read.kind() == StoreValue::Kind::text) {
             EXPECT_EQ(read.toText().isNull(), value.toText().isNull());
         }
+        // The readers of one kind read the same, a value of another kind as none.
+        const int index = record.entity().attributeIndex(name);
+        EXPECT_EQ(record.textAt(index), read.textOrNone());
+        EXPECT_EQ(record.textAt(index).isNull(),
+                  read.kind() != StoreValue::Kind::text || read.toText().isNull());
+        EXPECT_EQ(record.decimalAt(index), read.decimalOrNone());
+        EXPECT_EQ(record.decimalAt(index).has_value(),
+                  read.kind() == StoreValue::Kind::decimal || read.kind() == StoreValue::Kind::integer);
+        EXPECT_EQ(record.dateAt(index), read.dateOrNone());
+        EXPECT_EQ(record.dateAt(index).isValid(), read.kind() == StoreValue::Kind::date);
     }
     // The other attributes kept their values through all of it.
     EXPECT_EQ(record.value(u"statusCode"_s), StoreValue(std::numeric_limits<std::int64_t>::min()));
@@ -323,6 +333,17 @@ TEST(StoreRecordTest, LargeValuesLoadOnceAndCopiesAreIndependent)
     EXPECT_EQ(source->loads, 3);
     EXPECT_TRUE(record.isLoaded(3));
     EXPECT_TRUE(record.value(0).isNull());
+
+    // A reader of one kind loads a large value as value() does, once.
+    StoreRecord typed(model, wide, StoreRecord::StoredRow{8});
+    typed.setUnloaded(69, source);
+    typed.setLoadedValue(5, true);
+    EXPECT_EQ(typed.textAt(69), u"a69@8"_s);
+    EXPECT_EQ(typed.textAt(69), u"a69@8"_s);
+    EXPECT_EQ(source->loads, 4);
+    EXPECT_TRUE(typed.textAt(5).isNull()) << "a Boolean is no text";
+    EXPECT_FALSE(typed.decimalAt(5));
+    EXPECT_TRUE(typed.textAt(4).isNull());
 }
 
 // Equal, and a double to the bit (so that -0.0 is not 0.0).
