@@ -226,6 +226,9 @@ TEST(FeatureScriptTest, DatesMisreadInPartAreStillFound)
     expectDate({
         // A number before the date that makes no date with it does not hide the date.
         DateCase{"NumberBefore", "ORD #50 -REG #19- 18/01/2018 10:27:03", 20180118},
+        // Nor one that makes a date with it by the dash after it ("12- 06/03" as 12 June 2003).
+        DateCase{"NumberBeforeThatMakesADate", "ORD #50 -REG #12- 06/03/2018 10:27:03", 20180306},
+        DateCase{"NumberRunIntoTheDate", "No. 12-06/03/2018", 20180306},
         DateCase{"MixedSeparators", "Date: 25/12-2018", 20181225},
         DateCase{"OReadForZero", "Date: 25/12/2O18", 20181225},
         DateCase{"LReadForOne", "Date: 25/l2/2018", 20181225},

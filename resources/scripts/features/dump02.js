@@ -1025,16 +1025,22 @@ function dkSplitTime(run, timeFollows, lengths) {
 
 // Calls read with each match of a global pattern that starts with a group of what stands before, and
 // collects what it answers. A match that gives nothing is tried again one character on, so that a
-// number it swallowed may begin the next ("#19- 18/01/2018").
+// number it swallowed may begin the next ("#19- 18/01/2018"); one that answers resumeAt is tried again
+// from there as well, its own answer kept.
 function dkEachMatch(pattern, text, read, into) {
     var match;
     pattern.lastIndex = 0;
     while ((match = pattern.exec(text)) !== null) {
         var found = read(match);
-        if (found !== null)
-            into.push(found);
-        else
+        if (found === null) {
             pattern.lastIndex = match.index + match[1].length + 1;
+        } else {
+            if (found.resumeAt !== undefined) {
+                pattern.lastIndex = found.resumeAt;
+                delete found.resumeAt;
+            }
+            into.push(found);
+        }
     }
 }
 
@@ -1123,9 +1129,16 @@ function dkDatesOfText(text) {
         // far more often a time than a date.
         var timeLike = dmy === null && match[3] === "." && match[5] === "." && digits.length === 2
             && Number(match[2]) <= 23 && Number(match[4]) <= 59 && Number(digits) <= 59;
-        // Two different separators are mostly one of them misread, so less sure a date.
-        return { dmy: dmy, mdy: mdy, start: span.start, end: span.end, kind: "numeric", separator: match[3],
-                 repaired: year.repaired || match[3] !== match[5], timeLike: timeLike };
+        // Two different separators are mostly one of them misread, so less sure a date; or the first
+        // ends a number before the date ("#12- 06/03/2018"), whose own date the scan then looks for from
+        // its second number on.
+        var mixed = match[3] !== match[5];
+        var second = match.index + match[0].indexOf(match[4], match[1].length + match[2].length + 1);
+        var date = { dmy: dmy, mdy: mdy, start: span.start, end: span.end, kind: "numeric", separator: match[3],
+                     repaired: year.repaired || mixed, timeLike: timeLike };
+        if (mixed)
+            date.resumeAt = second - 1;
+        return date;
     }, result);
     // A date whose first separator was lost: "2512/2018".
     dkEachMatch(/(^|[^\d.,])(\d{2})(\d{2})([./-])((?:19|20)\d{2})(?![\d])/g, text, function (match) {
