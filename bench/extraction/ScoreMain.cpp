@@ -5,12 +5,13 @@
 // {...}, "date": {...}}) in place of the feature script's own; --candidates writes, for each document with
 // truth, a JSON line with the truth's day and total, the found ones and every candidate with its features
 // (the training data of bench/extraction/train_candidate_weights.py, and where its misses lie). Truth is
-// "<name>.json" beside the file or "key/<name>.json" beside its "img" folder, with "date" (yyyy-mm-dd,
-// or as printed, day before month), "gross" or "total" (decimal text), and optionally "currency",
-// "tax", "iban" and "preferMDY" (the reader's setting of month-first dates). A date counts when it names the
-// same day, an amount when it is right to the cent.
+// "<name>.json" beside the file or "key/<name>.json" beside its "img" folder, with "date" (yyyy-mm-dd, or
+// as printed: see truthDay()), "gross" or "total" (decimal text), and optionally "currency", "tax", "iban"
+// and "preferMDY" (the reader's setting of month-first dates). A date counts when it names the same day,
+// an amount when it is right to the cent.
 #include "ExtractionRoad.h"
 #include "HeadlessTool.h"
+#include "TruthDay.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -39,47 +40,6 @@ QString truthFile(const QFileInfo &file)
     if (up.dirName() == u"img"_s && up.cdUp())
         return up.filePath(u"key/"_s + file.completeBaseName() + u".json"_s);
     return {};
-}
-
-// The truth's day: yyyy-mm-dd as it stands, else a printed date with the day first ("25/12/2018",
-// "25-12-18", "25 DEC 2018").
-QString isoDay(const QString &printed)
-{
-    static const QRegularExpression iso(u"^\\d{4}-\\d{2}-\\d{2}$"_s);
-    if (iso.match(printed).hasMatch())
-        return printed;
-    static const QRegularExpression numeric(u"(\\d{1,2})[-/. ]+(\\d{1,2})[-/. ]+(\\d{4}|\\d{2})"_s);
-    static const QRegularExpression named(
-        u"(\\d{1,2})[-/. ]*([A-Za-z]{3})[A-Za-z]*[-/. ,]*(\\d{4}|\\d{2})"_s);
-    static const QStringList months{u"jan"_s,
-                                    u"feb"_s,
-                                    u"mar"_s,
-                                    u"apr"_s,
-                                    u"may"_s,
-                                    u"jun"_s,
-                                    u"jul"_s,
-                                    u"aug"_s,
-                                    u"sep"_s,
-                                    u"oct"_s,
-                                    u"nov"_s,
-                                    u"dec"_s};
-    int day = 0;
-    int month = 0;
-    int year = 0;
-    if (const QRegularExpressionMatch m = numeric.match(printed); m.hasMatch()) {
-        day = m.captured(1).toInt();
-        month = m.captured(2).toInt();
-        year = m.captured(3).toInt();
-    } else if (const QRegularExpressionMatch n = named.match(printed); n.hasMatch()) {
-        day = n.captured(1).toInt();
-        month = static_cast<int>(months.indexOf(n.captured(2).toLower())) + 1;
-        year = n.captured(3).toInt();
-    }
-    if (year < 100)
-        year += 2000;
-    // A few receipts print the month first: where the day-first reading names no day, that one.
-    const QDate date = QDate(year, month, day).isValid() ? QDate(year, month, day) : QDate(year, day, month);
-    return date.isValid() ? date.toString(u"yyyy-MM-dd"_s) : QString();
 }
 
 // A printed amount ("1,234.50", "$8.20") as two-decimal text.
@@ -176,7 +136,7 @@ int main(int argc, char **argv)
             readMs += outcome.readMilliseconds;
             worstScriptMs = std::max(worstScriptMs, outcome.scriptMilliseconds);
             const QMap<QString, QString> expected{
-                {u"date"_s, isoDay(truth.value(u"date"_s).toString())},
+                {u"date"_s, truthDay(truth.value(u"date"_s).toString())},
                 {u"gross"_s,
                  amountText(truth.value(truth.contains(u"gross"_s) ? u"gross"_s : u"total"_s).toString())},
                 {u"currency"_s, truth.value(u"currency"_s).toString()},
