@@ -145,8 +145,21 @@ void ZqUndoManager::runGroup(std::vector<Group> &from, bool undoing)
     (undoing ? m_undoing : m_redoing) = true;
     // What the actions register now is the way back; it lands on the opposite stack.
     beginUndoGrouping();
-    for (auto action = group.actions.rbegin(); action != group.actions.rend(); ++action)
-        (*action)();
+    try {
+        for (auto action = group.actions.rbegin(); action != group.actions.rend(); ++action)
+            (*action)();
+    } catch (...) {
+        // The actions that ran are undone (or redone) and their way back is kept; the failed group's rest
+        // is dropped. Left open, the run would refuse every later undo and redo and keep what follows.
+        zqLogError(QStringLiteral("#undo an undo action failed; the rest of its group was dropped"));
+        endRun(group.actionName, undoing);
+        throw;
+    }
+    endRun(group.actionName, undoing);
+}
+
+void ZqUndoManager::endRun(const QString &actionName, bool undoing)
+{
     if (m_openGroups.size() > 1)
         zqLogError(QStringLiteral("#undo an undo action left a group open"));
     while (m_openGroups.size() > 1)
@@ -155,7 +168,7 @@ void ZqUndoManager::runGroup(std::vector<Group> &from, bool undoing)
         Group back = std::move(m_openGroups.back());
         m_openGroups.pop_back();
         if (!back.actions.empty()) {
-            back.actionName = group.actionName;
+            back.actionName = actionName;
             (undoing ? m_redoStack : m_undoStack).push_back(std::move(back));
         }
     }

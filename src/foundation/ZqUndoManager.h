@@ -60,7 +60,10 @@ private:
         QString actionName;
     };
 
+    // An action that throws ends the run as below, and the exception goes on to the caller.
     void runGroup(std::vector<Group> &from, bool undoing);
+    // Closes the groups the run left open and puts the way back on the opposite stack.
+    void endRun(const QString &actionName, bool undoing);
     void closeEventGroup();
 
     std::vector<Group> m_undoStack;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace
 {
 
@@ -42,29 +44,50 @@ TEST(ZqUndoManagerTest, RegistrationsOfOneEventTurnFormOneGroup)
     QCoreApplication::processEvents();
 }
 
+// Also when an undo action throws (a store read that fails): the undo ends there, what ran can be redone,
+// the rest of the group is dropped, and undo and redo go on as before.
 TEST(ZqUndoManagerTest, UndoRecordsRedoAndANewChangeDropsIt)
 {
-    ZqUndoManager manager;
-    manager.setGroupsByEvent(false);
-    UndoableValue undoable{manager};
-    int &value = undoable.value;
-    const auto set = [&undoable](int next) { undoable.set(next); };
-    manager.beginUndoGrouping();
-    set(1);
-    manager.setActionName(QStringLiteral("Set"));
-    manager.endUndoGrouping();
-    EXPECT_EQ(manager.undoActionName(), QStringLiteral("Set"));
-    manager.undo();
-    EXPECT_EQ(value, 0);
-    EXPECT_TRUE(manager.canRedo());
-    EXPECT_EQ(manager.redoActionName(), QStringLiteral("Set"));
-    manager.redo();
-    EXPECT_EQ(value, 1);
-    manager.undo();
-    manager.beginUndoGrouping();
-    set(5);
-    manager.endUndoGrouping();
-    EXPECT_FALSE(manager.canRedo());
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "an action throws" : "plain");
+        ZqUndoManager manager;
+        manager.setGroupsByEvent(false);
+        UndoableValue undoable{manager};
+        int &value = undoable.value;
+        const auto set = [&undoable](int next) { undoable.set(next); };
+        manager.beginUndoGrouping();
+        if (throws) {
+            manager.registerUndo([&manager] {
+                manager.beginUndoGrouping(); // left open by the throw
+                throw std::runtime_error("unreadable");
+            });
+        }
+        set(1);
+        manager.setActionName(QStringLiteral("Set"));
+        manager.endUndoGrouping();
+        EXPECT_EQ(manager.undoActionName(), QStringLiteral("Set"));
+        if (throws)
+            EXPECT_THROW(manager.undo(), std::runtime_error);
+        else
+            manager.undo();
+        EXPECT_EQ(value, 0);
+        EXPECT_FALSE(manager.isUndoing());
+        EXPECT_EQ(manager.groupingLevel(), 0);
+        EXPECT_FALSE(manager.canUndo());
+        EXPECT_TRUE(manager.canRedo());
+        EXPECT_EQ(manager.redoActionName(), QStringLiteral("Set"));
+        manager.redo();
+        EXPECT_EQ(value, 1);
+        manager.undo();
+        manager.beginUndoGrouping();
+        set(5);
+        manager.endUndoGrouping();
+        EXPECT_FALSE(manager.canRedo());
+        manager.undo();
+        EXPECT_EQ(value, 0);
+        manager.redo();
+        EXPECT_EQ(value, 5);
+    }
 }
 
 TEST(ZqUndoManagerTest, RegistrationsWhileOffAreDroppedAndLeaveTheRedoStack)
