@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -273,12 +274,18 @@ void ZRReportDialog::makeRows(int generation, const std::shared_ptr<ZRReportRows
 {
     // Well below the time after which a window feels stuck, so that the event loop keeps up meanwhile.
     constexpr int sliceMs = 20;
-    // Stopped: the library closed under the rows, and there is nothing left to lay out.
-    if (generation != d->generation || rows->isStopped())
+    if (generation != d->generation)
         return;
+    // Stopped: the library closed under the rows, and there is nothing left to lay out.
+    if (rows->isStopped()) {
+        layoutStopped();
+        return;
+    }
     if (!rows->makeFor(sliceMs)) {
-        if (rows->isStopped())
+        if (rows->isStopped()) {
+            layoutStopped();
             return;
+        }
         QTimer::singleShot(0, this, [this, generation, rows] { makeRows(generation, rows); });
         return;
     }
@@ -314,10 +321,19 @@ void ZRReportDialog::renderFinished(int generation, std::shared_ptr<QPPrintDocum
         action();
 }
 
+void ZRReportDialog::layoutStopped()
+{
+    d->pending.clear();
+    if (d->isWriting)
+        endWrite();
+}
+
 void ZRReportDialog::whenRendered(std::function<void()> action)
 {
     if (d->rendered)
         action();
+    else if (d->rows->isStopped() && !d->rows->isDone())
+        layoutStopped();
     else
         d->pending.append(std::move(action));
 }
@@ -378,10 +394,13 @@ void ZRReportDialog::saveReportTo(const QString &path)
 
 void ZRReportDialog::writeReport(const QString &path, bool print)
 {
+    // Until the worker has the write, every way out ends it, a throw too (a store that failed).
+    auto unstarted = qScopeGuard([this] { endWrite(); });
     std::shared_ptr<ZRPrintTempFolder> folder;
     try {
         folder = std::make_shared<ZRPrintTempFolder>();
     } catch (const std::exception &error) {
+        unstarted.dismiss(); // the alert may be modal: the sheet may be gone when it returns
         endWrite();
         zrShowPrintFailure(error);
         return;
@@ -398,6 +417,7 @@ void ZRReportDialog::writeReport(const QString &path, bool print)
     std::shared_ptr<ManagedObjectContext> reader =
         !attached.isEmpty() && library ? library->makeReader() : nullptr;
     if (!attached.isEmpty() && !reader) {
+        unstarted.dismiss();
         endWrite();
         zrShowPrintFailure(ZRPrintError(ZRPrintError::Case::unreadable));
         return;
@@ -477,6 +497,7 @@ void ZRReportDialog::writeReport(const QString &path, bool print)
             },
             Qt::QueuedConnection);
     });
+    unstarted.dismiss();
 }
 
 void ZRReportDialog::writeFinished(const QString &target,

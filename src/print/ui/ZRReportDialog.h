@@ -64,6 +64,10 @@ private:
     // worker once every document has its row; a newer layout's generation stops it.
     void makeRows(int generation, const std::shared_ptr<ZRReportRows> &rows);
     void renderFinished(int generation, std::shared_ptr<QPPrintDocument> document);
+    // The library closed before the rows were made: the layout never ends, and the write asked for has
+    // nothing left to write, so it ends unwritten.
+    void layoutStopped();
+    // Runs the action once the layout is done, at once if it is, never if it stopped.
     void whenRendered(std::function<void()> action);
     // False while another write is asked for or running; else the buttons go off until endWrite().
     bool beginWrite();

@@ -6,6 +6,7 @@
 #include "foundation/ZqAlerts.h"
 #include "foundation/ZqLocalizedString.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/store/StoreError.h"
 #include "print/QPPrintDocument.h"
 #include "print/ui/ZRPrintJob.h"
 #include "support/ZqLogRecorder.h"
@@ -87,6 +88,34 @@ protected:
             QSignalSpy rendered(&dialog, &ZRReportDialog::reportRendered);
             ASSERT_TRUE(rendered.wait(30000));
         }
+    }
+
+    // No write is under way: Print and Save are on and the status says nothing of one.
+    static void expectNoWrite(const ZRReportDialog &dialog)
+    {
+        const auto *save = dialog.findChild<QPushButton *>(u"reportSave"_s);
+        const auto *print = dialog.findChild<QPushButton *>(u"reportPrint"_s);
+        const auto *status = dialog.findChild<QLabel *>(u"reportStatus"_s);
+        ASSERT_TRUE(save && print && status);
+        EXPECT_TRUE(save->isEnabled());
+        EXPECT_TRUE(print->isEnabled());
+        EXPECT_NE(status->text().toStdString(), zqLocalized(u"report.writing"_s).toStdString());
+    }
+};
+
+// A library whose shared settings record cannot be read once asked to fail, as on a store that failed.
+class ShareFailingLibrary : public FakeExportLibrary
+{
+public:
+    using FakeExportLibrary::FakeExportLibrary;
+
+    bool shareFails = false;
+
+    std::optional<SettingsSchema> settingsShare() override
+    {
+        if (shareFails)
+            throw StoreError(StoreError::Case::databaseFailure, u"disk I/O error"_s);
+        return FakeExportLibrary::settingsShare();
     }
 };
 
@@ -257,6 +286,59 @@ TEST_F(ZRReportDialogTest, PrintAskedBeforeTheLayoutWaitsForItAndCleansUpWhenCan
     job->dialog()->reject();
     EXPECT_EQ(finished.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// The library closes while the rows are still being made: a write asked for meanwhile, and one asked for
+// after, end unwritten, and Print and Save are on again.
+TEST_F(ZRReportDialogTest, AWriteWaitingForALayoutTheLibraryStoppedEnds)
+{
+    QList<DocumentSchema> shown = documents(100);
+    save();
+    // Every slice of rows but the first after a restart reports an edit of a row made: the rows start
+    // again, and so are never done until the edits stop.
+    bool editing = true;
+    int edit = 0;
+    const auto editFirst = [&] {
+        shown.first().setGross(Decimal::fromString(++edit % 2 ? u"12.00"_s : u"13.00"_s));
+    };
+    const QMetaObject::Connection edits = QObject::connect(main.get(),
+                                                           &ManagedObjectContext::objectsDidChange,
+                                                           [&](const ObjectsDidChangeEvent &) {
+                                                               if (editing)
+                                                                   editFirst();
+                                                           });
+    editFirst();
+    ZRReportDialog dialog(library, shown, nullptr);
+    QSignalSpy saved(&dialog, &ZRReportDialog::reportSaved);
+    const QString file = path(u"Stopped.pdf"_s);
+    dialog.saveReportTo(file);
+    ASSERT_FALSE(dialog.findChild<QPushButton *>(u"reportSave"_s)->isEnabled());
+    editing = false;
+    QObject::disconnect(edits);
+    main->reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    expectNoWrite(dialog);
+    dialog.doPrintReport();
+    expectNoWrite(dialog);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(dialog.printDocument());
+}
+
+// A write that fails before its worker has it (here the corner lines' settings, on a store that failed)
+// ends as well: Print and Save are on again.
+TEST_F(ZRReportDialogTest, AWriteThatThrowsBeforeItsWorkerStartsEnds)
+{
+    const auto failing = std::make_shared<ShareFailingLibrary>(*main);
+    failing->files = files;
+    ZRReportDialog dialog(failing, documentsWithFiles(2), nullptr);
+    attachFiles(dialog, true);
+    waitForLayout(dialog);
+    failing->shareFails = true;
+    EXPECT_THROW(dialog.saveReportTo(path(u"Failed.pdf"_s)), StoreError);
+    expectNoWrite(dialog);
 }
 
 // An attachment the user asked for whose file cannot be read is not dropped in silence: the report is
