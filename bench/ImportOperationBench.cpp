@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -36,6 +37,14 @@ std::atomic<qint64> recordNs = 0;
 std::atomic<qint64> finishNs = 0;
 std::atomic<qint64> successNs = 0;
 std::atomic<qint64> applyNs = 0;
+
+// The calling thread's processor time.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 template <typename Step> void timed(std::atomic<qint64> &sum, Step &&step)
 {
@@ -138,6 +147,7 @@ int main(int argc, char **argv)
         operations.push_back(operation);
     }
     const std::uint64_t savesBefore = library->moc()->store().saveCount();
+    const qint64 mainBefore = threadCpuNs();
     QElapsedTimer wall;
     wall.start();
     for (const auto &operation : operations)
@@ -148,6 +158,7 @@ int main(int argc, char **argv)
         });
     });
     const double seconds = wall.nsecsElapsed() / 1e9;
+    const double mainSeconds = (threadCpuNs() - mainBefore) / 1e9;
     const double total = totalNs / 1e9;
     const double perSecond = session->importCount / seconds;
     std::printf(
@@ -163,6 +174,11 @@ int main(int argc, char **argv)
     std::printf("store transactions %llu, documents per transaction %.1f\n",
                 static_cast<unsigned long long>(saves),
                 saves > 0 ? double(session->importCount) / double(saves) : 0.0);
+    // The main thread serves every save; the busier it is, the longer the imports wait for it.
+    std::printf("main thread busy %.2f s (%.0f %% of the time), per document %.2f ms\n",
+                mainSeconds,
+                100 * mainSeconds / seconds,
+                1000 * mainSeconds / documentCount);
     std::printf("operation time %.2f s over all threads, per document %.1f ms:\n",
                 total,
                 1000 * total / documentCount);

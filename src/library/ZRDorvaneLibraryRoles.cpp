@@ -23,30 +23,12 @@ std::shared_ptr<ManagedObjectContext> ZRDorvaneLibrary::makeWorkerContext()
     return d->core ? d->core->makeWorkerContext() : nullptr;
 }
 
-namespace
-{
-
-// The worker context's save into its parent, the main-queue context, which the worker's count keeps alive
-// until it goes; null when the save failed.
-ManagedObjectContext *savedIntoMainContext(ManagedObjectContext &worker, QString *failure)
-{
-    bool saved = false;
-    worker.performAndWait([&] { saved = worker.save(failure); });
-    return saved ? worker.parentContext() : nullptr;
-}
-
-} // namespace
-
 bool ZRDorvaneLibrary::saveWorkerContext(ManagedObjectContext &worker, QString *failure)
 {
-    ManagedObjectContext *main = savedIntoMainContext(worker, failure);
-    return main && d->mainContextSaves.save(*main, failure);
+    return d->mainContextSaves.save(worker, failure);
 }
 
 bool ZRDorvaneLibrary::saveWorkerContextSoon(ManagedObjectContext &worker, QString *failure)
 {
-    ManagedObjectContext *main = savedIntoMainContext(worker, failure);
-    if (main)
-        d->mainContextSaves.saveSoon(*main);
-    return main != nullptr;
+    return d->mainContextSaves.saveSoon(worker, failure);
 }

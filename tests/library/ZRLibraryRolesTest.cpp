@@ -6,15 +6,19 @@
 #include "library/ZRDorvaneLibrary.h"
 #include "library/ZRLibraryWorkers.h"
 #include "model/CoreDataContext.h"
+#include "platform/store/ContextQueue.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SqliteStore.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -224,6 +228,52 @@ TEST_F(ZRLibraryRolesTest, ASaveSoonFoundAskedForIsQueuedAheadOfTheFindersNextMa
     EXPECT_TRUE(*storedBeforeSecondsWork);
     EXPECT_EQ(zqCount(main, documentEntity, std::nullopt), before + 2);
     library->close();
+}
+
+// Workers that save while the main thread is busy are written together, whether they wait for the store
+// or not: the first save there takes in the changes waiting behind it and covers their calls too.
+TEST_F(ZRLibraryRolesTest, WorkersSavingWhileTheMainThreadIsBusyShareOneStoreTransaction)
+{
+    struct Case {
+        const char *name;
+        bool waits;
+    };
+
+    constexpr int workers = 4;
+    for (const Case c : {Case{"saves waited for", true}, Case{"saves not waited for", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<ZRDorvaneLibrary> library = fixture.openReady();
+        ManagedObjectContext &main = *library->moc();
+        const std::int64_t before = zqCount(main, documentEntity, std::nullopt);
+        const std::uint64_t transactionsBefore = main.store().saveCount();
+        std::atomic<int> saved{0};
+        std::atomic<int> done{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < workers; ++i) {
+            threads.emplace_back([&] {
+                if (const std::shared_ptr<ManagedObjectContext> context = library->makeWorkerContext()) {
+                    context->performAndWait([&] { context->insertObject(documentEntity); });
+                    QString failure;
+                    if (c.waits ? library->saveWorkerContext(*context, &failure)
+                                : library->saveWorkerContextSoon(*context, &failure))
+                        ++saved;
+                }
+                ++done;
+            });
+        }
+        // Busy: the main thread serves none of them until all wait for it.
+        for (int i = 0; i < 5000 && ContextQueue::waitingHopsForTesting() < workers; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(ContextQueue::waitingHopsForTesting(), workers);
+        while (done < workers || main.hasChanges())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (std::thread &thread : threads)
+            thread.join();
+        EXPECT_EQ(saved, workers);
+        EXPECT_EQ(zqCount(main, documentEntity, std::nullopt), before + workers);
+        EXPECT_EQ(main.store().saveCount() - transactionsBefore, 1u);
+        library->close();
+    }
 }
 
 // On the main thread the call saves at once: waiting there for another worker's save to end would wait

@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <stdexcept>
 
@@ -16,7 +18,7 @@ namespace
 {
 
 // One lock and one signal for every queue: a release and a hop to the main thread both wake the waiters,
-// and the main thread must notice either while it waits.
+// and the main thread must notice either while it waits. A hop's end wakes only its caller.
 std::mutex sharedLock;
 std::condition_variable sharedChanged;
 
@@ -31,12 +33,33 @@ const void *chain()
 struct Hop {
     const std::function<void()> *block;
     const void *chain;
+    // The main queue whose context the hop saves a child context into, else null.
+    const ContextQueuePrivate *childSaveInto = nullptr;
     std::exception_ptr failure;
     bool done = false;
+    std::condition_variable finished;
 };
 
 std::deque<Hop *> pendingHops; // guarded by sharedLock
 std::atomic<std::int64_t> waitLimitMilliseconds{0};
+
+// Runs a hop taken off the list on its chain; main thread only. Called with sharedLock held by `guard`.
+void runHop(Hop *hop, std::unique_lock<std::mutex> &guard)
+{
+    guard.unlock();
+    const void *previous = currentChain;
+    currentChain = hop->chain;
+    try {
+        (*hop->block)();
+    } catch (...) {
+        hop->failure = std::current_exception();
+    }
+    currentChain = previous;
+    guard.lock();
+    hop->done = true;
+    // Under the lock: the caller, which owns the hop, cannot go before the call is over.
+    hop->finished.notify_one();
+}
 
 // Runs the hops waiting for the main thread; main thread only. Called with sharedLock held by `guard`.
 void runPendingHops(std::unique_lock<std::mutex> &guard)
@@ -44,18 +67,7 @@ void runPendingHops(std::unique_lock<std::mutex> &guard)
     while (!pendingHops.empty()) {
         Hop *hop = pendingHops.front();
         pendingHops.pop_front();
-        guard.unlock();
-        const void *previous = currentChain;
-        currentChain = hop->chain;
-        try {
-            (*hop->block)();
-        } catch (...) {
-            hop->failure = std::current_exception();
-        }
-        currentChain = previous;
-        guard.lock();
-        hop->done = true;
-        sharedChanged.notify_all();
+        runHop(hop, guard);
     }
 }
 
@@ -106,14 +118,56 @@ void ContextQueue::setWaitLimitForTesting(std::chrono::milliseconds limit)
     waitLimitMilliseconds = limit.count();
 }
 
+int ContextQueue::waitingHopsForTesting()
+{
+    const std::lock_guard guard(sharedLock);
+    return static_cast<int>(pendingHops.size());
+}
+
+ContextQueue::Chain ContextQueue::callingChain()
+{
+    return chain();
+}
+
+void ContextQueue::performChildSaveAndWait(const std::function<void()> &block)
+{
+    hopAndWait(block, true);
+}
+
+int ContextQueue::runWaitingChildSaves(const std::vector<Chain> &except)
+{
+    if (d->m_kind != Kind::main || !zqIsMainThread())
+        return 0;
+    std::unique_lock guard(sharedLock);
+    // Taken off the list at once: a chain's next hop comes only once its save has run, and so waits for
+    // its turn.
+    std::vector<Hop *> saves;
+    for (auto hop = pendingHops.begin(); hop != pendingHops.end();) {
+        if ((*hop)->childSaveInto == d.get() && std::ranges::find(except, (*hop)->chain) == except.end()) {
+            saves.push_back(*hop);
+            hop = pendingHops.erase(hop);
+        } else {
+            ++hop;
+        }
+    }
+    for (Hop *hop : saves)
+        runHop(hop, guard);
+    return static_cast<int>(saves.size());
+}
+
 void ContextQueue::performAndWait(const std::function<void()> &block)
+{
+    hopAndWait(block, false);
+}
+
+void ContextQueue::hopAndWait(const std::function<void()> &block, bool childSave)
 {
     if (d->m_kind == Kind::main) {
         if (zqIsMainThread() || !QCoreApplication::instance()) {
             block();
             return;
         }
-        Hop hop{&block, chain(), nullptr};
+        Hop hop{&block, chain(), childSave ? d.get() : nullptr};
         {
             std::unique_lock guard(sharedLock);
             pendingHops.push_back(&hop);
@@ -121,7 +175,7 @@ void ContextQueue::performAndWait(const std::function<void()> &block)
         }
         QMetaObject::invokeMethod(QCoreApplication::instance(), &runPendingHopsNow, Qt::QueuedConnection);
         std::unique_lock guard(sharedLock);
-        sharedChanged.wait(guard, [&hop] { return hop.done; });
+        hop.finished.wait(guard, [&hop] { return hop.done; });
         if (hop.failure)
             std::rethrow_exception(hop.failure);
         return;

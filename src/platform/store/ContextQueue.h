@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ContextQueuePrivate;
 
@@ -35,6 +36,18 @@ public:
     // Runs the block and returns when it is done; re-entrant. Exceptions reach the caller.
     void performAndWait(const std::function<void()> &block);
 
+    // Who calls: the chain of calls a hop to the main thread carries along.
+    using Chain = const void *;
+    static Chain callingChain();
+
+    // The same as performAndWait for a child context's save into this main queue's context. Such a hop
+    // may be run ahead of its turn by runWaitingChildSaves(): it only lays the child's changes into the
+    // context, which takes them whenever they come.
+    void performChildSaveAndWait(const std::function<void()> &block);
+    // Main thread: runs now, in the order they came, the child saves waiting for this queue, except
+    // those of the chains listed (whose next work must wait for its turn). Answers how many ran.
+    int runWaitingChildSaves(const std::vector<Chain> &except);
+
     // Queues the block and returns at once. Exceptions are logged and dropped.
     void perform(std::function<void()> block);
 
@@ -42,10 +55,14 @@ public:
     // std::runtime_error. Unlimited (0) unless set; applies to every queue.
     static void setWaitLimitForTesting(std::chrono::milliseconds limit);
 
+    // For tests that must let hops gather before the main thread serves them: how many wait now.
+    static int waitingHopsForTesting();
+
     // True when the calling chain may touch the context now (inside its block, or its main thread).
     bool isCurrent() const;
 
 private:
+    void hopAndWait(const std::function<void()> &block, bool childSave);
     void acquire();
     void release();
     void workerLoop();

@@ -164,6 +164,16 @@ void ManagedObjectContext::perform(std::function<void()> block)
     d->perform(std::move(block));
 }
 
+ManagedObjectContext::CallingChain ManagedObjectContext::callingChain()
+{
+    return ContextQueue::callingChain();
+}
+
+int ManagedObjectContext::mergeWaitingChildSaves(const std::vector<CallingChain> &except)
+{
+    return d->m_queue.runWaitingChildSaves(except);
+}
+
 ManagedObject *ManagedObjectContext::insertObject(const QString &entityName)
 {
     return d->insertObject(entityName);
@@ -255,6 +265,11 @@ bool ManagedObjectContext::save(QString *error)
     return d->save(error);
 }
 
+bool ManagedObjectContext::saveThenOnParent(const std::function<void()> &then, QString *error)
+{
+    return d->save(error, &then);
+}
+
 int ManagedObjectContext::storeFetchCount() const
 {
     return d->m_storeFetchCount;
@@ -283,9 +298,9 @@ void ManagedObjectContext::setValueAt(ManagedObject *object,
 
 // MARK: queues
 
-void ManagedObjectContextPrivate::performAndWait(const std::function<void()> &block)
+void ManagedObjectContextPrivate::performAndWait(const std::function<void()> &block, Hop hop)
 {
-    m_queue.performAndWait([this, &block] {
+    const auto run = [this, &block] {
         ++m_blockDepth;
         try {
             block();
@@ -295,7 +310,11 @@ void ManagedObjectContextPrivate::performAndWait(const std::function<void()> &bl
         }
         if (--m_blockDepth == 0 && m_queue.kind() == ContextQueue::Kind::privateQueue)
             processPendingChanges();
-    });
+    };
+    if (hop == Hop::childSave)
+        m_queue.performChildSaveAndWait(run);
+    else
+        m_queue.performAndWait(run);
 }
 
 void ManagedObjectContextPrivate::perform(std::function<void()> block)
@@ -1067,15 +1086,23 @@ void ManagedObjectContextPrivate::refreshObject(ManagedObject *object)
 
 // MARK: saving
 
-bool ManagedObjectContextPrivate::save(QString *error)
+bool ManagedObjectContextPrivate::save(QString *error, const std::function<void()> *then)
 {
     processPendingChanges();
-    if (!hasChanges())
+    const bool changed = hasChanges();
+    // The root has no parent to visit: what follows its save runs after it, and may throw to the caller.
+    const bool visitsParent = then && m_parent;
+    if (!changed && !visitsParent) {
+        if (then)
+            (*then)();
         return true;
+    }
     DidSaveEvent event;
     try {
-        if (m_parent)
-            saveToParent(event);
+        if (!changed)
+            m_parent->d->performAndWait(*then);
+        else if (m_parent)
+            saveToParent(event, then);
         else
             saveToStore(event);
     } catch (const std::exception &failure) {
@@ -1085,12 +1112,16 @@ bool ManagedObjectContextPrivate::save(QString *error)
             *error = reason;
         return false;
     }
+    if (!changed)
+        return true;
     clearSavedState();
     Q_EMIT q->didSave(event);
+    if (then && !m_parent)
+        (*then)();
     return true;
 }
 
-void ManagedObjectContextPrivate::saveToParent(DidSaveEvent &event)
+void ManagedObjectContextPrivate::saveToParent(DidSaveEvent &event, const std::function<void()> *then)
 {
     std::vector<InsertedObject> inserted;
     std::vector<const ManagedObject *> updated;
@@ -1114,7 +1145,13 @@ void ManagedObjectContextPrivate::saveToParent(DidSaveEvent &event)
         }
     }
     const ChangeOrigin origin = m_remoteChangeMode ? ChangeOrigin::remote : ChangeOrigin::local;
-    m_parent->performAndWait([&] { m_parent->d->mergeChildChanges(inserted, updated, deleted, origin); });
+    m_parent->d->performAndWait(
+        [&] {
+            m_parent->d->mergeChildChanges(inserted, updated, deleted, origin);
+            if (then)
+                (*then)();
+        },
+        Hop::childSave);
 }
 
 void ManagedObjectContextPrivate::mergeChildChanges(std::vector<InsertedObject> &inserted,

@@ -98,6 +98,15 @@ public:
     // Queues the block on the context's queue.
     void perform(std::function<void()> block);
 
+    // Who calls, as the main queue tells the waiting saves of child contexts apart.
+    using CallingChain = const void *;
+    static CallingChain callingChain();
+    // Main queue: merges now the saves of child contexts that wait for this context's queue, except those
+    // of the chains listed (whose next work must wait for its turn), so that a save right after writes
+    // them too: the saves workers ask for while the main thread is busy become one store transaction.
+    // Answers how many it merged.
+    int mergeWaitingChildSaves(const std::vector<CallingChain> &except);
+
     // A new object of the entity (a temporary id), with the model's defaults and the insert hook applied.
     // Throws StoreError(unknownEntity).
     ManagedObject *insertObject(const QString &entityName);
@@ -165,6 +174,11 @@ public:
     // Writes the pending changes into the parent (a child) or into the store in one transaction (the root).
     // On failure nothing is lost: the changes stay pending, false is answered and `error` tells why.
     bool save(QString *error = nullptr);
+    // A child's save that then runs `then` on the parent's queue in the same visit, right after its
+    // changes are in the parent (also when it had none), for bookkeeping that must see them there: like
+    // the merge it may run ahead of its turn (mergeWaitingChildSaves). What `then` throws fails the save
+    // like a failed merge. On the root, `then` runs after the save, and what it throws reaches the caller.
+    bool saveThenOnParent(const std::function<void()> &then, QString *error = nullptr);
 
     // How many fetches from the store this context has run, for callers that must not fetch.
     int storeFetchCount() const;

@@ -84,7 +84,9 @@ public:
 
     const ModelDescription &model() const { return m_store->model(); }
 
-    void performAndWait(const std::function<void()> &block);
+    // A child's save into this context is a hop the main queue may run ahead of its turn.
+    enum class Hop { block, childSave };
+    void performAndWait(const std::function<void()> &block, Hop hop = Hop::block);
     void perform(std::function<void()> block);
 
     StoreValue valueOf(const StoreRecord &record, const QString &key) const;
@@ -118,7 +120,8 @@ public:
     void processPendingChanges();
     void reset();
     void refreshObject(ManagedObject *object);
-    bool save(QString *error);
+    // `then` (may be null) runs on the parent's queue after the merge, in the same visit.
+    bool save(QString *error, const std::function<void()> *then = nullptr);
 
     ManagedObject *registerObject(const ObjectID &id, StoreRecord record);
     // The object registered for the stored row, else a new one made of it (one look-up either way).
@@ -170,7 +173,7 @@ public:
                            const std::vector<ObjectID> &deleted,
                            ChangeOrigin origin);
     void saveToStore(DidSaveEvent &event);
-    void saveToParent(DidSaveEvent &event);
+    void saveToParent(DidSaveEvent &event, const std::function<void()> *then);
     void clearSavedState();
 
     ManagedObjectContext *q;

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,6 +89,54 @@ TEST(ContextQueueTest, FailuresOfAHopReachTheCaller)
     }
     thread.join();
     EXPECT_TRUE(caught);
+}
+
+// Waits without serving the main thread's events, so that the hops sent to it gather.
+void waitUnserved(const std::function<bool()> &condition)
+{
+    for (int i = 0; i < 5000 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// A main queue takes in the child saves waiting for it ahead of the other hops, in the order they came,
+// except those of the chains left to their turn; these and the other hops run in their turn afterwards.
+TEST(ContextQueueTest, WaitingChildSavesRunAheadOfOtherHopsExceptThoseOfTheChainsLeft)
+{
+    struct Caller {
+        const char *name;
+        bool childSave;
+        bool left;
+    };
+
+    ContextQueue main(ContextQueue::Kind::main);
+    std::vector<std::string> ran; // main thread only
+    std::atomic<ContextQueue::Chain> leftChain{nullptr};
+    std::vector<std::thread> threads;
+    for (const Caller caller : {Caller{"plain", false, false},
+                                Caller{"first save", true, false},
+                                Caller{"left save", true, true},
+                                Caller{"second save", true, false}}) {
+        threads.emplace_back([&main, &ran, &leftChain, caller] {
+            if (caller.left)
+                leftChain = ContextQueue::callingChain();
+            const std::function<void()> block = [&ran, caller] { ran.emplace_back(caller.name); };
+            if (caller.childSave)
+                main.performChildSaveAndWait(block);
+            else
+                main.performAndWait(block);
+        });
+        // One at a time, so that they wait in this order.
+        const int sent = static_cast<int>(threads.size());
+        waitUnserved([sent] { return ContextQueue::waitingHopsForTesting() == sent; });
+    }
+    ASSERT_EQ(ContextQueue::waitingHopsForTesting(), 4);
+    EXPECT_EQ(main.runWaitingChildSaves({leftChain.load()}), 2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first save", "second save"}));
+    EXPECT_EQ(main.runWaitingChildSaves({leftChain.load()}), 0) << "each runs once";
+    EXPECT_TRUE(waitUntil([&] { return ran.size() == 4; }));
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first save", "second save", "plain", "left save"}));
 }
 
 // The main thread waits for a private queue whose holder waits for the main thread: the main thread

@@ -9,11 +9,13 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -309,6 +311,56 @@ TEST_F(ManagedObjectContextTest, DeeperNestingSavesThroughEveryLevel)
     child->performAndWait([&] { ASSERT_TRUE(child->save()); });
     ASSERT_TRUE(main->save());
     EXPECT_EQ(store->count(requestFor(u"TagSchema"_s, u"title == 'Deep'"_s)), 1);
+}
+
+// What follows a child's save runs on the parent's queue in the same visit, with the child's changes in
+// the parent already, also when the child had none; on the root it follows the save into the store.
+TEST_F(ManagedObjectContextTest, WhatFollowsASaveRunsOnTheParentWithTheChangesInIt)
+{
+    struct Case {
+        const char *name;
+        bool child;
+        bool changes;
+    };
+
+    for (const Case c : {Case{"a child with a new record", true, true},
+                         Case{"a child with no change", true, false},
+                         Case{"the root", false, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t before = store->count(requestFor(u"TagSchema"_s));
+        std::unique_ptr<ManagedObjectContext> child = main->makePrivateChild();
+        ManagedObjectContext &saving = c.child ? *child : *main;
+        bool ranOnMain = false;
+        qsizetype inParent = -1;
+        std::int64_t inStore = -1;
+        const std::function<void()> then = [&] {
+            ranOnMain = QThread::currentThread() == main->thread();
+            inParent = main->fetch(requestFor(u"TagSchema"_s)).size();
+            inStore = store->count(requestFor(u"TagSchema"_s));
+        };
+        bool saved = false;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            saving.performAndWait([&] {
+                if (c.changes)
+                    saving.insertObject(u"TagSchema"_s)->setValue(u"title"_s, u"Followed"_s);
+            });
+            if (c.child)
+                saving.performAndWait([&] { saved = saving.saveThenOnParent(then); });
+            done = true;
+        });
+        if (!c.child) {
+            ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+            saved = main->saveThenOnParent(then);
+        }
+        ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+        worker.join();
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(ranOnMain);
+        EXPECT_EQ(inParent, before + (c.changes ? 1 : 0));
+        EXPECT_EQ(inStore, before + (c.child ? 0 : 1)) << "a child's save reaches its parent only";
+        ASSERT_TRUE(main->save());
+    }
 }
 
 TEST_F(ManagedObjectContextTest, GroupedCountsReadTheSavedStoreOnly)
