@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace
@@ -71,9 +72,9 @@ bool renameRefusedByFileSystem(int errorNumber)
            || errorNumber == ENOTSUP;
 }
 
-void replaceWithNewFile(const QString &path, QByteArrayView data, mode_t mode, bool durable = true)
+void replaceWithNewFile(const QString &path, QByteArrayView data, mode_t mode)
 {
-    const QByteArray temporary = writeTemporaryBeside(path, data, mode, durable);
+    const QByteArray temporary = writeTemporaryBeside(path, data, mode);
     if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
         const int error = errno;
         ::unlink(temporary.constData());
@@ -94,9 +95,46 @@ void zqWritePrivateFileAtomically(const QString &path, QByteArrayView data)
     replaceWithNewFile(path, data, S_IRUSR | S_IWUSR);
 }
 
-void zqWritePrivateFileAtomicallyUnsynced(const QString &path, QByteArrayView data)
+QString zqWritePrivateFileAtomicallyUnsyncedKeepingOld(const QString &path, QByteArrayView data)
 {
-    replaceWithNewFile(path, data, S_IRUSR | S_IWUSR, false);
+    const QByteArray temporary = writeTemporaryBeside(path, data, S_IRUSR | S_IWUSR, false);
+    const QByteArray target = QFile::encodeName(path);
+    // A second name keeps the old file's blocks while the rename replaces it; without one (no old file,
+    // or links refused) they go with the rename.
+    QByteArray kept = QFile::encodeName(hiddenTemporaryPath(path));
+    if (::link(target.constData(), kept.constData()) != 0)
+        kept.clear();
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        if (!kept.isEmpty())
+            ::unlink(kept.constData());
+        throw ZqFileError::fromErrno(ZqFileError::Case::writeFailed, path, error);
+    }
+    return QFile::decodeName(kept);
+}
+
+QString zqMoveAsideForRemoval(const QString &path)
+{
+    const QString aside = hiddenTemporaryPath(path);
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
+        return aside;
+    if (errno == ENOENT)
+        return {};
+    throw ZqFileError::fromErrno(ZqFileError::Case::writeFailed, path, errno);
+}
+
+bool zqIsTemporaryBeside(const QString &fileName, const QString &besideName)
+{
+    // "." + name + "." + random (base 36) + ".tmp", as hiddenTemporaryPath() makes them.
+    const QString prefix = u'.' + besideName + u'.';
+    if (!fileName.startsWith(prefix) || !fileName.endsWith(QLatin1String(".tmp")))
+        return false;
+    const QStringView random =
+        QStringView(fileName).sliced(prefix.size(), fileName.size() - prefix.size() - 4);
+    return !random.isEmpty() && std::all_of(random.begin(), random.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z');
+    });
 }
 
 void zqSyncFile(const QString &path)

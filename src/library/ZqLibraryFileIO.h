@@ -21,8 +21,19 @@ void zqWritePrivateFileAtomically(const QString &path, QByteArrayView data);
 
 // The same without waiting for the disk: after a crash of the process the file is the old or the new one,
 // whole; after a power failure it may be the old one, or empty. For a per-machine file whose bytes a
-// later write makes durable in another form, unless zqSyncFile() is asked for meanwhile.
-void zqWritePrivateFileAtomicallyUnsynced(const QString &path, QByteArrayView data);
+// later write makes durable in another form, unless zqSyncFile() is asked for meanwhile. The file it
+// replaces stays beside it under a hidden temporary name, which it answers (empty when there was none),
+// for the caller to remove later, elsewhere: giving a file's blocks back may wait for the disk (a file
+// system that discards them at once).
+QString zqWritePrivateFileAtomicallyUnsyncedKeepingOld(const QString &path, QByteArrayView data);
+
+// Takes the file at the path away under a hidden temporary name beside it, which it answers (empty when
+// there was none), for the caller to remove later, elsewhere.
+QString zqMoveAsideForRemoval(const QString &path);
+
+// Whether the name is one of the hidden temporary files that the writes above leave beside the file of
+// that name when the process ends in the middle: removing them loses nothing.
+bool zqIsTemporaryBeside(const QString &fileName, const QString &besideName);
 
 // Makes the file's bytes as written so far durable.
 void zqSyncFile(const QString &path);

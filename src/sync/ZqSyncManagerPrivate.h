@@ -156,6 +156,7 @@ public:
     void updateJournal();
     // Puts what the journal of an earlier process holds in front of this one's unwritten records.
     void recoverJournal();
+    void removeEarlierJournals();
     bool interruptedWritesRemoved = false; // write queue only
 
     // The last transaction file this machine wrote, as the per-machine folder remembers it (a copy of the

@@ -114,10 +114,12 @@ void ZqSyncManagerPrivate::updateJournal()
     const bool same = from == journalFrom && through == journalThrough;
     if (same && (journalDurable || !durable))
         return;
+    // The file a write replaces or a removal takes away is given back on the write queue: freeing its
+    // blocks may wait for the disk, which a save on the main thread must not.
+    QString replaced;
     try {
         if (lines.empty()) {
-            if (!QFile::remove(journalPath) && QFileInfo::exists(journalPath))
-                zqLogWarning(QStringLiteral("#sync could not remove the journal of unwritten changes"));
+            replaced = zqMoveAsideForRemoval(journalPath);
         } else if (same) {
             zqSyncFile(journalPath);
         } else {
@@ -131,7 +133,7 @@ void ZqSyncManagerPrivate::updateJournal()
             if (durable)
                 zqWritePrivateFileAtomically(journalPath, bytes);
             else
-                zqWritePrivateFileAtomicallyUnsynced(journalPath, bytes);
+                replaced = zqWritePrivateFileAtomicallyUnsyncedKeepingOld(journalPath, bytes);
         }
         journalFrom = from;
         journalThrough = through;
@@ -140,10 +142,31 @@ void ZqSyncManagerPrivate::updateJournal()
         zqLogWarning(QStringLiteral("#sync could not keep the journal of unwritten changes: ")
                      + describe(error));
     }
+    if (!replaced.isEmpty())
+        writeQueue->addOperation([replaced] {
+            if (!QFile::remove(replaced))
+                zqLogWarning(
+                    QStringLiteral("#sync could not remove an earlier journal of unwritten changes"));
+        });
+}
+
+void ZqSyncManagerPrivate::removeEarlierJournals()
+{
+    if (journalPath.isEmpty())
+        return;
+    // Replaced journals not yet removed and journal writes cut short, both left by a process that ended.
+    const QFileInfo journal(journalPath);
+    const QDir folder = journal.absoluteDir();
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (zqIsTemporaryBeside(name, journal.fileName()) && !QFile::remove(folder.filePath(name)))
+            zqLogWarning(QStringLiteral("#sync could not remove an earlier journal of unwritten changes"));
+    }
 }
 
 void ZqSyncManagerPrivate::recoverJournal()
 {
+    removeEarlierJournals();
     QFile file(journalPath);
     if (!file.exists())
         return;

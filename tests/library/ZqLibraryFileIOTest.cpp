@@ -142,3 +142,44 @@ TEST(ZqLibraryFileIOTest, PrivateAtomicWritesAreOwnerOnlyWhateverTheUmask)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("copy.pdf")});
 }
+
+// A write that keeps the file it replaces leaves it beside the new one under a temporary name that
+// zqIsTemporaryBeside() knows, whole; so does a move aside. With nothing there, nothing is kept.
+TEST(ZqLibraryFileIOTest, ReplacedAndMovedFilesAreKeptBesideUnderTemporaryNames)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("journal"));
+    EXPECT_TRUE(zqWritePrivateFileAtomicallyUnsyncedKeepingOld(path, "first").isEmpty());
+    const QString kept = zqWritePrivateFileAtomicallyUnsyncedKeepingOld(path, "second");
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_EQ(zqReadWholeFile(path), QByteArray("second"));
+    EXPECT_EQ(zqReadWholeFile(kept), QByteArray("first"));
+    EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(path).absolutePath());
+    EXPECT_TRUE(zqIsTemporaryBeside(QFileInfo(kept).fileName(), QStringLiteral("journal")));
+
+    const QString aside = zqMoveAsideForRemoval(path);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(zqReadWholeFile(aside), QByteArray("second"));
+    EXPECT_TRUE(zqIsTemporaryBeside(QFileInfo(aside).fileName(), QStringLiteral("journal")));
+    EXPECT_TRUE(zqMoveAsideForRemoval(path).isEmpty());
+}
+
+TEST(ZqLibraryFileIOTest, TemporaryNamesBesideAFileAreToldApartFromOthers)
+{
+    struct Case {
+        const char *name;
+        bool temporary;
+    };
+
+    for (const Case c : {Case{".journal.k3x9a.tmp", true},
+                         Case{".journal.0.tmp", true},
+                         Case{"journal", false},
+                         Case{".journal..tmp", false},
+                         Case{".journal.K3X.tmp", false},
+                         Case{".journal.k3x.tmp.part", false},
+                         Case{".journals.k3x.tmp", false},
+                         Case{".other.k3x.tmp", false}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(zqIsTemporaryBeside(QString::fromLatin1(c.name), QStringLiteral("journal")), c.temporary);
+    }
+}

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "foundation/ZqJSONString.h"
 #include "foundation/ZqJsonParser.h"
+#include "library/ZqLibraryFileIO.h"
 #include "support/ZqLogRecorder.h"
 #include "sync/SyncLibraryFixture.h"
 #include "sync/ZqSyncManager.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -254,6 +256,39 @@ TEST_F(ZqSyncManagerWriteTest, AJournalOfTheRecordsAloneIsWrittenAtTheNextStart)
     ASSERT_EQ(recovered.lines.size(), 1u);
     EXPECT_EQ(recovered.lines[0].value(QStringLiteral("title")).toString(), QStringLiteral("Invoice"));
     EXPECT_FALSE(QFile::exists(journalPath));
+}
+
+// The journals that saves replace, and the last one once its records are written, are removed on the
+// write queue, not by the save on the main thread; nothing is left beside the journal's place.
+TEST_F(ZqSyncManagerWriteTest, ReplacedJournalsAreRemovedOnTheWriteQueue)
+{
+    openManager();
+    const QString journalPath = localUnwrittenChangesUrl(QUrl::fromLocalFile(localFolder())).toLocalFile();
+    const QString journalName = QFileInfo(journalPath).fileName();
+    const QDir folder(localFolder());
+    const auto temporaries = [&] {
+        QStringList found;
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (zqIsTemporaryBeside(name, journalName))
+                found.append(name);
+        return found;
+    };
+    const auto held = std::make_shared<HeldWrite>();
+    storage->beforeWrite = [held] { held->hold(); };
+    held->armed = true;
+    insertDocument(QStringLiteral("Invoice"));
+    main->processPendingChanges();
+    held->reached.acquire();
+    ASSERT_TRUE(main->save());
+    insertDocument(QStringLiteral("Bill"));
+    main->processPendingChanges();
+    ASSERT_TRUE(main->save());
+    EXPECT_TRUE(QFileInfo::exists(journalPath)) << "the saved records wait in the journal";
+    EXPECT_EQ(temporaries().size(), 1) << "the replaced journal waits behind the held write";
+    held->released.release();
+    manager->waitUntilWritten();
+    EXPECT_FALSE(QFileInfo::exists(journalPath));
+    EXPECT_EQ(temporaries(), QStringList());
 }
 
 // The write that tries again the records a failed write kept takes them out of the held list; a save
