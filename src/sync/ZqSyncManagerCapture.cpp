@@ -360,7 +360,8 @@ ChangeCollectionContext ZqSyncManager::collectLocalChanges(const ObjectsDidChang
 {
     static const QHash<QString, StoreValue> noChangedValues;
     ChangeCollectionContext collected;
-    const QDateTime nowDate = QDateTime::currentDateTime();
+    // In UTC, as the store keeps it: a local time would be looked up in the time zone twice per record.
+    const QDateTime nowDate = QDateTime::currentDateTimeUtc();
     for (const ChangeSet &changes : event.changeSets) {
         const bool local = changes.origin == ChangeOrigin::local;
 

@@ -371,9 +371,13 @@ std::vector<std::int64_t> SqliteStore::save(const StoreChanges &changes, const C
     if (DeferredRecordIndexes::pays(connection->db, changes.inserted.size()))
         deferredIndexes.emplace(connection->db);
     std::int64_t highestKey = 0;
-    if (!changes.inserted.empty())
-        highestKey = connection->db.queryInt(
+    if (!changes.inserted.empty()) {
+        // Kept prepared: parsing it costs a save of one record more than running it.
+        SqliteStatement &highest = connection->statement(
             u"SELECT max((SELECT highest FROM record_keys), coalesce((SELECT max(pk) FROM records), 0))"_s);
+        highestKey = highest.step() ? highest.int64(0) : 0;
+        highest.reset();
+    }
     {
         // Each entity's statement is looked up once: its text is long to hash for every row.
         std::vector<std::pair<const EntityDescription *, SqliteStatement *>> inserts;
