@@ -3,11 +3,13 @@
 
 #include "create/StateCreate.h"
 #include "create/ui/ZqLibraryCreateDialog.h"
+#include "create/ui/ZqLibraryCreateView.h"
 #include "library/ZqPresentError.h"
 #include "support/ZqLogRecorder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -101,6 +103,38 @@ TEST(ZqLibraryCreatePanelTest, ConfirmationChecks)
     EXPECT_FALSE(QFileInfo::exists(taken));
     ASSERT_TRUE(panel.chosenUrl());
     EXPECT_EQ(panel.chosenUrl()->toLocalFile(), taken);
+}
+
+// Return in the tax-rate field adds the typed rate and leaves the panel open for the next one; in the
+// empty field it ends the panel as Return elsewhere does.
+TEST(ZqLibraryCreatePanelTest, ReturnInTheTaxRateFieldAddsTheRateAndKeepsThePanelOpen)
+{
+    QTemporaryDir dir;
+    StateCreate state;
+    state.setTaxRates({});
+    ZqLibraryCreatePanel panel(&state);
+    panel.setDirectory(dir.path());
+    panel.setNameFieldText(QStringLiteral("Rates.dorvane-kestrum"));
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    auto *view = panel.findChild<ZqLibraryCreateView *>();
+    ASSERT_NE(view, nullptr);
+    QLineEdit *input = view->taxRateInput();
+    input->setFocus();
+    for (const char *typed : {"19", "7", "0"}) {
+        QTest::keyClicks(input, QString::fromLatin1(typed));
+        QTest::keyClick(input, Qt::Key_Return);
+        EXPECT_TRUE(panel.isVisible()) << typed;
+        EXPECT_FALSE(panel.chosenUrl()) << typed;
+    }
+    EXPECT_EQ(view->chipTexts(), (QStringList{QStringLiteral("7\u2009%"), QStringLiteral("19\u2009%")}));
+    // The refused rate stays for correcting, and Return there does not end the panel either.
+    EXPECT_EQ(input->text(), QStringLiteral("0"));
+
+    input->clear();
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(panel.chosenUrl());
+    EXPECT_EQ(panel.chosenUrl()->toLocalFile(), dir.filePath(QStringLiteral("Rates.dorvane-kestrum")));
 }
 
 TEST(ZqLibraryCreatePanelTest, TheDialogWritesTheLibraryAndOpensIt)

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -61,7 +62,9 @@ TaxRateChipEditor::TaxRateChipEditor(QWidget *parent)
         iconButton(inputLine, QStringLiteral("+"), zqLocalized(QStringLiteral("s.taxRatesPlaceholder")));
     inputLine->layout()->addWidget(m_input);
     inputLine->layout()->addWidget(plus);
-    connect(m_input, &QLineEdit::returnPressed, this, &TaxRateChipEditor::addTypedTaxRate);
+    // Return is taken here rather than through returnPressed: the line edit passes the key on, and in a
+    // dialog it would also press the default button and close the form before a second rate is typed.
+    m_input->installEventFilter(this);
     connect(plus, &QToolButton::clicked, this, &TaxRateChipEditor::addTypedTaxRate);
     m_chips->addWidget(inputLine);
 }
@@ -93,6 +96,18 @@ void TaxRateChipEditor::setRates(const TaxRates &rates)
     }
     m_chips->addItem(input);
     m_chips->invalidate();
+}
+
+bool TaxRateChipEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_input || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    // An empty field lets Return through, so that it still ends the form the editor sits in.
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || m_input->text().trimmed().isEmpty())
+        return QWidget::eventFilter(watched, event);
+    addTypedTaxRate();
+    return true;
 }
 
 bool TaxRateChipEditor::addTypedTaxRate()

@@ -25,9 +25,9 @@ public:
 
     const TaxRates &rates() const { return m_rates; }
 
-    // Adds the typed rate to the shown list (Return in the field, the add button) and empties the field;
-    // false, with nothing handed out and the text left for correcting, when it is no rate from above 0 to
-    // 100.
+    // Adds the typed rate to the shown list (Return in the field, which goes no further, or the add
+    // button) and empties the field; false, with nothing handed out and the text left for correcting,
+    // when it is no rate from above 0 to 100.
     bool addTypedTaxRate();
     // Hands out the shown list without the key, also when it has no such entry.
     void removeTaxRate(const QString &key);
@@ -39,6 +39,9 @@ public:
 
 Q_SIGNALS:
     void ratesEdited(const TaxRates &rates);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     ZqFlowLayout *m_chips;
