@@ -324,6 +324,31 @@ TEST_F(ZRScriptingClientTest, RefusesWhatDoesNotFitWithAnErrorAndNonZeroExit)
     EXPECT_EQ(client({u"frobnicate"_s}).exitCode, 2);
 }
 
+// The help names both commands, and each command's help lists its own options, asking the application
+// nothing: "export --help" prints no export.
+TEST_F(ZRScriptingClientTest, EachCommandsHelpListsItsOptions)
+{
+    openFixtureLibrary();
+
+    struct Case {
+        QStringList arguments;
+        std::vector<const char *> shown;
+    };
+
+    for (const Case &c :
+         {Case{{u"--help"_s}, {"export [options]", "import [--type TYPE] VALUE", "COMMAND --help"}},
+          Case{{u"export"_s, u"--help"_s}, {"export [options]", "--entity", "--from", "--file"}},
+          Case{{u"import"_s, u"--help"_s}, {"import [options]", "--type", "value"}}}) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const ClientRun run = client(c.arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        for (const char *text : c.shown)
+            EXPECT_TRUE(run.out.contains(text)) << text << "\n" << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains("\"items\"")) << run.out.toStdString();
+    }
+}
+
 // An entity the command line does not know is refused in the names a shell user types, never in the
 // application's internal ones.
 TEST_F(ZRScriptingClientTest, AnUnknownEntityIsRefusedInTheShellsTerms)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -62,6 +63,18 @@ bool meansNotRunning(const QString &errorName)
            || errorName == u"org.freedesktop.DBus.Error.NameHasNoOwner"_s;
 }
 
+// The help of one command, its name in the usage line where the parser, which never saw it, leaves it
+// out; the program ends with success, having asked the application nothing.
+[[noreturn]] void showCommandHelp(const QCommandLineParser &parser, const QString &command)
+{
+    QString text = parser.helpText();
+    const qsizetype options = text.indexOf(u" [options]"_s);
+    if (options >= 0)
+        text.insert(options, u' ' + command);
+    QTextStream(stdout) << text;
+    std::exit(succeeded);
+}
+
 QString absolute(const QString &path)
 {
     return QDir::cleanPath(QDir::current().absoluteFilePath(path));
@@ -85,6 +98,10 @@ std::optional<QVariantMap> exportArguments(QCommandLineParser &parser, const QSt
                                   u"Write the export to this file instead of standard output."_s,
                                   u"path"_s);
     parser.addOptions({entity, paid, confirmed, mark, dateType, from, to, format, file});
+    parser.setApplicationDescription(
+        u"Prints the records of the open library as JSON (or an XML property list), or writes them to a file."_s);
+    if (parser.parse(arguments) && parser.isSet(u"help"_s))
+        showCommandHelp(parser, u"export"_s);
     if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
         fail(usage, parser.errorText().isEmpty() ? u"export takes options only"_s : parser.errorText());
         return std::nullopt;
@@ -123,6 +140,9 @@ std::optional<QVariantMap> importArguments(QCommandLineParser &parser, const QSt
     const QCommandLineOption type(u"type"_s, u"url (default), path, json, mail or html."_s, u"type"_s);
     parser.addOption(type);
     parser.addPositionalArgument(u"value"_s, u"What to import; \"-\" reads it from standard input."_s);
+    parser.setApplicationDescription(u"Hands something to the open library, which imports it."_s);
+    if (parser.parse(arguments) && parser.isSet(u"help"_s))
+        showCommandHelp(parser, u"import"_s);
     if (!parser.parse(arguments) || parser.positionalArguments().size() != 1) {
         fail(usage, parser.errorText().isEmpty() ? u"import takes exactly one value"_s : parser.errorText());
         return std::nullopt;
@@ -158,7 +178,12 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"dorvane-kestrum-cli"_s);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Exports records of the open library, or imports into it."_s);
+    parser.setApplicationDescription(
+        u"Exports records of the open library, or imports into it.\n\n"
+        "Commands:\n"
+        "  export [options]            prints the records of the open library\n"
+        "  import [--type TYPE] VALUE  hands something to the open library\n\n"
+        "\"dorvane-kestrum-cli COMMAND --help\" lists the options of a command."_s);
     parser.addHelpOption();
     parser.addPositionalArgument(u"command"_s, u"export or import"_s);
     QStringList arguments = QCoreApplication::arguments();
