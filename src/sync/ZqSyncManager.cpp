@@ -3,6 +3,7 @@
 
 #include "foundation/UrlExtensions.h"
 #include "foundation/ZqAppFolders.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqThrowException.h"
 #include "library/SyncInfoFile.h"
@@ -38,8 +39,9 @@ std::unique_ptr<QLockFile> takeWriterLock(const QUrl &localStorage)
     auto lock = std::make_unique<QLockFile>(localWriterLockUrl(localStorage).toLocalFile());
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
-        zqLogError(QStringLiteral("#sync the writer lock is held (error %1)").arg(int(lock->error())));
-        throw ZqThrowException(QStringLiteral("Library is open in another process"));
+        // Another instance at work is no fault of the program: a warning files no problem report.
+        zqLogWarning(QStringLiteral("#sync the writer lock is held (error %1)").arg(int(lock->error())));
+        throw ZqThrowException(zqLocalized(QStringLiteral("sync.openInAnotherProcess")));
     }
     return lock;
 }

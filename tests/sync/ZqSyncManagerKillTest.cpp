@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "SyncMachine.h"
 #include "SyncRandomEdits.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqThrowException.h"
 #include "library/SyncInfoFile.h"
 #include "library/ZqStorageSystem.h"
@@ -91,7 +92,7 @@ TEST_F(ZqSyncManagerKillTest, LiveWriterProcessKeepsThisProcessFromWritingTheLib
         ZqSyncManager manager(library.url, library.storage, false);
         ADD_FAILURE() << "a second writer was let in";
     } catch (const ZqThrowException &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Library is open in another process"));
+        EXPECT_EQ(error.message(), zqLocalized(QStringLiteral("sync.openInAnotherProcess")));
     }
     writer.kill();
     ASSERT_TRUE(writer.waitForFinished());

@@ -62,8 +62,14 @@ TEST_F(ZqSyncManagerTest, NewStatusChainsToTheInfoFileAndConfigNamesTheClientFol
 TEST_F(ZqSyncManagerTest, SecondWriterOfTheSameLibraryIsRefusedUntilTheFirstCloses)
 {
     openManager();
-    EXPECT_EQ(thrownMessage([&] { ZqSyncManager(libraryUrl, storage, false); }),
-              QStringLiteral("Library is open in another process"));
+    ZqLogRecorder log;
+    // The user reads what to do; a warning, as the program is not at fault, files no problem report.
+    EXPECT_EQ(
+        thrownMessage([&] { ZqSyncManager(libraryUrl, storage, false); }),
+        QStringLiteral("The library is already open in another Dorvane Kestrum on this computer. Close it "
+                       "there, then open it here again. Nothing was changed."));
+    EXPECT_EQ(log.messages(ZqLogLevel_error), QStringList{});
+    EXPECT_EQ(log.messages(ZqLogLevel_warning, QStringLiteral("#sync the writer lock is held")).size(), 1);
     const QString client = manager->localClientId();
     manager->modifyStatus([](SyncStatus &status) { status.initialSyncComplete = true; });
     // The cache must exist for the status to be trusted on the next opening.
