@@ -9,7 +9,7 @@ ZqAlert zrDeleteRecordAlert(const QString &title)
 {
     return {ZqAlert::Style::confirm,
             zqLocalizedFormat(u"dialog.deleteMessage"_s, {title}),
-            std::nullopt,
+            zqLocalized(u"dialog.deleteInformation"_s),
             {zqLocalized(u"Delete"_s), zqLocalized(u"Cancel"_s)}};
 }
 

@@ -6,7 +6,7 @@
 #include <QString>
 
 // The question asked before a contact, category or tag is deleted: "dialog.deleteMessage" with the
-// record's title, "Delete" and "Cancel".
+// record's title, what becomes of its documents, "Delete" and "Cancel".
 ZqAlert zrDeleteRecordAlert(const QString &title);
 
 // Asks application-modal; true for "Delete".

@@ -400,6 +400,8 @@ void ZRTreeActions::deleteContextNode(QWidget *window)
                                 alert.message,
                                 QMessageBox::NoButton,
                                 window);
+    if (alert.information)
+        box->setInformativeText(*alert.information);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QAbstractButton *deleteButton = box->addButton(alert.buttons.at(0), QMessageBox::DestructiveRole);

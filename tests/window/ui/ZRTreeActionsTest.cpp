@@ -161,6 +161,7 @@ TEST_F(ZRTreeActionsTest, DeleteAsksInTheWindowAndClearsTheContactOfItsDocuments
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowModality(), Qt::WindowModal);
         EXPECT_EQ(box->text(), u"Do you want to delete “Shop”?"_s);
+        EXPECT_EQ(box->informativeText(), u"Its documents stay in the library, without it."_s);
         const QList<QAbstractButton *> buttons = box->buttons();
         QAbstractButton *answer = nullptr;
         for (QAbstractButton *button : buttons) {
@@ -198,6 +199,7 @@ TEST_F(ZRTreeActionsTest, DeleteWithoutAWindowStillAsks)
     EXPECT_TRUE(category.zqIsDeleted());
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0].message, u"Do you want to delete “Travel”?"_s);
+    EXPECT_EQ(asked[0].information, u"Its documents stay in the library, without it."_s);
     EXPECT_EQ(asked[0].buttons, (QStringList{u"Delete"_s, u"Cancel"_s}));
 }
 
