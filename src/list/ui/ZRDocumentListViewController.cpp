@@ -233,6 +233,9 @@ ZRDocumentTableCellView *ZRDocumentListViewController::shapeAsDocumentList(
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrow keys move between documents; Tab goes on to the pages and the info sidebar, as the
+    // keyboard's only way to reach the document's fields.
+    table->setTabKeyNavigation(false);
     table->setWordWrap(false);
     return cells;
 }

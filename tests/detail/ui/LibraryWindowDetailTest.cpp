@@ -288,3 +288,28 @@ TEST_F(LibraryWindowDetailTest, TheSidebarKeepsTheFieldBeingTypedInAndItsPlaceWh
     EXPECT_TRUE(QTest::qWaitFor([&] { return listed->viewControllers() != panels; }, 2000));
     EXPECT_EQ(stackPlaces(listed), places);
 }
+
+// From the list, Tab leaves the list for the pages and the info sidebar, so that a user without a mouse
+// reaches the document's fields; it never moves the selection to another document.
+TEST_F(LibraryWindowDetailTest, TabFromTheListReachesTheTitleFieldWithoutMovingTheSelection)
+{
+    select(uids[2]);
+    auto *list = window.findChild<QTableView *>(u"documentList"_s);
+    auto *title = window.findChild<QLineEdit *>(u"titleField"_s);
+    ASSERT_TRUE(list && title);
+    QApplication::setActiveWindow(&window);
+    list->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    // The pages' view and the sidebar's switches may come first; a handful of steps reach the title.
+    for (int step = 0; step < 8 && QApplication::focusWidget() != title; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(list->selectionModel()->selectedRows(), selected) << "step " << step;
+    }
+    ASSERT_EQ(QApplication::focusWidget(), title);
+    title->selectAll();
+    QTest::keyClicks(title, u"Typed without a mouse"_s);
+    QTest::keyClick(title, Qt::Key_Return);
+    EXPECT_EQ(zqGetRecord<DocumentSchema>(moc, uids[2])->title(), u"Typed without a mouse"_s);
+}
