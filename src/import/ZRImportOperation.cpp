@@ -2,6 +2,7 @@
 #include "import/ZRImportOperation.h"
 
 #include "foundation/UserFacingError.h"
+#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
 #include "foundation/ZqNotificationCenter.h"
 #include "foundation/ZqNotificationNames.h"
@@ -426,4 +427,16 @@ void ZRImportOperationRun::cleanupImport()
     d.originalUTI.reset();
     d.assetOriginal.reset();
     zqLogInfo(u"#import Import operation finished"_s);
+}
+
+void ZRImportOperationRun::tellBatch(const QString &noticeKey, const QString &unnamed) const
+{
+    if (!d.importSession)
+        return;
+    const QString name = d.url && !d.url->fileName().isEmpty() ? d.url->fileName() : unnamed;
+    ZqOperationQueue::mainQueue().addOperation([weakSession = std::weak_ptr<ZRImportSession>(d.importSession),
+                                                line = zqLocalizedFormat(noticeKey, {name})] {
+        if (auto session = weakSession.lock())
+            session->notices.append(line);
+    });
 }

@@ -29,6 +29,18 @@ ImportError unreadablePictureError(const QByteArray &data)
                                                            : ImportError::Case::contentNotOfType);
 }
 
+// Whether a JPEG's last scan runs to the end of the bytes without its end marker, as in a file cut off
+// while it was copied or downloaded: the decoder fills the missing rest of the picture with grey and
+// says nothing. Markers cannot occur inside a scan's coded data (a 0xFF there is followed by 0x00 or a
+// restart marker), so the last start-of-scan marker is the last scan's.
+bool isCutOffJpeg(const QByteArray &data)
+{
+    if (!data.startsWith("\xFF\xD8"))
+        return false;
+    const qsizetype lastScan = data.lastIndexOf("\xFF\xDA");
+    return lastScan >= 0 && data.indexOf("\xFF\xD9", lastScan) < 0;
+}
+
 } // namespace
 
 void ZRImportOperationRun::processImageContent()
@@ -52,6 +64,10 @@ void ZRImportOperationRun::processImageContent()
         if (d.doc)
             d.privateMOC->performAndWait([&] { d.doc->setOcr(false); });
         return;
+    }
+    if (!isPdf && isCutOffJpeg(*d.data)) {
+        zqLogWarning(u"#import The JPEG picture ends before its end marker; imported as far as it goes"_s);
+        tellBatch(u"import.cutOffPicture"_s, u"JPEG"_s);
     }
     d.recognisedFound = searchable->found;
     d.recognisedText = searchable->text;

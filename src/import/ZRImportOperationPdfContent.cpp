@@ -2,14 +2,11 @@
 // The content steps of PDFs and invoice XML: a PDF is stored as it came, an e-invoice among them also
 // gives its values; an invoice XML becomes the PDF its script renders.
 #include "content/JavascriptEInvoiceAPI.h"
-#include "foundation/ZqLocalizedString.h"
 #include "foundation/ZqLogger.h"
-#include "foundation/ZqOperationQueue.h"
 #include "import/EInvoiceSellerContact.h"
 #include "import/ImportError.h"
 #include "import/ZRImportOperation.h"
 #include "import/ZRImportOperationPrivate.h"
-#include "import/ZRImportSession.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -44,18 +41,16 @@ void ZRImportOperationRun::processPDFContent()
         probe.emplace(*d.data);
         carriesFiles = !probe->embeddedFiles().isEmpty();
     } catch (const PdfError &error) {
+        // A locked or damaged PDF is kept as it came, but without its text or values: the batch's end
+        // alert says why it is blank.
         if (error.errorCase() == PdfError::Case::passwordRequired) {
-            // Kept as it came, but without its text or values: the batch's end alert says why it is blank.
             zqLogInfo(u"#import The PDF is protected by a password; stored as it is"_s);
-            const QString name = d.url && !d.url->fileName().isEmpty() ? d.url->fileName() : u"PDF"_s;
-            if (d.importSession) {
-                ZqOperationQueue::mainQueue().addOperation(
-                    [weakSession = std::weak_ptr<ZRImportSession>(d.importSession),
-                     line = zqLocalizedFormat(u"import.protectedPdf"_s, {name})] {
-                        if (auto session = weakSession.lock())
-                            session->notices.append(line);
-                    });
-            }
+            tellBatch(u"import.protectedPdf"_s, u"PDF"_s);
+            return;
+        }
+        if (error.errorCase() == PdfError::Case::damaged) {
+            zqLogWarning(u"#import The PDF is damaged beyond repair; stored as it is: "_s + error.detail());
+            tellBatch(u"import.damagedPdf"_s, u"PDF"_s);
             return;
         }
         if (error.errorCase() != PdfError::Case::notPdf && error.errorCase() != PdfError::Case::empty)
@@ -68,7 +63,9 @@ void ZRImportOperationRun::processPDFContent()
     try {
         probe->checkUnpackedContent(maxUnpackedContent, unpackTimeLimit);
     } catch (const PdfError &error) {
-        zqLogError(u"#import The PDF's content is too large to read: "_s + error.detail());
+        // A warning, not an error: the file is at fault, not the program, and the batch's end alert tells
+        // the user; an error line would also file a problem report for the next start to offer.
+        zqLogWarning(u"#import The PDF's content is too large to read: "_s + error.detail());
         throw ImportError(ImportError::Case::contentTooLarge);
     }
     probe.reset();

@@ -150,6 +150,9 @@ private:
     // Keeps the e-invoice's values when they were applied, then marks the document with the tag
     // "e-invoice" and the contact of the invoice's seller, else the one its keyword signature predicts.
     void markEInvoice(const std::optional<QVariantMap> &found);
+    // Queues the notice of the string table's key, about the imported file by its name (the unnamed
+    // text for data without one), for the batch's end alert; nothing outside a batch.
+    void tellBatch(const QString &noticeKey, const QString &unnamed) const;
 
     ZRImportOperation &q;
     ZRImportOperationPrivate &d;

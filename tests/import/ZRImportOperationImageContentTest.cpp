@@ -80,6 +80,7 @@ TEST_F(ZRImportOperationImageContentTest, ScannedReceiptEndsWithTheValuesTheExtr
     // Text recognition under the sanitizers, beside other tests, takes its time.
     fixture.run(operations, 240000);
     EXPECT_TRUE(session->errorMessages.isEmpty()) << session->errorMessages.join(u"; "_s).toStdString();
+    EXPECT_TRUE(session->notices.isEmpty()) << session->notices.join(u"; "_s).toStdString();
     const QList<DocumentSchema> documents = fixture.documents();
     ASSERT_EQ(documents.size(), names.size());
 
@@ -152,4 +153,21 @@ TEST_F(ZRImportOperationImageContentTest, ConvertedPictureIsAPdfKeepingThePictur
     EXPECT_TRUE(state.data->startsWith("%PDF"));
     ASSERT_TRUE(state.uti);
     EXPECT_TRUE(ZRImportTypes::conforms(*state.uti, ZRImportTypes::Kind::pdf)) << state.uti->toStdString();
+}
+
+// A JPEG cut off before its end (a copy or download that stopped) is imported as far as it goes, and
+// the batch's end alert says that the rest of the picture is missing.
+TEST_F(ZRImportOperationImageContentTest, ACutOffJpegIsImportedAndTheBatchIsToldItIsCutOff)
+{
+    const QByteArray whole = fixtureBytes(u"scanned-receipt-003.jpg"_s);
+    ASSERT_GT(whole.size(), 3000);
+    auto session = ImportLibraryFixture::manualSession();
+    fixture.run(
+        {fixture.operationFor(fixture.writeSource(u"cut.jpg"_s, whole.left(whole.size() / 3)), session)},
+        240000);
+    EXPECT_TRUE(session->errorMessages.isEmpty()) << session->errorMessages.join(u"; "_s).toStdString();
+    EXPECT_EQ(fixture.documents().size(), 1);
+    ASSERT_EQ(session->notices.size(), 1);
+    EXPECT_TRUE(session->notices.first().startsWith(u"“cut.jpg” is cut off"_s))
+        << session->notices.first().toStdString();
 }

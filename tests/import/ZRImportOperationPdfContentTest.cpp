@@ -255,16 +255,38 @@ TEST_F(ZRImportOperationPdfContentTest, TheSellerIsFoundOrMadeAsTheContact)
     EXPECT_EQ(contacts().size(), 3);
 }
 
-// A PDF locked by a user password is imported as it came, and the batch hears why it shows no text.
-TEST_F(ZRImportOperationPdfContentTest, APasswordProtectedPdfIsStoredAndTheBatchIsToldItIsProtected)
+// A PDF locked by a user password or damaged beyond the reader's repair (here cut off after its first
+// object) is imported as it came, and the batch hears why it shows no text.
+TEST_F(ZRImportOperationPdfContentTest, ALockedOrDamagedPdfIsStoredAndTheBatchIsToldWhy)
 {
-    QFile locked(QStringLiteral(DK_FIXTURES_DIR "/pdf/encrypted-user-password.pdf"));
-    ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
-    auto session = ImportLibraryFixture::manualSession();
-    fixture.run(fixture.operationFor(fixture.writeSource(u"statement.pdf"_s, locked.readAll()), session));
-    EXPECT_EQ(fixture.documents().size(), 1);
-    EXPECT_TRUE(session->errorMessages.isEmpty()) << session->errorMessages.join(u"; "_s).toStdString();
-    ASSERT_EQ(session->notices.size(), 1);
-    EXPECT_TRUE(session->notices.first().contains(u"“statement.pdf” is protected by a password"_s))
-        << session->notices.first().toStdString();
+    const auto fixtureBytes = [](const char *name) {
+        QFile file(QStringLiteral(DK_FIXTURES_DIR "/pdf/") + QString::fromLatin1(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    struct Case {
+        QString file;
+        QByteArray bytes;
+        QString notice;
+    };
+
+    const Case cases[] = {
+        {u"statement.pdf"_s,
+         fixtureBytes("encrypted-user-password.pdf"),
+         u"“statement.pdf” is protected by a password"_s},
+        {u"cut.pdf"_s,
+         "%PDF-1.7\n1 0 obj << /Type /Catalog /Pages 2 0 R\n% cut off here",
+         u"“cut.pdf” is damaged"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ASSERT_FALSE(c.bytes.isEmpty());
+        auto session = ImportLibraryFixture::manualSession();
+        fixture.run(fixture.operationFor(fixture.writeSource(c.file, c.bytes), session));
+        EXPECT_TRUE(session->errorMessages.isEmpty()) << session->errorMessages.join(u"; "_s).toStdString();
+        EXPECT_EQ(session->importCount, 1);
+        ASSERT_EQ(session->notices.size(), 1);
+        EXPECT_TRUE(session->notices.first().contains(c.notice)) << session->notices.first().toStdString();
+    }
+    EXPECT_EQ(fixture.documents().size(), 2);
 }

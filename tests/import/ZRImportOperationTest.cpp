@@ -467,10 +467,14 @@ TEST_F(ZRImportOperationTest, BadItemsEndInTheErrorPathAndLeaveNothing)
         const QString path =
             c.create ? fixture.writeSource(c.file, c.bytes) : QDir(fixture.sourcesPath()).filePath(c.file);
         auto session = ImportLibraryFixture::manualSession();
+        ZqLogRecorder log;
         fixture.run(fixture.operationFor(path, session));
         EXPECT_TRUE(fixture.documents().isEmpty());
         EXPECT_EQ(session->importCount, 0);
         EXPECT_EQ(session->errorMessages, QStringList{c.message});
+        // The file is at fault, not the program: the alert tells the user, and no error line files a
+        // problem report for the next start to offer.
+        EXPECT_EQ(log.messages(ZqLogLevel_error), QStringList{});
     }
 }
 
