@@ -58,8 +58,13 @@ public:
 
     bool closed() const { return m_closed.load(); }
 
-    // Bodies running right now.
-    std::int64_t atomicCounter() const { return m_atomicCounter.load(); }
+    // Bodies running right now. Read under the waiters' lock: the last body to end still wakes them under
+    // it after its count went, and a caller that finds none may let the manager go.
+    std::int64_t atomicCounter() const
+    {
+        const std::lock_guard lock(m_idleMutex);
+        return m_atomicCounter.load();
+    }
 
     // Returns once no body runs, woken by the last body that ends. On the main thread it keeps the event
     // loop running meanwhile, because a body on another thread saves into the main-queue context.
