@@ -70,6 +70,14 @@ void limitThreads()
     });
 }
 
+// Tesseract's debug_file is one of its global parameters, which every engine on every thread reads as it
+// prints: set once, before any engine is made, rather than by each new engine while others print.
+void silenceDebugOutput()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { tesseract::TessBaseAPI().SetVariable("debug_file", "/dev/null"); });
+}
+
 using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
 
 // The line model's trained data, kept uncompressed in the application's resources so the engine reads
@@ -102,7 +110,6 @@ Engine englishLineEngine()
                         nullptr)
                != 0)
         throw OcrError(OcrError::Case::languageUnavailable, u"eng (line model)"_s);
-    engine->SetVariable("debug_file", "/dev/null");
     return engine;
 }
 
@@ -119,6 +126,7 @@ tesseract::TessBaseAPI &tesseractEngineFor(const OcrSettings &settings)
         return *found->second;
 
     limitThreads();
+    silenceDebugOutput();
     if (settings.englishLineModel)
         return *engines.emplace(key, englishLineEngine()).first->second;
     for (const QString &language : settings.languages.split(u'+')) {
@@ -142,7 +150,6 @@ tesseract::TessBaseAPI &tesseractEngineFor(const OcrSettings &settings)
                      false)
         != 0)
         throw OcrError(OcrError::Case::languageUnavailable, settings.languages);
-    engine->SetVariable("debug_file", "/dev/null");
     return *engines.emplace(key, std::move(engine)).first->second;
 }
 
