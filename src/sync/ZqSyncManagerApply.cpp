@@ -22,12 +22,13 @@
 
 #include <QSet>
 #include <QTimeZone>
-#include <QtConcurrent>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -484,11 +485,22 @@ void ZqSyncManagerPrivate::writeWaitingHistories(ManagedObjectContext &moc)
                               waiting.end(),
                               [](const Waiting &a, const Waiting &b) { return a.object == b.object; }),
                   waiting.end());
+    // On threads of its own rather than a QtConcurrent map, whose engine orders its threads by atomics the
+    // thread sanitizer cannot see, so that a race in the reading here would drown in its reports.
     historyCache.read([&](const QHash<QString, SyncEntryHistory> &histories) {
-        QtConcurrent::blockingMap(waiting, [&histories](Waiting &record) {
-            if (const auto found = histories.constFind(record.uid); found != histories.constEnd())
-                record.bytes = BaseSchema::syncHistoryBytes(found->history);
-        });
+        std::atomic<std::size_t> next = 0;
+        const auto write = [&] {
+            for (std::size_t i = next++; i < waiting.size(); i = next++)
+                if (const auto found = histories.constFind(waiting[i].uid); found != histories.constEnd())
+                    waiting[i].bytes = BaseSchema::syncHistoryBytes(found->history);
+        };
+        const std::size_t helpers =
+            std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 1U) - 1, waiting.size() / 64);
+        std::vector<std::jthread> threads;
+        threads.reserve(helpers);
+        for (std::size_t h = 0; h < helpers; ++h)
+            threads.emplace_back(write);
+        write();
     });
     moc.performAndWait([&] {
         for (const Waiting &record : waiting)
