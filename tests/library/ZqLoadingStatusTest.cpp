@@ -5,11 +5,12 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -73,20 +74,18 @@ TEST(ZqLoadingStatusTest, CountsFromSeveralThreadsWithoutLosingOne)
     ClockedStatus clocked;
     ZqLoadingStatus &status = clocked.status;
     status.reset();
-    QList<QThread *> threads;
+    // Joined as std::threads, which the thread sanitizer sees end, unlike a QThread's wait.
+    std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
-        threads.append(QThread::create([&clocked] {
+        threads.emplace_back([&clocked] {
             for (int i = 0; i < 5000; ++i) {
                 clocked.time = clocked.time + 0.001;
                 clocked.status.incrementTransactions();
             }
-        }));
-        threads.back()->start();
+        });
     }
-    for (QThread *thread : threads) {
-        thread->wait();
-        delete thread;
-    }
+    for (std::thread &thread : threads)
+        thread.join();
     QCoreApplication::processEvents();
     EXPECT_EQ(status.transactionCount(), 20000);
     EXPECT_EQ(status.message(), countText(20000));
